@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the developer scripts need.
+# Idempotent: when everything is present it only runs dpkg queries.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build ccache pkg-config git
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # storage and formats
+  libsqlite3-dev libsqlitecpp-dev libhdf5-dev zlib1g-dev liblz4-dev liblzma-dev
+  libplist-dev nlohmann-json3-dev
+  # logging and text
+  libfmt-dev libspdlog-dev
+  # numerics
+  libeigen3-dev liblapack-dev libblas-dev
+  # network, digests, identifiers
+  libcurl4-openssl-dev libssl-dev uuid-dev
+  # generators of the committed data tables (scripts/)
+  python3 python3-mpmath python3-numpy python3-scipy python3-pywt python3-periodictable
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
