@@ -18,7 +18,7 @@ packages=(
   # network, digests, identifiers
   libcurl4-openssl-dev libssl-dev uuid-dev
   # generators of the committed data tables (scripts/)
-  python3 python3-mpmath python3-numpy python3-scipy python3-pywt python3-periodictable
+  python3 python3-mpmath python3-numpy python3-scipy python3-pywt python3-periodictable python3-pymatgen
 )
 
 missing=()
