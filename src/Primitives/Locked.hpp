@@ -89,12 +89,13 @@ public:
     /// Applies `change` to a copy of a member and stores it back, also when `change` throws.
     template <class KeyPath, class F>
     void modifyMember(KeyPath&& keyPath, F&& change) {
-        auto memberValue = member(keyPath);
+        using Member = decltype(member(keyPath));
+        Member memberValue = member(keyPath);
         struct StoreMemberOnExit {
             Locked& box;
             KeyPath& keyPath;
-            decltype(memberValue)& memberValue;
-            ~StoreMemberOnExit() { box.setMember(keyPath, std::move(memberValue)); }
+            Member& value;
+            ~StoreMemberOnExit() { box.setMember(keyPath, std::move(value)); }
         } store{*this, keyPath, memberValue};
         std::invoke(change, memberValue);
     }

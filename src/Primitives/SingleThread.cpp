@@ -31,8 +31,9 @@ void SingleThread::cancelAll() {
 
 namespace {
 
-/// Releases one waiter when its marker block runs, and also when the block is dropped unrun
-/// (cleared or refused by a closed channel), so that no waiter is left behind.
+/// Releases one waiter when the worker lets its marker block go: after running it (and clearing
+/// its busy flag), or when the block is dropped unrun (cleared, or refused by a closed channel),
+/// so that no waiter is left behind.
 struct Arrival {
     std::shared_ptr<Latch> latch;
     ~Arrival() { latch->countDown(); }
@@ -46,7 +47,7 @@ void SingleThread::waitForAll() {
     }
     // Each call waits on a latch of its own, so concurrent callers cannot release each other.
     auto latch = std::make_shared<Latch>(1);
-    handle_->queue().send([arrival = std::make_shared<Arrival>(latch)] { arrival->latch->countDown(); });
+    handle_->queue().send([arrival = std::make_shared<Arrival>(latch)] {});
     latch->wait();
 }
 
