@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace primitives {
@@ -47,6 +48,18 @@ TEST(LockedTest, FailingBodyLeavesTheValueAsItWasLeftAndTheLockFree) {
     EXPECT_EQ(box.wrappedValue(), std::vector<int>{1});
     box.setWrappedValue({5, 6});
     EXPECT_EQ(box.wrappedValue(), (std::vector<int>{5, 6}));
+}
+
+struct NoDefault {
+    explicit NoDefault(int v) : value(v) {}
+    int value;
+};
+
+TEST(LockedTest, HoldsTypesWithoutDefaultConstructor) {
+    static_assert(!std::is_default_constructible_v<Locked<NoDefault>>);
+    Locked<NoDefault> box(NoDefault(3));
+    box.setMember(&NoDefault::value, 4);
+    EXPECT_EQ(box.wrappedValue().value, 4);
 }
 
 TEST(LockedTest, ReadGivesAnIndependentCopy) {
