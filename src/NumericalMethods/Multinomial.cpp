@@ -8,6 +8,7 @@
 #include <fmt/ranges.h>
 
 #include "NumericalMethods/NumericsError.hpp"
+#include "NumericalMethods/SpecialFunctions.hpp"
 #include "Platform/Error.hpp"
 
 namespace numericalmethods {
@@ -19,9 +20,10 @@ constexpr std::int64_t maxI64 = std::numeric_limits<std::int64_t>::max();
 using Index = Value<std::int64_t>;
 
 // ln(2^64 - 1): a coefficient whose logarithm lies clearly above it cannot be
-// represented, so no cache tiers are generated for it.
+// represented, so no cache tiers are generated for it. The margin covers the
+// error of ln Γ (below 1e-9 for every sum of a few terms).
 constexpr double logMaxU64 = 44.361419555836500;
-constexpr double logMargin = 1e-9;
+constexpr double logMargin = 1e-6;
 
 /// The tables of `CacheIndex`, guarded by one lock so that an extension and
 /// every read of the two tables are exclusive of one another.
@@ -239,7 +241,7 @@ std::optional<Multinomial::Method> Multinomial::methodFromRawValue(std::int64_t 
     return std::nullopt;
 }
 
-Multinomial::Multinomial() = default;
+Multinomial::Multinomial() : _cachedMultinomial(std::in_place) {}
 
 double Multinomial::multinomial(const std::vector<std::int64_t>& partition, Method method) const {
     auto& cache = partitionCache();
@@ -328,21 +330,23 @@ Multinomial::splitSmallParts(const std::vector<std::int64_t>& partition) {
 std::uint64_t Multinomial::cachedCoefficient(const std::vector<std::int64_t>& rest) const {
     if (auto value = detail::uncachedRestCoefficient(rest)) return *value;
     const std::int64_t index = detail::restIndex(rest);
-    // TODO(numerics-special): reach the cache through the module's Locked box once merged.
+    std::optional<Value<std::uint64_t>> present;
     std::optional<CachedMultinomial> copy;
-    {
-        std::lock_guard guard(lock_);
-        if (index < static_cast<std::int64_t>(_cachedMultinomial.coefficentCache.size())) {
-            return detail::entryValue(_cachedMultinomial.coefficentCache[static_cast<std::size_t>(index)], rest);
+    _cachedMultinomial.withLock([&](const CachedMultinomial& cache) {
+        if (index < static_cast<std::int64_t>(cache.coefficentCache.size())) {
+            present = cache.coefficentCache[static_cast<std::size_t>(index)];
+        } else {
+            copy.emplace(cache);
         }
-        copy.emplace(_cachedMultinomial);
-    }
+    });
+    if (present) return detail::entryValue(*present, rest);
     // Generation runs on the private copy without the lock; the grown copy is
     // stored back also when an error ended it (it then holds whole tiers only).
     // Another caller may have grown the cache meanwhile: the larger one stays.
     auto storeBack = [&] {
-        std::lock_guard guard(lock_);
-        if (copy->tier > _cachedMultinomial.tier) _cachedMultinomial = std::move(*copy);
+        _cachedMultinomial.withLock([&](CachedMultinomial& cache) {
+            if (copy->tier > cache.tier) cache = std::move(*copy);
+        });
     };
     std::uint64_t value = 0;
     try {
@@ -363,18 +367,14 @@ double Multinomial::logCoefficient(const std::vector<std::int64_t>& partition) {
         if (part < 0) return std::nan("");
         const auto k = static_cast<double>(part);
         n += k;
-        // TODO(numerics-special): use the module's ln Γ once merged (std::lgamma is not thread-safe).
-        sum += std::lgamma(k + 1);
+        sum += SpecialFunctions::gammaLn(k + 1);
     }
-    return std::lgamma(n + 1) - sum;
+    return SpecialFunctions::gammaLn(n + 1) - sum;
 }
 
 void Multinomial::resetCache() { partitionCache().clear(); }
 
-CachedMultinomial Multinomial::cachedMultinomial() const {
-    std::lock_guard guard(lock_);
-    return _cachedMultinomial;
-}
+CachedMultinomial Multinomial::cachedMultinomial() const { return _cachedMultinomial.wrappedValue(); }
 
 // MARK: Free functions
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "NumericalMethods/Locked.hpp"
+
 namespace numericalmethods {
 
 /// Status of an exact integer that may have left the range of its type.
@@ -110,9 +112,7 @@ public:
     CachedMultinomial cachedMultinomial() const;
 
 private:
-    // TODO(numerics-special): replace by the module's Locked box once merged.
-    mutable std::mutex lock_;
-    mutable CachedMultinomial _cachedMultinomial;
+    mutable Locked<CachedMultinomial> _cachedMultinomial;
 };
 
 /// The list text of a partition: "[9, 8, 8]".

@@ -129,7 +129,7 @@ TEST(Multinomial, FloatingValueMatchesExactOrLogGamma) {
         for (auto method : Multinomial::allMethods) {
             Multinomial::resetCache();
             const double value = multinomial.multinomial(c.partition, method);
-            EXPECT_NEAR(static_cast<long double>(value) / exact, 1.0L, 1e-11L)
+            EXPECT_NEAR(static_cast<long double>(value) / exact, 1.0L, 1e-9L)
                 << numericalmethods::partitionText(c.partition);
         }
     }
@@ -177,7 +177,7 @@ TEST(Multinomial, OverflowFallsBackToLogGammaAndIsCached) {
     const Multinomial multinomial;
     const double value = multinomial.multinomial({10, 10, 10, 9}, Method::recursive);
     EXPECT_DOUBLE_EQ(value, std::exp(Multinomial::logCoefficient({10, 10, 10, 9})));
-    EXPECT_NEAR(value / 1176340217768392556880.0, 1.0, 1e-12);
+    EXPECT_NEAR(value / 1176340217768392556880.0, 1.0, 1e-9);
 }
 
 TEST(Multinomial, FloatingCacheIsKeyedByPartitionNotMethod) {
