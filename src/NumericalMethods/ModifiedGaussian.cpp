@@ -7,6 +7,7 @@
 
 #include "Fadeeva/Fadeeva.hpp"
 #include "NumericalMethods/ErrorFunctions.hpp"
+#include "NumericalMethods/NumberText.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 #include "NumericalMethods/RootFinding.hpp"
 #include "Platform/Error.hpp"
@@ -47,13 +48,6 @@ void requireParameters(std::span<const double> a, std::size_t count, const char*
         platform::fatalError(fmt::format("ModifiedGaussian.{}: {} parameters needed, {} given", operation, count,
                                          a.size()));
     }
-}
-
-// A double in its shortest text that reads back the same, integral values with ".0".
-std::string numberText(double value) {
-    std::string text = fmt::format("{}", value);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text;
 }
 
 // √2·z* where erfcx(z*) = (τ/σ)·√(2/π), the condition for the maximum.
