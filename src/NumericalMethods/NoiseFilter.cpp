@@ -1,6 +1,7 @@
 #include "NumericalMethods/NoiseFilter.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/Logger.hpp"
 
@@ -159,15 +160,27 @@ void medianFilter(std::vector<float>& x, std::int64_t halfWidth, const IsDispose
         return;
     const auto c = static_cast<std::int64_t>(x.size());
     const std::int64_t w = 2 * halfWidth + 1;
+    auto at = [&](std::int64_t i) { return x[static_cast<std::size_t>(std::clamp<std::int64_t>(i, 0, c - 1))]; };
+    // The window is kept sorted while it slides: one removal and one insertion per sample.
+    std::vector<float> window;
+    window.reserve(static_cast<std::size_t>(w));
+    for (std::int64_t j = -halfWidth; j <= halfWidth; ++j)
+        window.push_back(at(j));
+    // NaN sorts above every number, so the order stays strict-weak.
+    auto less = [](float a, float b) { return std::isless(a, b) || (std::isnan(b) && !std::isnan(a)); };
+    std::sort(window.begin(), window.end(), less);
     std::vector<float> out(x.size());
-    std::vector<float> window(static_cast<std::size_t>(w));
-    const auto middle = window.begin() + halfWidth;
-    for (std::int64_t i = 0; i < c; ++i) {
-        for (std::int64_t j = 0; j < w; ++j)
-            window[static_cast<std::size_t>(j)] =
-                x[static_cast<std::size_t>(std::clamp<std::int64_t>(i - halfWidth + j, 0, c - 1))];
-        std::nth_element(window.begin(), middle, window.end());
-        out[static_cast<std::size_t>(i)] = *middle;
+    for (std::int64_t i = 0;; ++i) {
+        out[static_cast<std::size_t>(i)] = window[static_cast<std::size_t>(halfWidth)];
+        if (i + 1 == c)
+            break;
+        const float outgoing = at(i - halfWidth);
+        const float incoming = at(i + halfWidth + 1);
+        auto pos = std::lower_bound(window.begin(), window.end(), outgoing, less);
+        while (pos != window.end() && !(*pos == outgoing || (std::isnan(*pos) && std::isnan(outgoing))))
+            ++pos;
+        window.erase(pos);
+        window.insert(std::upper_bound(window.begin(), window.end(), incoming, less), incoming);
         if ((i & 0xffff) == 0xffff && detail::isCancelled(isDisposed))
             return;
     }

@@ -160,3 +160,16 @@ TEST(NoiseFilterTests, CancellationStopsTheWork) {
     leeFilter(y, 2, [] { return true; });
     EXPECT_EQ(y, x);
 }
+
+TEST(NoiseFilterTests, MedianMatchesASortedWindowOnNoise) {
+    const auto x = whiteNoise(500, 1.0f, 9);
+    auto y = x;
+    medianFilter(y, 3);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        std::vector<float> w;
+        for (int j = -3; j <= 3; ++j)
+            w.push_back(x[std::size_t(std::clamp<long>(long(i) + j, 0, long(x.size()) - 1))]);
+        std::sort(w.begin(), w.end());
+        ASSERT_EQ(y[i], w[3]) << i;
+    }
+}
