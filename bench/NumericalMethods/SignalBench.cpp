@@ -8,6 +8,9 @@
 
 using namespace numericalmethods;
 
+// The wavelet settings, unused by the other filters.
+#define kWavelet 1.0f, 2, WlWaveletType::symlet, 8, WlThresholding::visu
+
 namespace {
 
 constexpr std::size_t kSamples = 1'000'000;
@@ -70,7 +73,7 @@ void BM_NoiseFilter(benchmark::State& state) {
     const auto which = static_cast<NoiseFilter::Value>(state.range(0));
     for (auto _ : state) {
         auto y = x;
-        NoiseFilter(which).filter(y, 5, std::nullopt, true);
+        NoiseFilter(which).filter(y, 5, std::nullopt, true, kWavelet);
         benchmark::DoNotOptimize(y.data());
     }
     state.SetLabel(NoiseFilter(which).description());

@@ -1,8 +1,11 @@
 #include "NumericalMethods/NoiseFilter.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
+#include "NumericalMethods/FFT.hpp"
+#include "NumericalMethods/WaveLab.hpp"
 #include "Platform/Logger.hpp"
 
 namespace numericalmethods {
@@ -204,8 +207,71 @@ std::string NoiseFilter::description() const {
     return {};
 }
 
+std::optional<std::vector<float>> detail::waveletShrinkage(const std::vector<float>& samples, float sigma,
+                                                           std::int64_t level, WlWaveletType waveletType,
+                                                           std::int64_t waveletPar, WlThresholding threshold,
+                                                           const IsDisposed& isDisposed,
+                                                           const platform::Logger& logger) {
+    const std::size_t n = samples.size();
+    if (n == 0)
+        return samples;
+    std::vector<float> y = samples;
+    if (sigma != 1.0f) {
+        for (float& v : y)
+            v /= sigma;
+        if (isCancelled(isDisposed))
+            return std::nullopt;
+    }
+    y.resize(n + static_cast<std::size_t>(FFT::nPadding(static_cast<std::int64_t>(n))), 0.0f);
+    const std::size_t N = y.size();
+    const auto J = static_cast<std::int64_t>(std::countr_zero(N));
+    if (level < 0 || level > J) {
+        const auto clamped = std::clamp<std::int64_t>(level, 0, J);
+        logger.error("Wavelet level {} is outside 0...{}. Will use {} instead.", level, J, clamped);
+        level = clamped;
+    }
+
+    std::vector<float> filter;
+    try {
+        filter = makeOrthonormalWaveletFilter(waveletType, waveletPar);
+    } catch (const platform::Error& error) {
+        logger.error("{}", error.what());
+        return samples;
+    }
+    if (isCancelled(isDisposed))
+        return std::nullopt;
+
+    constexpr std::int64_t shifts = 16;
+    std::vector<float> accumulator(N, 0.0f);
+    for (std::int64_t k = 0; k < shifts; ++k) {
+        auto w = forwardWaveletTransform(circularShift(y, k), filter, level);
+        w = thresholdWavelet(w, level, threshold);
+        const auto back = circularShift(inverseWaveletTransform(w, filter, level), -k);
+        if (isCancelled(isDisposed))
+            return std::nullopt;
+        for (std::size_t i = 0; i < N; ++i)
+            accumulator[i] += back[i];
+        if (isCancelled(isDisposed))
+            return std::nullopt;
+    }
+    for (float& v : accumulator)
+        v /= 16.0f;
+    if (isCancelled(isDisposed))
+        return std::nullopt;
+    if (sigma != 1.0f) {
+        for (float& v : accumulator)
+            v *= sigma;
+        if (isCancelled(isDisposed))
+            return std::nullopt;
+    }
+    accumulator.resize(n);
+    return accumulator;
+}
+
 void NoiseFilter::filter(std::vector<float>& samples, std::int64_t depth, std::optional<float> offset,
-                         bool edge_truncate, const IsDisposed& isDisposed) const {
+                         bool edge_truncate, float sigma, std::int64_t waveletFrequencyCutoff,
+                         WlWaveletType waveletType, std::int64_t waveletPar, WlThresholding threshold,
+                         const IsDisposed& isDisposed) const {
     if (samples.empty())
         return;
     switch (value_) {
@@ -239,15 +305,23 @@ void NoiseFilter::filter(std::vector<float>& samples, std::int64_t depth, std::o
         return;
     }
     case median: medianFilter(samples, depth, isDisposed); return;
-    case wavelet: return;
+    case wavelet: {
+        auto result = detail::waveletShrinkage(samples, sigma, waveletFrequencyCutoff, waveletType, waveletPar,
+                                               threshold, isDisposed, noiseFilterLogger());
+        samples = result ? std::move(*result) : std::vector<float>{};
+        return;
+    }
     }
 }
 
 std::vector<float> NoiseFilter::filtered(std::vector<float> samples, std::int64_t depth, std::optional<float> offset,
-                                         bool edge_truncate, const IsDisposed& isDisposed) const {
+                                         bool edge_truncate, float sigma, std::int64_t waveletFrequencyCutoff,
+                                         WlWaveletType waveletType, std::int64_t waveletPar, WlThresholding threshold,
+                                         const IsDisposed& isDisposed) const {
     if (samples.size() < 4)
         return samples;
-    filter(samples, depth, offset, edge_truncate, isDisposed);
+    filter(samples, depth, offset, edge_truncate, sigma, waveletFrequencyCutoff, waveletType, waveletPar, threshold,
+           isDisposed);
     return samples;
 }
 

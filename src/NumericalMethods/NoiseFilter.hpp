@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "NumericalMethods/WlThresholding.hpp"
+#include "NumericalMethods/WlWaveletType.hpp"
+
 namespace platform { class Logger; }
 
 namespace numericalmethods {
@@ -35,6 +38,16 @@ namespace detail {
 void leeFilter(std::vector<float>& x, std::int64_t halfWidth, const IsDisposed& isDisposed,
                const platform::Logger& logger);
 bool isCancelled(const IsDisposed& isDisposed);
+
+/// Wavelet shrinkage averaged over 16 circular shifts: the samples are divided by `sigma` (unless it
+/// is 1), zero-padded to a power of two, transformed down to `level`, thresholded, transformed back,
+/// shifted back and averaged; the result is scaled by `sigma` again and cut to the input length.
+/// A level outside 0 … log2 N is logged and clamped; a family whose filter is not available is logged
+/// and the samples come back unchanged. Gives nothing when cancelled.
+std::optional<std::vector<float>> waveletShrinkage(const std::vector<float>& samples, float sigma, std::int64_t level,
+                                                   WlWaveletType waveletType, std::int64_t waveletPar,
+                                                   WlThresholding threshold, const IsDisposed& isDisposed,
+                                                   const platform::Logger& logger);
 } // namespace detail
 
 /// The denoising filter chosen for a recorded waveform; stored as its raw integer.
@@ -54,12 +67,17 @@ public:
     /// - `depth`: smooth window width; lee and median half-width n of the window 2n + 1
     /// - `offset`: lee only, the baseline removed before and restored after filtering (default: the minimum)
     /// - `edge_truncate`: smooth only
+    /// - `sigma`, `waveletFrequencyCutoff` (coarsest level), `waveletType`, `waveletPar`, `threshold`:
+    ///   wavelet only
     /// A cancelled run may leave the samples in an intermediate state (empty for the wavelet path).
     void filter(std::vector<float>& samples, std::int64_t depth, std::optional<float> offset, bool edge_truncate,
-                const IsDisposed& isDisposed = {}) const;
+                float sigma, std::int64_t waveletFrequencyCutoff, WlWaveletType waveletType, std::int64_t waveletPar,
+                WlThresholding threshold, const IsDisposed& isDisposed = {}) const;
     /// The filtered copy; arrays of fewer than 4 samples come back unchanged.
     std::vector<float> filtered(std::vector<float> samples, std::int64_t depth, std::optional<float> offset,
-                                bool edge_truncate, const IsDisposed& isDisposed = {}) const;
+                                bool edge_truncate, float sigma, std::int64_t waveletFrequencyCutoff,
+                                WlWaveletType waveletType, std::int64_t waveletPar, WlThresholding threshold,
+                                const IsDisposed& isDisposed = {}) const;
 
 private:
     Value value_;

@@ -7,6 +7,9 @@
 
 using namespace numericalmethods;
 
+// The wavelet settings, unused by the other filters.
+#define kWavelet 1.0f, 2, WlWaveletType::symlet, 8, WlThresholding::visu
+
 namespace {
 
 std::vector<float> whiteNoise(std::size_t n, float sigma, unsigned seed) {
@@ -80,22 +83,22 @@ TEST(NoiseFilterTests, FilterThroughTheEnumeration) {
     const std::vector<float> constant(16, 7.25f);
     for (bool truncate : {true, false}) {
         std::vector<float> c = constant;
-        NoiseFilter(NoiseFilter::smooth).filter(c, 5, std::nullopt, truncate);
+        NoiseFilter(NoiseFilter::smooth).filter(c, 5, std::nullopt, truncate, kWavelet);
         EXPECT_EQ(c, constant);
     }
     std::vector<float> c = constant;
-    NoiseFilter(NoiseFilter::lee).filter(c, 2, std::nullopt, false);
+    NoiseFilter(NoiseFilter::lee).filter(c, 2, std::nullopt, false, kWavelet);
     EXPECT_EQ(c, constant);
 
     const auto noisy = whiteNoise(64, 1.0f, 3);
     for (NoiseFilter::Value f : NoiseFilter::allCases) {
         std::vector<float> empty;
-        NoiseFilter(f).filter(empty, 3, std::nullopt, true);
+        NoiseFilter(f).filter(empty, 3, std::nullopt, true, kWavelet);
         EXPECT_TRUE(empty.empty());
         const std::vector<float> three{1, 9, 2};
-        EXPECT_EQ(NoiseFilter(f).filtered(three, 1, std::nullopt, true), three);
+        EXPECT_EQ(NoiseFilter(f).filtered(three, 1, std::nullopt, true, kWavelet), three);
     }
-    EXPECT_EQ(NoiseFilter(NoiseFilter::none).filtered(noisy, 3, std::nullopt, true), noisy);
+    EXPECT_EQ(NoiseFilter(NoiseFilter::none).filtered(noisy, 3, std::nullopt, true, kWavelet), noisy);
 
     EXPECT_EQ(NoiseFilter(NoiseFilter::median).description(), "Median Filter");
     EXPECT_EQ(NoiseFilter::fromRawValue(4), NoiseFilter::wavelet);
@@ -109,13 +112,13 @@ TEST(NoiseFilterTests, LeeFilterOffsetAndFallbackWidth) {
         v += 10.0f;
     // A zero offset filters the raw values; no offset filters the values minus their minimum.
     auto raw = base;
-    NoiseFilter(NoiseFilter::lee).filter(raw, 2, 0.0f, false);
+    NoiseFilter(NoiseFilter::lee).filter(raw, 2, 0.0f, false, kWavelet);
     auto direct = base;
     leeFilter(direct, 2);
     EXPECT_EQ(raw, direct);
 
     auto shifted = base;
-    NoiseFilter(NoiseFilter::lee).filter(shifted, 2, std::nullopt, false);
+    NoiseFilter(NoiseFilter::lee).filter(shifted, 2, std::nullopt, false, kWavelet);
     const float m = *std::min_element(base.begin(), base.end());
     auto manual = base;
     for (auto& v : manual)
@@ -135,11 +138,11 @@ TEST(NoiseFilterTests, LeeFilterOffsetAndFallbackWidth) {
 TEST(NoiseFilterTests, MedianRemovesSpikesAndKeepsSteps) {
     std::vector<float> step{0, 0, 0, 0, 5, 5, 5, 5};
     auto s = step;
-    NoiseFilter(NoiseFilter::median).filter(s, 2, std::nullopt, false);
+    NoiseFilter(NoiseFilter::median).filter(s, 2, std::nullopt, false, kWavelet);
     EXPECT_EQ(s, step);
 
     std::vector<float> spike{1, 1, 1, 50, 1, 1, 1, 1};
-    NoiseFilter(NoiseFilter::median).filter(spike, 1, std::nullopt, false);
+    NoiseFilter(NoiseFilter::median).filter(spike, 1, std::nullopt, false, kWavelet);
     EXPECT_EQ(spike, std::vector<float>(8, 1.0f));
 
     std::vector<float> pair{3, 1, 4, 1, 5, 9, 2, 6};
@@ -172,4 +175,43 @@ TEST(NoiseFilterTests, MedianMatchesASortedWindowOnNoise) {
         std::sort(w.begin(), w.end());
         ASSERT_EQ(y[i], w[3]) << i;
     }
+}
+
+TEST(NoiseFilterTests, WaveletShrinkageDenoisesAndKeepsTheLength) {
+    const std::size_t n = 1000;
+    auto noise = whiteNoise(n, 0.2f, 21);
+    std::vector<float> clean(n), noisy(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        clean[i] = i < 500 ? 0.0f : 3.0f;
+        noisy[i] = clean[i] + noise[i];
+    }
+    auto mse = [&](const std::vector<float>& y) {
+        double s = 0;
+        for (std::size_t i = 0; i < 950; ++i) // the zero padding beyond the end disturbs the last samples
+            s += (y[i] - clean[i]) * (y[i] - clean[i]);
+        return s / 950.0;
+    };
+    const NoiseFilter wavelet(NoiseFilter::wavelet);
+    auto y = noisy;
+    wavelet.filter(y, 0, std::nullopt, false, 0.2f, 2, WlWaveletType::symlet, 8, WlThresholding::visu);
+    ASSERT_EQ(y.size(), n);
+    EXPECT_LT(mse(y), 0.4 * mse(noisy)) << mse(y) << " " << mse(noisy);
+
+    // The scale only normalises: scaling the data and sigma together scales the result.
+    auto scaled = noisy;
+    for (auto& v : scaled)
+        v *= 4.0f;
+    wavelet.filter(scaled, 0, std::nullopt, false, 0.8f, 2, WlWaveletType::symlet, 8, WlThresholding::visu);
+    for (std::size_t i = 0; i < n; i += 37)
+        EXPECT_NEAR(scaled[i], 4.0f * y[i], 1e-3) << i;
+
+    // An out-of-range level is clamped rather than failing.
+    auto clamped = noisy;
+    wavelet.filter(clamped, 0, std::nullopt, false, 1.0f, 99, WlWaveletType::haar, 0, WlThresholding::visu);
+    EXPECT_EQ(clamped.size(), n);
+
+    auto cancelled = noisy;
+    wavelet.filter(cancelled, 0, std::nullopt, false, 1.0f, 2, WlWaveletType::haar, 0, WlThresholding::visu,
+                   [] { return true; });
+    EXPECT_TRUE(cancelled.empty());
 }
