@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+namespace numericalmethods {
+
+/// The numerics module's view of the platform thread class.
+struct Thread {
+    /// Gives up the processor for the shortest possible time (a sleep of 1e-19 s,
+    /// which in effect is a yield). Used between the attempts of a contended `Lock`.
+    static void yield();
+};
+
+/// A spin lock over an atomic boolean, meant for very short critical sections.
+/// The cell is shared: every copy of a `Lock` locks the same cell. The lock is not
+/// re-entrant and records no owner.
+class Lock {
+public:
+    Lock() : lock_(std::make_shared<std::atomic<bool>>(true)) {}
+
+    /// Spins (yielding between attempts) until the caller holds the lock.
+    void acquire() const {
+        for (;;) {
+            bool expected = true;
+            if (lock_->compare_exchange_strong(expected, false, std::memory_order_acq_rel)) {
+                return;
+            }
+            Thread::yield();
+        }
+    }
+
+    /// Frees the lock, whoever holds it.
+    void release() const { lock_->store(true, std::memory_order_release); }
+
+    /// True while nobody holds the lock (a snapshot, for diagnostics and tests).
+    bool isFree() const { return lock_->load(std::memory_order_acquire); }
+
+private:
+    // true while free, false while held.
+    std::shared_ptr<std::atomic<bool>> lock_;
+};
+
+} // namespace numericalmethods
