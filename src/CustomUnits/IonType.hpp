@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/CodingContainers.hpp"
+
 namespace customunits {
 
 /// Whether something concerns positive ions, negative ions or neither. Stored as its raw value.
@@ -33,3 +35,15 @@ const std::vector<IonType>& ionTypeAllCases();
 const std::vector<IonType>& ionTypeCasesList();
 
 } // namespace customunits
+
+/// Stored as a single integer, its raw value; other integers fail as corrupted data.
+template <>
+struct platform::Codable<customunits::IonType> {
+    static void encode(platform::Encoder& encoder, const customunits::IonType& value) {
+        platform::encodeRawValue(encoder, value);
+    }
+    static customunits::IonType decode(platform::Decoder& decoder) {
+        return platform::decodeRawValue<customunits::IonType>(
+            decoder, "IonType", [](std::int64_t raw) { return customunits::ionTypeFromRawValue(raw).has_value(); });
+    }
+};

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/CodingContainers.hpp"
+
 namespace customunits {
 
 /// The signal polarity a spectrometer records. Stored as its raw value.
@@ -33,3 +35,15 @@ const std::vector<Polarity>& polarityAllCases();
 const std::vector<Polarity>& polarityCasesList();
 
 } // namespace customunits
+
+/// Stored as a single integer, its raw value; other integers fail as corrupted data.
+template <>
+struct platform::Codable<customunits::Polarity> {
+    static void encode(platform::Encoder& encoder, const customunits::Polarity& value) {
+        platform::encodeRawValue(encoder, value);
+    }
+    static customunits::Polarity decode(platform::Decoder& decoder) {
+        return platform::decodeRawValue<customunits::Polarity>(
+            decoder, "Polarity", [](std::int64_t raw) { return customunits::polarityFromRawValue(raw).has_value(); });
+    }
+};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "Platform/CodingContainers.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/Unit.hpp"
 
@@ -75,6 +76,23 @@ public:
 private:
     double value_;
     UnitPointer unit_;
+};
+
+/// Stored form in codable records: {"value", "unit": {"symbol", "converter": {"coefficient", "constant"}}}.
+/// A decoded measurement carries a unit of `U` rebuilt from the stored symbol and converter.
+template <typename U>
+struct Codable<Measurement<U>> {
+    static void encode(Encoder& encoder, const Measurement<U>& m) {
+        const auto& converter = m.unit()->converter();
+        CodedMeasurement{m.value(), m.unit()->symbol(), converter.coefficient(), converter.constant()}.encode(encoder);
+    }
+    static Measurement<U> decode(Decoder& decoder) {
+        const auto coded = CodedMeasurement::decode(decoder);
+        if (!(coded.coefficient != 0.0) || !std::isfinite(coded.coefficient) || !std::isfinite(coded.constant))
+            throw DecodingError::dataCorrupted(decoder.codingPath(), "Invalid unit converter of a measurement");
+        return Measurement<U>(coded.value, std::make_shared<const U>(
+                                               coded.symbol, UnitConverterLinear(coded.coefficient, coded.constant)));
+    }
 };
 
 } // namespace platform
