@@ -22,25 +22,23 @@ std::int64_t Progress::totalUnitCount() const {
     return total_;
 }
 
-void Progress::setTotalUnitCount(std::int64_t count) {
-    {
-        std::lock_guard lock(mutex_);
-        total_ = count;
-    }
-    if (auto parent = parent_.lock()) parent->childDidChange(this);
-}
+void Progress::setTotalUnitCount(std::int64_t count) { setCount(total_, count); }
 
 std::int64_t Progress::completedUnitCount() const {
     std::lock_guard lock(mutex_);
     return completed_;
 }
 
-void Progress::setCompletedUnitCount(std::int64_t count) {
+void Progress::setCompletedUnitCount(std::int64_t count) { setCount(completed_, count); }
+
+void Progress::setCount(std::int64_t& member, std::int64_t count) {
+    std::weak_ptr<Progress> parent;
     {
         std::lock_guard lock(mutex_);
-        completed_ = count;
+        member = count;
+        parent = parent_;
     }
-    if (auto parent = parent_.lock()) parent->childDidChange(this);
+    if (auto strong = parent.lock()) strong->childDidChange(this);
 }
 
 double Progress::fractionCompleted() const {
@@ -86,18 +84,16 @@ void Progress::addChild(const std::shared_ptr<Progress>& child, std::int64_t pen
 
 void Progress::childDidChange(const Progress* child) {
     if (!child->isFinished()) return;
-    bool changed = false;
+    std::weak_ptr<Progress> parent;
     {
         std::lock_guard lock(mutex_);
         auto it = std::find_if(children_.begin(), children_.end(), [&](const Child& c) { return c.progress.get() == child; });
-        if (it != children_.end()) {
-            completed_ += it->pendingUnitCount;
-            children_.erase(it);
-            changed = true;
-        }
+        if (it == children_.end()) return;
+        completed_ += it->pendingUnitCount;
+        children_.erase(it);
+        parent = parent_;
     }
-    if (changed)
-        if (auto parent = parent_.lock()) parent->childDidChange(this);
+    if (auto strong = parent.lock()) strong->childDidChange(this);
 }
 
 void Progress::cancel() {

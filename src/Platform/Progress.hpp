@@ -48,6 +48,7 @@ public:
 private:
     Progress() = default;
     void childDidChange(const Progress* child);
+    void setCount(std::int64_t& member, std::int64_t count);
 
     struct Child {
         std::shared_ptr<Progress> progress;
