@@ -85,4 +85,15 @@ std::vector<T> interpol(const std::vector<T>& y, const std::vector<T>& x, const 
     return out;
 }
 
+/// Value and error estimate of a polynomial interpolation.
+struct PolynomialInterpolationResult {
+    double y;
+    double dy;
+};
+
+/// Neville's algorithm through the first `mm` points of (xa, ya), evaluated at x. Throws the
+/// `NumericsError` case `polyInterpolationError` when two of those abscissae are equal.
+PolynomialInterpolationResult polynominalInterpolation(const std::vector<double>& xa, const std::vector<double>& ya,
+                                                       std::int64_t mm, double x);
+
 } // namespace numericalmethods

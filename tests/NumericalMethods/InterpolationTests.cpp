@@ -61,3 +61,30 @@ TEST(InterpolationTests, SplineBasisAtTheKnots) {
     EXPECT_EQ(generateSplines(1, 3, 2).h[0], (std::vector<double>{1, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(generateSplines(0, 3, 2).h.empty());
 }
+
+#include "NumericalMethods/NumericsError.hpp"
+
+TEST(InterpolationTests, NevilleReproducesACubic) {
+    auto f = [](double t) { return t * t * t - 2 * t + 1; };
+    const std::vector<double> xa{0, 1, 2, 3, 4, 5};
+    std::vector<double> ya;
+    for (double t : xa)
+        ya.push_back(f(t));
+    for (std::int64_t mm : {4, 6})
+        for (double x : {0.3, 1.7, 3.9, 4.6, -0.5}) {
+            const auto r = polynominalInterpolation(xa, ya, mm, x);
+            EXPECT_NEAR(r.y, f(x), 1e-10) << mm << " " << x;
+        }
+    const auto one = polynominalInterpolation(xa, ya, 1, 7.0);
+    EXPECT_EQ(one.y, ya[0]);
+    EXPECT_EQ(one.dy, 0.0);
+    const auto three = polynominalInterpolation(xa, ya, 3, 1.5);
+    EXPECT_NE(three.dy, 0.0);
+
+    try {
+        polynominalInterpolation({0, 1, 1}, {0, 1, 2}, 3, 0.5);
+        ADD_FAILURE() << "equal abscissae accepted";
+    } catch (const NumericsError& e) {
+        EXPECT_EQ(e.kind(), NumericsError::Case::polyInterpolationError);
+    }
+}
