@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "NumericalMethods/ContinuousWaveletTransform.hpp"
+#include "NumericalMethods/NumericsError.hpp"
 #include "NumericalMethods/VectorOperations.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/Logger.hpp"
@@ -33,6 +35,31 @@ std::optional<double> WaveletPeaksFinder::percentile95(std::vector<double> value
     std::sort(values.begin(), values.end());
     const auto index = static_cast<std::size_t>(std::round(0.95 * static_cast<double>(values.size())));
     return values[std::min(index, values.size() - 1)];
+}
+
+std::optional<std::vector<double>> WaveletPeaksFinder::findPeaks(const std::vector<double>& x,
+                                                                 const std::vector<float>& y, double dt) const {
+    if (numberOfScales < 2 || !(dt > 0) || !std::isfinite(dt) || !(noiseWindow >= 0) || x.size() != y.size()) {
+        platform::fatalError("NumericalMethods/WaveletPeaksFinder: needs two scales, dt > 0, noiseWindow ≥ 0 and "
+                             "x as long as y");
+    }
+    if (y.empty()) return std::nullopt;
+    const std::vector<double> signal(y.begin(), y.end());
+    // N scales from 2·dt up to 2·R1, Mexican hat.
+    const double dj = (std::log(2 * peakWidthRange[1]) - std::log(2 * dt)) / std::log(2.0) /
+                      static_cast<double>(numberOfScales - 1);
+    ContinuousWaveletTransformResult transform;
+    try {
+        transform = continuousWaveletTransform(signal, WaveletType::dogOrder2, std::nullopt, 2 * dt,
+                                               numberOfScales - 1, true, dt, dj, 0);
+    } catch (const NumericsError& error) {
+        logger().error("no wavelet transform of {} samples: {}", signal.size(), error.what());
+        return std::nullopt;
+    }
+    std::vector<std::vector<double>> coefficients;
+    coefficients.reserve(transform.waves.size());
+    for (auto& wave : transform.waves) coefficients.push_back(std::move(wave.realp));
+    return findPeaksInTransform(x, coefficients, transform.scales, transform.periods, dt);
 }
 
 std::optional<std::vector<double>>

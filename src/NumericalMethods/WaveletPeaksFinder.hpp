@@ -34,6 +34,12 @@ struct WaveletPeaksFinder {
         ridge(std::int64_t sample, std::int64_t scale) : ix{sample}, iy{scale} {}
     };
 
+    /// The centre of every ridge that passes all tests; absent when none does.
+    /// `y` holds the samples, `x` their abscissae, `dt` the positive sampling
+    /// interval.
+    std::optional<std::vector<double>> findPeaks(const std::vector<double>& x, const std::vector<float>& y,
+                                                 double dt) const;
+
     /// The ridge search on a given transform: `coefficients[j]` are the real
     /// parts at scale j (smallest scale first, one per sample), `scales` and
     /// `periods` the scales and Fourier periods in the unit of x.

@@ -183,3 +183,77 @@ TEST(WaveletPeaksFinder, SignalToNoiseAndWidthTests) {
 }
 
 } // namespace
+
+#include "NumericalMethods/PeaksFinder.hpp"
+#include "Platform/JSONCoding.hpp"
+
+namespace {
+
+using numericalmethods::PeaksFinder;
+
+PeaksFinder peaksFinder() {
+    return PeaksFinder(14.13 * dt, {5 * dt, 20 * dt}, 24, 2, 8, 50 * dt, 3.0);
+}
+
+TEST(WaveletPeaksFinder, FindsPulsesInNoise) {
+    const std::vector<Pulse> pulses{{400, 10, 6}, {900, 6, 6}, {1500, 8, 6}};
+    const auto [x, y] = spectrum(2048, pulses, 0.3);
+    const auto finder = peaksFinder();
+    const auto peaks = finder.findPeaks(PeaksFinder::Method::wavelet, x, y, 0.3f, dt);
+    ASSERT_TRUE(peaks.has_value());
+    ASSERT_EQ(peaks->size(), pulses.size());
+    auto sorted = *peaks;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < pulses.size(); ++i) EXPECT_NEAR(sorted[i] / dt, pulses[i].position, 3) << i;
+    // The wavelet method does not use the noise argument.
+    EXPECT_EQ(finder.findPeaks(PeaksFinder::Method::wavelet, x, y, 100.0f, dt), peaks);
+    // A signal-to-noise ratio above every ridge's removes them all.
+    auto strict = finder;
+    strict.setMinS2N(1000);
+    EXPECT_FALSE(strict.findPeaks(PeaksFinder::Method::wavelet, x, y, 0.3f, dt).has_value());
+}
+
+TEST(PeaksFinder, DispatchesAndKeepsTheFindersInStep) {
+    const auto [x, y] = spectrum(2000, {{400, 10, 6}, {900, 6, 6}, {1500, 8, 6}}, 0.3);
+    auto finder = peaksFinder();
+    EXPECT_EQ(finder.findPeaks(PeaksFinder::Method::localMaxima, x, y, 0.3f, dt),
+              localFinder().findPeaks(x, y, 0.3f, dt));
+
+    finder.setPeakWidthRange({1 * dt, 2 * dt});
+    EXPECT_EQ(finder.waveletPeaksFinder.peakWidthRange, (std::array<double, 2>{1 * dt, 2 * dt}));
+    EXPECT_EQ(finder.localMaximaPeaksFinder.peakWidthRange, (std::array<double, 2>{1 * dt, 2 * dt}));
+    finder.setPeakWidth(3 * dt);
+    EXPECT_EQ(finder.localMaximaPeaksFinder.peakWidth, 3 * dt);
+    finder.setMinS2N(7);
+    EXPECT_EQ(finder.waveletPeaksFinder.minS2N, 7);
+    EXPECT_EQ(finder.localMaximaPeaksFinder.minS2N, 7);
+    finder.setNumberOfScales(10);
+    finder.setMaxNumberOfGaps(4);
+    finder.setMinRidgeLength(3);
+    finder.setNoiseWindow(9 * dt);
+    EXPECT_EQ(finder.waveletPeaksFinder.numberOfScales, 10);
+    EXPECT_EQ(finder.waveletPeaksFinder.maxNumberOfGaps, 4);
+    EXPECT_EQ(finder.waveletPeaksFinder.minRidgeLength, 3);
+    EXPECT_EQ(finder.waveletPeaksFinder.noiseWindow, 9 * dt);
+    // The sub-finders' own fields do not change the settings.
+    finder.localMaximaPeaksFinder.peakWidth = 99;
+    EXPECT_EQ(finder.peakWidth(), 3 * dt);
+}
+
+TEST(PeaksFinder, MethodCases) {
+    EXPECT_EQ(PeaksFinder::methodFromRawValue(0), PeaksFinder::Method::localMaxima);
+    EXPECT_EQ(PeaksFinder::methodFromRawValue(1), PeaksFinder::Method::wavelet);
+    EXPECT_FALSE(PeaksFinder::methodFromRawValue(2).has_value());
+    EXPECT_EQ(PeaksFinder::name(PeaksFinder::Method::localMaxima), "Local Maxima");
+    EXPECT_EQ(PeaksFinder::name(PeaksFinder::Method::wavelet), "Wavelet");
+
+    // Stored as the raw integer; any other integer is corrupted data.
+    const platform::JSONEncoder encoder;
+    const platform::JSONDecoder decoder;
+    EXPECT_EQ(encoder.encode(std::vector<PeaksFinder::Method>{PeaksFinder::Method::wavelet}), "[1]");
+    EXPECT_EQ(decoder.decode<std::vector<PeaksFinder::Method>>("[0, 1]"),
+              (std::vector<PeaksFinder::Method>{PeaksFinder::Method::localMaxima, PeaksFinder::Method::wavelet}));
+    EXPECT_THROW(decoder.decode<std::vector<PeaksFinder::Method>>("[2]"), platform::DecodingError);
+}
+
+} // namespace
