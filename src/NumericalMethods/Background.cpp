@@ -2,6 +2,7 @@
 
 #include "NumericalMethods/Interpolation.hpp"
 #include "NumericalMethods/SerialQueue.hpp"
+#include "Platform/Coding.hpp"
 #include "Platform/Logger.hpp"
 
 namespace numericalmethods {
@@ -55,6 +56,34 @@ Background::Background(FloatArray times, FloatArray amplitudes)
 Background::Background(FloatArray knots, FloatArray amplitudes, float tau, float lambda)
     : model_(BackgroundModel::constrainedSplines), ulbrinModelAmplitude_(std::move(amplitudes)),
       ulbrinModelKnots_(std::move(knots)), ulbrinTau_(tau), ulbrinLambda_(lambda) {}
+
+Background::Background(const Background& other) {
+    std::lock_guard lock(other.mutex_);
+    model_ = other.model_;
+    userModelTime_ = other.userModelTime_;
+    userModelAmplitude_ = other.userModelAmplitude_;
+    flatModel_ = other.flatModel_;
+    ulbrinModelAmplitude_ = other.ulbrinModelAmplitude_;
+    ulbrinModelKnots_ = other.ulbrinModelKnots_;
+    ulbrinTau_ = other.ulbrinTau_;
+    ulbrinLambda_ = other.ulbrinLambda_;
+}
+
+Background& Background::operator=(const Background& other) {
+    if (this != &other) {
+        Background copy(other);
+        std::lock_guard lock(mutex_);
+        model_ = copy.model_;
+        userModelTime_ = std::move(copy.userModelTime_);
+        userModelAmplitude_ = std::move(copy.userModelAmplitude_);
+        flatModel_ = copy.flatModel_;
+        ulbrinModelAmplitude_ = std::move(copy.ulbrinModelAmplitude_);
+        ulbrinModelKnots_ = std::move(copy.ulbrinModelKnots_);
+        ulbrinTau_ = copy.ulbrinTau_;
+        ulbrinLambda_ = copy.ulbrinLambda_;
+    }
+    return *this;
+}
 
 #define VELO_BACKGROUND_ACCESSORS(Type, getter, setter, field)                                                         \
     Type Background::getter() const {                                                                                  \
@@ -262,6 +291,45 @@ void Background::updatePoint(std::int64_t index, const std::vector<double>& poin
         setUserModelTime(std::move(times));
         setUserModelAmplitude(std::move(amplitudes));
     });
+}
+
+} // namespace numericalmethods
+
+namespace numericalmethods {
+
+void Background::encode(platform::Encoder& encoder) const {
+    auto c = encoder.container();
+    c.encode("model", static_cast<std::int64_t>(model()));
+    c.encode("flatModel", flatModel());
+    c.encode("userModelTime", userModelTime());
+    c.encode("userModelAmplitude", userModelAmplitude());
+    c.encode("ulbrinModelAmplitude", ulbrinModelAmplitude());
+    c.encode("ulbrinModelKnots", ulbrinModelKnots());
+    c.encode("ulbrinTau", ulbrinTau());
+    c.encode("ulbrinLambda", ulbrinLambda());
+}
+
+Background Background::decode(platform::Decoder& decoder) {
+    const auto c = decoder.container();
+    Background result;
+    auto* background = &result;
+    const auto raw = c.decode<std::int64_t>("model");
+    const auto model = backgroundModelFromRawValue(raw);
+    if (!model) {
+        auto path = c.codingPath();
+        path.emplace_back("model");
+        throw platform::DecodingError::dataCorrupted(
+            path, fmt::format("Cannot initialize BackgroundModel from invalid Int value {}", raw));
+    }
+    background->model_ = *model;
+    background->flatModel_ = c.decode<float>("flatModel");
+    background->userModelTime_ = c.decodeIfPresent<std::vector<float>>("userModelTime");
+    background->userModelAmplitude_ = c.decodeIfPresent<std::vector<float>>("userModelAmplitude");
+    background->ulbrinModelAmplitude_ = c.decodeIfPresent<std::vector<float>>("ulbrinModelAmplitude");
+    background->ulbrinModelKnots_ = c.decodeIfPresent<std::vector<float>>("ulbrinModelKnots");
+    background->ulbrinTau_ = c.decode<float>("ulbrinTau");
+    background->ulbrinLambda_ = c.decode<float>("ulbrinLambda");
+    return result;
 }
 
 } // namespace numericalmethods

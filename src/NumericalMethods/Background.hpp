@@ -10,6 +10,11 @@
 
 #include "Platform/Error.hpp"
 
+namespace platform {
+class Encoder;
+class Decoder;
+} // namespace platform
+
 namespace numericalmethods {
 
 class SerialQueue;
@@ -51,6 +56,9 @@ public:
     Background(FloatArray times, FloatArray amplitudes);
     /// A constrained-spline model.
     Background(FloatArray knots, FloatArray amplitudes, float tau, float lambda);
+    /// A copy of the fields, read under the other object's lock.
+    Background(const Background& other);
+    Background& operator=(const Background& other);
     virtual ~Background() = default;
 
     static std::shared_ptr<Background> make() { return std::make_shared<Background>(); }
@@ -95,6 +103,13 @@ public:
     std::optional<std::int64_t> addClosestPoint(const std::vector<double>& point);
     void removeClosestPoint(double time);
     void updatePoint(std::int64_t index, const std::vector<double>& point);
+
+    // --- keyed coding ------------------------------------------------------------------------
+    /// Keys model, flatModel, userModelTime, userModelAmplitude, ulbrinModelAmplitude,
+    /// ulbrinModelKnots, ulbrinTau, ulbrinLambda; absent arrays are written as null.
+    void encode(platform::Encoder& encoder) const;
+    /// model, flatModel, ulbrinTau and ulbrinLambda are required; missing or null arrays stay absent.
+    static Background decode(platform::Decoder& decoder);
 
 protected:
     static SerialQueue& queue();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "NumericalMethods/NoiseFilter.hpp"
+#include "Platform/Coding.hpp"
 #include "Platform/Logger.hpp"
 
 namespace numericalmethods {
@@ -56,6 +57,54 @@ const char* DenoisingFilter::caseName(Kind kind) {
     case Kind::wavelet: return "wavelet";
     }
     return "";
+}
+
+void DenoisingFilter::encode(platform::Encoder& encoder) const {
+    auto container = encoder.container();
+    auto nested = container.nestedContainer(caseName(kind_));
+    switch (kind_) {
+    case Kind::none: break;
+    case Kind::smooth:
+    case Kind::lee:
+    case Kind::median: nested.encode("_0", value_); break;
+    case Kind::wavelet:
+        nested.encode("_0", rawValue(type_));
+        nested.encode("_1", value_);
+        break;
+    }
+}
+
+DenoisingFilter DenoisingFilter::decode(platform::Decoder& decoder) {
+    const auto container = decoder.container();
+    std::optional<Kind> found;
+    int count = 0;
+    for (Kind kind : {Kind::none, Kind::smooth, Kind::lee, Kind::median, Kind::wavelet})
+        if (container.contains(caseName(kind))) {
+            found = kind;
+            ++count;
+        }
+    if (count != 1)
+        throw platform::DecodingError(platform::DecodingError::Kind::typeMismatch, container.codingPath(),
+                                      "Invalid number of keys found, expected one.");
+    const auto nested = container.nestedContainer(caseName(*found));
+    switch (*found) {
+    case Kind::none: return none();
+    case Kind::smooth: return smooth(nested.decode<std::int64_t>("_0"));
+    case Kind::lee: return lee(nested.decode<std::int64_t>("_0"));
+    case Kind::median: return median(nested.decode<std::int64_t>("_0"));
+    case Kind::wavelet: {
+        const auto raw = nested.decode<std::int64_t>("_0");
+        const auto type = wlWaveletTypeFromRawValue(raw);
+        if (!type) {
+            auto path = nested.codingPath();
+            path.emplace_back("_0");
+            throw platform::DecodingError::dataCorrupted(
+                path, fmt::format("Cannot initialize WlWaveletType from invalid Int value {}", raw));
+        }
+        return wavelet(*type, nested.decode<std::int64_t>("_1"));
+    }
+    }
+    return none();
 }
 
 std::size_t DenoisingFilter::hashValue() const noexcept {

@@ -9,6 +9,11 @@
 #include "NumericalMethods/WlThresholding.hpp"
 #include "NumericalMethods/WlWaveletType.hpp"
 
+namespace platform {
+class Encoder;
+class Decoder;
+} // namespace platform
+
 namespace numericalmethods {
 
 /// A self-contained denoising setting: the filter kind with its own parameters.
@@ -41,6 +46,10 @@ public:
     std::string description() const;
     /// The case name used as the stored key.
     static const char* caseName(Kind kind);
+
+    void encode(platform::Encoder& encoder) const;
+    /// Type mismatch "Invalid number of keys found, expected one." unless exactly one case key is present.
+    static DenoisingFilter decode(platform::Decoder& decoder);
 
     bool operator==(const DenoisingFilter& other) const = default;
     std::size_t hashValue() const noexcept;

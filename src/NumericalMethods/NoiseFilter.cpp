@@ -6,6 +6,7 @@
 
 #include "NumericalMethods/FFT.hpp"
 #include "NumericalMethods/WaveLab.hpp"
+#include "Platform/Coding.hpp"
 #include "Platform/Logger.hpp"
 
 namespace numericalmethods {
@@ -194,6 +195,14 @@ std::optional<NoiseFilter> NoiseFilter::fromRawValue(std::int64_t rawValue) {
     if (rawValue < 0 || rawValue > 4)
         return std::nullopt;
     return NoiseFilter(static_cast<Value>(rawValue));
+}
+
+void NoiseFilter::encode(platform::Encoder& encoder) const { platform::encodeRawValue(encoder, rawValue()); }
+
+NoiseFilter NoiseFilter::decode(platform::Decoder& decoder) {
+    const auto raw = platform::decodeRawValue<std::int64_t>(decoder, "NoiseFilter",
+                                                            [](std::int64_t v) { return fromRawValue(v).has_value(); });
+    return *fromRawValue(raw);
 }
 
 std::string NoiseFilter::description() const {

@@ -10,7 +10,11 @@
 #include "NumericalMethods/WlThresholding.hpp"
 #include "NumericalMethods/WlWaveletType.hpp"
 
-namespace platform { class Logger; }
+namespace platform {
+class Logger;
+class Encoder;
+class Decoder;
+} // namespace platform
 
 namespace numericalmethods {
 
@@ -62,6 +66,10 @@ public:
     static std::optional<NoiseFilter> fromRawValue(std::int64_t rawValue);
     static constexpr std::array<Value, 5> allCases{none, smooth, lee, median, wavelet};
     std::string description() const;
+
+    /// Stored as the raw integer; other integers fail as corrupted data.
+    void encode(platform::Encoder& encoder) const;
+    static NoiseFilter decode(platform::Decoder& decoder);
 
     /// Filters `samples` in place.
     /// - `depth`: smooth window width; lee and median half-width n of the window 2n + 1

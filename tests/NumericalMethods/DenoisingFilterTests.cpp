@@ -52,3 +52,50 @@ TEST(DenoisingFilterTests, FiltersLikeNoiseFilter) {
                        .filtered(thousand, std::nullopt, false, 1, 3, 8, WlThresholding::visu);
     EXPECT_EQ(w.size(), 1000u);
 }
+
+#include "Platform/Coding.hpp"
+
+namespace {
+platform::PlistValue plist(const std::string& xmlBody) {
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)" + xmlBody + "</plist>";
+    return platform::PlistValue::fromBytes(platform::Data(xml.begin(), xml.end()));
+}
+} // namespace
+
+TEST(DenoisingFilterTests, StoredFormRoundTrips) {
+    platform::PropertyListEncoder encoder;
+    platform::PropertyListDecoder decoder;
+    for (const auto& f : DenoisingFilter::allCases()) {
+        EXPECT_EQ(decoder.decode<DenoisingFilter>(encoder.encodeToValue(f)), f) << f.description();
+        platform::JSONEncoder json;
+        EXPECT_EQ(platform::JSONDecoder().decode<DenoisingFilter>(json.encodeToJSON(f)), f);
+    }
+    EXPECT_EQ(platform::JSONEncoder().encodeToJSON(DenoisingFilter::wavelet(WlWaveletType::symlet, 8)),
+              nlohmann::json::parse(R"({"wavelet": {"_0": 4, "_1": 8}})"));
+    EXPECT_EQ(platform::JSONEncoder().encodeToJSON(DenoisingFilter::smooth(5)),
+              nlohmann::json::parse(R"({"smooth": {"_0": 5}})"));
+    EXPECT_EQ(platform::JSONEncoder().encodeToJSON(DenoisingFilter::none()), nlohmann::json::parse(R"({"none": {}})"));
+
+    EXPECT_EQ(decoder.decode<DenoisingFilter>(plist("<dict><key>lee</key><dict><key>_0</key><integer>3</integer></dict>"
+                                                    "<key>other</key><string>x</string></dict>")),
+              DenoisingFilter::lee(3));
+}
+
+TEST(DenoisingFilterTests, MalformedStoredFormsAreRejected) {
+    platform::JSONDecoder decoder;
+    auto kindOf = [&](const char* text) {
+        try {
+            decoder.decode<DenoisingFilter>(nlohmann::json::parse(text));
+        } catch (const platform::DecodingError& e) {
+            return std::make_pair(e.kind(), e.debugDescription());
+        }
+        return std::make_pair(platform::DecodingError::Kind::valueNotFound, std::string("accepted"));
+    };
+    using K = platform::DecodingError::Kind;
+    EXPECT_EQ(kindOf(R"({"none": {}, "lee": {"_0": 2}})"), std::make_pair(K::typeMismatch, std::string("Invalid number of keys found, expected one.")));
+    EXPECT_EQ(kindOf(R"({"other": {}})"), std::make_pair(K::typeMismatch, std::string("Invalid number of keys found, expected one.")));
+    EXPECT_EQ(kindOf(R"({"smooth": {}})").first, K::keyNotFound);
+    EXPECT_EQ(kindOf(R"({"smooth": {"_0": "x"}})").first, K::typeMismatch);
+    EXPECT_EQ(kindOf(R"({"wavelet": {"_0": 9, "_1": 2}})").first, K::dataCorrupted);
+    EXPECT_EQ(kindOf(R"({"wavelet": {"_0": 2}})").first, K::keyNotFound);
+}
