@@ -1,6 +1,8 @@
 #include "NumericalMethods/Background.hpp"
 
+#include "NumericalMethods/ConstrainedSplines.hpp"
 #include "NumericalMethods/Interpolation.hpp"
+#include "NumericalMethods/NoiseFilter.hpp"
 #include "NumericalMethods/SerialQueue.hpp"
 #include "Platform/Coding.hpp"
 #include "Platform/Logger.hpp"
@@ -183,6 +185,27 @@ void Background::remove(const std::vector<double>& time, std::vector<float>& amp
 std::vector<float> Background::removed(const std::vector<double>& time, std::vector<float> amplitude) const {
     remove(time, amplitude);
     return amplitude;
+}
+
+void Background::correctBaseline(const std::vector<float>& data, WlWaveletType waveletType,
+                                 std::int64_t waveletParameter, WlThresholding waveletThreshold,
+                                 std::int64_t waveletFrequencyCutoff, float rmsNoise, float tau, float lambda) {
+    std::vector<float> d = data;
+    if (d.size() > 3) {
+        auto denoised = detail::waveletShrinkage(d, rmsNoise, waveletFrequencyCutoff, waveletType, waveletParameter,
+                                                 waveletThreshold, {}, logger());
+        if (denoised)
+            d = std::move(*denoised);
+    }
+    const auto basis = generateSplines(static_cast<std::int64_t>(d.size()), 3, 40);
+    const std::vector<double> y(d.begin(), d.end());
+    detail::penaltyScan(basis.h, y, static_cast<double>(tau), static_cast<double>(0.9995f));
+    queue().sync([&] {
+        setModel(BackgroundModel::constrainedSplines);
+        setUlbrinTau(tau);
+        setUlbrinLambda(lambda);
+        setUlbrinModelAmplitude(std::vector<float>{0.0f});
+    });
 }
 
 std::int64_t Background::numberOfPoints() const {

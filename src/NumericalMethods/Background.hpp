@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "NumericalMethods/WlThresholding.hpp"
+#include "NumericalMethods/WlWaveletType.hpp"
 #include "Platform/Error.hpp"
 
 namespace platform {
@@ -95,6 +97,14 @@ public:
     /// fewer values (sample times or spline amplitudes) than there are amplitudes.
     void remove(const std::vector<double>& time, std::vector<float>& amplitude) const;
     std::vector<float> removed(const std::vector<double>& time, std::vector<float> amplitude) const;
+
+    // --- constrained-spline fit ----------------------------------------------------------------
+    /// Denoises the amplitudes by wavelet shrinkage (more than 3 samples; `rmsNoise` is the noise
+    /// scale), scans the penalty of the spline fit (cubic, 40 knots, beta 0.9995) and stores the
+    /// spline model: model constrainedSplines, tau and lambda, and the single amplitude [0].
+    void correctBaseline(const std::vector<float>& data, WlWaveletType waveletType, std::int64_t waveletParameter,
+                         WlThresholding waveletThreshold, std::int64_t waveletFrequencyCutoff, float rmsNoise,
+                         float tau, float lambda);
 
     // --- user-model editing (a point is {time, amplitude}) -------------------------------------
     std::int64_t numberOfPoints() const;

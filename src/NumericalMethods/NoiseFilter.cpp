@@ -224,6 +224,10 @@ std::optional<std::vector<float>> detail::waveletShrinkage(const std::vector<flo
     const std::size_t n = samples.size();
     if (n == 0)
         return samples;
+    if (!(sigma > 0.0f) || !std::isfinite(sigma)) {
+        logger.error("Noise scale {} must be a positive number. Will use 1 instead.", sigma);
+        sigma = 1.0f;
+    }
     std::vector<float> y = samples;
     if (sigma != 1.0f) {
         for (float& v : y)

@@ -189,3 +189,22 @@ TEST(BackgroundTests, KeyedCodingRoundTripAndNulls) {
     invalid["model"] = 4;
     EXPECT_THROW(platform::JSONDecoder().decode<Background>(invalid), platform::DecodingError);
 }
+
+TEST(BackgroundTests, CorrectBaselineStoresTheSplineModel) {
+    std::vector<float> data(64);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = 1.0f + 0.01f * float(i) + (i == 30 ? 2.0f : 0.0f);
+    Background b;
+    b.setUlbrinModelKnots(std::vector<float>{0.25f});
+    testing::internal::CaptureStdout();
+    b.correctBaseline(data, WlWaveletType::symlet, 8, WlThresholding::visu, 2, 0.05f, 0.2f, 0.75f);
+    const auto out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("lambda: 1.0 gacv: "), std::string::npos);
+    EXPECT_EQ(b.model(), BackgroundModel::constrainedSplines);
+    EXPECT_EQ(b.ulbrinTau(), 0.2f);
+    EXPECT_EQ(b.ulbrinLambda(), 0.75f);
+    EXPECT_EQ(b.ulbrinModelAmplitude(), (std::vector<float>{0.0f}));
+    EXPECT_EQ(b.ulbrinModelKnots(), (std::vector<float>{0.25f}));
+    // The single stored amplitude cannot be subtracted from the whole waveform.
+    EXPECT_THROW(b.removed(std::vector<double>(64, 0.0), data), BackgroundError);
+}
