@@ -117,3 +117,15 @@ TEST(InterpolationTests, PenaltyScanReportsElevenLambdas) {
     EXPECT_EQ(lines[10].rfind("lambda: 1.0 gacv: ", 0), 0u) << lines[10];
     EXPECT_NE(lines[10].find(" sic: "), std::string::npos);
 }
+
+namespace {
+struct FakeMeasurement {
+    double v;
+    double value() const { return v; }
+};
+} // namespace
+
+TEST(InterpolationTests, MeasurementsInterpolateTheirValues) {
+    const std::vector<FakeMeasurement> x{{0}, {1}, {2}}, y{{0}, {1}, {4}}, at{{1.5}, {3}};
+    EXPECT_EQ(interpol(y, x, at), (std::vector<double>{2.25, 9}));
+}
