@@ -336,15 +336,10 @@ Background Background::decode(platform::Decoder& decoder) {
     const auto c = decoder.container();
     Background result;
     auto* background = &result;
-    const auto raw = c.decode<std::int64_t>("model");
-    const auto model = backgroundModelFromRawValue(raw);
-    if (!model) {
-        auto path = c.codingPath();
-        path.emplace_back("model");
-        throw platform::DecodingError::dataCorrupted(
-            path, fmt::format("Cannot initialize BackgroundModel from invalid Int value {}", raw));
-    }
-    background->model_ = *model;
+    auto modelDecoder = c.superDecoder("model");
+    const auto model = static_cast<BackgroundModel>(platform::decodeRawValue<std::int64_t>(
+        modelDecoder, "BackgroundModel", [](std::int64_t v) { return backgroundModelFromRawValue(v).has_value(); }));
+    background->model_ = model;
     background->flatModel_ = c.decode<float>("flatModel");
     background->userModelTime_ = c.decodeIfPresent<std::vector<float>>("userModelTime");
     background->userModelAmplitude_ = c.decodeIfPresent<std::vector<float>>("userModelAmplitude");

@@ -93,15 +93,10 @@ DenoisingFilter DenoisingFilter::decode(platform::Decoder& decoder) {
     case Kind::lee: return lee(nested.decode<std::int64_t>("_0"));
     case Kind::median: return median(nested.decode<std::int64_t>("_0"));
     case Kind::wavelet: {
-        const auto raw = nested.decode<std::int64_t>("_0");
-        const auto type = wlWaveletTypeFromRawValue(raw);
-        if (!type) {
-            auto path = nested.codingPath();
-            path.emplace_back("_0");
-            throw platform::DecodingError::dataCorrupted(
-                path, fmt::format("Cannot initialize WlWaveletType from invalid Int value {}", raw));
-        }
-        return wavelet(*type, nested.decode<std::int64_t>("_1"));
+        auto typeDecoder = nested.superDecoder("_0");
+        const auto type = static_cast<WlWaveletType>(platform::decodeRawValue<std::int64_t>(
+            typeDecoder, "WlWaveletType", [](std::int64_t v) { return wlWaveletTypeFromRawValue(v).has_value(); }));
+        return wavelet(type, nested.decode<std::int64_t>("_1"));
     }
     }
     return none();

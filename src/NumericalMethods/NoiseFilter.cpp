@@ -53,28 +53,22 @@ void smooth(std::vector<float>& x, std::int64_t width, bool edge_truncate, const
 
     std::vector<float> out(x.size());
     // Edges: means with the end samples repeated, or the samples as they are.
-    for (std::int64_t i = 0; i < h; ++i) {
-        if (edge_truncate) {
-            float sum = 0;
-            for (std::int64_t j = i - h; j <= i + h; ++j)
-                sum += at(j);
-            out[static_cast<std::size_t>(i)] = sum / fw;
-        } else {
-            out[static_cast<std::size_t>(i)] = x[static_cast<std::size_t>(i)];
+    auto edge = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t i = from; i < to; ++i) {
+            float value = x[static_cast<std::size_t>(i)];
+            if (edge_truncate) {
+                float sum = 0;
+                for (std::int64_t j = i - h; j <= i + h; ++j)
+                    sum += at(j);
+                value = sum / fw;
+            }
+            out[static_cast<std::size_t>(i)] = value;
         }
-    }
+    };
+    edge(0, h);
     if (detail::isCancelled(isDisposed))
         return;
-    for (std::int64_t i = c - h; i < c; ++i) {
-        if (edge_truncate) {
-            float sum = 0;
-            for (std::int64_t j = i - h; j <= i + h; ++j)
-                sum += at(j);
-            out[static_cast<std::size_t>(i)] = sum / fw;
-        } else {
-            out[static_cast<std::size_t>(i)] = x[static_cast<std::size_t>(i)];
-        }
-    }
+    edge(c - h, c);
     if (detail::isCancelled(isDisposed))
         return;
 
