@@ -15,7 +15,9 @@ class TvRegDiff {
 public:
     enum class Scale : std::int64_t { small = 0, large = 1 };
 
-    explicit TvRegDiff(std::int64_t iterations = 100, double alpha = 0, double ep = 1e-6, bool diagnostic = false);
+    static constexpr std::int64_t defaultIterations = 100;
+
+    TvRegDiff(std::int64_t iterations, double alpha, double ep = 1e-6, bool diagnostic = false);
 
     /// The derivative estimate (data count + 1 values). `u0` empty takes [0, differences(data), 0];
     /// otherwise it must hold data count + 1 values. `dx` defaults to 1 / data count. The large scale
