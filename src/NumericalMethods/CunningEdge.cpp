@@ -24,7 +24,29 @@ void addMaxima(const std::vector<float>& v, std::int64_t lo, std::int64_t hi, st
     for (auto j : findLocalMaxima(window, 2 * scale + 1)) into.push_back(lo + j);
 }
 
+/// Completes a progress when the scope ends, whichever way it ends.
+struct CompleteOnExit {
+    platform::Progress& progress;
+    ~CompleteOnExit() { progress.setCompletedUnitCount(progress.totalUnitCount()); }
+};
+
+void addCompleted(platform::Progress& progress, std::int64_t units) {
+    progress.setCompletedUnitCount(progress.completedUnitCount() + units);
+}
+
 } // namespace
+
+CunningEdge::CunningEdge() : progress_(platform::Progress::make(-1)) {}
+
+std::shared_ptr<platform::Progress> CunningEdge::progress() const {
+    std::lock_guard guard(progressLock_);
+    return progress_;
+}
+
+void CunningEdge::setProgress(std::shared_ptr<platform::Progress> progress) {
+    std::lock_guard guard(progressLock_);
+    progress_ = std::move(progress);
+}
 
 std::vector<float> CunningEdge::gaussianKernel(std::int64_t order, float sigma, float width) {
     std::lock_guard guard(executor_);
@@ -91,14 +113,20 @@ std::optional<std::vector<std::vector<float>>> CunningEdge::filter(const std::ve
 
 std::optional<std::vector<std::int64_t>> CunningEdge::findEdges(const std::vector<float>& response, std::int64_t scale,
                                                                 const std::optional<std::vector<std::int64_t>>& previous,
+                                                                const std::shared_ptr<platform::Progress>& progress,
                                                                 float threshold, std::stop_token stopToken) {
     std::lock_guard guard(executor_);
-    return edges(response, scale, previous, threshold, stopToken);
+    auto own = progress ? progress : platform::Progress::make();
+    return edges(response, scale, previous, *own, threshold, stopToken);
 }
 
 std::optional<std::vector<std::int64_t>> CunningEdge::edges(const std::vector<float>& r, std::int64_t s,
                                                             const std::optional<std::vector<std::int64_t>>& previous,
-                                                            float t, const std::stop_token& stopToken) const {
+                                                            platform::Progress& progress, float t,
+                                                            const std::stop_token& stopToken) const {
+    progress.setTotalUnitCount(previous ? 2 * static_cast<std::int64_t>(previous->size()) : 3);
+    const CompleteOnExit complete{progress};
+    auto cancelled = [&] { return stopToken.stop_requested() || progress.isCancelled(); };
     if (r.empty()) return std::nullopt;
     const auto n = static_cast<std::int64_t>(r.size());
     const float largest = *std::max_element(r.begin(), r.end());
@@ -117,21 +145,25 @@ std::optional<std::vector<std::int64_t>> CunningEdge::edges(const std::vector<fl
                 if (v[static_cast<std::size_t>(i)] >= t && s < i && i < n - s) into.push_back(i);
             }
         };
-        if (stopToken.stop_requested()) return std::nullopt;
+        if (cancelled()) return std::nullopt;
         detect(a, rising);
-        if (stopToken.stop_requested()) return std::nullopt;
+        addCompleted(progress, 1);
+        if (cancelled()) return std::nullopt;
         detect(b, falling);
+        addCompleted(progress, 1);
     } else {
         for (auto e : *previous) {
             const std::int64_t lo = std::max<std::int64_t>(e - 2 * s, 0);
             const std::int64_t hi = std::min(e + 2 * s, n - 1);
-            if (stopToken.stop_requested()) return std::nullopt;
+            if (cancelled()) return std::nullopt;
             if (lo <= hi) addMaxima(a, lo, hi, s, rising);
-            if (stopToken.stop_requested()) return std::nullopt;
+            addCompleted(progress, 1);
+            if (cancelled()) return std::nullopt;
             if (lo <= hi) addMaxima(b, lo, hi, s, falling);
+            addCompleted(progress, 1);
         }
     }
-    if (stopToken.stop_requested() || rising.empty() || falling.empty()) return std::nullopt;
+    if (cancelled() || rising.empty() || falling.empty()) return std::nullopt;
     std::vector<std::int64_t> all = falling;
     all.insert(all.end(), rising.begin(), rising.end());
     std::sort(all.begin(), all.end());
@@ -173,6 +205,10 @@ std::optional<CunningEdge::Result> CunningEdge::analyseEdges(const std::vector<f
     if (scales.empty()) violated("edge detection needs at least one scale");
     if (thresholds.size() < scales.size()) violated("edge detection needs one threshold per scale");
     std::lock_guard guard(executor_);
+    const auto progress = this->progress();
+    progress->setTotalUnitCount(10 * static_cast<std::int64_t>(scales.size()) + 7);
+    const CompleteOnExit complete{*progress};
+    auto cancelled = [&] { return stopToken.stop_requested() || progress->isCancelled(); };
 
     std::vector<float> analysed = signal;
     if (timeStep && timeRange) {
@@ -187,23 +223,29 @@ std::optional<CunningEdge::Result> CunningEdge::analyseEdges(const std::vector<f
                                                   signal.begin() + static_cast<std::ptrdiff_t>(to))
                              : std::vector<float>();
     }
-    if (stopToken.stop_requested()) return std::nullopt;
+    addCompleted(*progress, 2);
+    if (cancelled()) return std::nullopt;
 
     auto responses = filter(analysed, 1, scales);
-    if (!responses || stopToken.stop_requested()) return std::nullopt;
+    if (!responses || cancelled()) return std::nullopt;
+    addCompleted(*progress, 2);
 
-    const std::size_t last = scales.size() - 1;
-    auto found = edges((*responses)[last], scales[last], std::nullopt, thresholds[last], stopToken);
-    for (std::size_t k = last; found && k-- > 0;) {
-        found = edges((*responses)[k], scales[k], found, thresholds[k], stopToken);
+    // From the last scale of the list back to the first, each search in a child of 10 units.
+    std::optional<std::vector<std::int64_t>> found;
+    for (std::size_t k = scales.size(); k-- > 0;) {
+        if (cancelled()) return std::nullopt;
+        const auto child = platform::Progress::make(0, progress, 10);
+        found = edges((*responses)[k], scales[k], k + 1 == scales.size() ? std::nullopt : found, *child,
+                      thresholds[k], stopToken);
+        if (!found) return std::nullopt;
     }
-    if (!found) return std::nullopt;
 
     std::vector<std::int64_t> merged;
     for (auto e : *found) {
         if (merged.empty() || e > merged.back() + 4) merged.push_back(e);
     }
-    if (stopToken.stop_requested()) return std::nullopt;
+    addCompleted(*progress, 1);
+    if (cancelled()) return std::nullopt;
     // The edges are indices of the analysed signal, so its plateaus are described.
     auto statistics = computeRegionStatistics(analysed, merged, tranRad);
     return Result{std::move(*responses), std::move(merged), std::move(statistics)};

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 #include <vector>
+
+#include "Platform/Progress.hpp"
 
 namespace numericalmethods {
 
@@ -13,8 +16,9 @@ namespace numericalmethods {
 /// responses are detected at the last scale and followed scale by scale to the
 /// first, close edges are merged, and the plateaus between the edges are
 /// described by their mean and variance. Detections on one object run one at
-/// a time; a detection ends early, with nothing, when its stop token is
-/// triggered.
+/// a time and report through `progress` (one child of 10 units per scale); a
+/// detection ends early, with nothing, when its stop token is triggered or its
+/// progress is cancelled.
 class CunningEdge {
 public:
     struct Result {
@@ -26,7 +30,10 @@ public:
         std::vector<std::vector<float>> statistics;
     };
 
-    CunningEdge() = default;
+    CunningEdge();
+
+    std::shared_ptr<platform::Progress> progress() const;
+    void setProgress(std::shared_ptr<platform::Progress> progress);
     CunningEdge(const CunningEdge&) = delete;
     CunningEdge& operator=(const CunningEdge&) = delete;
 
@@ -56,6 +63,7 @@ public:
     /// Nothing when the rising or the falling side finds none, or on cancellation.
     std::optional<std::vector<std::int64_t>> findEdges(const std::vector<float>& response, std::int64_t scale,
                                                        const std::optional<std::vector<std::int64_t>>& previous,
+                                                       const std::shared_ptr<platform::Progress>& progress,
                                                        float threshold, std::stop_token stopToken = {});
 
     /// [mean, variance] of the samples of each plateau between the edges, kept
@@ -71,9 +79,12 @@ private:
                                                           const std::vector<std::int64_t>& scales) const;
     std::optional<std::vector<std::int64_t>> edges(const std::vector<float>& response, std::int64_t scale,
                                                    const std::optional<std::vector<std::int64_t>>& previous,
-                                                   float threshold, const std::stop_token& stopToken) const;
+                                                   platform::Progress& progress, float threshold,
+                                                   const std::stop_token& stopToken) const;
 
     std::mutex executor_;
+    mutable std::mutex progressLock_;
+    std::shared_ptr<platform::Progress> progress_;
 };
 
 } // namespace numericalmethods

@@ -96,6 +96,27 @@ TEST(CunningEdge, NothingWithoutBothKindsOfEdgeOrWhenCancelled) {
                      .analyseEdges(stepSignal(), {1, 2}, {0.3f, 0.3f}, std::nullopt, std::nullopt, 3,
                                    source.get_token())
                      .has_value());
+    EXPECT_TRUE(detector.progress()->isFinished());
+
+    // Cancelling the progress object ends the detection the same way.
+    detector.setProgress(platform::Progress::make(-1));
+    detector.progress()->cancel();
+    EXPECT_FALSE(detector.analyseEdges(stepSignal(), {1, 2}, {0.3f, 0.3f}, std::nullopt, std::nullopt, 3).has_value());
+    EXPECT_TRUE(detector.progress()->isFinished());
+}
+
+TEST(CunningEdge, ReportsProgress) {
+    CunningEdge detector;
+    EXPECT_TRUE(detector.progress()->isIndeterminate());
+    ASSERT_TRUE(detector.analyseEdges(stepSignal(), {1, 2, 4}, {0.3f, 0.3f, 0.3f}, std::nullopt, std::nullopt, 3));
+    EXPECT_EQ(detector.progress()->totalUnitCount(), 37);
+    EXPECT_EQ(detector.progress()->completedUnitCount(), 37);
+
+    const auto child = platform::Progress::make();
+    const auto edges = detector.findEdges(std::vector<float>(50, 0.0f), 2, std::vector<std::int64_t>{10, 30}, child, 0.3f);
+    EXPECT_EQ(child->totalUnitCount(), 4);
+    EXPECT_TRUE(child->isFinished());
+    (void)edges;
 }
 
 TEST(CunningEdge, RegionStatistics) {
