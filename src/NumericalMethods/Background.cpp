@@ -1,7 +1,10 @@
 #include "NumericalMethods/Background.hpp"
 
+#include "NumericalMethods/ConstrainedSplines.hpp"
 #include "NumericalMethods/Interpolation.hpp"
+#include "NumericalMethods/NoiseFilter.hpp"
 #include "NumericalMethods/SerialQueue.hpp"
+#include "Platform/Coding.hpp"
 #include "Platform/Logger.hpp"
 
 namespace numericalmethods {
@@ -55,6 +58,34 @@ Background::Background(FloatArray times, FloatArray amplitudes)
 Background::Background(FloatArray knots, FloatArray amplitudes, float tau, float lambda)
     : model_(BackgroundModel::constrainedSplines), ulbrinModelAmplitude_(std::move(amplitudes)),
       ulbrinModelKnots_(std::move(knots)), ulbrinTau_(tau), ulbrinLambda_(lambda) {}
+
+Background::Background(const Background& other) {
+    std::lock_guard lock(other.mutex_);
+    model_ = other.model_;
+    userModelTime_ = other.userModelTime_;
+    userModelAmplitude_ = other.userModelAmplitude_;
+    flatModel_ = other.flatModel_;
+    ulbrinModelAmplitude_ = other.ulbrinModelAmplitude_;
+    ulbrinModelKnots_ = other.ulbrinModelKnots_;
+    ulbrinTau_ = other.ulbrinTau_;
+    ulbrinLambda_ = other.ulbrinLambda_;
+}
+
+Background& Background::operator=(const Background& other) {
+    if (this != &other) {
+        Background copy(other);
+        std::lock_guard lock(mutex_);
+        model_ = copy.model_;
+        userModelTime_ = std::move(copy.userModelTime_);
+        userModelAmplitude_ = std::move(copy.userModelAmplitude_);
+        flatModel_ = copy.flatModel_;
+        ulbrinModelAmplitude_ = std::move(copy.ulbrinModelAmplitude_);
+        ulbrinModelKnots_ = std::move(copy.ulbrinModelKnots_);
+        ulbrinTau_ = copy.ulbrinTau_;
+        ulbrinLambda_ = copy.ulbrinLambda_;
+    }
+    return *this;
+}
 
 #define VELO_BACKGROUND_ACCESSORS(Type, getter, setter, field)                                                         \
     Type Background::getter() const {                                                                                  \
@@ -154,6 +185,27 @@ void Background::remove(const std::vector<double>& time, std::vector<float>& amp
 std::vector<float> Background::removed(const std::vector<double>& time, std::vector<float> amplitude) const {
     remove(time, amplitude);
     return amplitude;
+}
+
+void Background::correctBaseline(const std::vector<float>& data, WlWaveletType waveletType,
+                                 std::int64_t waveletParameter, WlThresholding waveletThreshold,
+                                 std::int64_t waveletFrequencyCutoff, float rmsNoise, float tau, float lambda) {
+    std::vector<float> d = data;
+    if (d.size() > 3) {
+        auto denoised = detail::waveletShrinkage(d, rmsNoise, waveletFrequencyCutoff, waveletType, waveletParameter,
+                                                 waveletThreshold, {}, logger());
+        if (denoised)
+            d = std::move(*denoised);
+    }
+    const auto basis = generateSplines(static_cast<std::int64_t>(d.size()), 3, 40);
+    const std::vector<double> y(d.begin(), d.end());
+    detail::penaltyScan(basis.h, y, static_cast<double>(tau), static_cast<double>(0.9995f));
+    queue().sync([&] {
+        setModel(BackgroundModel::constrainedSplines);
+        setUlbrinTau(tau);
+        setUlbrinLambda(lambda);
+        setUlbrinModelAmplitude(std::vector<float>{0.0f});
+    });
 }
 
 std::int64_t Background::numberOfPoints() const {
@@ -262,6 +314,40 @@ void Background::updatePoint(std::int64_t index, const std::vector<double>& poin
         setUserModelTime(std::move(times));
         setUserModelAmplitude(std::move(amplitudes));
     });
+}
+
+} // namespace numericalmethods
+
+namespace numericalmethods {
+
+void Background::encode(platform::Encoder& encoder) const {
+    auto c = encoder.container();
+    c.encode("model", static_cast<std::int64_t>(model()));
+    c.encode("flatModel", flatModel());
+    c.encode("userModelTime", userModelTime());
+    c.encode("userModelAmplitude", userModelAmplitude());
+    c.encode("ulbrinModelAmplitude", ulbrinModelAmplitude());
+    c.encode("ulbrinModelKnots", ulbrinModelKnots());
+    c.encode("ulbrinTau", ulbrinTau());
+    c.encode("ulbrinLambda", ulbrinLambda());
+}
+
+Background Background::decode(platform::Decoder& decoder) {
+    const auto c = decoder.container();
+    Background result;
+    auto* background = &result;
+    auto modelDecoder = c.superDecoder("model");
+    const auto model = static_cast<BackgroundModel>(platform::decodeRawValue<std::int64_t>(
+        modelDecoder, "BackgroundModel", [](std::int64_t v) { return backgroundModelFromRawValue(v).has_value(); }));
+    background->model_ = model;
+    background->flatModel_ = c.decode<float>("flatModel");
+    background->userModelTime_ = c.decodeIfPresent<std::vector<float>>("userModelTime");
+    background->userModelAmplitude_ = c.decodeIfPresent<std::vector<float>>("userModelAmplitude");
+    background->ulbrinModelAmplitude_ = c.decodeIfPresent<std::vector<float>>("ulbrinModelAmplitude");
+    background->ulbrinModelKnots_ = c.decodeIfPresent<std::vector<float>>("ulbrinModelKnots");
+    background->ulbrinTau_ = c.decode<float>("ulbrinTau");
+    background->ulbrinLambda_ = c.decode<float>("ulbrinLambda");
+    return result;
 }
 
 } // namespace numericalmethods

@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "NumericalMethods/WlThresholding.hpp"
+#include "NumericalMethods/WlWaveletType.hpp"
 #include "Platform/Error.hpp"
+
+namespace platform {
+class Encoder;
+class Decoder;
+} // namespace platform
 
 namespace numericalmethods {
 
@@ -51,6 +58,9 @@ public:
     Background(FloatArray times, FloatArray amplitudes);
     /// A constrained-spline model.
     Background(FloatArray knots, FloatArray amplitudes, float tau, float lambda);
+    /// A copy of the fields, read under the other object's lock.
+    Background(const Background& other);
+    Background& operator=(const Background& other);
     virtual ~Background() = default;
 
     static std::shared_ptr<Background> make() { return std::make_shared<Background>(); }
@@ -88,6 +98,14 @@ public:
     void remove(const std::vector<double>& time, std::vector<float>& amplitude) const;
     std::vector<float> removed(const std::vector<double>& time, std::vector<float> amplitude) const;
 
+    // --- constrained-spline fit ----------------------------------------------------------------
+    /// Denoises the amplitudes by wavelet shrinkage (more than 3 samples; `rmsNoise` is the noise
+    /// scale), scans the penalty of the spline fit (cubic, 40 knots, beta 0.9995) and stores the
+    /// spline model: model constrainedSplines, tau and lambda, and the single amplitude [0].
+    void correctBaseline(const std::vector<float>& data, WlWaveletType waveletType, std::int64_t waveletParameter,
+                         WlThresholding waveletThreshold, std::int64_t waveletFrequencyCutoff, float rmsNoise,
+                         float tau, float lambda);
+
     // --- user-model editing (a point is {time, amplitude}) -------------------------------------
     std::int64_t numberOfPoints() const;
     std::optional<std::int64_t> getInterval(double time) const;
@@ -95,6 +113,13 @@ public:
     std::optional<std::int64_t> addClosestPoint(const std::vector<double>& point);
     void removeClosestPoint(double time);
     void updatePoint(std::int64_t index, const std::vector<double>& point);
+
+    // --- keyed coding ------------------------------------------------------------------------
+    /// Keys model, flatModel, userModelTime, userModelAmplitude, ulbrinModelAmplitude,
+    /// ulbrinModelKnots, ulbrinTau, ulbrinLambda; absent arrays are written as null.
+    void encode(platform::Encoder& encoder) const;
+    /// model, flatModel, ulbrinTau and ulbrinLambda are required; missing or null arrays stay absent.
+    static Background decode(platform::Decoder& decoder);
 
 protected:
     static SerialQueue& queue();

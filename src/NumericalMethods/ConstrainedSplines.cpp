@@ -2,7 +2,13 @@
 
 #include <cmath>
 
+#include <cstdio>
+
+#include "NumericalMethods/Lasso.hpp"
+#include "NumericalMethods/NumberText.hpp"
+#include "NumericalMethods/NumericsError.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/Logger.hpp"
 
 namespace numericalmethods {
 
@@ -33,6 +39,31 @@ SplineBasis generateSplines(std::int64_t n, std::int64_t degreeOfSplines, std::i
         basis.h.push_back(std::move(row));
     }
     return basis;
+}
+
+void detail::penaltyScan(const std::vector<std::vector<double>>& design, const std::vector<double>& y, double tau,
+                         double beta) {
+    for (int k = -10; k <= 0; ++k) {
+        const double lambda = std::pow(10.0, k);
+        try {
+            const auto fit = lasso(design, y, tau, lambda, beta, 1e-6);
+            std::printf("lambda: %s gacv: %s sic: %s\n", numberText(lambda).c_str(), numberText(fit.gacv).c_str(),
+                        numberText(fit.sic).c_str());
+            std::fflush(stdout);
+        } catch (const NumericsError& error) {
+            static const platform::Logger logger("NumericalMethods", "Background");
+            logger.error("Baseline penalty scan stopped: {}", error.what());
+            return;
+        }
+    }
+}
+
+std::vector<float> findBaseline(const std::vector<float>& y, float tau, float /*lambda*/, float beta2,
+                                std::int64_t degreeOfSplines, std::int64_t numberOfKnots) {
+    const auto basis = generateSplines(static_cast<std::int64_t>(y.size()), degreeOfSplines, numberOfKnots);
+    const std::vector<double> data(y.begin(), y.end());
+    detail::penaltyScan(basis.h, data, static_cast<double>(tau), static_cast<double>(beta2));
+    return {0.0f};
 }
 
 } // namespace numericalmethods

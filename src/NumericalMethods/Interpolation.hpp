@@ -85,6 +85,23 @@ std::vector<T> interpol(const std::vector<T>& y, const std::vector<T>& x, const 
     return out;
 }
 
+/// Measurements (anything with a numeric `value()`, such as `platform::Measurement<U>`): their
+/// numeric values are interpolated in double precision, without unit conversion.
+template <typename M>
+    requires requires(const M& m) {
+        { m.value() } -> std::convertible_to<double>;
+    }
+std::vector<double> interpol(const std::vector<M>& y, const std::vector<M>& x, const std::vector<M>& xout) {
+    auto values = [](const std::vector<M>& v) {
+        std::vector<double> out;
+        out.reserve(v.size());
+        for (const auto& m : v)
+            out.push_back(static_cast<double>(m.value()));
+        return out;
+    };
+    return interpol(values(y), values(x), values(xout));
+}
+
 /// Value and error estimate of a polynomial interpolation.
 struct PolynomialInterpolationResult {
     double y;

@@ -6,6 +6,7 @@
 
 #include "NumericalMethods/FFT.hpp"
 #include "NumericalMethods/WaveLab.hpp"
+#include "Platform/Coding.hpp"
 #include "Platform/Logger.hpp"
 
 namespace numericalmethods {
@@ -52,28 +53,22 @@ void smooth(std::vector<float>& x, std::int64_t width, bool edge_truncate, const
 
     std::vector<float> out(x.size());
     // Edges: means with the end samples repeated, or the samples as they are.
-    for (std::int64_t i = 0; i < h; ++i) {
-        if (edge_truncate) {
-            float sum = 0;
-            for (std::int64_t j = i - h; j <= i + h; ++j)
-                sum += at(j);
-            out[static_cast<std::size_t>(i)] = sum / fw;
-        } else {
-            out[static_cast<std::size_t>(i)] = x[static_cast<std::size_t>(i)];
+    auto edge = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t i = from; i < to; ++i) {
+            float value = x[static_cast<std::size_t>(i)];
+            if (edge_truncate) {
+                float sum = 0;
+                for (std::int64_t j = i - h; j <= i + h; ++j)
+                    sum += at(j);
+                value = sum / fw;
+            }
+            out[static_cast<std::size_t>(i)] = value;
         }
-    }
+    };
+    edge(0, h);
     if (detail::isCancelled(isDisposed))
         return;
-    for (std::int64_t i = c - h; i < c; ++i) {
-        if (edge_truncate) {
-            float sum = 0;
-            for (std::int64_t j = i - h; j <= i + h; ++j)
-                sum += at(j);
-            out[static_cast<std::size_t>(i)] = sum / fw;
-        } else {
-            out[static_cast<std::size_t>(i)] = x[static_cast<std::size_t>(i)];
-        }
-    }
+    edge(c - h, c);
     if (detail::isCancelled(isDisposed))
         return;
 
@@ -196,6 +191,14 @@ std::optional<NoiseFilter> NoiseFilter::fromRawValue(std::int64_t rawValue) {
     return NoiseFilter(static_cast<Value>(rawValue));
 }
 
+void NoiseFilter::encode(platform::Encoder& encoder) const { platform::encodeRawValue(encoder, rawValue()); }
+
+NoiseFilter NoiseFilter::decode(platform::Decoder& decoder) {
+    const auto raw = platform::decodeRawValue<std::int64_t>(decoder, "NoiseFilter",
+                                                            [](std::int64_t v) { return fromRawValue(v).has_value(); });
+    return *fromRawValue(raw);
+}
+
 std::string NoiseFilter::description() const {
     switch (value_) {
     case none: return "None";
@@ -215,6 +218,10 @@ std::optional<std::vector<float>> detail::waveletShrinkage(const std::vector<flo
     const std::size_t n = samples.size();
     if (n == 0)
         return samples;
+    if (!(sigma > 0.0f) || !std::isfinite(sigma)) {
+        logger.error("Noise scale {} must be a positive number. Will use 1 instead.", sigma);
+        sigma = 1.0f;
+    }
     std::vector<float> y = samples;
     if (sigma != 1.0f) {
         for (float& v : y)

@@ -10,7 +10,11 @@
 #include "NumericalMethods/WlThresholding.hpp"
 #include "NumericalMethods/WlWaveletType.hpp"
 
-namespace platform { class Logger; }
+namespace platform {
+class Logger;
+class Encoder;
+class Decoder;
+} // namespace platform
 
 namespace numericalmethods {
 
@@ -42,7 +46,8 @@ bool isCancelled(const IsDisposed& isDisposed);
 /// Wavelet shrinkage averaged over 16 circular shifts: the samples are divided by `sigma` (unless it
 /// is 1), zero-padded to a power of two, transformed down to `level`, thresholded, transformed back,
 /// shifted back and averaged; the result is scaled by `sigma` again and cut to the input length.
-/// A level outside 0 … log2 N is logged and clamped; a family whose filter is not available is logged
+/// A level outside 0 … log2 N is logged and clamped, a scale that is not a positive number is logged
+/// and replaced by 1; a family whose filter is not available is logged
 /// and the samples come back unchanged. Gives nothing when cancelled.
 std::optional<std::vector<float>> waveletShrinkage(const std::vector<float>& samples, float sigma, std::int64_t level,
                                                    WlWaveletType waveletType, std::int64_t waveletPar,
@@ -62,6 +67,10 @@ public:
     static std::optional<NoiseFilter> fromRawValue(std::int64_t rawValue);
     static constexpr std::array<Value, 5> allCases{none, smooth, lee, median, wavelet};
     std::string description() const;
+
+    /// Stored as the raw integer; other integers fail as corrupted data.
+    void encode(platform::Encoder& encoder) const;
+    static NoiseFilter decode(platform::Decoder& decoder);
 
     /// Filters `samples` in place.
     /// - `depth`: smooth window width; lee and median half-width n of the window 2n + 1

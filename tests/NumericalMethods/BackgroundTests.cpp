@@ -156,3 +156,55 @@ TEST(BackgroundTests, CopiesAreIndependent) {
     other.copy(b);
     EXPECT_EQ(other.numberOfPoints(), 3);
 }
+
+#include "Platform/Coding.hpp"
+
+TEST(BackgroundTests, KeyedCodingRoundTripAndNulls) {
+    Background b(std::vector<float>{1, 2}, std::vector<float>{0.5f, 0.25f});
+    b.setFlatModel(1.5f);
+    const auto json = platform::JSONEncoder().encodeToJSON(b);
+    EXPECT_EQ(json["model"], 2);
+    EXPECT_TRUE(json.contains("ulbrinModelAmplitude"));
+    EXPECT_TRUE(json["ulbrinModelAmplitude"].is_null());
+    EXPECT_EQ(json["ulbrinLambda"], 0.9995);
+    const auto back = platform::JSONDecoder().decode<Background>(json);
+    EXPECT_EQ(back.model(), BackgroundModel::userAssigned);
+    EXPECT_EQ(back.userModelTime(), b.userModelTime());
+    EXPECT_EQ(back.userModelAmplitude(), b.userModelAmplitude());
+    EXPECT_FALSE(back.ulbrinModelAmplitude().has_value());
+    EXPECT_EQ(back.flatModel(), 1.5f);
+
+    Background plain;
+    const auto plist = platform::PropertyListEncoder().encodeToValue(plain);
+    ASSERT_NE(plist.find("userModelTime"), nullptr);
+    EXPECT_EQ(plist.find("userModelTime")->asString(), "$null");
+    const auto decoded = platform::PropertyListDecoder().decode<std::shared_ptr<Background>>(plist);
+    EXPECT_FALSE(decoded->userModelTime().has_value());
+    EXPECT_EQ(decoded->model(), BackgroundModel::flat);
+
+    auto missing = json;
+    missing.erase("ulbrinTau");
+    EXPECT_THROW(platform::JSONDecoder().decode<Background>(missing), platform::DecodingError);
+    auto invalid = json;
+    invalid["model"] = 4;
+    EXPECT_THROW(platform::JSONDecoder().decode<Background>(invalid), platform::DecodingError);
+}
+
+TEST(BackgroundTests, CorrectBaselineStoresTheSplineModel) {
+    std::vector<float> data(64);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = 1.0f + 0.01f * float(i) + (i == 30 ? 2.0f : 0.0f);
+    Background b;
+    b.setUlbrinModelKnots(std::vector<float>{0.25f});
+    testing::internal::CaptureStdout();
+    b.correctBaseline(data, WlWaveletType::symlet, 8, WlThresholding::visu, 2, 0.05f, 0.2f, 0.75f);
+    const auto out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("lambda: 1.0 gacv: "), std::string::npos);
+    EXPECT_EQ(b.model(), BackgroundModel::constrainedSplines);
+    EXPECT_EQ(b.ulbrinTau(), 0.2f);
+    EXPECT_EQ(b.ulbrinLambda(), 0.75f);
+    EXPECT_EQ(b.ulbrinModelAmplitude(), (std::vector<float>{0.0f}));
+    EXPECT_EQ(b.ulbrinModelKnots(), (std::vector<float>{0.25f}));
+    // The single stored amplitude cannot be subtracted from the whole waveform.
+    EXPECT_THROW(b.removed(std::vector<double>(64, 0.0), data), BackgroundError);
+}

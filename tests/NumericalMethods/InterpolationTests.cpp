@@ -88,3 +88,44 @@ TEST(InterpolationTests, NevilleReproducesACubic) {
         EXPECT_EQ(e.kind(), NumericsError::Case::polyInterpolationError);
     }
 }
+
+#include <sstream>
+
+namespace {
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            out.push_back(line);
+    return out;
+}
+} // namespace
+
+TEST(InterpolationTests, PenaltyScanReportsElevenLambdas) {
+    std::vector<float> y(40);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = 0.02f * float(i) + (i == 20 ? 3.0f : 0.0f);
+    testing::internal::CaptureStdout();
+    const auto result = findBaseline(y, 0.1f, 123.0f, 0.9995f, 3, 5);
+    const auto lines = linesStartingWith(testing::internal::GetCapturedStdout(), "lambda: ");
+    EXPECT_EQ(result, (std::vector<float>{0.0f}));
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0].rfind("lambda: 1e-10 gacv: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[5].rfind("lambda: 1e-05 gacv: ", 0), 0u) << lines[5];
+    EXPECT_EQ(lines[6].rfind("lambda: 0.0001 gacv: ", 0), 0u) << lines[6];
+    EXPECT_EQ(lines[10].rfind("lambda: 1.0 gacv: ", 0), 0u) << lines[10];
+    EXPECT_NE(lines[10].find(" sic: "), std::string::npos);
+}
+
+namespace {
+struct FakeMeasurement {
+    double v;
+    double value() const { return v; }
+};
+} // namespace
+
+TEST(InterpolationTests, MeasurementsInterpolateTheirValues) {
+    const std::vector<FakeMeasurement> x{{0}, {1}, {2}}, y{{0}, {1}, {4}}, at{{1.5}, {3}};
+    EXPECT_EQ(interpol(y, x, at), (std::vector<double>{2.25, 9}));
+}

@@ -215,3 +215,21 @@ TEST(NoiseFilterTests, WaveletShrinkageDenoisesAndKeepsTheLength) {
                    [] { return true; });
     EXPECT_TRUE(cancelled.empty());
 }
+
+#include "Platform/Coding.hpp"
+
+TEST(NoiseFilterTests, StoredAsRawInteger) {
+    platform::JSONEncoder encoder;
+    platform::JSONDecoder decoder;
+    for (auto value : NoiseFilter::allCases) {
+        const auto json = encoder.encodeToJSON(NoiseFilter(value));
+        EXPECT_EQ(json, nlohmann::json(static_cast<std::int64_t>(value)));
+        EXPECT_EQ(decoder.decode<NoiseFilter>(json), value);
+    }
+    try {
+        decoder.decode<NoiseFilter>(nlohmann::json(5));
+        ADD_FAILURE() << "5 accepted";
+    } catch (const platform::DecodingError& e) {
+        EXPECT_EQ(e.kind(), platform::DecodingError::Kind::dataCorrupted);
+    }
+}
