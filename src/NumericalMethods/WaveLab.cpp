@@ -31,6 +31,17 @@ inline std::int64_t wrap(std::int64_t i, std::int64_t n) {
     return r < 0 ? r + n : r;
 }
 
+/// Periodic indexing modulo n; a mask replaces the division for the power-of-two lengths of the
+/// transforms.
+struct Period {
+    explicit Period(std::int64_t n) : n(n), mask((n & (n - 1)) == 0 ? n - 1 : -1) {}
+    std::size_t operator()(std::int64_t i) const {
+        return static_cast<std::size_t>(mask >= 0 ? (i & mask) : wrap(i, n));
+    }
+    std::int64_t n;
+    std::int64_t mask;
+};
+
 inline std::int64_t pow2(std::int64_t j) { return std::int64_t{1} << j; }
 
 /// Checks the shape that the transforms and the thresholding rely on and gives J.
@@ -55,6 +66,7 @@ std::vector<float> upsampleLowPass(const std::vector<float>& c, const std::vecto
     // periodicConvolution(upSample(c, 2), h): only even positions of the upsampled signal are non-zero.
     const std::int64_t n2 = 2 * size(c);
     const std::int64_t p = size(h);
+    const Period period(n2);
     std::vector<float> y(static_cast<std::size_t>(n2));
     for (std::int64_t i = 0; i < n2; ++i) {
         float sum = 0.0f;
@@ -62,7 +74,7 @@ std::vector<float> upsampleLowPass(const std::vector<float>& c, const std::vecto
         if ((k - i) % 2 != 0)
             --k;
         for (; k >= 0; k -= 2)
-            sum += h[static_cast<std::size_t>(k)] * c[static_cast<std::size_t>(wrap(i - k, n2) / 2)];
+            sum += h[static_cast<std::size_t>(k)] * c[period(i - k) / 2];
         y[static_cast<std::size_t>(i)] = sum;
     }
     return y;
@@ -72,12 +84,12 @@ void addUpsampleHighPass(std::vector<float>& y, const float* d, const std::vecto
     // periodicCorrelation(circularShift(upSample(d, 2), +1), mirrorFilter(h)), added to y.
     const std::int64_t n2 = size(y);
     const std::int64_t p = size(h);
+    const Period period(n2);
+    const std::vector<float> g = mirrorFilter(h);
     for (std::int64_t i = 0; i < n2; ++i) {
         float sum = 0.0f;
-        for (std::int64_t k = (i + 1) % 2; k < p; k += 2) {
-            const float g = (k % 2 == 0) ? h[static_cast<std::size_t>(k)] : -h[static_cast<std::size_t>(k)];
-            sum += g * d[wrap(i + k - 1, n2) / 2];
-        }
+        for (std::int64_t k = (i + 1) % 2; k < p; k += 2)
+            sum += g[static_cast<std::size_t>(k)] * d[period(i + k - 1) / 2];
         y[static_cast<std::size_t>(i)] += sum;
     }
 }
@@ -151,13 +163,13 @@ std::vector<float> periodicCorrelation(const std::vector<float>& x, const std::v
 std::vector<float> downsampleHighPass(const std::vector<float>& x, const std::vector<float>& h) {
     const std::int64_t n = size(x);
     const std::int64_t p = size(h);
+    const Period period(n);
+    const std::vector<float> g = mirrorFilter(h);
     std::vector<float> d(static_cast<std::size_t>(n / 2));
     for (std::int64_t m = 0; m < n / 2; ++m) {
         float sum = 0.0f;
-        for (std::int64_t k = p - 1; k >= 0; --k) {
-            const float g = (k % 2 == 0) ? h[static_cast<std::size_t>(k)] : -h[static_cast<std::size_t>(k)];
-            sum += g * x[static_cast<std::size_t>(wrap(2 * m + 1 - k, n))];
-        }
+        for (std::int64_t k = p - 1; k >= 0; --k)
+            sum += g[static_cast<std::size_t>(k)] * x[period(2 * m + 1 - k)];
         d[static_cast<std::size_t>(m)] = sum;
     }
     return d;
@@ -166,11 +178,12 @@ std::vector<float> downsampleHighPass(const std::vector<float>& x, const std::ve
 std::vector<float> downsampleLowPass(const std::vector<float>& x, const std::vector<float>& h) {
     const std::int64_t n = size(x);
     const std::int64_t p = size(h);
+    const Period period(n);
     std::vector<float> c(static_cast<std::size_t>(n / 2));
     for (std::int64_t m = 0; m < n / 2; ++m) {
         float sum = 0.0f;
         for (std::int64_t k = 0; k < p; ++k)
-            sum += h[static_cast<std::size_t>(k)] * x[static_cast<std::size_t>((2 * m + k) % n)];
+            sum += h[static_cast<std::size_t>(k)] * x[period(2 * m + k)];
         c[static_cast<std::size_t>(m)] = sum;
     }
     return c;

@@ -1,5 +1,7 @@
 #include "NumericalMethods/WlThresholding.hpp"
 
+#include "Platform/Coding.hpp"
+
 namespace numericalmethods {
 
 std::optional<WlThresholding> wlThresholdingFromRawValue(std::int64_t raw) {
@@ -20,3 +22,15 @@ std::string_view description(WlThresholding rule) {
 }
 
 } // namespace numericalmethods
+
+namespace platform {
+
+void Codable<numericalmethods::WlThresholding>::encode(Encoder& encoder, const numericalmethods::WlThresholding& value) {
+    encodeRawValue(encoder, value);
+}
+
+numericalmethods::WlThresholding Codable<numericalmethods::WlThresholding>::decode(Decoder& decoder) {
+    return decodeRawValue<numericalmethods::WlThresholding>(decoder, "WlThresholding", [](std::int64_t raw) { return 0 <= raw && raw <= 4; });
+}
+
+} // namespace platform

@@ -30,3 +30,15 @@ std::string_view description(WlThresholding rule);
 inline std::string_view name(WlThresholding rule) { return description(rule); }
 
 } // namespace numericalmethods
+
+namespace platform {
+class Encoder;
+class Decoder;
+template <typename T> struct Codable;
+
+/// Coded as the raw value; any other integer is data corrupted.
+template <> struct Codable<numericalmethods::WlThresholding> {
+    static void encode(Encoder& encoder, const numericalmethods::WlThresholding& value);
+    static numericalmethods::WlThresholding decode(Decoder& decoder);
+};
+} // namespace platform

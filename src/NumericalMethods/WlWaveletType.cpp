@@ -1,5 +1,7 @@
 #include "NumericalMethods/WlWaveletType.hpp"
 
+#include "Platform/Coding.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -115,3 +117,15 @@ std::vector<float> makeOrthonormalWaveletFilter(WlWaveletType type, std::int64_t
 }
 
 } // namespace numericalmethods
+
+namespace platform {
+
+void Codable<numericalmethods::WlWaveletType>::encode(Encoder& encoder, const numericalmethods::WlWaveletType& value) {
+    encodeRawValue(encoder, value);
+}
+
+numericalmethods::WlWaveletType Codable<numericalmethods::WlWaveletType>::decode(Decoder& decoder) {
+    return decodeRawValue<numericalmethods::WlWaveletType>(decoder, "WlWaveletType", [](std::int64_t raw) { return 0 <= raw && raw <= 6; });
+}
+
+} // namespace platform

@@ -61,3 +61,15 @@ private:
 std::vector<float> makeOrthonormalWaveletFilter(WlWaveletType type, std::int64_t parameter);
 
 } // namespace numericalmethods
+
+namespace platform {
+class Encoder;
+class Decoder;
+template <typename T> struct Codable;
+
+/// Coded as the raw value; any other integer is data corrupted.
+template <> struct Codable<numericalmethods::WlWaveletType> {
+    static void encode(Encoder& encoder, const numericalmethods::WlWaveletType& value);
+    static numericalmethods::WlWaveletType decode(Decoder& decoder);
+};
+} // namespace platform

@@ -9,6 +9,7 @@
 #include "NumericalMethods/IRFilter.hpp"
 #include "NumericalMethods/WaveLab.hpp"
 #include "NumericalMethods/WaveletFilterTables.hpp"
+#include "Platform/Coding.hpp"
 
 using namespace numericalmethods;
 
@@ -174,6 +175,26 @@ TEST(WlWaveletTypeTests, FamiliesWithoutVerifiedCoefficientsAreReported) {
             EXPECT_NE(std::string(error.what()).find(description(type)), std::string::npos);
         }
     }
+}
+
+// Both enumerations travel as their raw integer; other integers are data corrupted.
+TEST(WlWaveletTypeTests, CodedAsRawValue) {
+    const platform::JSONEncoder encoder;
+    const platform::JSONDecoder decoder;
+    EXPECT_EQ(encoder.encode(std::vector<WlWaveletType>{WlWaveletType::symlet, WlWaveletType::haar}), "[4,0]");
+    EXPECT_EQ(decoder.decode<std::vector<WlWaveletType>>("[6,2]"),
+              (std::vector<WlWaveletType>{WlWaveletType::battle, WlWaveletType::coiflet}));
+    EXPECT_EQ(encoder.encode(std::vector<WlThresholding>{WlThresholding::mad}), "[4]");
+    EXPECT_EQ(decoder.decode<std::vector<WlThresholding>>("[3]"), (std::vector<WlThresholding>{WlThresholding::minMax}));
+    for (const char* text : {"[7]", "[-1]"}) {
+        try {
+            decoder.decode<std::vector<WlWaveletType>>(text);
+            FAIL() << text;
+        } catch (const platform::DecodingError& error) {
+            EXPECT_EQ(error.kind(), platform::DecodingError::Kind::dataCorrupted) << text;
+        }
+    }
+    EXPECT_THROW(decoder.decode<std::vector<WlThresholding>>("[5]"), platform::DecodingError);
 }
 
 // --- Transforms ---------------------------------------------------------------------------------
