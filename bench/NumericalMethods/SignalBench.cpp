@@ -82,6 +82,7 @@ BENCHMARK(BM_NoiseFilter)
     ->Arg(NoiseFilter::smooth)
     ->Arg(NoiseFilter::lee)
     ->Arg(NoiseFilter::median)
+    ->Arg(NoiseFilter::wavelet)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -93,11 +93,23 @@ Background& Background::operator=(const Background& other) {
         return field;                                                                                                  \
     }                                                                                                                  \
     void Background::setter(Type value) {                                                                              \
-        std::lock_guard lock(mutex_);                                                                                  \
-        field = std::move(value);                                                                                      \
+        {                                                                                                              \
+            std::lock_guard lock(mutex_);                                                                              \
+            field = std::move(value);                                                                                  \
+        }                                                                                                              \
+        fieldDidChange_.send(#getter);                                                                                 \
     }
 
-VELO_BACKGROUND_ACCESSORS(BackgroundModel, model, setModel, model_)
+BackgroundModel Background::model() const {
+    std::lock_guard lock(mutex_);
+    return model_;
+}
+
+void Background::setModel(BackgroundModel model) {
+    std::lock_guard lock(mutex_);
+    model_ = model;
+}
+
 VELO_BACKGROUND_ACCESSORS(Background::FloatArray, userModelTime, setUserModelTime, userModelTime_)
 VELO_BACKGROUND_ACCESSORS(Background::FloatArray, userModelAmplitude, setUserModelAmplitude, userModelAmplitude_)
 VELO_BACKGROUND_ACCESSORS(float, flatModel, setFlatModel, flatModel_)
@@ -348,6 +360,97 @@ Background Background::decode(platform::Decoder& decoder) {
     background->ulbrinTau_ = c.decode<float>("ulbrinTau");
     background->ulbrinLambda_ = c.decode<float>("ulbrinLambda");
     return result;
+}
+
+} // namespace numericalmethods
+
+namespace numericalmethods {
+
+namespace {
+
+// Every process that reads archives knows the class under its archived name.
+const bool backgroundRegistered = [] {
+    platform::KeyedUnarchiver::registerClass<Background>(Background::archiveName);
+    return true;
+}();
+
+platform::ArchiveValue archivedArray(const std::vector<float>& values) {
+    platform::ArchiveValue::Array array;
+    array.reserve(values.size());
+    for (float v : values)
+        array.emplace_back(static_cast<double>(v));
+    return array;
+}
+
+std::optional<std::vector<float>> unarchivedArray(platform::KeyedUnarchiver& coder, std::string_view key) {
+    try {
+        const auto value = coder.decodeObject(key, {"NSArray", "NSNumber"});
+        const auto* array = value.array();
+        if (!array)
+            return std::nullopt;
+        std::vector<float> out;
+        out.reserve(array->size());
+        for (const auto& element : *array) {
+            if (const auto* r = element.real())
+                out.push_back(static_cast<float>(*r));
+            else if (const auto* i = element.integer())
+                out.push_back(static_cast<float>(*i));
+            else if (const auto* b = element.boolean())
+                out.push_back(*b ? 1.0f : 0.0f);
+            else
+                return std::nullopt;
+        }
+        return out;
+    } catch (const platform::ArchiveError&) {
+        return std::nullopt;
+    }
+}
+
+template <typename T, typename Read>
+T readOr(T fallback, Read read) {
+    try {
+        return read();
+    } catch (const platform::ArchiveError&) {
+        return fallback;
+    }
+}
+
+} // namespace
+
+void Background::encode(platform::KeyedArchiver& coder) const {
+    (void)backgroundRegistered;
+    coder.encode("model1", static_cast<std::int64_t>(model()));
+    coder.encode("flatModel", flatModel());
+    const std::pair<const char*, FloatArray> arrays[] = {{"userModelTime", userModelTime()},
+                                                         {"userModelAmplitude", userModelAmplitude()},
+                                                         {"ulbrinModelAmplitude", ulbrinModelAmplitude()},
+                                                         {"ulbrinModelKnots", ulbrinModelKnots()}};
+    for (const auto& [key, values] : arrays)
+        if (values)
+            coder.encodeObject(key, archivedArray(*values));
+    coder.encode("ulbrinTau", ulbrinTau());
+    coder.encode("ulbrinLambda", ulbrinLambda());
+}
+
+Background::Background(platform::KeyedUnarchiver& coder) {
+    const auto m = readOr<std::int64_t>(0, [&] { return coder.decodeInteger("model1"); });
+    if (static_cast<std::uint64_t>(m) <= 3) {
+        model_ = static_cast<BackgroundModel>(m);
+    } else {
+        // Earlier builds stored the model as a one-byte data blob.
+        const auto legacy = readOr<std::optional<platform::Data>>(std::nullopt, [&] { return coder.decodeData("model"); });
+        if (legacy && !legacy->empty()) {
+            if (const auto model = backgroundModelFromRawValue(legacy->front()))
+                model_ = *model;
+        }
+    }
+    flatModel_ = readOr(0.0f, [&] { return coder.decodeFloat("flatModel"); });
+    userModelTime_ = unarchivedArray(coder, "userModelTime");
+    userModelAmplitude_ = unarchivedArray(coder, "userModelAmplitude");
+    ulbrinModelAmplitude_ = unarchivedArray(coder, "ulbrinModelAmplitude");
+    ulbrinModelKnots_ = unarchivedArray(coder, "ulbrinModelKnots");
+    ulbrinTau_ = readOr(0.0f, [&] { return coder.decodeFloat("ulbrinTau"); });
+    ulbrinLambda_ = readOr(0.0f, [&] { return coder.decodeFloat("ulbrinLambda"); });
 }
 
 } // namespace numericalmethods

@@ -11,6 +11,8 @@
 #include "NumericalMethods/WlThresholding.hpp"
 #include "NumericalMethods/WlWaveletType.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/KeyedArchive.hpp"
+#include "Platform/Subjects.hpp"
 
 namespace platform {
 class Encoder;
@@ -49,8 +51,10 @@ private:
 /// Compound updates (copying, point editing, storing a fit) run on one serial queue shared by every
 /// background, "background.lock.queue", so they never interleave. The plain accessors are safe to
 /// call from any thread.
-class Background {
+class Background : public platform::ArchivableObject {
 public:
+    /// The class name of secure keyed archives.
+    static constexpr const char* archiveName = "_TtC16NumericalMethods10Background";
     using FloatArray = std::optional<std::vector<float>>;
 
     Background();
@@ -58,6 +62,10 @@ public:
     Background(FloatArray times, FloatArray amplitudes);
     /// A constrained-spline model.
     Background(FloatArray knots, FloatArray amplitudes, float tau, float lambda);
+    /// Secure keyed archive: "model1" (or the legacy data blob "model" whose first byte is the model),
+    /// "flatModel", the arrays under their field names, "ulbrinTau" and "ulbrinLambda". Never fails:
+    /// missing or unreadable values take 0 (numbers) or stay absent (arrays).
+    explicit Background(platform::KeyedUnarchiver& coder);
     /// A copy of the fields, read under the other object's lock.
     Background(const Background& other);
     Background& operator=(const Background& other);
@@ -114,6 +122,15 @@ public:
     void removeClosestPoint(double time);
     void updatePoint(std::int64_t index, const std::vector<double>& point);
 
+    /// Publishes the name of every field but `model` after it was set ("userModelTime",
+    /// "flatModel", …), on the thread that set it.
+    platform::PassthroughSubject<std::string>& fieldDidChange() { return fieldDidChange_; }
+
+    // --- secure keyed archiving ----------------------------------------------------------------
+    static constexpr bool supportsSecureCoding = true;
+    std::string archiveClassName() const override { return archiveName; }
+    void encode(platform::KeyedArchiver& coder) const override;
+
     // --- keyed coding ------------------------------------------------------------------------
     /// Keys model, flatModel, userModelTime, userModelAmplitude, ulbrinModelAmplitude,
     /// ulbrinModelKnots, ulbrinTau, ulbrinLambda; absent arrays are written as null.
@@ -126,6 +143,7 @@ protected:
 
 private:
     mutable std::mutex mutex_;
+    platform::PassthroughSubject<std::string> fieldDidChange_;
     BackgroundModel model_ = BackgroundModel::flat;
     FloatArray userModelTime_;
     FloatArray userModelAmplitude_;

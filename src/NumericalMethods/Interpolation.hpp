@@ -85,7 +85,7 @@ std::vector<T> interpol(const std::vector<T>& y, const std::vector<T>& x, const 
     return out;
 }
 
-/// Measurements (anything with a numeric `value()`, such as `platform::Measurement<U>`): their
+/// Measurements (`platform::Measurement<U>`, or anything with a numeric `value()`): their
 /// numeric values are interpolated in double precision, without unit conversion.
 template <typename M>
     requires requires(const M& m) {

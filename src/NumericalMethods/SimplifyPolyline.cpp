@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/Logger.hpp"
+#include "Platform/UserDefaults.hpp"
 
 namespace numericalmethods {
 
@@ -56,6 +57,17 @@ std::string SimplifyPolyline::description(Method method) {
     case Method::absoluteMaxInWindow: return "Absolute max. in window";
     }
     return {};
+}
+
+std::optional<SimplifyPolyline::Method> SimplifyPolyline::storedMethod(const platform::UserDefaults& defaults) {
+    const auto value = defaults.object(userDefaultsKey);
+    if (!value || !value->isInteger())
+        return std::nullopt;
+    return methodFromRawValue(value->asInteger());
+}
+
+void SimplifyPolyline::storeMethod(platform::UserDefaults& defaults, Method method) {
+    defaults.set(userDefaultsKey, platform::PlistValue(static_cast<std::int64_t>(method)));
 }
 
 SimplifyPolyline::SimplifyPolyline(double xLength_, double xShowLength_, float yLength_, std::int64_t nPoints_,

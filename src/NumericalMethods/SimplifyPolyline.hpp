@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace platform { class UserDefaults; }
+
 namespace numericalmethods {
 
 /// Thins a long curve (x in double, y in float) to about as many points as a plot can show, and
@@ -28,6 +30,9 @@ public:
     static const std::vector<Method>& allMethods();
     static std::optional<Method> methodFromRawValue(std::int64_t rawValue);
     static std::string description(Method method);
+    /// The method stored under "plotSimplifyMethod" as its raw integer; nothing when absent or invalid.
+    static std::optional<Method> storedMethod(const platform::UserDefaults& defaults);
+    static void storeMethod(platform::UserDefaults& defaults, Method method);
 
     using Curve = std::pair<std::vector<double>, std::vector<float>>;
 

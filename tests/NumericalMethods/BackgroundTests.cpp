@@ -208,3 +208,89 @@ TEST(BackgroundTests, CorrectBaselineStoresTheSplineModel) {
     // The single stored amplitude cannot be subtracted from the whole waveform.
     EXPECT_THROW(b.removed(std::vector<double>(64, 0.0), data), BackgroundError);
 }
+
+namespace {
+
+// Writes whatever keys an archive of an earlier build held, under the archived class name.
+class RawBackgroundArchive : public platform::ArchivableObject {
+public:
+    std::function<void(platform::KeyedArchiver&)> write;
+    std::string archiveClassName() const override { return Background::archiveName; }
+    void encode(platform::KeyedArchiver& coder) const override { write(coder); }
+};
+
+std::shared_ptr<Background> unarchive(std::function<void(platform::KeyedArchiver&)> write) {
+    auto raw = std::make_shared<RawBackgroundArchive>();
+    raw->write = std::move(write);
+    const auto data = platform::KeyedArchiver::archivedData(platform::ArchiveValue(raw));
+    return platform::KeyedUnarchiver::unarchivedObject<Background>(data);
+}
+
+} // namespace
+
+TEST(BackgroundTests, SecureArchiveRoundTrip) {
+    auto b = std::make_shared<Background>(std::vector<float>{1, 2}, std::vector<float>{0.5f, 0.25f});
+    b->setFlatModel(3.5f);
+    b->setUlbrinModelKnots(std::vector<float>{0.1f});
+    const auto data = platform::KeyedArchiver::archivedData(platform::ArchiveValue(b));
+    const auto archive = platform::PlistValue::fromBytes(data);
+    const auto& objects = archive.find("$objects")->asArray();
+    bool named = false;
+    for (const auto& object : objects)
+        if (const auto* name = object.isDictionary() ? object.find("$classname") : nullptr)
+            named = named || name->asString() == "_TtC16NumericalMethods10Background";
+    EXPECT_TRUE(named);
+
+    const auto back = platform::KeyedUnarchiver::unarchivedObject<Background>(data);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->model(), BackgroundModel::userAssigned);
+    EXPECT_EQ(back->userModelTime(), b->userModelTime());
+    EXPECT_EQ(back->userModelAmplitude(), b->userModelAmplitude());
+    EXPECT_EQ(back->ulbrinModelKnots(), b->ulbrinModelKnots());
+    EXPECT_FALSE(back->ulbrinModelAmplitude().has_value());
+    EXPECT_EQ(back->flatModel(), 3.5f);
+    EXPECT_EQ(back->ulbrinTau(), 0.001f);
+    EXPECT_EQ(back->ulbrinLambda(), 0.9995f);
+}
+
+TEST(BackgroundTests, SecureArchivesOfEarlierBuilds) {
+    // No "model1": the integer reads as 0, model none; no tau or lambda: both 0.
+    const auto bare = unarchive([](platform::KeyedArchiver& c) { c.encode("flatModel", 2.0f); });
+    EXPECT_EQ(bare->model(), BackgroundModel::none);
+    EXPECT_EQ(bare->flatModel(), 2.0f);
+    EXPECT_EQ(bare->ulbrinTau(), 0.0f);
+    EXPECT_EQ(bare->ulbrinLambda(), 0.0f);
+
+    const auto legacy = unarchive([](platform::KeyedArchiver& c) {
+        c.encode("model1", std::int64_t{7});
+        c.encodeObject("model", platform::ArchiveValue(platform::Data{2}));
+    });
+    EXPECT_EQ(legacy->model(), BackgroundModel::userAssigned);
+
+    const auto invalid = unarchive([](platform::KeyedArchiver& c) { c.encode("model1", std::int64_t{7}); });
+    EXPECT_EQ(invalid->model(), BackgroundModel::flat);
+    const auto invalidBlob = unarchive([](platform::KeyedArchiver& c) {
+        c.encode("model1", std::int64_t{-1});
+        c.encodeObject("model", platform::ArchiveValue(platform::Data{9}));
+    });
+    EXPECT_EQ(invalidBlob->model(), BackgroundModel::flat);
+
+    // Arrays that do not hold numbers stay absent rather than failing the archive.
+    const auto odd = unarchive([](platform::KeyedArchiver& c) {
+        c.encode("model1", std::int64_t{2});
+        c.encodeObject("userModelTime", platform::ArchiveValue(platform::ArchiveValue::Array{"a", "b"}));
+        c.encodeObject("userModelAmplitude", platform::ArchiveValue(platform::ArchiveValue::Array{1, 2.5}));
+    });
+    EXPECT_FALSE(odd->userModelTime().has_value());
+    EXPECT_EQ(odd->userModelAmplitude(), (std::vector<float>{1, 2.5f}));
+}
+
+TEST(BackgroundTests, FieldChangesArePublished) {
+    Background b(std::vector<float>{}, std::vector<float>{});
+    std::vector<std::string> changed;
+    auto token = b.fieldDidChange().sink([&](const std::string& key) { changed.push_back(key); });
+    b.addClosestPoint({1, 2});
+    b.setFlatModel(1);
+    b.setModel(BackgroundModel::none);
+    EXPECT_EQ(changed, (std::vector<std::string>{"userModelTime", "userModelAmplitude", "flatModel"}));
+}

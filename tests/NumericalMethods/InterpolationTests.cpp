@@ -118,14 +118,17 @@ TEST(InterpolationTests, PenaltyScanReportsElevenLambdas) {
     EXPECT_NE(lines[10].find(" sic: "), std::string::npos);
 }
 
-namespace {
-struct FakeMeasurement {
-    double v;
-    double value() const { return v; }
-};
-} // namespace
+#include "Platform/Measurement.hpp"
 
 TEST(InterpolationTests, MeasurementsInterpolateTheirValues) {
-    const std::vector<FakeMeasurement> x{{0}, {1}, {2}}, y{{0}, {1}, {4}}, at{{1.5}, {3}};
-    EXPECT_EQ(interpol(y, x, at), (std::vector<double>{2.25, 9}));
+    using Time = platform::Measurement<platform::UnitDuration>;
+    auto s = [](std::initializer_list<double> values) {
+        std::vector<Time> out;
+        for (double v : values)
+            out.emplace_back(v, platform::UnitDuration::seconds());
+        return out;
+    };
+    // The numeric values are used as they are: no unit conversion.
+    std::vector<Time> at{Time(1.5, platform::UnitDuration::milliseconds()), Time(3, platform::UnitDuration::seconds())};
+    EXPECT_EQ(interpol(s({0, 1, 4}), s({0, 1, 2}), at), (std::vector<double>{2.25, 9}));
 }

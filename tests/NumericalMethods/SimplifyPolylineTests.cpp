@@ -120,3 +120,24 @@ TEST(SimplifyPolylineTests, NthPointAndAsync) {
     EXPECT_EQ(s.apply(y), ys);
     EXPECT_TRUE(s.keys.empty());
 }
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Platform/UserDefaults.hpp"
+
+TEST(SimplifyPolylineTests, MethodStoredInUserDefaults) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "simplify-defaults-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    {
+        platform::UserDefaults defaults(folder / "settings.plist");
+        EXPECT_FALSE(SimplifyPolyline::storedMethod(defaults).has_value());
+        SimplifyPolyline::storeMethod(defaults, Method::maxInWindow);
+        EXPECT_EQ(defaults.integerForKey("plotSimplifyMethod"), 6);
+        EXPECT_EQ(SimplifyPolyline::storedMethod(defaults), Method::maxInWindow);
+        defaults.set("plotSimplifyMethod", platform::PlistValue(std::int64_t{8}));
+        EXPECT_FALSE(SimplifyPolyline::storedMethod(defaults).has_value());
+    }
+    std::filesystem::remove_all(folder);
+}
