@@ -1,0 +1,269 @@
+#include "NumericalMethods/ParameterInfo.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <list>
+
+namespace numericalmethods {
+
+// A small list of change observers; a token's destruction removes its entry.
+struct ParameterInfo::Observers {
+    std::mutex mutex;
+    std::list<std::shared_ptr<ChangeObserver>> entries;
+};
+
+std::optional<ParameterInfo::Side> ParameterInfo::sideFromRawValue(std::int64_t rawValue) {
+    if (rawValue < -1 || rawValue > 2) return std::nullopt;
+    return static_cast<Side>(rawValue);
+}
+
+std::string description(ParameterInfo::Side side) {
+    switch (side) {
+    case ParameterInfo::Side::rightSided: return "Right-sided derivative";
+    case ParameterInfo::Side::oneSidedAutomatic: return "One-sided automatic derivative";
+    case ParameterInfo::Side::leftSided: return "Left-side derivative";
+    case ParameterInfo::Side::twoSided: return "Two-sided derivative";
+    }
+    return {};
+}
+
+ParameterInfo::ParameterInfo() : uuid_(platform::UUID::random()), observers_(std::make_shared<Observers>()) {}
+
+ParameterInfo::ParameterInfo(double value, bool fixed, std::array<bool, 2> limited, std::array<double, 2> limits,
+                             const std::shared_ptr<const ParameterInfo>& tiedTo, double tieFactor,
+                             std::optional<double> step, std::optional<double> relStep, std::optional<double> maxStep,
+                             Side side, std::optional<std::string> name,
+                             std::shared_ptr<const NumberFormatter> formatter)
+    : ParameterInfo() {
+    formatter_ = std::move(formatter);
+    name_.setWrappedValue(std::move(name));
+    value_.setWrappedValue(value);
+    fixed_.setWrappedValue(fixed);
+    limited_.setWrappedValue(limited);
+    limits_.setWrappedValue(limits);
+    if (tiedTo) tiedToUUID_.setWrappedValue(tiedTo->uuid());
+    tieFactor_.setWrappedValue(tieFactor);
+    step_.setWrappedValue(step);
+    relStep_.setWrappedValue(relStep);
+    maxStep_.setWrappedValue(maxStep);
+    side_.setWrappedValue(side);
+}
+
+platform::UUID ParameterInfo::uuid() const {
+    std::lock_guard lock(plainFieldsMutex_);
+    return uuid_;
+}
+
+void ParameterInfo::setUuid(const platform::UUID& uuid) {
+    std::lock_guard lock(plainFieldsMutex_);
+    uuid_ = uuid;
+}
+
+std::shared_ptr<const ParameterInfo::NumberFormatter> ParameterInfo::formatter() const {
+    std::lock_guard lock(plainFieldsMutex_);
+    return formatter_;
+}
+
+void ParameterInfo::setFormatter(std::shared_ptr<const NumberFormatter> formatter) {
+    {
+        std::lock_guard lock(plainFieldsMutex_);
+        formatter_ = std::move(formatter);
+    }
+    announce({"formatter"});
+}
+
+void ParameterInfo::setName(std::optional<std::string> name) {
+    name_.setWrappedValue(std::move(name));
+    announce({"name"});
+}
+
+void ParameterInfo::setValue(double value) {
+    value_.setWrappedValue(value);
+    announce({"value", "valueFormatted"});
+}
+
+void ParameterInfo::setFixed(bool fixed) {
+    fixed_.setWrappedValue(fixed);
+    announce({"fixed"});
+}
+
+void ParameterInfo::setLimited(std::array<bool, 2> limited) {
+    limited_.setWrappedValue(limited);
+    announce({"limited", "limited0", "limited1"});
+}
+
+void ParameterInfo::setLimits(std::array<double, 2> limits) {
+    limits_.setWrappedValue(limits);
+    announce({"limits", "limits0", "limits1", "limits0Formatted", "limits1Formatted"});
+}
+
+void ParameterInfo::setTiedToUUID(std::optional<platform::UUID> uuid) {
+    tiedToUUID_.setWrappedValue(uuid);
+    announce({"tiedToUUID"});
+}
+
+void ParameterInfo::setTieFactor(double factor) {
+    tieFactor_.setWrappedValue(factor);
+    announce({"tieFactor"});
+}
+
+void ParameterInfo::setSide(Side side) {
+    side_.setWrappedValue(side);
+    announce({"side"});
+}
+
+void ParameterInfo::setLimited0(bool active) {
+    auto current = limited();
+    current[0] = active;
+    setLimited(current);
+}
+
+void ParameterInfo::setLimited1(bool active) {
+    auto current = limited();
+    current[1] = active;
+    setLimited(current);
+}
+
+void ParameterInfo::setLimits0(double limit) {
+    auto current = limits();
+    current[0] = limit;
+    setLimits(current);
+}
+
+void ParameterInfo::setLimits1(double limit) {
+    auto current = limits();
+    current[1] = limit;
+    setLimits(current);
+}
+
+bool ParameterInfo::isSound() const {
+    if (fixed()) return true;
+    const auto active = limited();
+    const auto bounds = limits();
+    const double current = value();
+    if (active[0] && active[1] && bounds[1] < bounds[0]) return false;
+    if (active[0] && current < bounds[0]) return false;
+    if (active[1]) return !(current > bounds[1]);
+    return true;
+}
+
+std::string ParameterInfo::displayName() const {
+    if (auto text = name()) return *text;
+    return uuid().uuidString();
+}
+
+void ParameterInfo::copy(const ParameterInfo& other) {
+    setUuid(other.uuid());
+    setValue(other.value());
+    setFixed(other.fixed());
+    setLimited(other.limited());
+    setLimits(other.limits());
+    tiedToUUID_.setWrappedValue(other.tiedToUUID());
+    setTieFactor(other.tieFactor());
+    step_.setWrappedValue(other.step());
+    relStep_.setWrappedValue(other.relStep());
+    maxStep_.setWrappedValue(other.maxStep());
+    setSide(other.side());
+    setName(other.name());
+    setFormatter(other.formatter());
+}
+
+std::shared_ptr<ParameterInfo> ParameterInfo::makeCopy() const {
+    auto result = std::make_shared<ParameterInfo>();
+    result->copy(*this);
+    return result;
+}
+
+std::shared_ptr<void> ParameterInfo::observe(ChangeObserver observer) {
+    auto entry = std::make_shared<ChangeObserver>(std::move(observer));
+    {
+        std::lock_guard lock(observers_->mutex);
+        observers_->entries.push_back(entry);
+    }
+    std::weak_ptr<Observers> weakObservers = observers_;
+    return std::shared_ptr<void>(nullptr, [weakObservers, entry](void*) {
+        if (auto observers = weakObservers.lock()) {
+            std::lock_guard lock(observers->mutex);
+            observers->entries.remove(entry);
+        }
+    });
+}
+
+void ParameterInfo::announce(std::initializer_list<std::string_view> keys) const {
+    std::vector<std::shared_ptr<ChangeObserver>> receivers;
+    {
+        std::lock_guard lock(observers_->mutex);
+        receivers.assign(observers_->entries.begin(), observers_->entries.end());
+    }
+    if (receivers.empty()) return;
+    for (std::string_view key : keys) {
+        const std::string text(key);
+        for (const auto& receiver : receivers) (*receiver)(text);
+    }
+}
+
+std::string ParameterInfo::formattedText(double number) const {
+    if (auto currentFormatter = formatter()) {
+        if (auto text = currentFormatter->string(number)) return *text;
+    }
+    return shortestDecimalText(number);
+}
+
+double ParameterInfo::parsedText(std::string_view text) const {
+    if (auto currentFormatter = formatter()) {
+        if (auto number = currentFormatter->number(text)) return *number;
+    }
+    // Decimal reading in the C locale: no leading white space, the whole text consumed.
+    double number = 0.0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (!text.empty() && text.front() == '+') ++first; // strtod accepts a leading plus, from_chars does not
+    const auto [end, error] = std::from_chars(first, last, number);
+    if (error != std::errc() || end != last || first == last) return 0.0;
+    return number;
+}
+
+std::string shortestDecimalText(double number) {
+    if (std::isnan(number)) return "nan";
+    if (std::isinf(number)) return number < 0 ? "-inf" : "inf";
+    if (number == 0.0) return std::signbit(number) ? "-0.0" : "0.0";
+
+    // Shortest round-trip digits in scientific form: d[.ddd]e±XX.
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+    (void)error;
+    std::string scientific(buffer, end);
+    const auto ePosition = scientific.find('e');
+    std::string mantissa = scientific.substr(0, ePosition);
+    const int exponent = std::atoi(scientific.c_str() + ePosition + 1);
+    const bool negative = mantissa.front() == '-';
+    if (negative) mantissa.erase(0, 1);
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.') digits.push_back(c);
+
+    std::string result = negative ? "-" : "";
+    if (exponent < -4 || std::fabs(number) > 18014398509481984.0) { // 2^54
+        result += digits.substr(0, 1);
+        if (digits.size() > 1) result += "." + digits.substr(1);
+        result += exponent < 0 ? "e-" : "e+";
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10) result += "0";
+        result += std::to_string(magnitude);
+        return result;
+    }
+    if (exponent < 0) {
+        result += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        return result;
+    }
+    const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= integerDigits) {
+        result += digits + std::string(integerDigits - digits.size(), '0') + ".0";
+    } else {
+        result += digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+    }
+    return result;
+}
+
+} // namespace numericalmethods
