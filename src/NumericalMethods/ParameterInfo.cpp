@@ -1,8 +1,8 @@
 #include "NumericalMethods/ParameterInfo.hpp"
 
+#include "NumericalMethods/NumberText.hpp"
+
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <list>
 
 namespace numericalmethods {
@@ -207,7 +207,7 @@ std::string ParameterInfo::formattedText(double number) const {
     if (auto currentFormatter = formatter()) {
         if (auto text = currentFormatter->string(number)) return *text;
     }
-    return shortestDecimalText(number);
+    return numberText(number);
 }
 
 double ParameterInfo::parsedText(std::string_view text) const {
@@ -222,48 +222,6 @@ double ParameterInfo::parsedText(std::string_view text) const {
     const auto [end, error] = std::from_chars(first, last, number);
     if (error != std::errc() || end != last || first == last) return 0.0;
     return number;
-}
-
-std::string shortestDecimalText(double number) {
-    if (std::isnan(number)) return "nan";
-    if (std::isinf(number)) return number < 0 ? "-inf" : "inf";
-    if (number == 0.0) return std::signbit(number) ? "-0.0" : "0.0";
-
-    // Shortest round-trip digits in scientific form: d[.ddd]e±XX.
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
-    (void)error;
-    std::string scientific(buffer, end);
-    const auto ePosition = scientific.find('e');
-    std::string mantissa = scientific.substr(0, ePosition);
-    const int exponent = std::atoi(scientific.c_str() + ePosition + 1);
-    const bool negative = mantissa.front() == '-';
-    if (negative) mantissa.erase(0, 1);
-    std::string digits;
-    for (char c : mantissa)
-        if (c != '.') digits.push_back(c);
-
-    std::string result = negative ? "-" : "";
-    if (exponent < -4 || std::fabs(number) > 18014398509481984.0) { // 2^54
-        result += digits.substr(0, 1);
-        if (digits.size() > 1) result += "." + digits.substr(1);
-        result += exponent < 0 ? "e-" : "e+";
-        const int magnitude = std::abs(exponent);
-        if (magnitude < 10) result += "0";
-        result += std::to_string(magnitude);
-        return result;
-    }
-    if (exponent < 0) {
-        result += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-        return result;
-    }
-    const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= integerDigits) {
-        result += digits + std::string(integerDigits - digits.size(), '0') + ".0";
-    } else {
-        result += digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
-    }
-    return result;
 }
 
 } // namespace numericalmethods

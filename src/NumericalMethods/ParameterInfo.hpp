@@ -157,8 +157,4 @@ private:
 /// The description text of a side ("Two-sided derivative", ...).
 std::string description(ParameterInfo::Side side);
 
-/// The shortest decimal text that reads back to the same 64-bit value, with a trailing
-/// ".0" on whole numbers and exponent form below 1e-4 and above 2^54 ("1e-05").
-std::string shortestDecimalText(double number);
-
 } // namespace numericalmethods

@@ -116,6 +116,8 @@ TEST(ParameterInfo, FormattedTextsWithAndWithoutFormatter) {
     EXPECT_EQ(p.valueFormatted(), "0.1");
     p.setValue(3.0);
     EXPECT_EQ(p.valueFormatted(), "3.0");
+    p.setValue(1e-5);
+    EXPECT_EQ(p.valueFormatted(), "1e-05");
     p.setValueFormatted("2.75");
     EXPECT_EQ(p.value(), 2.75);
     for (const char* bad : {"abc", " 1.0", "1.0x", ""}) {
@@ -132,15 +134,6 @@ TEST(ParameterInfo, FormattedTextsWithAndWithoutFormatter) {
     EXPECT_EQ(p.limits(), (std::array<double, 2>{1.0, 7.5}));
     p.setLimits0Formatted("0.25"); // the formatter cannot read it: decimal reading
     EXPECT_EQ(p.limits0(), 0.25);
-}
-
-TEST(ParameterInfo, ShortestDecimalText) {
-    const std::vector<std::pair<double, std::string>> cases{
-        {0.1, "0.1"},        {3.0, "3.0"},         {-2.5, "-2.5"},          {1e-4, "0.0001"},
-        {1e-5, "1e-05"},     {1.25e-7, "1.25e-07"}, {123.456, "123.456"},   {1e15, "1000000000000000.0"},
-        {1e20, "1e+20"},     {0.0, "0.0"},          {1.0 / 3.0, "0.3333333333333333"}, {1e300, "1e+300"},
-    };
-    for (const auto& [number, text] : cases) EXPECT_EQ(shortestDecimalText(number), text);
 }
 
 TEST(ParameterInfo, ChangesAreAnnouncedWithTheirDependentKeys) {
