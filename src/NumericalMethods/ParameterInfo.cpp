@@ -50,6 +50,81 @@ ParameterInfo::ParameterInfo(double value, bool fixed, std::array<bool, 2> limit
     side_.setWrappedValue(side);
 }
 
+ParameterInfo::ParameterInfo(ParameterInfo&& other) : ParameterInfo() {
+    copy(other);
+    minStep_.setWrappedValue(other.minStep());
+    tiedToIndex_.setWrappedValue(other.tiedToIndex());
+}
+
+namespace {
+
+template <typename T>
+std::array<T, 2> pairOf(const platform::KeyedDecodingContainer& container, std::string_view key) {
+    const auto values = container.decode<std::vector<T>>(key);
+    if (values.size() != 2) {
+        throw platform::DecodingError::dataCorrupted(container.codingPath(),
+                                                     fmt::format("\"{}\" must hold two entries, not {}", key,
+                                                                 values.size()));
+    }
+    return {values[0], values[1]};
+}
+
+} // namespace
+
+ParameterInfo::ParameterInfo(platform::Decoder& decoder) : ParameterInfo() {
+    const auto c = decoder.container();
+    if (auto uuid = c.decodeIfPresent<platform::UUID>("uuid")) uuid_ = *uuid;
+    value_.setWrappedValue(c.decode<double>("value"));
+    fixed_.setWrappedValue(c.decode<bool>("fixed"));
+    limited_.setWrappedValue(pairOf<bool>(c, "limited"));
+    limits_.setWrappedValue(pairOf<double>(c, "limits"));
+    tiedToUUID_.setWrappedValue(c.decodeIfPresent<platform::UUID>("tiedToUUID"));
+    // The older form of a tie: the complete description of the target.
+    if (c.contains("tiedTo") && !c.decodeNil("tiedTo")) {
+        auto nested = c.superDecoder("tiedTo");
+        const ParameterInfo target(nested);
+        tiedToUUID_.setWrappedValue(target.uuid());
+    }
+    tieFactor_.setWrappedValue(c.decode<double>("tieFactor"));
+    step_.setWrappedValue(c.decodeIfPresent<double>("step"));
+    relStep_.setWrappedValue(c.decodeIfPresent<double>("relStep"));
+    maxStep_.setWrappedValue(c.decodeIfPresent<double>("maxStep"));
+    auto sideDecoder = c.superDecoder("side");
+    side_.setWrappedValue(platform::decodeRawValue<Side>(
+        sideDecoder, "Side", [](std::int64_t raw) { return sideFromRawValue(raw).has_value(); }));
+    name_.setWrappedValue(c.decodeIfPresent<std::string>("name"));
+}
+
+void ParameterInfo::encode(platform::Encoder& encoder) const {
+    auto c = encoder.container();
+    c.encode("uuid", uuid());
+    c.encode("value", value());
+    c.encode("fixed", fixed());
+    const auto active = limited();
+    c.encode("limited", std::vector<bool>{active[0], active[1]});
+    const auto bounds = limits();
+    c.encode("limits", std::vector<double>{bounds[0], bounds[1]});
+    c.encode("tiedToUUID", tiedToUUID());
+    c.encode("tieFactor", tieFactor());
+    c.encode("step", step());
+    c.encode("relStep", relStep());
+    c.encode("maxStep", maxStep());
+    c.encode("side", static_cast<std::int64_t>(side()));
+    c.encode("name", name());
+}
+
+std::optional<std::string> ParameterInfo::json() const {
+    try {
+        return platform::JSONEncoder().encode(*this);
+    } catch (const platform::EncodingError&) {
+        return std::nullopt;
+    }
+}
+
+ParameterInfo ParameterInfo::decodeJSON(const std::string& json) {
+    return platform::JSONDecoder().decode<ParameterInfo>(json);
+}
+
 platform::UUID ParameterInfo::uuid() const {
     std::lock_guard lock(plainFieldsMutex_);
     return uuid_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "NumericalMethods/Synchronized.hpp"
+#include "Platform/Coding.hpp"
 #include "Platform/UUID.hpp"
 
 namespace numericalmethods {
@@ -53,10 +54,37 @@ public:
                   const std::shared_ptr<const ParameterInfo>& tiedTo, double tieFactor, std::optional<double> step,
                   std::optional<double> relStep, std::optional<double> maxStep, Side side,
                   std::optional<std::string> name, std::shared_ptr<const NumberFormatter> formatter);
+    /// Keyed decoding: starts from the defaults and reads the keys of `encode`; the older
+    /// nested "tiedTo" description gives the tie when present. Fails with the decoder's
+    /// error for a missing required key, a wrong type, a side outside -1 to 2 or limit
+    /// arrays that do not hold two entries.
+    explicit ParameterInfo(platform::Decoder& decoder);
+    /// A new description with the field values of `other` (the coders hand decoded
+    /// descriptions over this way); observers are not taken over.
+    ParameterInfo(ParameterInfo&& other);
     virtual ~ParameterInfo() = default;
 
     ParameterInfo(const ParameterInfo&) = delete;
     ParameterInfo& operator=(const ParameterInfo&) = delete;
+    ParameterInfo& operator=(ParameterInfo&&) = delete;
+
+    /// Keyed encoding: "uuid", "value", "fixed", "limited", "limits", "tiedToUUID",
+    /// "tieFactor", "step", "relStep", "maxStep", "side" (raw value) and "name", absent
+    /// optionals as explicit nulls.
+    void encode(platform::Encoder& encoder) const;
+
+    /// The keyed form as JSON text; none when it cannot be encoded (a non-finite number).
+    std::optional<std::string> json() const;
+    /// A description decoded from JSON text and copied into a new object of class `T`;
+    /// none for an absent text. Decoding errors are passed on.
+    template <typename T = ParameterInfo>
+    static std::shared_ptr<T> fromJSON(const std::optional<std::string>& json) {
+        if (!json) return nullptr;
+        const ParameterInfo decoded = decodeJSON(*json);
+        auto result = std::make_shared<T>();
+        result->copy(decoded);
+        return result;
+    }
 
     // Identity (not observable).
     platform::UUID uuid() const;
@@ -128,6 +156,8 @@ public:
 
 private:
     struct Observers;
+
+    static ParameterInfo decodeJSON(const std::string& json);
 
     std::string formattedText(double number) const;
     double parsedText(std::string_view text) const;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "NumericalMethods/ParameterInfo.hpp"
 
 using namespace numericalmethods;
@@ -185,4 +187,78 @@ TEST(ParameterInfo, FieldsCanBeWrittenAndReadFromSeveralThreads) {
             }
         });
     }
+}
+
+TEST(ParameterInfoCoding, JSONWritesNullsAndRoundTrips) {
+    ParameterInfo p;
+    p.setValue(1.5);
+    p.setLimited({true, false});
+    p.setLimits({-1.0, 0.0});
+    p.setSide(Side::rightSided);
+    const auto text = p.json();
+    ASSERT_TRUE(text);
+    const auto json = nlohmann::json::parse(*text);
+    for (const char* key : {"name", "step", "relStep", "maxStep", "tiedToUUID"}) {
+        ASSERT_TRUE(json.contains(key)) << key;
+        EXPECT_TRUE(json[key].is_null()) << key;
+    }
+    EXPECT_EQ(json["uuid"], p.uuid().uuidString());
+    EXPECT_EQ(json["side"], -1);
+    EXPECT_FALSE(json.contains("tiedTo") || json.contains("minStep") || json.contains("tiedToIndex"));
+
+    const auto decoded = ParameterInfo::fromJSON(text);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->uuid(), p.uuid());
+    EXPECT_EQ(decoded->value(), 1.5);
+    EXPECT_EQ(decoded->limited(), p.limited());
+    EXPECT_EQ(decoded->limits(), p.limits());
+    EXPECT_EQ(decoded->side(), Side::rightSided);
+    EXPECT_FALSE(decoded->name() || decoded->step() || decoded->tiedToUUID());
+    EXPECT_EQ(ParameterInfo::fromJSON(std::nullopt), nullptr);
+
+    p.setValue(std::nan(""));
+    EXPECT_FALSE(p.json()); // JSON has no not-a-number
+}
+
+TEST(ParameterInfoCoding, PropertyListKeepsNamesStepsAndTies) {
+    auto target = std::make_shared<ParameterInfo>();
+    const ParameterInfo p(2.0, true, {true, true}, {1.0, 3.0}, target, 0.5, 0.1, 0.01, 0.3, Side::twoSided,
+                          std::string("width"), nullptr);
+    const auto bytes = platform::PropertyListEncoder().encode(p);
+    const auto decoded = platform::PropertyListDecoder().decode<std::shared_ptr<ParameterInfo>>(bytes);
+    EXPECT_EQ(decoded->uuid(), p.uuid());
+    EXPECT_EQ(decoded->name(), "width");
+    EXPECT_EQ(decoded->tiedToUUID(), target->uuid());
+    EXPECT_EQ(decoded->tieFactor(), 0.5);
+    EXPECT_EQ(decoded->step(), 0.1);
+    EXPECT_EQ(decoded->relStep(), 0.01);
+    EXPECT_EQ(decoded->maxStep(), 0.3);
+    EXPECT_TRUE(decoded->fixed());
+    EXPECT_EQ(decoded->tiedToIndex(), -1);
+}
+
+TEST(ParameterInfoCoding, DecodingOlderAndBadTexts) {
+    const std::string tiedUuid = "11111111-2222-3333-4444-555555555555";
+    const std::string nestedUuid = "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE";
+    const std::string nested = R"({"uuid":")" + nestedUuid +
+                               R"(","value":0,"fixed":false,"limited":[false,false],"limits":[0,0],"tieFactor":1,"side":0})";
+    // No uuid: a fresh one. Both tie forms: the nested description wins.
+    const std::string older = R"({"value":4,"fixed":false,"limited":[false,false],"limits":[0,0],"tieFactor":2,)"
+                              R"("side":2,"tiedToUUID":")" +
+                              tiedUuid + R"(","tiedTo":)" + nested + "}";
+    const auto a = ParameterInfo::fromJSON(older);
+    const auto b = ParameterInfo::fromJSON(older);
+    EXPECT_NE(a->uuid(), b->uuid());
+    EXPECT_EQ(a->tiedToUUID(), platform::UUID::fromString(nestedUuid));
+    EXPECT_EQ(a->value(), 4.0);
+    EXPECT_EQ(a->side(), Side::twoSided);
+
+    const std::vector<std::string> bad{
+        R"({"value":0,"fixed":false,"limited":[false,false],"limits":[0,0],"tieFactor":1,"side":3})",
+        R"({"fixed":false,"limited":[false,false],"limits":[0,0],"tieFactor":1,"side":0})",
+        R"({"value":0,"fixed":false,"limited":[false,false],"limits":[0,0,1],"tieFactor":1,"side":0})",
+        R"({"value":"x","fixed":false,"limited":[false,false],"limits":[0,0],"tieFactor":1,"side":0})",
+        R"({"value":0,"fixed":false,"limited":[false,false],"limits":[0,0],"side":0})",
+    };
+    for (const auto& text : bad) EXPECT_THROW(ParameterInfo::fromJSON(text), platform::DecodingError) << text;
 }
