@@ -8,6 +8,10 @@
 namespace numericalmethods {
 
 // A small list of change observers; a token's destruction removes its entry.
+namespace {
+void registerArchiveClass();
+} // namespace
+
 struct ParameterInfo::Observers {
     std::mutex mutex;
     std::list<std::shared_ptr<ChangeObserver>> entries;
@@ -28,7 +32,9 @@ std::string description(ParameterInfo::Side side) {
     return {};
 }
 
-ParameterInfo::ParameterInfo() : uuid_(platform::UUID::random()), observers_(std::make_shared<Observers>()) {}
+ParameterInfo::ParameterInfo() : uuid_(platform::UUID::random()), observers_(std::make_shared<Observers>()) {
+    registerArchiveClass();
+}
 
 ParameterInfo::ParameterInfo(double value, bool fixed, std::array<bool, 2> limited, std::array<double, 2> limits,
                              const std::shared_ptr<const ParameterInfo>& tiedTo, double tieFactor,
@@ -111,6 +117,109 @@ void ParameterInfo::encode(platform::Encoder& encoder) const {
     c.encode("maxStep", maxStep());
     c.encode("side", static_cast<std::int64_t>(side()));
     c.encode("name", name());
+}
+
+namespace {
+
+// Registered once, when the first description is made: archives of earlier builds name this class.
+void registerArchiveClass() {
+    static const bool registered = [] {
+        platform::KeyedUnarchiver::registerClass<ParameterInfo>(ParameterInfo::archiveClassNameText);
+        return true;
+    }();
+    (void)registered;
+}
+
+[[maybe_unused]] const bool archiveClassRegistered = (registerArchiveClass(), true);
+
+// An archived array of two numbers; none when absent or of another form.
+template <typename T>
+std::optional<std::array<T, 2>> archivedPair(platform::KeyedUnarchiver& unarchiver, std::string_view key) {
+    platform::ArchiveValue value;
+    try {
+        value = unarchiver.decodeObject(key, {"NSArray", "NSNumber"});
+    } catch (const platform::ArchiveError&) {
+        return std::nullopt;
+    }
+    const auto* array = value.array();
+    if (!array || array->size() != 2) return std::nullopt;
+    std::array<T, 2> result{};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& element = (*array)[i];
+        if (const bool* b = element.boolean()) {
+            result[i] = static_cast<T>(*b);
+        } else if (const std::int64_t* n = element.integer()) {
+            result[i] = static_cast<T>(*n);
+        } else if (const double* d = element.real()) {
+            result[i] = static_cast<T>(*d);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return result;
+}
+
+std::optional<double> archivedNumber(platform::KeyedUnarchiver& unarchiver, std::string_view key) {
+    if (!unarchiver.containsValue(key)) return std::nullopt;
+    try {
+        return unarchiver.decodeDouble(key);
+    } catch (const platform::ArchiveError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ParameterInfo::ParameterInfo(platform::KeyedUnarchiver& unarchiver) : ParameterInfo() {
+    const auto guarded = [](auto read, auto fallback) {
+        try {
+            return read();
+        } catch (const platform::ArchiveError&) {
+            return fallback;
+        }
+    };
+    if (auto uuid = guarded([&] { return unarchiver.decodeUUID("uuid"); }, std::optional<platform::UUID>())) {
+        uuid_ = *uuid;
+    }
+    name_.setWrappedValue(guarded([&] { return unarchiver.decodeString("name"); }, std::optional<std::string>()));
+    value_.setWrappedValue(guarded([&] { return unarchiver.decodeDouble("value"); }, 0.0));
+    fixed_.setWrappedValue(guarded([&] { return unarchiver.decodeBool("fixed"); }, false));
+    limited_.setWrappedValue(archivedPair<bool>(unarchiver, "limited").value_or(std::array<bool, 2>{false, false}));
+    limits_.setWrappedValue(archivedPair<double>(unarchiver, "limits").value_or(std::array<double, 2>{0.0, 0.0}));
+    tiedToUUID_.setWrappedValue(
+        guarded([&] { return unarchiver.decodeUUID("tiedToUUID"); }, std::optional<platform::UUID>()));
+    // The older form of a tie: the archived target description.
+    const auto target = guarded([&] { return unarchiver.decodeObject<ParameterInfo>("tiedTo"); },
+                                std::shared_ptr<ParameterInfo>());
+    if (target) tiedToUUID_.setWrappedValue(target->uuid());
+    const double factor = guarded([&] { return unarchiver.decodeDouble("tieFactor"); }, 0.0);
+    tieFactor_.setWrappedValue(factor == 0.0 ? 1.0 : factor);
+    step_.setWrappedValue(archivedNumber(unarchiver, "step"));
+    relStep_.setWrappedValue(archivedNumber(unarchiver, "relStep"));
+    maxStep_.setWrappedValue(archivedNumber(unarchiver, "maxStep"));
+    const auto rawSide = guarded([&] { return unarchiver.decodeInteger("side"); }, std::int64_t{0});
+    side_.setWrappedValue(sideFromRawValue(rawSide).value_or(Side::oneSidedAutomatic));
+}
+
+void ParameterInfo::encode(platform::KeyedArchiver& archiver) const {
+    archiver.encodeObject("uuid", uuid());
+    if (auto text = name()) archiver.encodeObject("name", *text);
+    archiver.encode("value", value());
+    archiver.encode("fixed", fixed());
+    const auto active = limited();
+    archiver.encodeObject("limited", platform::ArchiveValue::Array{active[0], active[1]});
+    const auto bounds = limits();
+    archiver.encodeObject("limits", platform::ArchiveValue::Array{bounds[0], bounds[1]});
+    if (auto target = tiedToUUID()) {
+        archiver.encodeObject("tiedToUUID", *target);
+    } else {
+        archiver.encodeObject("tiedToUUID", nullptr);
+    }
+    archiver.encode("tieFactor", tieFactor());
+    if (auto value = step()) archiver.encode("step", *value);
+    if (auto value = relStep()) archiver.encode("relStep", *value);
+    if (auto value = maxStep()) archiver.encode("maxStep", *value);
+    archiver.encode("side", static_cast<std::int64_t>(side()));
 }
 
 std::optional<std::string> ParameterInfo::json() const {

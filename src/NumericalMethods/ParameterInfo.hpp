@@ -12,6 +12,7 @@
 
 #include "NumericalMethods/Synchronized.hpp"
 #include "Platform/Coding.hpp"
+#include "Platform/KeyedArchive.hpp"
 #include "Platform/UUID.hpp"
 
 namespace numericalmethods {
@@ -25,8 +26,11 @@ namespace numericalmethods {
 /// serial queue, so single reads and writes are safe from any thread; operations that
 /// touch several fields are sequences of such accesses and not atomic as a whole.
 /// None of the accessors may be called from a block running on that queue.
-class ParameterInfo {
+class ParameterInfo : public platform::ArchivableObject {
 public:
+    /// The class name in keyed archives (kept from earlier builds).
+    static constexpr const char* archiveClassNameText = "_TtC16NumericalMethods13ParameterInfo";
+
     /// Side of the numerical derivative; stored and announced as its raw value.
     enum class Side : std::int64_t { rightSided = -1, oneSidedAutomatic = 0, leftSided = 1, twoSided = 2 };
 
@@ -59,6 +63,11 @@ public:
     /// error for a missing required key, a wrong type, a side outside -1 to 2 or limit
     /// arrays that do not hold two entries.
     explicit ParameterInfo(platform::Decoder& decoder);
+    /// Secure decoding from a keyed archive; never fails: missing or malformed entries
+    /// take their defaults, a side outside -1 to 2 becomes `oneSidedAutomatic` and a tie
+    /// factor of 0 becomes 1. Reads "uuid", "name" and "tiedToUUID" when present, and the
+    /// older archived "tiedTo" description, which gives the tie when present.
+    explicit ParameterInfo(platform::KeyedUnarchiver& unarchiver);
     /// A new description with the field values of `other` (the coders hand decoded
     /// descriptions over this way); observers are not taken over.
     ParameterInfo(ParameterInfo&& other);
@@ -72,6 +81,11 @@ public:
     /// "tieFactor", "step", "relStep", "maxStep", "side" (raw value) and "name", absent
     /// optionals as explicit nulls.
     void encode(platform::Encoder& encoder) const;
+
+    // Keyed archiving: "uuid", "name", "value", "fixed", "limited", "limits", "tiedToUUID"
+    // (or nil), "tieFactor", "step", "relStep", "maxStep" (each only when set), "side".
+    std::string archiveClassName() const override { return archiveClassNameText; }
+    void encode(platform::KeyedArchiver& archiver) const override;
 
     /// The keyed form as JSON text; none when it cannot be encoded (a non-finite number).
     std::optional<std::string> json() const;

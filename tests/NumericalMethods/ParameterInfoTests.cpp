@@ -262,3 +262,82 @@ TEST(ParameterInfoCoding, DecodingOlderAndBadTexts) {
     };
     for (const auto& text : bad) EXPECT_THROW(ParameterInfo::fromJSON(text), platform::DecodingError) << text;
 }
+
+namespace {
+
+// Writes a description the way earlier builds archived it: no uuid or name, the tie as an
+// archived description under "tiedTo", and whatever else a case leaves out or spoils.
+class OlderArchive : public platform::ArchivableObject {
+public:
+    std::function<void(platform::KeyedArchiver&)> write;
+    std::string archiveClassName() const override { return ParameterInfo::archiveClassNameText; }
+    void encode(platform::KeyedArchiver& archiver) const override { write(archiver); }
+};
+
+std::shared_ptr<ParameterInfo> unarchive(std::function<void(platform::KeyedArchiver&)> write) {
+    auto older = std::make_shared<OlderArchive>();
+    older->write = std::move(write);
+    return platform::KeyedUnarchiver::unarchivedObject<ParameterInfo>(platform::KeyedArchiver::archivedData(older));
+}
+
+} // namespace
+
+TEST(ParameterInfoArchive, RoundTripKeepsIdentityNameTieAndSteps) {
+    auto target = std::make_shared<ParameterInfo>();
+    auto p = std::make_shared<ParameterInfo>(2.0, false, std::array<bool, 2>{true, false},
+                                             std::array<double, 2>{-1.0, 0.0}, target, 0.5, 0.1, std::nullopt, 0.3,
+                                             Side::leftSided, std::string("shift"), nullptr);
+    const auto data = platform::KeyedArchiver::archivedData(p);
+    const auto decoded = platform::KeyedUnarchiver::unarchivedObject<ParameterInfo>(data);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->uuid(), p->uuid());
+    EXPECT_EQ(decoded->name(), "shift");
+    EXPECT_EQ(decoded->tiedToUUID(), target->uuid());
+    EXPECT_EQ(decoded->value(), 2.0);
+    EXPECT_EQ(decoded->limited(), p->limited());
+    EXPECT_EQ(decoded->limits(), p->limits());
+    EXPECT_EQ(decoded->tieFactor(), 0.5);
+    EXPECT_EQ(decoded->step(), 0.1);
+    EXPECT_FALSE(decoded->relStep());
+    EXPECT_EQ(decoded->maxStep(), 0.3);
+    EXPECT_EQ(decoded->side(), Side::leftSided);
+
+    const auto untied = platform::KeyedUnarchiver::unarchivedObject<ParameterInfo>(
+        platform::KeyedArchiver::archivedData(std::make_shared<ParameterInfo>()));
+    EXPECT_FALSE(untied->tiedToUUID());
+    EXPECT_FALSE(untied->name());
+}
+
+TEST(ParameterInfoArchive, OlderAndMalformedArchivesTakeDefaults) {
+    auto target = std::make_shared<ParameterInfo>();
+    const auto older = unarchive([&](platform::KeyedArchiver& a) {
+        a.encode("value", 4.5);
+        a.encode("fixed", true);
+        a.encodeObject("limited", platform::ArchiveValue::Array{true, true});
+        a.encodeObject("tiedTo", target);
+        a.encode("side", std::int64_t{5});
+    });
+    EXPECT_EQ(older->value(), 4.5);
+    EXPECT_TRUE(older->fixed());
+    EXPECT_EQ(older->limited(), (std::array<bool, 2>{true, true}));
+    EXPECT_EQ(older->limits(), (std::array<double, 2>{0.0, 0.0})); // missing
+    EXPECT_EQ(older->tieFactor(), 1.0);                              // missing, so 0, so 1
+    EXPECT_EQ(older->side(), Side::oneSidedAutomatic);               // 5 is no side
+    EXPECT_EQ(older->tiedToUUID(), target->uuid());
+    EXPECT_FALSE(older->name());
+
+    const auto first = unarchive([](platform::KeyedArchiver&) {});
+    const auto second = unarchive([](platform::KeyedArchiver&) {});
+    EXPECT_NE(first->uuid(), second->uuid()); // no uuid archived: a fresh one
+
+    const auto malformed = unarchive([](platform::KeyedArchiver& a) {
+        a.encodeObject("limited", platform::ArchiveValue::Array{true, false, true});
+        a.encodeObject("limits", "not numbers");
+        a.encodeObject("value", "text");
+        a.encode("tieFactor", 0.0);
+    });
+    EXPECT_EQ(malformed->limited(), (std::array<bool, 2>{false, false}));
+    EXPECT_EQ(malformed->limits(), (std::array<double, 2>{0.0, 0.0}));
+    EXPECT_EQ(malformed->value(), 0.0);
+    EXPECT_EQ(malformed->tieFactor(), 1.0);
+}
