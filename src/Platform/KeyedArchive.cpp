@@ -433,39 +433,34 @@ ArchiveValue KeyedUnarchiver::decodeIndex(std::uint64_t index, const std::set<st
 
 namespace {
 
-// A typed read: the object, or nil when it is of a class the read does not allow.
-ArchiveValue decodeTyped(KeyedUnarchiver& unarchiver, std::string_view key, const char* className) {
+// A typed read: the object's value of the requested kind, or nothing when the object is nil, of
+// another kind, or of a class the read does not allow.
+template <typename T, typename Get>
+std::optional<T> decodeTyped(KeyedUnarchiver& unarchiver, std::string_view key, const char* className, Get get) {
     try {
-        return unarchiver.decodeObject(key, {className});
+        const ArchiveValue value = unarchiver.decodeObject(key, {className});
+        if (const T* result = (value.*get)()) return *result;
     } catch (const ArchiveClassError&) {
-        return {};
     }
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<std::string> KeyedUnarchiver::decodeString(std::string_view key) {
-    const ArchiveValue value = decodeTyped(*this, key, "NSString");
-    if (auto* text = value.string()) return *text;
-    return std::nullopt;
+    return decodeTyped<std::string>(*this, key, "NSString", &ArchiveValue::string);
 }
 
 std::optional<Data> KeyedUnarchiver::decodeData(std::string_view key) {
-    const ArchiveValue value = decodeTyped(*this, key, "NSData");
-    if (auto* data = value.data()) return *data;
-    return std::nullopt;
+    return decodeTyped<Data>(*this, key, "NSData", &ArchiveValue::data);
 }
 
 std::optional<Date> KeyedUnarchiver::decodeDate(std::string_view key) {
-    const ArchiveValue value = decodeTyped(*this, key, "NSDate");
-    if (auto* date = value.date()) return *date;
-    return std::nullopt;
+    return decodeTyped<Date>(*this, key, "NSDate", &ArchiveValue::date);
 }
 
 std::optional<UUID> KeyedUnarchiver::decodeUUID(std::string_view key) {
-    const ArchiveValue value = decodeTyped(*this, key, "NSUUID");
-    if (auto* uuid = value.uuid()) return *uuid;
-    return std::nullopt;
+    return decodeTyped<UUID>(*this, key, "NSUUID", &ArchiveValue::uuid);
 }
 
 namespace {
