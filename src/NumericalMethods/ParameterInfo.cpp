@@ -1,21 +1,25 @@
 #include "NumericalMethods/ParameterInfo.hpp"
 
-#include "NumericalMethods/NumberText.hpp"
-
 #include <charconv>
-#include <list>
+
+#include "NumericalMethods/NumberText.hpp"
 
 namespace numericalmethods {
 
-// A small list of change observers; a token's destruction removes its entry.
 namespace {
-void registerArchiveClass();
-} // namespace
 
-struct ParameterInfo::Observers {
-    std::mutex mutex;
-    std::list<std::shared_ptr<ChangeObserver>> entries;
-};
+// Registered once, when the first description is made: archives of earlier builds name this class.
+void registerArchiveClass() {
+    static const bool registered = [] {
+        platform::KeyedUnarchiver::registerClass<ParameterInfo>(ParameterInfo::archiveClassNameText);
+        return true;
+    }();
+    (void)registered;
+}
+
+[[maybe_unused]] const bool archiveClassRegistered = (registerArchiveClass(), true);
+
+} // namespace
 
 std::optional<ParameterInfo::Side> ParameterInfo::sideFromRawValue(std::int64_t rawValue) {
     if (rawValue < -1 || rawValue > 2) return std::nullopt;
@@ -32,7 +36,7 @@ std::string description(ParameterInfo::Side side) {
     return {};
 }
 
-ParameterInfo::ParameterInfo() : uuid_(platform::UUID::random()), observers_(std::make_shared<Observers>()) {
+ParameterInfo::ParameterInfo() : uuid_(platform::UUID::random()) {
     registerArchiveClass();
 }
 
@@ -120,17 +124,6 @@ void ParameterInfo::encode(platform::Encoder& encoder) const {
 }
 
 namespace {
-
-// Registered once, when the first description is made: archives of earlier builds name this class.
-void registerArchiveClass() {
-    static const bool registered = [] {
-        platform::KeyedUnarchiver::registerClass<ParameterInfo>(ParameterInfo::archiveClassNameText);
-        return true;
-    }();
-    (void)registered;
-}
-
-[[maybe_unused]] const bool archiveClassRegistered = (registerArchiveClass(), true);
 
 // An archived array of two numbers; none when absent or of another form.
 template <typename T>
@@ -359,32 +352,9 @@ std::shared_ptr<ParameterInfo> ParameterInfo::makeCopy() const {
     return result;
 }
 
-std::shared_ptr<void> ParameterInfo::observe(ChangeObserver observer) {
-    auto entry = std::make_shared<ChangeObserver>(std::move(observer));
-    {
-        std::lock_guard lock(observers_->mutex);
-        observers_->entries.push_back(entry);
-    }
-    std::weak_ptr<Observers> weakObservers = observers_;
-    return std::shared_ptr<void>(nullptr, [weakObservers, entry](void*) {
-        if (auto observers = weakObservers.lock()) {
-            std::lock_guard lock(observers->mutex);
-            observers->entries.remove(entry);
-        }
-    });
-}
-
 void ParameterInfo::announce(std::initializer_list<std::string_view> keys) const {
-    std::vector<std::shared_ptr<ChangeObserver>> receivers;
-    {
-        std::lock_guard lock(observers_->mutex);
-        receivers.assign(observers_->entries.begin(), observers_->entries.end());
-    }
-    if (receivers.empty()) return;
-    for (std::string_view key : keys) {
-        const std::string text(key);
-        for (const auto& receiver : receivers) (*receiver)(text);
-    }
+    if (propertyChanged_.subscriberCount() == 0) return;
+    for (std::string_view key : keys) propertyChanged_.send(std::string(key));
 }
 
 std::string ParameterInfo::formattedText(double number) const {

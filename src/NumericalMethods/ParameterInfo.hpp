@@ -13,6 +13,7 @@
 #include "NumericalMethods/Synchronized.hpp"
 #include "Platform/Coding.hpp"
 #include "Platform/KeyedArchive.hpp"
+#include "Platform/Subjects.hpp"
 #include "Platform/UUID.hpp"
 
 namespace numericalmethods {
@@ -46,10 +47,6 @@ public:
         /// The number of a text, none when the formatter cannot read it.
         virtual std::optional<double> number(std::string_view text) const = 0;
     };
-
-    /// Called with the name of every announced property change ("value", "limits0", ...),
-    /// after the change.
-    using ChangeObserver = std::function<void(const std::string& key)>;
 
     /// Every field at its default, with a fresh uuid.
     ParameterInfo();
@@ -164,13 +161,11 @@ public:
     /// overrides it) filled by `copy`.
     virtual std::shared_ptr<ParameterInfo> makeCopy() const;
 
-    /// Registers an observer of property changes; it stays until the returned token is
-    /// destroyed.
-    [[nodiscard]] std::shared_ptr<void> observe(ChangeObserver observer);
+    /// Announces, after each change, the name of every changed observable property
+    /// ("value", "valueFormatted", "limits0", ...), dependent properties included.
+    platform::PassthroughSubject<std::string>& propertyChanged() const { return propertyChanged_; }
 
 private:
-    struct Observers;
-
     static ParameterInfo decodeJSON(const std::string& json);
 
     std::string formattedText(double number) const;
@@ -195,7 +190,7 @@ private:
     Synchronized<std::optional<double>> relStep_{std::nullopt};
     Synchronized<Side> side_{Side::oneSidedAutomatic};
 
-    std::shared_ptr<Observers> observers_;
+    mutable platform::PassthroughSubject<std::string> propertyChanged_;
 };
 
 /// The description text of a side ("Two-sided derivative", ...).

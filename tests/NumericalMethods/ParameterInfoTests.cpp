@@ -143,7 +143,7 @@ TEST(ParameterInfo, ChangesAreAnnouncedWithTheirDependentKeys) {
     p.setLimited({false, true});
     std::vector<std::string> keys;
     {
-        auto token = p.observe([&](const std::string& key) { keys.push_back(key); });
+        auto subscription = p.propertyChanged().sink([&](const std::string& key) { keys.push_back(key); });
         p.setLimited0(true);
         EXPECT_EQ(p.limited(), (std::array<bool, 2>{true, true}));
         EXPECT_EQ(keys, (std::vector<std::string>{"limited", "limited0", "limited1"}));
@@ -170,7 +170,7 @@ TEST(ParameterInfo, ChangesAreAnnouncedWithTheirDependentKeys) {
     }
     keys.clear();
     p.setValue(3.0);
-    EXPECT_TRUE(keys.empty()); // the observer left with its token
+    EXPECT_TRUE(keys.empty()); // the subscription ended with its cancellable
 }
 
 TEST(ParameterInfo, FieldsCanBeWrittenAndReadFromSeveralThreads) {
