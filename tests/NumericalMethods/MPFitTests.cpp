@@ -517,3 +517,79 @@ TEST(MPFit, WeightsWinOverErrors) {
     }
     EXPECT_NEAR(a.chi2, b.chi2, 1e-10);
 }
+
+TEST(MPFit, DerivativeStepsFollowTheParameterSettings) {
+    // Records the parameter lists of the Jacobian evaluations (maxIterations 0: start + Jacobian).
+    auto lists = std::make_shared<std::vector<std::vector<double>>>();
+    const MPFit::Function recording = [lists](const std::vector<double>& x, const std::vector<double>& a,
+                                              const std::optional<std::vector<double>>&) {
+        lists->push_back(a);
+        std::vector<double> r(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i) r[i] = a[0] + a[1] * x[i] + a[2] * x[i] * x[i] + a[3] * a[4] * x[i];
+        return r;
+    };
+    auto p = parameters({0.0, 2.0, 3.0, 4.0, 1.0});
+    p[0]->setRelStep(0.01);                     // relative step of 0 falls back to 2^-26
+    p[1]->setStep(0.5);                         // absolute step
+    p[2]->setSide(ParameterInfo::Side::rightSided); // always negated
+    p[3]->setLimited({false, true});            // on its upper limit: negated
+    p[3]->setLimits({0.0, 4.0});
+    p[4]->setSide(ParameterInfo::Side::twoSided);
+    MPFit fitter(recording);
+    fitter.maxIterations = 0;
+    fit(fitter, {0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 6}, p);
+    ASSERT_EQ(lists->size(), 1u + 5u + 1u);
+    const auto& start = (*lists)[0];
+    EXPECT_EQ((*lists)[1][0] - start[0], 1.4901161193847656e-08);
+    EXPECT_EQ((*lists)[2][1] - start[1], 0.5);
+    EXPECT_EQ((*lists)[3][2] - start[2], -3.0 * 1.4901161193847656e-08);
+    EXPECT_LT((*lists)[4][3], 4.0);
+    const double h = 1.4901161193847656e-08;
+    EXPECT_EQ((*lists)[5][4], 1.0 + h);
+    EXPECT_EQ((*lists)[6][4], 1.0 - h);
+}
+
+TEST(MPFit, ParameterOnALimitLeavesItOnlyInward) {
+    // y = a·x with data for a = 2: from the upper limit 3 the gradient points inward.
+    const MPFit::Function model = [](const std::vector<double>& x, const std::vector<double>& a,
+                                     const std::optional<std::vector<double>>&) {
+        std::vector<double> r(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i) r[i] = a[0] * x[i];
+        return r;
+    };
+    auto inward = parameters({3.0});
+    inward[0]->setLimited({true, true});
+    inward[0]->setLimits({1.0, 3.0});
+    MPFit a(model);
+    EXPECT_NEAR(fit(a, {1, 2, 3}, {2, 4, 6}, inward).p[0], 2.0, 1e-8);
+
+    // From the upper limit 1.5 the optimum lies outside: the parameter stays there.
+    auto outward = parameters({1.5});
+    outward[0]->setLimited({true, true});
+    outward[0]->setLimits({1.0, 1.5});
+    MPFit b(model);
+    EXPECT_EQ(fit(b, {1, 2, 3}, {2, 4, 6}, outward).p[0], 1.5);
+}
+
+TEST(MPFit, ModelIgnoringEveryParameterEndsWithTheGradientTest) {
+    const MPFit::Function constant = [](const std::vector<double>& x, const std::vector<double>&,
+                                        const std::optional<std::vector<double>>&) {
+        return std::vector<double>(x.size(), 1.0);
+    };
+    MPFit fitter(constant);
+    const auto result = fit(fitter, {0, 1, 2}, {1, 2, 3}, parameters({1.0, 2.0}));
+    EXPECT_EQ(fitter.fitStatus, Status::successGTOL);
+    ASSERT_TRUE(result.covariance);
+    EXPECT_FALSE(std::isfinite((*result.covariance)[0][0]));
+}
+
+TEST(MPFit, RescaleAndCarefulNormReachTheSameFit) {
+    const GaussData data;
+    MPFit plain(gaussModel());
+    MPFit tuned(gaussModel());
+    tuned.rescale = true;
+    tuned.fastNorm = false;
+    const auto a = fit(plain, data.x, data.y, parameters({4.0, 4.0, 1.0, 0.5}), data.sigma);
+    const auto b = fit(tuned, data.x, data.y, parameters({4.0, 4.0, 1.0, 0.5}), data.sigma);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(a.p[i], b.p[i], 1e-6);
+}
