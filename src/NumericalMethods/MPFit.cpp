@@ -158,10 +158,14 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
 
     this->x = x;
     this->y = y;
+    // A fit without errors or weights is unweighted; the scale of an earlier fit on this
+    // instance may not even have the length of these data.
     if (weights) {
         setWeights(*weights);
     } else if (errors) {
         setErrors(*errors);
+    } else {
+        gaussScale_.reset();
     }
 
     this->parameterInfo = parameterInfo;

@@ -593,3 +593,15 @@ TEST(MPFit, RescaleAndCarefulNormReachTheSameFit) {
     const auto b = fit(tuned, data.x, data.y, parameters({4.0, 4.0, 1.0, 0.5}), data.sigma);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(a.p[i], b.p[i], 1e-6);
 }
+
+TEST(MPFit, FitWithoutErrorsAfterAWeightedOneIsUnweighted) {
+    const std::vector<double> x{0, 1, 2, 3};
+    const std::vector<double> y{1.0, 2.5, 2.9, 4.2};
+    MPFit reused(polynomialModel()), fresh(polynomialModel());
+    fit(reused, {0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 7}, parameters({0.0, 1.0}),
+        std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6});
+    const auto a = fit(reused, x, y, parameters({0.0, 1.0}));
+    const auto b = fit(fresh, x, y, parameters({0.0, 1.0}));
+    EXPECT_EQ(a.p, b.p);
+    EXPECT_EQ(a.chi2, b.chi2);
+}
