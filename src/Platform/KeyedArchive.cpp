@@ -17,6 +17,16 @@ std::vector<std::string> hierarchyOf(std::initializer_list<const char*> names) {
 
 } // namespace
 
+ArchiveValue::ArchiveValue(const ArchiveValue&) = default;
+ArchiveValue::ArchiveValue(ArchiveValue&&) noexcept = default;
+ArchiveValue& ArchiveValue::operator=(const ArchiveValue&) = default;
+ArchiveValue& ArchiveValue::operator=(ArchiveValue&&) noexcept = default;
+ArchiveValue::~ArchiveValue() = default;
+
+ArchiveValue::ArchiveValue(Object object, int) {
+    if (object) value_ = std::move(object);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 

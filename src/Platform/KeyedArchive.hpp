@@ -63,6 +63,12 @@ public:
     using Object = std::shared_ptr<ArchivableObject>;
 
     ArchiveValue() = default;
+    // Out of line, as for PlistValue: spares callers spurious g++ 12 -Wmaybe-uninitialized reports.
+    ArchiveValue(const ArchiveValue&);
+    ArchiveValue(ArchiveValue&&) noexcept;
+    ArchiveValue& operator=(const ArchiveValue&);
+    ArchiveValue& operator=(ArchiveValue&&) noexcept;
+    ~ArchiveValue();
     ArchiveValue(std::nullptr_t) {}
     ArchiveValue(std::string value) : value_(std::move(value)) {}
     ArchiveValue(const char* value) : value_(std::string(value)) {}
@@ -78,9 +84,7 @@ public:
     ArchiveValue(Dictionary value) : value_(std::move(value)) {}
     template <typename T>
         requires std::derived_from<T, ArchivableObject>
-    ArchiveValue(std::shared_ptr<T> object) {
-        if (object) value_ = Object(std::move(object));
-    }
+    ArchiveValue(std::shared_ptr<T> object) : ArchiveValue(Object(std::move(object)), 0) {}
 
     bool isNil() const noexcept { return value_.index() == 0; }
     const std::string* string() const noexcept { return std::get_if<std::string>(&value_); }
@@ -101,6 +105,7 @@ public:
 
 private:
     friend class KeyedArchiver;
+    ArchiveValue(Object object, int); // nil for a null pointer
     std::variant<std::monostate, std::string, std::int64_t, double, bool, Data, Date, UUID, Array, Dictionary, Object>
         value_;
 };
