@@ -1,0 +1,15 @@
+#include "CustomUnits/IonType.hpp"
+
+namespace customunits {
+
+const std::vector<IonType>& ionTypeAllCases() {
+    static const std::vector<IonType> cases{IonType::anion, IonType::cation, IonType::undefined};
+    return cases;
+}
+
+const std::vector<IonType>& ionTypeCasesList() {
+    static const std::vector<IonType> cases{IonType::cation, IonType::anion, IonType::undefined};
+    return cases;
+}
+
+} // namespace customunits

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// The number notation of a locale (only what number texts need).
+class Locale {
+public:
+    /// An identifier such as "en_CA", "EN_CA", "de-DE" or "fr_FR.UTF-8".
+    explicit Locale(std::string_view identifier = "en_US_POSIX");
+
+    /// The user's locale from LC_ALL, LC_NUMERIC or LANG ("en_US_POSIX" for C and POSIX).
+    static Locale current();
+
+    /// Normalised identifier: language in lower case, region in upper case ("en_CA").
+    const std::string& identifier() const noexcept { return identifier_; }
+    const std::string& decimalSeparator() const noexcept { return decimalSeparator_; }
+
+    bool operator==(const Locale& other) const noexcept { return identifier_ == other.identifier_; }
+
+private:
+    std::string identifier_;
+    std::string decimalSeparator_;
+};
+
+/// Writes and reads plain numbers (no grouping) the way the platform's number formatter does:
+/// either rounded to significant digits or to a fixed range of fraction digits, half to even.
+class NumberFormatter {
+public:
+    Locale locale = Locale::current();
+
+    /// Round to significant digits (fraction digits then only cap when set explicitly).
+    bool usesSignificantDigits = false;
+    int minimumSignificantDigits = 1;
+    int maximumSignificantDigits = 6;
+
+    int minimumIntegerDigits = 1;
+    int minimumFractionDigits = 0;
+    /// Unset: no cap with significant digits, no fraction digits otherwise.
+    std::optional<int> maximumFractionDigits;
+
+    /// The text of a value; "NaN" for not-a-number, "∞"/"-∞" for infinities.
+    std::optional<std::string> string(double value) const;
+
+    /// The value of a whole text (sign, digits, the locale's decimal separator, exponent); none otherwise.
+    std::optional<double> number(std::string_view text) const;
+};
+
+} // namespace platform

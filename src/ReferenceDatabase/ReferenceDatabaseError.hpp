@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "Platform/Error.hpp"
+
+namespace referencedatabase {
+
+/// The one error of every reference-database operation.
+class ReferenceDatabaseError : public platform::Error {
+public:
+    /// The cases, in their fixed order.
+    enum class Kind {
+        sqliteError,
+        unknown,
+        execute,
+        notFound,
+        deleteFaild,
+        dropFailed,
+        createFailed,
+        noDataBaseConnection,
+        noDefaultReferenceDatabase,
+    };
+
+    /// An SQLite failure: message, result code and the SQL text of the failed statement, if any.
+    static ReferenceDatabaseError sqliteError(std::string message, std::int32_t code,
+                                              std::optional<std::string> statementSQL);
+    static ReferenceDatabaseError unknown(std::string message);
+    /// Wraps another error whole.
+    static ReferenceDatabaseError execute(std::exception_ptr error);
+    static ReferenceDatabaseError notFound(std::string message);
+    static ReferenceDatabaseError deleteFaild(std::string message);
+    static ReferenceDatabaseError dropFailed(std::string message);
+    static ReferenceDatabaseError createFailed(std::string message);
+    static ReferenceDatabaseError noDataBaseConnection();
+    static ReferenceDatabaseError noDefaultReferenceDatabase();
+
+    /// Converts a failure: the SQLite layer's result error (with or without statement) becomes
+    /// `sqliteError`; anything else, a `ReferenceDatabaseError` included, becomes `execute` of it.
+    static ReferenceDatabaseError from(std::exception_ptr error);
+
+    Kind kind() const noexcept { return kind_; }
+    /// The message of the message cases and of `sqliteError`; empty otherwise.
+    const std::string& message() const noexcept { return message_; }
+    std::int32_t code() const noexcept { return code_; }
+    const std::optional<std::string>& statementSQL() const noexcept { return statementSQL_; }
+    /// The wrapped error of `execute`.
+    const std::exception_ptr& underlyingError() const noexcept { return underlying_; }
+
+private:
+    ReferenceDatabaseError(Kind kind, std::string message);
+
+    Kind kind_;
+    std::string message_;
+    std::int32_t code_ = 0;
+    std::optional<std::string> statementSQL_;
+    std::exception_ptr underlying_;
+};
+
+/// Runs `body` and converts every failure that is not already a `ReferenceDatabaseError`.
+template <typename F>
+auto convertingErrors(F&& body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const ReferenceDatabaseError&) {
+        throw;
+    } catch (...) {
+        throw ReferenceDatabaseError::from(std::current_exception());
+    }
+}
+
+} // namespace referencedatabase

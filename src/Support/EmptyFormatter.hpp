@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Platform/Formatter.hpp"
+
+namespace support {
+
+/// Gives every value an empty label (blank tick labels).
+class EmptyFormatter : public platform::Formatter {
+public:
+    std::string stringForObjectValue(const platform::ObjectValue&) const override { return {}; }
+};
+
+} // namespace support

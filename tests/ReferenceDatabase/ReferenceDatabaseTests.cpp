@@ -1,0 +1,300 @@
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "ReferenceDatabase/ReferenceDatabase.hpp"
+
+using namespace referencedatabase;
+using platform::UUID;
+
+namespace {
+
+class TestDatabase : public ReferenceDatabase {
+public:
+    explicit TestDatabase(std::optional<std::filesystem::path> url, ConnectionPointer connection)
+        : url_(std::move(url)), connection_(std::move(connection)) {}
+
+    std::optional<std::filesystem::path> databaseURL() const override { return url_; }
+    ConnectionPointer database() const override { return connection_; }
+    bool databaseAvailable() const override { return connection_ != nullptr; }
+    void replaceConnection(ConnectionPointer connection) { connection_ = std::move(connection); }
+
+private:
+    std::optional<std::filesystem::path> url_;
+    ConnectionPointer connection_;
+};
+
+std::shared_ptr<TestDatabase>& sampleDatabase() {
+    static std::shared_ptr<TestDatabase> database;
+    return database;
+}
+
+struct Sample {
+    UUID id;
+    std::string name;
+    static std::shared_ptr<ReferenceDatabase> appDatabase() { return sampleDatabase(); }
+};
+static_assert(ReferenceDatabaseItem<Sample>);
+
+/// A minimal table type built the way the application's tables are built.
+struct SampleTable {
+    using Item = Sample;
+    static constexpr std::string_view tableName = "samples";
+    static constexpr std::string_view uuidColumn = "uuid";
+
+    static void dropTable(Connection& c) { table::dropTable(c, tableName); }
+    static void createTable(Connection& c) {
+        convertingErrors([&] { execute(c, "CREATE TABLE IF NOT EXISTS samples (uuid TEXT NOT NULL, name TEXT)"); });
+    }
+    static bool tableExists(Connection& c) { return table::tableExists(c, tableName); }
+    static bool columnExists(const std::string& column, Connection& c) {
+        return table::columnExists(c, tableName, column);
+    }
+    static bool contains(const UUID& id, Connection& c) { return table::containsUUID(c, tableName, uuidColumn, id); }
+    static bool containsItem(const Sample& item, Connection& c) { return contains(item.id, c); }
+    static void insert(const Sample& item, Connection& c) {
+        convertingErrors([&] { Statement(c, "INSERT INTO samples (uuid, name) VALUES (?, ?)").bindAll(item.id, item.name).run(); });
+    }
+    static bool update(const Sample& item, Connection& c) {
+        return convertingErrors([&] {
+            return Statement(c, "UPDATE samples SET name = ? WHERE uuid = ? COLLATE NOCASE").bindAll(item.name, item.id).run() == 1;
+        });
+    }
+    static void delete_(const UUID& id, Connection& c) { table::deleteUUID(c, tableName, uuidColumn, id); }
+    static std::vector<Sample> read(Statement& s) {
+        std::vector<Sample> items;
+        while (s.step()) items.push_back({s.uuid(0).value(), s.text(1)});
+        return items;
+    }
+    static std::vector<Sample> allItems(Connection& c) {
+        return convertingErrors([&] {
+            Statement s(c, "SELECT uuid, name FROM samples ORDER BY name");
+            return read(s);
+        });
+    }
+    static std::optional<Sample> item(const UUID& id, Connection& c) {
+        auto found = query(std::vector<UUID>{id}, c);
+        if (found.empty()) return std::nullopt;
+        return found.front();
+    }
+    static std::vector<Sample> query(const std::vector<UUID>& ids, Connection& c) {
+        return convertingErrors([&] {
+            std::vector<Sample> items;
+            for (const auto& id : ids) {
+                Statement s(c, "SELECT uuid, name FROM samples WHERE uuid = ? COLLATE NOCASE");
+                s.bind(1, id);
+                auto rows = read(s);
+                items.insert(items.end(), rows.begin(), rows.end());
+            }
+            return items;
+        });
+    }
+    static std::vector<Sample> query(const std::string& filter, Connection& c) {
+        return convertingErrors([&] {
+            Statement s(c, "SELECT uuid, name FROM samples WHERE name LIKE ? ORDER BY name");
+            s.bind(1, "%" + filter + "%");
+            return read(s);
+        });
+    }
+    static std::map<std::string, UUID> getNameDictionary(Connection& c) {
+        std::map<std::string, UUID> names;
+        for (const auto& item : allItems(c)) names.emplace(item.name, item.id);
+        return names;
+    }
+};
+static_assert(ReferenceDatabaseTable<SampleTable>);
+
+class ReferenceDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        folder_ = std::filesystem::temp_directory_path() / ("refdb-test-" + std::to_string(random()));
+        std::filesystem::create_directories(folder_);
+        path_ = folder_ / "reference.sqlite";
+        database_ = std::make_shared<TestDatabase>(path_, openConnection(path_));
+        sampleDatabase() = database_;
+        database_->perform([](Connection& c) { SampleTable::createTable(c); });
+    }
+    void TearDown() override {
+        sampleDatabase().reset();
+        database_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    template <typename F>
+    static ReferenceDatabaseError caught(F&& body) {
+        try {
+            body();
+        } catch (const ReferenceDatabaseError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no ReferenceDatabaseError";
+        return ReferenceDatabaseError::unknown("none");
+    }
+
+    std::filesystem::path folder_;
+    std::filesystem::path path_;
+    std::shared_ptr<TestDatabase> database_;
+};
+
+} // namespace
+
+TEST(ReferenceDatabaseError, DescriptionsAndCaseOrder) {
+    using Kind = ReferenceDatabaseError::Kind;
+    EXPECT_EQ(static_cast<int>(Kind::sqliteError), 0);
+    EXPECT_EQ(static_cast<int>(Kind::deleteFaild), 4);
+    EXPECT_EQ(static_cast<int>(Kind::noDefaultReferenceDatabase), 8);
+    EXPECT_STREQ(ReferenceDatabaseError::noDataBaseConnection().what(), "No connection to reference data base");
+    EXPECT_STREQ(ReferenceDatabaseError::noDefaultReferenceDatabase().what(), "No reference data base bundled.");
+    EXPECT_STREQ(ReferenceDatabaseError::deleteFaild("could not delete").what(), "could not delete");
+    EXPECT_STREQ(ReferenceDatabaseError::notFound("Electrode with UUID X is not in data base").what(),
+                 "Electrode with UUID X is not in data base");
+    EXPECT_STREQ(ReferenceDatabaseError::sqliteError("no such table: t", 1, "SELECT * FROM t").what(),
+                 "SQLite error 1: no such table: t, in Optional(SELECT * FROM t)");
+    EXPECT_STREQ(ReferenceDatabaseError::sqliteError("disk I/O error", 10, std::nullopt).what(),
+                 "SQLite error 10: disk I/O error, in nil");
+}
+
+TEST(ReferenceDatabaseError, ConversionWrapsWithoutUnwrapping) {
+    const auto inner = ReferenceDatabaseError::notFound("missing");
+    const auto converted = ReferenceDatabaseError::from(std::make_exception_ptr(inner));
+    EXPECT_EQ(converted.kind(), ReferenceDatabaseError::Kind::execute);
+    EXPECT_STREQ(converted.what(), "Error in execution block");
+    try {
+        std::rethrow_exception(converted.underlyingError());
+    } catch (const ReferenceDatabaseError& e) {
+        EXPECT_EQ(e.kind(), ReferenceDatabaseError::Kind::notFound);
+    }
+    EXPECT_EQ(ReferenceDatabaseError::from(std::make_exception_ptr(std::runtime_error("x"))).kind(),
+              ReferenceDatabaseError::Kind::execute);
+    const auto sqlite = ReferenceDatabaseError::from(
+        std::make_exception_ptr(SQLiteResultError("constraint failed", 2067, "INSERT INTO t VALUES (?)")));
+    EXPECT_EQ(sqlite.kind(), ReferenceDatabaseError::Kind::sqliteError);
+    EXPECT_EQ(sqlite.code(), 2067);
+    EXPECT_EQ(sqlite.statementSQL(), "INSERT INTO t VALUES (?)");
+}
+
+TEST(ReferenceDatabaseLayer, WithoutConnection) {
+    const TestDatabase none(std::nullopt, nullptr);
+    const auto expectNoConnection = [](auto&& body) {
+        try {
+            body();
+            ADD_FAILURE() << "no failure";
+        } catch (const ReferenceDatabaseError& e) {
+            EXPECT_EQ(e.kind(), ReferenceDatabaseError::Kind::noDataBaseConnection);
+            EXPECT_STREQ(e.what(), "No connection to reference data base");
+        }
+    };
+    bool ran = false;
+    expectNoConnection([&] { none.tableExists<SampleTable>(); });
+    expectNoConnection([&] { none.perform([&](Connection&) { ran = true; }); });
+    expectNoConnection([&] { none.allItems<SampleTable>(); });
+    expectNoConnection([&] { none.save<SampleTable>(Sample{UUID(), "x"}); });
+    expectNoConnection([&] { none.nameDictionary<SampleTable>(); });
+    expectNoConnection([&] { none.contains<SampleTable>(UUID()); });
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(none.contains<SampleTable>(std::nullopt));
+    EXPECT_TRUE(none.itemsMatching<SampleTable>(std::nullopt).empty());
+    EXPECT_FALSE(none.firstItemMatching<SampleTable>(std::nullopt));
+    EXPECT_FALSE(none.item<SampleTable>(std::nullopt));
+    EXPECT_FALSE(none.databaseExists());
+}
+
+TEST_F(ReferenceDatabaseTest, SaveTwiceLeavesOneRow) {
+    Sample sample{UUID(), "Water"};
+    database_->save<SampleTable>(sample);
+    EXPECT_TRUE(database_->contains<SampleTable>(sample.id));
+    sample.name = "Heavy water";
+    database_->save<SampleTable>(sample);
+    const auto all = Sample::appDatabase()->allItems<SampleTable>();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].name, "Heavy water");
+    EXPECT_EQ(database_->item<SampleTable>(sample.id)->name, "Heavy water");
+    EXPECT_EQ(database_->nameDictionary<SampleTable>().at("Heavy water"), sample.id);
+    EXPECT_TRUE(database_->databaseExists());
+}
+
+TEST_F(ReferenceDatabaseTest, ContainsWithDuplicateRowsAndLowerCaseText) {
+    const UUID id;
+    database_->perform([&](Connection& c) {
+        SampleTable::insert({id, "a"}, c);
+        SampleTable::insert({id, "b"}, c);
+    });
+    // Two rows with one UUID still count as contained, so saving updates instead of adding a third.
+    EXPECT_TRUE(database_->contains<SampleTable>(id));
+    database_->save<SampleTable>(Sample{id, "c"});
+    EXPECT_EQ(database_->withConnection([](Connection& c) { return table::count(c, "samples"); }), 2);
+
+    std::string lower = UUID().uuidString();
+    for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    database_->perform([&](Connection& c) { Statement(c, "INSERT INTO samples VALUES (?, 'lower')").bindAll(lower).run(); });
+    EXPECT_TRUE(database_->contains<SampleTable>(UUID::fromString(lower)));
+    database_->delete_<SampleTable>(*UUID::fromString(lower));
+    EXPECT_FALSE(database_->contains<SampleTable>(UUID::fromString(lower)));
+}
+
+TEST_F(ReferenceDatabaseTest, QueriesAndExistenceChecks) {
+    const Sample a{UUID(), "Sodium"}, b{UUID(), "Potassium"};
+    database_->save<SampleTable>(a);
+    database_->save<SampleTable>(b);
+    EXPECT_EQ(database_->items<SampleTable>({a.id, b.id}).size(), 2u);
+    EXPECT_EQ(database_->firstItemMatching<SampleTable>(std::string("ssi"))->id, b.id);
+    EXPECT_FALSE(database_->firstItemMatching<SampleTable>(std::string("Xenon")));
+    EXPECT_FALSE(database_->item<SampleTable>(UUID()));
+
+    EXPECT_TRUE(database_->tableExists<SampleTable>());
+    EXPECT_TRUE(database_->columnExists<SampleTable>("name"));
+    EXPECT_FALSE(database_->columnExists<SampleTable>("mass"));
+    // Outside text is bound, never spliced into the SQL.
+    EXPECT_FALSE(database_->columnExists<SampleTable>("name' OR '1'='1"));
+    EXPECT_EQ(database_->allItems<SampleTable>().size(), 2u);
+
+    database_->perform([](Connection& c) { SampleTable::dropTable(c); });
+    EXPECT_FALSE(database_->tableExists<SampleTable>());
+}
+
+TEST_F(ReferenceDatabaseTest, SQLiteFailuresCarryStatementAndExtendedCode) {
+    database_->perform([](Connection& c) { execute(c, "CREATE UNIQUE INDEX one_name ON samples(name)"); });
+    database_->save<SampleTable>(Sample{UUID(), "Iron"});
+    const auto duplicate = caught([&] { database_->save<SampleTable>(Sample{UUID(), "Iron"}); });
+    EXPECT_EQ(duplicate.kind(), ReferenceDatabaseError::Kind::sqliteError);
+    EXPECT_EQ(duplicate.code(), 2067);  // SQLITE_CONSTRAINT_UNIQUE
+    EXPECT_EQ(duplicate.statementSQL(), "INSERT INTO samples (uuid, name) VALUES (?, ?)");
+    EXPECT_EQ(std::string(duplicate.what()),
+              "SQLite error 2067: UNIQUE constraint failed: samples.name, in "
+              "Optional(INSERT INTO samples (uuid, name) VALUES (?, ?))");
+
+    const auto noTable = caught([&] {
+        database_->perform([](Connection& c) { Statement(c, "SELECT * FROM absent_table"); });
+    });
+    EXPECT_EQ(std::string(noTable.what()), "SQLite error 1: no such table: absent_table, in Optional(SELECT * FROM absent_table)");
+
+    const auto cannotOpen = caught([&] {
+        convertingErrors([&] { openConnection(folder_ / "absent" / "x.sqlite", true); });
+    });
+    EXPECT_EQ(cannotOpen.kind(), ReferenceDatabaseError::Kind::sqliteError);
+    EXPECT_EQ(cannotOpen.code(), 14);  // SQLITE_CANTOPEN
+    EXPECT_TRUE(std::string(cannotOpen.what()).ends_with(", in nil"));
+}
+
+TEST_F(ReferenceDatabaseTest, ClosureFailuresPassUnchanged) {
+    const auto notFound = caught([&] {
+        database_->perform([](Connection&) { throw ReferenceDatabaseError::notFound("gone"); });
+    });
+    EXPECT_EQ(notFound.kind(), ReferenceDatabaseError::Kind::notFound);
+    EXPECT_STREQ(notFound.what(), "gone");
+    const auto other = caught([&] { database_->perform([](Connection&) { throw std::runtime_error("x"); }); });
+    EXPECT_EQ(other.kind(), ReferenceDatabaseError::Kind::execute);
+}
+
+TEST_F(ReferenceDatabaseTest, ConnectionIsHeldWhileTheClosureRuns) {
+    const auto count = database_->withConnection([&](Connection& c) {
+        database_->replaceConnection(nullptr);  // a concurrent replacement does not end this connection
+        SampleTable::insert({UUID(), "kept"}, c);
+        return table::count(c, "samples");
+    });
+    EXPECT_EQ(count, 1);
+    EXPECT_FALSE(database_->databaseAvailable());
+}
