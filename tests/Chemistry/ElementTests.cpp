@@ -205,3 +205,22 @@ TEST(ElementsResource, AbundancesSumToOneAndWaterHasItsMonoisotopicMass) {
     EXPECT_EQ(Element::element("Og")->stateOfMatter, StateOfMatter::arteficial);
     EXPECT_NEAR(Element::ionisationEnergyFor("H")->value(), 1312000.0, 1000.0);
 }
+
+// Runs in a fresh process, where no table has been loaded yet.
+TEST(ElementLoadingDeathTest, FailedFirstLoadLeavesTheTableUnloaded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool ok = !Element::isLoaded();
+            try {
+                Element::load(fixture("Corrupt.plist"));
+                ok = false;
+            } catch (const ElementError&) {
+            }
+            ok = ok && !Element::isLoaded() && Element::elements().empty();
+            Element::load(fixture("SmallElements.plist")); // a later load retries
+            ok = ok && Element::isLoaded() && Element::element("Ca");
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
