@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Coding.hpp"
+#include "Platform/Error.hpp"
 #include "Platform/Data.hpp"
 #include "Platform/Date.hpp"
 #include "Platform/UUID.hpp"
@@ -14,6 +15,13 @@
 #include "ZorvikModels/ServiceOptionSets.hpp"
 
 namespace zorvikmodels {
+
+/// A sample buffer that could not be compressed or decompressed: "<algorithm> applied to
+/// Data(<n> bytes) caused error: <reason>".
+class SampleBufferError : public platform::Error {
+public:
+    SampleBufferError(CompressionAlgorithm algorithm, std::size_t byteCount, const std::string& reason);
+};
 
 /// One recorded waveform of an event. The sample buffers hold fixed-size little-endian
 /// elements without header: `amplitudes` 32-bit floats and `amplitudesDN` unsigned 16-bit
@@ -72,6 +80,11 @@ struct ZorvikWaveformDTO {
     std::optional<std::vector<double>> sampleTimes() const;
     bool isEquidistant() const { return !times.has_value(); }
 
+    /// The bytes compressed as one block by `algorithm` (unchanged for `none`); SampleBufferError
+    /// when that fails.
+    static platform::Data compressBuffer(const platform::Data& bytes, CompressionAlgorithm algorithm);
+    /// The bytes of a block compressed by `algorithm`; SampleBufferError when it is corrupt.
+    static platform::Data decompressBuffer(const platform::Data& bytes, CompressionAlgorithm algorithm);
     /// The buffer of amplitude samples, compressed by `algorithm`.
     static platform::Data amplitudesBuffer(const std::vector<float>& samples, CompressionAlgorithm algorithm);
     /// The buffer of DN samples, compressed by `algorithm`.
