@@ -9,43 +9,24 @@ namespace {
 
 using Record = YktAuxiliaryDTO;
 #define ZORVIK_FIELD(name) detail::field(#name, &Record::name)
-constexpr auto fields = std::make_tuple(
-    ZORVIK_FIELD(name),
-    ZORVIK_FIELD(length),
-    ZORVIK_FIELD(amplitude),
-    ZORVIK_FIELD(dnAmplitude),
-    ZORVIK_FIELD(time),
-    ZORVIK_FIELD(maximumAmplitude),
-    ZORVIK_FIELD(baseline),
-    ZORVIK_FIELD(rmsNoise),
-    ZORVIK_FIELD(timeAt10PercentAmplitude),
-    ZORVIK_FIELD(timeAt90PercentAmplitude),
-    ZORVIK_FIELD(timeAtMaximumAmplitude),
-    ZORVIK_FIELD(preProcessingDenoising),
-    ZORVIK_FIELD(preProcessingShrinking),
-    ZORVIK_FIELD(wfSwitch),
-    ZORVIK_FIELD(fitParameters),
-    ZORVIK_FIELD(fitParameterUncertainties),
-    ZORVIK_FIELD(fitModel),
-    ZORVIK_FIELD(isFitted),
-    ZORVIK_FIELD(isClipped),
-    ZORVIK_FIELD(amplitudeFactor),
-    ZORVIK_FIELD(gridTimes),
-    ZORVIK_FIELD(gridAmplitudes),
-    ZORVIK_FIELD(mass),
-    ZORVIK_FIELD(speed),
-    ZORVIK_FIELD(radius));
+constexpr auto fields =
+    std::make_tuple(ZORVIK_FIELD(name), ZORVIK_FIELD(length), ZORVIK_FIELD(amplitude), ZORVIK_FIELD(dnAmplitude),
+                    ZORVIK_FIELD(time), ZORVIK_FIELD(maximumAmplitude), ZORVIK_FIELD(baseline), ZORVIK_FIELD(rmsNoise),
+                    ZORVIK_FIELD(timeAt10PercentAmplitude), ZORVIK_FIELD(timeAt90PercentAmplitude),
+                    ZORVIK_FIELD(timeAtMaximumAmplitude), ZORVIK_FIELD(preProcessingDenoising),
+                    ZORVIK_FIELD(preProcessingShrinking), ZORVIK_FIELD(wfSwitch), ZORVIK_FIELD(fitParameters),
+                    ZORVIK_FIELD(fitParameterUncertainties), ZORVIK_FIELD(fitModel), ZORVIK_FIELD(isFitted),
+                    ZORVIK_FIELD(isClipped), ZORVIK_FIELD(amplitudeFactor), ZORVIK_FIELD(gridTimes),
+                    ZORVIK_FIELD(gridAmplitudes), ZORVIK_FIELD(mass), ZORVIK_FIELD(speed), ZORVIK_FIELD(radius));
 #undef ZORVIK_FIELD
 
 } // namespace
 
 void YktAuxiliaryDTO::encode(platform::Encoder& encoder) const { detail::encodeRecord(encoder, *this, fields); }
 
-YktAuxiliaryDTO YktAuxiliaryDTO::decode(platform::Decoder& decoder) { return detail::decodeRecord<YktAuxiliaryDTO>(decoder, fields); }
-
-} // namespace zorvikmodels
-
-namespace zorvikmodels {
+YktAuxiliaryDTO YktAuxiliaryDTO::decode(platform::Decoder& decoder) {
+    return detail::decodeRecord<YktAuxiliaryDTO>(decoder, fields);
+}
 
 YktAuxiliaryDTO YktAuxiliaryDTO::fromRawValues(const RawValues& raw) {
     YktAuxiliaryDTO auxiliary;

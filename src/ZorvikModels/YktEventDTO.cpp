@@ -10,62 +10,28 @@ namespace {
 using Record = YktEventDTO;
 #define ZORVIK_FIELD(name) detail::field(#name, &Record::name)
 constexpr auto fields = std::make_tuple(
-    ZORVIK_FIELD(id),
-    ZORVIK_FIELD(eventClassifier),
-    ZORVIK_FIELD(calibrationRating),
-    ZORVIK_FIELD(eventRating),
-    ZORVIK_FIELD(sclk),
-    ZORVIK_FIELD(baseline),
-    ZORVIK_FIELD(changed),
-    ZORVIK_FIELD(generated),
-    ZORVIK_FIELD(model),
-    ZORVIK_FIELD(isNoiseEvent),
-    ZORVIK_FIELD(mpLength),
-    ZORVIK_FIELD(amplitude),
-    ZORVIK_FIELD(dnAmplitude),
-    ZORVIK_FIELD(time),
-    ZORVIK_FIELD(preProcessingDenoising),
-    ZORVIK_FIELD(preProcessingShrinking),
-    ZORVIK_FIELD(nr),
-    ZORVIK_FIELD(frameDescriptor),
-    ZORVIK_FIELD(origin),
-    ZORVIK_FIELD(compositionType),
-    ZORVIK_FIELD(projectilePotential),
-    ZORVIK_FIELD(projectileDeltaPotential),
-    ZORVIK_FIELD(projectileSpeed),
-    ZORVIK_FIELD(projectileDeltaSpeed),
-    ZORVIK_FIELD(projectileMass),
-    ZORVIK_FIELD(projectileDeltaMass),
-    ZORVIK_FIELD(projectileCharge),
-    ZORVIK_FIELD(projectileDeltaCharge),
-    ZORVIK_FIELD(impactTarget),
-    ZORVIK_FIELD(genBasl),
-    ZORVIK_FIELD(rmsNoise),
-    ZORVIK_FIELD(scaleId),
-    ZORVIK_FIELD(stretchParameter),
-    ZORVIK_FIELD(shiftParameter),
-    ZORVIK_FIELD(refLine),
-    ZORVIK_FIELD(lateTrigger),
-    ZORVIK_FIELD(triggerChannel),
-    ZORVIK_FIELD(backgroundModel),
-    ZORVIK_FIELD(nModel),
-    ZORVIK_FIELD(backgroundModelAmplitudes),
-    ZORVIK_FIELD(backgroundModelTimes),
-    ZORVIK_FIELD(clusterLength),
-    ZORVIK_FIELD(instrumentSpecific),
-    ZORVIK_FIELD(auxiliary),
-    ZORVIK_FIELD(lines));
+    ZORVIK_FIELD(id), ZORVIK_FIELD(eventClassifier), ZORVIK_FIELD(calibrationRating), ZORVIK_FIELD(eventRating),
+    ZORVIK_FIELD(sclk), ZORVIK_FIELD(baseline), ZORVIK_FIELD(changed), ZORVIK_FIELD(generated), ZORVIK_FIELD(model),
+    ZORVIK_FIELD(isNoiseEvent), ZORVIK_FIELD(mpLength), ZORVIK_FIELD(amplitude), ZORVIK_FIELD(dnAmplitude),
+    ZORVIK_FIELD(time), ZORVIK_FIELD(preProcessingDenoising), ZORVIK_FIELD(preProcessingShrinking), ZORVIK_FIELD(nr),
+    ZORVIK_FIELD(frameDescriptor), ZORVIK_FIELD(origin), ZORVIK_FIELD(compositionType),
+    ZORVIK_FIELD(projectilePotential), ZORVIK_FIELD(projectileDeltaPotential), ZORVIK_FIELD(projectileSpeed),
+    ZORVIK_FIELD(projectileDeltaSpeed), ZORVIK_FIELD(projectileMass), ZORVIK_FIELD(projectileDeltaMass),
+    ZORVIK_FIELD(projectileCharge), ZORVIK_FIELD(projectileDeltaCharge), ZORVIK_FIELD(impactTarget),
+    ZORVIK_FIELD(genBasl), ZORVIK_FIELD(rmsNoise), ZORVIK_FIELD(scaleId), ZORVIK_FIELD(stretchParameter),
+    ZORVIK_FIELD(shiftParameter), ZORVIK_FIELD(refLine), ZORVIK_FIELD(lateTrigger), ZORVIK_FIELD(triggerChannel),
+    ZORVIK_FIELD(backgroundModel), ZORVIK_FIELD(nModel), ZORVIK_FIELD(backgroundModelAmplitudes),
+    ZORVIK_FIELD(backgroundModelTimes), ZORVIK_FIELD(clusterLength), ZORVIK_FIELD(instrumentSpecific),
+    ZORVIK_FIELD(auxiliary), ZORVIK_FIELD(lines));
 #undef ZORVIK_FIELD
 
 } // namespace
 
 void YktEventDTO::encode(platform::Encoder& encoder) const { detail::encodeRecord(encoder, *this, fields); }
 
-YktEventDTO YktEventDTO::decode(platform::Decoder& decoder) { return detail::decodeRecord<YktEventDTO>(decoder, fields); }
-
-} // namespace zorvikmodels
-
-namespace zorvikmodels {
+YktEventDTO YktEventDTO::decode(platform::Decoder& decoder) {
+    return detail::decodeRecord<YktEventDTO>(decoder, fields);
+}
 
 YktEventDTO YktEventDTO::fromRawValues(const RawValues& raw) {
     YktEventDTO event;

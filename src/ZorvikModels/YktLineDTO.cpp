@@ -8,17 +8,10 @@ namespace {
 
 using Record = YktLineDTO;
 #define ZORVIK_FIELD(name) detail::field(#name, &Record::name)
-constexpr auto fields = std::make_tuple(
-    ZORVIK_FIELD(id),
-    ZORVIK_FIELD(lineType),
-    ZORVIK_FIELD(timeAtPeak),
-    ZORVIK_FIELD(timesAtLeftFWHM),
-    ZORVIK_FIELD(timesAtRightFWHM),
-    ZORVIK_FIELD(amplitude),
-    ZORVIK_FIELD(machNumber),
-    ZORVIK_FIELD(amplitudeAtPeak),
-    ZORVIK_FIELD(quality),
-    ZORVIK_FIELD(area));
+constexpr auto fields =
+    std::make_tuple(ZORVIK_FIELD(id), ZORVIK_FIELD(lineType), ZORVIK_FIELD(timeAtPeak), ZORVIK_FIELD(timesAtLeftFWHM),
+                    ZORVIK_FIELD(timesAtRightFWHM), ZORVIK_FIELD(amplitude), ZORVIK_FIELD(machNumber),
+                    ZORVIK_FIELD(amplitudeAtPeak), ZORVIK_FIELD(quality), ZORVIK_FIELD(area));
 #undef ZORVIK_FIELD
 
 } // namespace
@@ -26,10 +19,6 @@ constexpr auto fields = std::make_tuple(
 void YktLineDTO::encode(platform::Encoder& encoder) const { detail::encodeRecord(encoder, *this, fields); }
 
 YktLineDTO YktLineDTO::decode(platform::Decoder& decoder) { return detail::decodeRecord<YktLineDTO>(decoder, fields); }
-
-} // namespace zorvikmodels
-
-namespace zorvikmodels {
 
 YktLineDTO YktLineDTO::fromRawValues(const RawValues& raw) {
     const auto widen = [](const std::optional<float>& value) -> std::optional<double> {

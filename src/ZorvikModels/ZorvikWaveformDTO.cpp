@@ -14,59 +14,31 @@ namespace {
 using Record = ZorvikWaveformDTO;
 #define ZORVIK_FIELD(name) detail::field(#name, &Record::name)
 constexpr auto fields = std::make_tuple(
-    ZORVIK_FIELD(id),
-    ZORVIK_FIELD(eventID),
-    ZORVIK_FIELD(definitionID),
-    ZORVIK_FIELD(samplingTime),
-    ZORVIK_FIELD(startTime),
-    ZORVIK_FIELD(compression),
-    ZORVIK_FIELD(amplitudes),
-    ZORVIK_FIELD(amplitudesDN),
-    ZORVIK_FIELD(times),
-    ZORVIK_FIELD(isClipped),
-    ZORVIK_FIELD(isInverted),
-    ZORVIK_FIELD(changedGain),
-    ZORVIK_FIELD(issues),
-    ZORVIK_FIELD(isSelected),
-    ZORVIK_FIELD(riseTime),
-    ZORVIK_FIELD(maximumAmplitude),
-    ZORVIK_FIELD(maximumAmplitudeDN),
-    ZORVIK_FIELD(maximumAmplitudeTime),
-    ZORVIK_FIELD(baseline),
-    ZORVIK_FIELD(rmsNoise),
-    ZORVIK_FIELD(baselineDN),
-    ZORVIK_FIELD(rmsNoiseDN),
-    ZORVIK_FIELD(impactFeatureAmplitude),
-    ZORVIK_FIELD(impactFeatureAmplitudeDN),
-    ZORVIK_FIELD(impactFeatureTime),
-    ZORVIK_FIELD(gridFeatureAmplitude),
-    ZORVIK_FIELD(gridFeatureAmplitudeDN),
-    ZORVIK_FIELD(gridFeatureTime),
-    ZORVIK_FIELD(gridFeatureParameters),
-    ZORVIK_FIELD(dustFeatureAmplitude),
-    ZORVIK_FIELD(dustFeatureAmplitudeDN),
-    ZORVIK_FIELD(dustFeatureTime),
-    ZORVIK_FIELD(baselineTrendModel),
-    ZORVIK_FIELD(baselineTrendModelParameters),
-    ZORVIK_FIELD(fitModel),
-    ZORVIK_FIELD(fitParameters),
-    ZORVIK_FIELD(fitParameterUncertainties),
-    ZORVIK_FIELD(fitChi2),
-    ZORVIK_FIELD(fitParametersInfo),
-    ZORVIK_FIELD(createdAt),
-    ZORVIK_FIELD(updatedAt));
+    ZORVIK_FIELD(id), ZORVIK_FIELD(eventID), ZORVIK_FIELD(definitionID), ZORVIK_FIELD(samplingTime),
+    ZORVIK_FIELD(startTime), ZORVIK_FIELD(compression), ZORVIK_FIELD(amplitudes), ZORVIK_FIELD(amplitudesDN),
+    ZORVIK_FIELD(times), ZORVIK_FIELD(isClipped), ZORVIK_FIELD(isInverted), ZORVIK_FIELD(changedGain),
+    ZORVIK_FIELD(issues), ZORVIK_FIELD(isSelected), ZORVIK_FIELD(riseTime), ZORVIK_FIELD(maximumAmplitude),
+    ZORVIK_FIELD(maximumAmplitudeDN), ZORVIK_FIELD(maximumAmplitudeTime), ZORVIK_FIELD(baseline),
+    ZORVIK_FIELD(rmsNoise), ZORVIK_FIELD(baselineDN), ZORVIK_FIELD(rmsNoiseDN), ZORVIK_FIELD(impactFeatureAmplitude),
+    ZORVIK_FIELD(impactFeatureAmplitudeDN), ZORVIK_FIELD(impactFeatureTime), ZORVIK_FIELD(gridFeatureAmplitude),
+    ZORVIK_FIELD(gridFeatureAmplitudeDN), ZORVIK_FIELD(gridFeatureTime), ZORVIK_FIELD(gridFeatureParameters),
+    ZORVIK_FIELD(dustFeatureAmplitude), ZORVIK_FIELD(dustFeatureAmplitudeDN), ZORVIK_FIELD(dustFeatureTime),
+    ZORVIK_FIELD(baselineTrendModel), ZORVIK_FIELD(baselineTrendModelParameters), ZORVIK_FIELD(fitModel),
+    ZORVIK_FIELD(fitParameters), ZORVIK_FIELD(fitParameterUncertainties), ZORVIK_FIELD(fitChi2),
+    ZORVIK_FIELD(fitParametersInfo), ZORVIK_FIELD(createdAt), ZORVIK_FIELD(updatedAt));
 #undef ZORVIK_FIELD
 
 } // namespace
 
 void ZorvikWaveformDTO::encode(platform::Encoder& encoder) const { detail::encodeRecord(encoder, *this, fields); }
 
-ZorvikWaveformDTO ZorvikWaveformDTO::decode(platform::Decoder& decoder) { return detail::decodeRecord<ZorvikWaveformDTO>(decoder, fields); }
-
+ZorvikWaveformDTO ZorvikWaveformDTO::decode(platform::Decoder& decoder) {
+    return detail::decodeRecord<ZorvikWaveformDTO>(decoder, fields);
+}
 
 SampleBufferError::SampleBufferError(CompressionAlgorithm algorithm, std::size_t byteCount, const std::string& reason)
-    : platform::Error(
-          fmt::format("{} applied to Data({} bytes) caused error: {}", zorvikmodels::description(algorithm), byteCount, reason)) {}
+    : platform::Error(fmt::format("{} applied to Data({} bytes) caused error: {}", zorvikmodels::description(algorithm),
+                                  byteCount, reason)) {}
 
 namespace {
 
@@ -74,11 +46,16 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<doubl
 
 std::optional<platform::CompressionAlgorithm> platformAlgorithm(CompressionAlgorithm algorithm) {
     switch (algorithm) {
-    case CompressionAlgorithm::none: return std::nullopt;
-    case CompressionAlgorithm::lzfse: return platform::CompressionAlgorithm::lzfse;
-    case CompressionAlgorithm::zlib: return platform::CompressionAlgorithm::zlib;
-    case CompressionAlgorithm::lz4: return platform::CompressionAlgorithm::lz4;
-    case CompressionAlgorithm::lzma: return platform::CompressionAlgorithm::lzma;
+    case CompressionAlgorithm::none:
+        return std::nullopt;
+    case CompressionAlgorithm::lzfse:
+        return platform::CompressionAlgorithm::lzfse;
+    case CompressionAlgorithm::zlib:
+        return platform::CompressionAlgorithm::zlib;
+    case CompressionAlgorithm::lz4:
+        return platform::CompressionAlgorithm::lz4;
+    case CompressionAlgorithm::lzma:
+        return platform::CompressionAlgorithm::lzma;
     }
     return std::nullopt;
 }
@@ -113,7 +90,8 @@ template <typename T, typename Bits> std::vector<T> readElements(const platform:
     std::vector<T> values(bytes.size() / sizeof(T));
     for (std::size_t i = 0; i < values.size(); ++i) {
         Bits bits = 0;
-        for (std::size_t b = 0; b < sizeof(T); ++b) bits |= Bits(bytes[i * sizeof(T) + b]) << (8 * b);
+        for (std::size_t b = 0; b < sizeof(T); ++b)
+            bits |= Bits(bytes[i * sizeof(T) + b]) << (8 * b);
         values[i] = std::bit_cast<T>(bits);
     }
     return values;
@@ -124,7 +102,8 @@ template <typename T, typename Bits> platform::Data writeElements(const std::vec
     bytes.reserve(values.size() * sizeof(T));
     for (const T& value : values) {
         const auto bits = std::bit_cast<Bits>(value);
-        for (std::size_t b = 0; b < sizeof(T); ++b) bytes.push_back(std::uint8_t(bits >> (8 * b)));
+        for (std::size_t b = 0; b < sizeof(T); ++b)
+            bytes.push_back(std::uint8_t(bits >> (8 * b)));
     }
     return bytes;
 }
