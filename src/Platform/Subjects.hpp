@@ -1,0 +1,149 @@
+#pragma once
+
+// The subjects of the reactive layer: a subscriber registers a handler with sink() and keeps the
+// returned Cancellable; the subscription ends when the Cancellable is cancelled or destroyed.
+// Values are delivered synchronously on the thread that sends them; sending from any thread is
+// safe. After cancel() returns, the handler is not running and will not run again (cancelling
+// from inside the handler itself is allowed).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+/// Ends a subscription when cancelled or destroyed. Move-only.
+class Cancellable {
+public:
+    Cancellable() = default;
+    explicit Cancellable(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+    Cancellable(Cancellable&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
+    Cancellable& operator=(Cancellable&& other) noexcept {
+        if (this != &other) {
+            cancel();
+            cancel_ = std::exchange(other.cancel_, nullptr);
+        }
+        return *this;
+    }
+    Cancellable(const Cancellable&) = delete;
+    Cancellable& operator=(const Cancellable&) = delete;
+    ~Cancellable() { cancel(); }
+
+    void cancel() {
+        if (auto cancel = std::exchange(cancel_, nullptr)) cancel();
+    }
+    bool isActive() const noexcept { return static_cast<bool>(cancel_); }
+    /// Keeps the subscription in a collection (as with a set of cancellables).
+    void store(std::vector<Cancellable>& collection) && { collection.push_back(std::move(*this)); }
+
+private:
+    std::function<void()> cancel_;
+};
+
+namespace detail {
+
+/// The subscriber list shared by the subjects and the notification centre.
+template <typename... Args> class Broadcaster : public std::enable_shared_from_this<Broadcaster<Args...>> {
+public:
+    using Handler = std::function<void(const Args&...)>;
+
+    Cancellable subscribe(Handler handler) {
+        auto entry = std::make_shared<Entry>();
+        entry->handler = std::move(handler);
+        {
+            std::lock_guard lock(mutex_);
+            entries_.push_back(entry);
+        }
+        std::weak_ptr<Broadcaster> weakSelf = this->shared_from_this();
+        return Cancellable([weakSelf, entry] {
+            if (auto self = weakSelf.lock()) self->remove(entry);
+            // Wait for a delivery in progress on another thread; the own thread may re-enter.
+            std::lock_guard callLock(entry->callMutex);
+            entry->active = false;
+        });
+    }
+
+    void send(const Args&... args) {
+        std::vector<std::shared_ptr<Entry>> entries;
+        {
+            std::lock_guard lock(mutex_);
+            entries = entries_;
+        }
+        for (const auto& entry : entries) {
+            std::lock_guard callLock(entry->callMutex);
+            if (entry->active) entry->handler(args...);
+        }
+    }
+
+    std::size_t count() const {
+        std::lock_guard lock(mutex_);
+        return entries_.size();
+    }
+
+private:
+    struct Entry {
+        Handler handler;
+        std::recursive_mutex callMutex;
+        bool active = true;
+    };
+
+    void remove(const std::shared_ptr<Entry>& entry) {
+        std::lock_guard lock(mutex_);
+        std::erase(entries_, entry);
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<Entry>> entries_;
+};
+
+} // namespace detail
+
+/// Passes each sent value to the current subscribers; keeps no value.
+template <typename T> class PassthroughSubject {
+public:
+    PassthroughSubject() : broadcaster_(std::make_shared<detail::Broadcaster<T>>()) {}
+
+    [[nodiscard]] Cancellable sink(std::function<void(const T&)> handler) {
+        return broadcaster_->subscribe(std::move(handler));
+    }
+    void send(const T& value) { broadcaster_->send(value); }
+    std::size_t subscriberCount() const { return broadcaster_->count(); }
+
+private:
+    std::shared_ptr<detail::Broadcaster<T>> broadcaster_;
+};
+
+/// Keeps the latest value; a new subscriber receives it at once, then every value sent.
+template <typename T> class CurrentValueSubject {
+public:
+    explicit CurrentValueSubject(T value)
+        : value_(std::move(value)), broadcaster_(std::make_shared<detail::Broadcaster<T>>()) {}
+
+    T value() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    [[nodiscard]] Cancellable sink(std::function<void(const T&)> handler) {
+        handler(value());
+        return broadcaster_->subscribe(std::move(handler));
+    }
+    void send(T value) {
+        {
+            std::lock_guard lock(mutex_);
+            value_ = value;
+        }
+        broadcaster_->send(value);
+    }
+    std::size_t subscriberCount() const { return broadcaster_->count(); }
+
+private:
+    mutable std::mutex mutex_;
+    T value_;
+    std::shared_ptr<detail::Broadcaster<T>> broadcaster_;
+};
+
+} // namespace platform
