@@ -43,6 +43,9 @@ TEST(ScriptText, SingleCharactersAndDigits) {
     EXPECT_EQ(superscriptFormatted("%.0f", -3.0f), "⁻³");
     EXPECT_EQ(superscriptFormatted("%s", 1.0f), "");  // not a floating conversion
     EXPECT_EQ(superscriptFormatted("%.1f %.1f", 1.0f), "");
+    // Literal text of the format is replaced character by character, not byte by byte.
+    EXPECT_EQ(superscriptFormatted("%.1f \u00B5", 2.5f), "²⋅⁵??");
+    EXPECT_EQ(superscriptFormatted("\u2212%.0f", 3.0f), "?³");
 }
 
 TEST(ScriptText, DigitValuesReadBack) {
