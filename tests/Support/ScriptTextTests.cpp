@@ -131,6 +131,9 @@ TEST(BaseName, CutsAtFirstDot) {
     EXPECT_EQ(baseName(".hidden"), "");
     EXPECT_EQ(baseNameOf(std::filesystem::path("/tmp/dir.d/Library.lineTypes.plist")), "Library");
     EXPECT_EQ(baseNameOf(std::nullopt), std::nullopt);
+    // A folder URL ends with a separator; its last component is still the folder's name.
+    EXPECT_EQ(baseNameOf(std::filesystem::path("/tmp/Library.lineTypes/")), "Library");
+    EXPECT_EQ(baseNameOf(std::filesystem::path("Archive.tar.gz")), "Archive");
 }
 
 TEST(AttributedText, RunsCarrySizeOffsetAndColour) {
