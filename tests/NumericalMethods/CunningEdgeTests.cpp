@@ -73,6 +73,15 @@ TEST(CunningEdge, TimeWindowStatisticsDescribeTheWindow) {
     EXPECT_NEAR(result->statistics[1][0], 2, 0.02f);
     EXPECT_NEAR(result->statistics[2][0], 4, 0.02f);
 
+    // The window bounds are divided in single precision: 15.25 / 0.1 is 152.5 there (sample 153),
+    // although the quotient of the two values in double precision lies just below 152.5.
+    const auto rounded = detector.analyseEdges(stepSignal(), {1, 2, 4}, {0.3f, 0.3f, 0.3f}, 0.1f,
+                                               std::vector<float>{15.25f, 35.0f}, 3);
+    ASSERT_TRUE(rounded.has_value());
+    EXPECT_EQ(rounded->dData[0].size(), 198U); // samples 153 … 350
+    ASSERT_EQ(rounded->minmaxIdx.size(), 2U);
+    EXPECT_NEAR(rounded->minmaxIdx[0], 47, 2);
+
     // Without an interval the whole signal is analysed.
     const auto whole = detector.analyseEdges(stepSignal(), {2}, {0.3f}, std::nullopt, std::vector<float>{2, 4}, 3);
     ASSERT_TRUE(whole.has_value());
