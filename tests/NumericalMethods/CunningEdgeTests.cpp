@@ -114,6 +114,23 @@ TEST(CunningEdge, NothingWithoutBothKindsOfEdgeOrWhenCancelled) {
     EXPECT_TRUE(detector.progress()->isFinished());
 }
 
+TEST(CunningEdge, MergesEdgesAtMostFourSamplesApart) {
+    // A pulse of w samples from sample 100 has its edges at 99 and 99 + w at scale 1.
+    CunningEdge detector;
+    struct Case { int width; std::vector<std::int64_t> found, merged; };
+    const Case cases[] = {{3, {99, 102}, {99}}, {4, {99, 103}, {99}}, {5, {99, 104}, {99, 104}}};
+    for (const auto& c : cases) {
+        std::vector<float> signal(200, 0.0f);
+        for (int i = 100; i < 100 + c.width; ++i) signal[static_cast<std::size_t>(i)] = 5;
+        const auto responses = detector.scaleSpace(signal, 1, {1});
+        ASSERT_TRUE(responses.has_value());
+        EXPECT_EQ(detector.findEdges(responses->front(), 1, std::nullopt, nullptr, 0.3f), c.found) << c.width;
+        const auto result = detector.analyseEdges(signal, {1}, {0.3f}, std::nullopt, std::nullopt, 1);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->minmaxIdx, c.merged) << c.width;
+    }
+}
+
 TEST(CunningEdge, ReportsProgress) {
     CunningEdge detector;
     EXPECT_TRUE(detector.progress()->isIndeterminate());
