@@ -28,20 +28,22 @@ struct Value {
 };
 
 /// Checked addition: an overflow or a negative operand is recorded in the
-/// status; when the sum does not fit, the left operand's value is kept.
+/// status. The value is the sum, or the left operand's value when the sum does
+/// not fit in T.
 template <typename T>
 Value<T> operator+(const Value<T>& lhs, const Value<T>& rhs) {
     constexpr T largest = std::numeric_limits<T>::max();
+    T sum{};
+    const bool fits = !__builtin_add_overflow(lhs.value, rhs.value, &sum);
+    const T value = fits ? sum : lhs.value;
     if (lhs.status == ValueStatus::overflowed || rhs.status == ValueStatus::overflowed) {
-        return {lhs.value, ValueStatus::overflowed};
+        return {value, ValueStatus::overflowed};
     }
     if constexpr (std::numeric_limits<T>::is_signed) {
-        if (lhs.value < 0 || rhs.value < 0) return {lhs.value, ValueStatus::negative};
+        if (lhs.value < 0 || rhs.value < 0) return {value, ValueStatus::negative};
     }
-    if (lhs.value == largest || rhs.value == largest || lhs.value > largest - rhs.value) {
-        return {lhs.value, ValueStatus::overflowed};
-    }
-    return {static_cast<T>(lhs.value + rhs.value), ValueStatus::ok};
+    if (lhs.value == largest || rhs.value == largest || !fits) return {value, ValueStatus::overflowed};
+    return {sum, ValueStatus::ok};
 }
 
 /// Exact multinomial coefficients of every partition of every total up to
