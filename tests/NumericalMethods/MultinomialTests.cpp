@@ -314,3 +314,11 @@ TEST(Multinomial, ConcurrentUseOfOneInstance) {
 }
 
 } // namespace
+
+TEST(Multinomial, ZeroPartWithLargeTotalStaysExactWithoutGrowingTheCache) {
+    const Multinomial multinomial;
+    EXPECT_EQ(multinomial.coefficient({100, 1, 0}, Method::barber), 101U);
+    EXPECT_EQ(multinomial.coefficient({60, 2, 0, 0}, Method::barber), 1891U);
+    EXPECT_EQ(multinomial.cachedMultinomial().tier, 0);
+    EXPECT_DOUBLE_EQ(multinomial.multinomial({100, 1, 0}, Method::barber), 101.0);
+}
