@@ -407,7 +407,7 @@ TEST(MPFit, FixedParameterWithInconsistentSettingsPassesTheChecks) {
     EXPECT_NO_THROW(fit(fitter, {0, 1, 2}, {1, 2, 3}, p));
 }
 
-TEST(MPFit, ModelAnswerOfTheWrongLengthIsRejected) {
+TEST(MPFit, ModelAnswerShorterThanTheDataIsRejectedLongerIsCut) {
     const MPFit::Function shortModel = [](const std::vector<double>&, const std::vector<double>& a,
                                           const std::optional<std::vector<double>>&) {
         return std::vector<double>{a[0]};
@@ -420,6 +420,17 @@ TEST(MPFit, ModelAnswerOfTheWrongLengthIsRejected) {
         EXPECT_EQ(error.kind(), Kind::failedImproperInputParameters);
         EXPECT_EQ(error.message(), "model function returned 1 values for 3 data points");
     }
+
+    // Values beyond the data points are not read.
+    const MPFit::Function longModel = [](const std::vector<double>& x, const std::vector<double>& a,
+                                         const std::optional<std::vector<double>>&) {
+        std::vector<double> r;
+        for (double v : x) r.push_back(a[0] * v);
+        r.push_back(std::numeric_limits<double>::quiet_NaN());
+        return r;
+    };
+    MPFit longer(longModel);
+    EXPECT_NEAR(fit(longer, {1, 2, 3}, {2, 4, 6}, parameters({1.0})).p[0], 2.0, 1e-9);
 }
 
 TEST(MPFit, NonFiniteValuesEndTheFitWithTheirErrors) {
