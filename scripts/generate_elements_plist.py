@@ -166,8 +166,10 @@ def element_dictionary(element):
     density = leading_number(data.get("Density of solid"))
     if density is not None:
         entry["density"] = density
-    resistivity = leading_number(data.get("Electrical resistivity"))
-    if resistivity is not None and "&gt;" not in str(data.get("Electrical resistivity")):
+    # The text ends in its unit "10<sup>-8</sup> &Omega; m", whose 10 is no value ("high 10<sup>-8</sup> ...").
+    resistivity_text = data.get("Electrical resistivity")
+    resistivity = leading_number(str(resistivity_text).split("10<sup>-8</sup>")[0]) if resistivity_text else None
+    if resistivity is not None and "&gt;" not in str(resistivity_text):
         entry["resistivity"] = resistivity * 1e-8  # the table gives units of 10^-8 Ω m
     mohs = leading_number(data.get("Mineral hardness"))
     if mohs is not None:

@@ -56,79 +56,78 @@ constexpr std::string_view carboxylicAcidText =
     "A carboxylic acid is an organic compound that contains a carboxyl group (C(=O)OH). The general formula "
     "of a carboxylic acid is R-COOH or R-CO2H, with R referring to the alkyl, alkenyl, aryl, or other group. "
     "Carboxylic acids occur widely. Important examples include the amino acids and fatty acids. Deprotonation "
-    "of a carboxylic acid gives a carboxylate anion. Carboxylic acids are commonly identified by their trivial "
-    "names. They often have the suffix -ic acid. IUPAC-recommended names also exist; in this system, carboxylic "
-    "acids have an -oic acid suffix. For example, butyric acid (CH3CH2CH2CO2H) is butanoic acid by IUPAC "
-    "guidelines. Carboxylic acids are polar. Because they are both hydrogen-bond acceptors (the carbonyl) and "
-    "hydrogen-bond donors (the hydroxyl), they also participate in hydrogen bonding. Together, the hydroxyl and "
-    "carbonyl group form the functional group carboxyl. Carboxylic acids usually exist as dimers in nonpolar "
-    "media due to their tendency to self-associate. Smaller carboxylic acids (1 to 5 carbons) are soluble in "
-    "water, whereas bigger carboxylic acids have limited solubility due to the increasing hydrophobic nature of "
-    "the alkyl chain. In mass spectra of ice grains they are found as their deprotonated anions.";
+    "of a carboxylic acid gives a carboxylate anion. Carboxylic acids are commonly identified by their "
+    "trivial names. They often have the suffix -ic acid. IUPAC-recommended names also exist; in this system, "
+    "carboxylic acids have an -oic acid suffix. For example, butyric acid (CH3CH2CH2CO2H) is butanoic acid by "
+    "IUPAC guidelines. Carboxylic acids are polar. Because they are both hydrogen-bond acceptors (the "
+    "carbonyl) and hydrogen-bond donors (the hydroxyl), they also participate in hydrogen bonding. Together, "
+    "the hydroxyl and carbonyl group form the functional group carboxyl. Carboxylic acids usually exist as "
+    "dimers in nonpolar media. Smaller carboxylic acids (1 to 5 carbons) are soluble in water, whereas bigger "
+    "carboxylic acids have limited solubility due to the increasing hydrophobic nature of the alkyl chain. In "
+    "mass spectra of ice grains they appear as the deprotonated anions.";
 
 constexpr std::string_view aminoAcidText =
     "Amino acids are organic compounds that contain amine (-NH2) and carboxyl (-COOH) functional groups,along "
-    "with a side chain (R group) specific to each amino acid. The key elements of an amino acid are carbon (C), "
-    "hydrogen (H), oxygen (O), and nitrogen (N), although other elements are found in the side chains of "
+    "with a side chain (R group) specific to each amino acid. The key elements of an amino acid are carbon "
+    "(C), hydrogen (H), oxygen (O), and nitrogen (N), although other elements are found in the side chains of "
     "certain amino acids. About 500 naturally occurring amino acids are known, though only 20 appear in the "
     "genetic code. Amino acids can be classified according to the locations of the core structural functional "
     "groups, as alpha-, beta-, gamma- or delta-amino acids; other categories relate to polarity, ionization, "
-    "and side chain group type (aliphatic, acyclic, aromatic, containing hydroxyl or sulfur, etc.). In the form "
-    "of proteins, amino acid residues form the second-largest component of human muscles and other tissues. "
-    "Beyond their role as residues in proteins, amino acids participate in a number of processes such as "
-    "neurotransmitter transport and biosynthesis. Amino acids have been found in meteorites and are sought in "
-    "the ice grains of icy moons as possible signs of biological or prebiotic chemistry.";
+    "and side chain group type (aliphatic, acyclic, aromatic, containing hydroxyl or sulfur, etc.). In the "
+    "form of proteins, amino acid residues form the second-largest component of human muscles and other "
+    "tissues. Amino acids also take part in neurotransmitter transport and biosynthesis. Amino acids have "
+    "been found in meteorites and are searched for in the ice grains of the icy moons as possible signs of "
+    "prebiotic chemistry.";
 
 constexpr std::string_view fattyAcidText =
     "A fatty acid is a carboxylic acid with a long aliphatic chain, which is either saturated or unsaturated. "
     "Most naturally occurring fatty acids have an unbranched chain of an even number of carbon atoms, from 4 "
-    "to 28. Fatty acids are usually not found in organisms in their standalone form, but instead exist as three "
-    "main classes of esters: triglycerides, phospholipids, and cholesteryl esters. Fatty acids are important "
-    "dietary sources of fuel for animals and they are important structural components for cells. Their anions "
-    "give characteristic line series in negative-ion spectra.";
+    "to 28. In organisms fatty acids mostly exist as three main classes of esters: triglycerides, "
+    "phospholipids, and cholesteryl esters. They are important dietary sources of fuel for animals, and "
+    "structural components of cells. Their anions often give characteristic line series in negative-ion "
+    "spectra.";
 
 constexpr std::string_view hydrocarbonText =
-    "A hydrocarbon is an organic compound consisting entirely of hydrogen and carbon. Hydrocarbons are examples "
-    "of group 14 hydrides. Hydrocarbons are generally colourless and hydrophobic; their odours are usually "
-    "faint, and may be similar to that of gasoline or lighter fluid. They occur in a diverse range of molecular "
-    "structures and phases: they can be gases (such as methane and propane), liquids (such as hexane and "
-    "benzene), low melting solids (such as paraffin wax and naphthalene) or polymers (such as polyethylene and "
+    "A hydrocarbon is an organic compound consisting entirely of hydrogen and carbon. Hydrocarbons are "
+    "generally colorless and hydrophobic, with faint odor. They occur in a diverse range of molecular "
+    "structures and phases: gases (such as methane or ethane), liquids (such as hexane and benzene), low "
+    "melting solids (such as paraffin wax and naphthalene) or polymers (such as polyethylene and "
     "polystyrene). Saturated hydrocarbons (alkanes) contain only single bonds, unsaturated ones (alkenes and "
     "alkynes) double or triple bonds, and aromatic hydrocarbons contain at least one benzene ring.";
 
 constexpr std::string_view pahText =
     "A polycyclic aromatic hydrocarbon (PAH) is a class of organic compounds that is composed of multiple "
-    "aromatic rings. The simplest representative is naphthalene, having two aromatic rings, and the three-ring "
-    "compounds anthracene and phenanthrene. PAHs are uncharged, non-polar and planar. Many are colorless. They "
-    "are found in coal and in oil deposits, and are also produced by the incomplete combustion of organic "
-    "matter, for example in engines and incinerators or when biomass burns in forest fires. Polycyclic aromatic "
-    "hydrocarbons are discussed as possible starting materials for abiotic syntheses of materials required by "
-    "the earliest forms of life. They are abundant in the interstellar medium, in comets and in meteorites.";
+    "aromatic rings. The simplest representative is naphthalene, having two aromatic rings, and the "
+    "three-ring compounds anthracene and phenanthrene. PAHs are uncharged, non-polar and planar. They are "
+    "found in coal and in oil deposits, and are also produced by the incomplete combustion of organic matter, "
+    "for example in engines, incinerators or forest fires. Polycyclic aromatic hydrocarbons are discussed as "
+    "possible starting materials for abiotic syntheses of the earliest forms of life. They are abundant in "
+    "the interstellar medium, in comets and in meteorites.";
 
 constexpr std::string_view peptideText =
     "Peptides are short chains of amino acids linked by peptide (amide) bonds. A polypeptide is a longer, "
     "continuous, unbranched peptide chain. Polypeptides that have a molecular mass of 10,000 Da or more are "
-    "called proteins. Chains of fewer than twenty amino acids are called oligopeptides, and include dipeptides, "
-    "tripeptides, and tetrapeptides. Peptides fall under the broad chemical classes of biological polymers and "
-    "oligomers, alongside nucleic acids, oligosaccharides, polysaccharides, and others. Proteins consist of one "
-    "or more polypeptides arranged in a biologically functional way, often bound to ligands such as coenzymes "
-    "and cofactors, to another protein or other macromolecule, or to complex macromolecular assemblies. Amino "
-    "acids that have been incorporated into peptides are termed residues. A water molecule is released during "
-    "formation of each amide bond. All peptides except cyclic peptides have an N-terminal and C-terminal residue.";
+    "called proteins. Chains of fewer than twenty amino acids are called oligopeptides, and include "
+    "dipeptides, tripeptides, and tetrapeptides. Peptides belong to the biological polymers and oligomers, "
+    "alongside nucleic acids and polysaccharides. Proteins consist of one or more polypeptides arranged in a "
+    "biologically functional way, often bound to ligands, such as coenzymes. Amino acids that have been "
+    "incorporated into peptides are termed residues. A water molecule is released during formation of each "
+    "amide bond. All peptides except cyclic peptides have an N-terminal and C-terminal residue.";
 
 constexpr std::string_view functionalGroupText =
     "In organic chemistry, functional groups are specific substituents or moieties within molecules that are "
     "responsible for the characteristic chemical reactions of those molecules. The same functional group will "
-    "undergo the same or similar chemical reactions regardless of the rest of the molecule's composition. This "
-    "enables systematic prediction of chemical reactions and behavior of chemical compounds and the design of "
-    "chemical synthesis. The reactivity of a functional group can be modified by other functional groups "
-    "nearby. Functional group interconversion can be used in retrosynthetic analysis to plan organic "
+    "undergo the same or similar chemical reactions regardless of the rest of the molecule's composition. "
+    "This enables systematic prediction of chemical reactions and behavior of chemical compounds and the "
+    "design of chemical synthesis. The reactivity of a functional group can be modified by other functional "
+    "groups nearby. Functional group interconversion can be used in retrosynthetic analysis to plan organic "
     "synthesis. A functional group is a group of atoms in a molecule with distinctive chemical properties, "
     "regardless of the other atoms in the molecule. The atoms in a functional group are linked to each other "
     "and to the rest of the molecule by covalent bonds. Examples are the hydroxyl, carbonyl, carboxyl, amino, "
     "phosphate and sulfhydryl groups. Functional groups can also be charged, as in carboxylate salts, which "
-    "turns the molecule into a polyatomic ion or a complex ion. In mass spectra, fragments that carry a single "
-    "functional group often appear as characteristic lines of many different parent molecules.";
+    "turns the molecule into a polyatomic ion or a complex ion. In mass spectra, fragments that carry a "
+    "single functional group often appear as characteristic lines of many different parent molecules of a "
+    "sample or spectrum.";
 
 GlobalLockBox<std::map<MoleculeCategory, platform::RGBAColor>>& colorTable() {
     static GlobalLockBox<std::map<MoleculeCategory, platform::RGBAColor>> table;

@@ -206,6 +206,19 @@ TEST(ElementsResource, AbundancesSumToOneAndWaterHasItsMonoisotopicMass) {
     EXPECT_NEAR(Element::ionisationEnergyFor("H")->value(), 1312000.0, 1000.0);
 }
 
+// Property texts of the sources carry their unit's power of ten; a text without a number of its
+// own ("high") gives no value, never the unit's factor.
+TEST(ElementsResource, ResistivitiesAreTheNumbersOfTheSource) {
+    Element::load(chemistry::testing::elementsResource());
+    ASSERT_TRUE(Element::element("Cu")->resistivity);
+    EXPECT_DOUBLE_EQ(Element::element("Cu")->resistivity->value(), 1.72e-8);
+    EXPECT_EQ(Element::element("Cu")->resistivity->unit()->symbol(), "Ω∙m");
+    EXPECT_DOUBLE_EQ(Element::element("Fe")->resistivity->value(), 10e-8);
+    EXPECT_DOUBLE_EQ(Element::element("C")->resistivity->value(), 1000e-8); // "about 1000"
+    EXPECT_FALSE(Element::element("Se")->resistivity);                       // "high"
+    EXPECT_FALSE(Element::element("B")->resistivity);                        // "> 10¹²"
+}
+
 // Runs in a fresh process, where no table has been loaded yet.
 TEST(ElementLoadingDeathTest, FailedFirstLoadLeavesTheTableUnloaded) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

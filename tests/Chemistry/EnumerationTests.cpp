@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "Chemistry/MoleculeCategory.hpp"
 #include "Chemistry/PhysicalProperties.hpp"
 #include "Platform/Coding.hpp"
@@ -47,6 +48,22 @@ TEST(MoleculeCategory, DescriptionsMembershipAndColours) {
     EXPECT_EQ(color(MoleculeCategory::waterCluster), sky);
     EXPECT_FALSE(color(MoleculeCategory::metal));
     setMoleculeCategoryColors({});
+}
+
+TEST(MoleculeCategory, LongDescriptionsHaveTheirLengths) {
+    const auto characters = [](std::string_view text) {
+        return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    };
+    const std::pair<MoleculeCategory, std::ptrdiff_t> lengths[] = {
+        {MoleculeCategory::carboxylicAcid, 1198}, {MoleculeCategory::aminoAcid, 1048},
+        {MoleculeCategory::fattyAcid, 508},       {MoleculeCategory::hydrocarbon, 584},
+        {MoleculeCategory::pah, 661},             {MoleculeCategory::peptide, 796},
+        {MoleculeCategory::functionalGroup, 1249},
+    };
+    for (const auto& [category, length] : lengths) {
+        SCOPED_TRACE(description(category));
+        EXPECT_EQ(characters(longDescription(category)), length);
+    }
 }
 
 TEST(MoleculeCategory, StoredAsRawValue) {
