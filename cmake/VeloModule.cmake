@@ -41,7 +41,7 @@ function(velo_module_tests name)
     VELO_FIXTURES_DIR="${VELO_FIXTURES_DIR}"
     VELO_RESOURCES_DIR="${VELO_RESOURCES_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
 # velo_module_bench(<Name> [DEPS <targets>...])

@@ -252,7 +252,7 @@ std::string Atom::symbolIDL() const {
     return "";
 }
 
-platform::RichText Atom::symbolString(double fontSize, const platform::RGBAColor& color) const {
+platform::RichText Atom::symbolString(double fontSize, const platform::PlatformColor& color) const {
     const auto normal = [&](std::string text) {
         return platform::RichTextRun{std::move(text), fontSize, platform::FontWeight::regular, 0.0, color};
     };

@@ -117,7 +117,7 @@ public:
     std::string symbolIDL() const;
     /// Typeset text: normal, raised (0.75 × size, offset 0.5 × size) and lowered
     /// (0.75 × size, offset −size/3) runs in the colour.
-    platform::RichText symbolString(double fontSize, const platform::RGBAColor& color) const;
+    platform::RichText symbolString(double fontSize, const platform::PlatformColor& color) const;
     std::string description() const { return symbol(); }
 
     /// Checks the mass number of an isotope against its element; with `correct` repairs it from

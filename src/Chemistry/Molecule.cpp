@@ -256,7 +256,7 @@ std::string Molecule::descriptiveString() const {
     return text;
 }
 
-platform::RichText Molecule::attributedString(const platform::RGBAColor& color, double fontSize) const {
+platform::RichText Molecule::attributedString(const platform::PlatformColor& color, double fontSize) const {
     platform::RichText text;
     for (const auto& atom : atoms) text.append(atom->symbolString(fontSize, color));
     return text;

@@ -69,7 +69,7 @@ public:
     std::string formula() const;
     std::string chemicalFormula() const { return formula(); }
     std::string descriptiveString() const;
-    platform::RichText attributedString(const platform::RGBAColor& color, double fontSize) const;
+    platform::RichText attributedString(const platform::PlatformColor& color, double fontSize) const;
     /// The coded molecule as JSON with dates in ISO-8601 form; none when it cannot be encoded.
     std::optional<std::string> jsonString() const;
     /// formula + " mass: %.7fu abundance: %.7f multiplicity: %i"

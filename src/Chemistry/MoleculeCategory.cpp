@@ -129,8 +129,8 @@ constexpr std::string_view functionalGroupText =
     "single functional group often appear as characteristic lines of many different parent molecules of a "
     "sample or spectrum.";
 
-GlobalLockBox<std::map<MoleculeCategory, platform::RGBAColor>>& colorTable() {
-    static GlobalLockBox<std::map<MoleculeCategory, platform::RGBAColor>> table;
+GlobalLockBox<std::map<MoleculeCategory, platform::PlatformColor>>& colorTable() {
+    static GlobalLockBox<std::map<MoleculeCategory, platform::PlatformColor>> table;
     return table;
 }
 
@@ -239,22 +239,34 @@ std::string_view defaultColorName(MoleculeCategory value) noexcept {
     return entry ? entry->colorName : "macOsLabelColor";
 }
 
-std::map<MoleculeCategory, std::string_view> moleculeCategoryDefaultColorTable() {
-    std::map<MoleculeCategory, std::string_view> table;
-    for (const auto& entry : entries) table.emplace(entry.value, entry.colorName);
+std::map<MoleculeCategory, support::Color> moleculeCategoryDefaultColorTable() {
+    std::map<MoleculeCategory, support::Color> table;
+    for (const auto& entry : entries) {
+        const auto kind = support::Color::kindNamed(entry.colorName);
+        if (!kind) platform::fatalError(fmt::format("Chemistry/MoleculeCategory.cpp: no colour named {}", entry.colorName));
+        table.emplace(entry.value, support::Color(*kind, 1.0));
+    }
     return table;
 }
 
-std::map<MoleculeCategory, platform::RGBAColor> moleculeCategoryColors() { return colorTable().get(); }
+std::map<MoleculeCategory, platform::PlatformColor> moleculeCategoryDefaultColors() {
+    std::map<MoleculeCategory, platform::PlatformColor> colors;
+    for (const auto& [category, defaultColor] : moleculeCategoryDefaultColorTable()) {
+        colors.emplace(category, defaultColor.nsColor());
+    }
+    return colors;
+}
 
-void setMoleculeCategoryColors(std::map<MoleculeCategory, platform::RGBAColor> colors) {
+std::map<MoleculeCategory, platform::PlatformColor> moleculeCategoryColors() { return colorTable().get(); }
+
+void setMoleculeCategoryColors(std::map<MoleculeCategory, platform::PlatformColor> colors) {
     colorTable().set(std::move(colors));
 }
 
-std::optional<platform::RGBAColor> color(MoleculeCategory value) {
+platform::PlatformColor color(MoleculeCategory value) {
     const auto colors = moleculeCategoryColors();
     const auto it = colors.find(value);
-    if (it == colors.end()) return std::nullopt;
+    if (it == colors.end()) return support::Color::macOsLabelColor(1).nsColor();
     return it->second;
 }
 

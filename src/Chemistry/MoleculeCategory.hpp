@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Support/Color.hpp"
 #include "Platform/CodingContainers.hpp"
 #include "Platform/RichText.hpp"
 
@@ -67,14 +68,17 @@ bool hasThermalProperties(MoleculeCategory value) noexcept;
 /// The case name of the category's default colour in the named colour table ("skyBlueCrayola";
 /// "macOsLabelColor" for the system label colour).
 std::string_view defaultColorName(MoleculeCategory value) noexcept;
-/// Every category with the case name of its default named colour.
-std::map<MoleculeCategory, std::string_view> moleculeCategoryDefaultColorTable();
+/// Every category with its default colour (opaque).
+std::map<MoleculeCategory, support::Color> moleculeCategoryDefaultColorTable();
+/// The default colours as drawable colours; the application fills the colour table with these
+/// at start-up.
+std::map<MoleculeCategory, platform::PlatformColor> moleculeCategoryDefaultColors();
 
 /// The process-wide colour table of the categories, empty until the application fills it at start.
-std::map<MoleculeCategory, platform::RGBAColor> moleculeCategoryColors();
-void setMoleculeCategoryColors(std::map<MoleculeCategory, platform::RGBAColor> colors);
-/// The category's entry in the table; none stands for the system label colour.
-std::optional<platform::RGBAColor> color(MoleculeCategory value);
+std::map<MoleculeCategory, platform::PlatformColor> moleculeCategoryColors();
+void setMoleculeCategoryColors(std::map<MoleculeCategory, platform::PlatformColor> colors);
+/// The category's entry in the table; the system label colour when it has none.
+platform::PlatformColor color(MoleculeCategory value);
 
 } // namespace chemistry
 

@@ -4,16 +4,9 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+#include "Platform/PlatformColor.hpp"
 
-/// A colour with components in 0...1 (device RGB), as rich text carries it.
-struct RGBAColor {
-    double red = 0.0;
-    double green = 0.0;
-    double blue = 0.0;
-    double alpha = 1.0;
-    bool operator==(const RGBAColor&) const = default;
-};
+namespace platform {
 
 /// Font weights on the platform's scale (regular is 0).
 namespace FontWeight {
@@ -35,7 +28,7 @@ struct RichTextRun {
     double fontSize = 0.0;
     double fontWeight = FontWeight::regular;
     double baselineOffset = 0.0;
-    RGBAColor color;
+    PlatformColor color;
     bool operator==(const RichTextRun&) const = default;
 };
 

@@ -58,7 +58,7 @@ TEST_F(AtomTest, TextFormsOfSpecialTokens) {
     EXPECT_EQ(Atom::ofType(AtomType::rightDelimiter, 3)->symbol(), ")₃");
     EXPECT_EQ(Atom::ofType(AtomType::leftIsotopeMoleculeDelimiter, 1)->symbol(), "");
 
-    const platform::RGBAColor red{1, 0, 0, 1};
+    const platform::PlatformColor red = platform::PlatformColor::sRGB(1, 0, 0, 1);
     const auto typeset = Atom::forToken("¹³C₂")->symbolString(12, red);
     ASSERT_EQ(typeset.runs().size(), 3u);
     EXPECT_EQ(typeset.runs()[0], (platform::RichTextRun{"13", 9, 0, 6, red}));

@@ -39,14 +39,21 @@ TEST(MoleculeCategory, DescriptionsMembershipAndColours) {
     EXPECT_TRUE(hasThermalProperties(MoleculeCategory::pah));
     EXPECT_FALSE(hasThermalProperties(MoleculeCategory::carbonCluster));
     EXPECT_EQ(defaultColorName(MoleculeCategory::waterCluster), "skyBlueCrayola");
-    EXPECT_EQ(moleculeCategoryDefaultColorTable().at(MoleculeCategory::peptide), "sunsetOrangeCrayola");
-    EXPECT_EQ(moleculeCategoryDefaultColorTable().size(), 26u);
+    const auto defaults = moleculeCategoryDefaultColorTable();
+    ASSERT_EQ(defaults.size(), 26u);
+    EXPECT_EQ(defaults.at(MoleculeCategory::peptide).description(), "sunsetOrangeCrayola");
+    const auto drawable = moleculeCategoryDefaultColors();
+    ASSERT_EQ(drawable.size(), 26u);
+    // sunsetOrangeCrayola is #FD5E53
+    EXPECT_EQ(drawable.at(MoleculeCategory::peptide), platform::PlatformColor::sRGB(253 / 255.0, 94 / 255.0, 83 / 255.0, 1));
+    EXPECT_TRUE(drawable.at(MoleculeCategory::undefined).isCatalogColor());
 
-    EXPECT_FALSE(color(MoleculeCategory::waterCluster)); // the label colour until the table is filled
-    const platform::RGBAColor sky{0.46, 0.84, 0.92, 1};
+    const auto label = support::Color::macOsLabelColor(1).nsColor();
+    EXPECT_EQ(color(MoleculeCategory::waterCluster), label); // until the table is filled
+    const platform::PlatformColor sky = platform::PlatformColor::sRGB(0.46, 0.84, 0.92, 1);
     setMoleculeCategoryColors({{MoleculeCategory::waterCluster, sky}});
     EXPECT_EQ(color(MoleculeCategory::waterCluster), sky);
-    EXPECT_FALSE(color(MoleculeCategory::metal));
+    EXPECT_EQ(color(MoleculeCategory::metal), label);
     setMoleculeCategoryColors({});
 }
 

@@ -180,7 +180,7 @@ TEST_F(MoleculeTest, ConstructorsAndEditing) {
     EXPECT_EQ(Molecule().description(), " mass: 0.0000000u abundance: 1.0000000 multiplicity: 1");
     EXPECT_EQ(read("!U13!NC!L2!N").description(),
               "¹³C₂ mass: 26.0067097u abundance: 0.0001145 multiplicity: 1");
-    const platform::RGBAColor black;
+    const platform::PlatformColor black;
     EXPECT_EQ(read("(H!L2!NO)!L2!N").attributedString(black, 10).string(), "(H2O)2");
 }
 

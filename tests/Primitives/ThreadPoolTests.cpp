@@ -51,6 +51,23 @@ bool blocksUntil(Operation operation, Release release) {
     return blocked;
 }
 
+/// For a release that takes effect only once the waiter has queued its turn (cancelAll drops
+/// queued turns): true when `waitForAll` blocks at first and returns once cancelAll is repeated
+/// until it does (at most ten seconds). The gate is opened in any case, so nothing hangs.
+template <class Pool>
+bool waiterReleasedByCancelAll(Pool& pool, const GatedBlock& gated) {
+    auto result = std::async(std::launch::async, [&] { pool.waitForAll(); });
+    const bool blocked = result.wait_for(30ms) == std::future_status::timeout;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    do {
+        pool.cancelAll();
+    } while (result.wait_for(1ms) == std::future_status::timeout && std::chrono::steady_clock::now() < deadline);
+    const bool returned = result.wait_for(0s) == std::future_status::ready;
+    gated.open();
+    result.wait();
+    return blocked && returned;
+}
+
 TEST(ThreadNameTest, NameIsFixedAtCreation) {
     WorkerThread worker("worker");
     worker.setName("renamed");
@@ -168,8 +185,7 @@ TEST(SingleThreadTest, WaiterWhoseTurnIsDroppedByCancelAllReturns) {
     GatedBlock gated;
     pool.submit(gated.block());
     gated.started->wait();
-    EXPECT_TRUE(blocksUntil([&] { pool.waitForAll(); }, [&] { pool.cancelAll(); }));
-    gated.open();
+    EXPECT_TRUE(waiterReleasedByCancelAll(pool, gated));
 }
 
 TEST(SingleThreadTest, ReleaseRunsOrDropsTheQueuedBlocksByItsWaitType) {
@@ -318,8 +334,7 @@ TEST(WorkerPoolTest, CancelAllReleasesAWaiterAndTheWorkersHeldAtItsBarrier) {
     gated.started->wait();
     // Two idle workers take their turns and hold at the barrier; the busy worker's turn stays
     // queued until cancelAll drops it.
-    EXPECT_TRUE(blocksUntil([&] { pool.waitForAll(); }, [&] { pool.cancelAll(); }));
-    gated.open();
+    EXPECT_TRUE(waiterReleasedByCancelAll(pool, gated));
 }
 
 TEST(WorkerPoolTest, ReleaseRunsOrDropsTheQueuedBlocksByItsWaitType) {

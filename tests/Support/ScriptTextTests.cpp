@@ -137,7 +137,7 @@ TEST(BaseName, CutsAtFirstDot) {
 }
 
 TEST(AttributedText, RunsCarrySizeOffsetAndColour) {
-    const platform::RGBAColor red{1, 0, 0, 1};
+    const platform::PlatformColor red = platform::PlatformColor::sRGB(1, 0, 0, 1);
     const auto sup = superscriptAttributedString("2+", 12, platform::FontWeight::bold, red);
     ASSERT_EQ(sup.runs().size(), 1u);
     EXPECT_EQ(sup.runs()[0].text, "2+");  // the text itself is not converted
