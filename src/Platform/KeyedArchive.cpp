@@ -134,6 +134,7 @@ PlistValue::Uid KeyedArchiver::reference(const ArchiveValue& value) {
                 // Reserve the object's place first so that references back to it (cycles) resolve.
                 const auto uid = store(PlistValue::Dictionary{});
                 objectIds_.emplace(object, uid.value);
+                retained_.push_back(v);
                 frames_.emplace_back();
                 object->encode(*this);
                 PlistValue::Dictionary fields = std::move(frames_.back());

@@ -155,6 +155,9 @@ private:
     PlistValue::Array objects_;
     std::vector<PlistValue::Dictionary> frames_; // frames_[0] is "$top"
     std::unordered_map<const void*, std::uint64_t> objectIds_;
+    // Holds every archived object so that none is freed (and its address reused by another)
+    // while objectIds_ still maps that address.
+    std::vector<ArchiveValue::Object> retained_;
     std::map<std::string, std::uint64_t> stringIds_;
     std::map<std::vector<std::string>, std::uint64_t> classIds_;
 };

@@ -198,6 +198,22 @@ TEST_F(KeyedArchive, WritesTheLayoutAndReadsBackNestedAndSharedObjects) {
     EXPECT_EQ(back->molecule->string, "H₂O");
 }
 
+TEST_F(KeyedArchive, ObjectsGivenAsTemporariesKeepTheirOwnValues) {
+    // Each object lives only for its encodeObject call; a later one may reuse the same address.
+    KeyedArchiver archiver;
+    for (int i = 0; i < 8; ++i) {
+        auto atom = std::make_shared<TestAtom>();
+        atom->massNumber = i;
+        archiver.encodeObject("atom" + std::to_string(i), atom);
+    }
+    KeyedUnarchiver unarchiver(archiver.encodedData());
+    for (int i = 0; i < 8; ++i) {
+        auto atom = unarchiver.decodeObject<TestAtom>("atom" + std::to_string(i));
+        ASSERT_TRUE(atom);
+        EXPECT_EQ(atom->massNumber, i);
+    }
+}
+
 TEST_F(KeyedArchive, SecureModeRefusesClassesNotAllowed) {
     auto atom = std::make_shared<TestAtom>();
     const Data bytes = KeyedArchiver::archivedData(atom);
