@@ -229,6 +229,7 @@ KeyedUnarchiver::KeyedUnarchiver(const Data& data, bool requiresSecureCoding)
         throw ArchiveError("The keyed archive has an unsupported version.");
     objects_ = &objects->asArray();
     frames_.push_back(&top->asDictionary());
+    budget_ = 16 * static_cast<std::uint64_t>(objects_->size()) + (1u << 20);
 }
 
 const PlistValue* KeyedUnarchiver::lookup(std::string_view key) const {
@@ -341,6 +342,8 @@ const PlistValue::Array& referenceArray(const PlistValue& object, const char* fi
 ArchiveValue KeyedUnarchiver::decodeIndex(std::uint64_t index, const std::set<std::string>* allowed,
                                           std::string_view key, int depth) {
     if (depth > 256) throw ArchiveError("The keyed archive is corrupt: objects are nested too deeply.");
+    if (budget_ == 0) throw ArchiveError("The keyed archive is corrupt: it expands to too many objects.");
+    --budget_;
     if (index == 0) return {};
     const PlistValue& object = objectAt(index);
     auto checked = [&](const std::vector<std::string>& hierarchy) {

@@ -275,6 +275,9 @@ private:
     std::vector<const PlistValue::Dictionary*> frames_; // frames_[0] is "$top"
     std::unordered_map<std::uint64_t, std::shared_ptr<ArchivableObject>> decoded_;
     std::set<std::uint64_t> inProgress_;
+    // Objects left to decode: shared arrays and dictionaries are expanded at every reference,
+    // so a small archive could otherwise ask for an exponential number of values.
+    std::uint64_t budget_ = 0;
 };
 
 } // namespace platform

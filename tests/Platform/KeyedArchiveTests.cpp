@@ -274,6 +274,24 @@ TEST_F(KeyedArchive, CyclesAreWrittenButRefusedOnReading) {
     EXPECT_THROW((void)KeyedUnarchiver::unarchivedObject<TestLineType>(bytes), ArchiveError);
 }
 
+TEST_F(KeyedArchive, SharedArraysCannotMultiplyWithoutBound) {
+    // Each array holds its successor twice: 2^60 strings if every reference were expanded.
+    PlistValue::Array objects{"$null",
+                              PlistValue::Dictionary{{"$classname", "NSArray"},
+                                                     {"$classes", PlistValue::Array{"NSArray", "NSObject"}}}};
+    const std::uint64_t levels = 60;
+    for (std::uint64_t level = 0; level < levels; ++level) {
+        const PlistValue::Uid next{objects.size() + 1};
+        objects.push_back(PlistValue::Dictionary{{"$class", PlistValue::Uid{1}}, {"NS.objects", PlistValue::Array{next, next}}});
+    }
+    objects.push_back("leaf");
+    const PlistValue archive(PlistValue::Dictionary{{"$archiver", "NSKeyedArchiver"},
+                                                    {"$version", 100000},
+                                                    {"$top", PlistValue::Dictionary{{"root", PlistValue::Uid{2}}}},
+                                                    {"$objects", std::move(objects)}});
+    EXPECT_THROW((void)KeyedUnarchiver::unarchivedObject(archive.toBinary(), {"NSArray", "NSString"}), ArchiveError);
+}
+
 TEST_F(KeyedArchive, CorruptArchivesFail) {
     const Data good = KeyedArchiver::archivedData(ArchiveValue("text"));
     auto variant = [&](auto change) {
