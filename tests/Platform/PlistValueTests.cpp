@@ -181,6 +181,7 @@ TEST(PlistValue, FilesAreWrittenAtomicallyInEitherFormat) {
     EXPECT_THROW((void)PlistValue::readFile(dir.path / "absent.plist"), PlistError);
     std::ofstream(dir.path / "junk.plist") << "not a property list";
     EXPECT_THROW((void)PlistValue::readFile(dir.path / "junk.plist"), PlistError);
+    EXPECT_THROW((void)PlistValue::readFile(dir.path), PlistError); // a folder is no file
 }
 
 } // namespace
