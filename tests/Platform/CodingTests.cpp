@@ -256,7 +256,7 @@ TEST(Coding, DecodingErrorsNameKindAndPath) {
         {"fraction for integer", [](auto& j) { j["peaks"][0]["charge"] = 1.5; }, Kind::dataCorrupted,
          "peaks.Index 0.charge"},
         {"raw value of no case", [](auto& j) { j["ionType"] = 5; }, Kind::dataCorrupted, "ionType"},
-        {"two cases", [](auto& j) { j["source"]["gs"] = nlohmann::json::object(); }, Kind::dataCorrupted, "source"},
+        {"two cases", [](auto& j) { j["source"]["gs"] = nlohmann::json::object(); }, Kind::typeMismatch, "source"},
         {"bad measurement", [](auto& j) { j["density"]["unit"].erase("converter"); }, Kind::keyNotFound,
          "density.unit.converter"},
     };
