@@ -136,7 +136,14 @@ PlistValue::Uid KeyedArchiver::reference(const ArchiveValue& value) {
                 objectIds_.emplace(object, uid.value);
                 retained_.push_back(v);
                 frames_.emplace_back();
-                object->encode(*this);
+                try {
+                    object->encode(*this);
+                } catch (...) {
+                    // Later values must not land in the failed object's frame.
+                    frames_.pop_back();
+                    objectIds_.erase(object);
+                    throw;
+                }
                 PlistValue::Dictionary fields = std::move(frames_.back());
                 frames_.pop_back();
                 fields["$class"] = referenceToClass(object->archiveClassHierarchy());

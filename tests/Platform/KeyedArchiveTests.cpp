@@ -214,6 +214,25 @@ TEST_F(KeyedArchive, ObjectsGivenAsTemporariesKeepTheirOwnValues) {
     }
 }
 
+struct FailingObject : platform::ArchivableObject {
+    std::string archiveClassName() const override { return "FailingObject"; }
+    void encode(KeyedArchiver& archiver) const override {
+        archiver.encode("partial", 1);
+        throw ArchiveError("cannot archive");
+    }
+};
+
+TEST_F(KeyedArchive, AnObjectThatFailsToEncodeLeavesTheArchiverUsable) {
+    KeyedArchiver archiver;
+    EXPECT_THROW(archiver.encodeObject("failing", std::make_shared<FailingObject>()), ArchiveError);
+    archiver.encode("count", 5);
+    archiver.encodeObject("name", "kept");
+    KeyedUnarchiver unarchiver(archiver.encodedData());
+    EXPECT_EQ(unarchiver.decodeInteger("count"), 5);
+    EXPECT_EQ(unarchiver.decodeString("name"), "kept");
+    EXPECT_FALSE(unarchiver.containsValue("partial"));
+}
+
 TEST_F(KeyedArchive, SecureModeRefusesClassesNotAllowed) {
     auto atom = std::make_shared<TestAtom>();
     const Data bytes = KeyedArchiver::archivedData(atom);
