@@ -637,9 +637,18 @@ PlistValue fromLibplist(plist_t node, int depth) {
         return PlistValue(Data(bytes, bytes + length));
     }
     case PLIST_DATE: {
-        std::int32_t seconds = 0, microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        return PlistValue(Date(seconds + microseconds / 1e6));
+        // The library's date getter saturates at 32-bit seconds (years before 1933 or after 2069);
+        // its binary form of the node keeps the whole value.
+        PlistNode copy{plist_copy(node)};
+        char* bytes = nullptr;
+        std::uint32_t length = 0;
+        plist_to_bin(copy.node, &bytes, &length);
+        if (!bytes) throw PlistError("The XML property list holds a date that cannot be read.");
+        const std::string binary(bytes, length);
+        std::free(bytes);
+        PlistValue date = BinaryReader(binary).read();
+        if (!date.isDate()) throw PlistError("The XML property list holds a date that cannot be read.");
+        return date;
     }
     case PLIST_UID: {
         std::uint64_t value = 0;

@@ -84,6 +84,12 @@ TEST(PlistValue, XMLRoundTripKeepsEveryType) {
     EXPECT_EQ(PlistValue::fromBytes(xml), value);
 }
 
+TEST(PlistValue, XMLDatesFarFromTheReferenceDateKeepTheirValue) {
+    // Beyond 2^31 seconds from 2001: the years 1800, 2318 and 4001.
+    const PlistValue value(PlistValue::Array{Date(-6342969600.0), Date(10031536000.0), Date(63113904000.0)});
+    EXPECT_EQ(PlistValue::fromBytes(value.toXML()), value);
+}
+
 TEST(PlistValue, ReadsFixturesWrittenByAnotherImplementation) {
     const fs::path folder = fs::path(VELO_FIXTURES_DIR) / "Platform";
     for (const char* name : {"sample.bplist", "sample.xml.plist"}) {
