@@ -588,7 +588,12 @@ void writeXML(std::string& out, const PlistValue& value, int depth) {
         break;
     }
     case PlistValue::Type::boolean: out += value.asBoolean() ? "<true/>\n" : "<false/>\n"; break;
-    case PlistValue::Type::date: out += fmt::format("<date>{}</date>\n", value.asDate().iso8601()); break;
+    case PlistValue::Type::date:
+        // Beyond some billions of years (or not finite) a date has no calendar text.
+        if (!(std::abs(value.asDate().timeIntervalSinceReferenceDate()) < 1e17))
+            throw PlistError("A date that has no calendar text cannot be written to an XML property list.");
+        out += fmt::format("<date>{}</date>\n", value.asDate().iso8601());
+        break;
     case PlistValue::Type::data: out += fmt::format("<data>{}</data>\n", base64Encode(value.asData())); break;
     case PlistValue::Type::uid:
         out += fmt::format("<dict>\n{0}\t<key>CF$UID</key>\n{0}\t<integer>{1}</integer>\n{0}</dict>\n", indent,

@@ -327,6 +327,16 @@ TEST(Coding, JSONDateStrategies) {
     EXPECT_EQ(custom.encode(date), "\"2020-02-29\"");
 }
 
+TEST(Coding, DatesThatHaveNoTextFailTextualForms) {
+    for (double seconds : {double(NAN), double(INFINITY), -1e300}) {
+        SCOPED_TRACE(seconds);
+        platform::JSONEncoder iso;
+        iso.dateEncodingStrategy = platform::JSONDateStrategy::iso8601;
+        EXPECT_THROW((void)iso.encode(std::vector<Date>{Date(seconds)}), platform::EncodingError);
+        EXPECT_THROW((void)platform::PlistValue(Date(seconds)).toXML(), platform::PlistError);
+    }
+}
+
 TEST(Coding, ContainersOfEveryKind) {
     struct Pair {
         std::int64_t a = 0;
