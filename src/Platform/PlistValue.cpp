@@ -609,8 +609,42 @@ struct PlistNode {
     }
 };
 
+constexpr int maximumXMLDepth = 512;
+
+// Whether arrays and dictionaries nest deeper than `limit` in XML text (comments and CDATA
+// sections skipped). Checked before parsing: the XML library builds and frees its tree
+// recursively, so a deep enough document would overflow the stack.
+bool nestedDeeperThan(std::string_view xml, int limit) {
+    int depth = 0;
+    for (std::size_t i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i)) {
+        const std::string_view rest = xml.substr(i);
+        std::string_view terminator = ">";
+        if (rest.starts_with("<!--"))
+            terminator = "-->";
+        else if (rest.starts_with("<![CDATA["))
+            terminator = "]]>";
+        const std::size_t end = xml.find(terminator, i + 1);
+        if (end == std::string_view::npos) return false; // unterminated: the parser refuses it
+        if (terminator == ">") {
+            std::string_view tag = xml.substr(i + 1, end - i - 1);
+            const bool closing = tag.starts_with('/');
+            const bool selfClosing = tag.ends_with('/');
+            if (closing) tag.remove_prefix(1);
+            tag = tag.substr(0, tag.find_first_of(" \t\r\n/"));
+            if (tag == "array" || tag == "dict") {
+                if (closing)
+                    --depth;
+                else if (!selfClosing && ++depth > limit)
+                    return true;
+            }
+        }
+        i = end + terminator.size();
+    }
+    return false;
+}
+
 PlistValue fromLibplist(plist_t node, int depth) {
-    if (depth > 512) throw PlistError("The XML property list is nested too deeply.");
+    if (depth > maximumXMLDepth) throw PlistError("The XML property list is nested too deeply.");
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
         std::uint8_t value = 0;
@@ -707,6 +741,7 @@ PlistValue PlistValue::fromBytes(std::string_view bytes) {
     const auto start = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (start == std::string_view::npos || bytes[start] != '<' || bytes.find("<plist") == std::string_view::npos)
         throw PlistError("The data is not a property list.");
+    if (nestedDeeperThan(bytes, maximumXMLDepth)) throw PlistError("The XML property list is nested too deeply.");
     PlistNode root;
     plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root.node);
     if (!root.node) throw PlistError("The XML property list is corrupt.");

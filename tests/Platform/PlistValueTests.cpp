@@ -172,6 +172,15 @@ TEST(PlistValue, CorruptInputFailsWithAnError) {
     for (const auto& bytes : cases) EXPECT_THROW((void)PlistValue::fromBytes(bytes), PlistError) << bytes.size();
 }
 
+TEST(PlistValue, DeeplyNestedXMLFailsWithAnError) {
+    // Deep enough to exhaust the stack of a recursive reader or of freeing its tree.
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < 1000000; ++i) xml += "<array>";
+    for (int i = 0; i < 1000000; ++i) xml += "</array>";
+    xml += "</plist>";
+    EXPECT_THROW((void)PlistValue::fromBytes(xml), PlistError);
+}
+
 TEST(PlistValue, FilesAreWrittenAtomicallyInEitherFormat) {
     TempDir dir;
     const fs::path file = dir.path / "value.plist";
