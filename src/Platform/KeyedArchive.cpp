@@ -232,7 +232,7 @@ KeyedUnarchiver::KeyedUnarchiver(const Data& data, bool requiresSecureCoding)
         !top->isDictionary() || !objects || !objects->isArray() || objects->asArray().empty())
         throw ArchiveError("The data is not a keyed archive.");
     const PlistValue* version = archive_.find("$version");
-    if (!version || !version->isInteger() || version->asInteger() != archiveVersion)
+    if (!version || !version->isInteger() || version->isLargeUnsigned() || version->asInteger() != archiveVersion)
         throw ArchiveError("The keyed archive has an unsupported version.");
     objects_ = &objects->asArray();
     frames_.push_back(&top->asDictionary());

@@ -323,6 +323,7 @@ TEST_F(KeyedArchive, CorruptArchivesFail) {
         PlistValue(PlistValue::Array{}).toBinary(),
         variant([](auto& d) { d["$archiver"] = "Other"; }),
         variant([](auto& d) { d["$version"] = 1; }),
+        variant([](auto& d) { d["$version"] = UINT64_MAX; }),
         variant([](auto& d) { d.erase("$objects"); }),
         variant([](auto& d) { d["$top"] = PlistValue::Dictionary{{"root", PlistValue::Uid{99}}}; }),
         variant([](auto& d) { d["$top"] = PlistValue::Dictionary{{"root", 5}}; }),
