@@ -267,7 +267,7 @@ std::vector<std::string> KeyedDecodingContainer::allKeys() const {
 
 std::string KeyedDecodingContainer::singleKey() const {
     if (object_->size() != 1)
-        throw DecodingError::dataCorrupted(codingPath(), "Invalid number of keys found, expected one.");
+        throw DecodingError(DecodingError::Kind::typeMismatch, codingPath(), "Invalid number of keys found, expected one.");
     return object_->begin()->first;
 }
 

@@ -340,8 +340,8 @@ public:
     /// True when the key is present, even with a null value.
     bool contains(std::string_view key) const { return object_->find(std::string(key)) != object_->end(); }
     std::vector<std::string> allKeys() const;
-    /// The one key of an enumeration-with-cases object ({"case": {payload}}); data corrupted
-    /// when the object has no key or more than one.
+    /// The one key of an enumeration-with-cases object ({"case": {payload}}); type mismatch
+    /// ("Invalid number of keys found, expected one.") when the object has no key or more than one.
     std::string singleKey() const;
 
     /// The value under `key`: key not found when missing, value not found when null (unless T

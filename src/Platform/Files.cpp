@@ -21,6 +21,10 @@ std::string systemMessage(int error) { return std::strerror(error); }
 Data readWholeFile(const std::filesystem::path& path) {
     std::ifstream stream(path, std::ios::binary);
     if (!stream) throw FileError(fmt::format("The file \"{}\" could not be opened.", path.string()));
+    // A folder opens as a stream too, and reports a meaningless size.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw FileError(fmt::format("The file \"{}\" could not be read: it is a folder.", path.string()));
     Data data;
     stream.seekg(0, std::ios::end);
     const auto size = stream.tellg();

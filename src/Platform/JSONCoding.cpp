@@ -13,7 +13,11 @@ nlohmann::json jsonFromDate(Date date, const Path& path, JSONDateStrategy strate
     case JSONDateStrategy::millisecondsSince1970: number = date.timeIntervalSince1970() * 1000.0; break;
     case JSONDateStrategy::secondsSince1970: number = date.timeIntervalSince1970(); break;
     case JSONDateStrategy::deferredToDate: number = date.timeIntervalSinceReferenceDate(); break;
-    case JSONDateStrategy::iso8601: return date.iso8601();
+    case JSONDateStrategy::iso8601:
+        // Beyond some billions of years (or not finite) a date has no calendar text.
+        if (!(std::abs(date.timeIntervalSinceReferenceDate()) < 1e17))
+            throw EncodingError(materialize(path), "Unable to encode a date that has no calendar text.");
+        return date.iso8601();
     case JSONDateStrategy::custom:
         if (!custom) throw EncodingError(materialize(path), "No custom date encoder is set.");
         return custom(date);

@@ -135,8 +135,16 @@ PlistValue::Uid KeyedArchiver::reference(const ArchiveValue& value) {
                 // Reserve the object's place first so that references back to it (cycles) resolve.
                 const auto uid = store(PlistValue::Dictionary{});
                 objectIds_.emplace(object, uid.value);
+                retained_.push_back(v);
                 frames_.emplace_back();
-                object->encode(*this);
+                try {
+                    object->encode(*this);
+                } catch (...) {
+                    // Later values must not land in the failed object's frame.
+                    frames_.pop_back();
+                    objectIds_.erase(object);
+                    throw;
+                }
                 PlistValue::Dictionary fields = std::move(frames_.back());
                 frames_.pop_back();
                 fields["$class"] = referenceToClass(object->archiveClassHierarchy());
@@ -225,10 +233,11 @@ KeyedUnarchiver::KeyedUnarchiver(const Data& data, bool requiresSecureCoding)
         !top->isDictionary() || !objects || !objects->isArray() || objects->asArray().empty())
         throw ArchiveError("The data is not a keyed archive.");
     const PlistValue* version = archive_.find("$version");
-    if (!version || !version->isInteger() || version->asInteger() != archiveVersion)
+    if (!version || !version->isInteger() || version->isLargeUnsigned() || version->asInteger() != archiveVersion)
         throw ArchiveError("The keyed archive has an unsupported version.");
     objects_ = &objects->asArray();
     frames_.push_back(&top->asDictionary());
+    budget_ = 16 * static_cast<std::uint64_t>(objects_->size()) + (1u << 20);
 }
 
 const PlistValue* KeyedUnarchiver::lookup(std::string_view key) const {
@@ -350,6 +359,8 @@ const PlistValue::Array& referenceArray(const PlistValue& object, const char* fi
 ArchiveValue KeyedUnarchiver::decodeIndex(std::uint64_t index, const std::set<std::string>* allowed,
                                           std::string_view key, int depth) {
     if (depth > 256) throw ArchiveError("The keyed archive is corrupt: objects are nested too deeply.");
+    if (budget_ == 0) throw ArchiveError("The keyed archive is corrupt: it expands to too many objects.");
+    --budget_;
     if (index == 0) return {};
     const PlistValue& object = objectAt(index);
     auto checked = [&](const std::vector<std::string>& hierarchy) {

@@ -157,6 +157,9 @@ private:
     PlistValue::Array objects_;
     std::vector<PlistValue::Dictionary> frames_; // frames_[0] is "$top"
     std::unordered_map<const void*, std::uint64_t> objectIds_;
+    // Holds every archived object so that none is freed (and its address reused by another)
+    // while objectIds_ still maps that address.
+    std::vector<ArchiveValue::Object> retained_;
     std::map<std::string, std::uint64_t> stringIds_;
     std::map<std::vector<std::string>, std::uint64_t> classIds_;
 };
@@ -277,6 +280,9 @@ private:
     std::vector<const PlistValue::Dictionary*> frames_; // frames_[0] is "$top"
     std::unordered_map<std::uint64_t, std::shared_ptr<ArchivableObject>> decoded_;
     std::set<std::uint64_t> inProgress_;
+    // Objects left to decode: shared arrays and dictionaries are expanded at every reference,
+    // so a small archive could otherwise ask for an exponential number of values.
+    std::uint64_t budget_ = 0;
 };
 
 } // namespace platform

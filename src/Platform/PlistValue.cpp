@@ -588,7 +588,12 @@ void writeXML(std::string& out, const PlistValue& value, int depth) {
         break;
     }
     case PlistValue::Type::boolean: out += value.asBoolean() ? "<true/>\n" : "<false/>\n"; break;
-    case PlistValue::Type::date: out += fmt::format("<date>{}</date>\n", value.asDate().iso8601()); break;
+    case PlistValue::Type::date:
+        // Beyond some billions of years (or not finite) a date has no calendar text.
+        if (!(std::abs(value.asDate().timeIntervalSinceReferenceDate()) < 1e17))
+            throw PlistError("A date that has no calendar text cannot be written to an XML property list.");
+        out += fmt::format("<date>{}</date>\n", value.asDate().iso8601());
+        break;
     case PlistValue::Type::data: out += fmt::format("<data>{}</data>\n", base64Encode(value.asData())); break;
     case PlistValue::Type::uid:
         out += fmt::format("<dict>\n{0}\t<key>CF$UID</key>\n{0}\t<integer>{1}</integer>\n{0}</dict>\n", indent,
@@ -604,8 +609,42 @@ struct PlistNode {
     }
 };
 
+constexpr int maximumXMLDepth = 512;
+
+// Whether arrays and dictionaries nest deeper than `limit` in XML text (comments and CDATA
+// sections skipped). Checked before parsing: the XML library builds and frees its tree
+// recursively, so a deep enough document would overflow the stack.
+bool nestedDeeperThan(std::string_view xml, int limit) {
+    int depth = 0;
+    for (std::size_t i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i)) {
+        const std::string_view rest = xml.substr(i);
+        std::string_view terminator = ">";
+        if (rest.starts_with("<!--"))
+            terminator = "-->";
+        else if (rest.starts_with("<![CDATA["))
+            terminator = "]]>";
+        const std::size_t end = xml.find(terminator, i + 1);
+        if (end == std::string_view::npos) return false; // unterminated: the parser refuses it
+        if (terminator == ">") {
+            std::string_view tag = xml.substr(i + 1, end - i - 1);
+            const bool closing = tag.starts_with('/');
+            const bool selfClosing = tag.ends_with('/');
+            if (closing) tag.remove_prefix(1);
+            tag = tag.substr(0, tag.find_first_of(" \t\r\n/"));
+            if (tag == "array" || tag == "dict") {
+                if (closing)
+                    --depth;
+                else if (!selfClosing && ++depth > limit)
+                    return true;
+            }
+        }
+        i = end + terminator.size();
+    }
+    return false;
+}
+
 PlistValue fromLibplist(plist_t node, int depth) {
-    if (depth > 512) throw PlistError("The XML property list is nested too deeply.");
+    if (depth > maximumXMLDepth) throw PlistError("The XML property list is nested too deeply.");
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
         std::uint8_t value = 0;
@@ -637,9 +676,18 @@ PlistValue fromLibplist(plist_t node, int depth) {
         return PlistValue(Data(bytes, bytes + length));
     }
     case PLIST_DATE: {
-        std::int32_t seconds = 0, microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        return PlistValue(Date(seconds + microseconds / 1e6));
+        // The library's date getter saturates at 32-bit seconds (years before 1933 or after 2069);
+        // its binary form of the node keeps the whole value.
+        PlistNode copy{plist_copy(node)};
+        char* bytes = nullptr;
+        std::uint32_t length = 0;
+        plist_to_bin(copy.node, &bytes, &length);
+        if (!bytes) throw PlistError("The XML property list holds a date that cannot be read.");
+        const std::string binary(bytes, length);
+        std::free(bytes);
+        PlistValue date = BinaryReader(binary).read();
+        if (!date.isDate()) throw PlistError("The XML property list holds a date that cannot be read.");
+        return date;
     }
     case PLIST_UID: {
         std::uint64_t value = 0;
@@ -693,6 +741,7 @@ PlistValue PlistValue::fromBytes(std::string_view bytes) {
     const auto start = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (start == std::string_view::npos || bytes[start] != '<' || bytes.find("<plist") == std::string_view::npos)
         throw PlistError("The data is not a property list.");
+    if (nestedDeeperThan(bytes, maximumXMLDepth)) throw PlistError("The XML property list is nested too deeply.");
     PlistNode root;
     plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root.node);
     if (!root.node) throw PlistError("The XML property list is corrupt.");

@@ -52,19 +52,28 @@ public:
     using Handler = std::function<void(const Args&...)>;
 
     Cancellable subscribe(Handler handler) {
+        return subscribe(std::move(handler), [](const Handler&) {});
+    }
+
+    /// Subscribes and runs `first(handler)` before any value sent by another thread reaches
+    /// the new subscriber (a first value delivered this way is never overtaken by a later one).
+    template <typename First> Cancellable subscribe(Handler handler, First&& first) {
         auto entry = std::make_shared<Entry>();
         entry->handler = std::move(handler);
+        std::lock_guard firstLock(entry->callMutex);
         {
             std::lock_guard lock(mutex_);
             entries_.push_back(entry);
         }
         std::weak_ptr<Broadcaster> weakSelf = this->shared_from_this();
-        return Cancellable([weakSelf, entry] {
+        Cancellable token([weakSelf, entry] {
             if (auto self = weakSelf.lock()) self->remove(entry);
             // Wait for a delivery in progress on another thread; the own thread may re-enter.
             std::lock_guard callLock(entry->callMutex);
             entry->active = false;
         });
+        first(entry->handler);
+        return token;
     }
 
     void send(const Args&... args) {
@@ -128,8 +137,14 @@ public:
         return value_;
     }
     [[nodiscard]] Cancellable sink(std::function<void(const T&)> handler) {
-        handler(value());
-        return broadcaster_->subscribe(std::move(handler));
+        // The current value is taken and the subscription made under one lock, so a value sent
+        // meanwhile by another thread is neither missed nor delivered before the current one.
+        std::unique_lock lock(mutex_);
+        return broadcaster_->subscribe(std::move(handler), [&](const std::function<void(const T&)>& subscriber) {
+            const T current = value_;
+            lock.unlock();
+            subscriber(current);
+        });
     }
     void send(T value) {
         {

@@ -105,8 +105,11 @@ std::optional<Data> UserDefaults::dataForKey(std::string_view key) const {
 void UserDefaults::set(std::string_view key, PlistValue value) {
     {
         std::lock_guard lock(mutex_);
-        values_.insert_or_assign(std::string(key), std::move(value));
-        save();
+        // A value that could not be written is not kept either.
+        PlistValue::Dictionary changed = values_;
+        changed.insert_or_assign(std::string(key), std::move(value));
+        save(changed);
+        values_ = std::move(changed);
     }
     changes_.send(std::string(key));
 }
@@ -114,16 +117,18 @@ void UserDefaults::set(std::string_view key, PlistValue value) {
 void UserDefaults::removeObject(std::string_view key) {
     {
         std::lock_guard lock(mutex_);
-        if (values_.erase(std::string(key)) == 0) return;
-        save();
+        PlistValue::Dictionary changed = values_;
+        if (changed.erase(std::string(key)) == 0) return;
+        save(changed);
+        values_ = std::move(changed);
     }
     changes_.send(std::string(key));
 }
 
-void UserDefaults::save() const {
+void UserDefaults::save(const PlistValue::Dictionary& values) const {
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
-    PlistValue(values_).writeFile(file_, true);
+    PlistValue(values).writeFile(file_, true);
 }
 
 } // namespace platform

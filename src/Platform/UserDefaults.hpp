@@ -36,7 +36,8 @@ public:
     std::optional<std::string> stringForKey(std::string_view key) const;
     std::optional<Data> dataForKey(std::string_view key) const;
 
-    /// Stores a value and writes the file; throws PlistError when the file cannot be written.
+    /// Stores a value and writes the file; throws PlistError, keeping the former value, when the
+    /// file cannot be written.
     void set(std::string_view key, PlistValue value);
     void removeObject(std::string_view key);
 
@@ -45,7 +46,7 @@ public:
     const std::filesystem::path& file() const noexcept { return file_; }
 
 private:
-    void save() const;
+    void save(const PlistValue::Dictionary& values) const;
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;

@@ -256,7 +256,7 @@ TEST(Coding, DecodingErrorsNameKindAndPath) {
         {"fraction for integer", [](auto& j) { j["peaks"][0]["charge"] = 1.5; }, Kind::dataCorrupted,
          "peaks.Index 0.charge"},
         {"raw value of no case", [](auto& j) { j["ionType"] = 5; }, Kind::dataCorrupted, "ionType"},
-        {"two cases", [](auto& j) { j["source"]["gs"] = nlohmann::json::object(); }, Kind::dataCorrupted, "source"},
+        {"two cases", [](auto& j) { j["source"]["gs"] = nlohmann::json::object(); }, Kind::typeMismatch, "source"},
         {"bad measurement", [](auto& j) { j["density"]["unit"].erase("converter"); }, Kind::keyNotFound,
          "density.unit.converter"},
     };
@@ -325,6 +325,16 @@ TEST(Coding, JSONDateStrategies) {
     custom.dateEncodingStrategy = platform::JSONDateStrategy::custom;
     custom.customDateEncoder = [](Date d) { return nlohmann::json(d.iso8601().substr(0, 10)); };
     EXPECT_EQ(custom.encode(date), "\"2020-02-29\"");
+}
+
+TEST(Coding, DatesThatHaveNoTextFailTextualForms) {
+    for (double seconds : {double(NAN), double(INFINITY), -1e300}) {
+        SCOPED_TRACE(seconds);
+        platform::JSONEncoder iso;
+        iso.dateEncodingStrategy = platform::JSONDateStrategy::iso8601;
+        EXPECT_THROW((void)iso.encode(std::vector<Date>{Date(seconds)}), platform::EncodingError);
+        EXPECT_THROW((void)platform::PlistValue(Date(seconds)).toXML(), platform::PlistError);
+    }
 }
 
 TEST(Coding, ContainersOfEveryKind) {

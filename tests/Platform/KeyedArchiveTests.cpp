@@ -198,6 +198,41 @@ TEST_F(KeyedArchive, WritesTheLayoutAndReadsBackNestedAndSharedObjects) {
     EXPECT_EQ(back->molecule->string, "H₂O");
 }
 
+TEST_F(KeyedArchive, ObjectsGivenAsTemporariesKeepTheirOwnValues) {
+    // Each object lives only for its encodeObject call; a later one may reuse the same address.
+    KeyedArchiver archiver;
+    for (int i = 0; i < 8; ++i) {
+        auto atom = std::make_shared<TestAtom>();
+        atom->massNumber = i;
+        archiver.encodeObject("atom" + std::to_string(i), atom);
+    }
+    KeyedUnarchiver unarchiver(archiver.encodedData());
+    for (int i = 0; i < 8; ++i) {
+        auto atom = unarchiver.decodeObject<TestAtom>("atom" + std::to_string(i));
+        ASSERT_TRUE(atom);
+        EXPECT_EQ(atom->massNumber, i);
+    }
+}
+
+struct FailingObject : platform::ArchivableObject {
+    std::string archiveClassName() const override { return "FailingObject"; }
+    void encode(KeyedArchiver& archiver) const override {
+        archiver.encode("partial", 1);
+        throw ArchiveError("cannot archive");
+    }
+};
+
+TEST_F(KeyedArchive, AnObjectThatFailsToEncodeLeavesTheArchiverUsable) {
+    KeyedArchiver archiver;
+    EXPECT_THROW(archiver.encodeObject("failing", std::make_shared<FailingObject>()), ArchiveError);
+    archiver.encode("count", 5);
+    archiver.encodeObject("name", "kept");
+    KeyedUnarchiver unarchiver(archiver.encodedData());
+    EXPECT_EQ(unarchiver.decodeInteger("count"), 5);
+    EXPECT_EQ(unarchiver.decodeString("name"), "kept");
+    EXPECT_FALSE(unarchiver.containsValue("partial"));
+}
+
 TEST_F(KeyedArchive, SecureModeRefusesClassesNotAllowed) {
     auto atom = std::make_shared<TestAtom>();
     const Data bytes = KeyedArchiver::archivedData(atom);
@@ -258,6 +293,24 @@ TEST_F(KeyedArchive, CyclesAreWrittenButRefusedOnReading) {
     EXPECT_THROW((void)KeyedUnarchiver::unarchivedObject<TestLineType>(bytes), ArchiveError);
 }
 
+TEST_F(KeyedArchive, SharedArraysCannotMultiplyWithoutBound) {
+    // Each array holds its successor twice: 2^60 strings if every reference were expanded.
+    PlistValue::Array objects{"$null",
+                              PlistValue::Dictionary{{"$classname", "NSArray"},
+                                                     {"$classes", PlistValue::Array{"NSArray", "NSObject"}}}};
+    const std::uint64_t levels = 60;
+    for (std::uint64_t level = 0; level < levels; ++level) {
+        const PlistValue::Uid next{objects.size() + 1};
+        objects.push_back(PlistValue::Dictionary{{"$class", PlistValue::Uid{1}}, {"NS.objects", PlistValue::Array{next, next}}});
+    }
+    objects.push_back("leaf");
+    const PlistValue archive(PlistValue::Dictionary{{"$archiver", "NSKeyedArchiver"},
+                                                    {"$version", 100000},
+                                                    {"$top", PlistValue::Dictionary{{"root", PlistValue::Uid{2}}}},
+                                                    {"$objects", std::move(objects)}});
+    EXPECT_THROW((void)KeyedUnarchiver::unarchivedObject(archive.toBinary(), {"NSArray", "NSString"}), ArchiveError);
+}
+
 TEST_F(KeyedArchive, CorruptArchivesFail) {
     const Data good = KeyedArchiver::archivedData(ArchiveValue("text"));
     auto variant = [&](auto change) {
@@ -270,6 +323,7 @@ TEST_F(KeyedArchive, CorruptArchivesFail) {
         PlistValue(PlistValue::Array{}).toBinary(),
         variant([](auto& d) { d["$archiver"] = "Other"; }),
         variant([](auto& d) { d["$version"] = 1; }),
+        variant([](auto& d) { d["$version"] = UINT64_MAX; }),
         variant([](auto& d) { d.erase("$objects"); }),
         variant([](auto& d) { d["$top"] = PlistValue::Dictionary{{"root", PlistValue::Uid{99}}}; }),
         variant([](auto& d) { d["$top"] = PlistValue::Dictionary{{"root", 5}}; }),

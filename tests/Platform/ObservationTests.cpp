@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "Platform/NotificationCenter.hpp"
 #include "Platform/Progress.hpp"
@@ -99,6 +100,22 @@ TEST(Subjects, PassthroughAndCurrentValue) {
     bag.clear();
     current.send("last");
     EXPECT_EQ(values.size(), 2u);
+}
+
+TEST(Subjects, CurrentValueSubscriberMissesNoValueSentWhileItSubscribes) {
+    platform::CurrentValueSubject<int> subject(0);
+    std::vector<int> received;
+    std::thread sender;
+    auto token = subject.sink([&](const int& value) {
+        received.push_back(value);
+        if (sender.joinable()) return;
+        // Another thread sends while the first value is being delivered.
+        sender = std::thread([&] { subject.send(1); });
+        while (subject.value() != 1) std::this_thread::yield();
+    });
+    sender.join();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back(), 1);
 }
 
 TEST(Progress, ChildrenCountForTheirPendingUnits) {

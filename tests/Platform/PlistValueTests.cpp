@@ -84,6 +84,12 @@ TEST(PlistValue, XMLRoundTripKeepsEveryType) {
     EXPECT_EQ(PlistValue::fromBytes(xml), value);
 }
 
+TEST(PlistValue, XMLDatesFarFromTheReferenceDateKeepTheirValue) {
+    // Beyond 2^31 seconds from 2001: the years 1800, 2318 and 4001.
+    const PlistValue value(PlistValue::Array{Date(-6342969600.0), Date(10031536000.0), Date(63113904000.0)});
+    EXPECT_EQ(PlistValue::fromBytes(value.toXML()), value);
+}
+
 TEST(PlistValue, ReadsFixturesWrittenByAnotherImplementation) {
     const fs::path folder = fs::path(VELO_FIXTURES_DIR) / "Platform";
     for (const char* name : {"sample.bplist", "sample.xml.plist"}) {
@@ -166,6 +172,15 @@ TEST(PlistValue, CorruptInputFailsWithAnError) {
     for (const auto& bytes : cases) EXPECT_THROW((void)PlistValue::fromBytes(bytes), PlistError) << bytes.size();
 }
 
+TEST(PlistValue, DeeplyNestedXMLFailsWithAnError) {
+    // Deep enough to exhaust the stack of a recursive reader or of freeing its tree.
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < 1000000; ++i) xml += "<array>";
+    for (int i = 0; i < 1000000; ++i) xml += "</array>";
+    xml += "</plist>";
+    EXPECT_THROW((void)PlistValue::fromBytes(xml), PlistError);
+}
+
 TEST(PlistValue, FilesAreWrittenAtomicallyInEitherFormat) {
     TempDir dir;
     const fs::path file = dir.path / "value.plist";
@@ -181,6 +196,7 @@ TEST(PlistValue, FilesAreWrittenAtomicallyInEitherFormat) {
     EXPECT_THROW((void)PlistValue::readFile(dir.path / "absent.plist"), PlistError);
     std::ofstream(dir.path / "junk.plist") << "not a property list";
     EXPECT_THROW((void)PlistValue::readFile(dir.path / "junk.plist"), PlistError);
+    EXPECT_THROW((void)PlistValue::readFile(dir.path), PlistError); // a folder is no file
 }
 
 } // namespace

@@ -70,6 +70,20 @@ TEST(UserDefaults, ACorruptFileIsIgnoredUntilReplaced) {
     EXPECT_EQ(UserDefaults(file).stringForKey("key"), "value");
 }
 
+TEST(UserDefaults, AFailedWriteChangesNothing) {
+    TempFolder folder;
+    std::ofstream(folder.path / "blocker") << "a file where the settings folder should be";
+    UserDefaults defaults(folder.path / "blocker" / "d.plist");
+    defaults.registerDefaults({{"title", "untitled"}});
+    std::vector<std::string> changed;
+    auto subscription = defaults.changes().sink([&](const std::string& key) { changed.push_back(key); });
+    EXPECT_THROW(defaults.set("title", "mine"), platform::PlistError);
+    EXPECT_THROW(defaults.set("count", 3), platform::PlistError);
+    EXPECT_EQ(defaults.stringForKey("title"), "untitled");
+    EXPECT_FALSE(defaults.object("count"));
+    EXPECT_TRUE(changed.empty());
+}
+
 TEST(Paths, FoldersFollowXDGAndOverrides) {
     const char* savedData = std::getenv("XDG_DATA_HOME");
     const std::string saved = savedData ? savedData : "";
