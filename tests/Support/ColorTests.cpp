@@ -188,16 +188,28 @@ TEST(Color, PlatformColours) {
 }
 
 TEST(NamedPlatformColors, EveryConstructorMatchesItsCase) {
-    std::size_t checked = 0;
-#define VELO_CHECK_plain(identifier) \
-    EXPECT_EQ(nscolor::identifier(1.0), Color::identifier(1.0).nsColor()) << #identifier; ++checked;
-#define VELO_CHECK_suffixed(identifier) \
-    EXPECT_EQ(nscolor::identifier##Color(1.0), Color::identifier(1.0).nsColor()) << #identifier; ++checked;
+    // A table of function pointers keeps this one loop instead of 1,500 expanded assertions,
+    // which sanitizer builds take many minutes to compile.
+    struct ConstructorCase {
+        const char* name;
+        PlatformColor (*constructor)(double);
+        Color (*color)(double);
+    };
+#define VELO_CHECK_plain(identifier) {#identifier, &nscolor::identifier, &Color::identifier},
+#define VELO_CHECK_suffixed(identifier) {#identifier "Color", &nscolor::identifier##Color, &Color::identifier},
 #define VELO_CHECK_both(identifier) VELO_CHECK_plain(identifier) VELO_CHECK_suffixed(identifier)
 #define VELO_CHECK_none(identifier)
 #define VELO_NAMED_COLOR(identifier, name, red, green, blue, constructor) VELO_CHECK_##constructor(identifier)
+    static const ConstructorCase cases[] = {
 #include "Support/ColorTable.inc"
-    EXPECT_EQ(checked, Color::namedCaseCount + 1); // two names with both forms, burgundy with its own value
+    };
+#undef VELO_NAMED_COLOR
+#undef VELO_CHECK_none
+#undef VELO_CHECK_both
+#undef VELO_CHECK_suffixed
+#undef VELO_CHECK_plain
+    for (const auto& c : cases) EXPECT_EQ(c.constructor(1.0), c.color(1.0).nsColor()) << c.name;
+    EXPECT_EQ(std::size(cases), Color::namedCaseCount + 1); // two names with both forms, burgundy with its own value
 }
 
 TEST(NamedPlatformColors, ValuesAndAlpha) {
