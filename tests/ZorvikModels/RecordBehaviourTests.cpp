@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +15,10 @@
 #include "ZorvikModels/ZorvikEventDTO.hpp"
 #include "ZorvikModels/ZorvikInstrumentDTO.hpp"
 #include "ZorvikModels/ZorvikLineTypeDTO.hpp"
+#include "ZorvikModels/ZorvikPacketDTO.hpp"
 #include "ZorvikModels/ZorvikPermissions.hpp"
+#include "ZorvikModels/ZorvikSnapshotDTO.hpp"
+#include "ZorvikModels/ZorvikStatusDTO.hpp"
 
 namespace {
 
@@ -70,6 +75,49 @@ TEST(ServiceRecords, AssignedIdentifierIsWrittenNext) {
     EXPECT_FALSE(toJSON(dataSet).contains("instrumentFocusingVoltage2"));
     dataSet.instrumentFocusingVoltage2 = 1250.0;
     EXPECT_EQ(toJSON(dataSet).at("instrumentFocusingVoltage2"), 1250.0);
+}
+
+// A record built field by field (`T record;`, as the converters do) over memory that held
+// something else: every required enumeration must start at a case of its own, so that a field
+// left unset never travels as a number that names no case.
+template <typename T> json encodeDefaultInitialised() {
+    alignas(T) unsigned char storage[sizeof(T)];
+    std::memset(storage, 0x5a, sizeof storage);
+    T* record = new (storage) T;
+    json encoded = toJSON(*record);
+    record->~T();
+    return encoded;
+}
+
+template <typename T> void expectDefaultInitialisedRecordDecodes(const char* name) {
+    SCOPED_TRACE(name);
+    const json encoded = encodeDefaultInitialised<T>();
+    EXPECT_NO_THROW(platform::JSONDecoder().decode<T>(encoded)) << encoded.dump();
+}
+
+TEST(ServiceRecords, RequiredEnumerationsStartAtACase) {
+    expectDefaultInitialisedRecordDecodes<ZorvikDataSetDTO>("ZorvikDataSetDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikEventDTO>("ZorvikEventDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikInstrumentDTO>("ZorvikInstrumentDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikLineDTO>("ZorvikLineDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikLineTypeDTO>("ZorvikLineTypeDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikOrbitDTO>("ZorvikOrbitDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikPacketDTO>("ZorvikPacketDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikSnapshotDTO>("ZorvikSnapshotDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikStatusDTO>("ZorvikStatusDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikTargetDTO>("ZorvikTargetDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikWaveformDTO>("ZorvikWaveformDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikWaveformDefinitionDTO>("ZorvikWaveformDefinitionDTO");
+
+    // The fallback cases: the text initialiser's default, or the case 0 where there is none.
+    const json event = encodeDefaultInitialised<ZorvikEventDTO>();
+    EXPECT_EQ(event.at("ionType"), 2);
+    EXPECT_EQ(event.at("backgroundModel"), 0);
+    EXPECT_EQ(event.at("calibrationRating"), 0);
+    EXPECT_EQ(event.at("eventType"), 0);
+    EXPECT_EQ(encodeDefaultInitialised<ZorvikOrbitDTO>().at("sc"), 9999);
+    EXPECT_EQ(encodeDefaultInitialised<ZorvikWaveformDefinitionDTO>().at("channel"), 999);
+    EXPECT_EQ(encodeDefaultInitialised<ZorvikPacketDTO>().at("sequenceFlag"), 3);
 }
 
 TEST(ServiceRecords, LineTypeRecordIsItsOwnContent) {
