@@ -72,6 +72,11 @@ TEST(ServiceRecords, AssignedIdentifierIsWrittenNext) {
         R"({"instrumentID":"0F8FAD5B-D9CB-469F-A165-70867728950E","name":"Run 7","calibrationRating":3,
             "dustSource":1,"polarity":0})");
     EXPECT_EQ(dataSet.dustSource, ImpactType::space);
+    for (auto [raw, source] : {std::pair{2, ImpactType::accelerator}, std::pair{5, ImpactType::iceAccelerator}}) {
+        json input = toJSON(dataSet);
+        input["dustSource"] = raw;
+        EXPECT_EQ(platform::JSONDecoder().decode<ZorvikDataSetDTO>(input).dustSource, source);
+    }
     EXPECT_FALSE(toJSON(dataSet).contains("instrumentFocusingVoltage2"));
     dataSet.instrumentFocusingVoltage2 = 1250.0;
     EXPECT_EQ(toJSON(dataSet).at("instrumentFocusingVoltage2"), 1250.0);
