@@ -125,6 +125,17 @@ TEST(ServiceRecords, RequiredEnumerationsStartAtACase) {
     EXPECT_EQ(encodeDefaultInitialised<ZorvikPacketDTO>().at("sequenceFlag"), 3);
 }
 
+TEST(ServiceRecords, TargetTypeChangedAfterCreation) {
+    ZorvikTargetDTO target;
+    target.name = "Ag plate";
+    const json metal = toJSON(target);
+    target.type = TargetType::ice;
+    json ice = toJSON(target);
+    EXPECT_EQ(ice.at("type"), 1);
+    ice["type"] = 0;
+    EXPECT_EQ(ice, metal);
+}
+
 TEST(ServiceRecords, LineTypeRecordIsItsOwnContent) {
     static_assert(ContentConvertable<ZorvikLineTypeDTO>);
     ZorvikLineTypeDTO lineType;
