@@ -27,9 +27,9 @@ struct ZorvikDataSetDTO {
     std::optional<std::string> experimenter;
     std::optional<std::string> labOperator;
     std::optional<std::string> processor;
-    Quality calibrationRating;
-    ImpactType dustSource;
-    IonType polarity;
+    Quality calibrationRating = Quality::notApplicable;
+    ImpactType dustSource = ImpactType::unknown;
+    IonType polarity = IonType::undefined;
     std::optional<std::string> description;
     std::optional<ZorvikMaterialDTO> projectileMaterial;
     std::optional<double> acceleratorPotential;

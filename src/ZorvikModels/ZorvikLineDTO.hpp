@@ -29,10 +29,10 @@ struct ZorvikLineDTO {
     std::optional<double> amplitude;
     std::optional<double> height;
     std::optional<double> massResolution;
-    Quality quality;
+    Quality quality = Quality::notApplicable;
     std::optional<double> s2n;
     std::optional<bool> isClipped;
-    LineShapeModel shapeModel;
+    LineShapeModel shapeModel = LineShapeModel::none;
     std::optional<std::vector<double>> shapeFitParameter;
     std::optional<std::vector<double>> shapeFitParameterSigma;
     std::optional<std::string> shapeFitParameterInfo;

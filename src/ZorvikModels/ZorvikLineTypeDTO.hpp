@@ -22,7 +22,7 @@ struct ZorvikLineTypeDTO {
     std::vector<ZorvikLineTypeDTO> alternatives;
     std::optional<std::string> name;
     double mass = 0;
-    IonType ionType;
+    IonType ionType = IonType::undefined;
     bool isStructureUnknown = false;
     std::optional<std::string> molecule;
     std::optional<std::string> iuapacName;
@@ -34,7 +34,7 @@ struct ZorvikLineTypeDTO {
     std::optional<bool> isIsotopologue;
     std::optional<bool> isMainIsotopologue;
     std::optional<platform::UUID> mainIsotopologue;
-    MoleculeCategory moleculeCategory;
+    MoleculeCategory moleculeCategory = MoleculeCategory::undefined;
     std::optional<double> meltingPoint;
     std::optional<double> boilingPoint;
     std::optional<double> heatCapacity;

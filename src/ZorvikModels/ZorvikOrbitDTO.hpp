@@ -16,7 +16,7 @@ namespace zorvikmodels {
 /// The orbital geometry of one dust-impact event.
 struct ZorvikOrbitDTO {
     std::optional<platform::UUID> id;
-    OrbitObject sc;
+    OrbitObject sc = OrbitObject::unknown;
     std::optional<OrbitObject> planet;
     std::optional<double> scPlanetDistance;
     std::optional<double> scSunDistance;

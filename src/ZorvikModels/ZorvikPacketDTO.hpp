@@ -22,12 +22,12 @@ struct ZorvikPacketDTO {
     platform::UUID instrumentID;
     std::int64_t apid = 0;
     std::int64_t sequenceCount = 0;
-    CCSDSSequenceFlag sequenceFlag;
+    CCSDSSequenceFlag sequenceFlag = CCSDSSequenceFlag::unsegmented;
     std::int64_t length = 0;
     double packetGenerationTime = 0;
     platform::Date packetGenerationUTCTime;
     std::optional<platform::Data> data;
-    CompressionAlgorithm compression;
+    CompressionAlgorithm compression = CompressionAlgorithm::none;
     bool isScienceData = false;
     bool isCatalogData = false;
     bool isStatusData = false;

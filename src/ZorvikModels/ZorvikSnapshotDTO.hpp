@@ -24,7 +24,7 @@ struct ZorvikSnapshotDTO {
     std::optional<double> eventSCLK;
     std::vector<std::int64_t> snapshot;
     std::vector<std::int64_t> snapshotCorrected;
-    SnapshotSource source;
+    SnapshotSource source = SnapshotSource::undefined;
     std::optional<platform::Date> createdAt;
     std::optional<platform::Date> updatedAt;
 

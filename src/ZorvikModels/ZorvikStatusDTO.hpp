@@ -22,12 +22,12 @@ struct ZorvikStatusDTO {
     platform::Date eventTime;
     std::optional<double> instrumentTime;
     std::optional<double> eventSCLK;
-    StatusSource source;
+    StatusSource source = StatusSource::undefined;
     std::vector<std::string> states;
     std::optional<std::vector<double>> voltages;
     std::optional<std::vector<double>> currents;
     std::optional<std::vector<double>> temperatures;
-    OperationMode operationMode;
+    OperationMode operationMode = OperationMode::undefined;
     bool isOn = false;
     bool isSensitive = false;
     std::optional<platform::Date> createdAt;

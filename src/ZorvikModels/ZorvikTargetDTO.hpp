@@ -17,7 +17,7 @@ namespace zorvikmodels {
 struct ZorvikTargetDTO {
     std::optional<platform::UUID> id;
     std::string name;
-    TargetType type;
+    TargetType type = TargetType::metal;
     std::optional<std::string> material;
     std::optional<std::string> serial;
     std::optional<std::string> contaminations;

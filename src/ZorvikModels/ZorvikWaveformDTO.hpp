@@ -33,7 +33,7 @@ struct ZorvikWaveformDTO {
     platform::UUID definitionID;
     std::optional<std::vector<double>> samplingTime;
     std::optional<std::vector<double>> startTime;
-    CompressionAlgorithm compression;
+    CompressionAlgorithm compression = CompressionAlgorithm::none;
     platform::Data amplitudes;
     std::optional<platform::Data> amplitudesDN;
     std::optional<platform::Data> times;
@@ -60,9 +60,9 @@ struct ZorvikWaveformDTO {
     std::optional<double> dustFeatureAmplitude;
     std::optional<std::int64_t> dustFeatureAmplitudeDN;
     std::optional<double> dustFeatureTime;
-    TrendingModel baselineTrendModel;
+    TrendingModel baselineTrendModel = TrendingModel::none;
     std::optional<std::vector<double>> baselineTrendModelParameters;
-    WaveformModel fitModel;
+    WaveformModel fitModel = WaveformModel::none;
     std::optional<std::vector<double>> fitParameters;
     std::optional<std::vector<double>> fitParameterUncertainties;
     std::optional<double> fitChi2;

@@ -23,12 +23,12 @@ struct ZorvikWaveformDefinitionDTO {
     std::optional<std::string> symbol;
     std::optional<std::string> unit;
     std::optional<WaveformType> waveformType;
-    AuxiliaryChannel channel;
-    ElectrodeType electrodeType;
-    SignalType signalType;
+    AuxiliaryChannel channel = AuxiliaryChannel::undefined;
+    ElectrodeType electrodeType = ElectrodeType::electrode;
+    SignalType signalType = SignalType::collection;
     std::optional<double> transmission;
-    RawDataSource rawDataSource;
-    RawDataConversionMethod rawDataConversionMethod;
+    RawDataSource rawDataSource = RawDataSource::waveform;
+    RawDataConversionMethod rawDataConversionMethod = RawDataConversionMethod::none;
     std::optional<double> conversionFactor;
     std::string conversionTable;
     bool isTimeOfFlightWaveform = false;
@@ -48,9 +48,9 @@ struct ZorvikWaveformDefinitionDTO {
     std::optional<bool> isReference;
     std::optional<bool> isReferenceForAlternateTarget;
     std::optional<double> scalingFactor;
-    WaveformModel waveformModel;
+    WaveformModel waveformModel = WaveformModel::none;
     std::vector<std::string> waveformModelParameterInfo;
-    TrendingModel baselineTrendModel;
+    TrendingModel baselineTrendModel = TrendingModel::none;
     std::optional<platform::Date> createdAt;
     std::optional<platform::Date> updatedAt;
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +15,10 @@
 #include "ZorvikModels/ZorvikEventDTO.hpp"
 #include "ZorvikModels/ZorvikInstrumentDTO.hpp"
 #include "ZorvikModels/ZorvikLineTypeDTO.hpp"
+#include "ZorvikModels/ZorvikPacketDTO.hpp"
 #include "ZorvikModels/ZorvikPermissions.hpp"
+#include "ZorvikModels/ZorvikSnapshotDTO.hpp"
+#include "ZorvikModels/ZorvikStatusDTO.hpp"
 
 namespace {
 
@@ -67,9 +72,68 @@ TEST(ServiceRecords, AssignedIdentifierIsWrittenNext) {
         R"({"instrumentID":"0F8FAD5B-D9CB-469F-A165-70867728950E","name":"Run 7","calibrationRating":3,
             "dustSource":1,"polarity":0})");
     EXPECT_EQ(dataSet.dustSource, ImpactType::space);
+    for (auto [raw, source] : {std::pair{2, ImpactType::accelerator}, std::pair{5, ImpactType::iceAccelerator}}) {
+        json input = toJSON(dataSet);
+        input["dustSource"] = raw;
+        EXPECT_EQ(platform::JSONDecoder().decode<ZorvikDataSetDTO>(input).dustSource, source);
+    }
     EXPECT_FALSE(toJSON(dataSet).contains("instrumentFocusingVoltage2"));
     dataSet.instrumentFocusingVoltage2 = 1250.0;
     EXPECT_EQ(toJSON(dataSet).at("instrumentFocusingVoltage2"), 1250.0);
+}
+
+// A record built field by field (`T record;`, as the converters do) over memory that held
+// something else: every required enumeration must start at a case of its own, so that a field
+// left unset never travels as a number that names no case.
+template <typename T> json encodeDefaultInitialised() {
+    alignas(T) unsigned char storage[sizeof(T)];
+    std::memset(storage, 0x5a, sizeof storage);
+    T* record = new (storage) T;
+    json encoded = toJSON(*record);
+    record->~T();
+    return encoded;
+}
+
+template <typename T> void expectDefaultInitialisedRecordDecodes(const char* name) {
+    SCOPED_TRACE(name);
+    const json encoded = encodeDefaultInitialised<T>();
+    EXPECT_NO_THROW(platform::JSONDecoder().decode<T>(encoded)) << encoded.dump();
+}
+
+TEST(ServiceRecords, RequiredEnumerationsStartAtACase) {
+    expectDefaultInitialisedRecordDecodes<ZorvikDataSetDTO>("ZorvikDataSetDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikEventDTO>("ZorvikEventDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikInstrumentDTO>("ZorvikInstrumentDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikLineDTO>("ZorvikLineDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikLineTypeDTO>("ZorvikLineTypeDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikOrbitDTO>("ZorvikOrbitDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikPacketDTO>("ZorvikPacketDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikSnapshotDTO>("ZorvikSnapshotDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikStatusDTO>("ZorvikStatusDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikTargetDTO>("ZorvikTargetDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikWaveformDTO>("ZorvikWaveformDTO");
+    expectDefaultInitialisedRecordDecodes<ZorvikWaveformDefinitionDTO>("ZorvikWaveformDefinitionDTO");
+
+    // The fallback cases: the text initialiser's default, or the case 0 where there is none.
+    const json event = encodeDefaultInitialised<ZorvikEventDTO>();
+    EXPECT_EQ(event.at("ionType"), 2);
+    EXPECT_EQ(event.at("backgroundModel"), 0);
+    EXPECT_EQ(event.at("calibrationRating"), 0);
+    EXPECT_EQ(event.at("eventType"), 0);
+    EXPECT_EQ(encodeDefaultInitialised<ZorvikOrbitDTO>().at("sc"), 9999);
+    EXPECT_EQ(encodeDefaultInitialised<ZorvikWaveformDefinitionDTO>().at("channel"), 999);
+    EXPECT_EQ(encodeDefaultInitialised<ZorvikPacketDTO>().at("sequenceFlag"), 3);
+}
+
+TEST(ServiceRecords, TargetTypeChangedAfterCreation) {
+    ZorvikTargetDTO target;
+    target.name = "Ag plate";
+    const json metal = toJSON(target);
+    target.type = TargetType::ice;
+    json ice = toJSON(target);
+    EXPECT_EQ(ice.at("type"), 1);
+    ice["type"] = 0;
+    EXPECT_EQ(ice, metal);
 }
 
 TEST(ServiceRecords, LineTypeRecordIsItsOwnContent) {
