@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include "Support/Reader.hpp"
 
@@ -161,4 +166,134 @@ TEST(Reader, OnlyClosesStreamsItOpened) {
     EXPECT_TRUE(stream->isOpen());
     EXPECT_FALSE(Reader::fromURL(std::nullopt, false));
     EXPECT_THROW(Reader::fromURL(std::filesystem::path("/nonexistent/velo/trace.trc"), false), support::StreamError);
+}
+
+namespace {
+
+// The records a reader's logger receives while a test runs, as "level|message".
+class ReaderLog {
+public:
+    ReaderLog()
+        : logger(std::make_shared<platform::Logger>("Support", "ReaderLog")),
+          sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)), target_(spdlog::get("Support:ReaderLog")) {
+        sink_->set_pattern("%l|%v");
+        target_->sinks().push_back(sink_);
+    }
+    ~ReaderLog() { std::erase(target_->sinks(), sink_); }
+    ReaderLog(const ReaderLog&) = delete;
+    ReaderLog& operator=(const ReaderLog&) = delete;
+
+    /// The records since the last call.
+    std::vector<std::string> take() {
+        const auto all = sink_->last_formatted();
+        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+        seen_ = all.size();
+        for (auto& entry : fresh)
+            if (!entry.empty() && entry.back() == '\n') entry.pop_back();
+        return fresh;
+    }
+
+    std::shared_ptr<platform::Logger> logger;
+
+private:
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+    std::shared_ptr<spdlog::logger> target_;
+    std::size_t seen_ = 0;
+};
+
+// One warning whose text is the operation's name, a colon, a line number and the fixed words.
+void expectExhaustedWarning(const std::vector<std::string>& entries, const std::string& operation) {
+    ASSERT_EQ(entries.size(), 1u) << operation;
+    const std::string prefix = "warning|" + operation + ":";
+    const std::string suffix = " stream does not contain bytes to read";
+    const auto& entry = entries.front();
+    ASSERT_TRUE(entry.starts_with(prefix) && entry.ends_with(suffix)) << entry;
+    const std::string line = entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
+    EXPECT_FALSE(line.empty());
+    EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })) << entry;
+}
+
+template <typename T> void expectShortAndExhaustedReads(const std::string& operation) {
+    for (bool bigEndian : {false, true}) {
+        ReaderLog log;
+        // One byte short of the width: the stream's count, the bytes consumed, the destination kept.
+        Reader shortStream(std::make_shared<MemoryByteStream>(platform::Data(sizeof(T) - 1, 0x5A)), bigEndian,
+                           log.logger);
+        T value = T(7);
+        if constexpr (sizeof(T) > 1) {
+            EXPECT_EQ(shortStream.read(value), static_cast<std::int64_t>(sizeof(T) - 1)) << operation;
+            EXPECT_EQ(value, T(7)) << operation;
+            EXPECT_FALSE(shortStream.hasBytesAvailable()) << operation;
+            EXPECT_TRUE(log.take().empty()) << operation;
+        }
+        // Nothing left: 0, the destination kept and one warning naming the operation.
+        EXPECT_EQ(shortStream.read(value), 0) << operation;
+        EXPECT_EQ(value, T(7)) << operation;
+        expectExhaustedWarning(log.take(), operation);
+    }
+}
+
+} // namespace
+
+TEST(Reader, ShortAndExhaustedReadsOfEveryWidth) {
+    expectShortAndExhaustedReads<std::uint8_t>("read(uint8:)");
+    expectShortAndExhaustedReads<std::int8_t>("read(int8:)");
+    expectShortAndExhaustedReads<std::uint16_t>("read(uint16:)");
+    expectShortAndExhaustedReads<std::int16_t>("read(int16:)");
+    expectShortAndExhaustedReads<std::uint32_t>("read(uint32:)");
+    expectShortAndExhaustedReads<std::int32_t>("read(int32:)");
+    expectShortAndExhaustedReads<std::uint64_t>("read(uint64:)");
+    expectShortAndExhaustedReads<std::int64_t>("read(int64:)");
+    expectShortAndExhaustedReads<float>("read(float:)");
+    expectShortAndExhaustedReads<double>("read(double:)");
+
+    ReaderLog log;
+    Reader word(bytes({1, 2, 3}), true, log.logger);
+    std::int64_t value = 9;
+    EXPECT_EQ(word.readInt(value), 3);
+    EXPECT_EQ(word.readInt(value), 0);
+    EXPECT_EQ(value, 9);
+    expectExhaustedWarning(log.take(), "read(int:)");
+}
+
+TEST(Reader, WarningsOfRunTimeLengths) {
+    ReaderLog log;
+    Reader reader(bytes({1, 2, 3}), false, log.logger);
+    std::string text = "kept";
+    EXPECT_EQ(reader.offset(1025), 0);
+    expectExhaustedWarning(log.take(), "offset(length:)");
+    EXPECT_EQ(reader.read(text, 2000), 0);
+    EXPECT_EQ(text, "kept");
+    expectExhaustedWarning(log.take(), "read(string:length:)");
+    EXPECT_EQ(reader.offset(3), 3);
+    EXPECT_EQ(reader.read(text, 1), 0);
+    EXPECT_EQ(text, "kept");
+    expectExhaustedWarning(log.take(), "read(string:length:)");
+    // The length-prefixed text and the data runs ask no availability question of their own.
+    EXPECT_EQ(reader.read(text), 0);
+    platform::Data data{1};
+    EXPECT_EQ(reader.read(data, 4), 0);
+    EXPECT_TRUE(data.empty());
+    EXPECT_TRUE(log.take().empty());
+    // Every element of an array read past the end warns.
+    EXPECT_EQ(reader.readUInt16Array(3), (std::vector<std::uint16_t>{0, 0, 0}));
+    EXPECT_EQ(log.take().size(), 3u);
+}
+
+TEST(Reader, LengthPrefixedTextCutShort) {
+    // Only one byte of the length: its count, and the destination left empty.
+    Reader oneByte(bytes({0x05}), false);
+    std::string text = "kept";
+    EXPECT_EQ(oneByte.read(text), 1);
+    EXPECT_EQ(text, "");
+    // A declared length beyond the stream: the bytes there are, without the two length bytes.
+    Reader cut(bytes({0x00, 0x05, 'a', 'b'}), true);
+    EXPECT_EQ(cut.read(text), 2);
+    EXPECT_EQ(text, "ab");
+    // Exactly the buffer's size is still read.
+    platform::Data full{0x00, 0x04};
+    full.resize(2 + 1024, 'z');
+    Reader exact(std::make_shared<MemoryByteStream>(full), false);
+    EXPECT_EQ(exact.read(text), 1024);
+    EXPECT_EQ(text, std::string(1024, 'z'));
 }
