@@ -12,6 +12,7 @@
 
 #include "Support/ByteStream.hpp"
 #include "Support/LecroyImport.hpp"
+#include "SupportLogCapture.hpp"
 
 using support::LecroyError;
 using support::LecroyImport;
@@ -293,4 +294,18 @@ TEST_F(LecroyImportTest, TriggerTimeFields) {
         file.seconds = seconds;
         EXPECT_FALSE(convert(file).timeStamp) << seconds;
     }
+}
+
+TEST_F(LecroyImportTest, IncompleteFileIsLogged) {
+    supporttests::LogCapture log("LecroyImportLog");
+    TraceFile cut;
+    cut.samples = int16Samples({1, 2});
+    cut.waveArray1 = 6;
+    try {
+        (void)LecroyImport{log.logger}.convert(write(cut.bytes()), false);
+        FAIL() << "a cut data array must fail";
+    } catch (const LecroyError& error) {
+        EXPECT_EQ(error.kind(), LecroyError::Kind::incompleteFile);
+    }
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"error|Incomplete wavesurfer file"}));
 }

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
-
 #include "Support/Reader.hpp"
+#include "SupportLogCapture.hpp"
 
 using support::MemoryByteStream;
 using support::Reader;
@@ -170,37 +168,6 @@ TEST(Reader, OnlyClosesStreamsItOpened) {
 
 namespace {
 
-// The records a reader's logger receives while a test runs, as "level|message".
-class ReaderLog {
-public:
-    ReaderLog()
-        : logger(std::make_shared<platform::Logger>("Support", "ReaderLog")),
-          sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)), target_(spdlog::get("Support:ReaderLog")) {
-        sink_->set_pattern("%l|%v");
-        target_->sinks().push_back(sink_);
-    }
-    ~ReaderLog() { std::erase(target_->sinks(), sink_); }
-    ReaderLog(const ReaderLog&) = delete;
-    ReaderLog& operator=(const ReaderLog&) = delete;
-
-    /// The records since the last call.
-    std::vector<std::string> take() {
-        const auto all = sink_->last_formatted();
-        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
-        seen_ = all.size();
-        for (auto& entry : fresh)
-            if (!entry.empty() && entry.back() == '\n') entry.pop_back();
-        return fresh;
-    }
-
-    std::shared_ptr<platform::Logger> logger;
-
-private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-    std::shared_ptr<spdlog::logger> target_;
-    std::size_t seen_ = 0;
-};
-
 // One warning whose text is the operation's name, a colon, a line number and the fixed words.
 void expectExhaustedWarning(const std::vector<std::string>& entries, const std::string& operation) {
     ASSERT_EQ(entries.size(), 1u) << operation;
@@ -215,7 +182,7 @@ void expectExhaustedWarning(const std::vector<std::string>& entries, const std::
 
 template <typename T> void expectShortAndExhaustedReads(const std::string& operation) {
     for (bool bigEndian : {false, true}) {
-        ReaderLog log;
+        supporttests::LogCapture log("ReaderLog");
         // One byte short of the width: the stream's count, the bytes consumed, the destination kept.
         Reader shortStream(std::make_shared<MemoryByteStream>(platform::Data(sizeof(T) - 1, 0x5A)), bigEndian,
                            log.logger);
@@ -247,7 +214,7 @@ TEST(Reader, ShortAndExhaustedReadsOfEveryWidth) {
     expectShortAndExhaustedReads<float>("read(float:)");
     expectShortAndExhaustedReads<double>("read(double:)");
 
-    ReaderLog log;
+    supporttests::LogCapture log("ReaderLog");
     Reader word(bytes({1, 2, 3}), true, log.logger);
     std::int64_t value = 9;
     EXPECT_EQ(word.readInt(value), 3);
@@ -257,7 +224,7 @@ TEST(Reader, ShortAndExhaustedReadsOfEveryWidth) {
 }
 
 TEST(Reader, WarningsOfRunTimeLengths) {
-    ReaderLog log;
+    supporttests::LogCapture log("ReaderLog");
     Reader reader(bytes({1, 2, 3}), false, log.logger);
     std::string text = "kept";
     EXPECT_EQ(reader.offset(1025), 0);
