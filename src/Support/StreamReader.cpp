@@ -1,6 +1,8 @@
 #include "Support/StreamReader.hpp"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace support {
 
@@ -33,8 +35,14 @@ std::shared_ptr<StreamReader> StreamReader::fromStream(std::unique_ptr<ByteStrea
     auto delimiterBytes = encodeDelimiter(delimiter, encoding);
     // An empty delimiter would match everywhere and a chunk size below 1 would never read.
     if (!stream || !delimiterBytes || delimiterBytes->empty() || chunkSize < 1) return nullptr;
-    return std::shared_ptr<StreamReader>(
-        new StreamReader(std::move(stream), std::move(*delimiterBytes), encoding, chunkSize));
+    try {
+        return std::shared_ptr<StreamReader>(
+            new StreamReader(std::move(stream), std::move(*delimiterBytes), encoding, chunkSize));
+    } catch (const std::bad_alloc&) {
+        return nullptr; // no buffer of that size
+    } catch (const std::length_error&) {
+        return nullptr;
+    }
 }
 
 std::shared_ptr<StreamReader> StreamReader::fromURL(const std::filesystem::path& url, std::string_view delimiter,

@@ -36,8 +36,8 @@ public:
     static constexpr std::uint64_t utf8Encoding = 4;
 
     /// Opens the file; StreamError when it cannot be opened. Nothing when the delimiter cannot be
-    /// encoded (an unknown encoding, or a delimiter outside ASCII for ASCII) or the chunk size
-    /// is not positive.
+    /// encoded (an unknown encoding, or a delimiter outside ASCII for ASCII), the chunk size
+    /// is not positive or no buffer of that size can be made.
     static std::shared_ptr<StreamReader> fromURL(const std::filesystem::path& url, std::string_view delimiter = "\n",
                                                  std::uint64_t encoding = utf8Encoding, std::int64_t chunkSize = 4096);
     /// The same, but nothing (no error) when the file cannot be opened.

@@ -230,3 +230,40 @@ TEST(NamedPlatformColors, ValuesAndAlpha) {
     EXPECT_EQ(nscolor::tenneColor(1), srgb(205, 87, 0));
     EXPECT_EQ(nscolor::lightBlue(1), nscolor::lightBlueColor(1));
 }
+
+TEST(Color, EveryPlatformCase) {
+    struct Case {
+        Color (*make)(double);
+        PlatformColor color;
+        bool nameIsText;
+    };
+    auto system = [](const char* name, double red, double green, double blue, double alpha = 1) {
+        return PlatformColor::catalog("System", name, PlatformColor::sRGB(red, green, blue, alpha));
+    };
+    const std::vector<Case> cases{
+        {Color::macOsBlack, PlatformColor::calibratedWhite(0, 1), true},
+        {Color::macOsRed, PlatformColor::calibratedRGB(1, 0, 0, 1), false},
+        {Color::macOsBlue, PlatformColor::calibratedRGB(0, 0, 1, 1), false},
+        {Color::macOsGreen, PlatformColor::calibratedRGB(0, 1, 0, 1), false},
+        {Color::macOsWhite, PlatformColor::calibratedWhite(1, 1), true},
+        {Color::macOsSystemBlue, system("systemBlueColor", 0, 122 / 255.0, 1), false},
+        {Color::macOsSystemGreen, system("systemGreenColor", 40 / 255.0, 205 / 255.0, 65 / 255.0), false},
+        {Color::macOsSystemYellow, system("systemYellowColor", 1, 204 / 255.0, 0), false},
+        {Color::macOsSystemOrange, system("systemOrangeColor", 1, 149 / 255.0, 0), false},
+        {Color::macOsSystemRed, system("systemRedColor", 1, 59 / 255.0, 48 / 255.0), false},
+        {Color::macOsGray, PlatformColor::calibratedWhite(0.5, 1), true},
+        {Color::macOsDarkGray, PlatformColor::calibratedWhite(1 / 3.0, 1), true},
+        {Color::macOsLightGray, PlatformColor::calibratedWhite(2 / 3.0, 1), true},
+        {Color::macOsLabelColor, system("labelColor", 0, 0, 0, 0.85), false},
+    };
+    ASSERT_EQ(cases.size(), Color::platformCaseCount);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Color color = cases[i].make(0.3);
+        const std::string name(Color::caseName(color.kind()));
+        EXPECT_EQ(static_cast<std::size_t>(color.kind()), i + 1) << name;
+        EXPECT_TRUE(Color::isPlatformCase(color.kind())) << name;
+        EXPECT_EQ(color.nsColor(), cases[i].color) << name;
+        EXPECT_EQ(color.description(), cases[i].nameIsText ? name : "not implemented yet");
+        expectSameColor(color.withAlpha(0.5), cases[i].make(1.0));
+    }
+}

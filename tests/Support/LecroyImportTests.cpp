@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "Support/ByteStream.hpp"
 #include "Support/LecroyImport.hpp"
+#include "SupportLogCapture.hpp"
 
 using support::LecroyError;
 using support::LecroyImport;
@@ -215,4 +218,94 @@ TEST_F(LecroyImportTest, TriggerTimeWithoutFiniteSecondsIsAbsent) {
     ASSERT_TRUE(convert(file).timeStamp);
     // 2021-01-01 00:00:00 UTC
     EXPECT_EQ(convert(file).timeStamp->timeIntervalSince1970(), 1609459200.0);
+}
+
+TEST_F(LecroyImportTest, FieldsTheTraceDoesNotUseLeaveItAlone) {
+    // Every descriptor byte outside the fields the trace is made of is filled: the reserved
+    // ranges, COMM_ORDER, RES_DESC1 (not part of the data offset), WAVE_ARRAY_2, the unit and
+    // label texts (then not UTF-8) and the 4-byte words (then with their top bit set).
+    const std::vector<std::pair<std::size_t, std::size_t>> used{
+        {0, 16},  {32, 2},   {36, 4},   {40, 4},  {48, 4},  {52, 4},  {56, 4},
+        {60, 4},  {156, 16}, {176, 4},  {180, 8}, {296, 14}, {326, 2}, {328, 4}};
+    TraceFile file;
+    file.userText = 4;
+    file.trigtimeArray = 16;
+    file.risTimeArray = 6;
+    file.resArray1 = 2;
+    file.samples = int16Samples({2, -4, 100});
+    const auto expected = convert(file);
+    ASSERT_EQ(expected.amplitudes, (std::vector<float>{0.0f, -3.0f, 49.0f}));
+
+    auto bytes = file.bytes();
+    for (std::size_t at = 0; at < 346; ++at) {
+        const bool isUsed = std::any_of(used.begin(), used.end(),
+                                        [&](const auto& field) { return at >= field.first && at < field.first + field.second; });
+        if (!isUsed) bytes[11 + at] = 0xA5;
+    }
+    // The second data array follows the first and is not read.
+    bytes.insert(bytes.end(), {0x11, 0x22, 0x33, 0x44});
+    for (std::uint16_t order : {0, 1, 0xA5A5}) {
+        TraceFile::put(bytes, 11 + 34, order);
+        const auto trace = LecroyImport{}.convert(write(bytes), false);
+        EXPECT_EQ(trace.amplitudes, expected.amplitudes) << order;
+        EXPECT_EQ(trace.startTime, expected.startTime);
+        EXPECT_EQ(trace.samplingTime, expected.samplingTime);
+        EXPECT_EQ(trace.timeStamp, expected.timeStamp);
+        EXPECT_EQ(trace.range, expected.range);
+        EXPECT_EQ(trace.verticalCoupling, expected.verticalCoupling);
+        EXPECT_EQ(trace.probeAttenuation, expected.probeAttenuation);
+    }
+}
+
+TEST_F(LecroyImportTest, BlockLengthsAreUnsigned) {
+    // 0x80000000 is a length of 2 GiB, far beyond the file, not a negative step back to its start.
+    TraceFile file;
+    file.samples = int16Samples({1, 2});
+    auto bytes = file.bytes();
+    TraceFile::put(bytes, 11 + 40, std::uint32_t{0x80000000u});
+    EXPECT_EQ(failure(bytes), LecroyError::Kind::incompleteFile);
+}
+
+TEST_F(LecroyImportTest, TriggerTimeFields) {
+    struct Case {
+        double seconds;
+        std::uint8_t minutes, hours, days, months;
+        std::uint16_t years;
+        double since1970;
+    };
+    for (const Case& c : std::vector<Case>{{59.5, 59, 23, 29, 2, 2024, 1709251199.5},
+                                           {0, 0, 0, 31, 12, 1969, -86400.0},
+                                           {0, 0, 0, 1, 3, 2000, 951868800.0},
+                                           {8.125, 7, 6, 1, 1, 1900, -2208966771.875},
+                                           {0.75, 59, 23, 31, 12, 2099, 4102444740.75}}) {
+        TraceFile file;
+        file.seconds = c.seconds;
+        file.minutes = c.minutes;
+        file.hours = c.hours;
+        file.days = c.days;
+        file.months = c.months;
+        file.years = c.years;
+        const auto stamp = convert(file).timeStamp;
+        ASSERT_TRUE(stamp) << c.years;
+        EXPECT_NEAR(stamp->timeIntervalSince1970(), c.since1970, 1e-6) << c.years;
+    }
+    for (double seconds : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), 1e19}) {
+        TraceFile file;
+        file.seconds = seconds;
+        EXPECT_FALSE(convert(file).timeStamp) << seconds;
+    }
+}
+
+TEST_F(LecroyImportTest, IncompleteFileIsLogged) {
+    supporttests::LogCapture log("LecroyImportLog");
+    TraceFile cut;
+    cut.samples = int16Samples({1, 2});
+    cut.waveArray1 = 6;
+    try {
+        (void)LecroyImport{log.logger}.convert(write(cut.bytes()), false);
+        FAIL() << "a cut data array must fail";
+    } catch (const LecroyError& error) {
+        EXPECT_EQ(error.kind(), LecroyError::Kind::incompleteFile);
+    }
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"error|Incomplete wavesurfer file"}));
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Support/Reader.hpp"
+#include "SupportLogCapture.hpp"
 
 using support::MemoryByteStream;
 using support::Reader;
@@ -161,4 +164,103 @@ TEST(Reader, OnlyClosesStreamsItOpened) {
     EXPECT_TRUE(stream->isOpen());
     EXPECT_FALSE(Reader::fromURL(std::nullopt, false));
     EXPECT_THROW(Reader::fromURL(std::filesystem::path("/nonexistent/velo/trace.trc"), false), support::StreamError);
+}
+
+namespace {
+
+// One warning whose text is the operation's name, a colon, a line number and the fixed words.
+void expectExhaustedWarning(const std::vector<std::string>& entries, const std::string& operation) {
+    ASSERT_EQ(entries.size(), 1u) << operation;
+    const std::string prefix = "warning|" + operation + ":";
+    const std::string suffix = " stream does not contain bytes to read";
+    const auto& entry = entries.front();
+    ASSERT_TRUE(entry.starts_with(prefix) && entry.ends_with(suffix)) << entry;
+    const std::string line = entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
+    EXPECT_FALSE(line.empty());
+    EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; })) << entry;
+}
+
+template <typename T> void expectShortAndExhaustedReads(const std::string& operation) {
+    for (bool bigEndian : {false, true}) {
+        supporttests::LogCapture log("ReaderLog");
+        // One byte short of the width: the stream's count, the bytes consumed, the destination kept.
+        Reader shortStream(std::make_shared<MemoryByteStream>(platform::Data(sizeof(T) - 1, 0x5A)), bigEndian,
+                           log.logger);
+        T value = T(7);
+        if constexpr (sizeof(T) > 1) {
+            EXPECT_EQ(shortStream.read(value), static_cast<std::int64_t>(sizeof(T) - 1)) << operation;
+            EXPECT_EQ(value, T(7)) << operation;
+            EXPECT_FALSE(shortStream.hasBytesAvailable()) << operation;
+            EXPECT_TRUE(log.take().empty()) << operation;
+        }
+        // Nothing left: 0, the destination kept and one warning naming the operation.
+        EXPECT_EQ(shortStream.read(value), 0) << operation;
+        EXPECT_EQ(value, T(7)) << operation;
+        expectExhaustedWarning(log.take(), operation);
+    }
+}
+
+} // namespace
+
+TEST(Reader, ShortAndExhaustedReadsOfEveryWidth) {
+    expectShortAndExhaustedReads<std::uint8_t>("read(uint8:)");
+    expectShortAndExhaustedReads<std::int8_t>("read(int8:)");
+    expectShortAndExhaustedReads<std::uint16_t>("read(uint16:)");
+    expectShortAndExhaustedReads<std::int16_t>("read(int16:)");
+    expectShortAndExhaustedReads<std::uint32_t>("read(uint32:)");
+    expectShortAndExhaustedReads<std::int32_t>("read(int32:)");
+    expectShortAndExhaustedReads<std::uint64_t>("read(uint64:)");
+    expectShortAndExhaustedReads<std::int64_t>("read(int64:)");
+    expectShortAndExhaustedReads<float>("read(float:)");
+    expectShortAndExhaustedReads<double>("read(double:)");
+
+    supporttests::LogCapture log("ReaderLog");
+    Reader word(bytes({1, 2, 3}), true, log.logger);
+    std::int64_t value = 9;
+    EXPECT_EQ(word.readInt(value), 3);
+    EXPECT_EQ(word.readInt(value), 0);
+    EXPECT_EQ(value, 9);
+    expectExhaustedWarning(log.take(), "read(int:)");
+}
+
+TEST(Reader, WarningsOfRunTimeLengths) {
+    supporttests::LogCapture log("ReaderLog");
+    Reader reader(bytes({1, 2, 3}), false, log.logger);
+    std::string text = "kept";
+    EXPECT_EQ(reader.offset(1025), 0);
+    expectExhaustedWarning(log.take(), "offset(length:)");
+    EXPECT_EQ(reader.read(text, 2000), 0);
+    EXPECT_EQ(text, "kept");
+    expectExhaustedWarning(log.take(), "read(string:length:)");
+    EXPECT_EQ(reader.offset(3), 3);
+    EXPECT_EQ(reader.read(text, 1), 0);
+    EXPECT_EQ(text, "kept");
+    expectExhaustedWarning(log.take(), "read(string:length:)");
+    // The length-prefixed text and the data runs ask no availability question of their own.
+    EXPECT_EQ(reader.read(text), 0);
+    platform::Data data{1};
+    EXPECT_EQ(reader.read(data, 4), 0);
+    EXPECT_TRUE(data.empty());
+    EXPECT_TRUE(log.take().empty());
+    // Every element of an array read past the end warns.
+    EXPECT_EQ(reader.readUInt16Array(3), (std::vector<std::uint16_t>{0, 0, 0}));
+    EXPECT_EQ(log.take().size(), 3u);
+}
+
+TEST(Reader, LengthPrefixedTextCutShort) {
+    // Only one byte of the length: its count, and the destination left empty.
+    Reader oneByte(bytes({0x05}), false);
+    std::string text = "kept";
+    EXPECT_EQ(oneByte.read(text), 1);
+    EXPECT_EQ(text, "");
+    // A declared length beyond the stream: the bytes there are, without the two length bytes.
+    Reader cut(bytes({0x00, 0x05, 'a', 'b'}), true);
+    EXPECT_EQ(cut.read(text), 2);
+    EXPECT_EQ(text, "ab");
+    // Exactly the buffer's size is still read.
+    platform::Data full{0x00, 0x04};
+    full.resize(2 + 1024, 'z');
+    Reader exact(std::make_shared<MemoryByteStream>(full), false);
+    EXPECT_EQ(exact.read(text), 1024);
+    EXPECT_EQ(text, std::string(1024, 'z'));
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ TEST(StreamReader, UndecodableLineIsAnErrorNotTheEnd) {
 TEST(StreamReader, RefusesWhatItCannotSetUp) {
     EXPECT_FALSE(readerOver("a", "\n", 0));
     EXPECT_FALSE(readerOver("a", "\n", -4));
+    // A chunk no memory can hold.
+    EXPECT_FALSE(readerOver("a", "\n", std::int64_t{1} << 50));
+    EXPECT_FALSE(readerOver("a", "\n", std::numeric_limits<std::int64_t>::max()));
     EXPECT_FALSE(readerOver("a", "", 16));
     EXPECT_FALSE(readerOver("a", "\xc3\xa9", 16, StreamReader::asciiEncoding));
     EXPECT_FALSE(readerOver("a", "\n", 16, 99));
