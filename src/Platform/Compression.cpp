@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -623,15 +624,165 @@ void decodeLZVN(std::span<const std::uint8_t> payload, std::uint32_t rawBytes, D
     if (out.size() - start != rawBytes) fail(algorithm, "an LZVN block does not hold its size");
 }
 
+// The longest first piece of a match that the one-byte-length opcodes take after `literals`
+// (0 to 3) literals; longer pieces would collide with the medium-distance, literal and match
+// opcodes or with undefined ones.
+std::size_t lzvnShortMatchLimit(std::size_t literals) {
+    static constexpr std::array<std::size_t, 4> limits{10, 8, 6, 4};
+    return limits[literals];
+}
+
+// The opcode of a match of length 3 up to the limit above, with the low three bits `low`
+// (distance bits, 6 for the previous distance, 7 for a large distance).
+std::uint8_t lzvnMatchOpcode(std::size_t literals, std::size_t length, std::size_t low) {
+    return std::uint8_t(literals << 6 | (length - 3) << 3 | low);
+}
+
+class LzvnWriter {
+public:
+    explicit LzvnWriter(std::span<const std::uint8_t> block) : block_(block) {}
+
+    void literals(std::size_t begin, std::size_t end) {
+        while (end - begin > 15) {
+            const std::size_t count = std::min<std::size_t>(end - begin, 271);
+            out_.push_back(0xe0);
+            out_.push_back(std::uint8_t(count - 16));
+            copy(begin, count);
+            begin += count;
+        }
+        if (end > begin) {
+            out_.push_back(std::uint8_t(0xe0 | (end - begin)));
+            copy(begin, end - begin);
+        }
+    }
+
+    // A match of `length` (at least 3) at `distance` after the literals [begin, end).
+    void match(std::size_t begin, std::size_t end, std::size_t length, std::size_t distance) {
+        if (end - begin > 3) {
+            literals(begin, end);
+            begin = end;
+        }
+        const std::size_t literalCount = end - begin;
+        if (distance == previousDistance_ && literalCount == 0) {
+            repeat(length);
+            return;
+        }
+        std::size_t first = std::min(length, lzvnShortMatchLimit(literalCount));
+        if (distance == previousDistance_) {
+            out_.push_back(lzvnMatchOpcode(literalCount, first, 6));
+        } else if (distance < 1536) {
+            out_.push_back(lzvnMatchOpcode(literalCount, first, distance >> 8));
+            out_.push_back(std::uint8_t(distance));
+        } else if (distance < 16384) {
+            first = std::min<std::size_t>(length, 34);
+            const std::size_t m = first - 3;
+            out_.push_back(std::uint8_t(0xa0 | literalCount << 3 | m >> 2));
+            out_.push_back(std::uint8_t((distance & 0x3f) << 2 | (m & 3)));
+            out_.push_back(std::uint8_t(distance >> 6));
+        } else {
+            out_.push_back(lzvnMatchOpcode(literalCount, first, 7));
+            out_.push_back(std::uint8_t(distance));
+            out_.push_back(std::uint8_t(distance >> 8));
+        }
+        copy(begin, literalCount);
+        previousDistance_ = distance;
+        if (length > first) repeat(length - first);
+    }
+
+    Data finish() {
+        out_.insert(out_.end(), {0x06, 0, 0, 0, 0, 0, 0, 0});
+        return std::move(out_);
+    }
+
+    std::size_t size() const { return out_.size(); }
+
+private:
+    void copy(std::size_t begin, std::size_t count) {
+        out_.insert(out_.end(), block_.begin() + std::ptrdiff_t(begin), block_.begin() + std::ptrdiff_t(begin + count));
+    }
+
+    // More of a match at the previous distance.
+    void repeat(std::size_t length) {
+        while (length > 15) {
+            const std::size_t piece = std::min<std::size_t>(length, 271);
+            out_.push_back(0xf0);
+            out_.push_back(std::uint8_t(piece - 16));
+            length -= piece;
+        }
+        if (length > 0) out_.push_back(std::uint8_t(0xf0 | length));
+    }
+
+    std::span<const std::uint8_t> block_;
+    Data out_;
+    std::size_t previousDistance_ = 0;
+};
+
+// An LZVN payload of the block: greedy matches of at least four bytes found through a hash of the
+// next four bytes, and repeats of the previous distance of at least three. Matches stay within
+// the block, so the block decodes on its own. Nothing when the payload would not be smaller.
+std::optional<Data> encodeLZVN(std::span<const std::uint8_t> block) {
+    constexpr std::size_t maximumDistance = 0xffff;
+    constexpr int hashBits = 14;
+    const std::size_t n = block.size();
+    if (n < 8) return std::nullopt;
+    const auto read32 = [&](std::size_t i) { return readU32(block.data() + i); };
+    const auto hash = [](std::uint32_t value) { return (value * 2654435761u) >> (32 - hashBits); };
+    const auto extend = [&](std::size_t from, std::size_t candidate, std::size_t length) {
+        while (from + length < n && block[candidate + length] == block[from + length]) ++length;
+        return length;
+    };
+    std::vector<std::int64_t> table(std::size_t(1) << hashBits, -1);
+    LzvnWriter writer(block);
+    std::size_t literalStart = 0, i = 0, previousDistance = 0;
+    while (i + 4 <= n) {
+        std::size_t length = 0, distance = 0;
+        if (previousDistance > 0 && previousDistance <= i && block[i] == block[i - previousDistance] &&
+            block[i + 1] == block[i + 1 - previousDistance] && block[i + 2] == block[i + 2 - previousDistance]) {
+            distance = previousDistance;
+            length = extend(i, i - distance, 3);
+        }
+        const std::uint32_t h = hash(read32(i));
+        const std::int64_t candidate = table[h];
+        table[h] = std::int64_t(i);
+        if (length == 0 && candidate >= 0 && i - std::size_t(candidate) <= maximumDistance &&
+            read32(std::size_t(candidate)) == read32(i)) {
+            distance = i - std::size_t(candidate);
+            length = extend(i, std::size_t(candidate), 4);
+        }
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        writer.match(literalStart, i, length, distance);
+        previousDistance = distance;
+        for (std::size_t k = i + 1; k < i + length && k + 4 <= n; ++k) table[hash(read32(k))] = std::int64_t(k);
+        i += length;
+        literalStart = i;
+        if (writer.size() + 12 >= n + 8) return std::nullopt;
+    }
+    writer.literals(literalStart, n);
+    Data payload = writer.finish();
+    if (payload.size() + 12 >= n + 8) return std::nullopt;
+    return payload;
+}
+
 Data encode(const Data& input) {
-    // Raw blocks: valid for every reader, and never larger than the input by more than the framing.
+    // LZVN blocks where they are smaller, raw blocks otherwise: never larger than the input by
+    // more than the framing.
     Data out;
-    out.reserve(input.size() + 8 * (input.size() / rawBlockSize + 1) + 4);
     for (std::size_t offset = 0; offset < input.size(); offset += rawBlockSize) {
         const auto size = std::min(rawBlockSize, input.size() - offset);
-        appendU32(out, rawBlock);
-        appendU32(out, std::uint32_t(size));
-        out.insert(out.end(), input.begin() + std::ptrdiff_t(offset), input.begin() + std::ptrdiff_t(offset + size));
+        const std::span<const std::uint8_t> block(input.data() + offset, size);
+        if (const auto payload = encodeLZVN(block)) {
+            appendU32(out, lzvnBlock);
+            appendU32(out, std::uint32_t(size));
+            appendU32(out, std::uint32_t(payload->size()));
+            out.insert(out.end(), payload->begin(), payload->end());
+        } else {
+            appendU32(out, rawBlock);
+            appendU32(out, std::uint32_t(size));
+            out.insert(out.end(), block.begin(), block.end());
+        }
     }
     appendU32(out, endOfStream);
     return out;

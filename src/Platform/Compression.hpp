@@ -28,7 +28,8 @@ public:
     using Error::Error;
 };
 
-/// The bytes compressed as one stream. The LZFSE writer stores raw blocks.
+/// The bytes compressed as one stream. The LZFSE writer stores LZVN blocks, or raw blocks where
+/// those would not be smaller.
 Data compressedData(const Data& data, CompressionAlgorithm algorithm);
 
 /// The decompressed size allowed when the caller names none: a small hostile stream must not make

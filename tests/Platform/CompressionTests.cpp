@@ -34,9 +34,7 @@ TEST(Compression, EveryAlgorithmRoundTrips) {
         SCOPED_TRACE(std::string(platform::compressionAlgorithmName(algorithm)));
         for (const Data& input : {Data{}, bytes("a"), pattern, noise})
             EXPECT_EQ(platform::decompressedData(platform::compressedData(input, algorithm), algorithm), input);
-        if (algorithm != CompressionAlgorithm::lzfse) {
-            EXPECT_LT(platform::compressedData(pattern, algorithm).size(), pattern.size() / 10);
-        }
+        EXPECT_LT(platform::compressedData(pattern, algorithm).size(), pattern.size() / 10);
     }
 }
 
@@ -205,6 +203,52 @@ TEST(Compression, LzfseRawBlocks) {
     EXPECT_EQ(text(platform::decompressedData(stream, CompressionAlgorithm::lzfse)), "hello");
     EXPECT_EQ(platform::compressedData(bytes("hello"), CompressionAlgorithm::lzfse),
               (Data{'b', 'v', 'x', '-', 5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 'b', 'v', 'x', '$'}));
+}
+
+std::uint32_t readU32(const Data& data, std::size_t offset) {
+    return std::uint32_t(data[offset]) | std::uint32_t(data[offset + 1]) << 8 | std::uint32_t(data[offset + 2]) << 16 |
+           std::uint32_t(data[offset + 3]) << 24;
+}
+
+TEST(Compression, LzfseWritesLzvnBlocks) {
+    // Runs of 0 to 20 and 300 literals, each followed by a copy of earlier bytes at distances of
+    // every LZVN distance form (and beyond the largest), of lengths from 3 to past the longest
+    // single opcode.
+    std::mt19937 random(11);
+    Data input(70'000);
+    for (auto& byte : input) byte = std::uint8_t(random());
+    const std::array<std::size_t, 12> distances{1, 5, 255, 1535, 1536, 5000, 16383, 16384, 40000, 65535, 65536, 69'999};
+    const std::array<std::size_t, 11> lengths{3, 4, 5, 7, 9, 11, 16, 35, 271, 272, 600};
+    std::size_t step = 0;
+    for (std::size_t literals : {0, 1, 2, 3, 4, 15, 16, 20, 300})
+        for (std::size_t distance : distances)
+            for (std::size_t length : lengths) {
+                for (std::size_t k = 0; k < literals + (step++ % 3); ++k) input.push_back(std::uint8_t(random()));
+                for (std::size_t k = 0; k < length; ++k) input.push_back(input[input.size() - distance]);
+            }
+    const Data stream = platform::compressedData(input, CompressionAlgorithm::lzfse);
+    EXPECT_EQ(text(Data(stream.begin(), stream.begin() + 4)), "bvxn");
+    EXPECT_LT(stream.size(), input.size() * 3 / 4);
+    EXPECT_EQ(platform::decompressedData(stream, CompressionAlgorithm::lzfse), input);
+
+    // Incompressible bytes stay raw; a block's matches stay within it, so the second block of a
+    // repeated buffer decodes on its own.
+    Data noise(5000);
+    for (auto& byte : noise) byte = std::uint8_t(random());
+    const Data raw = platform::compressedData(noise, CompressionAlgorithm::lzfse);
+    EXPECT_EQ(text(Data(raw.begin(), raw.begin() + 4)), "bvx-");
+    EXPECT_EQ(raw.size(), noise.size() + 12);
+    Data twice;
+    while (twice.size() < (1u << 20)) twice.insert(twice.end(), input.begin(), input.end());
+    twice.resize(1 << 20);
+    const Data head(twice.begin(), twice.begin() + 100'000);
+    twice.insert(twice.end(), head.begin(), head.end());
+    const Data blocks = platform::compressedData(twice, CompressionAlgorithm::lzfse);
+    ASSERT_EQ(text(Data(blocks.begin(), blocks.begin() + 4)), "bvxn");
+    const Data second(blocks.begin() + 12 + readU32(blocks, 8), blocks.end());
+    ASSERT_EQ(text(Data(second.begin(), second.begin() + 4)), "bvxn");
+    EXPECT_EQ(platform::decompressedData(second, CompressionAlgorithm::lzfse), head);
+    EXPECT_EQ(platform::decompressedData(blocks, CompressionAlgorithm::lzfse), twice);
 }
 
 // Every LZVN opcode kind: small/large literal runs, small/medium/large/previous distances,
