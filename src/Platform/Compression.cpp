@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -41,46 +42,82 @@ constexpr std::uint32_t fourCC(const char (&text)[5]) {
 // ---------------------------------------------------------------------------------------------
 // zlib: raw DEFLATE
 
-Data deflateRaw(const Data& input) {
+// zlib takes at most this many input or output bytes per call (its sizes are 32-bit).
+constexpr std::size_t zlibChunk = std::numeric_limits<uInt>::max();
+[[noreturn]] void failTooLarge(CompressionAlgorithm algorithm, std::size_t maximumSize) {
+    fail(algorithm, fmt::format("it decompresses to more than {} bytes", maximumSize));
+}
+
+// Output is produced in pieces of this size, so that nothing beyond the limit is ever held.
+constexpr std::size_t outputChunk = std::size_t(1) << 18;
+
+Data deflateRaw(const Data& input, std::size_t inputChunk) {
+    constexpr auto algorithm = CompressionAlgorithm::zlib;
     z_stream stream{};
     if (deflateInit2(&stream, 5, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        fail(CompressionAlgorithm::zlib, "the compressor could not be set up");
-    Data out(deflateBound(&stream, static_cast<uLong>(input.size())));
-    stream.next_in = const_cast<Bytef*>(input.data());
-    stream.avail_in = static_cast<uInt>(input.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
+        fail(algorithm, "the compressor could not be set up");
+    Data out;
+    std::vector<std::uint8_t> chunk(outputChunk);
+    std::size_t consumed = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (stream.avail_in == 0 && consumed < input.size()) {
+            const std::size_t piece = std::min(inputChunk, input.size() - consumed);
+            stream.next_in = const_cast<Bytef*>(input.data() + consumed);
+            stream.avail_in = static_cast<uInt>(piece);
+            consumed += piece;
+        }
+        stream.next_out = chunk.data();
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        const bool last = consumed == input.size();
+        status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+            deflateEnd(&stream);
+            fail(algorithm, "the compressor failed");
+        }
+        out.insert(out.end(), chunk.begin(), chunk.end() - std::ptrdiff_t(stream.avail_out));
+    }
     deflateEnd(&stream);
-    if (status != Z_STREAM_END) fail(CompressionAlgorithm::zlib, "the compressor did not finish");
     return out;
 }
 
-Data inflateRaw(const Data& input) {
+Data inflateRaw(const Data& input, std::size_t maximumSize, std::size_t inputChunk) {
+    constexpr auto algorithm = CompressionAlgorithm::zlib;
     z_stream stream{};
-    if (inflateInit2(&stream, -15) != Z_OK) fail(CompressionAlgorithm::zlib, "the decompressor could not be set up");
-    Data out(std::max<std::size_t>(input.size() * 4, 256));
-    stream.next_in = const_cast<Bytef*>(input.data());
-    stream.avail_in = static_cast<uInt>(input.size());
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        if (stream.total_out == out.size()) out.resize(out.size() * 2);
-        stream.next_out = out.data() + stream.total_out;
-        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
-        status = inflate(&stream, Z_NO_FLUSH);
+    if (inflateInit2(&stream, -15) != Z_OK) fail(algorithm, "the decompressor could not be set up");
+    const auto failEnding = [&](std::string_view reason) {
+        inflateEnd(&stream);
+        fail(algorithm, reason);
+    };
+    Data out;
+    std::vector<std::uint8_t> chunk(outputChunk);
+    std::size_t consumed = 0;
+    while (true) {
+        if (stream.avail_in == 0 && consumed < input.size()) {
+            const std::size_t piece = std::min(inputChunk, input.size() - consumed);
+            stream.next_in = const_cast<Bytef*>(input.data() + consumed);
+            stream.avail_in = static_cast<uInt>(piece);
+            consumed += piece;
+        }
+        stream.next_out = chunk.data();
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t produced = chunk.size() - stream.avail_out;
+        if (produced > maximumSize - out.size()) {
+            inflateEnd(&stream);
+            failTooLarge(algorithm, maximumSize);
+        }
+        out.insert(out.end(), chunk.begin(), chunk.begin() + std::ptrdiff_t(produced));
         if (status == Z_STREAM_END) break;
-        if (status == Z_BUF_ERROR && stream.avail_in == 0) {
-            inflateEnd(&stream);
-            fail(CompressionAlgorithm::zlib, "the stream is truncated");
-        }
-        if (status != Z_OK && status != Z_BUF_ERROR) {
-            inflateEnd(&stream);
-            fail(CompressionAlgorithm::zlib, "the stream is corrupt");
-        }
+        if (status == Z_BUF_ERROR && stream.avail_in == 0 && consumed == input.size())
+            failEnding("the stream is truncated");
+        // With room for output and input at hand, zlib only stops making progress on a bad stream.
+        if ((status != Z_OK && status != Z_BUF_ERROR) || (status == Z_BUF_ERROR && stream.avail_in != 0))
+            failEnding("the stream is corrupt");
     }
-    out.resize(stream.total_out);
+    const bool trailing = stream.avail_in != 0 || consumed != input.size();
     inflateEnd(&stream);
+    if (trailing) fail(algorithm, "bytes follow the end of the stream");
     return out;
 }
 
@@ -115,7 +152,7 @@ Data lz4Encode(const Data& input) {
     return out;
 }
 
-Data lz4Decode(const Data& input) {
+Data lz4Decode(const Data& input, std::size_t maximumSize) {
     constexpr auto algorithm = CompressionAlgorithm::lz4;
     Data out;
     std::size_t pos = 0;
@@ -126,12 +163,16 @@ Data lz4Decode(const Data& input) {
         need(4);
         const std::uint32_t magic = readU32(&input[pos]);
         pos += 4;
-        if (magic == lz4End) return out;
+        if (magic == lz4End) {
+            if (pos != input.size()) fail(algorithm, "bytes follow the end of the stream");
+            return out;
+        }
         if (magic == lz4Raw) {
             need(4);
             const std::uint32_t size = readU32(&input[pos]);
             pos += 4;
             need(size);
+            if (size > maximumSize - out.size()) failTooLarge(algorithm, maximumSize);
             out.insert(out.end(), input.begin() + std::ptrdiff_t(pos), input.begin() + std::ptrdiff_t(pos + size));
             pos += size;
         } else if (magic == lz4Compressed) {
@@ -143,6 +184,7 @@ Data lz4Decode(const Data& input) {
             // An LZ4 block expands at most about 255 times; a larger claim is corrupt.
             if (rawSize > std::uint64_t(size) * 255 + 16 || rawSize > std::uint32_t(std::numeric_limits<int>::max()))
                 fail(algorithm, "a block claims an impossible size");
+            if (rawSize > maximumSize - out.size()) failTooLarge(algorithm, maximumSize);
             const std::size_t start = out.size();
             out.resize(start + rawSize);
             const std::size_t history = std::min(start, lz4History);
@@ -170,26 +212,41 @@ Data xzEncode(const Data& input) {
     return out;
 }
 
-Data xzDecode(const Data& input) {
+// Enough for the dictionaries of every xz preset (64 MiB at -9), far from what a hostile header may ask.
+constexpr std::uint64_t xzMemoryLimit = std::uint64_t(256) << 20;
+
+Data xzDecode(const Data& input, std::size_t maximumSize) {
     constexpr auto algorithm = CompressionAlgorithm::lzma;
     lzma_stream stream = LZMA_STREAM_INIT;
-    if (lzma_stream_decoder(&stream, std::numeric_limits<std::uint64_t>::max(), 0) != LZMA_OK)
+    // The container allows concatenated streams and null padding between and after them;
+    // anything else after a stream is an error.
+    if (lzma_stream_decoder(&stream, xzMemoryLimit, LZMA_CONCATENATED) != LZMA_OK)
         fail(algorithm, "the decompressor could not be set up");
-    Data out(std::max<std::size_t>(input.size() * 4, 256));
+    const auto failEnding = [&](std::string_view reason) {
+        lzma_end(&stream);
+        fail(algorithm, reason);
+    };
+    Data out;
+    std::vector<std::uint8_t> chunk(outputChunk);
     stream.next_in = input.data();
     stream.avail_in = input.size();
     while (true) {
-        if (stream.total_out == out.size()) out.resize(out.size() * 2);
-        stream.next_out = out.data() + stream.total_out;
-        stream.avail_out = out.size() - stream.total_out;
+        stream.next_out = chunk.data();
+        stream.avail_out = chunk.size();
         const lzma_ret status = lzma_code(&stream, LZMA_FINISH);
+        const std::size_t produced = chunk.size() - stream.avail_out;
+        if (produced > maximumSize - out.size()) {
+            lzma_end(&stream);
+            failTooLarge(algorithm, maximumSize);
+        }
+        out.insert(out.end(), chunk.begin(), chunk.begin() + std::ptrdiff_t(produced));
         if (status == LZMA_STREAM_END) break;
         if (status == LZMA_OK) continue;
-        const bool truncated = status == LZMA_BUF_ERROR && stream.avail_in == 0;
-        lzma_end(&stream);
-        fail(algorithm, truncated ? "the stream is truncated" : "the stream is corrupt");
+        if (status == LZMA_MEMLIMIT_ERROR)
+            failEnding(fmt::format("it needs more than {} MiB of memory to decode", xzMemoryLimit >> 20));
+        if (status == LZMA_BUF_ERROR && stream.avail_in == 0) failEnding("the stream is truncated");
+        failEnding("the stream is corrupt");
     }
-    out.resize(stream.total_out);
     lzma_end(&stream);
     return out;
 }
@@ -413,7 +470,9 @@ CompressedBlockHeader readV2Header(std::span<const std::uint8_t> block) {
 }
 
 // Decodes one compressed block whose header is read; appends its bytes to `out`.
-std::size_t decodeCompressedBlock(std::span<const std::uint8_t> block, const CompressedBlockHeader& h, Data& out) {
+std::size_t decodeCompressedBlock(std::span<const std::uint8_t> block, const CompressedBlockHeader& h, Data& out,
+                                  std::size_t maximumSize) {
+    if (h.rawBytes > maximumSize - out.size()) failTooLarge(algorithm, maximumSize);
     if (h.literalCount > (1u << 20) || h.matchCount > (1u << 20)) fail(algorithm, "a block holds too many symbols");
     const std::uint64_t size = std::uint64_t(h.headerSize) + h.literalPayloadBytes + h.lmdPayloadBytes;
     if (size > block.size()) fail(algorithm, "a block is truncated");
@@ -490,7 +549,8 @@ std::size_t decodeCompressedBlock(std::span<const std::uint8_t> block, const Com
 }
 
 // Decodes one LZVN payload; appends its bytes to `out`.
-void decodeLZVN(std::span<const std::uint8_t> payload, std::uint32_t rawBytes, Data& out) {
+void decodeLZVN(std::span<const std::uint8_t> payload, std::uint32_t rawBytes, Data& out, std::size_t maximumSize) {
+    if (rawBytes > maximumSize - out.size()) failTooLarge(algorithm, maximumSize);
     const std::size_t start = out.size();
     std::size_t pos = 0;
     std::int64_t previousDistance = 0;
@@ -564,32 +624,186 @@ void decodeLZVN(std::span<const std::uint8_t> payload, std::uint32_t rawBytes, D
     if (out.size() - start != rawBytes) fail(algorithm, "an LZVN block does not hold its size");
 }
 
+// The longest first piece of a match that the one-byte-length opcodes take after `literals`
+// (0 to 3) literals; longer pieces would collide with the medium-distance, literal and match
+// opcodes or with undefined ones.
+std::size_t lzvnShortMatchLimit(std::size_t literals) {
+    static constexpr std::array<std::size_t, 4> limits{10, 8, 6, 4};
+    return limits[literals];
+}
+
+// The opcode of a match of length 3 up to the limit above, with the low three bits `low`
+// (distance bits, 6 for the previous distance, 7 for a large distance).
+std::uint8_t lzvnMatchOpcode(std::size_t literals, std::size_t length, std::size_t low) {
+    return std::uint8_t(literals << 6 | (length - 3) << 3 | low);
+}
+
+class LzvnWriter {
+public:
+    explicit LzvnWriter(std::span<const std::uint8_t> block) : block_(block) {}
+
+    void literals(std::size_t begin, std::size_t end) {
+        while (end - begin > 15) {
+            const std::size_t count = std::min<std::size_t>(end - begin, 271);
+            out_.push_back(0xe0);
+            out_.push_back(std::uint8_t(count - 16));
+            copy(begin, count);
+            begin += count;
+        }
+        if (end > begin) {
+            out_.push_back(std::uint8_t(0xe0 | (end - begin)));
+            copy(begin, end - begin);
+        }
+    }
+
+    // A match of `length` (at least 3) at `distance` after the literals [begin, end).
+    void match(std::size_t begin, std::size_t end, std::size_t length, std::size_t distance) {
+        if (end - begin > 3) {
+            literals(begin, end);
+            begin = end;
+        }
+        const std::size_t literalCount = end - begin;
+        if (distance == previousDistance_ && literalCount == 0) {
+            repeat(length);
+            return;
+        }
+        std::size_t first = std::min(length, lzvnShortMatchLimit(literalCount));
+        if (distance == previousDistance_) {
+            out_.push_back(lzvnMatchOpcode(literalCount, first, 6));
+        } else if (distance < 1536) {
+            out_.push_back(lzvnMatchOpcode(literalCount, first, distance >> 8));
+            out_.push_back(std::uint8_t(distance));
+        } else if (distance < 16384) {
+            first = std::min<std::size_t>(length, 34);
+            const std::size_t m = first - 3;
+            out_.push_back(std::uint8_t(0xa0 | literalCount << 3 | m >> 2));
+            out_.push_back(std::uint8_t((distance & 0x3f) << 2 | (m & 3)));
+            out_.push_back(std::uint8_t(distance >> 6));
+        } else {
+            out_.push_back(lzvnMatchOpcode(literalCount, first, 7));
+            out_.push_back(std::uint8_t(distance));
+            out_.push_back(std::uint8_t(distance >> 8));
+        }
+        copy(begin, literalCount);
+        previousDistance_ = distance;
+        if (length > first) repeat(length - first);
+    }
+
+    Data finish() {
+        out_.insert(out_.end(), {0x06, 0, 0, 0, 0, 0, 0, 0});
+        return std::move(out_);
+    }
+
+    std::size_t size() const { return out_.size(); }
+
+private:
+    void copy(std::size_t begin, std::size_t count) {
+        out_.insert(out_.end(), block_.begin() + std::ptrdiff_t(begin), block_.begin() + std::ptrdiff_t(begin + count));
+    }
+
+    // More of a match at the previous distance.
+    void repeat(std::size_t length) {
+        while (length > 15) {
+            const std::size_t piece = std::min<std::size_t>(length, 271);
+            out_.push_back(0xf0);
+            out_.push_back(std::uint8_t(piece - 16));
+            length -= piece;
+        }
+        if (length > 0) out_.push_back(std::uint8_t(0xf0 | length));
+    }
+
+    std::span<const std::uint8_t> block_;
+    Data out_;
+    std::size_t previousDistance_ = 0;
+};
+
+// An LZVN payload of the block: greedy matches of at least four bytes found through a hash of the
+// next four bytes, and repeats of the previous distance of at least three. Matches stay within
+// the block, so the block decodes on its own. Nothing when the payload would not be smaller.
+std::optional<Data> encodeLZVN(std::span<const std::uint8_t> block) {
+    constexpr std::size_t maximumDistance = 0xffff;
+    constexpr int hashBits = 14;
+    const std::size_t n = block.size();
+    if (n < 8) return std::nullopt;
+    const auto read32 = [&](std::size_t i) { return readU32(block.data() + i); };
+    const auto hash = [](std::uint32_t value) { return (value * 2654435761u) >> (32 - hashBits); };
+    const auto extend = [&](std::size_t from, std::size_t candidate, std::size_t length) {
+        while (from + length < n && block[candidate + length] == block[from + length]) ++length;
+        return length;
+    };
+    std::vector<std::int64_t> table(std::size_t(1) << hashBits, -1);
+    LzvnWriter writer(block);
+    std::size_t literalStart = 0, i = 0, previousDistance = 0;
+    while (i + 4 <= n) {
+        std::size_t length = 0, distance = 0;
+        if (previousDistance > 0 && previousDistance <= i && block[i] == block[i - previousDistance] &&
+            block[i + 1] == block[i + 1 - previousDistance] && block[i + 2] == block[i + 2 - previousDistance]) {
+            distance = previousDistance;
+            length = extend(i, i - distance, 3);
+        }
+        const std::uint32_t h = hash(read32(i));
+        const std::int64_t candidate = table[h];
+        table[h] = std::int64_t(i);
+        if (length == 0 && candidate >= 0 && i - std::size_t(candidate) <= maximumDistance &&
+            read32(std::size_t(candidate)) == read32(i)) {
+            distance = i - std::size_t(candidate);
+            length = extend(i, std::size_t(candidate), 4);
+        }
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        writer.match(literalStart, i, length, distance);
+        previousDistance = distance;
+        for (std::size_t k = i + 1; k < i + length && k + 4 <= n; ++k) table[hash(read32(k))] = std::int64_t(k);
+        i += length;
+        literalStart = i;
+        if (writer.size() + 12 >= n + 8) return std::nullopt;
+    }
+    writer.literals(literalStart, n);
+    Data payload = writer.finish();
+    if (payload.size() + 12 >= n + 8) return std::nullopt;
+    return payload;
+}
+
 Data encode(const Data& input) {
-    // Raw blocks: valid for every reader, and never larger than the input by more than the framing.
+    // LZVN blocks where they are smaller, raw blocks otherwise: never larger than the input by
+    // more than the framing.
     Data out;
-    out.reserve(input.size() + 8 * (input.size() / rawBlockSize + 1) + 4);
     for (std::size_t offset = 0; offset < input.size(); offset += rawBlockSize) {
         const auto size = std::min(rawBlockSize, input.size() - offset);
-        appendU32(out, rawBlock);
-        appendU32(out, std::uint32_t(size));
-        out.insert(out.end(), input.begin() + std::ptrdiff_t(offset), input.begin() + std::ptrdiff_t(offset + size));
+        const std::span<const std::uint8_t> block(input.data() + offset, size);
+        if (const auto payload = encodeLZVN(block)) {
+            appendU32(out, lzvnBlock);
+            appendU32(out, std::uint32_t(size));
+            appendU32(out, std::uint32_t(payload->size()));
+            out.insert(out.end(), payload->begin(), payload->end());
+        } else {
+            appendU32(out, rawBlock);
+            appendU32(out, std::uint32_t(size));
+            out.insert(out.end(), block.begin(), block.end());
+        }
     }
     appendU32(out, endOfStream);
     return out;
 }
 
-Data decode(const Data& input) {
+Data decode(const Data& input, std::size_t maximumSize) {
     Data out;
     std::size_t pos = 0;
     while (true) {
         if (input.size() - pos < 4) fail(algorithm, "the stream is truncated");
         const std::span<const std::uint8_t> block(input.data() + pos, input.size() - pos);
         const std::uint32_t magic = readU32(block.data());
-        if (magic == endOfStream) return out;
+        if (magic == endOfStream) {
+            if (block.size() != 4) fail(algorithm, "bytes follow the end of the stream");
+            return out;
+        }
         if (magic == rawBlock) {
             if (block.size() < 8) fail(algorithm, "the stream is truncated");
             const std::uint32_t size = readU32(block.data() + 4);
             if (block.size() - 8 < size) fail(algorithm, "a raw block is truncated");
+            if (size > maximumSize - out.size()) failTooLarge(algorithm, maximumSize);
             out.insert(out.end(), block.begin() + 8, block.begin() + 8 + std::ptrdiff_t(size));
             pos += 8 + std::size_t(size);
         } else if (magic == lzvnBlock) {
@@ -597,12 +811,12 @@ Data decode(const Data& input) {
             const std::uint32_t rawBytes = readU32(block.data() + 4);
             const std::uint32_t payloadBytes = readU32(block.data() + 8);
             if (block.size() - 12 < payloadBytes) fail(algorithm, "an LZVN block is truncated");
-            decodeLZVN(block.subspan(12, payloadBytes), rawBytes, out);
+            decodeLZVN(block.subspan(12, payloadBytes), rawBytes, out, maximumSize);
             pos += 12 + std::size_t(payloadBytes);
         } else if (magic == compressedV1) {
-            pos += decodeCompressedBlock(block, readV1Header(block), out);
+            pos += decodeCompressedBlock(block, readV1Header(block), out, maximumSize);
         } else if (magic == compressedV2) {
-            pos += decodeCompressedBlock(block, readV2Header(block), out);
+            pos += decodeCompressedBlock(block, readV2Header(block), out, maximumSize);
         } else {
             fail(algorithm, "unknown block type");
         }
@@ -628,17 +842,32 @@ Data compressedData(const Data& data, CompressionAlgorithm algorithm) {
     case CompressionAlgorithm::lzfse: return lzfse::encode(data);
     case CompressionAlgorithm::lz4: return lz4Encode(data);
     case CompressionAlgorithm::lzma: return xzEncode(data);
-    case CompressionAlgorithm::zlib: return deflateRaw(data);
+    case CompressionAlgorithm::zlib: return deflateRaw(data, zlibChunk);
     }
     fail(algorithm, "unknown algorithm");
 }
 
-Data decompressedData(const Data& data, CompressionAlgorithm algorithm) {
+namespace detail {
+
+Data deflateRaw(const Data& input, std::size_t inputChunk) {
+    return platform::deflateRaw(input, std::clamp<std::size_t>(inputChunk, 1, zlibChunk));
+}
+
+Data inflateRaw(const Data& input, std::size_t maximumSize, std::size_t inputChunk) {
+    return platform::inflateRaw(input, maximumSize, std::clamp<std::size_t>(inputChunk, 1, zlibChunk));
+}
+
+} // namespace detail
+
+Data decompressedData(const Data& data, CompressionAlgorithm algorithm, std::optional<std::size_t> maximumSize) {
+    // Empty data stands for an empty stream, as the platform writes and reads it.
+    if (data.empty()) return {};
+    const std::size_t limit = maximumSize.value_or(defaultMaximumDecompressedSize);
     switch (algorithm) {
-    case CompressionAlgorithm::lzfse: return lzfse::decode(data);
-    case CompressionAlgorithm::lz4: return lz4Decode(data);
-    case CompressionAlgorithm::lzma: return xzDecode(data);
-    case CompressionAlgorithm::zlib: return inflateRaw(data);
+    case CompressionAlgorithm::lzfse: return lzfse::decode(data, limit);
+    case CompressionAlgorithm::lz4: return lz4Decode(data, limit);
+    case CompressionAlgorithm::lzma: return xzDecode(data, limit);
+    case CompressionAlgorithm::zlib: return inflateRaw(data, limit, zlibChunk);
     }
     fail(algorithm, "unknown algorithm");
 }

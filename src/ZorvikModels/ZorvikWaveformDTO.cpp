@@ -72,11 +72,12 @@ platform::Data ZorvikWaveformDTO::compressBuffer(const platform::Data& bytes, Co
     }
 }
 
-platform::Data ZorvikWaveformDTO::decompressBuffer(const platform::Data& bytes, CompressionAlgorithm algorithm) {
+platform::Data ZorvikWaveformDTO::decompressBuffer(const platform::Data& bytes, CompressionAlgorithm algorithm,
+                                                   std::optional<std::size_t> maximumSize) {
     const auto platformCode = platformAlgorithm(algorithm);
     if (!platformCode) return bytes;
     try {
-        return platform::decompressedData(bytes, *platformCode);
+        return platform::decompressedData(bytes, *platformCode, maximumSize);
     } catch (const platform::CompressionError& error) {
         throw SampleBufferError(algorithm, bytes.size(), error.what());
     }

@@ -83,8 +83,12 @@ struct ZorvikWaveformDTO {
     /// The bytes compressed as one block by `algorithm` (unchanged for `none`); SampleBufferError
     /// when that fails.
     static platform::Data compressBuffer(const platform::Data& bytes, CompressionAlgorithm algorithm);
-    /// The bytes of a block compressed by `algorithm`; SampleBufferError when it is corrupt.
-    static platform::Data decompressBuffer(const platform::Data& bytes, CompressionAlgorithm algorithm);
+    /// The bytes of a block compressed by `algorithm`; SampleBufferError when it is corrupt or
+    /// decompresses to more than `maximumSize` bytes (a caller that knows the sample count passes
+    /// count × element size; without it the platform's default limit holds). Bytes stored
+    /// without compression are returned as they are.
+    static platform::Data decompressBuffer(const platform::Data& bytes, CompressionAlgorithm algorithm,
+                                           std::optional<std::size_t> maximumSize = std::nullopt);
     /// The buffer of amplitude samples, compressed by `algorithm`.
     static platform::Data amplitudesBuffer(const std::vector<float>& samples, CompressionAlgorithm algorithm);
     /// The buffer of DN samples, compressed by `algorithm`.

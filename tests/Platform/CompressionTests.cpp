@@ -34,9 +34,7 @@ TEST(Compression, EveryAlgorithmRoundTrips) {
         SCOPED_TRACE(std::string(platform::compressionAlgorithmName(algorithm)));
         for (const Data& input : {Data{}, bytes("a"), pattern, noise})
             EXPECT_EQ(platform::decompressedData(platform::compressedData(input, algorithm), algorithm), input);
-        if (algorithm != CompressionAlgorithm::lzfse) {
-            EXPECT_LT(platform::compressedData(pattern, algorithm).size(), pattern.size() / 10);
-        }
+        EXPECT_LT(platform::compressedData(pattern, algorithm).size(), pattern.size() / 10);
     }
 }
 
@@ -48,10 +46,119 @@ TEST(Compression, TruncatedOrForeignStreamsFail) {
         Data stream = platform::compressedData(pattern, algorithm);
         stream.resize(stream.size() - 3);
         EXPECT_THROW(platform::decompressedData(stream, algorithm), CompressionError);
-        EXPECT_THROW(platform::decompressedData(Data{}, algorithm), CompressionError);
     }
     EXPECT_THROW(platform::decompressedData(bytes("bvx?\x05\0\0\0hello"), CompressionAlgorithm::lzfse), CompressionError);
     EXPECT_THROW(platform::decompressedData(bytes("bv4?"), CompressionAlgorithm::lz4), CompressionError);
+}
+
+TEST(Compression, EmptyInputIsEmptyData) {
+    for (auto algorithm : allAlgorithms) {
+        SCOPED_TRACE(std::string(platform::compressionAlgorithmName(algorithm)));
+        EXPECT_EQ(platform::decompressedData(Data{}, algorithm), Data{});
+        EXPECT_EQ(platform::decompressedData(Data{}, algorithm, 0), Data{});
+    }
+}
+
+// The message of the error `call` throws, or a failure when it throws none.
+template <typename Call> std::string errorOf(Call call) {
+    try {
+        call();
+    } catch (const CompressionError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "no error";
+    return {};
+}
+
+TEST(Compression, OutputIsLimited) {
+    Data pattern;
+    for (int i = 0; i < 4096; ++i) pattern.push_back(std::uint8_t(i % 13));
+    for (auto algorithm : allAlgorithms) {
+        SCOPED_TRACE(std::string(platform::compressionAlgorithmName(algorithm)));
+        const Data stream = platform::compressedData(pattern, algorithm);
+        EXPECT_EQ(platform::decompressedData(stream, algorithm, pattern.size()), pattern);
+        const std::string message = errorOf([&] { platform::decompressedData(stream, algorithm, pattern.size() - 1); });
+        EXPECT_NE(message.find("more than 4095 bytes"), std::string::npos) << message;
+    }
+
+    // Blocks whose claimed size is beyond the default limit fail before anything is decoded.
+    Data lzvn;
+    appendText(lzvn, "bvxn");
+    appendU32(lzvn, 0x8000'0000);
+    appendU32(lzvn, 2);
+    lzvn.insert(lzvn.end(), {0xf0, 0xff});
+    appendText(lzvn, "bvx$");
+    EXPECT_NE(errorOf([&] { platform::decompressedData(lzvn, CompressionAlgorithm::lzfse); }).find("more than 1073741824 bytes"),
+              std::string::npos);
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xffffffff;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+TEST(Compression, LzmaDictionaryMemoryIsLimited) {
+    // The LZMA2 filter of the first block header rewritten to ask for a 4 GiB dictionary.
+    Data stream = platform::compressedData(bytes("hello"), CompressionAlgorithm::lzma);
+    const std::size_t header = 12, headerSize = (std::size_t(stream[header]) + 1) * 4;
+    std::size_t pos = header + 2;
+    for (std::uint8_t flag : {0x40, 0x80})
+        if (stream[header + 1] & flag)
+            while (stream[pos++] & 0x80) {}
+    ASSERT_EQ(stream[pos], 0x21); // LZMA2
+    ASSERT_EQ(stream[pos + 1], 1);
+    stream[pos + 2] = 40;
+    const std::uint32_t crc = crc32(&stream[header], headerSize - 4);
+    for (int i = 0; i < 4; ++i) stream[header + headerSize - 4 + std::size_t(i)] = std::uint8_t(crc >> (8 * i));
+    EXPECT_THROW(platform::decompressedData(stream, CompressionAlgorithm::lzma), CompressionError);
+}
+
+TEST(Compression, BytesAfterTheEndOfAStreamFail) {
+    const Data hello = bytes("hello");
+    for (auto algorithm : allAlgorithms) {
+        SCOPED_TRACE(std::string(platform::compressionAlgorithmName(algorithm)));
+        const Data stream = platform::compressedData(hello, algorithm);
+        for (const Data& tail : {bytes("x"), Data{0, 0, 0}, Data{0, 0, 0, 1}, stream}) {
+            Data padded = stream;
+            padded.insert(padded.end(), tail.begin(), tail.end());
+            if (algorithm == CompressionAlgorithm::lzma && tail == stream)
+                EXPECT_EQ(text(platform::decompressedData(padded, algorithm)), "hellohello");
+            else
+                EXPECT_THROW(platform::decompressedData(padded, algorithm), CompressionError);
+        }
+    }
+    // xz streams may be followed by stream padding, null bytes in multiples of four, and by
+    // further streams.
+    const Data xz = platform::compressedData(hello, CompressionAlgorithm::lzma);
+    Data padded = xz;
+    padded.insert(padded.end(), 8, 0);
+    EXPECT_EQ(text(platform::decompressedData(padded, CompressionAlgorithm::lzma)), "hello");
+    padded.insert(padded.end(), xz.begin(), xz.end());
+    padded.insert(padded.end(), 4, 0);
+    EXPECT_EQ(text(platform::decompressedData(padded, CompressionAlgorithm::lzma)), "hellohello");
+    padded.resize(padded.size() - 1);
+    EXPECT_THROW(platform::decompressedData(padded, CompressionAlgorithm::lzma), CompressionError);
+}
+
+TEST(Compression, ZlibFeedsItsInputInPieces) {
+    Data pattern;
+    for (int i = 0; i < 20'000; ++i) pattern.push_back(std::uint8_t((i * i) % 251));
+    for (std::size_t chunk : {1u, 3u, 4096u}) {
+        SCOPED_TRACE(chunk);
+        const Data stream = platform::detail::deflateRaw(pattern, chunk);
+        EXPECT_EQ(platform::decompressedData(stream, CompressionAlgorithm::zlib), pattern);
+        EXPECT_EQ(platform::detail::inflateRaw(stream, pattern.size(), chunk), pattern);
+        EXPECT_THROW(platform::detail::inflateRaw(stream, pattern.size() - 1, chunk), CompressionError);
+        Data truncated(stream.begin(), stream.end() - 1);
+        EXPECT_THROW(platform::detail::inflateRaw(truncated, pattern.size(), chunk), CompressionError);
+        Data trailing = stream;
+        trailing.push_back(0);
+        EXPECT_THROW(platform::detail::inflateRaw(trailing, pattern.size(), chunk), CompressionError);
+    }
 }
 
 TEST(Compression, ZlibIsRawDeflate) {
@@ -96,6 +203,52 @@ TEST(Compression, LzfseRawBlocks) {
     EXPECT_EQ(text(platform::decompressedData(stream, CompressionAlgorithm::lzfse)), "hello");
     EXPECT_EQ(platform::compressedData(bytes("hello"), CompressionAlgorithm::lzfse),
               (Data{'b', 'v', 'x', '-', 5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 'b', 'v', 'x', '$'}));
+}
+
+std::uint32_t readU32(const Data& data, std::size_t offset) {
+    return std::uint32_t(data[offset]) | std::uint32_t(data[offset + 1]) << 8 | std::uint32_t(data[offset + 2]) << 16 |
+           std::uint32_t(data[offset + 3]) << 24;
+}
+
+TEST(Compression, LzfseWritesLzvnBlocks) {
+    // Runs of 0 to 20 and 300 literals, each followed by a copy of earlier bytes at distances of
+    // every LZVN distance form (and beyond the largest), of lengths from 3 to past the longest
+    // single opcode.
+    std::mt19937 random(11);
+    Data input(70'000);
+    for (auto& byte : input) byte = std::uint8_t(random());
+    const std::array<std::size_t, 12> distances{1, 5, 255, 1535, 1536, 5000, 16383, 16384, 40000, 65535, 65536, 69'999};
+    const std::array<std::size_t, 11> lengths{3, 4, 5, 7, 9, 11, 16, 35, 271, 272, 600};
+    std::size_t step = 0;
+    for (std::size_t literals : {0, 1, 2, 3, 4, 15, 16, 20, 300})
+        for (std::size_t distance : distances)
+            for (std::size_t length : lengths) {
+                for (std::size_t k = 0; k < literals + (step++ % 3); ++k) input.push_back(std::uint8_t(random()));
+                for (std::size_t k = 0; k < length; ++k) input.push_back(input[input.size() - distance]);
+            }
+    const Data stream = platform::compressedData(input, CompressionAlgorithm::lzfse);
+    EXPECT_EQ(text(Data(stream.begin(), stream.begin() + 4)), "bvxn");
+    EXPECT_LT(stream.size(), input.size() * 3 / 4);
+    EXPECT_EQ(platform::decompressedData(stream, CompressionAlgorithm::lzfse), input);
+
+    // Incompressible bytes stay raw; a block's matches stay within it, so the second block of a
+    // repeated buffer decodes on its own.
+    Data noise(5000);
+    for (auto& byte : noise) byte = std::uint8_t(random());
+    const Data raw = platform::compressedData(noise, CompressionAlgorithm::lzfse);
+    EXPECT_EQ(text(Data(raw.begin(), raw.begin() + 4)), "bvx-");
+    EXPECT_EQ(raw.size(), noise.size() + 12);
+    Data twice;
+    while (twice.size() < (1u << 20)) twice.insert(twice.end(), input.begin(), input.end());
+    twice.resize(1 << 20);
+    const Data head(twice.begin(), twice.begin() + 100'000);
+    twice.insert(twice.end(), head.begin(), head.end());
+    const Data blocks = platform::compressedData(twice, CompressionAlgorithm::lzfse);
+    ASSERT_EQ(text(Data(blocks.begin(), blocks.begin() + 4)), "bvxn");
+    const Data second(blocks.begin() + 12 + readU32(blocks, 8), blocks.end());
+    ASSERT_EQ(text(Data(second.begin(), second.begin() + 4)), "bvxn");
+    EXPECT_EQ(platform::decompressedData(second, CompressionAlgorithm::lzfse), head);
+    EXPECT_EQ(platform::decompressedData(blocks, CompressionAlgorithm::lzfse), twice);
 }
 
 // Every LZVN opcode kind: small/large literal runs, small/medium/large/previous distances,

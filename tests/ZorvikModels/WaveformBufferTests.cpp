@@ -44,6 +44,32 @@ TEST(WaveformBuffers, TrailingPartialElementsAreIgnored) {
     }
 }
 
+TEST(WaveformBuffers, EmptyBuffersHoldNoSamples) {
+    for (auto compression : allCases<CompressionAlgorithm>()) {
+        SCOPED_TRACE(std::string(description(compression)));
+        auto record = waveform(compression, Data{});
+        record.amplitudesDN = Data{};
+        EXPECT_TRUE(record.amplitudeSamples().empty());
+        EXPECT_EQ(record.dnSamples(), std::vector<std::uint16_t>{});
+    }
+}
+
+TEST(WaveformBuffers, DecompressionIsBoundedByTheExpectedSize) {
+    const std::vector<float> amplitudes(100, 0.5f);
+    for (auto compression : allCases<CompressionAlgorithm>()) {
+        if (compression == CompressionAlgorithm::none) continue;
+        SCOPED_TRACE(std::string(description(compression)));
+        const Data buffer = ZorvikWaveformDTO::amplitudesBuffer(amplitudes, compression);
+        EXPECT_EQ(ZorvikWaveformDTO::decompressBuffer(buffer, compression, 400).size(), 400u);
+        try {
+            ZorvikWaveformDTO::decompressBuffer(buffer, compression, 399);
+            FAIL() << "a buffer above its expected size was read";
+        } catch (const SampleBufferError& error) {
+            EXPECT_NE(std::string(error.what()).find("more than 399 bytes"), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST(WaveformBuffers, TimesAreNeverCompressed) {
     const std::vector<double> times{0.0, 1.0e-9, 2.5e-9};
     auto record = waveform(CompressionAlgorithm::lzma, ZorvikWaveformDTO::amplitudesBuffer({1.0f}, CompressionAlgorithm::lzma));
