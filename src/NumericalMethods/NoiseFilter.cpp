@@ -250,14 +250,22 @@ std::optional<std::vector<float>> detail::waveletShrinkage(const std::vector<flo
 
     constexpr std::int64_t shifts = 16;
     std::vector<float> accumulator(N, 0.0f);
+    std::vector<float> shifted(N), coefficients(N), back(N);
+    WaveletWorkspace work;
     for (std::int64_t k = 0; k < shifts; ++k) {
-        auto w = forwardWaveletTransform(circularShift(y, k), filter, level);
-        w = thresholdWavelet(w, level, threshold);
-        const auto back = circularShift(inverseWaveletTransform(w, filter, level), -k);
+        // A shift beyond the length leaves the signal as it is, both ways.
+        const std::size_t s = k <= static_cast<std::int64_t>(N) ? static_cast<std::size_t>(k) % N : 0;
+        std::rotate_copy(y.begin(), y.end() - static_cast<std::ptrdiff_t>(s), y.end(), shifted.begin());
+        forwardWaveletTransform(shifted.data(), N, filter, level, coefficients.data(), work);
+        thresholdWavelet(coefficients, level, threshold);
+        inverseWaveletTransform(coefficients.data(), N, filter, level, back.data(), work);
         if (isCancelled(isDisposed))
             return std::nullopt;
-        for (std::size_t i = 0; i < N; ++i)
-            accumulator[i] += back[i];
+        // Shifted back by −s: accumulator[i] gets back[(i + s) mod N].
+        for (std::size_t i = 0; i + s < N; ++i)
+            accumulator[i] += back[i + s];
+        for (std::size_t i = N - s; i < N; ++i)
+            accumulator[i] += back[i + s - N];
         if (isCancelled(isDisposed))
             return std::nullopt;
     }

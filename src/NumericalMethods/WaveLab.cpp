@@ -1,7 +1,9 @@
 #include "NumericalMethods/WaveLab.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -59,38 +61,156 @@ void checkFilter(const std::vector<float>& h, const char* operation) {
         precondition(fmt::format("{}: the filter is empty", operation));
 }
 
-// The four filtering steps of one level, each a closed form of the periodic filtering followed by
-// down- or upsampling, so that no intermediate arrays are needed.
+// Filtering of one level. The output at m is a sum of taps c_t · s_t[m] over a few shifted source
+// arrays, accumulated from zero in a fixed tap order; the sources are the even and odd samples of the
+// level extended periodically at both ends, so that the inner loops read contiguous memory without
+// index wrapping. Vectorising across m keeps every output's own order of additions, so the results
+// are those of the plain sums bit for bit.
 
-std::vector<float> upsampleLowPass(const std::vector<float>& c, const std::vector<float>& h) {
-    // periodicConvolution(upSample(c, 2), h): only even positions of the upsampled signal are non-zero.
-    const std::int64_t n2 = 2 * size(c);
-    const std::int64_t p = size(h);
-    const Period period(n2);
-    std::vector<float> y(static_cast<std::size_t>(n2));
-    for (std::int64_t i = 0; i < n2; ++i) {
-        float sum = 0.0f;
-        std::int64_t k = p - 1;
-        if ((k - i) % 2 != 0)
-            --k;
-        for (; k >= 0; k -= 2)
-            sum += h[static_cast<std::size_t>(k)] * c[period(i - k) / 2];
-        y[static_cast<std::size_t>(i)] = sum;
-    }
-    return y;
+typedef float Floats4 __attribute__((vector_size(16)));
+
+inline Floats4 load4(const float* p) {
+    Floats4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-void addUpsampleHighPass(std::vector<float>& y, const float* d, const std::vector<float>& h) {
-    // periodicCorrelation(circularShift(upSample(d, 2), +1), mirrorFilter(h)), added to y.
-    const std::int64_t n2 = size(y);
-    const std::int64_t p = size(h);
-    const Period period(n2);
-    const std::vector<float> g = mirrorFilter(h);
-    for (std::int64_t i = 0; i < n2; ++i) {
-        float sum = 0.0f;
-        for (std::int64_t k = (i + 1) % 2; k < p; k += 2)
-            sum += g[static_cast<std::size_t>(k)] * d[period(i + k - 1) / 2];
-        y[static_cast<std::size_t>(i)] += sum;
+inline void store4(float* p, Floats4 v) { std::memcpy(p, &v, sizeof v); }
+
+using Tap = detail::WaveletTap;
+
+/// out[m] = Σ over the first `split` taps + Σ over the others (each sum from zero in tap order; the
+/// second sum and the addition only when there are other taps), for m < count.
+void weightedSums(float* out, std::size_t count, const std::vector<Tap>& taps, std::size_t split) {
+    const std::size_t total = taps.size();
+    const bool twoGroups = split < total;
+    constexpr std::size_t block = 32;
+    std::size_t m = 0;
+    for (; m + block <= count; m += block) {
+        Floats4 a0{}, a1{}, a2{}, a3{}, a4{}, a5{}, a6{}, a7{};
+        Floats4 b0{}, b1{}, b2{}, b3{}, b4{}, b5{}, b6{}, b7{};
+        auto accumulate = [m](const Tap& tap, Floats4& r0, Floats4& r1, Floats4& r2, Floats4& r3, Floats4& r4,
+                              Floats4& r5, Floats4& r6, Floats4& r7) {
+            const Floats4 c = {tap.coefficient, tap.coefficient, tap.coefficient, tap.coefficient};
+            const float* s = tap.source + m;
+            r0 += c * load4(s);
+            r1 += c * load4(s + 4);
+            r2 += c * load4(s + 8);
+            r3 += c * load4(s + 12);
+            r4 += c * load4(s + 16);
+            r5 += c * load4(s + 20);
+            r6 += c * load4(s + 24);
+            r7 += c * load4(s + 28);
+        };
+        for (std::size_t t = 0; t < split; ++t)
+            accumulate(taps[t], a0, a1, a2, a3, a4, a5, a6, a7);
+        if (twoGroups) {
+            for (std::size_t t = split; t < total; ++t)
+                accumulate(taps[t], b0, b1, b2, b3, b4, b5, b6, b7);
+            a0 += b0, a1 += b1, a2 += b2, a3 += b3, a4 += b4, a5 += b5, a6 += b6, a7 += b7;
+        }
+        float* o = out + m;
+        store4(o, a0), store4(o + 4, a1), store4(o + 8, a2), store4(o + 12, a3);
+        store4(o + 16, a4), store4(o + 20, a5), store4(o + 24, a6), store4(o + 28, a7);
+    }
+    for (; m < count; ++m) {
+        float a = 0.0f;
+        for (std::size_t t = 0; t < split; ++t)
+            a += taps[t].coefficient * taps[t].source[m];
+        if (twoGroups) {
+            float b = 0.0f;
+            for (std::size_t t = split; t < total; ++t)
+                b += taps[t].coefficient * taps[t].source[m];
+            a += b;
+        }
+        out[m] = a;
+    }
+}
+
+/// buffer[pad + t] = x[(stride·t + offset) mod n] for t from −pad to count + pad − 1.
+/// The buffer's storage, at least `size` values long; it only grows, so that a workspace reused for
+/// the levels of many transforms stops allocating after the first.
+float* storage(std::vector<float>& buffer, std::size_t size) {
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer.data();
+}
+
+void extendPeriodically(std::vector<float>& buffer, const float* x, std::size_t n, std::size_t stride,
+                        std::size_t offset, std::size_t count, std::size_t pad) {
+    float* b = storage(buffer, count + 2 * pad) + pad;
+    if (stride * (count - 1) + offset < n) {
+        const float* source = x + offset;
+        if (stride == 1)
+            std::copy(source, source + count, b);
+        else
+            for (std::size_t t = 0; t < count; ++t)
+                b[t] = source[stride * t];
+    } else {
+        for (std::size_t t = 0; t < count; ++t)
+            b[t] = x[(stride * t + offset) % n];
+    }
+    const auto sn = static_cast<std::int64_t>(n);
+    for (std::size_t i = 1; i <= pad; ++i) {
+        const auto before = static_cast<std::int64_t>(stride) * -static_cast<std::int64_t>(i) +
+                            static_cast<std::int64_t>(offset);
+        b[-static_cast<std::ptrdiff_t>(i)] = x[wrap(before, sn)];
+        b[count - 1 + i] = x[(stride * (count - 1 + i) + offset) % n];
+    }
+}
+
+/// One level of the forward transform of x (n values, n even): the n/2 coarse values
+/// Σ_{k=0…p−1} h[k]·x[(2m + k) mod n] into `coarse` and the n/2 details
+/// Σ_{k=p−1…0} g[k]·x[(2m + 1 − k) mod n] into `detail` (g the mirror filter of h).
+void analyseLevel(const float* x, std::size_t n, const std::vector<float>& h, float* coarse, float* detail,
+                  detail::WaveletWorkspace& work) {
+    const std::size_t half = n / 2;
+    const std::size_t p = h.size();
+    const std::size_t pad = p / 2;
+    extendPeriodically(work.firstSource, x, n, 2, 0, half, pad);
+    extendPeriodically(work.secondSource, x, n, 2, 1, half, pad);
+    const float* even = work.firstSource.data() + pad;
+    const float* odd = work.secondSource.data() + pad;
+    auto& taps = work.taps;
+    taps.clear();
+    for (std::size_t k = 0; k < p; ++k)
+        taps.push_back({h[k], (k % 2 == 0 ? even : odd) + k / 2});
+    weightedSums(coarse, half, taps, taps.size());
+    taps.clear();
+    for (std::size_t k = p; k-- > 0;) {
+        const float g = k % 2 == 0 ? h[k] : -h[k];
+        taps.push_back({g, (k % 2 == 0 ? odd : even) - static_cast<std::ptrdiff_t>(k / 2)});
+    }
+    weightedSums(detail, half, taps, taps.size());
+}
+
+/// One level of the inverse transform: from `half` coarse values c and details d the 2·half values
+/// y[i] = Σ_{k ≡ i mod 2, k descending} h[k]·c[((i − k)/2) mod half]
+///      + Σ_{k ≢ i mod 2, k ascending} g[k]·d[((i + k − 1)/2) mod half].
+void synthesiseLevel(const float* c, const float* d, std::size_t half, const std::vector<float>& h, float* y,
+                     detail::WaveletWorkspace& work) {
+    const std::size_t p = h.size();
+    const std::size_t pad = p / 2;
+    extendPeriodically(work.firstSource, c, half, 1, 0, half, pad);
+    extendPeriodically(work.secondSource, d, half, 1, 0, half, pad);
+    const float* cs = work.firstSource.data() + pad;
+    const float* ds = work.secondSource.data() + pad;
+    float* evenOutputs = storage(work.evenOutputs, half);
+    float* oddOutputs = storage(work.oddOutputs, half);
+    auto& taps = work.taps;
+    for (std::size_t parity = 0; parity < 2; ++parity) {
+        taps.clear();
+        for (std::size_t k = p; k-- > 0;)
+            if (k % 2 == parity)
+                taps.push_back({h[k], cs - static_cast<std::ptrdiff_t>(k / 2)});
+        const std::size_t split = taps.size();
+        for (std::size_t k = 1 - parity; k < p; k += 2)
+            taps.push_back({k % 2 == 0 ? h[k] : -h[k], ds + (k + parity - 1) / 2});
+        weightedSums(parity == 0 ? evenOutputs : oddOutputs, half, taps, split);
+    }
+    for (std::size_t m = 0; m < half; ++m) {
+        y[2 * m] = evenOutputs[m];
+        y[2 * m + 1] = oddOutputs[m];
     }
 }
 
@@ -189,32 +309,51 @@ std::vector<float> downsampleLowPass(const std::vector<float>& x, const std::vec
     return c;
 }
 
+void detail::forwardWaveletTransform(const float* x, std::size_t n, const std::vector<float>& h, std::int64_t L,
+                                     float* w, WaveletWorkspace& work) {
+    const auto J = static_cast<std::int64_t>(std::countr_zero(n));
+    if (L >= J) {
+        std::copy(x, x + n, w);
+        return;
+    }
+    // The coarse values of each level replace those of the level before in one buffer; its
+    // samples have been copied into the extended even and odd arrays by then.
+    float* coarse = storage(work.coarse, n / 2);
+    const float* beta = x;
+    for (std::int64_t j = J - 1; j >= L; --j) {
+        const std::size_t length = static_cast<std::size_t>(pow2(j + 1));
+        analyseLevel(beta, length, h, coarse, w + pow2(j), work);
+        beta = coarse;
+    }
+    std::copy(beta, beta + pow2(L), w);
+}
+
+void detail::inverseWaveletTransform(const float* w, std::size_t n, const std::vector<float>& h, std::int64_t L,
+                                     float* y, WaveletWorkspace& work) {
+    const auto J = static_cast<std::int64_t>(std::countr_zero(n));
+    std::copy(w, w + pow2(std::min(L, J)), y);
+    for (std::int64_t j = L; j < J; ++j)
+        synthesiseLevel(y, w + pow2(j), static_cast<std::size_t>(pow2(j)), h, y, work);
+}
+
 std::vector<float> forwardWaveletTransform(const std::vector<float>& x, const std::vector<float>& h,
                                            std::int64_t L) {
-    const std::int64_t J = checkedLevels(x, L, "forwardWaveletTransform");
+    checkedLevels(x, L, "forwardWaveletTransform");
     checkFilter(h, "forwardWaveletTransform");
-    std::vector<float> w(x.size(), 0.0f);
-    std::vector<float> beta = x;
-    for (std::int64_t j = J - 1; j >= L; --j) {
-        const auto detail = downsampleHighPass(beta, h);
-        std::copy(detail.begin(), detail.end(), w.begin() + pow2(j));
-        beta = downsampleLowPass(beta, h);
-    }
-    std::copy(beta.begin(), beta.begin() + pow2(L), w.begin());
+    std::vector<float> w(x.size());
+    detail::WaveletWorkspace work;
+    detail::forwardWaveletTransform(x.data(), x.size(), h, L, w.data(), work);
     return w;
 }
 
 std::vector<float> inverseWaveletTransform(const std::vector<float>& w, const std::vector<float>& h,
                                            std::int64_t L) {
-    const std::int64_t J = checkedLevels(w, L, "inverseWaveletTransform");
+    checkedLevels(w, L, "inverseWaveletTransform");
     checkFilter(h, "inverseWaveletTransform");
-    std::vector<float> c(w.begin(), w.begin() + pow2(L));
-    for (std::int64_t j = L; j < J; ++j) {
-        auto next = upsampleLowPass(c, h);
-        addUpsampleHighPass(next, w.data() + pow2(j), h);
-        c = std::move(next);
-    }
-    return c;
+    std::vector<float> y(w.size());
+    detail::WaveletWorkspace work;
+    detail::inverseWaveletTransform(w.data(), w.size(), h, L, y.data(), work);
+    return y;
 }
 
 // --- Thresholding ------------------------------------------------------------------------------
@@ -226,18 +365,38 @@ std::vector<float> hardThreshold(const std::vector<float>& y, float t) {
     return out;
 }
 
-std::vector<float> softThreshold(const std::vector<float>& y, float t) {
-    std::vector<float> out(y.size());
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        const float v = y[i];
-        if (v >= 0.0f) {
-            const float r = v - t;
-            out[i] = (r + std::fabs(r)) / 2.0f;
-        } else {
-            const float r = -v - t;
-            out[i] = -((r + std::fabs(r)) / 2.0f);
-        }
+namespace {
+
+/// sign(v) · max(|v| − t, 0) over [begin, end), in place; −shrunk where v is negative or not a number.
+void softThresholdInPlace(float* begin, float* end, float t) {
+    typedef std::int32_t Ints4 __attribute__((vector_size(16)));
+    const auto count = static_cast<std::size_t>(end - begin);
+    const Floats4 t4 = {t, t, t, t};
+    const Floats4 half4 = {0.5f, 0.5f, 0.5f, 0.5f};
+    const Ints4 signBit = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    const Ints4 magnitudeBits = ~signBit;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Floats4 v = load4(begin + i);
+        const Floats4 r = reinterpret_cast<Floats4>(reinterpret_cast<Ints4>(v) & magnitudeBits) - t4;
+        const Floats4 shrunk = (r + reinterpret_cast<Floats4>(reinterpret_cast<Ints4>(r) & magnitudeBits)) * half4;
+        // Negation flips the sign bit: flip it where v >= 0 does not hold.
+        const Ints4 flip = ~(v >= 0.0f) & signBit;
+        store4(begin + i, reinterpret_cast<Floats4>(reinterpret_cast<Ints4>(shrunk) ^ flip));
     }
+    for (; i < count; ++i) {
+        const float v = begin[i];
+        const float r = std::fabs(v) - t;
+        const float shrunk = (r + std::fabs(r)) * 0.5f;
+        begin[i] = v >= 0.0f ? shrunk : -shrunk;
+    }
+}
+
+} // namespace
+
+std::vector<float> softThreshold(const std::vector<float>& y, float t) {
+    std::vector<float> out(y);
+    softThresholdInPlace(out.data(), out.data() + out.size(), t);
     return out;
 }
 
@@ -299,10 +458,15 @@ std::vector<float> minMaxThreshold(const std::vector<float>& y) {
 }
 
 std::vector<float> thresholdWavelet(const std::vector<float>& w, std::int64_t L, WlThresholding rule) {
-    const std::int64_t J = checkedLevels(w, L, "thresholdWavelet");
     std::vector<float> out = w;
+    detail::thresholdWavelet(out, L, rule);
+    return out;
+}
+
+void detail::thresholdWavelet(std::vector<float>& out, std::int64_t L, WlThresholding rule) {
+    const std::int64_t J = checkedLevels(out, L, "thresholdWavelet");
     if (L == J)
-        return out;
+        return;
     const auto first = out.begin() + pow2(L);
 
     auto replaceRange = [](auto begin, const std::vector<float>& values) {
@@ -311,9 +475,8 @@ std::vector<float> thresholdWavelet(const std::vector<float>& w, std::int64_t L,
 
     switch (rule) {
     case WlThresholding::visu: {
-        const std::vector<float> detail(first, out.end());
-        const float m = static_cast<float>(detail.size());
-        replaceRange(first, softThreshold(detail, std::sqrt(2.0f * std::log(m))));
+        const float m = static_cast<float>(out.end() - first);
+        softThresholdInPlace(&*first, out.data() + out.size(), std::sqrt(2.0f * std::log(m)));
         break;
     }
     case WlThresholding::minMax: {
@@ -349,7 +512,6 @@ std::vector<float> thresholdWavelet(const std::vector<float>& w, std::int64_t L,
         }
         break;
     }
-    return out;
 }
 
 } // namespace numericalmethods

@@ -41,6 +41,32 @@ std::vector<float> forwardWaveletTransform(const std::vector<float>& x, const st
 std::vector<float> inverseWaveletTransform(const std::vector<float>& w, const std::vector<float>& h,
                                            std::int64_t L);
 
+namespace detail {
+
+/// Buffers that repeated transforms reuse; any length, grown on demand.
+/// One term c·s[m] of a filter sum over a shifted source array.
+struct WaveletTap {
+    float coefficient;
+    const float* source;
+};
+
+/// Buffers that repeated transforms reuse; any length, grown on demand.
+struct WaveletWorkspace {
+    std::vector<float> firstSource, secondSource, evenOutputs, oddOutputs, coarse;
+    std::vector<WaveletTap> taps;
+};
+
+/// The transforms on raw arrays of n = 2^J values (checked by the callers), with the filter non-empty
+/// and 0 ≤ L ≤ J; input and output must not overlap.
+void forwardWaveletTransform(const float* x, std::size_t n, const std::vector<float>& h, std::int64_t L, float* w,
+                             WaveletWorkspace& work);
+void inverseWaveletTransform(const float* w, std::size_t n, const std::vector<float>& h, std::int64_t L, float* y,
+                             WaveletWorkspace& work);
+/// `thresholdWavelet` in place.
+void thresholdWavelet(std::vector<float>& w, std::int64_t L, WlThresholding rule);
+
+} // namespace detail
+
 // --- Thresholding ------------------------------------------------------------------------------
 
 /// w with its detail coefficients shrunk by the rule; the scaling coefficients are left unchanged.
