@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "NumericalMethods/FFT.hpp"
 #include "NumericalMethods/WaveLab.hpp"
@@ -24,6 +28,113 @@ void addScalar(std::vector<float>& x, float value) {
 }
 
 float minimum(const std::vector<float>& x) { return *std::min_element(x.begin(), x.end()); }
+
+/// The 16 passes of cycle spinning over the padded signal y (N = 2^J values): for k = 0 … 15 the
+/// signal shifted by k is transformed, thresholded and transformed back, and `consume(s, back)` gets
+/// the result, still shifted by s = k (0 for a shift beyond the length, which leaves the signal as it
+/// is both ways). `consume` runs on the calling thread, in the order of k, and returns false to stop;
+/// the result is then false. Long signals run the passes on several threads; each pass is computed
+/// alone, so the results do not depend on the number of threads.
+bool spinCycles(const std::vector<float>& y, const std::vector<float>& filter, std::int64_t level,
+                WlThresholding threshold, const std::function<bool(std::size_t, const std::vector<float>&)>& consume) {
+    constexpr std::size_t shifts = 16;
+    const std::size_t N = y.size();
+    auto shiftOf = [N](std::size_t k) { return k <= N ? k % N : 0; };
+    struct Slot {
+        std::vector<float> values;
+        detail::WaveletWorkspace work;
+    };
+    auto pass = [&](std::size_t k, Slot& slot) {
+        slot.values.resize(N);
+        detail::forwardWaveletTransform(y.data(), N, filter, level, slot.values.data(), slot.work, shiftOf(k));
+        detail::thresholdWavelet(slot.values, level, threshold);
+        detail::inverseWaveletTransform(slot.values.data(), N, filter, level, slot.values.data(), slot.work);
+    };
+
+    // Below some ten thousand samples a pass takes well under a millisecond: not worth a thread.
+    constexpr std::size_t parallelLength = std::size_t{1} << 14;
+    const std::size_t workers =
+        N < parallelLength ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    if (workers == 1) {
+        Slot slot;
+        for (std::size_t k = 0; k < shifts; ++k) {
+            pass(k, slot);
+            if (!consume(shiftOf(k), slot.values))
+                return false;
+        }
+        return true;
+    }
+
+    // Worker w computes the passes w, w + workers, … into its own slot, each once the calling thread
+    // has consumed the slot's previous pass.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Slot> slots(workers);
+    std::vector<char> slotFree(workers, 1);
+    std::vector<char> done(shifts, 0);
+    bool stop = false;
+    std::exception_ptr failure;
+    {
+        std::vector<std::jthread> threads;
+        struct StopOnExit {
+            std::mutex& mutex;
+            std::condition_variable& changed;
+            bool& stop;
+            ~StopOnExit() {
+                {
+                    std::lock_guard lock(mutex);
+                    stop = true;
+                }
+                changed.notify_all();
+            }
+        };
+        for (std::size_t w = 0; w < workers; ++w)
+            threads.emplace_back([&, w] {
+                for (std::size_t k = w; k < shifts; k += workers) {
+                    {
+                        std::unique_lock lock(mutex);
+                        changed.wait(lock, [&] { return slotFree[w] || stop; });
+                        if (stop)
+                            return;
+                        slotFree[w] = 0;
+                    }
+                    std::exception_ptr error;
+                    try {
+                        pass(k, slots[w]);
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                    {
+                        std::lock_guard lock(mutex);
+                        done[k] = 1;
+                        if (error && !failure)
+                            failure = error;
+                    }
+                    changed.notify_all();
+                }
+            });
+        const StopOnExit stopOnExit{mutex, changed, stop};
+        for (std::size_t k = 0; k < shifts; ++k) {
+            const std::size_t w = k % workers;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return done[k] || failure; });
+                if (failure)
+                    break;
+            }
+            if (!consume(shiftOf(k), slots[w].values))
+                return false;
+            {
+                std::lock_guard lock(mutex);
+                slotFree[w] = 1;
+            }
+            changed.notify_all();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return true;
+}
 
 } // namespace
 
@@ -248,27 +359,19 @@ std::optional<std::vector<float>> detail::waveletShrinkage(const std::vector<flo
     if (isCancelled(isDisposed))
         return std::nullopt;
 
-    constexpr std::int64_t shifts = 16;
     std::vector<float> accumulator(N, 0.0f);
-    std::vector<float> shifted(N), coefficients(N), back(N);
-    WaveletWorkspace work;
-    for (std::int64_t k = 0; k < shifts; ++k) {
-        // A shift beyond the length leaves the signal as it is, both ways.
-        const std::size_t s = k <= static_cast<std::int64_t>(N) ? static_cast<std::size_t>(k) % N : 0;
-        std::rotate_copy(y.begin(), y.end() - static_cast<std::ptrdiff_t>(s), y.end(), shifted.begin());
-        forwardWaveletTransform(shifted.data(), N, filter, level, coefficients.data(), work);
-        thresholdWavelet(coefficients, level, threshold);
-        inverseWaveletTransform(coefficients.data(), N, filter, level, back.data(), work);
+    // Shifted back by −s: accumulator[i] gets back[(i + s) mod N].
+    auto accumulate = [&](std::size_t s, const std::vector<float>& back) {
         if (isCancelled(isDisposed))
-            return std::nullopt;
-        // Shifted back by −s: accumulator[i] gets back[(i + s) mod N].
+            return false;
         for (std::size_t i = 0; i + s < N; ++i)
             accumulator[i] += back[i + s];
         for (std::size_t i = N - s; i < N; ++i)
             accumulator[i] += back[i + s - N];
-        if (isCancelled(isDisposed))
-            return std::nullopt;
-    }
+        return !isCancelled(isDisposed);
+    };
+    if (!spinCycles(y, filter, level, threshold, accumulate))
+        return std::nullopt;
     for (float& v : accumulator)
         v /= 16.0f;
     if (isCancelled(isDisposed))

@@ -79,51 +79,84 @@ inline void store4(float* p, Floats4 v) { std::memcpy(p, &v, sizeof v); }
 
 using Tap = detail::WaveletTap;
 
-/// out[m] = Σ over the first `split` taps + Σ over the others (each sum from zero in tap order; the
-/// second sum and the addition only when there are other taps), for m < count.
-void weightedSums(float* out, std::size_t count, const std::vector<Tap>& taps, std::size_t split) {
-    const std::size_t total = taps.size();
-    const bool twoGroups = split < total;
-    constexpr std::size_t block = 32;
+/// A group of filter taps: the sum over [begin, split) plus, when split < end, the sum over
+/// [split, end), each accumulated from zero in tap order.
+struct TapGroups {
+    const Tap* begin;
+    const Tap* split;
+    const Tap* end;
+};
+
+constexpr std::size_t blockLength = 32;
+
+/// 32 consecutive sums held in vector registers.
+struct Block {
+    Floats4 v[blockLength / 4];
+};
+
+inline void accumulate(Block& sums, const Tap* first, const Tap* last, std::size_t m) {
+    for (const Tap* t = first; t != last; ++t) {
+        const Floats4 c = {t->coefficient, t->coefficient, t->coefficient, t->coefficient};
+        const float* s = t->source + m;
+        for (std::size_t j = 0; j < blockLength / 4; ++j)
+            sums.v[j] += c * load4(s + 4 * j);
+    }
+}
+
+/// The sums of outputs m … m + 31.
+inline Block blockSums(const TapGroups& g, std::size_t m) {
+    Block a{};
+    accumulate(a, g.begin, g.split, m);
+    if (g.split != g.end) {
+        Block b{};
+        accumulate(b, g.split, g.end, m);
+        for (std::size_t j = 0; j < blockLength / 4; ++j)
+            a.v[j] += b.v[j];
+    }
+    return a;
+}
+
+/// The sum of output m alone, in the same order as `blockSums`.
+inline float singleSum(const TapGroups& g, std::size_t m) {
+    float a = 0.0f;
+    for (const Tap* t = g.begin; t != g.split; ++t)
+        a += t->coefficient * t->source[m];
+    if (g.split != g.end) {
+        float b = 0.0f;
+        for (const Tap* t = g.split; t != g.end; ++t)
+            b += t->coefficient * t->source[m];
+        a += b;
+    }
+    return a;
+}
+
+/// out[m] for m < count.
+void weightedSums(float* out, std::size_t count, const TapGroups& g) {
     std::size_t m = 0;
-    for (; m + block <= count; m += block) {
-        Floats4 a0{}, a1{}, a2{}, a3{}, a4{}, a5{}, a6{}, a7{};
-        Floats4 b0{}, b1{}, b2{}, b3{}, b4{}, b5{}, b6{}, b7{};
-        auto accumulate = [m](const Tap& tap, Floats4& r0, Floats4& r1, Floats4& r2, Floats4& r3, Floats4& r4,
-                              Floats4& r5, Floats4& r6, Floats4& r7) {
-            const Floats4 c = {tap.coefficient, tap.coefficient, tap.coefficient, tap.coefficient};
-            const float* s = tap.source + m;
-            r0 += c * load4(s);
-            r1 += c * load4(s + 4);
-            r2 += c * load4(s + 8);
-            r3 += c * load4(s + 12);
-            r4 += c * load4(s + 16);
-            r5 += c * load4(s + 20);
-            r6 += c * load4(s + 24);
-            r7 += c * load4(s + 28);
-        };
-        for (std::size_t t = 0; t < split; ++t)
-            accumulate(taps[t], a0, a1, a2, a3, a4, a5, a6, a7);
-        if (twoGroups) {
-            for (std::size_t t = split; t < total; ++t)
-                accumulate(taps[t], b0, b1, b2, b3, b4, b5, b6, b7);
-            a0 += b0, a1 += b1, a2 += b2, a3 += b3, a4 += b4, a5 += b5, a6 += b6, a7 += b7;
+    for (; m + blockLength <= count; m += blockLength) {
+        const Block sums = blockSums(g, m);
+        for (std::size_t j = 0; j < blockLength / 4; ++j)
+            store4(out + m + 4 * j, sums.v[j]);
+    }
+    for (; m < count; ++m)
+        out[m] = singleSum(g, m);
+}
+
+/// out[2m] from the even groups and out[2m + 1] from the odd groups, for m < count.
+void interleavedSums(float* out, std::size_t count, const TapGroups& even, const TapGroups& odd) {
+    std::size_t m = 0;
+    for (; m + blockLength <= count; m += blockLength) {
+        const Block e = blockSums(even, m);
+        const Block o = blockSums(odd, m);
+        float* y = out + 2 * m;
+        for (std::size_t j = 0; j < blockLength / 4; ++j) {
+            store4(y + 8 * j, __builtin_shufflevector(e.v[j], o.v[j], 0, 4, 1, 5));
+            store4(y + 8 * j + 4, __builtin_shufflevector(e.v[j], o.v[j], 2, 6, 3, 7));
         }
-        float* o = out + m;
-        store4(o, a0), store4(o + 4, a1), store4(o + 8, a2), store4(o + 12, a3);
-        store4(o + 16, a4), store4(o + 20, a5), store4(o + 24, a6), store4(o + 28, a7);
     }
     for (; m < count; ++m) {
-        float a = 0.0f;
-        for (std::size_t t = 0; t < split; ++t)
-            a += taps[t].coefficient * taps[t].source[m];
-        if (twoGroups) {
-            float b = 0.0f;
-            for (std::size_t t = split; t < total; ++t)
-                b += taps[t].coefficient * taps[t].source[m];
-            a += b;
-        }
-        out[m] = a;
+        out[2 * m] = singleSum(even, m);
+        out[2 * m + 1] = singleSum(odd, m);
     }
 }
 
@@ -139,13 +172,19 @@ float* storage(std::vector<float>& buffer, std::size_t size) {
 void extendPeriodically(std::vector<float>& buffer, const float* x, std::size_t n, std::size_t stride,
                         std::size_t offset, std::size_t count, std::size_t pad) {
     float* b = storage(buffer, count + 2 * pad) + pad;
-    if (stride * (count - 1) + offset < n) {
-        const float* source = x + offset;
+    auto gather = [stride](float* to, std::size_t length, const float* from) {
         if (stride == 1)
-            std::copy(source, source + count, b);
+            std::copy(from, from + length, to);
         else
-            for (std::size_t t = 0; t < count; ++t)
-                b[t] = source[stride * t];
+            for (std::size_t t = 0; t < length; ++t)
+                to[t] = from[stride * t];
+    };
+    if (offset < n && stride * count <= n) {
+        // At most one wrap: the samples up to the end of x, then those from its start.
+        const std::size_t split = std::min(count, (n - offset + stride - 1) / stride);
+        gather(b, split, x + offset);
+        if (split < count)
+            gather(b + split, count - split, x + (stride * split + offset - n));
     } else {
         for (std::size_t t = 0; t < count; ++t)
             b[t] = x[(stride * t + offset) % n];
@@ -159,29 +198,32 @@ void extendPeriodically(std::vector<float>& buffer, const float* x, std::size_t 
     }
 }
 
-/// One level of the forward transform of x (n values, n even): the n/2 coarse values
+/// One level of the forward transform of x circularly shifted by `shift` < n (n values, n even): the
+/// n/2 coarse values
 /// Σ_{k=0…p−1} h[k]·x[(2m + k) mod n] into `coarse` and the n/2 details
 /// Σ_{k=p−1…0} g[k]·x[(2m + 1 − k) mod n] into `detail` (g the mirror filter of h).
-void analyseLevel(const float* x, std::size_t n, const std::vector<float>& h, float* coarse, float* detail,
-                  detail::WaveletWorkspace& work) {
+void analyseLevel(const float* x, std::size_t n, std::size_t shift, const std::vector<float>& h, float* coarse,
+                  float* detail, detail::WaveletWorkspace& work) {
     const std::size_t half = n / 2;
     const std::size_t p = h.size();
     const std::size_t pad = p / 2;
-    extendPeriodically(work.firstSource, x, n, 2, 0, half, pad);
-    extendPeriodically(work.secondSource, x, n, 2, 1, half, pad);
+    // Sample i of the shifted signal is x[(i − shift) mod n].
+    const std::size_t start = (n - shift) % n;
+    extendPeriodically(work.firstSource, x, n, 2, start, half, pad);
+    extendPeriodically(work.secondSource, x, n, 2, (start + 1) % n, half, pad);
     const float* even = work.firstSource.data() + pad;
     const float* odd = work.secondSource.data() + pad;
     auto& taps = work.taps;
     taps.clear();
     for (std::size_t k = 0; k < p; ++k)
         taps.push_back({h[k], (k % 2 == 0 ? even : odd) + k / 2});
-    weightedSums(coarse, half, taps, taps.size());
-    taps.clear();
     for (std::size_t k = p; k-- > 0;) {
         const float g = k % 2 == 0 ? h[k] : -h[k];
         taps.push_back({g, (k % 2 == 0 ? odd : even) - static_cast<std::ptrdiff_t>(k / 2)});
     }
-    weightedSums(detail, half, taps, taps.size());
+    const Tap* t = taps.data();
+    weightedSums(coarse, half, {t, t + p, t + p});
+    weightedSums(detail, half, {t + p, t + 2 * p, t + 2 * p});
 }
 
 /// One level of the inverse transform: from `half` coarse values c and details d the 2·half values
@@ -195,23 +237,20 @@ void synthesiseLevel(const float* c, const float* d, std::size_t half, const std
     extendPeriodically(work.secondSource, d, half, 1, 0, half, pad);
     const float* cs = work.firstSource.data() + pad;
     const float* ds = work.secondSource.data() + pad;
-    float* evenOutputs = storage(work.evenOutputs, half);
-    float* oddOutputs = storage(work.oddOutputs, half);
     auto& taps = work.taps;
+    taps.clear();
+    std::size_t splits[2];
     for (std::size_t parity = 0; parity < 2; ++parity) {
-        taps.clear();
         for (std::size_t k = p; k-- > 0;)
             if (k % 2 == parity)
                 taps.push_back({h[k], cs - static_cast<std::ptrdiff_t>(k / 2)});
-        const std::size_t split = taps.size();
+        splits[parity] = taps.size();
         for (std::size_t k = 1 - parity; k < p; k += 2)
             taps.push_back({k % 2 == 0 ? h[k] : -h[k], ds + (k + parity - 1) / 2});
-        weightedSums(parity == 0 ? evenOutputs : oddOutputs, half, taps, split);
     }
-    for (std::size_t m = 0; m < half; ++m) {
-        y[2 * m] = evenOutputs[m];
-        y[2 * m + 1] = oddOutputs[m];
-    }
+    const Tap* t = taps.data();
+    const std::size_t evenEnd = p; // (p + 1)/2 even and p/2 odd indices
+    interleavedSums(y, half, {t, t + splits[0], t + evenEnd}, {t + evenEnd, t + splits[1], t + taps.size()});
 }
 
 } // namespace
@@ -310,10 +349,10 @@ std::vector<float> downsampleLowPass(const std::vector<float>& x, const std::vec
 }
 
 void detail::forwardWaveletTransform(const float* x, std::size_t n, const std::vector<float>& h, std::int64_t L,
-                                     float* w, WaveletWorkspace& work) {
+                                     float* w, WaveletWorkspace& work, std::size_t shift) {
     const auto J = static_cast<std::int64_t>(std::countr_zero(n));
     if (L >= J) {
-        std::copy(x, x + n, w);
+        std::rotate_copy(x, x + (n - shift), x + n, w);
         return;
     }
     // The coarse values of each level replace those of the level before in one buffer; its
@@ -322,7 +361,7 @@ void detail::forwardWaveletTransform(const float* x, std::size_t n, const std::v
     const float* beta = x;
     for (std::int64_t j = J - 1; j >= L; --j) {
         const std::size_t length = static_cast<std::size_t>(pow2(j + 1));
-        analyseLevel(beta, length, h, coarse, w + pow2(j), work);
+        analyseLevel(beta, length, j == J - 1 ? shift : 0, h, coarse, w + pow2(j), work);
         beta = coarse;
     }
     std::copy(beta, beta + pow2(L), w);

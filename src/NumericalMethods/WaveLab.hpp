@@ -52,14 +52,15 @@ struct WaveletTap {
 
 /// Buffers that repeated transforms reuse; any length, grown on demand.
 struct WaveletWorkspace {
-    std::vector<float> firstSource, secondSource, evenOutputs, oddOutputs, coarse;
+    std::vector<float> firstSource, secondSource, coarse;
     std::vector<WaveletTap> taps;
 };
 
 /// The transforms on raw arrays of n = 2^J values (checked by the callers), with the filter non-empty
-/// and 0 ≤ L ≤ J; input and output must not overlap.
+/// and 0 ≤ L ≤ J. The forward transform takes x circularly shifted by `shift` < n (sample i is
+/// x[(i − shift) mod n]) and must not write over x; the inverse may write over w.
 void forwardWaveletTransform(const float* x, std::size_t n, const std::vector<float>& h, std::int64_t L, float* w,
-                             WaveletWorkspace& work);
+                             WaveletWorkspace& work, std::size_t shift = 0);
 void inverseWaveletTransform(const float* w, std::size_t n, const std::vector<float>& h, std::int64_t L, float* y,
                              WaveletWorkspace& work);
 /// `thresholdWavelet` in place.
