@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -136,6 +138,32 @@ bool spinCycles(const std::vector<float>& y, const std::vector<float>& filter, s
     return true;
 }
 
+/// Over the values of v (a multiple of four, padded with NaN beyond the w that count): how many sort
+/// below `a`, and how many `b` does not sort below, in the order of the median filter (NaN above
+/// every number).
+std::pair<std::size_t, std::size_t> ranks(const float* v, std::size_t padded, std::size_t w, float a, float b) {
+    typedef float Floats4 __attribute__((vector_size(16)));
+    typedef std::int32_t Ints4 __attribute__((vector_size(16)));
+    const Floats4 a4 = {a, a, a, a};
+    const Floats4 b4 = {b, b, b, b};
+    const Ints4 aIsNan = a4 != a4;
+    const Ints4 bIsNumber = b4 == b4;
+    Ints4 below = {0, 0, 0, 0};
+    Ints4 notAbove = {0, 0, 0, 0};
+    for (std::size_t j = 0; j < padded; j += 4) {
+        Floats4 x;
+        std::memcpy(&x, v + j, sizeof x);
+        const Ints4 xIsNan = x != x;
+        below += (x < a4) | (aIsNan & ~xIsNan); // masks are −1 where true
+        notAbove += ~((b4 < x) | (xIsNan & bIsNumber));
+    }
+    const auto countBelow = static_cast<std::size_t>(-(below[0] + below[1] + below[2] + below[3]));
+    auto countNotAbove = static_cast<std::size_t>(-(notAbove[0] + notAbove[1] + notAbove[2] + notAbove[3]));
+    if (std::isnan(b)) // the NaN padding is not above a NaN either
+        countNotAbove -= padded - w;
+    return {countBelow, countNotAbove};
+}
+
 } // namespace
 
 bool detail::isCancelled(const IsDisposed& isDisposed) { return isDisposed && isDisposed(); }
@@ -188,15 +216,11 @@ void smooth(std::vector<float>& x, std::int64_t width, bool edge_truncate, const
     for (std::int64_t j = 0; j < w; ++j)
         sum += x[static_cast<std::size_t>(j)];
     for (std::int64_t i = h;; ++i) {
-        out[static_cast<std::size_t>(i)] = static_cast<float>(sum);
+        out[static_cast<std::size_t>(i)] = static_cast<float>(sum) / fw;
         if (i + h + 1 >= c)
             break;
         sum += static_cast<double>(x[static_cast<std::size_t>(i + h + 1)]) - x[static_cast<std::size_t>(i - h)];
     }
-    if (detail::isCancelled(isDisposed))
-        return;
-    for (std::int64_t i = h; i < c - h; ++i)
-        out[static_cast<std::size_t>(i)] /= fw;
     if (detail::isCancelled(isDisposed))
         return;
     x = std::move(out);
@@ -217,47 +241,31 @@ void detail::leeFilter(std::vector<float>& x, std::int64_t n, const IsDisposed& 
     if (std::all_of(mean.begin(), mean.end(), [](float v) { return v == 0.0f; }))
         return;
 
+    // The element-wise steps run fused in two passes; each value goes through the same operations
+    // as step by step. The local mean squared is recomputed rather than stored.
     const std::size_t size = x.size();
-    std::vector<float> mean2(size), dev(size), var(size);
-    for (std::size_t i = 0; i < size; ++i)
-        mean2[i] = mean[i] * mean[i];
-    if (isCancelled(isDisposed))
-        return;
-    for (std::size_t i = 0; i < size; ++i)
+    std::vector<float> dev(size), var(size);
+    for (std::size_t i = 0; i < size; ++i) {
         dev[i] = x[i] - mean[i];
-    if (isCancelled(isDisposed))
-        return;
-    for (std::size_t i = 0; i < size; ++i)
         var[i] = dev[i] * dev[i];
+    }
     if (isCancelled(isDisposed))
         return;
     ::numericalmethods::smooth(var, w, true);
+    if (isCancelled(isDisposed))
+        return;
 
     constexpr float oneOver26 = 1.0f / 26.0f;
-    std::vector<float> z(size), k(size);
-    for (std::size_t i = 0; i < size; ++i)
-        z[i] = (var[i] + mean2[i]) * oneOver26;
-    if (isCancelled(isDisposed))
-        return;
-    for (std::size_t i = 0; i < size; ++i)
-        z[i] -= mean2[i];
-    if (isCancelled(isDisposed))
-        return;
-    for (float& v : z)
-        v = std::max(v, 0.0f);
-    if (isCancelled(isDisposed))
-        return;
-    for (std::size_t i = 0; i < size; ++i)
-        k[i] = 25.0f * mean2[i] + z[i];
-    if (isCancelled(isDisposed))
-        return;
-    // Where both the local mean and Z vanish the gain is 0/0: take the local mean there.
-    for (std::size_t i = 0; i < size; ++i)
-        k[i] = k[i] == 0.0f ? 0.0f : z[i] / k[i];
-    if (isCancelled(isDisposed))
-        return;
-    for (std::size_t i = 0; i < size; ++i)
-        x[i] = mean[i] + k[i] * dev[i];
+    for (std::size_t i = 0; i < size; ++i) {
+        const float mean2 = mean[i] * mean[i];
+        float z = (var[i] + mean2) * oneOver26;
+        z -= mean2;
+        z = std::max(z, 0.0f);
+        const float k = 25.0f * mean2 + z;
+        // Where both the local mean and Z vanish the gain is 0/0: take the local mean there.
+        const float gain = k == 0.0f ? 0.0f : z / k;
+        x[i] = mean[i] + gain * dev[i];
+    }
 }
 
 void leeFilter(std::vector<float>& x, std::int64_t halfWidth, const IsDisposed& isDisposed) {
@@ -276,20 +284,29 @@ void medianFilter(std::vector<float>& x, std::int64_t halfWidth, const IsDispose
     for (std::int64_t j = -halfWidth; j <= halfWidth; ++j)
         window.push_back(at(j));
     // NaN sorts above every number, so the order stays strict-weak.
-    auto less = [](float a, float b) { return std::isless(a, b) || (std::isnan(b) && !std::isnan(a)); };
+    auto less = [](float a, float b) { return std::isless(a, b) | (std::isnan(b) & !std::isnan(a)); };
     std::sort(window.begin(), window.end(), less);
     std::vector<float> out(x.size());
+    // NaN padding up to a multiple of four for the rank counts; it stays beyond the window.
+    const std::size_t padded = (static_cast<std::size_t>(w) + 3) / 4 * 4;
+    window.resize(padded, std::numeric_limits<float>::quiet_NaN());
+    float* const first = window.data();
     for (std::int64_t i = 0;; ++i) {
         out[static_cast<std::size_t>(i)] = window[static_cast<std::size_t>(halfWidth)];
         if (i + 1 == c)
             break;
         const float outgoing = at(i - halfWidth);
         const float incoming = at(i + halfWidth + 1);
-        auto pos = std::lower_bound(window.begin(), window.end(), outgoing, less);
-        while (pos != window.end() && !(*pos == outgoing || (std::isnan(*pos) && std::isnan(outgoing))))
-            ++pos;
-        window.erase(pos);
-        window.insert(std::upper_bound(window.begin(), window.end(), incoming, less), incoming);
+        // Ranks by counting, free of data-dependent branches: the outgoing sample sits where its
+        // lower bound is (equal values are interchangeable), and the incoming one goes after the
+        // values not above it, as erasing the one and inserting the other would place them.
+        const auto [pos, notAbove] = ranks(first, padded, static_cast<std::size_t>(w), outgoing, incoming);
+        const std::size_t slot = notAbove - !less(incoming, first[pos]);
+        for (std::size_t j = pos; j > slot; --j)
+            first[j] = first[j - 1];
+        for (std::size_t j = pos; j < slot; ++j)
+            first[j] = first[j + 1];
+        first[slot] = incoming;
         if ((i & 0xffff) == 0xffff && detail::isCancelled(isDisposed))
             return;
     }
