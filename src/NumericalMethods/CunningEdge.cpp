@@ -213,8 +213,10 @@ std::optional<CunningEdge::Result> CunningEdge::analyseEdges(const std::vector<f
     std::vector<float> analysed = signal;
     if (timeStep && timeRange) {
         if (timeRange->size() < 2) violated("a time window needs a start and an end");
-        const double first = std::round(static_cast<double>((*timeRange)[0]) / *timeStep);
-        const double last = std::round(static_cast<double>((*timeRange)[1]) / *timeStep);
+        // The window and the interval are single-precision values, and so is their quotient: a bound
+        // that lands on a half sample there is rounded away from zero.
+        const double first = std::round((*timeRange)[0] / *timeStep);
+        const double last = std::round((*timeRange)[1] / *timeStep);
         if (!std::isfinite(first) || !std::isfinite(last)) violated("the time window must give finite sample indices");
         const auto n = static_cast<double>(signal.size());
         const auto from = static_cast<std::size_t>(std::clamp(first, 0.0, n));

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "NumericalMethods/SpecialFunctions.hpp"
+#include "Platform/Error.hpp"
 
 namespace numericalmethods {
 
@@ -12,6 +15,11 @@ template <typename T>
 LinearFitResult<T> fitLine(const std::vector<T>& x, const std::vector<T>& y, const std::vector<T>& sigma) {
     const std::size_t n = x.size();
     const bool weighted = !sigma.empty();
+    if (y.size() < n || (weighted && sigma.size() < n)) {
+        platform::fatalError(fmt::format("NumericalMethods/LinearFit: {} abscissae need as many y values ({}) and "
+                                         "sigmas ({})",
+                                         n, y.size(), sigma.size()));
+    }
 
     T s = 0, sx = 0, sy = 0;
     if (weighted) {

@@ -21,8 +21,8 @@ struct LinearFitResult {
 /// The closed-form straight-line fit to (x, y), weighted by the per-point `sigma` or
 /// unweighted when `sigma` is empty. Unweighted, the standard errors are scaled by the
 /// residual scatter sqrt(χ²/(n - 2)) and q is 1; weighted, q = Q((n - 2)/2, χ²/2) for n ≥ 3.
-/// `y` and a given `sigma` hold at least as many values as `x`; degenerate inputs give
-/// non-finite numbers.
+/// `y` and a given `sigma` hold at least as many values as `x` (shorter ones stop the
+/// program); degenerate inputs give non-finite numbers.
 LinearFitResult<double> linearFit(const std::vector<double>& x, const std::vector<double>& y,
                                   const std::vector<double>& sigma);
 /// The same fit computed in 32-bit floats.

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "Platform/Error.hpp"
 #include "Platform/Logger.hpp"
 
 namespace numericalmethods {
@@ -15,6 +18,9 @@ const platform::Logger& logLogFitLogger() {
 
 template <typename T>
 std::vector<T> powerLaw(const std::vector<T>& x, const std::vector<T>& a) {
+    if (!x.empty() && a.size() < 2) {
+        platform::fatalError(fmt::format("NumericalMethods/LogLogFit: logLog needs 2 parameters, {} given", a.size()));
+    }
     std::vector<T> result(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) result[i] = a[0] * std::pow(x[i], a[1]);
     return result;

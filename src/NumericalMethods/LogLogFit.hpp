@@ -8,7 +8,7 @@
 namespace numericalmethods {
 
 /// The power law a0·x^a1 (a straight line on log-log axes); further parameters and the
-/// external parameters are not used.
+/// external parameters are not used. Fewer than 2 parameters for any abscissa stop the program.
 std::vector<double> logLog(const std::vector<double>& x, const std::vector<double>& parameters,
                            const std::optional<std::vector<double>>& externalParameters = std::nullopt);
 std::vector<float> logLog(const std::vector<float>& x, const std::vector<float>& parameters,

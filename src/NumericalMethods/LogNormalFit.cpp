@@ -2,12 +2,20 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "Platform/Error.hpp"
+
 namespace numericalmethods {
 
 namespace {
 
 template <typename T>
 std::vector<T> logNormalModel(const std::vector<T>& x, const std::vector<T>& a) {
+    if (!x.empty() && a.size() < 3) {
+        platform::fatalError(
+            fmt::format("NumericalMethods/LogNormalFit: logNormal needs 3 parameters, {} given", a.size()));
+    }
     std::vector<T> result(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
         const T z = (std::log(x[i]) - a[1]) / a[2];

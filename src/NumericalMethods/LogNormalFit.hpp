@@ -9,7 +9,7 @@
 namespace numericalmethods {
 
 /// The log-normal shape (a0/x)·exp(-0.5·((ln x - a1)/a2)²); further parameters and the
-/// external parameters are not used.
+/// external parameters are not used. Fewer than 3 parameters for any abscissa stop the program.
 std::vector<double> logNormal(const std::vector<double>& x, const std::vector<double>& parameters,
                               const std::optional<std::vector<double>>& externalParameters = std::nullopt);
 std::vector<float> logNormal(const std::vector<float>& x, const std::vector<float>& parameters,

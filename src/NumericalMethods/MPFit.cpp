@@ -289,10 +289,12 @@ std::vector<double> MPFit::residuals(const Hooks& hooks, std::vector<double>& pa
     tieParameters(parameters);
     std::vector<double> model = function(x, parameters, externalParameters);
     const std::size_t m = y.size();
-    if (model.size() != m) {
+    // Too few values would be read past their end; values beyond the data points are not read.
+    if (model.size() < m) {
         fail(hooks, MPFitErrorKind::failedImproperInputParameters,
              fmt::format("model function returned {} values for {} data points", model.size(), m));
     }
+    model.resize(m);
     if (gaussScale_) {
         const auto& scale = *gaussScale_;
         for (std::size_t i = 0; i < m; ++i) model[i] = (y[i] - model[i]) * scale[i];

@@ -28,20 +28,22 @@ struct Value {
 };
 
 /// Checked addition: an overflow or a negative operand is recorded in the
-/// status; when the sum does not fit, the left operand's value is kept.
+/// status. The value is the sum, or the left operand's value when the sum does
+/// not fit in T.
 template <typename T>
 Value<T> operator+(const Value<T>& lhs, const Value<T>& rhs) {
     constexpr T largest = std::numeric_limits<T>::max();
+    T sum{};
+    const bool fits = !__builtin_add_overflow(lhs.value, rhs.value, &sum);
+    const T value = fits ? sum : lhs.value;
     if (lhs.status == ValueStatus::overflowed || rhs.status == ValueStatus::overflowed) {
-        return {lhs.value, ValueStatus::overflowed};
+        return {value, ValueStatus::overflowed};
     }
     if constexpr (std::numeric_limits<T>::is_signed) {
-        if (lhs.value < 0 || rhs.value < 0) return {lhs.value, ValueStatus::negative};
+        if (lhs.value < 0 || rhs.value < 0) return {value, ValueStatus::negative};
     }
-    if (lhs.value == largest || rhs.value == largest || lhs.value > largest - rhs.value) {
-        return {lhs.value, ValueStatus::overflowed};
-    }
-    return {static_cast<T>(lhs.value + rhs.value), ValueStatus::ok};
+    if (lhs.value == largest || rhs.value == largest || !fits) return {value, ValueStatus::overflowed};
+    return {sum, ValueStatus::ok};
 }
 
 /// Exact multinomial coefficients of every partition of every total up to
@@ -167,12 +169,30 @@ private:
 /// The floating-point coefficient when the exact one cannot be had.
 double fallbackCoefficient(const std::vector<std::int64_t>& partition);
 
+/// Largest total whose partitions the barber cache is allowed to grow to.
+inline constexpr std::int64_t maximumCachedTotal = 50;
+
+inline std::int64_t partitionTotal(const std::vector<std::int64_t>& partition) {
+    std::int64_t total = 0;
+    for (auto part : partition) {
+        if (part > maximumCachedTotal) return part;
+        total += part;
+    }
+    return total;
+}
+
 template <typename CachedFunction>
 std::uint64_t exactCoefficient(const std::vector<std::int64_t>& partition, Multinomial::Method method,
                                CachedFunction&& cached) {
     const auto sorted = sortedPartition(partition);
     if (method == Multinomial::Method::recursive) return Multinomial::coefficientRecursive(sorted);
     auto [factor, rest] = Multinomial::splitSmallParts(sorted);
+    // The cache holds every partition of every total up to the rest's total, so a
+    // rest with a large total but a small coefficient (a zero part keeps the
+    // small parts from being split off: {100, 1, 0}) would need hundreds of
+    // millions of entries. Such rests take the exact recursive product instead;
+    // the value is the same.
+    if (partitionTotal(rest) > maximumCachedTotal) return barberProduct(Multinomial::coefficientRecursive(rest), factor);
     return barberProduct(cached(rest), factor);
 }
 } // namespace detail

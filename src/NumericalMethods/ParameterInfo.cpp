@@ -372,7 +372,11 @@ double ParameterInfo::parsedText(std::string_view text) const {
     double number = 0.0;
     const char* first = text.data();
     const char* last = first + text.size();
-    if (!text.empty() && text.front() == '+') ++first; // strtod accepts a leading plus, from_chars does not
+    // strtod accepts one leading plus, from_chars none; a sign may not follow it.
+    if (!text.empty() && text.front() == '+') {
+        ++first;
+        if (first != last && (*first == '-' || *first == '+')) return 0.0;
+    }
     const auto [end, error] = std::from_chars(first, last, number);
     if (error != std::errc() || end != last || first == last) return 0.0;
     return number;

@@ -653,7 +653,8 @@ template <typename T> T decodeFrom(const Node& node, const Path& path, const Dec
                     auto value = decodeFrom<Mapped>((*array)[i + 1],
                                                     appendPath(path, CodingKey::index(static_cast<std::int64_t>(i + 1))),
                                                     context);
-                    result.emplace(std::move(key), std::move(value));
+                    // A key that occurs twice keeps the value of its later pair.
+                    result.insert_or_assign(std::move(key), std::move(value));
                 }
             }
             return result;

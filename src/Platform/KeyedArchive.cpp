@@ -38,6 +38,7 @@ KeyedArchiver::KeyedArchiver(bool requiresSecureCoding) : requiresSecureCoding_(
 void KeyedArchiver::encode(std::string_view key, bool value) { current()[std::string(key)] = value; }
 void KeyedArchiver::encode(std::string_view key, std::int64_t value) { current()[std::string(key)] = value; }
 void KeyedArchiver::encode(std::string_view key, double value) { current()[std::string(key)] = value; }
+void KeyedArchiver::encodeBytes(std::string_view key, const Data& bytes) { current()[std::string(key)] = bytes; }
 
 void KeyedArchiver::encodeObject(std::string_view key, const ArchiveValue& value) {
     const PlistValue::Uid uid = reference(value);
@@ -289,6 +290,15 @@ double KeyedUnarchiver::decodeDouble(std::string_view key) const {
                                                             : static_cast<double>(value->asInteger());
     if (value->isBoolean()) return value->asBoolean() ? 1.0 : 0.0;
     notANumber(key);
+}
+
+std::optional<Data> KeyedUnarchiver::decodeBytes(std::string_view key) const {
+    const PlistValue* value = lookup(key);
+    if (!value) return std::nullopt;
+    if (value->isUid()) value = &objectAt(value->asUid().value);
+    if (!value->isData())
+        throw ArchiveError(fmt::format("The value for key \"{}\" of the keyed archive holds no bytes.", key));
+    return value->asData();
 }
 
 ArchiveValue KeyedUnarchiver::decodeObject(std::string_view key, const std::set<std::string>& allowedClasses) {

@@ -128,6 +128,8 @@ public:
     }
     void encode(std::string_view key, double value);
     void encode(std::string_view key, float value) { encode(key, static_cast<double>(value)); }
+    /// Stores bytes inline in the current object (the archiver's byte-run form, as in "NSRGB").
+    void encodeBytes(std::string_view key, const Data& bytes);
 
     /// Stores an object (nil is written as the reference to "$null").
     void encodeObject(std::string_view key, const ArchiveValue& value);
@@ -193,6 +195,9 @@ public:
     std::int64_t decodeInteger(std::string_view key) const;
     double decodeDouble(std::string_view key) const;
     float decodeFloat(std::string_view key) const { return static_cast<float>(decodeDouble(key)); }
+    /// Bytes stored inline (or a referenced data object); nothing when absent; ArchiveError when
+    /// the value holds no bytes.
+    std::optional<Data> decodeBytes(std::string_view key) const;
 
     /// The object under `key` (nil when absent). In secure mode its class (and those of the
     /// elements of arrays and dictionaries) must be among `allowedClasses`.

@@ -96,7 +96,7 @@ VELO_DEFINE_UNIT(UnitLength, nauticalMiles, "NM", 1852.0)
 VELO_DEFINE_UNIT(UnitLength, astronomicalUnits, "au", 1.495978707e11)
 VELO_DEFINE_UNIT(UnitLength, lightyears, "ly", 9.4607304725808e15)
 VELO_DEFINE_UNIT(UnitLength, parsecs, "pc", 3.0856775814913673e16)
-VELO_DEFINE_UNIT(UnitLength, unitRS, "RS", 6.633e7)
+VELO_DEFINE_UNIT(UnitLength, unitRS, "RS", 6.033e7)
 VELO_DEFINE_UNIT(UnitLength, unitRJ, "RJ", 7.1398e7)
 std::shared_ptr<const UnitLength> UnitLength::baseUnit() { return meters(); }
 

@@ -9,7 +9,10 @@ std::string baseName(std::string_view name) {
 
 std::optional<std::string> baseNameOf(const std::optional<std::filesystem::path>& url) {
     if (!url) return std::nullopt;
-    return baseName(url->filename().string());
+    // A folder path may end with separators; its last component is the folder's name.
+    std::string path = url->string();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return baseName(std::filesystem::path(path).filename().string());
 }
 
 } // namespace support

@@ -71,8 +71,16 @@ std::string superscriptFormatted(std::string_view format, float value) {
     const auto formatted = platform::formatFloatingValue(format, static_cast<double>(value));
     std::string text;
     if (!formatted) return text;
-    // printf output is ASCII, so every byte is one character.
-    for (char c : *formatted) text += superscriptCharacter(std::string_view(&c, 1));
+    // The number is ASCII, but literal text of the format may hold multi-byte UTF-8 characters:
+    // each character, not each byte, becomes one superscript character.
+    const std::string_view result = *formatted;
+    for (std::size_t i = 0; i < result.size();) {
+        const auto lead = static_cast<unsigned char>(result[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        while (length > 1 && i + length > result.size()) --length;
+        text += superscriptCharacter(result.substr(i, length));
+        i += length;
+    }
     return text;
 }
 

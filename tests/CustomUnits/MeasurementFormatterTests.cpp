@@ -21,6 +21,7 @@ TEST(MeasurementFormatters, ChargeCurrentResistivity) {
     EXPECT_EQ(charge.string(m(1e-13, UnitElectricCharge::coulombs())), "0.1pC");
     EXPECT_EQ(charge.string(m(-3e-12, UnitElectricCharge::coulombs())), "-3pC");
     EXPECT_EQ(charge.string(m(5e-10, UnitElectricCharge::coulombs())), "0.5nC");
+    EXPECT_EQ(charge.string(m(2.5e-12, UnitElectricCharge::coulombs())), "2pC");  // half to even
     EXPECT_EQ(charge.string(m(notANumber, UnitElectricCharge::coulombs())), "NaN\u00B5C");
     EXPECT_EQ(ElectricChargeMeasurementFormatter(3).string(m(2.345e-12, UnitElectricCharge::coulombs())), "2.34pC");
 

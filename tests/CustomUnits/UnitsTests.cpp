@@ -36,6 +36,15 @@ TEST(CustomUnits, Conversions) {
     EXPECT_EQ(UnitRate::perMinute()->converter().coefficient(), 1.0 / 60.0);
 }
 
+TEST(CustomUnits, PlanetaryRadii) {
+    using platform::UnitLength;
+    // One Saturn radius is 60,330 km and one Jupiter radius 71,398 km.
+    EXPECT_DOUBLE_EQ(convert(1.0, UnitLength::unitRS(), UnitLength::kilometers()), 60330);
+    EXPECT_DOUBLE_EQ(convert(1.0, UnitLength::unitRJ(), UnitLength::kilometers()), 71398);
+    EXPECT_EQ(UnitLength::unitRS()->symbol(), "RS");
+    EXPECT_EQ(UnitLength::unitRJ()->symbol(), "RJ");
+}
+
 TEST(CustomUnits, SymbolsAreExact) {
     EXPECT_EQ(UnitElectricalResistivity::microohmMeters()->symbol(), "\u00B5\u03A9\u2219m");
     EXPECT_EQ(UnitNumberDensity::perCubicMeter()->symbol(), "m\u207B\u00B3");

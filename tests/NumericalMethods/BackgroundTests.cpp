@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "CapturedLog.hpp"
 #include "NumericalMethods/Background.hpp"
 
 using namespace numericalmethods;
@@ -106,9 +107,15 @@ TEST(BackgroundTests, RemovalRefusesIncompleteModels) {
 
 TEST(BackgroundTests, EditingUserPoints) {
     Background absent(std::nullopt, std::nullopt);
-    EXPECT_EQ(errorKind([&] { absent.addClosestPoint({1, 2}); }), Kind::undefinedUserModel);
-    EXPECT_EQ(errorKind([&] { absent.getIndexOfClosestPoint(1); }), Kind::undefinedUserModel);
-    EXPECT_EQ(errorKind([&] { absent.updatePoint(0, {1, 2}); }), Kind::undefinedUserModel);
+    {
+        CapturedLog log("NumericalMethods", "Background");
+        EXPECT_EQ(errorKind([&] { absent.addClosestPoint({1, 2}); }), Kind::undefinedUserModel);
+        EXPECT_EQ(errorKind([&] { absent.getIndexOfClosestPoint(1); }), Kind::undefinedUserModel);
+        EXPECT_EQ(errorKind([&] { absent.updatePoint(0, {1, 2}); }), Kind::undefinedUserModel);
+        std::vector<float> a{1, 2};
+        EXPECT_EQ(errorKind([&] { absent.remove(sampleTimes(2), a); }), Kind::undefinedUserModel); // not logged
+        EXPECT_EQ(log.messages(), std::vector<std::string>(3, "User model undefined"));
+    }
     EXPECT_EQ(absent.numberOfPoints(), 0);
 
     Background b(std::vector<float>{}, std::vector<float>{});

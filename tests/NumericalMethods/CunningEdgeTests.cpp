@@ -73,6 +73,15 @@ TEST(CunningEdge, TimeWindowStatisticsDescribeTheWindow) {
     EXPECT_NEAR(result->statistics[1][0], 2, 0.02f);
     EXPECT_NEAR(result->statistics[2][0], 4, 0.02f);
 
+    // The window bounds are divided in single precision: 15.25 / 0.1 is 152.5 there (sample 153),
+    // although the quotient of the two values in double precision lies just below 152.5.
+    const auto rounded = detector.analyseEdges(stepSignal(), {1, 2, 4}, {0.3f, 0.3f, 0.3f}, 0.1f,
+                                               std::vector<float>{15.25f, 35.0f}, 3);
+    ASSERT_TRUE(rounded.has_value());
+    EXPECT_EQ(rounded->dData[0].size(), 198U); // samples 153 … 350
+    ASSERT_EQ(rounded->minmaxIdx.size(), 2U);
+    EXPECT_NEAR(rounded->minmaxIdx[0], 47, 2);
+
     // Without an interval the whole signal is analysed.
     const auto whole = detector.analyseEdges(stepSignal(), {2}, {0.3f}, std::nullopt, std::vector<float>{2, 4}, 3);
     ASSERT_TRUE(whole.has_value());
@@ -103,6 +112,23 @@ TEST(CunningEdge, NothingWithoutBothKindsOfEdgeOrWhenCancelled) {
     detector.progress()->cancel();
     EXPECT_FALSE(detector.analyseEdges(stepSignal(), {1, 2}, {0.3f, 0.3f}, std::nullopt, std::nullopt, 3).has_value());
     EXPECT_TRUE(detector.progress()->isFinished());
+}
+
+TEST(CunningEdge, MergesEdgesAtMostFourSamplesApart) {
+    // A pulse of w samples from sample 100 has its edges at 99 and 99 + w at scale 1.
+    CunningEdge detector;
+    struct Case { int width; std::vector<std::int64_t> found, merged; };
+    const Case cases[] = {{3, {99, 102}, {99}}, {4, {99, 103}, {99}}, {5, {99, 104}, {99, 104}}};
+    for (const auto& c : cases) {
+        std::vector<float> signal(200, 0.0f);
+        for (int i = 100; i < 100 + c.width; ++i) signal[static_cast<std::size_t>(i)] = 5;
+        const auto responses = detector.scaleSpace(signal, 1, {1});
+        ASSERT_TRUE(responses.has_value());
+        EXPECT_EQ(detector.findEdges(responses->front(), 1, std::nullopt, nullptr, 0.3f), c.found) << c.width;
+        const auto result = detector.analyseEdges(signal, {1}, {0.3f}, std::nullopt, std::nullopt, 1);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->minmaxIdx, c.merged) << c.width;
+    }
 }
 
 TEST(CunningEdge, ReportsProgress) {

@@ -247,3 +247,18 @@ TEST(LinearFit, UnweightedEdgeCases) {
     EXPECT_EQ(none.chi2, 0.0);
     EXPECT_EQ(none.q, 1.0);
 }
+
+TEST(FitsDeathTest, InputsTooShortForTheAbscissaeStopWithAMessage) {
+    // Reading past the end of the data or the parameters would be undefined.
+    EXPECT_DEATH(linearFit(V{0, 1, 2}, V{1, 2}, V{}), "NumericalMethods/LinearFit");
+    EXPECT_DEATH(linearFit(V{0, 1, 2}, V{1, 2, 3}, V{0.1, 0.1}), "NumericalMethods/LinearFit");
+    EXPECT_DEATH(linearFit(std::vector<float>{0, 1}, std::vector<float>{1}, std::vector<float>{}),
+                 "NumericalMethods/LinearFit");
+    EXPECT_DEATH(logLog(V{1, 2}, V{1}), "NumericalMethods/LogLogFit");
+    EXPECT_DEATH(logNormal(V{1, 2}, V{1, 0}), "NumericalMethods/LogNormalFit");
+
+    // Longer data are read up to the abscissae; no abscissae need no parameters.
+    EXPECT_NEAR(linearFit(V{0, 1, 2}, V{1, 3, 5, 100}, V{}).p[1], 2.0, 1e-15);
+    EXPECT_TRUE(logLog(V{}, V{}).empty());
+    EXPECT_TRUE(logNormal(std::vector<float>{}, std::vector<float>{1}).empty());
+}

@@ -407,7 +407,7 @@ TEST(MPFit, FixedParameterWithInconsistentSettingsPassesTheChecks) {
     EXPECT_NO_THROW(fit(fitter, {0, 1, 2}, {1, 2, 3}, p));
 }
 
-TEST(MPFit, ModelAnswerOfTheWrongLengthIsRejected) {
+TEST(MPFit, ModelAnswerShorterThanTheDataIsRejectedLongerIsCut) {
     const MPFit::Function shortModel = [](const std::vector<double>&, const std::vector<double>& a,
                                           const std::optional<std::vector<double>>&) {
         return std::vector<double>{a[0]};
@@ -420,6 +420,17 @@ TEST(MPFit, ModelAnswerOfTheWrongLengthIsRejected) {
         EXPECT_EQ(error.kind(), Kind::failedImproperInputParameters);
         EXPECT_EQ(error.message(), "model function returned 1 values for 3 data points");
     }
+
+    // Values beyond the data points are not read.
+    const MPFit::Function longModel = [](const std::vector<double>& x, const std::vector<double>& a,
+                                         const std::optional<std::vector<double>>&) {
+        std::vector<double> r;
+        for (double v : x) r.push_back(a[0] * v);
+        r.push_back(std::numeric_limits<double>::quiet_NaN());
+        return r;
+    };
+    MPFit longer(longModel);
+    EXPECT_NEAR(fit(longer, {1, 2, 3}, {2, 4, 6}, parameters({1.0})).p[0], 2.0, 1e-9);
 }
 
 TEST(MPFit, NonFiniteValuesEndTheFitWithTheirErrors) {
@@ -604,4 +615,124 @@ TEST(MPFit, FitWithoutErrorsAfterAWeightedOneIsUnweighted) {
     const auto b = fit(fresh, x, y, parameters({0.0, 1.0}));
     EXPECT_EQ(a.p, b.p);
     EXPECT_EQ(a.chi2, b.chi2);
+}
+
+namespace {
+
+// The decay data of MPFitReference.py: a·exp(-t/τ) + c with pseudo-noise.
+struct DecayData {
+    std::vector<double> t, y, sigma;
+    DecayData() {
+        for (int i = 0; i < 40; ++i) {
+            const double ti = 0.25 * i;
+            t.push_back(ti);
+            y.push_back(3.0 * std::exp(-ti / 1.7) + 0.4 + 0.05 * std::cos(5.1 * i + 0.3));
+            sigma.push_back(0.05 + 0.005 * (i % 3));
+        }
+    }
+};
+
+MPFit::Function decayModel() {
+    return [](const std::vector<double>& t, const std::vector<double>& a, const std::optional<std::vector<double>>&) {
+        std::vector<double> r(t.size());
+        for (std::size_t i = 0; i < t.size(); ++i) r[i] = a[0] * std::exp(-t[i] / a[1]) + a[2];
+        return r;
+    };
+}
+
+// Values within `accuracy` of their errors; errors and covariances within 1e-5.
+void expectResult(const MPFitResult& result, const std::vector<double>& p, const std::vector<double>& perror,
+                  const std::vector<std::vector<double>>& covariance, double accuracy = 1e-5) {
+    ASSERT_TRUE(result.covariance);
+    ASSERT_EQ(result.p.size(), p.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(result.p[i], p[i], accuracy * perror[i] + 1e-12);
+        EXPECT_NEAR(result.perror[i], perror[i], 1e-5 * perror[i]);
+        for (std::size_t j = 0; j < p.size(); ++j) {
+            EXPECT_NEAR((*result.covariance)[i][j], covariance[i][j],
+                        1e-5 * std::sqrt(covariance[i][i] * covariance[j][j]));
+        }
+    }
+}
+
+} // namespace
+
+TEST(MPFit, MatchesSciPyOnAWeightedExponentialDecay) {
+    const DecayData data;
+    MPFit fitter(decayModel());
+    const auto result = fit(fitter, data.t, data.y, parameters({1.0, 1.0, 0.0}), data.sigma);
+    expectResult(result, {3.020205393740435, 1.6764266246652415, 0.4047615919905587},
+                 {std::sqrt(1.2766227266552102e-03), std::sqrt(1.7433507758540467e-03),
+                  std::sqrt(2.0938491974579056e-04)},
+                 {{1.2766227266552102e-03, -5.3860468242639624e-04, -7.4514612385801247e-05},
+                  {-5.3860468242639624e-04, 1.7433507758540467e-03, -4.1423545207679174e-04},
+                  {-7.4514612385801247e-05, -4.1423545207679174e-04, 2.0938491974579056e-04}});
+    EXPECT_NEAR(result.chi2, 16.262136956578466, 1e-9 * 16.26);
+    EXPECT_EQ(result.degreesOfFreedom, 37);
+}
+
+TEST(MPFit, MatchesSciPyWithTheConstantPeggedOnItsLowerLimit) {
+    // The free optimum of the constant, 0.40, lies below the limit 0.6: the constant ends
+    // exactly on the limit with no error, the others as in a fit with the constant fixed.
+    const DecayData data;
+    auto p = parameters({3.0, 1.5, 0.8});
+    p[2]->setLimited({true, false});
+    p[2]->setLimits({0.6, 0.0});
+    MPFit fitter(decayModel());
+    const auto result = fit(fitter, data.t, data.y, p, data.sigma);
+    EXPECT_EQ(result.p[2], 0.6);
+    // The fit stops by its function tolerance 1e-10, which on this slowly converging
+    // problem leaves the values within 1e-4 of their errors (MINPACK's lm does the same).
+    expectResult(result, {2.925659415609921, 1.351353748547302, 0.6},
+                 {std::sqrt(0.00143476752412695), std::sqrt(0.00076561287855559), 0.0},
+                 {{0.00143476752412695, -0.00065104542229984, 0.0},
+                  {-0.00065104542229984, 0.00076561287855559, 0.0},
+                  {0.0, 0.0, 0.0}},
+                 1e-4);
+    EXPECT_NEAR(result.chi2, 226.57965385928748, 1e-9 * 226.6);
+}
+
+TEST(MPFit, MatchesSciPyOnTwoGaussiansSharingTheirWidthThroughATie) {
+    std::vector<double> x, y;
+    const auto twoGaussians = [](double xi, const std::vector<double>& a) {
+        const double z1 = (xi - a[1]) / a[2];
+        const double z2 = (xi - a[4]) / a[5];
+        return a[0] * std::exp(-0.5 * z1 * z1) + a[3] * std::exp(-0.5 * z2 * z2);
+    };
+    for (int i = 0; i < 100; ++i) {
+        x.push_back(0.1 * i);
+        y.push_back(twoGaussians(x.back(), {4.0, 3.0, 0.6, 2.5, 6.5, 0.6}) + 0.08 * std::sin(3.7 * i + 0.2));
+    }
+    const MPFit::Function model = [twoGaussians](const std::vector<double>& x, const std::vector<double>& a,
+                                                 const std::optional<std::vector<double>>&) {
+        std::vector<double> r(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i) r[i] = twoGaussians(x[i], a);
+        return r;
+    };
+    auto p = parameters({3.5, 3.2, 0.8, 2.0, 6.3, 0.5});
+    p[5]->setTiedToUUID(p[2]->uuid());
+    MPFit fitter(model);
+    const auto result = fit(fitter, x, y, p);
+    const double w = 0.5999999917786895;
+    // The tied width has no covariance of its own; its error is that of its target.
+    const std::vector<std::vector<double>> covariance{
+        {1.2731301308658582e-01, 5.4851293539374489e-05, -9.9631064462694773e-03, 2.0851413430357676e-02,
+         -1.1414586970424903e-04, 0.0},
+        {5.4851293539374489e-05, 4.2315592203754637e-03, -1.6403015205243581e-05, 1.7735298419499708e-05,
+         2.1675590886567220e-05, 0.0},
+        {-9.9631064462694773e-03, -1.6403015205243581e-05, 2.9825565212420815e-03,
+         -6.2477691320298664e-03, 4.2133813277996778e-05, 0.0},
+        {2.0851413430357676e-02, 1.7735298419499708e-05, -6.2477691320298664e-03, 1.0711930418915680e-01,
+         -8.8350275217498835e-05, 0.0},
+        {-1.1414586970424903e-04, 2.1675590886567220e-05, 4.2133813277996778e-05, -8.8350275217498835e-05,
+         1.0833155863724006e-02, 0.0},
+        {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}};
+    std::vector<double> perror;
+    for (std::size_t i = 0; i < 5; ++i) perror.push_back(std::sqrt(covariance[i][i]));
+    perror.push_back(perror[2]);
+    expectResult(result, {4.000000025754541, 3.000000002612779, w, 2.500000017216993, 6.500000000287701, w}, perror,
+                 covariance);
+    EXPECT_EQ(result.degreesOfFreedom, 94); // the tied width counts as free
+    EXPECT_NEAR(result.chi2, 0.3225434226022206, 1e-9);
 }

@@ -245,15 +245,26 @@ TEST(CacheIndex, TablesAndPartitionIndex) {
 TEST(Value, CheckedAddition) {
     using V = Value<std::int64_t>;
     constexpr auto maxI = std::numeric_limits<std::int64_t>::max();
+    constexpr auto minI = std::numeric_limits<std::int64_t>::min();
     const std::vector<std::tuple<V, V, V>> table{
         {{2, ValueStatus::ok}, {3, ValueStatus::ok}, {5, ValueStatus::ok}},
-        {{2, ValueStatus::overflowed}, {3, ValueStatus::ok}, {2, ValueStatus::overflowed}},
-        {{2, ValueStatus::ok}, {-3, ValueStatus::ok}, {2, ValueStatus::negative}},
+        // A failing status keeps the sum as long as it fits; only a sum beyond T keeps the left value.
+        {{2, ValueStatus::overflowed}, {3, ValueStatus::ok}, {5, ValueStatus::overflowed}},
+        {{-2, ValueStatus::ok}, {5, ValueStatus::overflowed}, {3, ValueStatus::overflowed}},
+        {{2, ValueStatus::ok}, {-3, ValueStatus::ok}, {-1, ValueStatus::negative}},
+        {{minI, ValueStatus::ok}, {-1, ValueStatus::ok}, {minI, ValueStatus::negative}},
+        {{maxI, ValueStatus::overflowed}, {1, ValueStatus::ok}, {maxI, ValueStatus::overflowed}},
         {{maxI, ValueStatus::ok}, {0, ValueStatus::ok}, {maxI, ValueStatus::overflowed}},
         {{maxI - 1, ValueStatus::ok}, {2, ValueStatus::ok}, {maxI - 1, ValueStatus::overflowed}},
         {{maxI - 1, ValueStatus::ok}, {1, ValueStatus::ok}, {maxI, ValueStatus::ok}},
     };
-    for (const auto& [a, b, sum] : table) EXPECT_EQ(a + b, sum);
+    for (const auto& [a, b, sum] : table) EXPECT_EQ(a + b, sum) << a.value << " + " << b.value;
+
+    using U = Value<std::uint64_t>;
+    constexpr auto maxU = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ((U{maxU, ValueStatus::ok} + U{0, ValueStatus::ok}), (U{maxU, ValueStatus::overflowed}));
+    EXPECT_EQ((U{maxU - 1, ValueStatus::ok} + U{3, ValueStatus::ok}), (U{maxU - 1, ValueStatus::overflowed}));
+    EXPECT_EQ((U{4, ValueStatus::ok} + U{3, ValueStatus::overflowed}), (U{7, ValueStatus::overflowed}));
 }
 
 TEST(Multinomial, MethodRawValues) {
@@ -303,3 +314,11 @@ TEST(Multinomial, ConcurrentUseOfOneInstance) {
 }
 
 } // namespace
+
+TEST(Multinomial, ZeroPartWithLargeTotalStaysExactWithoutGrowingTheCache) {
+    const Multinomial multinomial;
+    EXPECT_EQ(multinomial.coefficient({100, 1, 0}, Method::barber), 101U);
+    EXPECT_EQ(multinomial.coefficient({60, 2, 0, 0}, Method::barber), 1891U);
+    EXPECT_EQ(multinomial.cachedMultinomial().tier, 0);
+    EXPECT_DOUBLE_EQ(multinomial.multinomial({100, 1, 0}, Method::barber), 101.0);
+}

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <random>
 
+#include "CapturedLog.hpp"
+#include "NumericalMethods/DenoisingFilter.hpp"
 #include "NumericalMethods/NoiseFilter.hpp"
 #include "NumericalMethods/WaveLab.hpp"
 
@@ -134,6 +136,25 @@ TEST(NoiseFilterTests, LeeFilterOffsetAndFallbackWidth) {
         leeFilter(fallback, n);
         EXPECT_EQ(fallback, direct) << n;
     }
+}
+
+TEST(NoiseFilterTests, LeeFallbackIsLoggedOnceUnderEachCategory) {
+    CapturedLog noiseLog("NumericalMethods", "NoiseFilter");
+    CapturedLog denoisingLog("NumericalMethods", "DenoisingFilter");
+    std::vector<float> x(20, 1.0f);
+    x[7] = 3.0f;
+    auto a = x;
+    NoiseFilter(NoiseFilter::lee).filter(a, 0, 0.0f, false, kWavelet);
+    auto b = x;
+    DenoisingFilter::lee(10).filter(b, 0.0f, false, 1.0f, 2, WlThresholding::visu); // 10 >= 20 / 2
+    auto c = x;
+    leeFilter(c, 2);
+    EXPECT_EQ(a, c);
+    EXPECT_EQ(b, c);
+    const std::vector<std::string> once{
+        "Filter width 2n+1 must be > 2 and smaller than array dimensions. Will use n = 2"};
+    EXPECT_EQ(noiseLog.messages(), once);
+    EXPECT_EQ(denoisingLog.messages(), once);
 }
 
 TEST(NoiseFilterTests, MedianRemovesSpikesAndKeepsSteps) {

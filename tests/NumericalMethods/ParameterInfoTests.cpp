@@ -122,7 +122,9 @@ TEST(ParameterInfo, FormattedTextsWithAndWithoutFormatter) {
     EXPECT_EQ(p.valueFormatted(), "1e-05");
     p.setValueFormatted("2.75");
     EXPECT_EQ(p.value(), 2.75);
-    for (const char* bad : {"abc", " 1.0", "1.0x", ""}) {
+    p.setValueFormatted("+2.5");
+    EXPECT_EQ(p.value(), 2.5);
+    for (const char* bad : {"abc", " 1.0", "1.0x", "", "+", "+-5", "++5", "+ 5"}) {
         p.setValue(9.0);
         p.setValueFormatted(bad);
         EXPECT_EQ(p.value(), 0.0) << bad;

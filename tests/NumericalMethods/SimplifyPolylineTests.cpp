@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "CapturedLog.hpp"
 #include "NumericalMethods/SimplifyPolyline.hpp"
 
 using numericalmethods::SimplifyPolyline;
@@ -37,6 +38,7 @@ TEST(SimplifyPolylineTests, ConstructionSizesTheIntervals) {
 }
 
 TEST(SimplifyPolylineTests, NonThinningMethodsReturnTheInput) {
+    CapturedLog log("NumericalMethods", "SimplifyPolylines");
     SimplifyPolyline s(10, 0, 1, 6, 3);
     const auto x = ramp(6);
     const std::vector<float> y{0, 5, 1, 1, 9, 2};
@@ -48,6 +50,7 @@ TEST(SimplifyPolylineTests, NonThinningMethodsReturnTheInput) {
         EXPECT_FALSE(s.canApply);
         EXPECT_EQ(s.apply(y), y); // logged: nothing simplified yet
     }
+    EXPECT_EQ(log.messages(), std::vector<std::string>(4, "You need to simplify the polyline first!"));
 }
 
 TEST(SimplifyPolylineTests, RadialDistanceKeepsEndsAndFarPoints) {

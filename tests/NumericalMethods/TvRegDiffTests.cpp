@@ -59,6 +59,8 @@ TEST(TvRegDiffTests, InitialGuessSpacingAndScale) {
     EXPECT_EQ(large.dx, 0.5);
     EXPECT_EQ(large.n, 0);
     EXPECT_FALSE(large.L.matrix().has_value());
+    large.differentiate(std::vector<double>(200, 1.0), {}, Scale::large);
+    EXPECT_EQ(large.dx, 0.005);
 }
 
 TEST(TvRegDiffTests, SingleSampleAndStoredMatrix) {

@@ -43,6 +43,9 @@ TEST(ScriptText, SingleCharactersAndDigits) {
     EXPECT_EQ(superscriptFormatted("%.0f", -3.0f), "⁻³");
     EXPECT_EQ(superscriptFormatted("%s", 1.0f), "");  // not a floating conversion
     EXPECT_EQ(superscriptFormatted("%.1f %.1f", 1.0f), "");
+    // Literal text of the format is replaced character by character, not byte by byte.
+    EXPECT_EQ(superscriptFormatted("%.1f \u00B5", 2.5f), "²⋅⁵??");
+    EXPECT_EQ(superscriptFormatted("\u2212%.0f", 3.0f), "?³");
 }
 
 TEST(ScriptText, DigitValuesReadBack) {
@@ -128,6 +131,9 @@ TEST(BaseName, CutsAtFirstDot) {
     EXPECT_EQ(baseName(".hidden"), "");
     EXPECT_EQ(baseNameOf(std::filesystem::path("/tmp/dir.d/Library.lineTypes.plist")), "Library");
     EXPECT_EQ(baseNameOf(std::nullopt), std::nullopt);
+    // A folder URL ends with a separator; its last component is still the folder's name.
+    EXPECT_EQ(baseNameOf(std::filesystem::path("/tmp/Library.lineTypes/")), "Library");
+    EXPECT_EQ(baseNameOf(std::filesystem::path("Archive.tar.gz")), "Archive");
 }
 
 TEST(AttributedText, RunsCarrySizeOffsetAndColour) {

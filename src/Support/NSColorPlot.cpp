@@ -1,0 +1,324 @@
+#include "Support/NSColorPlot.hpp"
+
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "Platform/Error.hpp"
+#include "Platform/KeyedArchive.hpp"
+#include "Platform/Logger.hpp"
+#include "Support/Color.hpp"
+
+namespace support::nscolor {
+
+namespace {
+
+using platform::PlatformColor;
+
+const platform::Logger& logger() {
+    static const platform::Logger log("Support", "NSColor+Plot");
+    return log;
+}
+
+struct PaletteEntry {
+    std::string_view assetName;
+    int red, green, blue;
+};
+
+constexpr std::array<PaletteEntry, 9> palette{{
+    {"Crayola 1 Scarlet", 252, 40, 71},
+    {"Crayola 2 Yellow-Orange", 255, 174, 66},
+    {"Crayola 3 Fern", 113, 188, 120},
+    {"Crayola 4 Caribbean Green", 0, 204, 153},
+    {"Crayola 5 Turquoise Blue", 119, 221, 231},
+    {"Crayola 6 Blue III", 31, 117, 254},
+    {"Crayola 7 Indigo", 93, 118, 203},
+    {"Crayola 8 Royal Purple", 120, 81, 169},
+    {"Crayola 9 Brilliant Rose", 255, 85, 163},
+}};
+
+// ---------------------------------------------------------------------------------------------
+// Asset catalogue
+
+std::mutex overrideMutex;
+std::optional<std::filesystem::path> catalogOverride;
+bool catalogOverridden = false;
+
+std::optional<std::filesystem::path> catalogFile() {
+    {
+        std::lock_guard lock(overrideMutex);
+        if (catalogOverridden) return catalogOverride;
+    }
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        for (const auto& candidate : {executable.parent_path() / "resources" / "ColorAssets.json",
+                                      executable.parent_path().parent_path() / "share" / "velorametrics" /
+                                          "ColorAssets.json"}) {
+            if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+        }
+    }
+    const auto built = std::filesystem::path(VELO_RESOURCES_DIR) / "ColorAssets.json";
+    if (std::filesystem::is_regular_file(built, error)) return built;
+    return std::nullopt;
+}
+
+// The catalogue's colours: {"colors": {name: {"red", "green", "blue" (0...255), "alpha" (0...1)}}}.
+// A missing or unreadable catalogue holds no colours; an unreadable one is logged.
+nlohmann::json loadCatalog() {
+    const auto file = catalogFile();
+    if (!file) return nlohmann::json::object();
+    std::ifstream stream(*file);
+    if (!stream) return nlohmann::json::object();
+    try {
+        auto json = nlohmann::json::parse(stream);
+        if (json.is_object() && json.contains("colors") && json["colors"].is_object()) return json["colors"];
+        logger().warning("The colour asset catalogue {} has no \"colors\" object.", file->string());
+    } catch (const nlohmann::json::exception& error) {
+        logger().warning("The colour asset catalogue {} cannot be read: {}", file->string(), error.what());
+    }
+    return nlohmann::json::object();
+}
+
+std::optional<PlatformColor> lookup(const nlohmann::json& catalog, std::string_view name) {
+    const auto it = catalog.find(std::string(name));
+    if (it == catalog.end() || !it->is_object()) return std::nullopt;
+    auto component = [&](const char* key, double fallback) -> std::optional<double> {
+        const auto value = it->find(key);
+        if (value == it->end()) return fallback;
+        if (!value->is_number()) return std::nullopt;
+        return value->get<double>();
+    };
+    const auto red = component("red", -1), green = component("green", -1), blue = component("blue", -1);
+    const auto alpha = component("alpha", 1.0);
+    if (!red || !green || !blue || !alpha || *red < 0 || *green < 0 || *blue < 0) {
+        logger().warning("The colour asset \"{}\" is malformed.", name);
+        return std::nullopt;
+    }
+    return PlatformColor::sRGB(*red / 255.0, *green / 255.0, *blue / 255.0, *alpha);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyed-archive form of a colour: class "NSColor" with "NSColorSpace" 1 (calibrated RGB) or 2
+// (device RGB) and "NSRGB", 3 / 4 (calibrated / device grey) and "NSWhite", or 6 (catalogue
+// colour) with "NSCatalogName", "NSColorName" and the colour itself under "NSColor". The
+// component runs are ASCII numbers separated by spaces, ending in a NUL byte; alpha is present
+// only when it is not 1. An sRGB colour adds "NSComponents" (with alpha) and
+// "NSCustomColorSpace", an "NSColorSpace" object whose "NSID" is 7.
+
+constexpr std::int64_t calibratedRGBSpace = 1, deviceRGBSpace = 2, calibratedWhiteSpace = 3, deviceWhiteSpace = 4,
+                       catalogSpace = 6;
+constexpr std::int64_t sRGBColorSpaceID = 7;
+
+platform::Data componentBytes(std::initializer_list<double> values) {
+    std::string text;
+    for (double v : values) text += (text.empty() ? "" : " ") + fmt::format("{}", v);
+    platform::Data bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::vector<double> parseComponents(const platform::Data& bytes, std::string_view key) {
+    std::vector<double> values;
+    std::size_t i = 0;
+    auto isSpace = [](std::uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (i < bytes.size() && bytes[i] != 0) {
+        if (isSpace(bytes[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < bytes.size() && bytes[end] != 0 && !isSpace(bytes[end])) ++end;
+        const char* first = reinterpret_cast<const char*>(bytes.data() + i);
+        const char* last = reinterpret_cast<const char*>(bytes.data() + end);
+        double value = 0;
+        auto [ptr, ec] = std::from_chars(first, last, value);
+        if (ec != std::errc() || ptr != last)
+            throw platform::ArchiveError(fmt::format("The colour components under \"{}\" are not numbers.", key));
+        values.push_back(value);
+        i = end;
+    }
+    return values;
+}
+
+class ArchivedColorSpace : public platform::ArchivableObject {
+public:
+    explicit ArchivedColorSpace(std::int64_t id) : id(id) {}
+    std::string archiveClassName() const override { return "NSColorSpace"; }
+    void encode(platform::KeyedArchiver& archiver) const override { archiver.encode("NSID", id); }
+    static std::shared_ptr<ArchivedColorSpace> decode(platform::KeyedUnarchiver& unarchiver) {
+        return std::make_shared<ArchivedColorSpace>(unarchiver.decodeInteger("NSID"));
+    }
+    std::int64_t id;
+};
+
+std::optional<PlatformColor> systemColorNamed(const std::string& name) {
+    for (std::size_t i = 1; i <= Color::platformCaseCount; ++i) {
+        const auto color = Color(static_cast<Color::Kind>(i), 1.0).nsColor();
+        if (color.colorName == name) return color;
+    }
+    return std::nullopt;
+}
+
+class ArchivedColor : public platform::ArchivableObject {
+public:
+    explicit ArchivedColor(PlatformColor color) : color(std::move(color)) {}
+    std::string archiveClassName() const override { return "NSColor"; }
+
+    void encode(platform::KeyedArchiver& archiver) const override {
+        using Space = PlatformColor::ColorSpace;
+        if (color.isCatalogColor()) {
+            archiver.encode("NSColorSpace", catalogSpace);
+            archiver.encodeObject("NSCatalogName", color.catalogName.empty() ? "System" : color.catalogName);
+            archiver.encodeObject("NSColorName", color.colorName);
+            PlatformColor appearance = color;
+            appearance.catalogName.clear();
+            appearance.colorName.clear();
+            archiver.encodeObject("NSColor", std::make_shared<ArchivedColor>(appearance));
+            return;
+        }
+        if (color.isGray()) {
+            archiver.encode("NSColorSpace", color.colorSpace == Space::calibratedWhite ? calibratedWhiteSpace
+                                                                                       : deviceWhiteSpace);
+            archiver.encodeBytes("NSWhite", color.alpha == 1 ? componentBytes({color.red})
+                                                             : componentBytes({color.red, color.alpha}));
+            return;
+        }
+        archiver.encode("NSColorSpace", color.colorSpace == Space::deviceRGB ? deviceRGBSpace : calibratedRGBSpace);
+        archiver.encodeBytes("NSRGB", color.alpha == 1 ? componentBytes({color.red, color.green, color.blue})
+                                                       : componentBytes({color.red, color.green, color.blue, color.alpha}));
+        if (color.colorSpace == Space::sRGB) {
+            archiver.encodeBytes("NSComponents", componentBytes({color.red, color.green, color.blue, color.alpha}));
+            archiver.encodeObject("NSCustomColorSpace", std::make_shared<ArchivedColorSpace>(sRGBColorSpaceID));
+        }
+    }
+
+    static std::shared_ptr<ArchivedColor> decode(platform::KeyedUnarchiver& unarchiver) {
+        const std::int64_t space = unarchiver.decodeInteger("NSColorSpace");
+        switch (space) {
+        case calibratedRGBSpace:
+        case deviceRGBSpace: {
+            bool isSRGB = false;
+            if (unarchiver.containsValue("NSCustomColorSpace")) {
+                const auto custom = unarchiver.decodeObject<ArchivedColorSpace>("NSCustomColorSpace");
+                isSRGB = custom && custom->id == sRGBColorSpaceID;
+            }
+            std::vector<double> values;
+            if (isSRGB) {
+                if (auto components = unarchiver.decodeBytes("NSComponents"))
+                    values = parseComponents(*components, "NSComponents");
+            }
+            if (values.empty()) {
+                const auto rgb = unarchiver.decodeBytes("NSRGB");
+                if (!rgb) throw platform::ArchiveError("The colour has no \"NSRGB\" components.");
+                values = parseComponents(*rgb, "NSRGB");
+            }
+            if (values.size() < 3) throw platform::ArchiveError("The colour has too few RGB components.");
+            const double alpha = values.size() > 3 ? values[3] : 1.0;
+            if (isSRGB) return make(PlatformColor::sRGB(values[0], values[1], values[2], alpha));
+            if (space == calibratedRGBSpace)
+                return make(PlatformColor::calibratedRGB(values[0], values[1], values[2], alpha));
+            return make(PlatformColor::deviceRGB(values[0], values[1], values[2], alpha));
+        }
+        case calibratedWhiteSpace:
+        case deviceWhiteSpace: {
+            const auto white = unarchiver.decodeBytes("NSWhite");
+            if (!white) throw platform::ArchiveError("The grey colour has no \"NSWhite\" level.");
+            const auto values = parseComponents(*white, "NSWhite");
+            if (values.empty()) throw platform::ArchiveError("The grey colour has no white level.");
+            const double alpha = values.size() > 1 ? values[1] : 1.0;
+            return make(space == calibratedWhiteSpace ? PlatformColor::calibratedWhite(values[0], alpha)
+                                                      : PlatformColor::deviceWhite(values[0], alpha));
+        }
+        case catalogSpace: {
+            const auto catalogName = unarchiver.decodeString("NSCatalogName");
+            const auto colorName = unarchiver.decodeString("NSColorName");
+            if (!catalogName || !colorName) throw platform::ArchiveError("The catalogue colour has no name.");
+            // Known system colours take their fixed light appearance; others the colour archived with them.
+            std::optional<PlatformColor> appearance;
+            if (*catalogName == "System") appearance = systemColorNamed(*colorName);
+            if (!appearance) {
+                if (const auto fallback = unarchiver.decodeObject<ArchivedColor>("NSColor")) appearance = fallback->color;
+            }
+            if (!appearance)
+                throw platform::ArchiveError(
+                    fmt::format("The catalogue colour \"{}\" of \"{}\" is not known.", *colorName, *catalogName));
+            return make(PlatformColor::catalog(*catalogName, *colorName, *appearance));
+        }
+        default:
+            throw platform::ArchiveError(fmt::format("Colours of colour space {} cannot be read.", space));
+        }
+    }
+
+    PlatformColor color;
+
+private:
+    static std::shared_ptr<ArchivedColor> make(PlatformColor color) {
+        return std::make_shared<ArchivedColor>(std::move(color));
+    }
+};
+
+void registerArchiveClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        platform::KeyedUnarchiver::registerClass<ArchivedColor>("NSColor");
+        platform::KeyedUnarchiver::registerClass<ArchivedColorSpace>("NSColorSpace");
+    });
+}
+
+} // namespace
+
+std::vector<PlatformColor> plotPalette() {
+    const auto catalog = loadCatalog();
+    std::vector<PlatformColor> colors;
+    colors.reserve(palette.size());
+    for (const auto& entry : palette) {
+        if (auto asset = lookup(catalog, entry.assetName))
+            colors.push_back(*asset);
+        else
+            colors.push_back(PlatformColor::sRGB(entry.red / 255.0, entry.green / 255.0, entry.blue / 255.0, 1.0));
+    }
+    return colors;
+}
+
+std::optional<PlatformColor> plotColor(std::int64_t number) {
+    if (number < 1 || number > static_cast<std::int64_t>(palette.size())) return std::nullopt;
+    return assetColor(palette[static_cast<std::size_t>(number - 1)].assetName);
+}
+
+std::optional<PlatformColor> assetColor(std::string_view name) { return lookup(loadCatalog(), name); }
+
+void setAssetCatalogOverride(std::optional<std::filesystem::path> file) {
+    std::lock_guard lock(overrideMutex);
+    catalogOverridden = file.has_value();
+    catalogOverride = std::move(file);
+}
+
+platform::Data archivedData(const PlatformColor& color) {
+    registerArchiveClasses();
+    try {
+        return platform::KeyedArchiver::archivedData(std::make_shared<ArchivedColor>(color), true);
+    } catch (const platform::Error& error) {
+        platform::fatalError(std::string("Failed to archive NSColor object: ") + error.what());
+    }
+}
+
+std::optional<PlatformColor> unarchived(const std::optional<platform::Data>& data) {
+    if (!data) return std::nullopt;
+    registerArchiveClasses();
+    try {
+        const auto color = platform::KeyedUnarchiver::unarchivedObject<ArchivedColor>(*data);
+        if (!color) return std::nullopt;
+        return color->color;
+    } catch (const platform::Error& error) {
+        logger().error("Failed to unarchive NSColor object: {}", error.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace support::nscolor

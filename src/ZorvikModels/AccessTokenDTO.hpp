@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Coding.hpp"
+#include "Platform/Data.hpp"
+#include "Platform/Date.hpp"
+#include "Platform/UUID.hpp"
+
+namespace zorvikmodels {
+
+/// The reply to a token request.
+struct AccessTokenDTO {
+    std::string accessToken;
+    platform::Date expiresAt;
+    std::string issuer;
+
+    void encode(platform::Encoder& encoder) const;
+    static AccessTokenDTO decode(platform::Decoder& decoder);
+};
+
+} // namespace zorvikmodels
