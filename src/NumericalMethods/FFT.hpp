@@ -236,11 +236,11 @@ inline void butterfly(T* a, T* b, const T* w) {
 }
 
 /// One Danielson-Lanczos stage over a block of s = 2^log2s complex values whose halves are already
-/// transformed: the lower half gets a + w·b, the upper a − w·b, w = exp(±2πi·k/s).
+/// transformed: the lower half gets a + w·b, the upper a − w·b, w = exp(±2πi·k/s) from the table
+/// of size s.
 template <bool Forward, std::floating_point T>
-void combine(T* d, unsigned log2s) {
+void combine(T* d, unsigned log2s, const T* w) {
     const std::size_t half = std::size_t{1} << (log2s - 1);
-    const T* w = twiddles<T>(log2s);
     T* a = d;
     T* b = d + 2 * half;
     using Lanes = ComplexLanes<T>;
@@ -258,13 +258,12 @@ void combine(T* d, unsigned log2s) {
 }
 
 /// Two stages at once over a block of s = 2^log2s complex values whose quarters are already
-/// transformed: the stage of size s/2 on both halves, then the stage of size s. The operations are
+/// transformed: the stage of size s/2 on both halves, then the stage of size s (with the tables of
+/// those sizes). The operations are
 /// those of two `combine` passes; each value is loaded and stored once instead of twice.
 template <bool Forward, std::floating_point T>
-void combineTwo(T* d, unsigned log2s) {
+void combineTwo(T* d, unsigned log2s, const T* wHalf, const T* wFull) {
     const std::size_t q = std::size_t{1} << (log2s - 2);
-    const T* wHalf = twiddles<T>(log2s - 1);
-    const T* wFull = twiddles<T>(log2s);
     T* p0 = d;
     T* p1 = d + 2 * q;
     T* p2 = d + 4 * q;
@@ -309,19 +308,23 @@ void butterflies(T* d, unsigned log2s) {
         const std::size_t s = std::size_t{1} << log2s;
         unsigned stage = 1;
         if (log2s % 2 == 1) {
+            const T* w = twiddles<T>(1);
             for (std::size_t block = 0; block < s; block += 2)
-                combine<Forward>(d + 2 * block, 1);
+                combine<Forward>(d + 2 * block, 1, w);
             stage = 2;
         }
-        for (; stage < log2s; stage += 2)
+        for (; stage < log2s; stage += 2) {
+            const T* wHalf = twiddles<T>(stage);
+            const T* wFull = twiddles<T>(stage + 1);
             for (std::size_t block = 0; block < s; block += std::size_t{1} << (stage + 1))
-                combineTwo<Forward>(d + 2 * block, stage + 1);
+                combineTwo<Forward>(d + 2 * block, stage + 1, wHalf, wFull);
+        }
         return;
     }
     const std::size_t quarter = std::size_t{1} << (log2s - 2);
     for (std::size_t part = 0; part < 4; ++part)
         butterflies<Forward>(d + 2 * part * quarter, log2s - 2);
-    combineTwo<Forward>(d, log2s);
+    combineTwo<Forward>(d, log2s, twiddles<T>(log2s - 1), twiddles<T>(log2s));
 }
 
 } // namespace fftdetail
