@@ -7,6 +7,7 @@
 // w[0 … 2^L − 1] are the scaling coefficients, w[2^j … 2^(j+1) − 1] the details of level j
 // (L ≤ j < J); level J − 1 is the finest and fills the second half.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,7 +44,6 @@ std::vector<float> inverseWaveletTransform(const std::vector<float>& w, const st
 
 namespace detail {
 
-/// Buffers that repeated transforms reuse; any length, grown on demand.
 /// One term c·s[m] of a filter sum over a shifted source array.
 struct WaveletTap {
     float coefficient;
