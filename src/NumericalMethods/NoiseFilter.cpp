@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "NumericalMethods/FFT.hpp"
@@ -57,7 +58,7 @@ bool spinCycles(const std::vector<float>& y, const std::vector<float>& filter, s
     constexpr std::size_t parallelLength = std::size_t{1} << 14;
     const std::size_t workers =
         N < parallelLength ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    if (workers == 1) {
+    auto oneAfterAnother = [&] {
         Slot slot;
         for (std::size_t k = 0; k < shifts; ++k) {
             pass(k, slot);
@@ -65,7 +66,9 @@ bool spinCycles(const std::vector<float>& y, const std::vector<float>& filter, s
                 return false;
         }
         return true;
-    }
+    };
+    if (workers == 1)
+        return oneAfterAnother();
 
     // Worker w computes the passes w, w + workers, … into its own slot, each once the calling thread
     // has consumed the slot's previous pass.
@@ -76,47 +79,54 @@ bool spinCycles(const std::vector<float>& y, const std::vector<float>& filter, s
     std::vector<char> done(shifts, 0);
     bool stop = false;
     std::exception_ptr failure;
+    struct StopOnExit {
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& stop;
+        ~StopOnExit() {
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+        }
+    };
+    bool started = true;
     {
         std::vector<std::jthread> threads;
-        struct StopOnExit {
-            std::mutex& mutex;
-            std::condition_variable& changed;
-            bool& stop;
-            ~StopOnExit() {
-                {
-                    std::lock_guard lock(mutex);
-                    stop = true;
-                }
-                changed.notify_all();
-            }
-        };
-        for (std::size_t w = 0; w < workers; ++w)
-            threads.emplace_back([&, w] {
-                for (std::size_t k = w; k < shifts; k += workers) {
-                    {
-                        std::unique_lock lock(mutex);
-                        changed.wait(lock, [&] { return slotFree[w] || stop; });
-                        if (stop)
-                            return;
-                        slotFree[w] = 0;
-                    }
-                    std::exception_ptr error;
-                    try {
-                        pass(k, slots[w]);
-                    } catch (...) {
-                        error = std::current_exception();
-                    }
-                    {
-                        std::lock_guard lock(mutex);
-                        done[k] = 1;
-                        if (error && !failure)
-                            failure = error;
-                    }
-                    changed.notify_all();
-                }
-            });
+        // Declared after the threads, so that it releases them before they are joined, however the
+        // block is left.
         const StopOnExit stopOnExit{mutex, changed, stop};
-        for (std::size_t k = 0; k < shifts; ++k) {
+        try {
+            for (std::size_t w = 0; w < workers; ++w)
+                threads.emplace_back([&, w] {
+                    for (std::size_t k = w; k < shifts; k += workers) {
+                        {
+                            std::unique_lock lock(mutex);
+                            changed.wait(lock, [&] { return slotFree[w] || stop; });
+                            if (stop)
+                                return;
+                            slotFree[w] = 0;
+                        }
+                        std::exception_ptr error;
+                        try {
+                            pass(k, slots[w]);
+                        } catch (...) {
+                            error = std::current_exception();
+                        }
+                        {
+                            std::lock_guard lock(mutex);
+                            done[k] = 1;
+                            if (error && !failure)
+                                failure = error;
+                        }
+                        changed.notify_all();
+                    }
+                });
+        } catch (const std::system_error&) {
+            started = false; // no threads to be had: the passes run here instead
+        }
+        for (std::size_t k = 0; started && k < shifts; ++k) {
             const std::size_t w = k % workers;
             {
                 std::unique_lock lock(mutex);
@@ -133,6 +143,8 @@ bool spinCycles(const std::vector<float>& y, const std::vector<float>& filter, s
             changed.notify_all();
         }
     }
+    if (!started)
+        return oneAfterAnother();
     if (failure)
         std::rethrow_exception(failure);
     return true;
