@@ -68,6 +68,14 @@ void BM_IRFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_IRFilter)->Unit(benchmark::kMillisecond);
 
+// The feed-forward case, d = [1], as the callers use it.
+void BM_IRFilterFeedForward(benchmark::State& state) {
+    const auto x = noise<float>(kSamples);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IRFilter(x, {0.25f, 0.5f, 0.25f}, {1.0f}));
+}
+BENCHMARK(BM_IRFilterFeedForward)->Unit(benchmark::kMillisecond);
+
 void BM_NoiseFilter(benchmark::State& state) {
     const auto x = noise<float>(kSamples);
     const auto which = static_cast<NoiseFilter::Value>(state.range(0));

@@ -1,6 +1,8 @@
 #include "NumericalMethods/FFT.hpp"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace numericalmethods {
 
@@ -24,7 +26,7 @@ std::vector<T> centredCorrelation(const std::vector<T>& x, const std::vector<T>&
     const std::ptrdiff_t h = static_cast<std::ptrdiff_t>(m / 2);
     const std::ptrdiff_t sn = static_cast<std::ptrdiff_t>(n);
     const std::ptrdiff_t sm = static_cast<std::ptrdiff_t>(m);
-    for (std::ptrdiff_t i = 0; i < sn; ++i) {
+    auto single = [&](std::ptrdiff_t i) {
         // Only the kernel taps that fall inside the signal contribute.
         const std::ptrdiff_t pLo = std::max<std::ptrdiff_t>(0, h - i);
         const std::ptrdiff_t pHi = std::min<std::ptrdiff_t>(sm, sn - i + h);
@@ -33,7 +35,44 @@ std::vector<T> centredCorrelation(const std::vector<T>& x, const std::vector<T>&
         for (std::ptrdiff_t p = pLo; p < pHi; ++p)
             sum += xs[p] * k[static_cast<std::size_t>(p)];
         out[static_cast<std::size_t>(i)] = sum;
+    };
+
+    // Where the whole kernel lies inside the signal, blocks of outputs are summed side by side in
+    // vector registers; each output still adds its taps from zero in kernel order.
+    typedef T Lanes __attribute__((vector_size(16)));
+    constexpr std::ptrdiff_t lanes = sizeof(Lanes) / sizeof(T);
+    constexpr std::ptrdiff_t block = lanes * 4;
+    auto load = [](const T* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const std::ptrdiff_t interiorBegin = std::min(h, sn);
+    const std::ptrdiff_t interiorEnd = std::max(interiorBegin, sn - sm + h + 1); // pHi = m below it
+    std::ptrdiff_t i = 0;
+    for (; i < interiorBegin; ++i)
+        single(i);
+    for (; i + block <= interiorEnd; i += block) {
+        Lanes s0 = {}, s1 = {}, s2 = {}, s3 = {};
+        const T* xs = x.data() + (i - h);
+        for (std::ptrdiff_t p = 0; p < sm; ++p) {
+            Lanes kp;
+            for (std::ptrdiff_t l = 0; l < lanes; ++l)
+                kp[l] = k[static_cast<std::size_t>(p)];
+            const T* xp = xs + p;
+            s0 += load(xp) * kp;
+            s1 += load(xp + lanes) * kp;
+            s2 += load(xp + 2 * lanes) * kp;
+            s3 += load(xp + 3 * lanes) * kp;
+        }
+        T* o = out.data() + i;
+        std::memcpy(o, &s0, sizeof s0);
+        std::memcpy(o + lanes, &s1, sizeof s1);
+        std::memcpy(o + 2 * lanes, &s2, sizeof s2);
+        std::memcpy(o + 3 * lanes, &s3, sizeof s3);
     }
+    for (; i < sn; ++i)
+        single(i);
     return out;
 }
 

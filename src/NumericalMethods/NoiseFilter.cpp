@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "NumericalMethods/FFT.hpp"
 #include "NumericalMethods/WaveLab.hpp"
@@ -24,6 +31,150 @@ void addScalar(std::vector<float>& x, float value) {
 }
 
 float minimum(const std::vector<float>& x) { return *std::min_element(x.begin(), x.end()); }
+
+/// The 16 passes of cycle spinning over the padded signal y (N = 2^J values): for k = 0 … 15 the
+/// signal shifted by k is transformed, thresholded and transformed back, and `consume(s, back)` gets
+/// the result, still shifted by s = k (0 for a shift beyond the length, which leaves the signal as it
+/// is both ways). `consume` runs on the calling thread, in the order of k, and returns false to stop;
+/// the result is then false. Long signals run the passes on several threads; each pass is computed
+/// alone, so the results do not depend on the number of threads.
+bool spinCycles(const std::vector<float>& y, const std::vector<float>& filter, std::int64_t level,
+                WlThresholding threshold, const std::function<bool(std::size_t, const std::vector<float>&)>& consume) {
+    constexpr std::size_t shifts = 16;
+    const std::size_t N = y.size();
+    auto shiftOf = [N](std::size_t k) { return k <= N ? k % N : 0; };
+    struct Slot {
+        std::vector<float> values;
+        detail::WaveletWorkspace work;
+    };
+    auto pass = [&](std::size_t k, Slot& slot) {
+        slot.values.resize(N);
+        detail::forwardWaveletTransform(y.data(), N, filter, level, slot.values.data(), slot.work, shiftOf(k));
+        detail::thresholdWavelet(slot.values, level, threshold);
+        detail::inverseWaveletTransform(slot.values.data(), N, filter, level, slot.values.data(), slot.work);
+    };
+
+    // Below some ten thousand samples a pass takes well under a millisecond: not worth a thread.
+    constexpr std::size_t parallelLength = std::size_t{1} << 14;
+    const std::size_t workers =
+        N < parallelLength ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    auto oneAfterAnother = [&] {
+        Slot slot;
+        for (std::size_t k = 0; k < shifts; ++k) {
+            pass(k, slot);
+            if (!consume(shiftOf(k), slot.values))
+                return false;
+        }
+        return true;
+    };
+    if (workers == 1)
+        return oneAfterAnother();
+
+    // Worker w computes the passes w, w + workers, … into its own slot, each once the calling thread
+    // has consumed the slot's previous pass.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Slot> slots(workers);
+    std::vector<char> slotFree(workers, 1);
+    std::vector<char> done(shifts, 0);
+    bool stop = false;
+    std::exception_ptr failure;
+    struct StopOnExit {
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& stop;
+        ~StopOnExit() {
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+        }
+    };
+    bool started = true;
+    {
+        std::vector<std::jthread> threads;
+        // Declared after the threads, so that it releases them before they are joined, however the
+        // block is left.
+        const StopOnExit stopOnExit{mutex, changed, stop};
+        try {
+            for (std::size_t w = 0; w < workers; ++w)
+                threads.emplace_back([&, w] {
+                    for (std::size_t k = w; k < shifts; k += workers) {
+                        {
+                            std::unique_lock lock(mutex);
+                            changed.wait(lock, [&] { return slotFree[w] || stop; });
+                            if (stop)
+                                return;
+                            slotFree[w] = 0;
+                        }
+                        std::exception_ptr error;
+                        try {
+                            pass(k, slots[w]);
+                        } catch (...) {
+                            error = std::current_exception();
+                        }
+                        {
+                            std::lock_guard lock(mutex);
+                            done[k] = 1;
+                            if (error && !failure)
+                                failure = error;
+                        }
+                        changed.notify_all();
+                    }
+                });
+        } catch (const std::system_error&) {
+            started = false; // no threads to be had: the passes run here instead
+        }
+        for (std::size_t k = 0; started && k < shifts; ++k) {
+            const std::size_t w = k % workers;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return done[k] || failure; });
+                if (failure)
+                    break;
+            }
+            if (!consume(shiftOf(k), slots[w].values))
+                return false;
+            {
+                std::lock_guard lock(mutex);
+                slotFree[w] = 1;
+            }
+            changed.notify_all();
+        }
+    }
+    if (!started)
+        return oneAfterAnother();
+    if (failure)
+        std::rethrow_exception(failure);
+    return true;
+}
+
+/// Over the values of v (a multiple of four, padded with NaN beyond the w that count): how many sort
+/// below `a`, and how many `b` does not sort below, in the order of the median filter (NaN above
+/// every number).
+std::pair<std::size_t, std::size_t> ranks(const float* v, std::size_t padded, std::size_t w, float a, float b) {
+    typedef float Floats4 __attribute__((vector_size(16)));
+    typedef std::int32_t Ints4 __attribute__((vector_size(16)));
+    const Floats4 a4 = {a, a, a, a};
+    const Floats4 b4 = {b, b, b, b};
+    const Ints4 aIsNan = a4 != a4;
+    const Ints4 bIsNumber = b4 == b4;
+    Ints4 below = {0, 0, 0, 0};
+    Ints4 notAbove = {0, 0, 0, 0};
+    for (std::size_t j = 0; j < padded; j += 4) {
+        Floats4 x;
+        std::memcpy(&x, v + j, sizeof x);
+        const Ints4 xIsNan = x != x;
+        below += (x < a4) | (aIsNan & ~xIsNan); // masks are −1 where true
+        notAbove += ~((b4 < x) | (xIsNan & bIsNumber));
+    }
+    const auto countBelow = static_cast<std::size_t>(-(below[0] + below[1] + below[2] + below[3]));
+    auto countNotAbove = static_cast<std::size_t>(-(notAbove[0] + notAbove[1] + notAbove[2] + notAbove[3]));
+    if (std::isnan(b)) // the NaN padding is not above a NaN either
+        countNotAbove -= padded - w;
+    return {countBelow, countNotAbove};
+}
 
 } // namespace
 
@@ -77,15 +228,11 @@ void smooth(std::vector<float>& x, std::int64_t width, bool edge_truncate, const
     for (std::int64_t j = 0; j < w; ++j)
         sum += x[static_cast<std::size_t>(j)];
     for (std::int64_t i = h;; ++i) {
-        out[static_cast<std::size_t>(i)] = static_cast<float>(sum);
+        out[static_cast<std::size_t>(i)] = static_cast<float>(sum) / fw;
         if (i + h + 1 >= c)
             break;
         sum += static_cast<double>(x[static_cast<std::size_t>(i + h + 1)]) - x[static_cast<std::size_t>(i - h)];
     }
-    if (detail::isCancelled(isDisposed))
-        return;
-    for (std::int64_t i = h; i < c - h; ++i)
-        out[static_cast<std::size_t>(i)] /= fw;
     if (detail::isCancelled(isDisposed))
         return;
     x = std::move(out);
@@ -106,47 +253,31 @@ void detail::leeFilter(std::vector<float>& x, std::int64_t n, const IsDisposed& 
     if (std::all_of(mean.begin(), mean.end(), [](float v) { return v == 0.0f; }))
         return;
 
+    // The element-wise steps run fused in two passes; each value goes through the same operations
+    // as step by step. The local mean squared is recomputed rather than stored.
     const std::size_t size = x.size();
-    std::vector<float> mean2(size), dev(size), var(size);
-    for (std::size_t i = 0; i < size; ++i)
-        mean2[i] = mean[i] * mean[i];
-    if (isCancelled(isDisposed))
-        return;
-    for (std::size_t i = 0; i < size; ++i)
+    std::vector<float> dev(size), var(size);
+    for (std::size_t i = 0; i < size; ++i) {
         dev[i] = x[i] - mean[i];
-    if (isCancelled(isDisposed))
-        return;
-    for (std::size_t i = 0; i < size; ++i)
         var[i] = dev[i] * dev[i];
+    }
     if (isCancelled(isDisposed))
         return;
     ::numericalmethods::smooth(var, w, true);
+    if (isCancelled(isDisposed))
+        return;
 
     constexpr float oneOver26 = 1.0f / 26.0f;
-    std::vector<float> z(size), k(size);
-    for (std::size_t i = 0; i < size; ++i)
-        z[i] = (var[i] + mean2[i]) * oneOver26;
-    if (isCancelled(isDisposed))
-        return;
-    for (std::size_t i = 0; i < size; ++i)
-        z[i] -= mean2[i];
-    if (isCancelled(isDisposed))
-        return;
-    for (float& v : z)
-        v = std::max(v, 0.0f);
-    if (isCancelled(isDisposed))
-        return;
-    for (std::size_t i = 0; i < size; ++i)
-        k[i] = 25.0f * mean2[i] + z[i];
-    if (isCancelled(isDisposed))
-        return;
-    // Where both the local mean and Z vanish the gain is 0/0: take the local mean there.
-    for (std::size_t i = 0; i < size; ++i)
-        k[i] = k[i] == 0.0f ? 0.0f : z[i] / k[i];
-    if (isCancelled(isDisposed))
-        return;
-    for (std::size_t i = 0; i < size; ++i)
-        x[i] = mean[i] + k[i] * dev[i];
+    for (std::size_t i = 0; i < size; ++i) {
+        const float mean2 = mean[i] * mean[i];
+        float z = (var[i] + mean2) * oneOver26;
+        z -= mean2;
+        z = std::max(z, 0.0f);
+        const float k = 25.0f * mean2 + z;
+        // Where both the local mean and Z vanish the gain is 0/0: take the local mean there.
+        const float gain = k == 0.0f ? 0.0f : z / k;
+        x[i] = mean[i] + gain * dev[i];
+    }
 }
 
 void leeFilter(std::vector<float>& x, std::int64_t halfWidth, const IsDisposed& isDisposed) {
@@ -165,20 +296,29 @@ void medianFilter(std::vector<float>& x, std::int64_t halfWidth, const IsDispose
     for (std::int64_t j = -halfWidth; j <= halfWidth; ++j)
         window.push_back(at(j));
     // NaN sorts above every number, so the order stays strict-weak.
-    auto less = [](float a, float b) { return std::isless(a, b) || (std::isnan(b) && !std::isnan(a)); };
+    auto less = [](float a, float b) { return std::isless(a, b) | (std::isnan(b) & !std::isnan(a)); };
     std::sort(window.begin(), window.end(), less);
     std::vector<float> out(x.size());
+    // NaN padding up to a multiple of four for the rank counts; it stays beyond the window.
+    const std::size_t padded = (static_cast<std::size_t>(w) + 3) / 4 * 4;
+    window.resize(padded, std::numeric_limits<float>::quiet_NaN());
+    float* const first = window.data();
     for (std::int64_t i = 0;; ++i) {
         out[static_cast<std::size_t>(i)] = window[static_cast<std::size_t>(halfWidth)];
         if (i + 1 == c)
             break;
         const float outgoing = at(i - halfWidth);
         const float incoming = at(i + halfWidth + 1);
-        auto pos = std::lower_bound(window.begin(), window.end(), outgoing, less);
-        while (pos != window.end() && !(*pos == outgoing || (std::isnan(*pos) && std::isnan(outgoing))))
-            ++pos;
-        window.erase(pos);
-        window.insert(std::upper_bound(window.begin(), window.end(), incoming, less), incoming);
+        // Ranks by counting, free of data-dependent branches: the outgoing sample sits where its
+        // lower bound is (equal values are interchangeable), and the incoming one goes after the
+        // values not above it, as erasing the one and inserting the other would place them.
+        const auto [pos, notAbove] = ranks(first, padded, static_cast<std::size_t>(w), outgoing, incoming);
+        const std::size_t slot = notAbove - !less(incoming, first[pos]);
+        for (std::size_t j = pos; j > slot; --j)
+            first[j] = first[j - 1];
+        for (std::size_t j = pos; j < slot; ++j)
+            first[j] = first[j + 1];
+        first[slot] = incoming;
         if ((i & 0xffff) == 0xffff && detail::isCancelled(isDisposed))
             return;
     }
@@ -248,19 +388,19 @@ std::optional<std::vector<float>> detail::waveletShrinkage(const std::vector<flo
     if (isCancelled(isDisposed))
         return std::nullopt;
 
-    constexpr std::int64_t shifts = 16;
     std::vector<float> accumulator(N, 0.0f);
-    for (std::int64_t k = 0; k < shifts; ++k) {
-        auto w = forwardWaveletTransform(circularShift(y, k), filter, level);
-        w = thresholdWavelet(w, level, threshold);
-        const auto back = circularShift(inverseWaveletTransform(w, filter, level), -k);
+    // Shifted back by −s: accumulator[i] gets back[(i + s) mod N].
+    auto accumulate = [&](std::size_t s, const std::vector<float>& back) {
         if (isCancelled(isDisposed))
-            return std::nullopt;
-        for (std::size_t i = 0; i < N; ++i)
-            accumulator[i] += back[i];
-        if (isCancelled(isDisposed))
-            return std::nullopt;
-    }
+            return false;
+        for (std::size_t i = 0; i + s < N; ++i)
+            accumulator[i] += back[i + s];
+        for (std::size_t i = N - s; i < N; ++i)
+            accumulator[i] += back[i + s - N];
+        return !isCancelled(isDisposed);
+    };
+    if (!spinCycles(y, filter, level, threshold, accumulate))
+        return std::nullopt;
     for (float& v : accumulator)
         v /= 16.0f;
     if (isCancelled(isDisposed))

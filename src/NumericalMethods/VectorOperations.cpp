@@ -27,12 +27,15 @@ T medianOf(const std::vector<T>& values) {
         return T(0);
     if (values.size() == 1)
         return values[0];
+    // Partial ordering suffices: the element that sorting would put in the middle, and for an even
+    // count the largest of those below it.
     std::vector<T> sorted(values);
-    std::sort(sorted.begin(), sorted.end());
     const std::size_t n = sorted.size();
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
     if (n % 2 == 1)
-        return sorted[n / 2];
-    return (sorted[n / 2 - 1] + sorted[n / 2]) * T(0.5);
+        return *middle;
+    return (*std::max_element(sorted.begin(), middle) + *middle) * T(0.5);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "NumericalMethods/WaveLab.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -59,39 +61,196 @@ void checkFilter(const std::vector<float>& h, const char* operation) {
         precondition(fmt::format("{}: the filter is empty", operation));
 }
 
-// The four filtering steps of one level, each a closed form of the periodic filtering followed by
-// down- or upsampling, so that no intermediate arrays are needed.
+// Filtering of one level. The output at m is a sum of taps c_t · s_t[m] over a few shifted source
+// arrays, accumulated from zero in a fixed tap order; the sources are the even and odd samples of the
+// level extended periodically at both ends, so that the inner loops read contiguous memory without
+// index wrapping. Vectorising across m keeps every output's own order of additions, so the results
+// are those of the plain sums bit for bit.
 
-std::vector<float> upsampleLowPass(const std::vector<float>& c, const std::vector<float>& h) {
-    // periodicConvolution(upSample(c, 2), h): only even positions of the upsampled signal are non-zero.
-    const std::int64_t n2 = 2 * size(c);
-    const std::int64_t p = size(h);
-    const Period period(n2);
-    std::vector<float> y(static_cast<std::size_t>(n2));
-    for (std::int64_t i = 0; i < n2; ++i) {
-        float sum = 0.0f;
-        std::int64_t k = p - 1;
-        if ((k - i) % 2 != 0)
-            --k;
-        for (; k >= 0; k -= 2)
-            sum += h[static_cast<std::size_t>(k)] * c[period(i - k) / 2];
-        y[static_cast<std::size_t>(i)] = sum;
-    }
-    return y;
+typedef float Floats4 __attribute__((vector_size(16)));
+
+inline Floats4 load4(const float* p) {
+    Floats4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-void addUpsampleHighPass(std::vector<float>& y, const float* d, const std::vector<float>& h) {
-    // periodicCorrelation(circularShift(upSample(d, 2), +1), mirrorFilter(h)), added to y.
-    const std::int64_t n2 = size(y);
-    const std::int64_t p = size(h);
-    const Period period(n2);
-    const std::vector<float> g = mirrorFilter(h);
-    for (std::int64_t i = 0; i < n2; ++i) {
-        float sum = 0.0f;
-        for (std::int64_t k = (i + 1) % 2; k < p; k += 2)
-            sum += g[static_cast<std::size_t>(k)] * d[period(i + k - 1) / 2];
-        y[static_cast<std::size_t>(i)] += sum;
+inline void store4(float* p, Floats4 v) { std::memcpy(p, &v, sizeof v); }
+
+using Tap = detail::WaveletTap;
+
+/// A group of filter taps: the sum over [begin, split) plus, when split < end, the sum over
+/// [split, end), each accumulated from zero in tap order.
+struct TapGroups {
+    const Tap* begin;
+    const Tap* split;
+    const Tap* end;
+};
+
+constexpr std::size_t blockLength = 32;
+
+/// 32 consecutive sums held in vector registers.
+struct Block {
+    Floats4 v[blockLength / 4];
+};
+
+inline void accumulate(Block& sums, const Tap* first, const Tap* last, std::size_t m) {
+    for (const Tap* t = first; t != last; ++t) {
+        const Floats4 c = {t->coefficient, t->coefficient, t->coefficient, t->coefficient};
+        const float* s = t->source + m;
+        for (std::size_t j = 0; j < blockLength / 4; ++j)
+            sums.v[j] += c * load4(s + 4 * j);
     }
+}
+
+/// The sums of outputs m … m + 31.
+inline Block blockSums(const TapGroups& g, std::size_t m) {
+    Block a{};
+    accumulate(a, g.begin, g.split, m);
+    if (g.split != g.end) {
+        Block b{};
+        accumulate(b, g.split, g.end, m);
+        for (std::size_t j = 0; j < blockLength / 4; ++j)
+            a.v[j] += b.v[j];
+    }
+    return a;
+}
+
+/// The sum of output m alone, in the same order as `blockSums`.
+inline float singleSum(const TapGroups& g, std::size_t m) {
+    float a = 0.0f;
+    for (const Tap* t = g.begin; t != g.split; ++t)
+        a += t->coefficient * t->source[m];
+    if (g.split != g.end) {
+        float b = 0.0f;
+        for (const Tap* t = g.split; t != g.end; ++t)
+            b += t->coefficient * t->source[m];
+        a += b;
+    }
+    return a;
+}
+
+/// out[m] for m < count.
+void weightedSums(float* out, std::size_t count, const TapGroups& g) {
+    std::size_t m = 0;
+    for (; m + blockLength <= count; m += blockLength) {
+        const Block sums = blockSums(g, m);
+        for (std::size_t j = 0; j < blockLength / 4; ++j)
+            store4(out + m + 4 * j, sums.v[j]);
+    }
+    for (; m < count; ++m)
+        out[m] = singleSum(g, m);
+}
+
+/// out[2m] from the even groups and out[2m + 1] from the odd groups, for m < count.
+void interleavedSums(float* out, std::size_t count, const TapGroups& even, const TapGroups& odd) {
+    std::size_t m = 0;
+    for (; m + blockLength <= count; m += blockLength) {
+        const Block e = blockSums(even, m);
+        const Block o = blockSums(odd, m);
+        float* y = out + 2 * m;
+        for (std::size_t j = 0; j < blockLength / 4; ++j) {
+            store4(y + 8 * j, __builtin_shufflevector(e.v[j], o.v[j], 0, 4, 1, 5));
+            store4(y + 8 * j + 4, __builtin_shufflevector(e.v[j], o.v[j], 2, 6, 3, 7));
+        }
+    }
+    for (; m < count; ++m) {
+        out[2 * m] = singleSum(even, m);
+        out[2 * m + 1] = singleSum(odd, m);
+    }
+}
+
+/// buffer[pad + t] = x[(stride·t + offset) mod n] for t from −pad to count + pad − 1.
+/// The buffer's storage, at least `size` values long; it only grows, so that a workspace reused for
+/// the levels of many transforms stops allocating after the first.
+float* storage(std::vector<float>& buffer, std::size_t size) {
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer.data();
+}
+
+void extendPeriodically(std::vector<float>& buffer, const float* x, std::size_t n, std::size_t stride,
+                        std::size_t offset, std::size_t count, std::size_t pad) {
+    float* b = storage(buffer, count + 2 * pad) + pad;
+    auto gather = [stride](float* to, std::size_t length, const float* from) {
+        if (stride == 1)
+            std::copy(from, from + length, to);
+        else
+            for (std::size_t t = 0; t < length; ++t)
+                to[t] = from[stride * t];
+    };
+    if (offset < n && stride * count <= n) {
+        // At most one wrap: the samples up to the end of x, then those from its start.
+        const std::size_t split = std::min(count, (n - offset + stride - 1) / stride);
+        gather(b, split, x + offset);
+        if (split < count)
+            gather(b + split, count - split, x + (stride * split + offset - n));
+    } else {
+        for (std::size_t t = 0; t < count; ++t)
+            b[t] = x[(stride * t + offset) % n];
+    }
+    const auto sn = static_cast<std::int64_t>(n);
+    for (std::size_t i = 1; i <= pad; ++i) {
+        const auto before = static_cast<std::int64_t>(stride) * -static_cast<std::int64_t>(i) +
+                            static_cast<std::int64_t>(offset);
+        b[-static_cast<std::ptrdiff_t>(i)] = x[wrap(before, sn)];
+        b[count - 1 + i] = x[(stride * (count - 1 + i) + offset) % n];
+    }
+}
+
+/// One level of the forward transform of x circularly shifted by `shift` < n (n values, n even): the
+/// n/2 coarse values
+/// Σ_{k=0…p−1} h[k]·x[(2m + k) mod n] into `coarse` and the n/2 details
+/// Σ_{k=p−1…0} g[k]·x[(2m + 1 − k) mod n] into `detail` (g the mirror filter of h).
+void analyseLevel(const float* x, std::size_t n, std::size_t shift, const std::vector<float>& h, float* coarse,
+                  float* detail, detail::WaveletWorkspace& work) {
+    const std::size_t half = n / 2;
+    const std::size_t p = h.size();
+    const std::size_t pad = p / 2;
+    // Sample i of the shifted signal is x[(i − shift) mod n].
+    const std::size_t start = (n - shift) % n;
+    extendPeriodically(work.firstSource, x, n, 2, start, half, pad);
+    extendPeriodically(work.secondSource, x, n, 2, (start + 1) % n, half, pad);
+    const float* even = work.firstSource.data() + pad;
+    const float* odd = work.secondSource.data() + pad;
+    auto& taps = work.taps;
+    taps.clear();
+    for (std::size_t k = 0; k < p; ++k)
+        taps.push_back({h[k], (k % 2 == 0 ? even : odd) + k / 2});
+    for (std::size_t k = p; k-- > 0;) {
+        const float g = k % 2 == 0 ? h[k] : -h[k];
+        taps.push_back({g, (k % 2 == 0 ? odd : even) - static_cast<std::ptrdiff_t>(k / 2)});
+    }
+    const Tap* t = taps.data();
+    weightedSums(coarse, half, {t, t + p, t + p});
+    weightedSums(detail, half, {t + p, t + 2 * p, t + 2 * p});
+}
+
+/// One level of the inverse transform: from `half` coarse values c and details d the 2·half values
+/// y[i] = Σ_{k ≡ i mod 2, k descending} h[k]·c[((i − k)/2) mod half]
+///      + Σ_{k ≢ i mod 2, k ascending} g[k]·d[((i + k − 1)/2) mod half].
+void synthesiseLevel(const float* c, const float* d, std::size_t half, const std::vector<float>& h, float* y,
+                     detail::WaveletWorkspace& work) {
+    const std::size_t p = h.size();
+    const std::size_t pad = p / 2;
+    extendPeriodically(work.firstSource, c, half, 1, 0, half, pad);
+    extendPeriodically(work.secondSource, d, half, 1, 0, half, pad);
+    const float* cs = work.firstSource.data() + pad;
+    const float* ds = work.secondSource.data() + pad;
+    auto& taps = work.taps;
+    taps.clear();
+    std::size_t splits[2];
+    for (std::size_t parity = 0; parity < 2; ++parity) {
+        for (std::size_t k = p; k-- > 0;)
+            if (k % 2 == parity)
+                taps.push_back({h[k], cs - static_cast<std::ptrdiff_t>(k / 2)});
+        splits[parity] = taps.size();
+        for (std::size_t k = 1 - parity; k < p; k += 2)
+            taps.push_back({k % 2 == 0 ? h[k] : -h[k], ds + (k + parity - 1) / 2});
+    }
+    const Tap* t = taps.data();
+    const std::size_t evenEnd = p; // (p + 1)/2 even and p/2 odd indices
+    interleavedSums(y, half, {t, t + splits[0], t + evenEnd}, {t + evenEnd, t + splits[1], t + taps.size()});
 }
 
 } // namespace
@@ -189,32 +348,51 @@ std::vector<float> downsampleLowPass(const std::vector<float>& x, const std::vec
     return c;
 }
 
+void detail::forwardWaveletTransform(const float* x, std::size_t n, const std::vector<float>& h, std::int64_t L,
+                                     float* w, WaveletWorkspace& work, std::size_t shift) {
+    const auto J = static_cast<std::int64_t>(std::countr_zero(n));
+    if (L >= J) {
+        std::rotate_copy(x, x + (n - shift), x + n, w);
+        return;
+    }
+    // The coarse values of each level replace those of the level before in one buffer; its
+    // samples have been copied into the extended even and odd arrays by then.
+    float* coarse = storage(work.coarse, n / 2);
+    const float* beta = x;
+    for (std::int64_t j = J - 1; j >= L; --j) {
+        const std::size_t length = static_cast<std::size_t>(pow2(j + 1));
+        analyseLevel(beta, length, j == J - 1 ? shift : 0, h, coarse, w + pow2(j), work);
+        beta = coarse;
+    }
+    std::copy(beta, beta + pow2(L), w);
+}
+
+void detail::inverseWaveletTransform(const float* w, std::size_t n, const std::vector<float>& h, std::int64_t L,
+                                     float* y, WaveletWorkspace& work) {
+    const auto J = static_cast<std::int64_t>(std::countr_zero(n));
+    std::copy(w, w + pow2(std::min(L, J)), y);
+    for (std::int64_t j = L; j < J; ++j)
+        synthesiseLevel(y, w + pow2(j), static_cast<std::size_t>(pow2(j)), h, y, work);
+}
+
 std::vector<float> forwardWaveletTransform(const std::vector<float>& x, const std::vector<float>& h,
                                            std::int64_t L) {
-    const std::int64_t J = checkedLevels(x, L, "forwardWaveletTransform");
+    checkedLevels(x, L, "forwardWaveletTransform");
     checkFilter(h, "forwardWaveletTransform");
-    std::vector<float> w(x.size(), 0.0f);
-    std::vector<float> beta = x;
-    for (std::int64_t j = J - 1; j >= L; --j) {
-        const auto detail = downsampleHighPass(beta, h);
-        std::copy(detail.begin(), detail.end(), w.begin() + pow2(j));
-        beta = downsampleLowPass(beta, h);
-    }
-    std::copy(beta.begin(), beta.begin() + pow2(L), w.begin());
+    std::vector<float> w(x.size());
+    detail::WaveletWorkspace work;
+    detail::forwardWaveletTransform(x.data(), x.size(), h, L, w.data(), work);
     return w;
 }
 
 std::vector<float> inverseWaveletTransform(const std::vector<float>& w, const std::vector<float>& h,
                                            std::int64_t L) {
-    const std::int64_t J = checkedLevels(w, L, "inverseWaveletTransform");
+    checkedLevels(w, L, "inverseWaveletTransform");
     checkFilter(h, "inverseWaveletTransform");
-    std::vector<float> c(w.begin(), w.begin() + pow2(L));
-    for (std::int64_t j = L; j < J; ++j) {
-        auto next = upsampleLowPass(c, h);
-        addUpsampleHighPass(next, w.data() + pow2(j), h);
-        c = std::move(next);
-    }
-    return c;
+    std::vector<float> y(w.size());
+    detail::WaveletWorkspace work;
+    detail::inverseWaveletTransform(w.data(), w.size(), h, L, y.data(), work);
+    return y;
 }
 
 // --- Thresholding ------------------------------------------------------------------------------
@@ -226,18 +404,38 @@ std::vector<float> hardThreshold(const std::vector<float>& y, float t) {
     return out;
 }
 
-std::vector<float> softThreshold(const std::vector<float>& y, float t) {
-    std::vector<float> out(y.size());
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        const float v = y[i];
-        if (v >= 0.0f) {
-            const float r = v - t;
-            out[i] = (r + std::fabs(r)) / 2.0f;
-        } else {
-            const float r = -v - t;
-            out[i] = -((r + std::fabs(r)) / 2.0f);
-        }
+namespace {
+
+/// sign(v) · max(|v| − t, 0) over [begin, end), in place; −shrunk where v is negative or not a number.
+void softThresholdInPlace(float* begin, float* end, float t) {
+    typedef std::int32_t Ints4 __attribute__((vector_size(16)));
+    const auto count = static_cast<std::size_t>(end - begin);
+    const Floats4 t4 = {t, t, t, t};
+    const Floats4 half4 = {0.5f, 0.5f, 0.5f, 0.5f};
+    const Ints4 signBit = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    const Ints4 magnitudeBits = ~signBit;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Floats4 v = load4(begin + i);
+        const Floats4 r = reinterpret_cast<Floats4>(reinterpret_cast<Ints4>(v) & magnitudeBits) - t4;
+        const Floats4 shrunk = (r + reinterpret_cast<Floats4>(reinterpret_cast<Ints4>(r) & magnitudeBits)) * half4;
+        // Negation flips the sign bit: flip it where v >= 0 does not hold.
+        const Ints4 flip = ~(v >= 0.0f) & signBit;
+        store4(begin + i, reinterpret_cast<Floats4>(reinterpret_cast<Ints4>(shrunk) ^ flip));
     }
+    for (; i < count; ++i) {
+        const float v = begin[i];
+        const float r = std::fabs(v) - t;
+        const float shrunk = (r + std::fabs(r)) * 0.5f;
+        begin[i] = v >= 0.0f ? shrunk : -shrunk;
+    }
+}
+
+} // namespace
+
+std::vector<float> softThreshold(const std::vector<float>& y, float t) {
+    std::vector<float> out(y);
+    softThresholdInPlace(out.data(), out.data() + out.size(), t);
     return out;
 }
 
@@ -299,10 +497,15 @@ std::vector<float> minMaxThreshold(const std::vector<float>& y) {
 }
 
 std::vector<float> thresholdWavelet(const std::vector<float>& w, std::int64_t L, WlThresholding rule) {
-    const std::int64_t J = checkedLevels(w, L, "thresholdWavelet");
     std::vector<float> out = w;
+    detail::thresholdWavelet(out, L, rule);
+    return out;
+}
+
+void detail::thresholdWavelet(std::vector<float>& out, std::int64_t L, WlThresholding rule) {
+    const std::int64_t J = checkedLevels(out, L, "thresholdWavelet");
     if (L == J)
-        return out;
+        return;
     const auto first = out.begin() + pow2(L);
 
     auto replaceRange = [](auto begin, const std::vector<float>& values) {
@@ -311,9 +514,8 @@ std::vector<float> thresholdWavelet(const std::vector<float>& w, std::int64_t L,
 
     switch (rule) {
     case WlThresholding::visu: {
-        const std::vector<float> detail(first, out.end());
-        const float m = static_cast<float>(detail.size());
-        replaceRange(first, softThreshold(detail, std::sqrt(2.0f * std::log(m))));
+        const float m = static_cast<float>(out.end() - first);
+        softThresholdInPlace(&*first, out.data() + out.size(), std::sqrt(2.0f * std::log(m)));
         break;
     }
     case WlThresholding::minMax: {
@@ -349,7 +551,6 @@ std::vector<float> thresholdWavelet(const std::vector<float>& w, std::int64_t L,
         }
         break;
     }
-    return out;
 }
 
 } // namespace numericalmethods

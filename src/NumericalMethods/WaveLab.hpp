@@ -7,6 +7,7 @@
 // w[0 … 2^L − 1] are the scaling coefficients, w[2^j … 2^(j+1) − 1] the details of level j
 // (L ≤ j < J); level J − 1 is the finest and fills the second half.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,32 @@ std::vector<float> forwardWaveletTransform(const std::vector<float>& x, const st
 /// Inverse of `forwardWaveletTransform` for the same filter and level.
 std::vector<float> inverseWaveletTransform(const std::vector<float>& w, const std::vector<float>& h,
                                            std::int64_t L);
+
+namespace detail {
+
+/// One term c·s[m] of a filter sum over a shifted source array.
+struct WaveletTap {
+    float coefficient;
+    const float* source;
+};
+
+/// Buffers that repeated transforms reuse; any length, grown on demand.
+struct WaveletWorkspace {
+    std::vector<float> firstSource, secondSource, coarse;
+    std::vector<WaveletTap> taps;
+};
+
+/// The transforms on raw arrays of n = 2^J values (checked by the callers), with the filter non-empty
+/// and 0 ≤ L ≤ J. The forward transform takes x circularly shifted by `shift` < n (sample i is
+/// x[(i − shift) mod n]) and must not write over x; the inverse may write over w.
+void forwardWaveletTransform(const float* x, std::size_t n, const std::vector<float>& h, std::int64_t L, float* w,
+                             WaveletWorkspace& work, std::size_t shift = 0);
+void inverseWaveletTransform(const float* w, std::size_t n, const std::vector<float>& h, std::int64_t L, float* y,
+                             WaveletWorkspace& work);
+/// `thresholdWavelet` in place.
+void thresholdWavelet(std::vector<float>& w, std::int64_t L, WlThresholding rule);
+
+} // namespace detail
 
 // --- Thresholding ------------------------------------------------------------------------------
 

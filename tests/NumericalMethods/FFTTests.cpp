@@ -90,6 +90,48 @@ TEST(FFTTests, ComplexAndRealTransformsMatchDirectDFT) {
     }
 }
 
+// Twiddle factors that drift with the transform length (as a trigonometric recurrence does) leave
+// errors of order 1e-11 at a million points; exact factors stay near the rounding of the sums.
+TEST(FFTTests, LargeTransformsStayAccurate) {
+    const std::size_t M = std::size_t{1} << 20;
+    std::mt19937 gen(3);
+    std::normal_distribution<double> noise;
+    std::vector<double> z(2 * M);
+    for (auto& v : z)
+        v = noise(gen);
+    std::vector<long double> cosines(M), sines(M);
+    for (std::size_t j = 0; j < M; ++j) {
+        const long double angle = 2.0L * 3.141592653589793238462643383279502884L * static_cast<long double>(j) /
+                                  static_cast<long double>(M);
+        cosines[j] = cosl(angle);
+        sines[j] = sinl(angle);
+    }
+    std::vector<double> t = z;
+    FFT::complexFFT(t, true);
+    for (std::size_t k : {std::size_t{1}, std::size_t{1000}, std::size_t{262143}, M / 2, M - 1}) {
+        long double re = 0, im = 0;
+        for (std::size_t j = 0; j < M; ++j) {
+            const std::size_t a = j * k % M;
+            re += z[2 * j] * cosines[a] - z[2 * j + 1] * sines[a];
+            im += z[2 * j] * sines[a] + z[2 * j + 1] * cosines[a];
+        }
+        EXPECT_LT(std::hypot(double(t[2 * k] - re), double(t[2 * k + 1] - im)), 4e-12) << k;
+    }
+    FFT::complexFFT(t, false);
+    double roundTrip = 0;
+    for (std::size_t i = 0; i < z.size(); ++i)
+        roundTrip = std::max(roundTrip, std::abs(t[i] / double(M) - z[i]));
+    EXPECT_LT(roundTrip, 2e-14);
+
+    std::vector<double> x(z.begin(), z.begin() + M);
+    FFT::realft(x, true);
+    FFT::realft(x, false);
+    roundTrip = 0;
+    for (std::size_t i = 0; i < M; ++i)
+        roundTrip = std::max(roundTrip, std::abs(x[i] / double(M / 2) - z[i]));
+    EXPECT_LT(roundTrip, 2e-14);
+}
+
 TEST(FFTTests, ConvolutionAndDeconvolution) {
     const std::size_t n = 16;
     std::vector<double> data(n);

@@ -6,6 +6,7 @@
 #include "CapturedLog.hpp"
 #include "NumericalMethods/DenoisingFilter.hpp"
 #include "NumericalMethods/NoiseFilter.hpp"
+#include "NumericalMethods/WaveLab.hpp"
 
 using namespace numericalmethods;
 
@@ -235,6 +236,34 @@ TEST(NoiseFilterTests, WaveletShrinkageDenoisesAndKeepsTheLength) {
     wavelet.filter(cancelled, 0, std::nullopt, false, 1.0f, 2, WlWaveletType::haar, 0, WlThresholding::visu,
                    [] { return true; });
     EXPECT_TRUE(cancelled.empty());
+}
+
+// Long signals spread the 16 passes over threads: the result must still be the plain average of the
+// passes, added in shift order, bit for bit.
+TEST(NoiseFilterTests, LongWaveletShrinkageIsTheOrderedMeanOfTheShiftedPasses) {
+    const std::size_t n = 40000; // padded to 65536
+    auto x = whiteNoise(n, 1.0f, 5);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] += i % 5000 < 2500 ? 2.0f : -1.0f;
+    const float sigma = 0.5f;
+    const auto h = makeOrthonormalWaveletFilter(WlWaveletType::daubechies, 6);
+    for (auto rule : {WlThresholding::visu, WlThresholding::sure}) {
+        std::vector<float> y(65536, 0.0f);
+        for (std::size_t i = 0; i < n; ++i)
+            y[i] = x[i] / sigma;
+        std::vector<float> sum(y.size(), 0.0f);
+        for (std::int64_t k = 0; k < 16; ++k) {
+            auto w = thresholdWavelet(forwardWaveletTransform(circularShift(y, k), h, 3), 3, rule);
+            const auto back = circularShift(inverseWaveletTransform(w, h, 3), -k);
+            for (std::size_t i = 0; i < sum.size(); ++i)
+                sum[i] += back[i];
+        }
+        auto filtered = x;
+        NoiseFilter(NoiseFilter::wavelet).filter(filtered, 0, std::nullopt, false, sigma, 3, WlWaveletType::daubechies, 6, rule);
+        ASSERT_EQ(filtered.size(), n);
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(filtered[i], sum[i] / 16.0f * sigma) << i;
+    }
 }
 
 #include "Platform/Coding.hpp"
