@@ -44,7 +44,7 @@ ParameterInfo::ParameterInfo(double value, bool fixed, std::array<bool, 2> limit
                              const std::shared_ptr<const ParameterInfo>& tiedTo, double tieFactor,
                              std::optional<double> step, std::optional<double> relStep, std::optional<double> maxStep,
                              Side side, std::optional<std::string> name,
-                             std::shared_ptr<const NumberFormatter> formatter)
+                             std::shared_ptr<const platform::NumberFormatter> formatter)
     : ParameterInfo() {
     formatter_ = std::move(formatter);
     name_.setWrappedValue(std::move(name));
@@ -237,12 +237,12 @@ void ParameterInfo::setUuid(const platform::UUID& uuid) {
     uuid_ = uuid;
 }
 
-std::shared_ptr<const ParameterInfo::NumberFormatter> ParameterInfo::formatter() const {
+std::shared_ptr<const platform::NumberFormatter> ParameterInfo::formatter() const {
     std::lock_guard lock(plainFieldsMutex_);
     return formatter_;
 }
 
-void ParameterInfo::setFormatter(std::shared_ptr<const NumberFormatter> formatter) {
+void ParameterInfo::setFormatter(std::shared_ptr<const platform::NumberFormatter> formatter) {
     {
         std::lock_guard lock(plainFieldsMutex_);
         formatter_ = std::move(formatter);

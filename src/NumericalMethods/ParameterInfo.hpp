@@ -13,6 +13,7 @@
 #include "NumericalMethods/Synchronized.hpp"
 #include "Platform/Coding.hpp"
 #include "Platform/KeyedArchive.hpp"
+#include "Platform/NumberFormatter.hpp"
 #include "Platform/Subjects.hpp"
 #include "Platform/UUID.hpp"
 
@@ -38,23 +39,13 @@ public:
     /// The side of a raw value, none for a value outside -1 to 2.
     static std::optional<Side> sideFromRawValue(std::int64_t rawValue);
 
-    /// Formats and parses the texts of the formatted properties (a number formatter).
-    class NumberFormatter {
-    public:
-        virtual ~NumberFormatter() = default;
-        /// The text of a number, none when the formatter gives none.
-        virtual std::optional<std::string> string(double number) const = 0;
-        /// The number of a text, none when the formatter cannot read it.
-        virtual std::optional<double> number(std::string_view text) const = 0;
-    };
-
     /// Every field at its default, with a fresh uuid.
     ParameterInfo();
     /// The designated initializer: a fresh uuid, `tiedToUUID` from `tiedTo`, no `minStep`.
     ParameterInfo(double value, bool fixed, std::array<bool, 2> limited, std::array<double, 2> limits,
                   const std::shared_ptr<const ParameterInfo>& tiedTo, double tieFactor, std::optional<double> step,
                   std::optional<double> relStep, std::optional<double> maxStep, Side side,
-                  std::optional<std::string> name, std::shared_ptr<const NumberFormatter> formatter);
+                  std::optional<std::string> name, std::shared_ptr<const platform::NumberFormatter> formatter);
     /// Keyed decoding: starts from the defaults and reads the keys of `encode`; the older
     /// nested "tiedTo" description gives the tie when present. Fails with the decoder's
     /// error for a missing required key, a wrong type, a side outside -1 to 2 or limit
@@ -118,8 +109,9 @@ public:
     void setTieFactor(double factor);
     Side side() const { return side_.wrappedValue(); }
     void setSide(Side side);
-    std::shared_ptr<const NumberFormatter> formatter() const;
-    void setFormatter(std::shared_ptr<const NumberFormatter> formatter);
+    /// Formats and parses the texts of the formatted properties; shared, never changed through here.
+    std::shared_ptr<const platform::NumberFormatter> formatter() const;
+    void setFormatter(std::shared_ptr<const platform::NumberFormatter> formatter);
 
     // Derived observable properties.
     bool limited0() const { return limited()[0]; }
@@ -174,7 +166,7 @@ private:
 
     mutable std::mutex plainFieldsMutex_;
     platform::UUID uuid_;
-    std::shared_ptr<const NumberFormatter> formatter_;
+    std::shared_ptr<const platform::NumberFormatter> formatter_;
 
     Synchronized<std::optional<std::string>> name_{std::nullopt};
     Synchronized<double> value_{0.0};

@@ -9,26 +9,22 @@
 #include <nlohmann/json.hpp>
 
 #include "NumericalMethods/ParameterInfo.hpp"
+#include "Platform/NumberFormatter.hpp"
 
 using namespace numericalmethods;
 using Side = ParameterInfo::Side;
 
 namespace {
 
-// Formats with two decimals and reads only texts that start with '#'.
-class HashFormatter : public ParameterInfo::NumberFormatter {
-public:
-    std::optional<std::string> string(double number) const override {
-        if (number < 0) return std::nullopt;
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.2f", number);
-        return std::string(buffer);
-    }
-    std::optional<double> number(std::string_view text) const override {
-        if (text.empty() || text.front() != '#') return std::nullopt;
-        return std::stod(std::string(text.substr(1)));
-    }
-};
+// Two fraction digits with a decimal comma: its texts differ from the plain decimal ones both
+// ways, so a test sees which side wrote or read a text.
+std::shared_ptr<const platform::NumberFormatter> commaFormatter() {
+    auto formatter = std::make_shared<platform::NumberFormatter>();
+    formatter->locale = platform::Locale("de_DE");
+    formatter->minimumFractionDigits = 2;
+    formatter->maximumFractionDigits = 2;
+    return formatter;
+}
 
 class DerivedParameterInfo : public ParameterInfo {};
 
@@ -49,7 +45,7 @@ TEST(ParameterInfo, DefaultsAndDesignatedInitializer) {
 
     auto target = std::make_shared<ParameterInfo>();
     const ParameterInfo c(2.5, true, {true, false}, {1.0, 4.0}, target, 3.0, 0.1, 0.01, 0.5, Side::twoSided,
-                          std::string("amp"), std::make_shared<HashFormatter>());
+                          std::string("amp"), commaFormatter());
     EXPECT_EQ(c.value(), 2.5);
     EXPECT_TRUE(c.fixed());
     EXPECT_EQ(c.tiedToUUID(), target->uuid());
@@ -99,7 +95,7 @@ TEST(ParameterInfo, CopiesKeepTheUuidButNotMinStepOrTieIndex) {
     original->setTiedToIndex(3);
     original->setTiedToUUID(platform::UUID::random());
     original->setName(std::string("width"));
-    original->setFormatter(std::make_shared<HashFormatter>());
+    original->setFormatter(commaFormatter());
     const auto copy = original->makeCopy();
     EXPECT_EQ(typeid(*copy), typeid(ParameterInfo)); // the subclass does not override makeCopy
     EXPECT_EQ(copy->uuid(), original->uuid());
@@ -130,14 +126,24 @@ TEST(ParameterInfo, FormattedTextsWithAndWithoutFormatter) {
         EXPECT_EQ(p.value(), 0.0) << bad;
     }
 
-    p.setFormatter(std::make_shared<HashFormatter>());
-    p.setLimits({1.0, -2.0});
-    EXPECT_EQ(p.limits0Formatted(), "1.00");
-    EXPECT_EQ(p.limits1Formatted(), "-2.0"); // the formatter gives no text: plain decimal
-    p.setLimits1Formatted("#7.5");
+    p.setFormatter(commaFormatter());
+    p.setLimits({1.0, -2.125});
+    p.setValue(1e-5);
+    EXPECT_EQ(p.limits0Formatted(), "1,00");
+    EXPECT_EQ(p.limits1Formatted(), "-2,12"); // rounded half to even
+    EXPECT_EQ(p.valueFormatted(), "0,00");
+    p.setLimits1Formatted("7,5");
     EXPECT_EQ(p.limits(), (std::array<double, 2>{1.0, 7.5}));
     p.setLimits0Formatted("0.25"); // the formatter cannot read it: decimal reading
     EXPECT_EQ(p.limits0(), 0.25);
+    for (const char* bad : {"abc", "1,2,3", " 1,5", ""}) {
+        p.setValue(9.0);
+        p.setValueFormatted(bad); // neither the formatter nor decimal reading takes it
+        EXPECT_EQ(p.value(), 0.0) << bad;
+    }
+    p.setFormatter(nullptr);
+    p.setValue(3.0);
+    EXPECT_EQ(p.valueFormatted(), "3.0"); // back to plain decimal texts
 }
 
 TEST(ParameterInfo, ChangesAreAnnouncedWithTheirDependentKeys) {
