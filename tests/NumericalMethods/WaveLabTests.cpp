@@ -457,3 +457,18 @@ TEST(WaveLabTransformTests, FastTransformsEqualTheLevelByLevelComposition) {
         }
     }
 }
+
+TEST(WlThresholdingTests, MinMaxUsesTheTableEntryOfEveryLength) {
+    const float lamlist[16] = {0, 0, 0, 0, 0, 1.27f, 1.47f, 1.67f, 1.86f, 2.05f, 2.23f, 2.41f, 2.60f, 2.77f, 2.95f, 3.13f};
+    for (std::int64_t J = 1; J <= 16; ++J) {
+        const float lambda = lamlist[J - 1];
+        std::vector<float> y(std::size_t{1} << J, 0.0f);
+        y[0] = std::nextafter(lambda, 10.0f);
+        y[1] = -lambda;
+        y.back() = lambda;
+        const auto r = minMaxThreshold(y);
+        EXPECT_EQ(r[0], y[0]) << J;
+        EXPECT_EQ(r[1], 0.0f) << J;
+        EXPECT_EQ(r.back(), 0.0f) << J;
+    }
+}
