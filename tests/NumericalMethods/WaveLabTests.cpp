@@ -444,6 +444,14 @@ TEST(WaveLabTransformTests, FastTransformsEqualTheLevelByLevelComposition) {
                 const std::string what = fmt::format("{} n {} L {}", label(m), n, L);
                 expectSameValues(forwardWaveletTransform(x, h, L), plainForward(x, h, L), "forward " + what);
                 expectSameValues(inverseWaveletTransform(x, h, L), plainInverse(x, h, L), "inverse " + what);
+                // The denoising passes transform back in place, reusing one workspace.
+                std::vector<float> inPlace = x;
+                detail::WaveletWorkspace reused;
+                detail::forwardWaveletTransform(x.data(), n, h, L, inPlace.data(), reused);
+                detail::inverseWaveletTransform(x.data(), n, h, L, inPlace.data(), reused);
+                inPlace = x;
+                detail::inverseWaveletTransform(inPlace.data(), n, h, L, inPlace.data(), reused);
+                expectSameValues(inPlace, plainInverse(x, h, L), "in place " + what);
                 for (std::size_t k : {1u, 5u, 15u}) {
                     if (k >= n)
                         continue;
