@@ -161,3 +161,58 @@ TEST(ContinuousWaveletTransformTests, InvariancesAndDegenerateInputs) {
                                             1.0, 0.0, 0.0),
                  NumericsError);
 }
+
+// The transform written out as sums over the bins: spectrum with e^(−2πi·l·t/n)/n, Nyquist bin 0,
+// daughter in Fourier space, back with e^(+2πi·l·t/n) and no factor.
+TEST(ContinuousWaveletTransformTests, EqualsTheDirectSumsOverTheBins) {
+    const std::size_t n = 16;
+    const double dt = 0.5, dj = 0.5;
+    std::vector<double> x(n);
+    for (std::size_t t = 0; t < n; ++t)
+        x[t] = std::sin(0.9 * double(t)) + 0.3 * double(t % 5) - 0.05 * double(t * t);
+    double mean = 0;
+    for (double v : x)
+        mean += v / double(n);
+    const double pi = 3.141592653589793;
+    std::vector<std::complex<double>> X(n);
+    for (std::size_t l = 0; l < n; ++l) {
+        if (l == n / 2)
+            continue;
+        for (std::size_t t = 0; t < n; ++t)
+            X[l] += (x[t] - mean) * std::polar(1.0, -2 * pi * double(l * t) / double(n)) / double(n);
+    }
+    const double delta = 2 * pi / (double(n) * dt);
+    struct Case {
+        WaveletType mother;
+        std::int64_t m;
+    };
+    for (const auto& c : {Case{WaveletType::morlet, 6}, Case{WaveletType::dogOrder2, 2}, Case{WaveletType::dogOrder4, 3},
+                          Case{WaveletType::dogOrder4, 4}}) {
+        const auto r = continuousWaveletTransform(x, c.mother, c.m, std::nullopt, 3, false, dt, dj, 0.0);
+        ASSERT_EQ(r.waves.size(), 4u);
+        for (std::size_t j = 0; j < 4; ++j) {
+            const double s = 2 * dt * std::exp2(double(j) * dj);
+            EXPECT_NEAR(r.scales[j], s, 1e-12);
+            const double norm = std::sqrt(s * delta * double(n));
+            for (std::size_t t = 0; t < n; ++t) {
+                std::complex<double> w;
+                for (std::size_t l = 0; l < n; ++l) {
+                    const double k = l <= n / 2 ? double(l) * delta : -double(n - l) * delta;
+                    std::complex<double> psi;
+                    if (c.mother == WaveletType::morlet) {
+                        if (k > 0)
+                            psi = norm * std::pow(pi, -0.25) * std::exp(-std::pow(s * k - 6.0, 2) / 2);
+                    } else {
+                        const double q = s * k;
+                        const double v = -norm / std::sqrt(std::tgamma(double(c.m) + 0.5)) *
+                                         ((c.m / 2) % 2 ? -1.0 : 1.0) * std::pow(q, double(c.m)) * std::exp(-q * q / 2);
+                        psi = c.m % 2 ? std::complex<double>(0, v) : std::complex<double>(v, 0);
+                    }
+                    w += X[l] * psi * std::polar(1.0, 2 * pi * double(l * t) / double(n));
+                }
+                EXPECT_NEAR(r.waves[j].realp[t], w.real(), 1e-10) << int(c.mother) << " " << c.m << " j " << j << " t " << t;
+                EXPECT_NEAR(r.waves[j].imagp[t], w.imag(), 1e-10) << int(c.mother) << " " << c.m << " j " << j << " t " << t;
+            }
+        }
+    }
+}

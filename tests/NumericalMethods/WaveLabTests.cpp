@@ -385,3 +385,98 @@ TEST(WlThresholdingTests, MadLeavesALevelWithoutNoiseEstimateUnchanged) {
         EXPECT_TRUE(std::isfinite(v));
     EXPECT_EQ(r[0], 1.0f);
 }
+
+// --- The transforms against their building blocks ------------------------------------------------
+
+namespace {
+
+std::vector<float> shifted(const std::vector<float>& x, std::int64_t k) {
+    const auto n = static_cast<std::int64_t>(x.size());
+    std::vector<float> y(x.size());
+    for (std::int64_t i = 0; i < n; ++i)
+        y[static_cast<std::size_t>(i)] = x[static_cast<std::size_t>(((i - k) % n + n) % n)];
+    return y;
+}
+
+std::vector<float> plainForward(const std::vector<float>& x, const std::vector<float>& h, std::int64_t L) {
+    const std::int64_t J = dyadLength(x);
+    std::vector<float> w(x.size());
+    std::vector<float> beta = x;
+    for (std::int64_t j = J - 1; j >= L; --j) {
+        const auto d = downsampleHighPass(beta, h);
+        std::copy(d.begin(), d.end(), w.begin() + (std::int64_t{1} << j));
+        beta = downsampleLowPass(beta, h);
+    }
+    std::copy(beta.begin(), beta.begin() + (std::int64_t{1} << L), w.begin());
+    return w;
+}
+
+std::vector<float> plainInverse(const std::vector<float>& w, const std::vector<float>& h, std::int64_t L) {
+    const std::int64_t J = dyadLength(w);
+    std::vector<float> c(w.begin(), w.begin() + (std::int64_t{1} << L));
+    for (std::int64_t j = L; j < J; ++j) {
+        const std::vector<float> d(w.begin() + (std::int64_t{1} << j), w.begin() + (std::int64_t{2} << j));
+        const auto low = periodicConvolution(upSample(c, 2), h);
+        const auto high = periodicCorrelation(shifted(upSample(d, 2), 1), mirrorFilter(h));
+        c.resize(low.size());
+        for (std::size_t i = 0; i < c.size(); ++i)
+            c[i] = low[i] + high[i];
+    }
+    return c;
+}
+
+// Equal values, a zero of either sign counting as equal (sums of zero products may differ in it).
+void expectSameValues(const std::vector<float>& a, const std::vector<float>& b, const std::string& what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(a[i] == b[i]) << what << " i " << i << ": " << a[i] << " vs " << b[i];
+}
+
+} // namespace
+
+TEST(WaveLabTransformTests, FastTransformsEqualTheLevelByLevelComposition) {
+    for (const auto& m : everyAvailableMember()) {
+        const auto h = makeOrthonormalWaveletFilter(m.type, m.parameter);
+        for (std::size_t n : {1u, 2u, 8u, 64u, 256u}) {
+            const auto x = randomSignal(n, unsigned(7 * n + h.size()));
+            const std::int64_t J = dyadLength(x);
+            for (std::int64_t L = 0; L <= J; ++L) {
+                const std::string what = fmt::format("{} n {} L {}", label(m), n, L);
+                expectSameValues(forwardWaveletTransform(x, h, L), plainForward(x, h, L), "forward " + what);
+                expectSameValues(inverseWaveletTransform(x, h, L), plainInverse(x, h, L), "inverse " + what);
+                // The denoising passes transform back in place, reusing one workspace.
+                std::vector<float> inPlace = x;
+                detail::WaveletWorkspace reused;
+                detail::forwardWaveletTransform(x.data(), n, h, L, inPlace.data(), reused);
+                detail::inverseWaveletTransform(x.data(), n, h, L, inPlace.data(), reused);
+                inPlace = x;
+                detail::inverseWaveletTransform(inPlace.data(), n, h, L, inPlace.data(), reused);
+                expectSameValues(inPlace, plainInverse(x, h, L), "in place " + what);
+                for (std::size_t k : {1u, 5u, 15u}) {
+                    if (k >= n)
+                        continue;
+                    std::vector<float> w(n);
+                    detail::WaveletWorkspace work;
+                    detail::forwardWaveletTransform(x.data(), n, h, L, w.data(), work, k);
+                    expectSameValues(w, plainForward(shifted(x, std::int64_t(k)), h, L),
+                                     fmt::format("shift {} {}", k, what));
+                }
+            }
+        }
+    }
+}
+
+TEST(WlThresholdingTests, MinMaxUsesTheTableEntryOfEveryLength) {
+    const float lamlist[16] = {0, 0, 0, 0, 0, 1.27f, 1.47f, 1.67f, 1.86f, 2.05f, 2.23f, 2.41f, 2.60f, 2.77f, 2.95f, 3.13f};
+    for (std::int64_t J = 1; J <= 16; ++J) {
+        const float lambda = lamlist[J - 1];
+        std::vector<float> y(std::size_t{1} << J, 0.0f);
+        y[0] = std::nextafter(lambda, 10.0f);
+        y[1] = -lambda;
+        y.back() = lambda;
+        const auto r = minMaxThreshold(y);
+        EXPECT_EQ(r[0], y[0]) << J;
+        EXPECT_EQ(r[1], 0.0f) << J;
+        EXPECT_EQ(r.back(), 0.0f) << J;
+    }
+}
