@@ -370,7 +370,7 @@ void detail::forwardWaveletTransform(const float* x, std::size_t n, const std::v
 void detail::inverseWaveletTransform(const float* w, std::size_t n, const std::vector<float>& h, std::int64_t L,
                                      float* y, WaveletWorkspace& work) {
     const auto J = static_cast<std::int64_t>(std::countr_zero(n));
-    std::copy(w, w + pow2(std::min(L, J)), y);
+    if (y != w) std::copy(w, w + pow2(std::min(L, J)), y); // in place: the coarse block is already there
     for (std::int64_t j = L; j < J; ++j)
         synthesiseLevel(y, w + pow2(j), static_cast<std::size_t>(pow2(j)), h, y, work);
 }
