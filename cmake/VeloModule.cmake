@@ -45,6 +45,9 @@ function(velo_module_tests name)
     # Tests that ask for impossible allocations expect std::bad_alloc, not an abort.
     list(APPEND environment "ASAN_OPTIONS=allocator_may_return_null=1")
   endif()
+  if(VELO_TSAN)
+    list(APPEND environment "TSAN_OPTIONS=allocator_may_return_null=1")
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()

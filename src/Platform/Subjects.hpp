@@ -52,19 +52,22 @@ public:
     using Handler = std::function<void(const Args&...)>;
 
     Cancellable subscribe(Handler handler) {
-        return subscribe(std::move(handler), [](const Handler&) {});
+        return subscribe(std::move(handler), [](const auto& publish, const Handler&) { publish(); });
     }
 
-    /// Subscribes and runs `first(handler)` before any value sent by another thread reaches
-    /// the new subscriber (a first value delivered this way is never overtaken by a later one).
+    /// Subscribes through `first(publish, handler)`, which must call `publish()` once to make the
+    /// subscriber visible to `send`, and may deliver a first value; no value sent by another
+    /// thread reaches the new subscriber before `first` has returned. `first` runs before any
+    /// other lock of the caller is taken here, so the caller's locks nest inside the delivery
+    /// lock in the same order as during `send`.
     template <typename First> Cancellable subscribe(Handler handler, First&& first) {
         auto entry = std::make_shared<Entry>();
         entry->handler = std::move(handler);
         std::lock_guard firstLock(entry->callMutex);
-        {
+        const auto publish = [this, &entry] {
             std::lock_guard lock(mutex_);
             entries_.push_back(entry);
-        }
+        };
         std::weak_ptr<Broadcaster> weakSelf = this->shared_from_this();
         Cancellable token([weakSelf, entry] {
             if (auto self = weakSelf.lock()) self->remove(entry);
@@ -72,7 +75,7 @@ public:
             std::lock_guard callLock(entry->callMutex);
             entry->active = false;
         });
-        first(entry->handler);
+        first(publish, entry->handler);
         return token;
     }
 
@@ -137,11 +140,13 @@ public:
         return value_;
     }
     [[nodiscard]] Cancellable sink(std::function<void(const T&)> handler) {
-        // The current value is taken and the subscription made under one lock, so a value sent
-        // meanwhile by another thread is neither missed nor delivered before the current one.
-        std::unique_lock lock(mutex_);
-        return broadcaster_->subscribe(std::move(handler), [&](const std::function<void(const T&)>& subscriber) {
+        // The current value is taken and the subscription published under one lock, so a value
+        // sent meanwhile by another thread is neither missed nor delivered before the current one.
+        return broadcaster_->subscribe(std::move(handler), [this](const auto& publish,
+                                                                 const std::function<void(const T&)>& subscriber) {
+            std::unique_lock lock(mutex_);
             const T current = value_;
+            publish();
             lock.unlock();
             subscriber(current);
         });
