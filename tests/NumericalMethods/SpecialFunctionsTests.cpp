@@ -110,6 +110,16 @@ TEST(Digamma, MatchesReferenceValues) {
     for (auto [x, value] : table) EXPECT_NEAR(digamma(x), value, 4e-15 * std::max(1.0, std::abs(value))) << x;
 }
 
+TEST(Digamma, ReflectionKeepsTinyNegativeArguments) {
+    // mpmath digamma: near the pole at 0 the value is about −1/x, positive for x < 0.
+    const std::pair<double, double> table[] = {{-1e-300, 1e300},
+                                               {-1e-17, 99999999999999992.269},
+                                               {-1e-10, 9999999999.4227839706},
+                                               {-1e-5, 99999.422767885629412},
+                                               {-2.25, 4.1585835646579722748}};
+    for (auto [x, value] : table) EXPECT_NEAR(digamma(x), value, 4e-15 * std::abs(value)) << x;
+}
+
 TEST(Digamma, ExactConstantsPolesAndNonFiniteArguments) {
     EXPECT_EQ(digamma(1), -0.5772156649015329);
     EXPECT_EQ(digamma(2), 0.42278433509846713);
