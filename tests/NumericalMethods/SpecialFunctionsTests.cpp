@@ -55,6 +55,14 @@ TEST(GammaQ, InvalidArgumentsGiveNaNWithTheMessage) {
     }
 }
 
+TEST(GammaQ, InfiniteXHasNoUpperTail) {
+    // An infinite χ² has probability 0 of being exceeded; the continued fraction would
+    // turn ∞·0 into NaN and blame the iteration limit.
+    CaptureStdout();
+    for (float a : {0.5f, 1.0f, 40.0f}) EXPECT_EQ(SpecialFunctions::gammaQ(a, static_cast<float>(inf)), 0.0f) << a;
+    EXPECT_EQ(GetCapturedStdout(), "");
+}
+
 TEST(GammaQ, NonConvergenceGivesNaNNotOne) {
     CaptureStdout();
     const float q = SpecialFunctions::gammaQ(500, 499);
