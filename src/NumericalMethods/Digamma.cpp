@@ -52,7 +52,9 @@ double series(double x) {
 
 double digamma(double x) {
     if (x == -std::numeric_limits<double>::infinity()) return std::numeric_limits<double>::quiet_NaN();
-    if (x < 0) return digamma(1 - x) + pi / std::tan((1 - x) * pi);
+    // Reflection. tan((1 − x)π) = −tan(πx), and the latter keeps a tiny x that 1 − x would
+    // round away (ψ(−1e−300) is +1e300, not a value near −2.5e16).
+    if (x < 0) return digamma(1 - x) - pi / std::tan(pi * x);
     if (x < 1) return digamma(x + 1) - 1 / x;
     if (x == 1) return -eulerGamma;
     if (x == 2) return 0.42278433509846713;

@@ -70,7 +70,8 @@ std::optional<std::array<double, 2>> widen(Objective& f, double lower, double up
     if (!(lower < upper)) return std::nullopt;
     double fLower = f(lower), fUpper = f(upper);
     int moves = 0;
-    while (fLower * fUpper >= 0) {
+    // A NaN product is no sign change either: keep widening, and in the end yield nothing.
+    while (!(fLower * fUpper < 0)) {
         if (++moves == 50) return std::nullopt;
         if (moveLower) {
             lower += 1.6 * (lower - upper);

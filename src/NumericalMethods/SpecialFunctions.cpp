@@ -79,6 +79,8 @@ float SpecialFunctions::gammaQ(float a, float x) {
         detail::printLine("Invalid arguments in routine gammaQ");
         return nanf;
     }
+    // Nothing lies beyond an infinite x; the continued fraction would make NaN of ∞·0.
+    if (std::isinf(x) && std::isfinite(a)) return 0;
     float gln = 0;
     if (x < a + 1) return 1 - gammaSeries(a, x, gln);
     return gammaContinuedFraction(a, x, gln);

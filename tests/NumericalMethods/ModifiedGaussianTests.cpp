@@ -111,6 +111,11 @@ TEST(ModifiedGaussian, LevelCrossings) {
     const auto none = ModifiedGaussian::positions(2.0, std::nullopt, 10, 1, 1, 1e-12);
     EXPECT_EQ(GetCapturedStdout(), "");
     EXPECT_FALSE(none);
+    // An objective that is NaN everywhere never changes sign: the widening runs out and
+    // yields nothing rather than handing a NaN bracket to the root finder.
+    const double nan = std::nan("");
+    EXPECT_FALSE(ModifiedGaussian::positions(nan, 10.0, 10, 1, 1, 1e-12));
+    EXPECT_FALSE(ModifiedGaussian::nsemgFWHM(10.0, nan, 1, 1, 1e-12));
 }
 
 TEST(ModifiedGaussian, InverseMissingItsToleranceThrows) {

@@ -1,7 +1,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -151,4 +153,24 @@ TEST(ErfcxInverse, FailedBracketPrintsItsMessage) {
     const auto x = ErrorFunctions::erfcxinv(std::numeric_limits<double>::quiet_NaN(), 1e-10);
     EXPECT_EQ(GetCapturedStdout(), "bracketRoot has failed\n");
     EXPECT_FALSE(x);
+}
+
+TEST(Zbrent, MessagesFromConcurrentCallsStayWholeLines) {
+    // The root finders may run on several threads at once; each failure message must
+    // still reach standard output as one unbroken line.
+    constexpr int threads = 8, callsPerThread = 500;
+    CaptureStdout();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([] {
+            for (int i = 0; i < callsPerThread; ++i) (void)zbrent([](double) { return 1.0; }, 0.0, 1.0, 1e-10);
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    std::istringstream output(GetCapturedStdout());
+    int lines = 0;
+    for (std::string line; std::getline(output, line); ++lines) {
+        ASSERT_EQ(line, "Root must be bracketed in zbrent") << "line " << lines;
+    }
+    EXPECT_EQ(lines, threads * callsPerThread);
 }

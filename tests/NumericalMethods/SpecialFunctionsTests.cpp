@@ -55,6 +55,14 @@ TEST(GammaQ, InvalidArgumentsGiveNaNWithTheMessage) {
     }
 }
 
+TEST(GammaQ, InfiniteXHasNoUpperTail) {
+    // An infinite χ² has probability 0 of being exceeded; the continued fraction would
+    // turn ∞·0 into NaN and blame the iteration limit.
+    CaptureStdout();
+    for (float a : {0.5f, 1.0f, 40.0f}) EXPECT_EQ(SpecialFunctions::gammaQ(a, static_cast<float>(inf)), 0.0f) << a;
+    EXPECT_EQ(GetCapturedStdout(), "");
+}
+
 TEST(GammaQ, NonConvergenceGivesNaNNotOne) {
     CaptureStdout();
     const float q = SpecialFunctions::gammaQ(500, 499);
@@ -108,6 +116,16 @@ TEST(Digamma, MatchesReferenceValues) {
         {1e6, 13.815510057964191},    {1e12, 27.63102111592805},    {1e300, 690.7755278982137},
         {-2.5, 1.103156640645243},    {-10.3, 4.662403493582087},   {1e-9, -1000000000.5772156}};
     for (auto [x, value] : table) EXPECT_NEAR(digamma(x), value, 4e-15 * std::max(1.0, std::abs(value))) << x;
+}
+
+TEST(Digamma, ReflectionKeepsTinyNegativeArguments) {
+    // mpmath digamma: near the pole at 0 the value is about −1/x, positive for x < 0.
+    const std::pair<double, double> table[] = {{-1e-300, 1e300},
+                                               {-1e-17, 99999999999999992.269},
+                                               {-1e-10, 9999999999.4227839706},
+                                               {-1e-5, 99999.422767885629412},
+                                               {-2.25, 4.1585835646579722748}};
+    for (auto [x, value] : table) EXPECT_NEAR(digamma(x), value, 4e-15 * std::abs(value)) << x;
 }
 
 TEST(Digamma, ExactConstantsPolesAndNonFiniteArguments) {
