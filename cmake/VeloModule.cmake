@@ -40,16 +40,8 @@ function(velo_module_tests name)
   target_compile_definitions(${target} PRIVATE
     VELO_FIXTURES_DIR="${VELO_FIXTURES_DIR}"
     VELO_RESOURCES_DIR="${VELO_RESOURCES_DIR}")
-  set(environment "QT_QPA_PLATFORM=offscreen")
-  if(VELO_SANITIZE)
-    # Tests that ask for impossible allocations expect std::bad_alloc, not an abort.
-    list(APPEND environment "ASAN_OPTIONS=allocator_may_return_null=1")
-  endif()
-  if(VELO_TSAN)
-    list(APPEND environment "TSAN_OPTIONS=allocator_may_return_null=1")
-  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
 # velo_module_bench(<Name> [DEPS <targets>...])

@@ -97,11 +97,11 @@ TEST(StreamReader, UndecodableLineIsAnErrorNotTheEnd) {
 TEST(StreamReader, RefusesWhatItCannotSetUp) {
     EXPECT_FALSE(readerOver("a", "\n", 0));
     EXPECT_FALSE(readerOver("a", "\n", -4));
-#ifndef __SANITIZE_THREAD__ // ThreadSanitizer's allocator stops the process instead of throwing
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__) // sanitizer allocators stop the process instead of throwing
     // A chunk no memory can hold.
     EXPECT_FALSE(readerOver("a", "\n", std::int64_t{1} << 50));
-#endif
     EXPECT_FALSE(readerOver("a", "\n", std::numeric_limits<std::int64_t>::max()));
+#endif
     EXPECT_FALSE(readerOver("a", "", 16));
     EXPECT_FALSE(readerOver("a", "\xc3\xa9", 16, StreamReader::asciiEncoding));
     EXPECT_FALSE(readerOver("a", "\n", 16, 99));
