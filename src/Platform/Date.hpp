@@ -1,11 +1,15 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+/// Days since 1970-01-01 of a date of the proleptic Gregorian calendar (month 1...12, day 1...31).
+std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day);
 
 /// A point in time: seconds since 2001-01-01T00:00:00Z (the reference date), as a double.
 class Date {

@@ -149,13 +149,8 @@ struct WaveSurferHeader {
         std::int64_t month = static_cast<std::int64_t>(TRIGGER_TIME_MONTHS) - 1; // 0-based
         year += month >= 0 ? month / 12 : -((11 - month) / 12);
         month = ((month % 12) + 12) % 12 + 1;
-        const std::int64_t y = month <= 2 ? year - 1 : year;
-        const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-        const std::int64_t yoe = y - era * 400;
-        const std::int64_t mp = (month + 9) % 12;
-        const std::int64_t doy = (153 * mp + 2) / 5 + 1 - 1;
-        const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-        const std::int64_t days = era * 146097 + doe - 719468 + (static_cast<std::int64_t>(TRIGGER_TIME_DAYS) - 1);
+        const std::int64_t days = platform::daysFromCivil(year, static_cast<unsigned>(month), 1) +
+                                  (static_cast<std::int64_t>(TRIGGER_TIME_DAYS) - 1);
         const double since1970 = static_cast<double>(days) * 86400.0 + TRIGGER_TIME_HOURS * 3600.0 +
                                  TRIGGER_TIME_MINUTES * 60.0 + whole + static_cast<double>(nanoseconds) * 1e-9;
         return platform::Date::fromTimeIntervalSince1970(since1970);
