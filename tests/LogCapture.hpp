@@ -12,7 +12,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
-#include "Platform/Logger.hpp"
+#include "Platform/Foundation/Logger.hpp"
 
 namespace testsupport {
 

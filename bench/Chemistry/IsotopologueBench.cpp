@@ -3,7 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "Chemistry/Isotopologue.hpp"
+#include "Chemistry/Isotopologues/Isotopologue.hpp"
 
 using namespace chemistry;
 

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "NumericalMethods/GaussFit.hpp"
+#include "NumericalMethods/Fitting/GaussFit.hpp"
 
 using namespace numericalmethods;
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "NumericalMethods/Multinomial.hpp"
+#include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
 
 namespace {
 

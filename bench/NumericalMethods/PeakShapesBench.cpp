@@ -2,12 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "NumericalMethods/FraserSuzuki.hpp"
-#include "NumericalMethods/Gaussian.hpp"
-#include "NumericalMethods/HyperModifiedGaussians.hpp"
-#include "NumericalMethods/LocalThermalEquilibrium.hpp"
-#include "NumericalMethods/ModifiedGaussian.hpp"
-#include "NumericalMethods/Poisson.hpp"
+#include "NumericalMethods/PeakShapes/FraserSuzuki.hpp"
+#include "NumericalMethods/PeakShapes/Gaussian.hpp"
+#include "NumericalMethods/PeakShapes/HyperModifiedGaussians.hpp"
+#include "NumericalMethods/PeakShapes/LocalThermalEquilibrium.hpp"
+#include "NumericalMethods/PeakShapes/ModifiedGaussian.hpp"
+#include "NumericalMethods/PeakShapes/Poisson.hpp"
 
 // Profiles over a spectrum-sized array of times of flight.
 namespace {

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "NumericalMethods/FFT.hpp"
-#include "NumericalMethods/IRFilter.hpp"
-#include "NumericalMethods/NoiseFilter.hpp"
+#include "NumericalMethods/Signal/FFT.hpp"
+#include "NumericalMethods/Signal/IRFilter.hpp"
+#include "NumericalMethods/Signal/NoiseFilter.hpp"
 
 using namespace numericalmethods;
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <random>
 
-#include "NumericalMethods/ContinuousWaveletTransform.hpp"
-#include "NumericalMethods/SparseMatrix.hpp"
-#include "NumericalMethods/WaveLab.hpp"
+#include "NumericalMethods/Wavelets/ContinuousWaveletTransform.hpp"
+#include "NumericalMethods/LinearAlgebra/SparseMatrix.hpp"
+#include "NumericalMethods/Wavelets/WaveLab.hpp"
 
 using namespace numericalmethods;
 

@@ -1,6 +1,6 @@
 #include "CustomUnits/CustomUnits.hpp"
 
-#include "Platform/Measurement.hpp"
+#include "Platform/Units/Measurement.hpp"
 
 namespace customunits {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Platform/Unit.hpp"
+#include "Platform/Units/Unit.hpp"
 
 namespace customunits {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/CodingContainers.hpp"
+#include "Platform/Coding/CodingContainers.hpp"
 
 namespace customunits {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CustomUnits/CustomUnits.hpp"
-#include "Platform/Measurement.hpp"
+#include "Platform/Units/Measurement.hpp"
 
 /// Named constructors of measurements in fixed units: `measurement::kelvin(300.0)`,
 /// `measurement::zeroKilometersPerSecond()`. None converts, alters or tests its argument.

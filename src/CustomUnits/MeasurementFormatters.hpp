@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "CustomUnits/CustomUnits.hpp"
-#include "Platform/Measurement.hpp"
-#include "Platform/MeasurementFormatter.hpp"
+#include "Platform/Units/Measurement.hpp"
+#include "Platform/Units/MeasurementFormatter.hpp"
 
 namespace customunits {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Platform/StringFormat.hpp"
+#include "Platform/Foundation/StringFormat.hpp"
 #include "Support/AxisArithmetic.hpp"
 #include "Support/ScriptText.hpp"
 

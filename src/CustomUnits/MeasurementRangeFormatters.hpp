@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "CustomUnits/CustomUnits.hpp"
-#include "Platform/Measurement.hpp"
-#include "Platform/NumberFormatter.hpp"
+#include "Platform/Units/Measurement.hpp"
+#include "Platform/Foundation/NumberFormatter.hpp"
 
 namespace customunits {
 

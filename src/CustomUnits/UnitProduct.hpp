@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/Measurement.hpp"
-#include "Platform/Unit.hpp"
+#include "Platform/Units/Measurement.hpp"
+#include "Platform/Units/Unit.hpp"
 
 namespace customunits {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Error.hpp"
 
 namespace numericalmethods {
 

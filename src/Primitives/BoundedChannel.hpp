@@ -5,7 +5,7 @@
 #include "Primitives/Condition.hpp"
 #include "Primitives/Mutex.hpp"
 
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Error.hpp"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "Primitives/Condition.hpp"
 
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Error.hpp"
 
 #include <sys/time.h>
 

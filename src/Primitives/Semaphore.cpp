@@ -1,6 +1,6 @@
 #include "Primitives/Semaphore.hpp"
 
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Error.hpp"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "Primitives/Thread.hpp"
 
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Error.hpp"
 
 #include <pthread.h>
 #include <unistd.h>

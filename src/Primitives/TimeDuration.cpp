@@ -1,6 +1,6 @@
 #include "Primitives/TimeDuration.hpp"
 
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Error.hpp"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Primitives/WaitGroup.hpp"
 
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Error.hpp"
 
 #include <limits>
 #include <mutex>

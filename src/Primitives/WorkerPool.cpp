@@ -1,6 +1,6 @@
 #include "Primitives/WorkerPool.hpp"
 
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Error.hpp"
 
 namespace primitives {
 

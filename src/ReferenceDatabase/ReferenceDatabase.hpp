@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "Platform/UUID.hpp"
+#include "Platform/Foundation/UUID.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseTable.hpp"
 #include "ReferenceDatabase/Statement.hpp"

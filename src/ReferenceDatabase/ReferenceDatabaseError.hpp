@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Error.hpp"
 
 namespace referencedatabase {
 

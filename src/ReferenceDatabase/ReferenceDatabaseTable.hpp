@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/UUID.hpp"
+#include "Platform/Foundation/UUID.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 
 namespace referencedatabase {

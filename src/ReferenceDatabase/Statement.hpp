@@ -10,9 +10,9 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
-#include "Platform/Data.hpp"
-#include "Platform/Error.hpp"
-#include "Platform/UUID.hpp"
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/UUID.hpp"
 
 namespace referencedatabase {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/RichText.hpp"
+#include "Platform/Foundation/RichText.hpp"
 
 namespace support {
 

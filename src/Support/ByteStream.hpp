@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "Platform/Data.hpp"
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Error.hpp"
 
 namespace support {
 

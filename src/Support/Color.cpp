@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Error.hpp"
 
 namespace support {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Coding.hpp"
-#include "Platform/Data.hpp"
-#include "Platform/PlatformColor.hpp"
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/PlatformColor.hpp"
 
 namespace support {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Date.hpp"
-#include "Platform/Error.hpp"
-#include "Platform/Logger.hpp"
+#include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/Logger.hpp"
 
 namespace support {
 

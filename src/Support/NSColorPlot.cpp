@@ -9,9 +9,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "Platform/Error.hpp"
-#include "Platform/KeyedArchive.hpp"
-#include "Platform/Logger.hpp"
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Archiving/KeyedArchive.hpp"
+#include "Platform/Foundation/Logger.hpp"
 #include "Support/Color.hpp"
 
 namespace support::nscolor {

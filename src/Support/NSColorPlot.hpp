@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Data.hpp"
-#include "Platform/PlatformColor.hpp"
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/PlatformColor.hpp"
 
 namespace support::nscolor {
 

@@ -6,7 +6,7 @@
 // spelled with a "Color" suffix, and burgundyColor, lightBrownColor and vividTangeloColor carry
 // values of their own.
 
-#include "Platform/PlatformColor.hpp"
+#include "Platform/Foundation/PlatformColor.hpp"
 
 namespace support::nscolor {
 

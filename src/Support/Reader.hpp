@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Data.hpp"
-#include "Platform/Logger.hpp"
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Logger.hpp"
 #include "Support/ByteStream.hpp"
 
 namespace support {

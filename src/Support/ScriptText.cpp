@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "Platform/StringFormat.hpp"
+#include "Platform/Foundation/StringFormat.hpp"
 
 namespace support {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/Data.hpp"
-#include "Platform/Error.hpp"
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Support/ByteStream.hpp"
 
 namespace support {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Formatter.hpp"
+#include "Platform/Foundation/Formatter.hpp"
 
 namespace support {
 

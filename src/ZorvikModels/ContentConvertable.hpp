@@ -7,7 +7,7 @@
 #include <concepts>
 #include <string_view>
 
-#include "Platform/Coding.hpp"
+#include "Platform/Coding/Coding.hpp"
 
 namespace zorvikmodels {
 

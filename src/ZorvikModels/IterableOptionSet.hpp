@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Coding.hpp"
+#include "Platform/Coding/Coding.hpp"
 
 namespace zorvikmodels {
 

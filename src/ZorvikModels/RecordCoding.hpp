@@ -10,7 +10,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "Platform/Coding.hpp"
+#include "Platform/Coding/Coding.hpp"
 
 namespace zorvikmodels::detail {
 

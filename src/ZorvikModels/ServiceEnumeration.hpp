@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "Platform/Coding.hpp"
+#include "Platform/Coding/Coding.hpp"
 
 namespace zorvikmodels {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Platform/Coding.hpp"
+#include "Platform/Coding/Coding.hpp"
 #include "ZorvikModels/OptionSet.hpp"
 
 namespace zorvikmodels {

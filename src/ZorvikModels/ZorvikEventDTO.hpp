@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Coding.hpp"
-#include "Platform/Data.hpp"
-#include "Platform/Date.hpp"
-#include "Platform/UUID.hpp"
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/UUID.hpp"
 #include "ZorvikModels/Enumerations.hpp"
 #include "ZorvikModels/ServiceOptionSets.hpp"
 #include "ZorvikModels/ZorvikDataSetDTO.hpp"

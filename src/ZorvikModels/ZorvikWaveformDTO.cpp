@@ -3,7 +3,7 @@
 #include <bit>
 #include <limits>
 
-#include "Platform/Compression.hpp"
+#include "Platform/Compression/Compression.hpp"
 
 #include "ZorvikModels/RecordCoding.hpp"
 

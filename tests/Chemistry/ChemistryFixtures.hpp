@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Chemistry/Element.hpp"
+#include "Chemistry/Elements/Element.hpp"
 
 namespace chemistry::testing {
 

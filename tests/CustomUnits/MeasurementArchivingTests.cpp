@@ -2,7 +2,7 @@
 
 #include "CustomUnits/CustomUnits.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
-#include "Platform/MeasurementArchiving.hpp"
+#include "Platform/Archiving/MeasurementArchiving.hpp"
 
 using namespace customunits;
 using namespace platform;

@@ -4,7 +4,7 @@
 #include "CustomUnits/IonType.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "CustomUnits/Polarity.hpp"
-#include "Platform/Coding.hpp"
+#include "Platform/Coding/Coding.hpp"
 
 using namespace customunits;
 using platform::Measurement;

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "Platform/Coding.hpp"
-#include "Platform/PlistValue.hpp"
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/PlistValue.hpp"
 #include "Support/Color.hpp"
 #include "Support/NamedPlatformColors.hpp"
 

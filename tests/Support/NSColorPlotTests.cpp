@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include "Platform/KeyedArchive.hpp"
-#include "Platform/PlistValue.hpp"
+#include "Platform/Archiving/KeyedArchive.hpp"
+#include "Platform/Coding/PlistValue.hpp"
 #include "Support/Color.hpp"
 #include "Support/NSColorPlot.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "Platform/Coding.hpp"
+#include "Platform/Coding/Coding.hpp"
 #include "ZorvikModels/Enumerations.hpp"
 #include "ZorvikModels/OrbitObject.hpp"
 #include "ZorvikModels/ServiceOptionSets.hpp"

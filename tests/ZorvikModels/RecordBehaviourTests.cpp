@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Platform/Coding.hpp"
+#include "Platform/Coding/Coding.hpp"
 #include "ZorvikModels/AccessTokenDTO.hpp"
 #include "ZorvikModels/ContentConvertable.hpp"
 #include "ZorvikModels/YktEventDTO.hpp"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Platform/Coding.hpp"
+#include "Platform/Coding/Coding.hpp"
 #include "ZorvikModels/AccessTokenDTO.hpp"
 #include "ZorvikModels/YktEventDTO.hpp"
 #include "ZorvikModels/ZorvikCompositionTypeDTO.hpp"

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <concepts>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "NumericalMethods/Concurrency/SerialQueue.hpp"
+#include "NumericalMethods/Concurrency/Synchronized.hpp"
+
+namespace chemistry {
+
+namespace detail {
+/// The one serial queue of every chemistry box ("Chemistry.synchronized.queue"), made on first use.
+const std::shared_ptr<const numericalmethods::SerialQueue>& sharedSynchronizedQueue();
+} // namespace detail
+
+/// A property box of the chemistry model: every read and write of the value is one synchronous
+/// pass through the module's single serial queue, so all box accesses of the model are
+/// serialised with each other. A read-modify-write (`modify`) is two passes, not one step.
+template <typename T>
+class Synchronized : public numericalmethods::detail::QueueBox<T> {
+public:
+    explicit Synchronized(T wrappedValue)
+        : numericalmethods::detail::QueueBox<T>(std::move(wrappedValue), detail::sharedSynchronizedQueue()) {}
+    Synchronized(T wrappedValue, std::shared_ptr<const numericalmethods::SerialQueue> syncQueue)
+        : numericalmethods::detail::QueueBox<T>(std::move(wrappedValue), std::move(syncQueue)) {}
+
+    // A box is a shared object: holders share it by pointer, never by copying the box.
+    Synchronized(const Synchronized&) = delete;
+    Synchronized& operator=(const Synchronized&) = delete;
+};
+
+/// Classes that copy themselves: a default instance, copying another instance's properties in,
+/// and an independent new instance made from those two steps.
+template <typename T>
+concept Copy = std::default_initializable<T> && requires(T& target, const T& source) {
+    target.copy(source);
+    { source.copy() } -> std::convertible_to<std::shared_ptr<T>>;
+};
+
+/// The one rule by which every adopter makes its copy: `init()` then `copy(from:)`.
+template <Copy T>
+std::shared_ptr<T> makeCopy(const T& source) {
+    auto result = std::make_shared<T>();
+    result->copy(source);
+    return result;
+}
+
+namespace detail {
+/// The process-wide lock of the chemistry model's module-wide values.
+std::recursive_mutex& globalLock();
+} // namespace detail
+
+/// A module-wide value behind the one global lock: each access copies the whole value in or out,
+/// and `modify` holds the lock across the read and the write of a change.
+template <typename T>
+class GlobalLockBox {
+public:
+    explicit GlobalLockBox(T value = T{}) : value_(std::move(value)) {}
+    GlobalLockBox(const GlobalLockBox&) = delete;
+    GlobalLockBox& operator=(const GlobalLockBox&) = delete;
+
+    T get() const {
+        std::lock_guard guard(detail::globalLock());
+        return value_;
+    }
+    void set(T value) {
+        {
+            std::lock_guard guard(detail::globalLock());
+            std::swap(value_, value);
+        }
+        // the old value is released outside the lock
+    }
+    template <typename F>
+    decltype(auto) modify(F&& change) {
+        std::lock_guard guard(detail::globalLock());
+        return std::forward<F>(change)(value_);
+    }
+
+private:
+    T value_;
+};
+
+} // namespace chemistry

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "Chemistry/Formulas/Atom.hpp"
+#include "Chemistry/Formulas/Molecule.hpp"
+#include "CustomUnits/IonType.hpp"
+
+namespace chemistry {
+
+/// What the isotopologue line types need of a line type: a default (new id), its molecule,
+/// the structure flag, the mass updates and the fields copied from a parent.
+template <typename T>
+concept IsotopologueLineType = std::default_initializable<T> && requires(T& t, const T& parent, Molecule m) {
+    t.molecule = m;
+    t.unknownStructure = true;
+    t.update(false, 0.0);
+    t.updateMassRange(0.5);
+    t.ionType = customunits::IonType::cation;
+    t.iuapacName = parent.iuapacName;
+    t.pubChem = parent.pubChem;
+    t.shortName = parent.shortName;
+    t.note = parent.note;
+    t.source = parent.source;
+    t.degreeOfIonisation = parent.degreeOfIonisation;
+    { parent.molecule } -> std::convertible_to<Molecule>;
+};
+
+/// The isotopologues of an atom list, enumerated down to a minimum abundance. The abundance of
+/// an isotopologue is, per element, the multinomial probability of its isotopic split; the
+/// elements' abundances multiply.
+///
+/// Atoms without a mass number (and isotopes written with the element's most abundant isotope,
+/// as the markup writes the main species) are expanded with the natural abundances. An atom
+/// labelled with another isotope (¹³C, ²H) names that isotope on purpose: it stays fixed in
+/// every isotopologue and contributes a factor 1.
+struct Isotopologue {
+    std::optional<Atoms> brother;
+
+    /// The molecule's atoms condensed to a sum formula.
+    explicit Isotopologue(const Molecule& molecule);
+    /// The atoms condensed to a sum formula; none stays none.
+    explicit Isotopologue(const std::optional<Atoms>& atoms);
+
+    /// Compositions of n over k slots in reverse lexicographic order:
+    /// n = 2, k = 3 gives (2,0,0), (1,1,0), (1,0,1), (0,2,0), (0,1,1), (0,0,2).
+    static std::vector<std::vector<std::int64_t>> getPartition(std::int64_t k, std::int64_t n);
+
+    /// The isotopologues of one atom (all its count over the element's isotopes above the
+    /// minimum); none for an atom without element; one molecule of the atom itself when fewer
+    /// than two isotopes lie above the minimum.
+    static std::optional<std::vector<Molecule>> isotopologues(const AtomPointer& atom, double minimumAbundance,
+                                                              bool verbose);
+    /// Every molecule of `accumulated` (inner) joined with every molecule of `newList` (outer),
+    /// kept when the product of abundances exceeds the minimum; `newList` itself when nothing
+    /// has been accumulated.
+    static std::vector<Molecule> combine(const std::vector<Molecule>& newList, const std::vector<Molecule>& accumulated,
+                                         double minimumAbundance);
+    static std::vector<Molecule> append(const Molecule& molecule, const std::vector<Molecule>& accumulated,
+                                        double minimumAbundance);
+
+    /// The isotopologue molecules of `brother`; none when it is none.
+    std::optional<std::vector<Molecule>> getMolecules(bool ignoreAtoms, double minimumAbundance, bool verbose) const;
+    /// The same set computed with one worker per element, combined in the order they finish.
+    std::optional<std::vector<Molecule>> getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,
+                                                                  bool verbose) const;
+
+    /// One line type per isotopologue molecule; with a parent, its names, source, charge and ion
+    /// type are copied in after the masses were computed.
+    template <IsotopologueLineType LineType>
+    std::optional<std::vector<LineType>> getLineTypes(const LineType* parent, bool ignoreAtoms,
+                                                      double minimumAbundance, bool verbose) const {
+        return lineTypes(getMolecules(ignoreAtoms, minimumAbundance, verbose), parent);
+    }
+    template <IsotopologueLineType LineType>
+    std::optional<std::vector<LineType>> getLineTypesConcurrently(const LineType* parent, bool ignoreAtoms,
+                                                                  double minimumAbundance, bool verbose) const {
+        return lineTypes(getMoleculesConcurrently(ignoreAtoms, minimumAbundance, verbose), parent);
+    }
+
+private:
+    template <IsotopologueLineType LineType>
+    static std::optional<std::vector<LineType>> lineTypes(const std::optional<std::vector<Molecule>>& molecules,
+                                                          const LineType* parent) {
+        if (!molecules) return std::nullopt;
+        std::vector<LineType> result;
+        result.reserve(molecules->size());
+        for (const auto& molecule : *molecules) {
+            LineType lineType;
+            lineType.molecule = molecule;
+            if (molecule.atoms.empty()) {
+                lineType.unknownStructure = true;
+            } else {
+                lineType.update(false, 0.0);
+                lineType.updateMassRange(0.5);
+            }
+            lineType.ionType = customunits::IonType::cation;
+            lineType.update(false, 0.0);
+            result.push_back(std::move(lineType));
+        }
+        if (parent) {
+            for (auto& lineType : result) {
+                lineType.iuapacName = parent->iuapacName;
+                lineType.pubChem = parent->pubChem;
+                lineType.shortName = parent->shortName;
+                lineType.note = parent->note;
+                lineType.source = parent->source;
+                lineType.degreeOfIonisation = parent->degreeOfIonisation;
+                lineType.ionType = parent->ionType;
+            }
+        }
+        return result;
+    }
+};
+
+/// The isotopologue line types of a line type, itself the parent.
+template <IsotopologueLineType LineType>
+std::optional<std::vector<LineType>> isotopologues(const LineType& lineType, double minimumAbundance) {
+    return Isotopologue(Molecule(lineType.molecule)).getLineTypes(&lineType, false, minimumAbundance, false);
+}
+
+} // namespace chemistry

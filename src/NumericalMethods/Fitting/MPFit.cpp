@@ -1,0 +1,669 @@
+#include "NumericalMethods/Fitting/MPFit.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "NumericalMethods/Fitting/NumberText.hpp"
+#include "Platform/Foundation/Logger.hpp"
+
+namespace numericalmethods {
+
+using mpfit::ColumnMatrix;
+using mpfit::machinePrecision;
+using mpfit::RowMatrix;
+
+namespace {
+
+const platform::Logger& mpfitLogger() {
+    static const platform::Logger logger("NumericalMethods", "MPFit");
+    return logger;
+}
+
+constexpr std::array<const char*, 9> statusTexts{
+    "Improper input parameters.",
+    "Both actual and predicted relative reductions in the sum of squares are at most ftol.",
+    "Relative error between two consecutive iterates is at most xtol.",
+    "Both actual and predicted relative reductions in the sum of squares are at mostftol and relative error "
+    "between two consecutive iterates is at most xtol.",
+    "The cosine of the angle between fvec and any column of the jacobian is at most gtol in absolute value.",
+    "The number of calls to function has reached or exceeded max. number of iterations.",
+    "ftol is too small. no further reduction in the sum of squares is possible.",
+    "xtol is too small. no further improvement in the approximate solution x is possible.",
+    "gtol is too small. fvec is orthogonal to the columns of the jacobian to machine precision.",
+};
+
+bool allFinite(std::span<const double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+} // namespace
+
+std::string detail::mpfitStatusText(std::size_t position) {
+    return position < statusTexts.size() ? statusTexts[position] : std::string();
+}
+
+std::string description(MPFit::MPFitStatus status) {
+    return detail::mpfitStatusText(static_cast<std::size_t>(status));
+}
+
+std::string description(MPFitErrorKind kind) {
+    switch (kind) {
+    case MPFitErrorKind::fatal: return "Fatal error";
+    case MPFitErrorKind::failedInfiniteParameter: return "Failed due to infinite parameter";
+    case MPFitErrorKind::failedError: return "Method failed";
+    case MPFitErrorKind::failedImproperInputParameters: return "Improper input parameters";
+    case MPFitErrorKind::canceled: return "Canceled fit";
+    }
+    return {};
+}
+
+MPFit::MPFit(Function function) : progress(platform::Progress::make()), function(std::move(function)) {
+    progress->setTotalUnitCount(-1);
+}
+
+MPFitResult MPFit::fitData(const std::vector<double>& x, const std::vector<double>& y,
+                           const std::optional<std::vector<double>>& errors,
+                           const std::optional<std::vector<double>>& weights,
+                           const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
+                           const std::optional<std::vector<double>>& externalParameters, bool verbose,
+                           double ftolerance, double xtolerance, double gtolerance, std::int64_t progressUnitCount) {
+    Hooks hooks;
+    hooks.logger = &mpfitLogger();
+    return run(hooks, x, y, errors, weights, parameterInfo, externalParameters, verbose, ftolerance, xtolerance,
+               gtolerance, progressUnitCount);
+}
+
+MPFitResult MPFit::run(const Hooks& hooks, const std::vector<double>& x, const std::vector<double>& y,
+                       const std::optional<std::vector<double>>& errors,
+                       const std::optional<std::vector<double>>& weights,
+                       const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
+                       const std::optional<std::vector<double>>& externalParameters, bool verbose,
+                       double ftolerance, double xtolerance, double gtolerance, std::int64_t progressUnitCount) {
+    // The unit count divides the iteration limit and the iteration number.
+    if (progressUnitCount < 1) {
+        fail(hooks, MPFitErrorKind::failedImproperInputParameters,
+             fmt::format("progressUnitCount must be at least 1, got {}", progressUnitCount));
+    }
+    progressUnitCount_ = progressUnitCount;
+    progress->setTotalUnitCount(maxIterations / progressUnitCount_);
+    this->verbose = verbose;
+    this->ftolerance = ftolerance;
+    this->xtolerance = xtolerance;
+    this->gtolerance = gtolerance;
+    setup(hooks, x, y, errors, weights, parameterInfo, externalParameters);
+    return iterate(hooks);
+}
+
+void MPFit::fail(const Hooks& hooks, MPFitErrorKind kind, const std::string& message,
+                 std::shared_ptr<ParameterInfo> parameter) const {
+    hooks.logger->error(message);
+    completeProgress();
+    throw MPFitError(kind, message, std::move(parameter));
+}
+
+void MPFit::completeProgress() const { progress->setCompletedUnitCount(progress->totalUnitCount()); }
+
+void MPFit::setWeights(const std::vector<double>& weights) {
+    if (weights.empty()) {
+        gaussScale_.reset();
+        return;
+    }
+    std::vector<double> scale(weights.size());
+    std::transform(weights.begin(), weights.end(), scale.begin(), [](double w) { return std::sqrt(std::fabs(w)); });
+    gaussScale_ = std::move(scale);
+}
+
+void MPFit::setErrors(const std::vector<double>& errors) {
+    if (errors.empty()) {
+        gaussScale_.reset();
+        return;
+    }
+    std::vector<double> scale(errors.size());
+    std::transform(errors.begin(), errors.end(), scale.begin(), [](double e) { return 1.0 / std::fabs(e); });
+    gaussScale_ = std::move(scale);
+}
+
+void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::vector<double>& y,
+                  const std::optional<std::vector<double>>& errors, const std::optional<std::vector<double>>& weights,
+                  const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
+                  const std::optional<std::vector<double>>& externalParameters) {
+    using enum MPFitErrorKind;
+    if (parameterInfo.empty() || x.empty() || y.empty()) {
+        fail(hooks, failedImproperInputParameters, "No parameter info provided");
+    }
+    if (std::any_of(parameterInfo.begin(), parameterInfo.end(), [](const auto& p) { return !p; })) {
+        fail(hooks, failedImproperInputParameters, "parameter info list holds a null entry");
+    }
+    // Inputs of different lengths would be read past their ends.
+    if (x.size() != y.size()) {
+        fail(hooks, failedImproperInputParameters,
+             fmt::format("x and y must have the same length ({} != {})", x.size(), y.size()));
+    }
+    const std::vector<double>* scaleSource = nullptr;
+    const char* scaleName = "";
+    if (weights) {
+        scaleSource = &*weights;
+        scaleName = "weights";
+    } else if (errors) {
+        scaleSource = &*errors;
+        scaleName = "errors";
+    }
+    if (scaleSource && !scaleSource->empty() && scaleSource->size() != y.size()) {
+        fail(hooks, failedImproperInputParameters,
+             fmt::format("{} must have one entry per data point ({} != {})", scaleName, scaleSource->size(), y.size()));
+    }
+
+    this->x = x;
+    this->y = y;
+    // A fit without errors or weights is unweighted; the scale of an earlier fit on this
+    // instance may not even have the length of these data.
+    if (weights) {
+        setWeights(*weights);
+    } else if (errors) {
+        setErrors(*errors);
+    } else {
+        gaussScale_.reset();
+    }
+
+    this->parameterInfo = parameterInfo;
+    const std::size_t npar = parameterInfo.size();
+    parameters_.resize(npar);
+    settings_.assign(npar, Parameter{});
+    anyTied_ = false;
+    for (std::size_t i = 0; i < npar; ++i) {
+        const auto& info = *parameterInfo[i];
+        parameters_[i] = info.value();
+        Parameter& s = settings_[i];
+        s.fixed = info.fixed();
+        s.limited = info.limited();
+        s.limits = info.limits();
+        s.tieFactor = info.tieFactor();
+        s.maxStep = info.maxStep();
+        s.minStep = info.minStep();
+        s.step = info.step();
+        s.relStep = info.relStep();
+        s.side = info.side();
+        if (info.tiedToUUID()) anyTied_ = true;
+    }
+
+    for (std::size_t i = 0; i < npar; ++i) {
+        const auto& info = parameterInfo[i];
+        const auto target = info->tiedToUUID();
+        if (!target) continue;
+        const auto match = std::find_if(parameterInfo.begin(), parameterInfo.end(),
+                                        [&](const auto& candidate) { return candidate->uuid() == *target; });
+        if (match == parameterInfo.end()) {
+            fail(hooks, failedImproperInputParameters, "tied parameter " + info->displayName() + " does not exist",
+                 info);
+        }
+        const auto index = static_cast<std::int64_t>(match - parameterInfo.begin());
+        info->setTiedToIndex(index);
+        settings_[i].tiedToIndex = index;
+    }
+
+    anyLimit_ = std::any_of(settings_.begin(), settings_.end(),
+                            [](const Parameter& s) { return !s.fixed && (s.limited[0] || s.limited[1]); });
+    anyMinMaxSteps_ = std::any_of(settings_.begin(), settings_.end(),
+                                  [](const Parameter& s) { return !s.fixed && (s.minStep || s.maxStep); });
+
+    for (std::size_t i = 0; i < npar; ++i) {
+        const Parameter& s = settings_[i];
+        if (!s.fixed && s.minStep && s.maxStep && *s.maxStep < *s.minStep) {
+            fail(hooks, failedImproperInputParameters,
+                 "parameter " + parameterInfo[i]->displayName() + "'s minStep is greater than maxStep",
+                 parameterInfo[i]);
+        }
+    }
+
+    iFree.clear();
+    for (std::size_t i = 0; i < npar; ++i)
+        if (!settings_[i].fixed) iFree.push_back(static_cast<std::int64_t>(i));
+    if (iFree.empty()) fail(hooks, failedImproperInputParameters, "Model has no free parameters");
+    numberFreeParameters_ = static_cast<std::int64_t>(iFree.size());
+    // The iteration forms R from the first n rows of the Jacobian.
+    if (y.size() < iFree.size()) {
+        fail(hooks, failedImproperInputParameters,
+             fmt::format("fewer data points than free parameters ({} < {})", y.size(), iFree.size()));
+    }
+
+    for (std::size_t i = 0; i < npar; ++i) {
+        const Parameter& s = settings_[i];
+        if (s.fixed) continue;
+        const std::string name = parameterInfo[i]->displayName();
+        const double value = parameters_[i];
+        const std::string prefix = name + " parameter info limits are not consistent -> ";
+        if (s.limited[0] && s.limited[1] && !(s.limits[0] < s.limits[1])) {
+            fail(hooks, failedImproperInputParameters,
+                 prefix + "limit 1 < limit 0 (" + numberText(s.limits[1]) + " < " +
+                     numberText(s.limits[0]) + ")",
+                 parameterInfo[i]);
+        }
+        if (s.limited[0] && value < s.limits[0]) {
+            fail(hooks, failedImproperInputParameters,
+                 prefix + "start value < limit 0 (" + numberText(value) + " < " +
+                     numberText(s.limits[0]) + ")",
+                 parameterInfo[i]);
+        }
+        if (s.limited[1] && value > s.limits[1]) {
+            fail(hooks, failedImproperInputParameters,
+                 prefix + "start value > limit 1 (" + numberText(value) + " > " +
+                     numberText(s.limits[1]) + ")",
+                 parameterInfo[i]);
+        }
+    }
+
+    this->externalParameters = externalParameters;
+
+    if (ftolerance <= 0.0 || xtolerance <= 0.0 || gtolerance <= 0.0 || maxIterations < 0 || factor <= 0.0) {
+        fail(hooks, failedImproperInputParameters, "tolerances are inconsistent");
+    }
+}
+
+void MPFit::tieParameters(std::vector<double>& parameters) const {
+    if (!anyTied_) return;
+    for (std::size_t i = 0; i < settings_.size(); ++i) {
+        const Parameter& s = settings_[i];
+        if (s.tiedToIndex >= 0) parameters[i] = s.tieFactor * parameters[static_cast<std::size_t>(s.tiedToIndex)];
+    }
+}
+
+void MPFit::tieErrors(std::vector<double>& errors) const {
+    if (!anyTied_) return;
+    // An error is a magnitude, also for a negative tie factor.
+    for (std::size_t i = 0; i < settings_.size(); ++i) {
+        const Parameter& s = settings_[i];
+        if (s.tiedToIndex >= 0) errors[i] = std::fabs(s.tieFactor) * errors[static_cast<std::size_t>(s.tiedToIndex)];
+    }
+}
+
+std::vector<double> MPFit::expandParameters(const std::vector<double>& freeValues) const {
+    std::vector<double> full = parameters_;
+    for (std::size_t k = 0; k < iFree.size(); ++k) full[static_cast<std::size_t>(iFree[k])] = freeValues[k];
+    return full;
+}
+
+std::vector<double> MPFit::residuals(const Hooks& hooks, std::vector<double>& parameters) const {
+    tieParameters(parameters);
+    std::vector<double> model = function(x, parameters, externalParameters);
+    const std::size_t m = y.size();
+    // Too few values would be read past their end; values beyond the data points are not read.
+    if (model.size() < m) {
+        fail(hooks, MPFitErrorKind::failedImproperInputParameters,
+             fmt::format("model function returned {} values for {} data points", model.size(), m));
+    }
+    model.resize(m);
+    if (gaussScale_) {
+        const auto& scale = *gaussScale_;
+        for (std::size_t i = 0; i < m; ++i) model[i] = (y[i] - model[i]) * scale[i];
+    } else {
+        for (std::size_t i = 0; i < m; ++i) model[i] = y[i] - model[i];
+    }
+    return model;
+}
+
+ColumnMatrix MPFit::fdjac2(const Hooks& hooks, const std::vector<double>& freeValues, const std::vector<double>& fvec,
+                           const std::vector<double>& fullParameters) const {
+    const std::size_t m = fvec.size();
+    const std::size_t n = freeValues.size();
+    std::vector<double> steps(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const Parameter& s = settings_[static_cast<std::size_t>(iFree[j])];
+        const double xj = freeValues[j];
+        double h;
+        if (s.relStep) {
+            h = *s.relStep * std::fabs(xj);
+        } else if (s.step) {
+            h = *s.step;
+        } else {
+            h = std::fabs(xj) * mpfit::derivativeStep;
+        }
+        if (h == 0.0) h = mpfit::derivativeStep;
+        if (s.side == ParameterInfo::Side::rightSided) {
+            h = -h;
+        } else if (s.limited[1] && xj > s.limits[1] - h) {
+            h = -h;
+        }
+        steps[j] = h;
+    }
+
+    ColumnMatrix fjac(m, n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const auto position = static_cast<std::size_t>(iFree[j]);
+        const double h = steps[j];
+        std::vector<double> shifted = fullParameters;
+        shifted[position] += h;
+        const std::vector<double> r1 = residuals(hooks, shifted);
+        std::span<double> column = fjac.column(j);
+        if (settings_[position].side == ParameterInfo::Side::twoSided) {
+            std::vector<double> lowered = fullParameters;
+            lowered[position] = fullParameters[position] - h;
+            const std::vector<double> r2 = residuals(hooks, lowered);
+            for (std::size_t i = 0; i < m; ++i) column[i] = (r1[i] - r2[i]) / (2.0 * h);
+        } else {
+            for (std::size_t i = 0; i < m; ++i) column[i] = (r1[i] - fvec[i]) / h;
+        }
+    }
+    return fjac;
+}
+
+void MPFit::reportStatus(const Hooks& hooks, const std::vector<double>& fullParameters, std::int64_t iteration,
+                         std::int64_t degreesOfFreedom, double fnorm) const {
+    if (!verbose) return;
+    if (progress->isCancelled()) {
+        hooks.logger->info(hooks.asynchronousTexts ? "MPFit.reportStatus: Fit got canceled" : "Fit got canceled");
+        return;
+    }
+    if (iteration % progressUnitCount_ == 0) progress->setCompletedUnitCount(iteration / progressUnitCount_);
+    hooks.logger->debug("MPFit Iteration: {} Chi Square: {:f} DOF: {}", iteration, fnorm * fnorm, degreesOfFreedom);
+    for (std::size_t i = 0; i < fullParameters.size(); ++i) hooks.logger->debug("  p[{}] = {:f}", i, fullParameters[i]);
+}
+
+MPFitResult MPFit::iterate(const Hooks& hooks) {
+    using enum MPFitErrorKind;
+    const std::size_t m = y.size();
+    const std::size_t n = iFree.size();
+    constexpr double eps = machinePrecision;
+
+    // Start: residuals at the start values (which receive the tied values).
+    std::vector<double> fvec = residuals(hooks, parameters_);
+    double fnorm = enorm(fvec);
+
+    std::vector<double> xFree(n);
+    std::vector<const Parameter*> freeSettings(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const auto position = static_cast<std::size_t>(iFree[j]);
+        xFree[j] = parameters_[position];
+        freeSettings[j] = &settings_[position];
+    }
+
+    std::int64_t iteration = 1;
+    double par = 0.0;
+    double delta = 0.0;
+    double xnorm = 0.0;
+    std::vector<double> diag;
+    std::vector<double> wa2(n, 0.0);
+    std::vector<double> qtf(n, 0.0);
+    std::vector<double> s, p(n), trial(n), wa3(n), scaledStep(n);
+    std::vector<std::size_t> ipvt;
+    std::vector<double> rdiag, acnorm;
+    RowMatrix r(n, std::vector<double>(n, 0.0));
+    const std::int64_t degreesOfFreedom =
+        std::max<std::int64_t>(static_cast<std::int64_t>(m) - static_cast<std::int64_t>(n), 1);
+
+    const auto fullList = [this](const std::vector<double>& freeValues) {
+        std::vector<double> full = expandParameters(freeValues);
+        tieParameters(full);
+        return full;
+    };
+    const auto finish = [&](MPFitStatus status) {
+        fitStatus = status;
+        reportStatus(hooks, fullList(xFree), iteration, degreesOfFreedom, fnorm);
+        return makeResult(hooks, xFree, r, ipvt, degreesOfFreedom, fnorm * fnorm);
+    };
+
+    for (bool firstOuterIteration = true;; firstOuterIteration = false) {
+        const std::vector<double> full = fullList(xFree);
+        if (hooks.checkTaskCancellation) hooks.checkTaskCancellation();
+        reportStatus(hooks, full, iteration, degreesOfFreedom, fnorm);
+
+        ColumnMatrix fjac = fdjac2(hooks, xFree, fvec, full);
+
+        // A parameter sitting on a limit whose gradient points outward does not move.
+        if (anyLimit_) {
+            iPeggedLower_.clear();
+            iPeggedUpper_.clear();
+            peggedLower_ = false;
+            peggedUpper_ = false;
+            for (std::size_t j = 0; j < n; ++j) {
+                const Parameter& ps = *freeSettings[j];
+                const bool low = ps.limited[0] && ps.limits[0] == xFree[j];
+                const bool high = ps.limited[1] && ps.limits[1] == xFree[j];
+                if (low) {
+                    iPeggedLower_.push_back(static_cast<std::int64_t>(j));
+                    peggedLower_ = true;
+                }
+                if (high) {
+                    iPeggedUpper_.push_back(static_cast<std::int64_t>(j));
+                    peggedUpper_ = true;
+                }
+                if (!low && !high) continue;
+                std::span<double> column = fjac.column(j);
+                double gs = 0.0;
+                for (std::size_t i = 0; i < m; ++i) gs += fvec[i] * column[i];
+                if ((low && gs > 0.0) || (high && gs < 0.0)) std::fill(column.begin(), column.end(), 0.0);
+            }
+        }
+
+        mpfit::qrfac(fjac, true, ipvt, rdiag, acnorm);
+
+        if (firstOuterIteration) {
+            diag.resize(n);
+            for (std::size_t j = 0; j < n; ++j) diag[j] = acnorm[j] == 0.0 ? 1.0 : acnorm[j];
+            for (std::size_t j = 0; j < n; ++j) wa3[j] = diag[j] * xFree[j];
+            xnorm = enorm(wa3);
+            delta = factor * xnorm;
+            if (delta == 0.0) delta = factor;
+        }
+
+        // Qᵀ·fvec, and the diagonal of R back into the factorised matrix.
+        std::vector<double> w = fvec;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t l = ipvt[j];
+            std::span<double> column = fjac.column(l);
+            const double d = column[j];
+            if (d != 0.0) {
+                double t = 0.0;
+                for (std::size_t i = j; i < m; ++i) t += column[i] * w[i];
+                for (std::size_t i = j; i < m; ++i) w[i] -= t * column[i] / d;
+            }
+            column[j] = rdiag[j];
+            qtf[j] = w[j];
+        }
+        for (std::size_t row = 0; row < n; ++row)
+            for (std::size_t k = 0; k < n; ++k) r[row][k] = fjac(row, ipvt[k]);
+        for (const auto& row : r) {
+            if (!allFinite(row)) {
+                fail(hooks, failedError,
+                     "Parameter or function value(s) have become infinite check model function for over- and "
+                     "underflow");
+            }
+        }
+
+        // Scaled gradient: the largest cosine between fvec and a Jacobian column.
+        double gnorm = 0.0;
+        if (fnorm != 0.0) {
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::size_t l = ipvt[j];
+                if (acnorm[l] == 0.0) continue;
+                double sum = 0.0;
+                for (std::size_t i = 0; i <= j; ++i) sum += r[i][j] * qtf[i];
+                gnorm = std::max(gnorm, std::fabs(sum / (fnorm * acnorm[l])));
+            }
+        }
+        if (gnorm <= gtolerance) return finish(MPFitStatus::successGTOL);
+        if (maxIterations == 0) return finish(MPFitStatus::successMaxIterations);
+        if (!rescale) {
+            for (std::size_t j = 0; j < n; ++j) diag[j] = std::max(diag[j], acnorm[j]);
+        }
+
+        for (;;) {
+            if (hooks.checkTaskCancellation) hooks.checkTaskCancellation();
+            if (progress->isCancelled()) {
+                fail(hooks, canceled, fmt::format("MPFit.fitData(): Canceled after {} iterations", iteration));
+            }
+
+            par = mpfit::lmpar(delta, par, r, ipvt, diag, qtf, s, wa2, fastNorm);
+            for (std::size_t j = 0; j < n; ++j) p[j] = -s[j];
+
+            double alpha = 1.0;
+            if (anyLimit_) {
+                for (auto j : iPeggedLower_) p[static_cast<std::size_t>(j)] = std::max(p[static_cast<std::size_t>(j)], 0.0);
+                for (auto j : iPeggedUpper_) p[static_cast<std::size_t>(j)] = std::min(p[static_cast<std::size_t>(j)], 0.0);
+                for (std::size_t j = 0; j < n; ++j) {
+                    if (!(std::fabs(p[j]) > eps)) continue;
+                    const Parameter& ps = *freeSettings[j];
+                    if (ps.limited[0] && xFree[j] + p[j] < ps.limits[0]) {
+                        alpha = std::min(alpha, (ps.limits[0] - xFree[j]) / p[j]);
+                    }
+                    if (ps.limited[1] && xFree[j] + p[j] > ps.limits[1]) {
+                        alpha = std::min(alpha, (ps.limits[1] - xFree[j]) / p[j]);
+                    }
+                }
+            }
+            if (anyMinMaxSteps_) {
+                double largest = 0.0;
+                for (std::size_t j = 0; j < n; ++j) {
+                    const auto& maxStep = freeSettings[j]->maxStep;
+                    if (maxStep && *maxStep > 0.0) largest = std::max(largest, std::fabs(alpha * p[j] / *maxStep));
+                }
+                if (largest > 1.0) alpha /= largest;
+            }
+
+            if (!anyLimit_ && !anyMinMaxSteps_) {
+                for (std::size_t j = 0; j < n; ++j) trial[j] = xFree[j] + p[j];
+            } else {
+                for (std::size_t j = 0; j < n; ++j) {
+                    p[j] *= alpha;
+                    trial[j] = xFree[j] + p[j];
+                    // Land exactly on a limit reached within the machine precision, so that
+                    // the next iteration finds the parameter pegged.
+                    const Parameter& ps = *freeSettings[j];
+                    const double upper = ps.limited[1] ? ps.limits[1] : 0.0;
+                    const double lower = ps.limited[0] ? ps.limits[0] : 0.0;
+                    const double su = upper > 0.0 ? 1.0 : -1.0;
+                    const double sl = lower > 0.0 ? 1.0 : -1.0;
+                    const double u1 = upper * (1.0 - su * eps) - (upper == 0.0 ? eps : 0.0);
+                    const double l1 = lower * (1.0 + sl * eps) + (lower == 0.0 ? eps : 0.0);
+                    if (ps.limited[1] && trial[j] >= u1) trial[j] = upper;
+                    if (ps.limited[0] && trial[j] <= l1) trial[j] = lower;
+                }
+            }
+
+            for (std::size_t j = 0; j < n; ++j) scaledStep[j] = diag[j] * p[j];
+            const double pnorm = enorm(scaledStep);
+            if (iteration == 1) delta = std::min(delta, pnorm);
+
+            std::vector<double> trialFull = expandParameters(trial);
+            std::vector<double> wa4 = residuals(hooks, trialFull);
+            const double fnorm1 = enorm(wa4);
+
+            double actred = -1.0;
+            if (0.1 * fnorm1 < fnorm) {
+                const double quotient = fnorm1 / fnorm;
+                actred = 1.0 - quotient * quotient;
+            }
+
+            std::fill(wa3.begin(), wa3.end(), 0.0);
+            for (std::size_t j = 0; j < n; ++j) {
+                const double pj = p[ipvt[j]];
+                for (std::size_t i = 0; i <= j; ++i) wa3[i] += r[i][j] * pj;
+            }
+            const double temp1 = enorm(wa3) * alpha / fnorm;
+            const double temp2 = std::sqrt(par * alpha) * pnorm / fnorm;
+            const double prered = temp1 * temp1 + temp2 * temp2 / 0.5;
+            const double dirder = -(temp1 * temp1 + temp2 * temp2);
+            const double ratio = prered != 0.0 ? actred / prered : 0.0;
+
+            // Update the step bound.
+            if (ratio <= 0.25) {
+                double temp = actred >= 0.0 ? 0.5 : 0.5 * dirder / (dirder + 0.5 * actred);
+                if (0.1 * fnorm1 >= fnorm || temp < 0.1) temp = 0.1;
+                delta = temp * std::min(delta, pnorm / 0.1);
+                par /= temp;
+            } else if (par == 0.0 || ratio >= 0.75) {
+                delta = pnorm / 0.5;
+                par *= 0.5;
+            }
+
+            if (ratio >= 1e-4) {
+                xFree = trial;
+                for (std::size_t j = 0; j < n; ++j) wa2[j] = diag[j] * xFree[j];
+                fvec = std::move(wa4);
+                xnorm = enorm(wa2);
+                fnorm = fnorm1;
+                ++iteration;
+            }
+
+            if (std::fabs(actred) <= ftolerance && prered <= ftolerance && 0.5 * ratio <= 1.0) {
+                return finish(MPFitStatus::successFTOL);
+            }
+            if (delta <= xtolerance * xnorm) return finish(MPFitStatus::successXTOL);
+            if (iteration >= maxIterations) return finish(MPFitStatus::successMaxIterations);
+            if (std::fabs(actred) <= eps && prered <= eps && 0.5 * ratio <= 1.0) {
+                return finish(MPFitStatus::successFTOLtooSmall);
+            }
+            if (delta <= eps * xnorm) return finish(MPFitStatus::successXTOLtooSmall);
+            if (gnorm <= eps) return finish(MPFitStatus::successGTOLtooSmall);
+
+            if (ratio >= 1e-4 || std::isnan(ratio)) {
+                if (!allFinite(xFree) || !allFinite(p) || !allFinite(wa2) || !std::isfinite(ratio)) {
+                    fail(hooks, failedInfiniteParameter,
+                         "parameter or function value(s) have become infinite; check model function for over- and "
+                         "underflow");
+                }
+                break;
+            }
+        }
+    }
+}
+
+MPFitResult MPFit::makeResult(const Hooks& hooks, const std::vector<double>& freeValues, const RowMatrix& r,
+                              const std::vector<std::size_t>& ipvt, std::int64_t degreesOfFreedom,
+                              double chi2) const {
+    MPFitResult result;
+    result.p = expandParameters(freeValues);
+    tieParameters(result.p);
+    const std::string statusText = description(fitStatus);
+    if (hooks.asynchronousTexts) {
+        hooks.logger->info("MPFit succeeded: {}", statusText);
+    } else {
+        hooks.logger->info(statusText);
+    }
+    completeProgress();
+
+    const std::size_t npar = parameters_.size();
+    result.perror.assign(npar, 0.0);
+    if (auto c = mpfit::computeCovarianceMatrix(1e-14, r, ipvt, *hooks.logger)) {
+        std::vector<std::vector<double>> covariance(npar, std::vector<double>(npar, 0.0));
+        for (std::size_t i = 0; i < iFree.size(); ++i)
+            for (std::size_t j = 0; j < iFree.size(); ++j)
+                covariance[static_cast<std::size_t>(iFree[i])][static_cast<std::size_t>(iFree[j])] = (*c)[i][j];
+        for (std::size_t k = 0; k < npar; ++k) result.perror[k] = std::sqrt(covariance[k][k]);
+        result.covariance = std::move(covariance);
+    }
+    tieErrors(result.perror);
+    result.chi2 = chi2;
+    result.degreesOfFreedom = degreesOfFreedom;
+    return result;
+}
+
+MPFitResult detail::fitWithDefaultSettings(MPFit::Function model, const std::vector<double>& x,
+                                           const std::vector<double>& y, const std::vector<double>& dy,
+                                           const std::vector<double>& a, bool verbose) {
+    MPFit fitter(std::move(model));
+    std::vector<std::shared_ptr<ParameterInfo>> parameterInfo;
+    parameterInfo.reserve(a.size());
+    for (double value : a) {
+        auto info = std::make_shared<ParameterInfo>();
+        info->setValue(value);
+        parameterInfo.push_back(std::move(info));
+    }
+    return fitter.fitData(x, y, dy, std::nullopt, parameterInfo, std::nullopt, verbose, 1e-10, 1e-10, 1e-10, 1);
+}
+
+std::vector<double> detail::toDouble(const std::vector<float>& values) {
+    return std::vector<double>(values.begin(), values.end());
+}
+
+std::vector<float> detail::toFloat(const std::vector<double>& values) {
+    std::vector<float> result(values.size());
+    std::transform(values.begin(), values.end(), result.begin(), [](double v) { return static_cast<float>(v); });
+    return result;
+}
+
+MPFitFloatResult detail::toFloat(const MPFitResult& result) { return {toFloat(result.p), toFloat(result.perror)}; }
+
+} // namespace numericalmethods

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "NumericalMethods/PeakFinding/LocalMaximaPeaksFinder.hpp"
+#include "NumericalMethods/PeakFinding/WaveletPeaksFinder.hpp"
+#include "Platform/Coding/CodingContainers.hpp"
+
+namespace numericalmethods {
+
+/// One set of peak-finder settings for two methods. Each setting is passed on
+/// to the finders that use it, so switching the method keeps the settings.
+class PeaksFinder {
+public:
+    enum class Method : std::int64_t { localMaxima = 0, wavelet = 1 };
+    static constexpr std::array<Method, 2> allMethods{Method::localMaxima, Method::wavelet};
+    /// The case of a stored raw value; absent for any other integer.
+    static std::optional<Method> methodFromRawValue(std::int64_t rawValue);
+    /// "Local Maxima", "Wavelet" (both the name and the description).
+    static std::string_view name(Method method);
+
+    PeaksFinder(double peakWidth, std::array<double, 2> peakWidthRange, std::int64_t numberOfScales,
+                std::int64_t maxNumberOfGaps, std::int64_t minRidgeLength, double noiseWindow, double minS2N);
+
+    /// The x of the peaks found by the chosen method; absent when there is none.
+    /// `rmsNoise` is used by the local-maxima method only.
+    std::optional<std::vector<double>> findPeaks(Method method, const std::vector<double>& x,
+                                                 const std::vector<float>& y, float rmsNoise, double dt) const;
+
+    double peakWidth() const noexcept { return peakWidth_; }
+    const std::array<double, 2>& peakWidthRange() const noexcept { return peakWidthRange_; }
+    std::int64_t numberOfScales() const noexcept { return numberOfScales_; }
+    std::int64_t maxNumberOfGaps() const noexcept { return maxNumberOfGaps_; }
+    std::int64_t minRidgeLength() const noexcept { return minRidgeLength_; }
+    double noiseWindow() const noexcept { return noiseWindow_; }
+    double minS2N() const noexcept { return minS2N_; }
+
+    void setPeakWidth(double value);
+    void setPeakWidthRange(std::array<double, 2> value);
+    void setNumberOfScales(std::int64_t value);
+    void setMaxNumberOfGaps(std::int64_t value);
+    void setMinRidgeLength(std::int64_t value);
+    void setNoiseWindow(double value);
+    void setMinS2N(double value);
+
+    /// The finders themselves; changing them does not change the settings above.
+    WaveletPeaksFinder waveletPeaksFinder;
+    LocalMaximaPeaksFinder localMaximaPeaksFinder;
+
+private:
+    double peakWidth_;
+    std::array<double, 2> peakWidthRange_;
+    std::int64_t numberOfScales_;
+    std::int64_t maxNumberOfGaps_;
+    std::int64_t minRidgeLength_;
+    double noiseWindow_;
+    double minS2N_;
+};
+
+} // namespace numericalmethods
+
+/// `PeaksFinder::Method` is stored as its raw integer.
+template <>
+struct platform::Codable<numericalmethods::PeaksFinder::Method> {
+    static void encode(Encoder& encoder, const numericalmethods::PeaksFinder::Method& method) {
+        encodeRawValue(encoder, method);
+    }
+    static numericalmethods::PeaksFinder::Method decode(Decoder& decoder) {
+        return decodeRawValue<numericalmethods::PeaksFinder::Method>(decoder, "Method", [](std::int64_t raw) {
+            return numericalmethods::PeaksFinder::methodFromRawValue(raw).has_value();
+        });
+    }
+};

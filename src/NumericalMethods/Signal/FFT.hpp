@@ -1,0 +1,446 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "Platform/Foundation/Error.hpp"
+
+namespace numericalmethods {
+
+/// Convolution and Fourier-transform routines of the numerics module (a namespace type).
+///
+/// The transforms follow the classic packed real / interleaved complex layouts:
+/// - `realft`: element 0 holds F(0), element 1 holds F(n/2), elements 2k and 2k+1 the real and
+///   imaginary parts of F(k), with F(k) = sum_j x(j) exp(+2πi·jk/n).
+/// - `complexFFT`: M complex values stored as 2M reals (re, im interleaved), M a power of two.
+/// Neither transform normalises.
+struct FFT {
+    FFT() = delete;
+
+    /// Number of zeros that bring a signal of length n up to the smallest power of two not below n.
+    static std::int64_t nPadding(std::int64_t n);
+
+    /// Same-length centred correlation of `x` with the kernel `k` (kernel not reversed):
+    /// out(i) = sum_p k(p)·x(i + p − m/2), x taken as 0 outside the signal.
+    static std::vector<float> convolDSP(const std::vector<float>& x, const std::vector<float>& k);
+    static std::vector<double> convolDSP(const std::vector<double>& x, const std::vector<double>& k);
+
+    /// In-place complex transform of 2M interleaved values (M a power of two). `forward` uses
+    /// exp(+2πi·jk/M), the inverse exp(−2πi·jk/M); no normalisation.
+    template <std::floating_point T>
+    static void complexFFT(std::vector<T>& data, bool forward);
+
+    /// In-place packed real transform of n values (n a power of two, at least 4). The inverse of a
+    /// packed spectrum gives n/2 times the real sequence.
+    template <std::floating_point T>
+    static void realft(std::vector<T>& data, bool forward);
+
+    /// Circular convolution (`forward`) or deconvolution of `data` (n a power of two, at least 4)
+    /// with a response of m ≤ n values stored in wrap-around order (lag 0, +1, +2, …, then −…, −2, −1).
+    /// Deconvolving at a zero of the response spectrum prints a line and gives nothing.
+    template <std::floating_point T>
+    static std::optional<std::vector<T>> convol(const std::vector<T>& data, const std::vector<T>& response,
+                                                bool forward);
+
+    static bool isPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+namespace fftdetail {
+
+/// exp(+2πi·k/s) for k = 0 … s/2 − 1, interleaved (re, im), s = 2^log2s ≥ 2. Each table is computed
+/// once per element type and size, directly from the angle in double precision, and kept for the
+/// life of the process; building it is thread-safe and reading it needs no lock.
+template <std::floating_point T>
+const T* twiddles(unsigned log2s) {
+    constexpr unsigned slots = 8 * sizeof(std::size_t);
+    static std::array<std::once_flag, slots> built;
+    static std::array<std::unique_ptr<T[]>, slots> tables;
+    std::call_once(built[log2s], [log2s] {
+        const std::size_t s = std::size_t{1} << log2s;
+        const std::size_t half = s / 2;
+        auto table = std::make_unique<T[]>(2 * half);
+        const std::size_t eighth = s / 8;
+        for (std::size_t k = 0; k < half; ++k) {
+            // Fold the angle into the first octant, where sin and cos are most accurate, and use
+            // the symmetries of the circle for the rest; k/s is exact in binary.
+            const auto ks = static_cast<std::ptrdiff_t>(k);
+            const auto e = static_cast<std::ptrdiff_t>(eighth);
+            auto angle = [s](std::ptrdiff_t j) {
+                return 6.283185307179586 * (static_cast<double>(j) / static_cast<double>(s));
+            };
+            double c, sn;
+            if (s == 4 && k == 1) { // π/2
+                c = 0.0;
+                sn = 1.0;
+            } else if (s < 8 || ks <= e) {
+                c = std::cos(angle(ks));
+                sn = std::sin(angle(ks));
+            } else if (ks <= 3 * e) { // π/2 + φ
+                const double phi = angle(ks - 2 * e);
+                c = 0.0 - std::sin(phi); // +0 rather than −0 at π/2
+                sn = std::cos(phi);
+            } else { // π − φ
+                const double phi = angle(4 * e - ks);
+                c = -std::cos(phi);
+                sn = std::sin(phi);
+            }
+            table[2 * k] = static_cast<T>(c);
+            table[2 * k + 1] = static_cast<T>(sn);
+        }
+        tables[log2s] = std::move(table);
+    });
+    return tables[log2s].get();
+}
+
+/// Reverses the lowest `bits` bits of i.
+inline std::size_t reverseBits(std::size_t i, unsigned bits) {
+    std::size_t r = 0;
+    for (unsigned b = 0; b < bits; ++b, i >>= 1)
+        r = (r << 1) | (i & 1);
+    return r;
+}
+
+/// Puts the M = 2^log2m interleaved complex values into bit-reversed order. The index is split into
+/// high, middle and low bit groups; one pass moves whole groups of short contiguous runs through a
+/// small buffer, so that every cache line read is used whole.
+template <std::floating_point T>
+void bitReverse(T* d, unsigned log2m) {
+    constexpr unsigned b = 4; // runs of 16 complex values
+    if (log2m < 2 * b + 1) {
+        const std::size_t m = std::size_t{1} << log2m;
+        for (std::size_t i = 0; i < m; ++i) {
+            const std::size_t j = reverseBits(i, log2m);
+            if (j > i) {
+                std::swap(d[2 * i], d[2 * j]);
+                std::swap(d[2 * i + 1], d[2 * j + 1]);
+            }
+        }
+        return;
+    }
+    constexpr std::size_t run = std::size_t{1} << b;
+    const unsigned midBits = log2m - 2 * b;
+    const std::size_t mids = std::size_t{1} << midBits;
+    const unsigned highShift = log2m - b;
+    std::array<std::size_t, run> rev{};
+    for (std::size_t i = 0; i < run; ++i)
+        rev[i] = reverseBits(i, b);
+    std::array<T, 2 * run * run> first{};
+    std::array<T, 2 * run * run> second{};
+    auto gather = [&](std::array<T, 2 * run * run>& buffer, std::size_t mid) {
+        for (std::size_t a = 0; a < run; ++a) {
+            const T* src = d + 2 * ((a << highShift) | (mid << b));
+            std::copy(src, src + 2 * run, buffer.data() + 2 * run * a);
+        }
+    };
+    // Element (a, mid, c) goes to (rev c, rev mid, rev a).
+    auto scatter = [&](const std::array<T, 2 * run * run>& buffer, std::size_t revMid) {
+        for (std::size_t c = 0; c < run; ++c) {
+            T* dst = d + 2 * ((rev[c] << highShift) | (revMid << b));
+            for (std::size_t a = 0; a < run; ++a) {
+                dst[2 * rev[a]] = buffer[2 * (run * a + c)];
+                dst[2 * rev[a] + 1] = buffer[2 * (run * a + c) + 1];
+            }
+        }
+    };
+    for (std::size_t mid = 0; mid < mids; ++mid) {
+        const std::size_t revMid = reverseBits(mid, midBits);
+        if (revMid < mid)
+            continue;
+        gather(first, mid);
+        if (revMid == mid) {
+            scatter(first, mid);
+        } else {
+            gather(second, revMid);
+            scatter(first, revMid);
+            scatter(second, mid);
+        }
+    }
+}
+
+/// Complex arithmetic on short vectors of interleaved (re, im) pairs for float and double; other
+/// element types take the scalar path. The products are formed exactly as in the scalar butterfly
+/// (re = wr·br − wi·bi, im = wr·bi + wi·br), so both paths give the same bits.
+template <typename T>
+struct ComplexLanes {
+    static constexpr std::size_t count = 0; // complex values per vector; 0: no vector path
+};
+
+template <>
+struct ComplexLanes<double> {
+    typedef double V __attribute__((vector_size(16)));
+    static constexpr std::size_t count = 1;
+    static V load(const double* p) {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static void store(double* p, V v) { std::memcpy(p, &v, sizeof v); }
+    /// w·b, with w conjugated when `conjugate`.
+    static V multiply(V w, V b, bool conjugate) {
+        const V wr = __builtin_shufflevector(w, w, 0, 0);
+        V wi = __builtin_shufflevector(w, w, 1, 1);
+        if (conjugate)
+            wi = -wi;
+        const V swapped = __builtin_shufflevector(b, b, 1, 0);
+        const V sign = {-1.0, 1.0};
+        return wr * b + (wi * swapped) * sign;
+    }
+};
+
+template <>
+struct ComplexLanes<float> {
+    typedef float V __attribute__((vector_size(16)));
+    static constexpr std::size_t count = 2;
+    static V load(const float* p) {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static void store(float* p, V v) { std::memcpy(p, &v, sizeof v); }
+    static V multiply(V w, V b, bool conjugate) {
+        const V wr = __builtin_shufflevector(w, w, 0, 0, 2, 2);
+        V wi = __builtin_shufflevector(w, w, 1, 1, 3, 3);
+        if (conjugate)
+            wi = -wi;
+        const V swapped = __builtin_shufflevector(b, b, 1, 0, 3, 2);
+        const V sign = {-1.0f, 1.0f, -1.0f, 1.0f};
+        return wr * b + (wi * swapped) * sign;
+    }
+};
+
+/// The butterfly a ± w·b on one complex value (w conjugated for the inverse).
+template <bool Forward, std::floating_point T>
+inline void butterfly(T* a, T* b, const T* w) {
+    const T wr = w[0];
+    const T wi = Forward ? w[1] : -w[1];
+    const T br = b[0], bi = b[1];
+    const T tempr = wr * br - wi * bi;
+    const T tempi = wr * bi + wi * br;
+    b[0] = a[0] - tempr;
+    b[1] = a[1] - tempi;
+    a[0] += tempr;
+    a[1] += tempi;
+}
+
+/// One Danielson-Lanczos stage over a block of s = 2^log2s complex values whose halves are already
+/// transformed: the lower half gets a + w·b, the upper a − w·b, w = exp(±2πi·k/s) from the table
+/// of size s.
+template <bool Forward, std::floating_point T>
+void combine(T* d, unsigned log2s, const T* w) {
+    const std::size_t half = std::size_t{1} << (log2s - 1);
+    T* a = d;
+    T* b = d + 2 * half;
+    using Lanes = ComplexLanes<T>;
+    std::size_t k = 0;
+    if constexpr (Lanes::count > 0) {
+        for (; k + Lanes::count <= half; k += Lanes::count) {
+            const auto t = Lanes::multiply(Lanes::load(w + 2 * k), Lanes::load(b + 2 * k), !Forward);
+            const auto x = Lanes::load(a + 2 * k);
+            Lanes::store(b + 2 * k, x - t);
+            Lanes::store(a + 2 * k, x + t);
+        }
+    }
+    for (; k < half; ++k)
+        butterfly<Forward>(a + 2 * k, b + 2 * k, w + 2 * k);
+}
+
+/// Two stages at once over a block of s = 2^log2s complex values whose quarters are already
+/// transformed: the stage of size s/2 on both halves, then the stage of size s (with the tables of
+/// those sizes). The operations are
+/// those of two `combine` passes; each value is loaded and stored once instead of twice.
+template <bool Forward, std::floating_point T>
+void combineTwo(T* d, unsigned log2s, const T* wHalf, const T* wFull) {
+    const std::size_t q = std::size_t{1} << (log2s - 2);
+    T* p0 = d;
+    T* p1 = d + 2 * q;
+    T* p2 = d + 4 * q;
+    T* p3 = d + 6 * q;
+    using Lanes = ComplexLanes<T>;
+    std::size_t k = 0;
+    if constexpr (Lanes::count > 0) {
+        for (; k + Lanes::count <= q; k += Lanes::count) {
+            const std::size_t i = 2 * k;
+            auto a0 = Lanes::load(p0 + i), a1 = Lanes::load(p1 + i);
+            auto a2 = Lanes::load(p2 + i), a3 = Lanes::load(p3 + i);
+            const auto w1 = Lanes::load(wHalf + i);
+            auto t = Lanes::multiply(w1, a1, !Forward);
+            a1 = a0 - t;
+            a0 = a0 + t;
+            t = Lanes::multiply(w1, a3, !Forward);
+            a3 = a2 - t;
+            a2 = a2 + t;
+            t = Lanes::multiply(Lanes::load(wFull + i), a2, !Forward);
+            Lanes::store(p2 + i, a0 - t);
+            Lanes::store(p0 + i, a0 + t);
+            t = Lanes::multiply(Lanes::load(wFull + i + 2 * q), a3, !Forward);
+            Lanes::store(p3 + i, a1 - t);
+            Lanes::store(p1 + i, a1 + t);
+        }
+    }
+    for (; k < q; ++k) {
+        const std::size_t i = 2 * k;
+        butterfly<Forward>(p0 + i, p1 + i, wHalf + i);
+        butterfly<Forward>(p2 + i, p3 + i, wHalf + i);
+        butterfly<Forward>(p0 + i, p2 + i, wFull + i);
+        butterfly<Forward>(p1 + i, p3 + i, wFull + i + 2 * q);
+    }
+}
+
+/// All stages of a bit-reversed block of 2^log2s complex values, depth first, so that the stages of a
+/// block that fits the cache run while it is there.
+template <bool Forward, std::floating_point T>
+void butterflies(T* d, unsigned log2s) {
+    constexpr unsigned leaf = 10; // 1024 complex values: 16 KiB of doubles
+    if (log2s <= leaf) {
+        const std::size_t s = std::size_t{1} << log2s;
+        unsigned stage = 1;
+        if (log2s % 2 == 1) {
+            const T* w = twiddles<T>(1);
+            for (std::size_t block = 0; block < s; block += 2)
+                combine<Forward>(d + 2 * block, 1, w);
+            stage = 2;
+        }
+        for (; stage < log2s; stage += 2) {
+            const T* wHalf = twiddles<T>(stage);
+            const T* wFull = twiddles<T>(stage + 1);
+            for (std::size_t block = 0; block < s; block += std::size_t{1} << (stage + 1))
+                combineTwo<Forward>(d + 2 * block, stage + 1, wHalf, wFull);
+        }
+        return;
+    }
+    const std::size_t quarter = std::size_t{1} << (log2s - 2);
+    for (std::size_t part = 0; part < 4; ++part)
+        butterflies<Forward>(d + 2 * part * quarter, log2s - 2);
+    combineTwo<Forward>(d, log2s, twiddles<T>(log2s - 1), twiddles<T>(log2s));
+}
+
+} // namespace fftdetail
+
+template <std::floating_point T>
+void FFT::complexFFT(std::vector<T>& data, bool forward) {
+    const std::size_t n = data.size();
+    if (n < 2)
+        return;
+    if (n % 2 != 0 || !isPowerOfTwo(n / 2))
+        platform::fatalError("NumericalMethods/FFT: complexFFT needs a power-of-two number of complex values");
+    const auto log2m = static_cast<unsigned>(std::countr_zero(n / 2));
+    fftdetail::bitReverse(data.data(), log2m);
+    if (log2m == 0)
+        return;
+    if (forward)
+        fftdetail::butterflies<true>(data.data(), log2m);
+    else
+        fftdetail::butterflies<false>(data.data(), log2m);
+}
+
+template <std::floating_point T>
+void FFT::realft(std::vector<T>& data, bool forward) {
+    const std::size_t n = data.size();
+    if (n < 4 || !isPowerOfTwo(n))
+        platform::fatalError("NumericalMethods/FFT: realft needs a power-of-two length of at least 4");
+
+    const T c1 = T(0.5);
+    T c2;
+    if (forward) {
+        c2 = T(-0.5);
+        complexFFT(data, true);
+    } else {
+        c2 = T(0.5);
+    }
+    // exp(±2πi·k/n) for k below n/4: the first entries of the table of size n.
+    const T* w = fftdetail::twiddles<T>(static_cast<unsigned>(std::countr_zero(n)));
+    const T sign = forward ? T(1) : T(-1);
+
+    T* d = data.data();
+    for (std::size_t i = 1; i < n / 4; ++i) {
+        const std::size_t i1 = 2 * i, i2 = i1 + 1, i3 = n - i1, i4 = i3 + 1;
+        const T h1r = c1 * (d[i1] + d[i3]);
+        const T h1i = c1 * (d[i2] - d[i4]);
+        const T h2r = -c2 * (d[i2] + d[i4]);
+        const T h2i = c2 * (d[i1] - d[i3]);
+        const T twr = w[2 * i];
+        const T twi = sign * w[2 * i + 1];
+        d[i1] = h1r + twr * h2r - twi * h2i;
+        d[i2] = h1i + twr * h2i + twi * h2r;
+        d[i3] = h1r - twr * h2r + twi * h2i;
+        d[i4] = -h1i + twr * h2i + twi * h2r;
+    }
+
+    const T h1r = d[0];
+    if (forward) {
+        d[0] = h1r + d[1];
+        d[1] = h1r - d[1];
+    } else {
+        d[0] = c1 * (h1r + d[1]);
+        d[1] = c1 * (h1r - d[1]);
+        complexFFT(data, false);
+    }
+}
+
+template <std::floating_point T>
+std::optional<std::vector<T>> FFT::convol(const std::vector<T>& data, const std::vector<T>& response,
+                                          bool forward) {
+    const std::size_t n = data.size();
+    const std::size_t m = response.size();
+    if (n < 4 || !isPowerOfTwo(n))
+        platform::fatalError("NumericalMethods/FFT: convol needs data of a power-of-two length of at least 4");
+    if (m == 0 || m > n)
+        platform::fatalError("NumericalMethods/FFT: convol needs a response of 1 to n values");
+
+    std::vector<T> r(n, T(0));
+    r[0] = response[0];
+    for (std::size_t i = 1; i < (m + 1) / 2; ++i) {
+        r[i] = response[i];
+        r[n - i] = response[m - i];
+    }
+    std::vector<T> d = data;
+    realft(d, true);
+    realft(r, true);
+
+    const T no2 = static_cast<T>(n / 2);
+    if (forward) {
+        // n/2 is a power of two, so multiplying by its reciprocal rounds exactly as dividing does.
+        const T scale = T(1) / no2;
+        for (std::size_t i = 2; i < n; i += 2) {
+            const T a = d[i], b = d[i + 1];
+            d[i] = (a * r[i] - b * r[i + 1]) * scale;
+            d[i + 1] = (b * r[i] + a * r[i + 1]) * scale;
+        }
+        d[0] = d[0] * r[0] * scale;
+        d[1] = d[1] * r[1] * scale;
+    } else {
+        for (std::size_t i = 2; i < n; i += 2) {
+            const T mag2 = r[i] * r[i] + r[i + 1] * r[i + 1];
+            if (mag2 == T(0)) {
+                std::puts("convol: Deconvolving at response zero");
+                return std::nullopt;
+            }
+            const T a = d[i], b = d[i + 1];
+            d[i] = (a * r[i] + b * r[i + 1]) / (mag2 * no2);
+            d[i + 1] = (b * r[i] - a * r[i + 1]) / (mag2 * no2);
+        }
+        if (r[0] == T(0) || r[1] == T(0)) {
+            std::puts("convol: Deconvolving at response zero");
+            return std::nullopt;
+        }
+        d[0] = d[0] / r[0] / no2;
+        d[1] = d[1] / r[1] / no2;
+    }
+    realft(d, false);
+    return d;
+}
+
+} // namespace numericalmethods

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "NumericalMethods/Wavelets/WlWaveletType.hpp"
+
+namespace numericalmethods::detail {
+
+/// The stored coefficient list of a family member (Symmlets sum to 2, Battle lists are half filters
+/// with the centre first); empty when the table has no such member.
+std::span<const float> waveletFilterTable(WlWaveletType type, std::int64_t parameter);
+
+} // namespace numericalmethods::detail

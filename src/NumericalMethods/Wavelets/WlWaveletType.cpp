@@ -1,0 +1,131 @@
+#include "NumericalMethods/Wavelets/WlWaveletType.hpp"
+
+#include "Platform/Coding/Coding.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "NumericalMethods/Wavelets/WaveletFilterTables.hpp"
+#include "Platform/Foundation/Logger.hpp"
+
+namespace numericalmethods {
+
+namespace {
+
+const platform::Logger& wavelabLog() {
+    static const platform::Logger logger("NumericalMethods", "Wavelab");
+    return logger;
+}
+
+struct FamilyRule {
+    std::int64_t fallback;
+    const char* logName;
+};
+
+FamilyRule familyRule(WlWaveletType type) {
+    switch (type) {
+    case WlWaveletType::coiflet: return {3, "Coiflet"};
+    case WlWaveletType::daubechies: return {8, "Daubechies"};
+    case WlWaveletType::symlet: return {8, "Symmlet"};
+    case WlWaveletType::battle: return {3, "Battle"};
+    default: return {0, ""};
+    }
+}
+
+} // namespace
+
+std::optional<WlWaveletType> wlWaveletTypeFromRawValue(std::int64_t raw) {
+    if (raw < 0 || raw > 6)
+        return std::nullopt;
+    return static_cast<WlWaveletType>(raw);
+}
+
+std::string_view description(WlWaveletType type) {
+    switch (type) {
+    case WlWaveletType::haar: return "Haar";
+    case WlWaveletType::beylkin: return "Beylkin";
+    case WlWaveletType::coiflet: return "Coiflet";
+    case WlWaveletType::daubechies: return "Daubechies";
+    case WlWaveletType::symlet: return "Symlet";
+    case WlWaveletType::vaidyanathan: return "Vaidyanathan";
+    case WlWaveletType::battle: return "Battle";
+    }
+    return "";
+}
+
+bool hasParameters(WlWaveletType type) {
+    return type == WlWaveletType::coiflet || type == WlWaveletType::daubechies || type == WlWaveletType::symlet ||
+           type == WlWaveletType::battle;
+}
+
+std::vector<std::int64_t> validParameterNumber(WlWaveletType type) {
+    switch (type) {
+    case WlWaveletType::coiflet: return {1, 2, 3, 4, 5};
+    case WlWaveletType::daubechies: return {4, 6, 8, 10, 12, 14, 16, 18, 20};
+    case WlWaveletType::symlet: return {4, 5, 6, 7, 8, 9, 10};
+    case WlWaveletType::battle: return {1, 3, 5};
+    default: return {};
+    }
+}
+
+WaveletFilterUnavailableError::WaveletFilterUnavailableError(WlWaveletType type)
+    : platform::Error(fmt::format("The {} wavelet filter is not available: no verified coefficients.",
+                                  numericalmethods::description(type))),
+      type_(type) {}
+
+std::vector<float> makeOrthonormalWaveletFilter(WlWaveletType type, std::int64_t parameter) {
+    std::vector<float> filter;
+    switch (type) {
+    case WlWaveletType::haar:
+        return {0.70710677f, 0.70710677f};
+    case WlWaveletType::beylkin:
+    case WlWaveletType::vaidyanathan:
+        throw WaveletFilterUnavailableError(type);
+    case WlWaveletType::coiflet:
+    case WlWaveletType::daubechies:
+    case WlWaveletType::symlet:
+    case WlWaveletType::battle: {
+        const auto valid = validParameterNumber(type);
+        if (std::find(valid.begin(), valid.end(), parameter) == valid.end()) {
+            const FamilyRule rule = familyRule(type);
+            wavelabLog().error("Invalid parameter value {} for {} wavelet. Will use default value {} instead.",
+                               parameter, rule.logName, rule.fallback);
+            parameter = rule.fallback;
+        }
+        const auto stored = detail::waveletFilterTable(type, parameter);
+        if (type == WlWaveletType::battle) {
+            // The stored half filter starts at the centre; mirror it to the symmetric filter.
+            filter.reserve(2 * stored.size() - 1);
+            for (std::size_t i = stored.size() - 1; i >= 1; --i)
+                filter.push_back(stored[i]);
+            filter.insert(filter.end(), stored.begin(), stored.end());
+        } else {
+            filter.assign(stored.begin(), stored.end());
+        }
+        break;
+    }
+    }
+    float sumOfSquares = 0.0f;
+    for (float c : filter)
+        sumOfSquares += c * c;
+    const float norm = std::sqrt(sumOfSquares);
+    for (float& c : filter)
+        c /= norm;
+    return filter;
+}
+
+} // namespace numericalmethods
+
+namespace platform {
+
+void Codable<numericalmethods::WlWaveletType>::encode(Encoder& encoder, const numericalmethods::WlWaveletType& value) {
+    encodeRawValue(encoder, value);
+}
+
+numericalmethods::WlWaveletType Codable<numericalmethods::WlWaveletType>::decode(Decoder& decoder) {
+    return decodeRawValue<numericalmethods::WlWaveletType>(decoder, "WlWaveletType", [](std::int64_t raw) { return 0 <= raw && raw <= 6; });
+}
+
+} // namespace platform

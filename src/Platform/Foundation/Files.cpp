@@ -1,0 +1,68 @@
+#include "Platform/Foundation/Files.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+namespace platform {
+
+namespace {
+
+std::string systemMessage(int error) { return std::strerror(error); }
+
+} // namespace
+
+Data readWholeFile(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) throw FileError(fmt::format("The file \"{}\" could not be opened.", path.string()));
+    // A folder opens as a stream too, and reports a meaningless size.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw FileError(fmt::format("The file \"{}\" could not be read: it is a folder.", path.string()));
+    Data data;
+    stream.seekg(0, std::ios::end);
+    const auto size = stream.tellg();
+    if (size < 0) throw FileError(fmt::format("The file \"{}\" could not be read.", path.string()));
+    data.resize(static_cast<std::size_t>(size));
+    stream.seekg(0, std::ios::beg);
+    if (!data.empty()) stream.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    if (!stream) throw FileError(fmt::format("The file \"{}\" could not be read.", path.string()));
+    return data;
+}
+
+void writeFileAtomically(const std::filesystem::path& path, const void* bytes, std::size_t size) {
+    std::random_device device;
+    const auto temporary =
+        path.parent_path() / fmt::format(".{}.{:08x}.tmp", path.filename().string(), device());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw FileError(fmt::format("The file \"{}\" could not be written: {}", path.string(), systemMessage(errno)));
+    const auto* cursor = static_cast<const char*>(bytes);
+    std::size_t left = size;
+    int failure = 0;
+    while (left > 0) {
+        const ssize_t written = ::write(fd, cursor, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            failure = errno;
+            break;
+        }
+        cursor += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.c_str());
+        throw FileError(fmt::format("The file \"{}\" could not be written: {}", path.string(), systemMessage(failure)));
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Error.hpp"
+
+namespace platform {
+
+/// A file that cannot be read or written; the description names the file.
+class FileError : public Error {
+public:
+    using Error::Error;
+};
+
+/// Reads a whole file; throws FileError.
+Data readWholeFile(const std::filesystem::path& path);
+
+/// Writes bytes atomically: a temporary file beside the target, flushed to disk, then renamed
+/// over the target, so a reader sees either the old or the new content. Throws FileError.
+void writeFileAtomically(const std::filesystem::path& path, const void* bytes, std::size_t size);
+inline void writeFileAtomically(const std::filesystem::path& path, const Data& data) {
+    writeFileAtomically(path, data.data(), data.size());
+}
+inline void writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
+    writeFileAtomically(path, text.data(), text.size());
+}
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#include "Platform/Foundation/Logger.hpp"
+
+#include <mutex>
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace platform {
+
+namespace {
+
+// All loggers share one sink on standard error; the subsystem and category
+// go into the logger name so every line says where it came from.
+std::shared_ptr<spdlog::logger> sharedLogger(const std::string& name) {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    if (auto existing = spdlog::get(name)) return existing;
+    auto logger = spdlog::stderr_color_mt(name);
+    logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%n] %^%l%$: %v");
+    logger->set_level(spdlog::level::info);
+    return logger;
+}
+
+} // namespace
+
+Logger::Logger(std::string subsystem, std::string category)
+    : subsystem_(std::move(subsystem)), category_(std::move(category)),
+      sink_(sharedLogger(subsystem_ + ":" + category_)) {}
+
+void Logger::debug(std::string_view message) const { sink_->debug(message); }
+void Logger::info(std::string_view message) const { sink_->info(message); }
+void Logger::notice(std::string_view message) const { sink_->info(message); }
+void Logger::warning(std::string_view message) const { sink_->warn(message); }
+void Logger::error(std::string_view message) const { sink_->error(message); }
+void Logger::fault(std::string_view message) const { sink_->critical(message); }
+
+} // namespace platform

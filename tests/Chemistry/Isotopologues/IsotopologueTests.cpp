@@ -1,0 +1,171 @@
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Chemistry/ChemistryFixtures.hpp"
+#include "Chemistry/Isotopologues/Isotopologue.hpp"
+
+using namespace chemistry;
+
+class IsotopologueTest : public chemistry::testing::SmallTable {};
+
+namespace {
+
+struct Pattern {
+    const char* markup;
+    std::vector<std::pair<double, double>> peaks; // (mass, abundance) sorted by mass
+};
+
+// Tabled by tests/fixtures/chemistry/make_isotopologue_patterns.py by brute-force enumeration.
+const std::vector<Pattern> patterns{
+#include "fixtures/chemistry/IsotopologuePatterns.inc"
+};
+
+std::vector<std::pair<double, double>> peaks(const std::vector<Molecule>& molecules) {
+    std::vector<std::pair<double, double>> result;
+    for (const auto& molecule : molecules) result.emplace_back(molecule.mass(), molecule.abundance);
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+Molecule read(const char* markup) { return Molecule::fromDescriptiveString(markup, 0.0); }
+
+// A stand-in with the fields the isotopologue line types use.
+struct FakeLineType {
+    Molecule molecule;
+    bool unknownStructure = false;
+    customunits::IonType ionType = customunits::IonType::undefined;
+    std::string iuapacName, pubChem, shortName, note, source;
+    std::int64_t degreeOfIonisation = 1;
+    double mass = 0;
+    std::vector<double> massRange;
+    int updates = 0;
+    void update(bool, double) {
+        ++updates;
+        mass = molecule.mass() / static_cast<double>(degreeOfIonisation);
+    }
+    void updateMassRange(double halfWidth) { massRange = {mass - halfWidth, mass, mass + halfWidth}; }
+};
+
+} // namespace
+
+TEST_F(IsotopologueTest, PatternsMatchAnIndependentEnumeration) {
+    for (const auto& pattern : patterns) {
+        SCOPED_TRACE(pattern.markup);
+        const Isotopologue isotopologue(read(pattern.markup));
+        for (const bool concurrent : {false, true}) {
+            const auto molecules = concurrent ? isotopologue.getMoleculesConcurrently(false, 0.0, false)
+                                              : isotopologue.getMolecules(false, 0.0, true);
+            ASSERT_TRUE(molecules);
+            const auto found = peaks(*molecules);
+            ASSERT_EQ(found.size(), pattern.peaks.size());
+            double total = 0;
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                EXPECT_NEAR(found[i].first, pattern.peaks[i].first, 1e-9);
+                EXPECT_NEAR(found[i].second, pattern.peaks[i].second, 1e-12 * std::max(1.0, pattern.peaks[i].second));
+                total += found[i].second;
+            }
+            EXPECT_NEAR(total, 1.0, 1e-12);
+        }
+    }
+}
+
+TEST_F(IsotopologueTest, LabelledIsotopesStayFixed) {
+    const auto molecules = *Isotopologue(read("!U13!NCH!L4!N")).getMolecules(false, 0.0, false);
+    ASSERT_EQ(molecules.size(), 5u); // the five splits of H₄ with ¹³C
+    for (const auto& molecule : molecules) {
+        EXPECT_EQ(molecule.atoms.back()->massNumber(), 13);
+        EXPECT_EQ(molecule.atoms.back()->multiplicity(), 1);
+    }
+    EXPECT_NEAR(molecules.front().abundance, std::pow(0.999885, 4), 1e-15);
+    // the main isotope written out is expanded like a plain atom
+    EXPECT_EQ(Isotopologue(read("!U12!NC!L2!N")).getMolecules(false, 0.0, false)->size(), 3u);
+}
+
+TEST_F(IsotopologueTest, CompositionsOfOneAtom) {
+    EXPECT_EQ(Isotopologue::getPartition(3, 2),
+              (std::vector<std::vector<std::int64_t>>{{2, 0, 0}, {1, 1, 0}, {1, 0, 1}, {0, 2, 0}, {0, 1, 1}, {0, 0, 2}}));
+    EXPECT_EQ(Isotopologue::getPartition(2, 0), (std::vector<std::vector<std::int64_t>>{{0, 0}}));
+
+    const auto carbon = *Isotopologue::isotopologues(Atom::forToken("C₂"), 0.0, false);
+    ASSERT_EQ(carbon.size(), 3u);
+    EXPECT_NEAR(carbon[0].abundance, 0.9893 * 0.9893, 1e-15);
+    EXPECT_NEAR(carbon[1].abundance, 2 * 0.9893 * 0.0107, 1e-15);
+    EXPECT_NEAR(carbon[2].abundance, 0.0107 * 0.0107, 1e-15);
+    EXPECT_EQ(carbon[1].formula(), "¹²C¹³C");
+    EXPECT_EQ(carbon[1].atoms[0]->string(), "Carbon");
+    EXPECT_EQ(carbon[2].multiplicity, 1);
+    EXPECT_EQ(Isotopologue::isotopologues(Atom::forToken("C₂"), 0.001, false)->size(), 2u);
+
+    const auto sodium = Atom::forToken("Na₃");
+    const auto single = *Isotopologue::isotopologues(sodium, 0.0, false);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].atoms[0].get(), sodium.get()); // the atom itself, not expanded
+    EXPECT_EQ(single[0].abundance, 1.0);
+    EXPECT_EQ(single[0].multiplicity, 3);
+    EXPECT_EQ(Isotopologue::isotopologues(Atom::forToken("O"), 0.001, false)->size(), 2u);
+    EXPECT_EQ(Isotopologue::isotopologues(Atom::forToken("O"), 0.01, false)->size(), 1u);
+    EXPECT_FALSE(Isotopologue::isotopologues(Atom::forToken("Qx"), 0.0, false));
+}
+
+TEST_F(IsotopologueTest, CombinationOrderAndPruning) {
+    const auto a = *Isotopologue::isotopologues(Atom::forToken("C"), 0.0, false);
+    const auto b = *Isotopologue::isotopologues(Atom::forToken("N"), 0.0, false);
+    const auto both = Isotopologue::combine(b, a, 0.0);
+    std::vector<std::string> formulas;
+    for (const auto& m : both) formulas.push_back(m.formula());
+    EXPECT_EQ(formulas, (std::vector<std::string>{"¹²C¹⁴N", "¹³C¹⁴N", "¹²C¹⁵N", "¹³C¹⁵N"}));
+    EXPECT_EQ(both[0].id(), a[0].id()); // copies keep the accumulated molecule's id
+    EXPECT_EQ(both[2].id(), a[0].id());
+    EXPECT_EQ(Isotopologue::combine(b, {}, 0.5).size(), 2u); // the first list is taken unfiltered
+    EXPECT_EQ(Isotopologue::combine(b, a, 0.5).size(), 1u);
+    EXPECT_EQ(Isotopologue::append(a[0], {}, 0.0).size(), 1u);
+    EXPECT_EQ(Isotopologue::append(b[1], a, 0.0).front().formula(), "¹²C¹⁵N");
+
+    // a composition exactly at the minimum survives alone, but no product with it does
+    const double carbon13 = 0.0107;
+    EXPECT_EQ(Isotopologue::isotopologues(Atom::forToken("C"), carbon13, false)->size(), 1u);
+    const auto molecule = *Isotopologue(read("CN")).getMolecules(false, 0.9, false);
+    EXPECT_EQ(molecule.size(), 1u);
+    // no split of Cl₃₀ reaches 0.2: nothing is left, wherever chlorine stands
+    EXPECT_TRUE(Isotopologue(read("CCl!L30!N")).getMolecules(false, 0.2, false)->empty());
+    EXPECT_TRUE(Isotopologue(read("Cl!L30!NC")).getMolecules(false, 0.2, false)->empty());
+    EXPECT_EQ(Isotopologue(read("C!L20!NN!L20!N")).getMolecules(false, 0.99, false)->size(), 1u);
+}
+
+TEST_F(IsotopologueTest, AbsentAndEmptyLists) {
+    EXPECT_FALSE(Isotopologue(std::optional<Atoms>{}).getMolecules(false, 0.0, false));
+    EXPECT_FALSE(Isotopologue(std::optional<Atoms>{}).getMoleculesConcurrently(false, 0.0, false));
+    const Isotopologue unknowns(std::optional<Atoms>{Atoms{Atom::forToken("Qx")}});
+    EXPECT_TRUE(unknowns.getMolecules(false, 0.0, false)->empty());
+    EXPECT_TRUE(unknowns.getMoleculesConcurrently(false, 0.0, false)->empty());
+    EXPECT_EQ(Isotopologue(read("C!L2!N")).getMolecules(false, 0.0, false)->size(), 3u);
+}
+
+TEST_F(IsotopologueTest, LineTypesOfAParent) {
+    FakeLineType parent;
+    parent.molecule = read("!U12!NC!U16!NO");
+    parent.shortName = "carbon monoxide";
+    parent.note = "note";
+    parent.source = "source";
+    parent.iuapacName = "carbon monoxide";
+    parent.pubChem = "281";
+    parent.degreeOfIonisation = 2;
+    parent.ionType = customunits::IonType::anion;
+    const auto lineTypes = *isotopologues(parent, 0.0);
+    ASSERT_EQ(lineTypes.size(), 6u);
+    for (const auto& lineType : lineTypes) {
+        EXPECT_EQ(lineType.shortName, "carbon monoxide");
+        EXPECT_EQ(lineType.pubChem, "281");
+        EXPECT_EQ(lineType.degreeOfIonisation, 2);
+        EXPECT_EQ(lineType.ionType, customunits::IonType::anion);
+        EXPECT_EQ(lineType.updates, 2);
+        EXPECT_NEAR(lineType.mass, lineType.molecule.mass(), 1e-12); // computed as a single charge
+        EXPECT_EQ(lineType.massRange.size(), 3u);
+    }
+    const Isotopologue none(std::optional<Atoms>{Atoms{}});
+    EXPECT_TRUE(none.getLineTypes<FakeLineType>(nullptr, false, 0.0, false)->empty());
+    const auto plain = *Isotopologue(read("O")).getLineTypesConcurrently<FakeLineType>(nullptr, false, 0.0, false);
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(plain[0].ionType, customunits::IonType::cation);
+}

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+
+#include "NumericalMethods/Signal/FFT.hpp"
+#include "NumericalMethods/Signal/IRFilter.hpp"
+
+using numericalmethods::FFT;
+using numericalmethods::IRFilter;
+
+TEST(FFTTests, PaddingCountReachesNextPowerOfTwo) {
+    const std::pair<std::int64_t, std::int64_t> cases[] = {
+        {0, 0}, {1, 0}, {2, 0}, {3, 1}, {1000, 24}, {1023, 1}, {1024, 0}, {1025, 1023}, {-5, 0}};
+    for (auto [n, expected] : cases)
+        EXPECT_EQ(FFT::nPadding(n), expected) << n;
+}
+
+TEST(FFTTests, ConvolDSPIdentityMeansAndShift) {
+    const std::vector<float> x{1, 2, 3, 4, 5};
+    EXPECT_EQ(FFT::convolDSP(x, {1.0f}), x);
+
+    const auto mean = FFT::convolDSP(x, {1.0f / 3, 1.0f / 3, 1.0f / 3});
+    const std::vector<float> expected{1.0f, 2.0f, 3.0f, 4.0f, 3.0f};
+    ASSERT_EQ(mean.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(mean[i], expected[i], 1e-6) << i;
+
+    EXPECT_EQ(FFT::convolDSP(x, {0.0f, 0.0f, 1.0f}), (std::vector<float>{2, 3, 4, 5, 0}));
+
+    const std::vector<double> xd{1, -1, 2};
+    EXPECT_EQ(FFT::convolDSP(xd, {1.0, 2.0}), (std::vector<double>{2, -1, 3}));
+    EXPECT_TRUE(FFT::convolDSP(std::vector<double>{}, {1.0}).empty());
+}
+
+TEST(FFTTests, RealTransformOfKnownSequence) {
+    std::vector<float> d{1, 2, 0.5f, -1, 3, 0, 2, 1};
+    const std::vector<float> input = d;
+    FFT::realft(d, true);
+    const std::vector<float> expected{8.5f, 4.5f, 0.828427f, -1.5f, 1.5f, 2.0f, -4.828427f, 1.5f};
+    for (std::size_t i = 0; i < d.size(); ++i)
+        EXPECT_NEAR(d[i], expected[i], 1e-5) << i;
+    FFT::realft(d, false);
+    for (std::size_t i = 0; i < d.size(); ++i)
+        EXPECT_NEAR(d[i], 4 * input[i], 1e-5) << i;
+}
+
+TEST(FFTTests, ComplexAndRealTransformsMatchDirectDFT) {
+    std::mt19937 gen(7);
+    std::normal_distribution<double> noise;
+    for (std::size_t M : {1u, 2u, 8u, 64u, 256u}) {
+        std::vector<double> z(2 * M);
+        for (auto& v : z)
+            v = noise(gen);
+        std::vector<double> t = z;
+        FFT::complexFFT(t, true);
+        double maxErr = 0;
+        for (std::size_t k = 0; k < M; ++k) {
+            std::complex<double> s;
+            for (std::size_t j = 0; j < M; ++j)
+                s += std::complex<double>(z[2 * j], z[2 * j + 1]) *
+                     std::polar(1.0, 2 * M_PI * double(j * k % M) / double(M));
+            maxErr = std::max(maxErr, std::abs(s - std::complex<double>(t[2 * k], t[2 * k + 1])));
+        }
+        EXPECT_LT(maxErr, 1e-10) << M;
+        FFT::complexFFT(t, false);
+        for (std::size_t i = 0; i < z.size(); ++i)
+            EXPECT_NEAR(t[i], double(M) * z[i], 1e-9);
+    }
+
+    const std::size_t n = 128;
+    std::vector<double> x(n);
+    for (auto& v : x)
+        v = noise(gen);
+    std::vector<double> p = x;
+    FFT::realft(p, true);
+    for (std::size_t k = 0; k <= n / 2; ++k) {
+        std::complex<double> s;
+        for (std::size_t j = 0; j < n; ++j)
+            s += x[j] * std::polar(1.0, 2 * M_PI * double(j * k % n) / double(n));
+        if (k == 0)
+            EXPECT_NEAR(p[0], s.real(), 1e-10);
+        else if (k == n / 2)
+            EXPECT_NEAR(p[1], s.real(), 1e-10);
+        else {
+            EXPECT_NEAR(p[2 * k], s.real(), 1e-10) << k;
+            EXPECT_NEAR(p[2 * k + 1], s.imag(), 1e-10) << k;
+        }
+    }
+}
+
+// Twiddle factors that drift with the transform length (as a trigonometric recurrence does) leave
+// errors of order 1e-11 at a million points; exact factors stay near the rounding of the sums.
+TEST(FFTTests, LargeTransformsStayAccurate) {
+    const std::size_t M = std::size_t{1} << 20;
+    std::mt19937 gen(3);
+    std::normal_distribution<double> noise;
+    std::vector<double> z(2 * M);
+    for (auto& v : z)
+        v = noise(gen);
+    std::vector<long double> cosines(M), sines(M);
+    for (std::size_t j = 0; j < M; ++j) {
+        const long double angle = 2.0L * 3.141592653589793238462643383279502884L * static_cast<long double>(j) /
+                                  static_cast<long double>(M);
+        cosines[j] = cosl(angle);
+        sines[j] = sinl(angle);
+    }
+    std::vector<double> t = z;
+    FFT::complexFFT(t, true);
+    for (std::size_t k : {std::size_t{1}, std::size_t{1000}, std::size_t{262143}, M / 2, M - 1}) {
+        long double re = 0, im = 0;
+        for (std::size_t j = 0; j < M; ++j) {
+            const std::size_t a = j * k % M;
+            re += z[2 * j] * cosines[a] - z[2 * j + 1] * sines[a];
+            im += z[2 * j] * sines[a] + z[2 * j + 1] * cosines[a];
+        }
+        EXPECT_LT(std::hypot(double(t[2 * k] - re), double(t[2 * k + 1] - im)), 4e-12) << k;
+    }
+    FFT::complexFFT(t, false);
+    double roundTrip = 0;
+    for (std::size_t i = 0; i < z.size(); ++i)
+        roundTrip = std::max(roundTrip, std::abs(t[i] / double(M) - z[i]));
+    EXPECT_LT(roundTrip, 2e-14);
+
+    std::vector<double> x(z.begin(), z.begin() + M);
+    FFT::realft(x, true);
+    FFT::realft(x, false);
+    roundTrip = 0;
+    for (std::size_t i = 0; i < M; ++i)
+        roundTrip = std::max(roundTrip, std::abs(x[i] / double(M / 2) - z[i]));
+    EXPECT_LT(roundTrip, 2e-14);
+}
+
+TEST(FFTTests, ConvolutionAndDeconvolution) {
+    const std::size_t n = 16;
+    std::vector<double> data(n);
+    for (std::size_t i = 0; i < n; ++i)
+        data[i] = std::sin(0.7 * double(i)) + 0.1 * double(i);
+    const std::vector<double> response{0.5, 0.25, 0.125, 0.125, 0.25};
+    std::vector<double> r(n, 0.0);
+    r[0] = 0.5, r[1] = 0.25, r[2] = 0.125, r[n - 2] = 0.125, r[n - 1] = 0.25;
+
+    const auto conv = FFT::convol(data, response, true);
+    ASSERT_TRUE(conv.has_value());
+    for (std::size_t j = 0; j < n; ++j) {
+        double s = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            s += data[(j + n - k) % n] * r[k];
+        EXPECT_NEAR((*conv)[j], s, 1e-12) << j;
+    }
+    const auto back = FFT::convol(*conv, response, false);
+    ASSERT_TRUE(back.has_value());
+    for (std::size_t j = 0; j < n; ++j)
+        EXPECT_NEAR((*back)[j], data[j], 1e-12);
+
+    // Zero of the response spectrum at the Nyquist frequency.
+    testing::internal::CaptureStdout();
+    const auto none = FFT::convol(data, std::vector<double>{0.5, 0.25, 0.25}, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "convol: Deconvolving at response zero\n");
+    EXPECT_FALSE(none.has_value());
+}
+
+TEST(FFTTests, ConvolutionInSinglePrecision) {
+    std::vector<float> data(8, 0.0f);
+    data[3] = 1.0f;
+    const auto c = FFT::convol(data, std::vector<float>{1.0f, 2.0f, 3.0f}, true);
+    ASSERT_TRUE(c.has_value());
+    const std::vector<float> expected{0, 0, 3, 1, 2, 0, 0, 0};
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_NEAR((*c)[i], expected[i], 1e-6) << i;
+}
+
+TEST(IRFilterTests, FeedForwardResponses) {
+    const std::vector<float> x{1, 2, 4, -2, 0.5f};
+    EXPECT_EQ(IRFilter(x, {1}, {1}), x);
+    const auto avg = IRFilter(x, {0.5f, 0.5f}, {1});
+    const std::vector<float> expected{0.5f, 1.5f, 3.0f, 1.0f, -0.75f};
+    for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_FLOAT_EQ(avg[i], expected[i]);
+    const auto halved = IRFilter(x, {1}, {2});
+    for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_FLOAT_EQ(halved[i], 0.5f * x[i]);
+    EXPECT_TRUE(IRFilter({}, {1}, {1}).empty());
+}
+
+TEST(IRFilterTests, RecursivePartIsApplied) {
+    // y(i) = x(i) + 0.5·y(i−1): impulse response 1, 0.5, 0.25, …
+    const std::vector<float> impulse{1, 0, 0, 0, 0};
+    const auto y = IRFilter(impulse, {1}, {1, -0.5f});
+    const std::vector<float> expected{1, 0.5f, 0.25f, 0.125f, 0.0625f};
+    for (std::size_t i = 0; i < y.size(); ++i)
+        EXPECT_FLOAT_EQ(y[i], expected[i]);
+
+    // 2y(i) = x(i) + x(i−1) − y(i−1), hand-computed for x = 1, 2, 3.
+    const auto z = IRFilter({1, 2, 3}, {1, 1}, {2, 1});
+    // y0 = 0.5; y1 = (2 + 1 − 0.5)/2 = 1.25; y2 = (3 + 2 − 1.25)/2 = 1.875
+    EXPECT_FLOAT_EQ(z[0], 0.5f);
+    EXPECT_FLOAT_EQ(z[1], 1.25f);
+    EXPECT_FLOAT_EQ(z[2], 1.875f);
+}
+
+TEST(IRFilterDeathTest, ZeroNormalisingValueStops) {
+    EXPECT_DEATH(IRFilter({1}, {1}, {0}), "The normalizing value, d\\[0\\], cannot be zero");
+}

@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Platform/Coding/Coding.hpp"
+
+namespace {
+
+using platform::Data;
+using platform::Date;
+using platform::DecodingError;
+using platform::PlistValue;
+using platform::UUID;
+using Kind = DecodingError::Kind;
+
+enum class IonType { cation = 0, anion = 1, undefined = 2 };
+
+// An enumeration with cases: {"gs": {}} or {"user": {"_0": "<UUID>"}}.
+struct Source {
+    std::optional<UUID> user; // empty: the case "gs"
+
+    void encode(platform::Encoder& encoder) const {
+        auto c = encoder.container();
+        if (user)
+            c.nestedContainer("user").encode("_0", *user);
+        else
+            c.nestedContainer("gs");
+    }
+    static Source decode(platform::Decoder& decoder) {
+        auto c = decoder.container();
+        const std::string name = c.singleKey();
+        if (name == "gs") return {};
+        if (name == "user") return {c.nestedContainer("user").decode<UUID>("_0")};
+        throw DecodingError::dataCorrupted(c.codingPath(), "Unknown case " + name);
+    }
+    friend bool operator==(const Source&, const Source&) = default;
+};
+
+struct Peak {
+    double mass = 0;
+    std::int8_t charge = 1;
+    void encode(platform::Encoder& encoder) const {
+        auto c = encoder.container();
+        c.encode("mass", mass);
+        c.encode("charge", charge);
+    }
+    static Peak decode(platform::Decoder& decoder) {
+        auto c = decoder.container();
+        return {c.decode<double>("mass"), c.decode<std::int8_t>("charge")};
+    }
+    friend bool operator==(const Peak&, const Peak&) = default;
+};
+
+struct Record {
+    UUID id = UUID::random();
+    std::string name = "Olivine";
+    std::optional<std::string> note;    // written only when present
+    std::optional<std::string> comment; // always written: null when absent
+    Date createdAt = Date(604672215.5);
+    Data blob{1, 2, 3};
+    float ratio = 0.1f;
+    IonType ionType = IonType::anion;
+    std::vector<Peak> peaks{{12.0, 1}, {24.5, -2}};
+    std::map<std::string, double> weights{{"C", 12.011}};
+    std::map<UUID, std::int64_t> counts;
+    platform::CodedMeasurement density{3.3, "g/cm³", 1000, 0};
+    Source source;
+    std::shared_ptr<Peak> parent;
+
+    void encode(platform::Encoder& encoder) const {
+        auto c = encoder.container();
+        c.encode("id", id);
+        c.encode("name", name);
+        c.encodeIfPresent("note", note);
+        c.encode("comment", comment);
+        c.encode("createdAt", createdAt);
+        c.encode("blob", blob);
+        c.encode("ratio", ratio);
+        c.encode("ionType", ionType);
+        c.encode("peaks", peaks);
+        c.encode("weights", weights);
+        c.encode("counts", counts);
+        c.encode("density", density);
+        c.encode("source", source);
+        c.encodeIfPresent("parent", parent);
+    }
+    static Record decode(platform::Decoder& decoder) {
+        auto c = decoder.container();
+        Record r;
+        r.id = c.decode<UUID>("id");
+        r.name = c.decode<std::string>("name");
+        r.note = c.decodeIfPresent<std::string>("note");
+        r.comment = c.decodeIfPresent<std::string>("comment");
+        r.createdAt = c.decode<Date>("createdAt");
+        r.blob = c.decode<Data>("blob");
+        r.ratio = c.decode<float>("ratio");
+        r.ionType = c.decode<IonType>("ionType");
+        r.peaks = c.decode<std::vector<Peak>>("peaks");
+        r.weights = c.decode<std::map<std::string, double>>("weights");
+        r.counts = c.decode<std::map<UUID, std::int64_t>>("counts");
+        r.density = c.decode<platform::CodedMeasurement>("density");
+        r.source = c.decode<Source>("source");
+        if (auto parent = c.decodeIfPresent<Peak>("parent")) r.parent = std::make_shared<Peak>(*parent);
+        return r;
+    }
+    bool operator==(const Record& other) const {
+        return id == other.id && name == other.name && note == other.note && comment == other.comment &&
+               createdAt == other.createdAt && blob == other.blob && ratio == other.ratio &&
+               ionType == other.ionType && peaks == other.peaks && weights == other.weights &&
+               counts == other.counts && density == other.density && source == other.source &&
+               (parent ? other.parent && *parent == *other.parent : !other.parent);
+    }
+};
+
+Record fullRecord() {
+    Record r;
+    r.note = "checked";
+    r.counts = {{UUID::random(), 3}, {UUID::random(), 4}};
+    r.source.user = UUID::random();
+    r.parent = std::make_shared<Peak>(Peak{56.0, 2});
+    return r;
+}
+
+} // namespace
+
+template <> struct platform::Codable<IonType> {
+    static void encode(Encoder& encoder, const IonType& value) { encodeRawValue(encoder, value); }
+    static IonType decode(Decoder& decoder) {
+        return decodeRawValue<IonType>(decoder, "IonType", [](std::int64_t raw) { return raw >= 0 && raw <= 2; });
+    }
+};
+
+namespace {
+
+TEST(Coding, RecordsRoundTripThroughEveryFormat) {
+    for (const Record& record : {Record(), fullRecord()}) {
+        platform::PropertyListEncoder binary;
+        platform::PropertyListEncoder xml;
+        xml.outputFormat = platform::PropertyListFormat::xml;
+        const platform::PropertyListDecoder plistDecoder;
+        EXPECT_TRUE(plistDecoder.decode<Record>(binary.encode(record)) == record);
+        Record xmlRecord = plistDecoder.decode<Record>(xml.encode(record));
+        EXPECT_EQ(xmlRecord.createdAt, Date(604672215)); // XML dates keep whole seconds
+        xmlRecord.createdAt = record.createdAt;
+        EXPECT_TRUE(xmlRecord == record);
+
+        const platform::JSONEncoder jsonEncoder;
+        const platform::JSONDecoder jsonDecoder;
+        EXPECT_TRUE(jsonDecoder.decode<Record>(jsonEncoder.encode(record)) == record);
+    }
+}
+
+TEST(Coding, PropertyListFormsFollowThePlatformCoder) {
+    Record record = fullRecord();
+    const PlistValue value = platform::PropertyListEncoder().encodeToValue(record);
+    EXPECT_EQ(value.find("id")->asString(), record.id.uuidString());
+    EXPECT_EQ(value.find("comment")->asString(), "$null");
+    EXPECT_EQ(value.find("createdAt")->asDate(), record.createdAt);
+    EXPECT_EQ(value.find("blob")->asData(), (Data{1, 2, 3}));
+    EXPECT_EQ(value.find("ionType")->asInteger(), 1);
+    EXPECT_EQ(*value.find("density"),
+              PlistValue(PlistValue::Dictionary{
+                  {"value", 3.3},
+                  {"unit", PlistValue::Dictionary{{"symbol", "g/cm³"},
+                                                  {"converter", PlistValue::Dictionary{{"coefficient", 1000.0},
+                                                                                       {"constant", 0.0}}}}}}));
+    EXPECT_EQ(value.find("source")->find("user")->find("_0")->asString(), record.source.user->uuidString());
+    // A map whose keys are no texts: one array alternating key and value.
+    EXPECT_EQ(value.find("counts")->asArray().size(), 4u);
+
+    const PlistValue plain = platform::PropertyListEncoder().encodeToValue(Record());
+    EXPECT_EQ(plain.find("note"), nullptr);
+    EXPECT_EQ(plain.find("parent"), nullptr);
+    EXPECT_EQ(*plain.find("source"), PlistValue(PlistValue::Dictionary{{"gs", PlistValue::Dictionary{}}}));
+}
+
+TEST(Coding, PropertyListNullAndMissingKeyReadAlike) {
+    PlistValue value = platform::PropertyListEncoder().encodeToValue(fullRecord());
+    auto& dictionary = value.asDictionary();
+    dictionary["note"] = "$null";
+    dictionary.erase("comment");
+    dictionary["parent"] = "$null";
+    const Record record = platform::PropertyListDecoder().decode<Record>(value);
+    EXPECT_FALSE(record.note);
+    EXPECT_FALSE(record.comment);
+    EXPECT_FALSE(record.parent);
+
+    dictionary["name"] = "$null";
+    try {
+        (void)platform::PropertyListDecoder().decode<Record>(value);
+        FAIL();
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), Kind::valueNotFound);
+        EXPECT_EQ(platform::codingPathText(error.codingPath()), "name");
+    }
+}
+
+TEST(Coding, JSONFormsFollowTheServiceRecords) {
+    Record record = fullRecord();
+    record.createdAt = Date::fromTimeIntervalSince1970(1.5);
+    const nlohmann::json json = platform::JSONEncoder().encodeToJSON(record);
+    EXPECT_EQ(json["createdAt"].dump(), "1500");
+    EXPECT_EQ(json["blob"], "AQID");
+    EXPECT_EQ(json["id"], record.id.uuidString());
+    EXPECT_TRUE(json["comment"].is_null());
+    EXPECT_EQ(json["ratio"].dump(), "0.1");
+    EXPECT_EQ(json["ionType"], 1);
+
+    record.createdAt = Date::fromTimeIntervalSince1970(1.0005);
+    record.blob.clear();
+    const nlohmann::json fractional = platform::JSONEncoder().encodeToJSON(record);
+    EXPECT_NEAR(fractional["createdAt"].get<double>(), 1000.5, 1e-3);
+    EXPECT_EQ(fractional["blob"], "");
+    EXPECT_FALSE(fractional.contains("note") && Record().note);
+}
+
+TEST(Coding, JSONReadsLeniently) {
+    nlohmann::json json = platform::JSONEncoder().encodeToJSON(fullRecord());
+    const std::string upper = json["id"];
+    std::string lower = upper;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    json["id"] = lower;
+    json["createdAt"] = 0;
+    json["density"]["value"] = 3;    // an integer where a real is expected
+    json["peaks"][0]["charge"] = 2.0; // a whole real where an integer is expected
+    json["comment"] = nullptr;
+    json["unknown"] = "ignored";
+    json["Name"] = "ignored as well";
+    const Record record = platform::JSONDecoder().decode<Record>(json);
+    EXPECT_EQ(record.id.uuidString(), upper);
+    EXPECT_EQ(record.createdAt, Date::fromTimeIntervalSince1970(0));
+    EXPECT_EQ(record.density.value, 3.0);
+    EXPECT_EQ(record.peaks[0].charge, 2);
+    EXPECT_FALSE(record.comment);
+}
+
+struct ErrorCase {
+    const char* name;
+    std::function<void(nlohmann::json&)> change;
+    Kind kind;
+    const char* path;
+};
+
+TEST(Coding, DecodingErrorsNameKindAndPath) {
+    const ErrorCase cases[] = {
+        {"missing key", [](auto& j) { j.erase("name"); }, Kind::keyNotFound, "name"},
+        {"missing nested key", [](auto& j) { j["peaks"][1].erase("mass"); }, Kind::keyNotFound, "peaks.Index 1.mass"},
+        {"null value", [](auto& j) { j["name"] = nullptr; }, Kind::valueNotFound, "name"},
+        {"null element", [](auto& j) { j["peaks"][0] = nullptr; }, Kind::valueNotFound, "peaks.Index 0"},
+        {"wrong kind", [](auto& j) { j["name"] = 5; }, Kind::typeMismatch, "name"},
+        {"object expected", [](auto& j) { j["density"] = "3.3 g/cm³"; }, Kind::typeMismatch, "density"},
+        {"date as text", [](auto& j) { j["createdAt"] = "2020-01-01T00:00:00Z"; }, Kind::typeMismatch, "createdAt"},
+        {"bad UUID", [](auto& j) { j["id"] = "3F2504E0-4F89-11D3-9A0C-0305E82C33"; }, Kind::dataCorrupted, "id"},
+        {"bad Base64", [](auto& j) { j["blob"] = "AQI"; }, Kind::dataCorrupted, "blob"},
+        {"integer too wide", [](auto& j) { j["peaks"][0]["charge"] = 300; }, Kind::dataCorrupted, "peaks.Index 0.charge"},
+        {"fraction for integer", [](auto& j) { j["peaks"][0]["charge"] = 1.5; }, Kind::dataCorrupted,
+         "peaks.Index 0.charge"},
+        {"raw value of no case", [](auto& j) { j["ionType"] = 5; }, Kind::dataCorrupted, "ionType"},
+        {"two cases", [](auto& j) { j["source"]["gs"] = nlohmann::json::object(); }, Kind::typeMismatch, "source"},
+        {"bad measurement", [](auto& j) { j["density"]["unit"].erase("converter"); }, Kind::keyNotFound,
+         "density.unit.converter"},
+    };
+    const nlohmann::json good = platform::JSONEncoder().encodeToJSON(fullRecord());
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        nlohmann::json json = good;
+        test.change(json);
+        try {
+            (void)platform::JSONDecoder().decode<Record>(json);
+            ADD_FAILURE() << "decoded";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.kind(), test.kind) << error.what();
+            EXPECT_EQ(platform::codingPathText(error.codingPath()), test.path) << error.what();
+            EXPECT_NE(std::string(error.what()).find(test.path), std::string::npos);
+        }
+    }
+}
+
+TEST(Coding, DecodingErrorDescription) {
+    try {
+        (void)platform::JSONDecoder().decode<Peak>(std::string_view(R"({"mass": 1})"));
+        FAIL();
+    } catch (const platform::Error& error) {
+        EXPECT_STREQ(error.what(), "Key not found: No value associated with key \"charge\". Coding path: charge");
+    }
+    EXPECT_THROW((void)platform::JSONDecoder().decode<Peak>(std::string_view("{\"mass\": ")), DecodingError);
+    EXPECT_THROW((void)platform::PropertyListDecoder().decode<Peak>(platform::dataFromString("junk")), DecodingError);
+}
+
+TEST(Coding, NonFiniteRealsFailJSONEncodingWithTheirPath) {
+    const std::vector<std::map<std::string, double>> values{{{"a", 1.0}}, {{"b", NAN}}};
+    try {
+        (void)platform::JSONEncoder().encode(values);
+        FAIL();
+    } catch (const platform::EncodingError& error) {
+        EXPECT_EQ(platform::codingPathText(error.codingPath()), "Index 1.b");
+    }
+    EXPECT_THROW((void)platform::JSONEncoder().encode(std::vector<double>{INFINITY}), platform::EncodingError);
+    // Property lists hold them.
+    const auto bytes = platform::PropertyListEncoder().encode(std::vector<double>{INFINITY});
+    EXPECT_EQ(platform::PropertyListDecoder().decode<std::vector<double>>(bytes), std::vector<double>{INFINITY});
+}
+
+TEST(Coding, JSONDateStrategies) {
+    const Date date = *Date::fromISO8601("2020-02-29T12:30:15Z");
+    const std::tuple<platform::JSONDateStrategy, std::string> table[] = {
+        {platform::JSONDateStrategy::millisecondsSince1970, "1582979415000"},
+        {platform::JSONDateStrategy::secondsSince1970, "1582979415"},
+        {platform::JSONDateStrategy::deferredToDate, "604672215"},
+        {platform::JSONDateStrategy::iso8601, "\"2020-02-29T12:30:15Z\""},
+    };
+    for (const auto& [strategy, text] : table) {
+        platform::JSONEncoder encoder;
+        encoder.dateEncodingStrategy = strategy;
+        platform::JSONDecoder decoder;
+        decoder.dateDecodingStrategy = strategy;
+        EXPECT_EQ(encoder.encode(date), text);
+        EXPECT_EQ(decoder.decode<Date>(std::string_view(text)), date) << text;
+    }
+    platform::JSONDecoder iso;
+    iso.dateDecodingStrategy = platform::JSONDateStrategy::iso8601;
+    EXPECT_THROW((void)iso.decode<Date>(std::string_view("\"yesterday\"")), DecodingError);
+
+    platform::JSONEncoder custom;
+    custom.dateEncodingStrategy = platform::JSONDateStrategy::custom;
+    custom.customDateEncoder = [](Date d) { return nlohmann::json(d.iso8601().substr(0, 10)); };
+    EXPECT_EQ(custom.encode(date), "\"2020-02-29\"");
+}
+
+TEST(Coding, DatesThatHaveNoTextFailTextualForms) {
+    for (double seconds : {double(NAN), double(INFINITY), -1e300}) {
+        SCOPED_TRACE(seconds);
+        platform::JSONEncoder iso;
+        iso.dateEncodingStrategy = platform::JSONDateStrategy::iso8601;
+        EXPECT_THROW((void)iso.encode(std::vector<Date>{Date(seconds)}), platform::EncodingError);
+        EXPECT_THROW((void)platform::PlistValue(Date(seconds)).toXML(), platform::PlistError);
+    }
+}
+
+TEST(Coding, ContainersOfEveryKind) {
+    struct Pair {
+        std::int64_t a = 0;
+        std::optional<std::string> b;
+        void encode(platform::Encoder& encoder) const {
+            auto c = encoder.unkeyedContainer();
+            c.encode(a);
+            if (b)
+                c.encode(*b);
+            else
+                c.encodeNil();
+            c.nestedUnkeyedContainer().encode(true);
+        }
+        static Pair decode(platform::Decoder& decoder) {
+            auto c = decoder.unkeyedContainer();
+            Pair p;
+            p.a = c.decode<std::int64_t>();
+            p.b = c.decodeIfPresent<std::string>();
+            EXPECT_TRUE(c.nestedUnkeyedContainer().decode<bool>());
+            EXPECT_TRUE(c.isAtEnd());
+            try {
+                (void)c.decode<int>();
+                ADD_FAILURE();
+            } catch (const DecodingError& error) {
+                EXPECT_EQ(error.kind(), Kind::valueNotFound);
+            }
+            return p;
+        }
+    };
+    const Pair pair{7, std::nullopt};
+    EXPECT_EQ(platform::JSONEncoder().encode(pair), "[7,null,[true]]");
+    const auto plist = platform::PropertyListEncoder().encodeToValue(pair);
+    EXPECT_EQ(plist.asArray()[1].asString(), "$null");
+    const Pair back = platform::PropertyListDecoder().decode<Pair>(plist);
+    EXPECT_EQ(back.a, 7);
+    EXPECT_FALSE(back.b);
+
+    // Integer-keyed maps are objects keyed by the integer's text.
+    const std::map<std::int64_t, std::string> byNumber{{1, "H"}, {8, "O"}};
+    EXPECT_EQ(platform::JSONEncoder().encode(byNumber), R"({"1":"H","8":"O"})");
+    using ByNumber = std::map<std::int64_t, std::string>;
+    EXPECT_EQ(platform::JSONDecoder().decode<ByNumber>(R"({"1":"H","8":"O"})"), byNumber);
+}
+
+TEST(Coding, UserInfoReachesRecords) {
+    struct Versioned {
+        int version = 0;
+        static Versioned decode(platform::Decoder& decoder) {
+            return {std::any_cast<int>(decoder.userInfo().at("version"))};
+        }
+    };
+    platform::JSONDecoder decoder;
+    decoder.userInfo["version"] = 3;
+    EXPECT_EQ(decoder.decode<Versioned>(std::string_view("{}")).version, 3);
+}
+
+} // namespace

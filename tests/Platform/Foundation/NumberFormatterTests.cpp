@@ -1,0 +1,79 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Foundation/NumberFormatter.hpp"
+#include "Platform/Foundation/StringFormat.hpp"
+
+using namespace platform;
+
+TEST(Locale, IdentifiersAndSeparators) {
+    EXPECT_EQ(Locale("EN_CA").identifier(), "en_CA");
+    EXPECT_EQ(Locale("EN_CA").decimalSeparator(), ".");
+    EXPECT_EQ(Locale("de_DE.UTF-8").decimalSeparator(), ",");
+    EXPECT_EQ(Locale("de-CH").decimalSeparator(), ".");
+    EXPECT_EQ(Locale("fr_FR").decimalSeparator(), ",");
+    EXPECT_EQ(Locale("C").identifier(), "en_US_POSIX");
+}
+
+TEST(NumberFormatter, SignificantDigits) {
+    NumberFormatter f;
+    f.locale = Locale("EN_CA");
+    f.usesSignificantDigits = true;
+    f.maximumSignificantDigits = 2;
+    const std::pair<double, const char*> two[] = {
+        {2.35, "2.4"}, {2.25, "2.2"},  // half to even on the decimal digits
+        {1234, "1200"}, {0.012345, "0.012"}, {500, "500"}, {-3.0, "-3"}, {0, "0"}, {99.5, "100"},
+        {5e-20, "0.00000000000000000005"}, {std::nan(""), "NaN"},
+        {std::numeric_limits<double>::infinity(), "∞"}, {-std::numeric_limits<double>::infinity(), "-∞"},
+    };
+    for (const auto& [v, text] : two) EXPECT_EQ(f.string(v), text) << v;
+    f.maximumSignificantDigits = 1;
+    EXPECT_EQ(f.string(25), "20");
+    EXPECT_EQ(f.string(0.5), "0.5");
+    f.maximumSignificantDigits = 4;
+    f.maximumFractionDigits = 0;  // a fraction cap also applies when set
+    EXPECT_EQ(f.string(12.345), "12");
+    f.minimumSignificantDigits = 3;
+    f.maximumFractionDigits.reset();
+    EXPECT_EQ(f.string(2), "2.00");
+}
+
+TEST(NumberFormatter, FixedFractionDigitsAndLocale) {
+    NumberFormatter f;
+    f.locale = Locale("en_US");
+    f.minimumFractionDigits = 2;
+    f.maximumFractionDigits = 2;
+    EXPECT_EQ(f.string(2.345), "2.34");  // "2.345" in shortest form: half to even
+    EXPECT_EQ(f.string(2.355), "2.36");
+    EXPECT_EQ(f.string(0.12), "0.12");
+    EXPECT_EQ(f.string(1e6), "1000000.00");
+    EXPECT_EQ(f.string(-0.001), "-0.00");
+    f.locale = Locale("de_DE");
+    EXPECT_EQ(f.string(2.5), "2,50");
+    EXPECT_EQ(f.number("2,5"), 2.5);
+    EXPECT_EQ(f.number("2.5"), std::nullopt);
+}
+
+TEST(NumberFormatter, Parsing) {
+    NumberFormatter f;
+    f.locale = Locale("EN_CA");
+    EXPECT_EQ(f.number("12.5"), 12.5);
+    EXPECT_EQ(f.number("-3e-2"), -0.03);
+    EXPECT_EQ(f.number("+7"), 7);
+    EXPECT_EQ(f.number("abc"), std::nullopt);
+    EXPECT_EQ(f.number(""), std::nullopt);
+    EXPECT_EQ(f.number("12.5pC"), std::nullopt);
+    EXPECT_EQ(f.number("."), std::nullopt);
+}
+
+TEST(StringFormat, CLocaleAndRuntimeFormats) {
+    EXPECT_EQ(stringWithFormat("%.1fV", 2.5), "2.5V");
+    EXPECT_EQ(formatFloatingValue("%.2f", 1.005), "1.00");  // printf rounds the binary value
+    EXPECT_EQ(formatFloatingValue("x%%%9.1e", 1500.0), "x%  1.5e+03");
+    EXPECT_EQ(formatFloatingValue("%d", 1.0), std::nullopt);
+    EXPECT_EQ(formatFloatingValue("%f%f", 1.0), std::nullopt);
+    EXPECT_EQ(formatFloatingValue("%n", 1.0), std::nullopt);
+    EXPECT_EQ(formatFloatingValue("plain", 1.0), std::nullopt);
+}
