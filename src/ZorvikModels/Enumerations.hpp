@@ -1,7 +1,7 @@
 #pragma once
 
 // The service's enumerations. Each travels as its integer raw value; most have a text
-// initialiser that falls back to a fixed default case (see ServiceEnumeration.hpp).
+// initialiser that falls back to a fixed default case (see Platform/Coding/Enumeration.hpp).
 
 #include <array>
 #include <cstdint>
@@ -227,427 +227,471 @@ enum class WaveformType : std::int8_t {
     other = 100
 };
 
-template <> struct EnumerationTraits<BackgroundModel> {
+} // namespace zorvikmodels
+
+template <> struct platform::EnumerationTraits<zorvikmodels::BackgroundModel> {
+    using E = zorvikmodels::BackgroundModel;
     static constexpr std::string_view name = "BackgroundModel";
-    static constexpr bool listable = true;
-    static constexpr std::optional<BackgroundModel> textDefault = std::nullopt;
-    static std::span<const EnumerationCase<BackgroundModel>> cases() {
-        static constexpr std::array table{
-            EnumerationCase<BackgroundModel>{BackgroundModel::none, "none"},
-            EnumerationCase<BackgroundModel>{BackgroundModel::flat, "flat"},
-            EnumerationCase<BackgroundModel>{BackgroundModel::userAssigned, "userAssigned"},
-            EnumerationCase<BackgroundModel>{BackgroundModel::constrainedSplines, "constrainedSplines"}};
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 4> table{{
+            {E::none, "none"},
+            {E::flat, "flat"},
+            {E::userAssigned, "userAssigned"},
+            {E::constrainedSplines, "constrainedSplines"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<CCSDSSequenceFlag> {
+template <> struct platform::EnumerationTraits<zorvikmodels::CCSDSSequenceFlag> {
+    using E = zorvikmodels::CCSDSSequenceFlag;
     static constexpr std::string_view name = "CCSDSSequenceFlag";
     static constexpr bool listable = false;
-    static constexpr std::optional<CCSDSSequenceFlag> textDefault = CCSDSSequenceFlag::unsegmented;
-    static std::span<const EnumerationCase<CCSDSSequenceFlag>> cases() {
-        static constexpr std::array table{
-            EnumerationCase<CCSDSSequenceFlag>{CCSDSSequenceFlag::continuationSegment, "continuationSegment"},
-            EnumerationCase<CCSDSSequenceFlag>{CCSDSSequenceFlag::firstSegment, "firstSegment"},
-            EnumerationCase<CCSDSSequenceFlag>{CCSDSSequenceFlag::lastSegment, "lastSegment"},
-            EnumerationCase<CCSDSSequenceFlag>{CCSDSSequenceFlag::unsegmented, "unsegmented"}};
+    static constexpr std::optional<E> textDefault = E::unsegmented;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 4> table{{
+            {E::continuationSegment, "continuationSegment"},
+            {E::firstSegment, "firstSegment"},
+            {E::lastSegment, "lastSegment"},
+            {E::unsegmented, "unsegmented"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<CompressionAlgorithm> {
+template <> struct platform::EnumerationTraits<zorvikmodels::CompressionAlgorithm> {
+    using E = zorvikmodels::CompressionAlgorithm;
     static constexpr std::string_view name = "CompressionAlgorithm";
-    static constexpr bool listable = true;
-    static constexpr std::optional<CompressionAlgorithm> textDefault = std::nullopt;
-    static std::span<const EnumerationCase<CompressionAlgorithm>> cases() {
-        static constexpr std::array table{EnumerationCase<CompressionAlgorithm>{CompressionAlgorithm::none, "none"},
-                                          EnumerationCase<CompressionAlgorithm>{CompressionAlgorithm::lzfse, "lzfse"},
-                                          EnumerationCase<CompressionAlgorithm>{CompressionAlgorithm::zlib, "zlib"},
-                                          EnumerationCase<CompressionAlgorithm>{CompressionAlgorithm::lz4, "lz4"},
-                                          EnumerationCase<CompressionAlgorithm>{CompressionAlgorithm::lzma, "lzma"}};
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 5> table{{
+            {E::none, "none"},
+            {E::lzfse, "lzfse"},
+            {E::zlib, "zlib"},
+            {E::lz4, "lz4"},
+            {E::lzma, "lzma"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<DustSource> {
+template <> struct platform::EnumerationTraits<zorvikmodels::DustSource> {
+    using E = zorvikmodels::DustSource;
     static constexpr std::string_view name = "DustSource";
-    static constexpr bool listable = true;
-    static constexpr std::optional<DustSource> textDefault = DustSource::accelerator;
-    static std::span<const EnumerationCase<DustSource>> cases() {
-        static constexpr std::array table{EnumerationCase<DustSource>{DustSource::space, "space"},
-                                          EnumerationCase<DustSource>{DustSource::accelerator, "accelerator"},
-                                          EnumerationCase<DustSource>{DustSource::laser, "laser"},
-                                          EnumerationCase<DustSource>{DustSource::waterBeam, "waterBeam"}};
+    static constexpr std::optional<E> textDefault = E::accelerator;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 4> table{{
+            {E::space, "space"},
+            {E::accelerator, "accelerator"},
+            {E::laser, "laser"},
+            {E::waterBeam, "waterBeam"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<ElectrodeType> {
+template <> struct platform::EnumerationTraits<zorvikmodels::ElectrodeType> {
+    using E = zorvikmodels::ElectrodeType;
     static constexpr std::string_view name = "ElectrodeType";
-    static constexpr bool listable = true;
-    static constexpr std::optional<ElectrodeType> textDefault = ElectrodeType::electrode;
-    static std::span<const EnumerationCase<ElectrodeType>> cases() {
-        static constexpr std::array table{EnumerationCase<ElectrodeType>{ElectrodeType::electrode, "electrode"},
-                                          EnumerationCase<ElectrodeType>{ElectrodeType::grid, "grid"}};
+    static constexpr std::optional<E> textDefault = E::electrode;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 2> table{{
+            {E::electrode, "electrode"},
+            {E::grid, "grid"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<EventDataSource> {
+template <> struct platform::EnumerationTraits<zorvikmodels::EventDataSource> {
+    using E = zorvikmodels::EventDataSource;
     static constexpr std::string_view name = "EventDataSource";
-    static constexpr bool listable = true;
-    static constexpr std::optional<EventDataSource> textDefault = EventDataSource::unknown;
-    static std::span<const EnumerationCase<EventDataSource>> cases() {
-        static constexpr std::array table{
-            EnumerationCase<EventDataSource>{EventDataSource::unknown, "unknown"},
-            EnumerationCase<EventDataSource>{EventDataSource::ccsdsPackets, "ccsdsPackets"},
-            EnumerationCase<EventDataSource>{EventDataSource::scopeData, "scopeData"},
-            EnumerationCase<EventDataSource>{EventDataSource::csvData, "csvData"}};
+    static constexpr std::optional<E> textDefault = E::unknown;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 4> table{{
+            {E::unknown, "unknown"},
+            {E::ccsdsPackets, "ccsdsPackets"},
+            {E::scopeData, "scopeData"},
+            {E::csvData, "csvData"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<EventType> {
+template <> struct platform::EnumerationTraits<zorvikmodels::EventType> {
+    using E = zorvikmodels::EventType;
     static constexpr std::string_view name = "EventType";
-    static constexpr bool listable = true;
-    static constexpr std::optional<EventType> textDefault = EventType::targetImpact;
-    static std::span<const EnumerationCase<EventType>> cases() {
-        static constexpr std::array table{EnumerationCase<EventType>{EventType::targetImpact, "targetImpact"},
-                                          EnumerationCase<EventType>{EventType::gridImpact, "gridImpact"},
-                                          EnumerationCase<EventType>{EventType::wallImpact, "wallImpact"},
-                                          EnumerationCase<EventType>{EventType::qdImpact, "qdImpact"},
-                                          EnumerationCase<EventType>{EventType::missingQd, "missingQd"},
-                                          EnumerationCase<EventType>{EventType::noise, "noise"},
-                                          EnumerationCase<EventType>{EventType::multipleQd, "multipleQd"},
-                                          EnumerationCase<EventType>{EventType::detectorImpact, "detectorImpact"},
-                                          EnumerationCase<EventType>{EventType::altTargetImpact, "altTargetImpact"},
-                                          EnumerationCase<EventType>{EventType::test, "test"},
-                                          EnumerationCase<EventType>{EventType::wrongQd, "wrongQd"}};
+    static constexpr std::optional<E> textDefault = E::targetImpact;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 11> table{{
+            {E::targetImpact, "targetImpact"},
+            {E::gridImpact, "gridImpact"},
+            {E::wallImpact, "wallImpact"},
+            {E::qdImpact, "qdImpact"},
+            {E::missingQd, "missingQd"},
+            {E::noise, "noise"},
+            {E::multipleQd, "multipleQd"},
+            {E::detectorImpact, "detectorImpact"},
+            {E::altTargetImpact, "altTargetImpact"},
+            {E::test, "test"},
+            {E::wrongQd, "wrongQd"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<ImpactType> {
+template <> struct platform::EnumerationTraits<zorvikmodels::ImpactType> {
+    using E = zorvikmodels::ImpactType;
     static constexpr std::string_view name = "ImpactType";
-    static constexpr bool listable = true;
-    static constexpr std::optional<ImpactType> textDefault = ImpactType::unknown;
-    static std::span<const EnumerationCase<ImpactType>> cases() {
-        static constexpr std::array table{EnumerationCase<ImpactType>{ImpactType::unknown, "unknown"},
-                                          EnumerationCase<ImpactType>{ImpactType::space, "space"},
-                                          EnumerationCase<ImpactType>{ImpactType::accelerator, "accelerator"},
-                                          EnumerationCase<ImpactType>{ImpactType::laser, "laser"},
-                                          EnumerationCase<ImpactType>{ImpactType::waterBeam, "waterBeam"},
-                                          EnumerationCase<ImpactType>{ImpactType::iceAccelerator, "iceAccelerator"}};
+    static constexpr std::optional<E> textDefault = E::unknown;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 6> table{{
+            {E::unknown, "unknown"},
+            {E::space, "space"},
+            {E::accelerator, "accelerator"},
+            {E::laser, "laser"},
+            {E::waterBeam, "waterBeam"},
+            {E::iceAccelerator, "iceAccelerator"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<NoiseModel> {
+template <> struct platform::EnumerationTraits<zorvikmodels::NoiseModel> {
+    using E = zorvikmodels::NoiseModel;
     static constexpr std::string_view name = "NoiseModel";
-    static constexpr bool listable = true;
-    static constexpr std::optional<NoiseModel> textDefault = std::nullopt;
-    static std::span<const EnumerationCase<NoiseModel>> cases() {
-        static constexpr std::array table{EnumerationCase<NoiseModel>{NoiseModel::gaussian, "gaussian"},
-                                          EnumerationCase<NoiseModel>{NoiseModel::poisson, "poisson"}};
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 2> table{{
+            {E::gaussian, "gaussian"},
+            {E::poisson, "poisson"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<OperationMode> {
+template <> struct platform::EnumerationTraits<zorvikmodels::OperationMode> {
+    using E = zorvikmodels::OperationMode;
     static constexpr std::string_view name = "OperationMode";
     static constexpr bool listable = false;
-    static constexpr std::optional<OperationMode> textDefault = OperationMode::undefined;
-    static std::span<const EnumerationCase<OperationMode>> cases() {
-        static constexpr std::array table{EnumerationCase<OperationMode>{OperationMode::undefined, "undefined"},
-                                          EnumerationCase<OperationMode>{OperationMode::flyby, "flyby"}};
+    static constexpr std::optional<E> textDefault = E::undefined;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 2> table{{
+            {E::undefined, "undefined"},
+            {E::flyby, "flyby"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<RawDataConversionMethod> {
+template <> struct platform::EnumerationTraits<zorvikmodels::RawDataConversionMethod> {
+    using E = zorvikmodels::RawDataConversionMethod;
     static constexpr std::string_view name = "RawDataConversionMethod";
-    static constexpr bool listable = true;
-    static constexpr std::optional<RawDataConversionMethod> textDefault = RawDataConversionMethod::none;
-    static std::span<const EnumerationCase<RawDataConversionMethod>> cases() {
-        static constexpr std::array table{
-            EnumerationCase<RawDataConversionMethod>{RawDataConversionMethod::none, "none"},
-            EnumerationCase<RawDataConversionMethod>{RawDataConversionMethod::factor, "factor"},
-            EnumerationCase<RawDataConversionMethod>{RawDataConversionMethod::table, "table"}};
+    static constexpr std::optional<E> textDefault = E::none;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 3> table{{
+            {E::none, "none"},
+            {E::factor, "factor"},
+            {E::table, "table"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<RawDataSource> {
+template <> struct platform::EnumerationTraits<zorvikmodels::RawDataSource> {
+    using E = zorvikmodels::RawDataSource;
     static constexpr std::string_view name = "RawDataSource";
-    static constexpr bool listable = true;
-    static constexpr std::optional<RawDataSource> textDefault = RawDataSource::waveform;
-    static std::span<const EnumerationCase<RawDataSource>> cases() {
-        static constexpr std::array table{EnumerationCase<RawDataSource>{RawDataSource::dnSignal, "dnSignal"},
-                                          EnumerationCase<RawDataSource>{RawDataSource::waveform, "waveform"}};
+    static constexpr std::optional<E> textDefault = E::waveform;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 2> table{{
+            {E::dnSignal, "dnSignal"},
+            {E::waveform, "waveform"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<ReferenceTime> {
+template <> struct platform::EnumerationTraits<zorvikmodels::ReferenceTime> {
+    using E = zorvikmodels::ReferenceTime;
     static constexpr std::string_view name = "ReferenceTime";
-    static constexpr bool listable = true;
-    static constexpr std::optional<ReferenceTime> textDefault = std::nullopt;
-    static std::span<const EnumerationCase<ReferenceTime>> cases() {
-        static constexpr std::array table{EnumerationCase<ReferenceTime>{ReferenceTime::spectrum, "spectrum"},
-                                          EnumerationCase<ReferenceTime>{ReferenceTime::triggerTime, "triggerTime"},
-                                          EnumerationCase<ReferenceTime>{ReferenceTime::spectrometer, "spectrometer"}};
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 3> table{{
+            {E::spectrum, "spectrum"},
+            {E::triggerTime, "triggerTime"},
+            {E::spectrometer, "spectrometer"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<SensorType> {
+template <> struct platform::EnumerationTraits<zorvikmodels::SensorType> {
+    using E = zorvikmodels::SensorType;
     static constexpr std::string_view name = "SensorType";
-    static constexpr bool listable = true;
-    static constexpr std::optional<SensorType> textDefault = SensorType::unknown;
-    static std::span<const EnumerationCase<SensorType>> cases() {
-        static constexpr std::array table{
-            EnumerationCase<SensorType>{SensorType::unknown, "unknown"},
-            EnumerationCase<SensorType>{SensorType::multiplier, "multiplier"},
-            EnumerationCase<SensorType>{SensorType::microChannelPlate, "microChannelPlate"},
-            EnumerationCase<SensorType>{SensorType::channeltron, "channeltron"}};
+    static constexpr std::optional<E> textDefault = E::unknown;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 4> table{{
+            {E::unknown, "unknown"},
+            {E::multiplier, "multiplier"},
+            {E::microChannelPlate, "microChannelPlate"},
+            {E::channeltron, "channeltron"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<SignalType> {
+template <> struct platform::EnumerationTraits<zorvikmodels::SignalType> {
+    using E = zorvikmodels::SignalType;
     static constexpr std::string_view name = "SignalType";
-    static constexpr bool listable = true;
-    static constexpr std::optional<SignalType> textDefault = std::nullopt;
-    static std::span<const EnumerationCase<SignalType>> cases() {
-        static constexpr std::array table{EnumerationCase<SignalType>{SignalType::collection, "collection"},
-                                          EnumerationCase<SignalType>{SignalType::influence, "influence"}};
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 2> table{{
+            {E::collection, "collection"},
+            {E::influence, "influence"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<SnapshotSource> {
+template <> struct platform::EnumerationTraits<zorvikmodels::SnapshotSource> {
+    using E = zorvikmodels::SnapshotSource;
     static constexpr std::string_view name = "SnapshotSource";
-    static constexpr bool listable = true;
-    static constexpr std::optional<SnapshotSource> textDefault = SnapshotSource::undefined;
-    static std::span<const EnumerationCase<SnapshotSource>> cases() {
-        static constexpr std::array table{EnumerationCase<SnapshotSource>{SnapshotSource::undefined, "undefined"},
-                                          EnumerationCase<SnapshotSource>{SnapshotSource::state, "state"},
-                                          EnumerationCase<SnapshotSource>{SnapshotSource::event, "event"},
-                                          EnumerationCase<SnapshotSource>{SnapshotSource::catalog, "catalog"}};
+    static constexpr std::optional<E> textDefault = E::undefined;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 4> table{{
+            {E::undefined, "undefined"},
+            {E::state, "state"},
+            {E::event, "event"},
+            {E::catalog, "catalog"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<SpectrometerType> {
+template <> struct platform::EnumerationTraits<zorvikmodels::SpectrometerType> {
+    using E = zorvikmodels::SpectrometerType;
     static constexpr std::string_view name = "SpectrometerType";
-    static constexpr bool listable = true;
-    static constexpr std::optional<SpectrometerType> textDefault = SpectrometerType::unknown;
-    static std::span<const EnumerationCase<SpectrometerType>> cases() {
-        static constexpr std::array table{
-            EnumerationCase<SpectrometerType>{SpectrometerType::unknown, "unknown"},
-            EnumerationCase<SpectrometerType>{SpectrometerType::linear, "linear"},
-            EnumerationCase<SpectrometerType>{SpectrometerType::reflectron, "reflectron"}};
+    static constexpr std::optional<E> textDefault = E::unknown;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 3> table{{
+            {E::unknown, "unknown"},
+            {E::linear, "linear"},
+            {E::reflectron, "reflectron"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<StatusSource> {
+template <> struct platform::EnumerationTraits<zorvikmodels::StatusSource> {
+    using E = zorvikmodels::StatusSource;
     static constexpr std::string_view name = "StatusSource";
-    static constexpr bool listable = true;
-    static constexpr std::optional<StatusSource> textDefault = StatusSource::undefined;
-    static std::span<const EnumerationCase<StatusSource>> cases() {
-        static constexpr std::array table{EnumerationCase<StatusSource>{StatusSource::undefined, "undefined"},
-                                          EnumerationCase<StatusSource>{StatusSource::packets, "packets"},
-                                          EnumerationCase<StatusSource>{StatusSource::reconstruct, "reconstruct"}};
+    static constexpr std::optional<E> textDefault = E::undefined;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 3> table{{
+            {E::undefined, "undefined"},
+            {E::packets, "packets"},
+            {E::reconstruct, "reconstruct"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<TargetType> {
+template <> struct platform::EnumerationTraits<zorvikmodels::TargetType> {
+    using E = zorvikmodels::TargetType;
     static constexpr std::string_view name = "TargetType";
-    static constexpr bool listable = true;
-    static constexpr std::optional<TargetType> textDefault = TargetType::metal;
-    static std::span<const EnumerationCase<TargetType>> cases() {
-        static constexpr std::array table{EnumerationCase<TargetType>{TargetType::metal, "metal"},
-                                          EnumerationCase<TargetType>{TargetType::ice, "ice"}};
+    static constexpr std::optional<E> textDefault = E::metal;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 2> table{{
+            {E::metal, "metal"},
+            {E::ice, "ice"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<TrendingModel> {
+template <> struct platform::EnumerationTraits<zorvikmodels::TrendingModel> {
+    using E = zorvikmodels::TrendingModel;
     static constexpr std::string_view name = "TrendingModel";
     static constexpr bool listable = false;
-    static constexpr std::optional<TrendingModel> textDefault = TrendingModel::none;
-    static std::span<const EnumerationCase<TrendingModel>> cases() {
-        static constexpr std::array table{EnumerationCase<TrendingModel>{TrendingModel::none, "none"},
-                                          EnumerationCase<TrendingModel>{TrendingModel::sine, "sine"},
-                                          EnumerationCase<TrendingModel>{TrendingModel::sineLinear, "sineLinear"},
-                                          EnumerationCase<TrendingModel>{TrendingModel::powerLaw, "powerLaw"},
-                                          EnumerationCase<TrendingModel>{TrendingModel::linear, "linear"},
-                                          EnumerationCase<TrendingModel>{TrendingModel::kevuCSA, "kevuCSA"}};
+    static constexpr std::optional<E> textDefault = E::none;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 6> table{{
+            {E::none, "none"},
+            {E::sine, "sine"},
+            {E::sineLinear, "sineLinear"},
+            {E::powerLaw, "powerLaw"},
+            {E::linear, "linear"},
+            {E::kevuCSA, "kevuCSA"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<AuxiliaryChannel> {
+template <> struct platform::EnumerationTraits<zorvikmodels::AuxiliaryChannel> {
+    using E = zorvikmodels::AuxiliaryChannel;
     static constexpr std::string_view name = "AuxiliaryChannel";
-    static constexpr bool listable = true;
-    static constexpr std::optional<AuxiliaryChannel> textDefault = AuxiliaryChannel::undefined;
-    static std::span<const EnumerationCase<AuxiliaryChannel>> cases() {
-        static constexpr std::array table{EnumerationCase<AuxiliaryChannel>{AuxiliaryChannel::wf1, "wf1"},
-                                          EnumerationCase<AuxiliaryChannel>{AuxiliaryChannel::wf2, "wf2"},
-                                          EnumerationCase<AuxiliaryChannel>{AuxiliaryChannel::wf3, "wf3"},
-                                          EnumerationCase<AuxiliaryChannel>{AuxiliaryChannel::wf4, "wf4"},
-                                          EnumerationCase<AuxiliaryChannel>{AuxiliaryChannel::wf5, "wf5"},
-                                          EnumerationCase<AuxiliaryChannel>{AuxiliaryChannel::wf6, "wf6"},
-                                          EnumerationCase<AuxiliaryChannel>{AuxiliaryChannel::wf7, "wf7"},
-                                          EnumerationCase<AuxiliaryChannel>{AuxiliaryChannel::wf8, "wf8"},
-                                          EnumerationCase<AuxiliaryChannel>{AuxiliaryChannel::undefined, "undefined"}};
+    static constexpr std::optional<E> textDefault = E::undefined;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 9> table{{
+            {E::wf1, "wf1"},
+            {E::wf2, "wf2"},
+            {E::wf3, "wf3"},
+            {E::wf4, "wf4"},
+            {E::wf5, "wf5"},
+            {E::wf6, "wf6"},
+            {E::wf7, "wf7"},
+            {E::wf8, "wf8"},
+            {E::undefined, "undefined"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<IonType> {
+template <> struct platform::EnumerationTraits<zorvikmodels::IonType> {
+    using E = zorvikmodels::IonType;
     static constexpr std::string_view name = "IonType";
-    static constexpr bool listable = true;
-    static constexpr std::optional<IonType> textDefault = IonType::undefined;
-    static std::span<const EnumerationCase<IonType>> cases() {
-        static constexpr std::array table{EnumerationCase<IonType>{IonType::anion, "anion"},
-                                          EnumerationCase<IonType>{IonType::cation, "cation"},
-                                          EnumerationCase<IonType>{IonType::undefined, "undefined"}};
+    static constexpr std::optional<E> textDefault = E::undefined;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 3> table{{
+            {E::anion, "anion"},
+            {E::cation, "cation"},
+            {E::undefined, "undefined"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<SpectrometerPolarity> {
+template <> struct platform::EnumerationTraits<zorvikmodels::SpectrometerPolarity> {
+    using E = zorvikmodels::SpectrometerPolarity;
     static constexpr std::string_view name = "SpectrometerPolarity";
-    static constexpr bool listable = true;
-    static constexpr std::optional<SpectrometerPolarity> textDefault = SpectrometerPolarity::positive;
-    static std::span<const EnumerationCase<SpectrometerPolarity>> cases() {
-        static constexpr std::array table{
-            EnumerationCase<SpectrometerPolarity>{SpectrometerPolarity::positive, "positive"},
-            EnumerationCase<SpectrometerPolarity>{SpectrometerPolarity::negative, "negative"},
-            EnumerationCase<SpectrometerPolarity>{SpectrometerPolarity::dual, "dual"}};
+    static constexpr std::optional<E> textDefault = E::positive;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 3> table{{
+            {E::positive, "positive"},
+            {E::negative, "negative"},
+            {E::dual, "dual"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<Quality> {
+template <> struct platform::EnumerationTraits<zorvikmodels::Quality> {
+    using E = zorvikmodels::Quality;
     static constexpr std::string_view name = "Quality";
-    static constexpr bool listable = true;
-    static constexpr std::optional<Quality> textDefault = Quality::notApplicable;
-    static std::span<const EnumerationCase<Quality>> cases() {
-        static constexpr std::array table{EnumerationCase<Quality>{Quality::excellent, "excellent"},
-                                          EnumerationCase<Quality>{Quality::veryGood, "veryGood"},
-                                          EnumerationCase<Quality>{Quality::good, "good"},
-                                          EnumerationCase<Quality>{Quality::fair, "fair"},
-                                          EnumerationCase<Quality>{Quality::fail, "fail"},
-                                          EnumerationCase<Quality>{Quality::notApplicable, "notApplicable"}};
+    static constexpr std::optional<E> textDefault = E::notApplicable;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 6> table{{
+            {E::excellent, "excellent"},
+            {E::veryGood, "veryGood"},
+            {E::good, "good"},
+            {E::fair, "fair"},
+            {E::fail, "fail"},
+            {E::notApplicable, "notApplicable"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<LineShapeModel> {
+template <> struct platform::EnumerationTraits<zorvikmodels::LineShapeModel> {
+    using E = zorvikmodels::LineShapeModel;
     static constexpr std::string_view name = "LineShapeModel";
-    static constexpr bool listable = true;
-    static constexpr std::optional<LineShapeModel> textDefault = LineShapeModel::none;
-    static std::span<const EnumerationCase<LineShapeModel>> cases() {
-        static constexpr std::array table{EnumerationCase<LineShapeModel>{LineShapeModel::none, "none"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::gs, "gs"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::gsRinging, "gs+R"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::fs, "fs"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::poisson, "poisson"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::lte, "lte"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::emg, "emg"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::emg2, "emg2"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::emg3, "emg3"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::nsemg, "nsemg"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::hemg11, "hemg11"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::hemg22, "hemg22"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::hemg33, "hemg33"},
-                                          EnumerationCase<LineShapeModel>{LineShapeModel::user, "user"}};
+    static constexpr std::optional<E> textDefault = E::none;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 14> table{{
+            {E::none, "none"},
+            {E::gs, "gs"},
+            {E::gsRinging, "gs+R"},
+            {E::fs, "fs"},
+            {E::poisson, "poisson"},
+            {E::lte, "lte"},
+            {E::emg, "emg"},
+            {E::emg2, "emg2"},
+            {E::emg3, "emg3"},
+            {E::nsemg, "nsemg"},
+            {E::hemg11, "hemg11"},
+            {E::hemg22, "hemg22"},
+            {E::hemg33, "hemg33"},
+            {E::user, "user"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<MoleculeCategory> {
+template <> struct platform::EnumerationTraits<zorvikmodels::MoleculeCategory> {
+    using E = zorvikmodels::MoleculeCategory;
     static constexpr std::string_view name = "MoleculeCategory";
-    static constexpr bool listable = true;
-    static constexpr std::optional<MoleculeCategory> textDefault = MoleculeCategory::undefined;
-    static std::span<const EnumerationCase<MoleculeCategory>> cases() {
-        static constexpr std::array table{
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::undefined, "undefined"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::waterCluster, "waterCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::saltWaterCluster, "saltWaterCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::metalCluster, "metalCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::carboxylicAcid, "carboxylicAcid"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::aminoAcid, "aminoAcid"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::fattyAcid, "fattyAcid"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::metal, "metal"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::hydrogenCluster, "hydrogenCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::carbonCluster, "carbonCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::metalOxide, "metalOxide"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::organicWaterCluster, "organicWaterCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::alkaliMetal, "alkaliMetal"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::hydrocarbon, "hydrocarbon"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::peptide, "peptide"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::functionalGroup, "functionalGroup"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::aminoAcidFragment, "aminoAcidFragment"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::fattyAcidFragment, "fattyAcidFragment"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::organicCluster, "organicCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::metalWaterCluster, "metalWaterCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::cluster, "cluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::ammoniaCluster, "ammoniaCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::heavyWaterCluster, "heavyWaterCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::heavyAmmoniaCluster, "heavyAmmoniaCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::heavyOrganicCluster, "heavyOrganicCluster"},
-            EnumerationCase<MoleculeCategory>{MoleculeCategory::pah, "pah"}};
+    static constexpr std::optional<E> textDefault = E::undefined;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 26> table{{
+            {E::undefined, "undefined"},
+            {E::waterCluster, "waterCluster"},
+            {E::saltWaterCluster, "saltWaterCluster"},
+            {E::metalCluster, "metalCluster"},
+            {E::carboxylicAcid, "carboxylicAcid"},
+            {E::aminoAcid, "aminoAcid"},
+            {E::fattyAcid, "fattyAcid"},
+            {E::metal, "metal"},
+            {E::hydrogenCluster, "hydrogenCluster"},
+            {E::carbonCluster, "carbonCluster"},
+            {E::metalOxide, "metalOxide"},
+            {E::organicWaterCluster, "organicWaterCluster"},
+            {E::alkaliMetal, "alkaliMetal"},
+            {E::hydrocarbon, "hydrocarbon"},
+            {E::peptide, "peptide"},
+            {E::functionalGroup, "functionalGroup"},
+            {E::aminoAcidFragment, "aminoAcidFragment"},
+            {E::fattyAcidFragment, "fattyAcidFragment"},
+            {E::organicCluster, "organicCluster"},
+            {E::metalWaterCluster, "metalWaterCluster"},
+            {E::cluster, "cluster"},
+            {E::ammoniaCluster, "ammoniaCluster"},
+            {E::heavyWaterCluster, "heavyWaterCluster"},
+            {E::heavyAmmoniaCluster, "heavyAmmoniaCluster"},
+            {E::heavyOrganicCluster, "heavyOrganicCluster"},
+            {E::pah, "pah"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<WaveformModel> {
+template <> struct platform::EnumerationTraits<zorvikmodels::WaveformModel> {
+    using E = zorvikmodels::WaveformModel;
     static constexpr std::string_view name = "WaveformModel";
-    static constexpr bool listable = true;
-    static constexpr std::optional<WaveformModel> textDefault = WaveformModel::none;
-    static std::span<const EnumerationCase<WaveformModel>> cases() {
-        static constexpr std::array table{
-            EnumerationCase<WaveformModel>{WaveformModel::none, "none"},
-            EnumerationCase<WaveformModel>{WaveformModel::noShielding, "noShielding"},
-            EnumerationCase<WaveformModel>{WaveformModel::noShieldingImageCharge, "noShieldingImageCharge"},
-            EnumerationCase<WaveformModel>{WaveformModel::noShieldingImageChargeFlatTarget,
-                                           "noShieldingImageChargeFlatTarget"},
-            EnumerationCase<WaveformModel>{WaveformModel::shielding, "shielding"},
-            EnumerationCase<WaveformModel>{WaveformModel::shieldingImageCharge, "shieldingImageCharge"},
-            EnumerationCase<WaveformModel>{WaveformModel::userModel, "userModel"},
-            EnumerationCase<WaveformModel>{WaveformModel::diffuse, "diffuse"},
-            EnumerationCase<WaveformModel>{WaveformModel::onePulseDiffuse, "onePulseDiffuse"},
-            EnumerationCase<WaveformModel>{WaveformModel::twoPulsesDiffuse, "twoPulsesDiffuse"},
-            EnumerationCase<WaveformModel>{WaveformModel::threePulsesDiffuse, "threePulsesDiffuse"}};
+    static constexpr std::optional<E> textDefault = E::none;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 11> table{{
+            {E::none, "none"},
+            {E::noShielding, "noShielding"},
+            {E::noShieldingImageCharge, "noShieldingImageCharge"},
+            {E::noShieldingImageChargeFlatTarget, "noShieldingImageChargeFlatTarget"},
+            {E::shielding, "shielding"},
+            {E::shieldingImageCharge, "shieldingImageCharge"},
+            {E::userModel, "userModel"},
+            {E::diffuse, "diffuse"},
+            {E::onePulseDiffuse, "onePulseDiffuse"},
+            {E::twoPulsesDiffuse, "twoPulsesDiffuse"},
+            {E::threePulsesDiffuse, "threePulsesDiffuse"}
+        }};
         return table;
     }
 };
 
-template <> struct EnumerationTraits<WaveformType> {
+template <> struct platform::EnumerationTraits<zorvikmodels::WaveformType> {
+    using E = zorvikmodels::WaveformType;
     static constexpr std::string_view name = "WaveformType";
     static constexpr bool listable = false;
-    static constexpr std::optional<WaveformType> textDefault = WaveformType::undefined;
-    static std::span<const EnumerationCase<WaveformType>> cases() {
-        static constexpr std::array table{
-            EnumerationCase<WaveformType>{WaveformType::undefined, "undefined"},
-            EnumerationCase<WaveformType>{WaveformType::highGainWaveform, "highGainWaveform"},
-            EnumerationCase<WaveformType>{WaveformType::midGainWaveform, "midGainWaveform"},
-            EnumerationCase<WaveformType>{WaveformType::lowGainWaveform, "lowGainWaveform"},
-            EnumerationCase<WaveformType>{WaveformType::velocityGridWaveform, "velocityGridWaveform"},
-            EnumerationCase<WaveformType>{WaveformType::targetWaveform, "targetWaveform"},
-            EnumerationCase<WaveformType>{WaveformType::ionGridWaveform, "ionGridWaveform"},
-            EnumerationCase<WaveformType>{WaveformType::highGainTargetWaveform, "highGainTargetWaveform"},
-            EnumerationCase<WaveformType>{WaveformType::lowGainTargetWaveform, "lowGainTargetWaveform"},
-            EnumerationCase<WaveformType>{WaveformType::accelerationGridWaveform, "accelerationGridWaveform"},
-            EnumerationCase<WaveformType>{WaveformType::secondaryTargetWaveform, "secondaryTargetWaveform"},
-            EnumerationCase<WaveformType>{WaveformType::other, "other"}};
+    static constexpr std::optional<E> textDefault = E::undefined;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 12> table{{
+            {E::undefined, "undefined"},
+            {E::highGainWaveform, "highGainWaveform"},
+            {E::midGainWaveform, "midGainWaveform"},
+            {E::lowGainWaveform, "lowGainWaveform"},
+            {E::velocityGridWaveform, "velocityGridWaveform"},
+            {E::targetWaveform, "targetWaveform"},
+            {E::ionGridWaveform, "ionGridWaveform"},
+            {E::highGainTargetWaveform, "highGainTargetWaveform"},
+            {E::lowGainTargetWaveform, "lowGainTargetWaveform"},
+            {E::accelerationGridWaveform, "accelerationGridWaveform"},
+            {E::secondaryTargetWaveform, "secondaryTargetWaveform"},
+            {E::other, "other"}
+        }};
         return table;
     }
 };
-
-} // namespace zorvikmodels

@@ -2,11 +2,10 @@
 
 #include <array>
 
-namespace zorvikmodels {
-
-std::span<const EnumerationCase<OrbitObject>> EnumerationTraits<OrbitObject>::cases() {
-    using O = OrbitObject;
-    static constexpr std::array<EnumerationCase<OrbitObject>, 272> table{{
+std::span<const platform::EnumerationCase<zorvikmodels::OrbitObject>>
+platform::EnumerationTraits<zorvikmodels::OrbitObject>::cases() {
+    using O = zorvikmodels::OrbitObject;
+    static constexpr std::array<EnumerationCase<O>, 272> table{{
         {O::unknown, "unknown"},
         {O::solarSystemBarycenter, "solarSystemBarycenter"},
         {O::mercuryBarycenter, "mercuryBarycenter"},
@@ -282,5 +281,3 @@ std::span<const EnumerationCase<OrbitObject>> EnumerationTraits<OrbitObject>::ca
     }};
     return table;
 }
-
-} // namespace zorvikmodels

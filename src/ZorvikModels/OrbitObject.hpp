@@ -54,11 +54,12 @@ enum class OrbitObject : std::int64_t {
     apex = -1000, antiapex = -1003, dustRam = -1004, retrogradeDustRam = -1005, plasmaRam = -1007,
 };
 
-template <> struct EnumerationTraits<OrbitObject> {
+} // namespace zorvikmodels
+
+template <> struct platform::EnumerationTraits<zorvikmodels::OrbitObject> {
+    using E = zorvikmodels::OrbitObject;
     static constexpr std::string_view name = "OrbitObject";
     static constexpr bool listable = false;
-    static constexpr std::optional<OrbitObject> textDefault = OrbitObject::unknown;
-    static std::span<const EnumerationCase<OrbitObject>> cases();
+    static constexpr std::optional<E> textDefault = E::unknown;
+    static std::span<const EnumerationCase<E>> cases();
 };
-
-} // namespace zorvikmodels

@@ -1,0 +1,137 @@
+#pragma once
+
+// One mechanism for every enumeration with a raw value: a table of cases with their texts, the
+// raw value, the initialisers from a raw value and from a text, the list of cases and the coding
+// as one integer. An enumeration opts in by specialising platform::EnumerationTraits:
+//
+//   namespace chemistry { enum class IonCharge : std::int8_t { neutral = 0, single = 1 }; }
+//
+//   template <> struct platform::EnumerationTraits<chemistry::IonCharge> {
+//       using E = chemistry::IonCharge;
+//       static constexpr std::string_view name = "IonCharge";       // type name in error texts
+//       static std::span<const EnumerationCase<E>> cases() {        // declaration order
+//           static constexpr std::array<EnumerationCase<E>, 2> table{{{E::neutral, "neutral"},
+//                                                                     {E::single, "+1"}}};
+//           return table;
+//       }
+//       // Optional members:
+//       static constexpr bool listable = true;                      // allCases<E>() (default true)
+//       static constexpr std::optional<E> textDefault = E::neutral; // enumFromText<E>, falling back
+//   };
+//
+// Then rawValue(v), enumFromRawValue<E>(raw), description(v), enumFromText<E>(text),
+// allCases<E>() and Codable<E> all work. The raw value is the enumeration's underlying integer;
+// its width names the Swift raw type in decoding errors ("Int8", "Int32", "Int" for 64 bits).
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "Platform/Coding/CodingContainers.hpp"
+
+namespace platform {
+
+template <typename E> struct EnumerationCase {
+    E value;
+    std::string_view text;
+};
+
+/// Specialised per enumeration; see the example at the top of this file.
+template <typename E> struct EnumerationTraits;
+
+template <typename E>
+concept RawValueEnumeration = std::is_enum_v<E> && requires {
+    { EnumerationTraits<E>::name } -> std::convertible_to<std::string_view>;
+    { EnumerationTraits<E>::cases() } -> std::convertible_to<std::span<const EnumerationCase<E>>>;
+};
+
+namespace detail {
+
+/// Swift's name of a raw integer type, as it appears in decoding errors.
+template <typename Raw> constexpr std::string_view swiftIntegerName() {
+    constexpr bool isSigned = std::is_signed_v<Raw>;
+    if constexpr (sizeof(Raw) == 1) return isSigned ? "Int8" : "UInt8";
+    else if constexpr (sizeof(Raw) == 2) return isSigned ? "Int16" : "UInt16";
+    else if constexpr (sizeof(Raw) == 4) return isSigned ? "Int32" : "UInt32";
+    else return isSigned ? "Int" : "UInt";
+}
+
+} // namespace detail
+
+template <RawValueEnumeration E> constexpr std::underlying_type_t<E> rawValue(E value) noexcept {
+    return static_cast<std::underlying_type_t<E>>(value);
+}
+
+/// The case with this raw value, or nothing when no case has it.
+template <RawValueEnumeration E> std::optional<E> enumFromRawValue(std::int64_t raw) noexcept {
+    for (const auto& c : EnumerationTraits<E>::cases())
+        if (static_cast<std::int64_t>(rawValue(c.value)) == raw) return c.value;
+    return std::nullopt;
+}
+
+/// The case's text (its name, with the exceptions the enumeration gives).
+template <RawValueEnumeration E> std::string_view description(E value) noexcept {
+    for (const auto& c : EnumerationTraits<E>::cases())
+        if (c.value == value) return c.text;
+    return {};
+}
+
+template <typename E>
+concept HasTextInitialiser = RawValueEnumeration<E> && requires {
+    { EnumerationTraits<E>::textDefault } -> std::convertible_to<std::optional<E>>;
+} && EnumerationTraits<E>::textDefault.has_value();
+
+/// The case whose text equals `text` exactly; the enumeration's default case for any other text.
+template <typename E>
+    requires HasTextInitialiser<E>
+E enumFromText(std::string_view text) noexcept {
+    for (const auto& c : EnumerationTraits<E>::cases())
+        if (c.text == text) return c.value;
+    return *EnumerationTraits<E>::textDefault;
+}
+
+namespace detail {
+template <typename E> constexpr bool listable() {
+    if constexpr (requires { EnumerationTraits<E>::listable; }) return EnumerationTraits<E>::listable;
+    else return true;
+}
+} // namespace detail
+
+template <typename E>
+concept ListableEnumeration = RawValueEnumeration<E> && detail::listable<E>();
+
+/// All cases in declaration order.
+template <typename E>
+    requires ListableEnumeration<E>
+std::vector<E> allCases() {
+    std::vector<E> result;
+    for (const auto& c : EnumerationTraits<E>::cases()) result.push_back(c.value);
+    return result;
+}
+
+/// An enumeration travels as one integer, its raw value. A number that does not fit the raw
+/// type, or that names no case, is corrupted data.
+template <RawValueEnumeration E> struct Codable<E> {
+    using Raw = std::underlying_type_t<E>;
+
+    static void encode(Encoder& encoder, const E& value) {
+        encoder.singleValueContainer().encode(static_cast<std::int64_t>(rawValue(value)));
+    }
+    static E decode(Decoder& decoder) {
+        const Raw raw = decoder.singleValueContainer().decode<Raw>();
+        if (auto value = enumFromRawValue<E>(raw)) return *value;
+        throw DecodingError::dataCorrupted(
+            decoder.codingPath(), fmt::format("Cannot initialize {} from invalid {} value {}",
+                                              EnumerationTraits<E>::name, detail::swiftIntegerName<Raw>(),
+                                              static_cast<std::int64_t>(raw)));
+    }
+};
+
+} // namespace platform

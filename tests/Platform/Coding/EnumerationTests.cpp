@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/Enumeration.hpp"
+
+namespace fixture {
+// Cases out of raw-value order, one text that differs from the name, 32-bit raw values.
+enum class Gauge : std::int32_t { fine = 7, coarse = -2, off = 0 };
+// 64-bit raw values, no text initialiser, not listable.
+enum class Slot : std::int64_t { first = 1, last = 1'000'000'000'000 };
+} // namespace fixture
+
+template <> struct platform::EnumerationTraits<fixture::Gauge> {
+    using E = fixture::Gauge;
+    static constexpr std::string_view name = "Gauge";
+    static constexpr std::optional<E> textDefault = E::off;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 3> table{{{E::fine, "Fine"}, {E::coarse, "coarse"}, {E::off, "off"}}};
+        return table;
+    }
+};
+
+template <> struct platform::EnumerationTraits<fixture::Slot> {
+    using E = fixture::Slot;
+    static constexpr std::string_view name = "Slot";
+    static constexpr bool listable = false;
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 2> table{{{E::first, "first"}, {E::last, "last"}}};
+        return table;
+    }
+};
+
+namespace {
+
+using fixture::Gauge;
+using fixture::Slot;
+
+template <typename T> std::string corruption(const std::string& json) {
+    try {
+        platform::JSONDecoder().decode<T>(json);
+    } catch (const platform::DecodingError& error) {
+        EXPECT_EQ(error.kind(), platform::DecodingError::Kind::dataCorrupted) << json;
+        return error.debugDescription();
+    }
+    ADD_FAILURE() << json << " decoded";
+    return {};
+}
+
+TEST(Enumerations, TableGivesRawValuesTextsAndOrder) {
+    EXPECT_EQ(platform::rawValue(Gauge::coarse), -2);
+    EXPECT_EQ(platform::enumFromRawValue<Gauge>(7), Gauge::fine);
+    EXPECT_EQ(platform::enumFromRawValue<Gauge>(1), std::nullopt);
+    EXPECT_EQ(platform::enumFromRawValue<Slot>(1'000'000'000'000), Slot::last);
+    EXPECT_EQ(platform::description(Gauge::fine), "Fine");
+    EXPECT_EQ(platform::enumFromText<Gauge>("Fine"), Gauge::fine);
+    EXPECT_EQ(platform::enumFromText<Gauge>("fine"), Gauge::off);
+    EXPECT_EQ(platform::allCases<Gauge>(), (std::vector{Gauge::fine, Gauge::coarse, Gauge::off}));
+    static_assert(platform::ListableEnumeration<Gauge> && !platform::ListableEnumeration<Slot>);
+    static_assert(platform::HasTextInitialiser<Gauge> && !platform::HasTextInitialiser<Slot>);
+}
+
+TEST(Enumerations, CodedAsRawValueInBothFormats) {
+    EXPECT_EQ(platform::JSONEncoder().encode(Gauge::coarse), "-2");
+    EXPECT_EQ(platform::JSONDecoder().decode<Slot>("1000000000000"), Slot::last);
+    const std::map<std::string, Gauge> gauges{{"a", Gauge::fine}, {"b", Gauge::coarse}};
+    const auto bytes = platform::PropertyListEncoder().encode(gauges);
+    EXPECT_EQ((platform::PropertyListDecoder().decode<std::map<std::string, Gauge>>(bytes)), gauges);
+}
+
+TEST(Enumerations, InvalidRawValuesNameTheRawType) {
+    EXPECT_EQ(corruption<Gauge>("3"), "Cannot initialize Gauge from invalid Int32 value 3");
+    EXPECT_EQ(corruption<Slot>("2"), "Cannot initialize Slot from invalid Int value 2");
+    corruption<Gauge>("4294967296"); // does not fit the raw type
+}
+
+} // namespace
