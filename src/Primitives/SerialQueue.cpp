@@ -12,27 +12,39 @@ SerialQueue::~SerialQueue() {
     worker_.reset();
 }
 
-std::uint64_t SerialQueue::takeTicket() const {
-    if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
-        platform::fatalError("SerialQueue.sync(_:): nested synchronous dispatch onto \"" + label_ + "\"");
+SerialQueue::Turn::Turn(const SerialQueue& queue) : queue_(queue) {
+    if (queue_.owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+        platform::fatalError("SerialQueue.sync(_:): nested synchronous dispatch onto \"" + queue_.label_ + "\"");
     }
-    std::lock_guard guard(mutex_);
-    return nextTicket_++;
+    std::unique_lock hold(queue_.mutex_);
+    waitFor(hold, queue_.nextTicket_++);
 }
 
 SerialQueue::Turn::Turn(const SerialQueue& queue, std::uint64_t ticket) : queue_(queue) {
-    std::unique_lock guard(queue_.mutex_);
-    queue_.turnPassed_.wait(guard, [&] { return queue_.servedTicket_ == ticket; });
+    std::unique_lock hold(queue_.mutex_);
+    waitFor(hold, ticket);
+}
+
+void SerialQueue::Turn::waitFor(std::unique_lock<std::mutex>& hold, std::uint64_t ticket) {
+    if (queue_.servedTicket_ != ticket) {
+        ++queue_.waiters_;
+        queue_.turnPassed_.wait(hold, [&] { return queue_.servedTicket_ == ticket; });
+        --queue_.waiters_;
+    }
     queue_.owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
 SerialQueue::Turn::~Turn() {
+    bool anyoneWaiting = false;
     {
-        std::lock_guard guard(queue_.mutex_);
+        std::lock_guard hold(queue_.mutex_);
         queue_.owner_.store(std::thread::id(), std::memory_order_relaxed);
         ++queue_.servedTicket_;
+        anyoneWaiting = queue_.waiters_ > 0;
     }
-    queue_.turnPassed_.notify_all();
+    if (anyoneWaiting) {
+        queue_.turnPassed_.notify_all();
+    }
 }
 
 void SerialQueue::async(ThreadPool::Block block) const {

@@ -38,7 +38,7 @@ public:
     /// on also when the block throws, and the exception reaches the caller.
     template <class Block>
     decltype(auto) sync(Block&& block) const {
-        Turn turn(*this, takeTicket());
+        Turn turn(*this);
         return std::forward<Block>(block)();
     }
 
@@ -50,24 +50,27 @@ private:
     /// it goes away.
     class Turn {
     public:
+        /// A turn for the calling thread, which takes its place in the order now; stops the
+        /// program when that thread is running a block of this queue.
+        explicit Turn(const SerialQueue& queue);
+        /// The turn of a block that took its place when it was queued.
         Turn(const SerialQueue& queue, std::uint64_t ticket);
         ~Turn();
         Turn(const Turn&) = delete;
         Turn& operator=(const Turn&) = delete;
 
     private:
+        void waitFor(std::unique_lock<std::mutex>& hold, std::uint64_t ticket);
+
         const SerialQueue& queue_;
     };
-
-    /// Stops the program when the calling thread is running a block of this queue; otherwise
-    /// the caller's place in the order.
-    std::uint64_t takeTicket() const;
 
     std::string label_;
     mutable std::mutex mutex_;
     mutable std::condition_variable turnPassed_;
     mutable std::uint64_t nextTicket_ = 0;
     mutable std::uint64_t servedTicket_ = 0;
+    mutable std::int64_t waiters_ = 0; // threads waiting for their turn
     mutable std::atomic<std::thread::id> owner_{};
     mutable std::unique_ptr<SingleThread> worker_; // last: drained before the members above go
 };
