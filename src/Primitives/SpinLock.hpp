@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <type_traits>
 
 namespace primitives {
@@ -28,11 +29,7 @@ public:
     /// when the body throws.
     template <class F>
     std::invoke_result_t<F&> withLock(F&& body) {
-        lock();
-        struct Unlock {
-            SpinLock& spinLock;
-            ~Unlock() { spinLock.unlock(); }
-        } unlockOnExit{*this};
+        std::lock_guard guard(*this);
         return body();
     }
 
