@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Primitives/Lock.hpp"
+#include "Primitives/SpinLock.hpp"
 
 #include <concepts>
 #include <functional>
@@ -16,13 +17,17 @@ namespace primitives {
 /// lock and not recursive: a body of `withLock` must not touch the same box.
 ///
 /// The box is an object, not a handle: share it by sharing the object (e.g. a `shared_ptr`).
-template <class T>
+/// `LockType` is the lock that guards it: the unfair `DarwinLock`, or a `SpinLock` for boxes
+/// whose critical sections are a few instructions long.
+template <class T, class LockType = DarwinLock>
 class Locked {
 public:
     Locked()
         requires std::default_initializable<T>
     = default;
     explicit Locked(T wrappedValue) : innerValue_(std::move(wrappedValue)) {}
+    template <class... Args>
+    explicit Locked(std::in_place_t, Args&&... args) : innerValue_(std::forward<Args>(args)...) {}
 
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
@@ -107,7 +112,7 @@ private:
         ~StoreOnExit() { box.setWrappedValue(std::move(value)); }
     };
 
-    mutable DarwinLock lock_;
+    mutable LockType lock_;
     T innerValue_{};
 };
 

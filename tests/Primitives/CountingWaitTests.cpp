@@ -9,6 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <latch>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -18,27 +21,47 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// Runs `body` on a thread of its own and tells whether it returned within the limit. A body that
+/// hangs is left behind, so that the test fails instead of hanging; it must therefore own (or
+/// share) everything it touches.
+template <class Body>
+bool returnsWithin(Body body, std::chrono::seconds limit = 30s) {
+    auto returned = std::make_shared<std::promise<void>>();
+    auto future = returned->get_future();
+    std::thread([body = std::move(body), returned]() mutable {
+        body();
+        returned->set_value();
+    }).detach();
+    return future.wait_for(limit) == std::future_status::ready;
+}
+
 TEST(BarrierTest, BarrierForOneNeverWaits) {
-    Barrier barrier(1);
-    barrier.arriveAndWait();
-    barrier.arriveAndWait();
-    barrier.arrive();
-    barrier.arriveAndWait();
+    EXPECT_TRUE(returnsWithin([] {
+        Barrier barrier(1);
+        barrier.arriveAndWait();
+        barrier.arriveAndWait();
+        barrier.arrive();
+        barrier.arriveAndWait();
+    }));
 }
 
 TEST(BarrierTest, WaiterReturnsOnlyAfterTheOtherArrivalWhicheverComesFirst) {
     for (bool workerFirst : {false, true}) {
         Barrier barrier(2);
         std::atomic<bool> arrived{false};
+        std::latch workerArrived(1);
         std::thread worker([&] {
             if (!workerFirst) {
+                // Gives the main thread time to start waiting; the barrier offers nothing to
+                // observe that, and the check below holds in either order.
                 std::this_thread::sleep_for(20ms);
             }
             arrived = true;
             barrier.arrive();
+            workerArrived.count_down();
         });
         if (workerFirst) {
-            std::this_thread::sleep_for(20ms);
+            workerArrived.wait();
         }
         barrier.arriveAndWait();
         EXPECT_TRUE(arrived) << "worker first: " << workerFirst;
@@ -69,11 +92,13 @@ TEST(BarrierTest, CyclesFollowEachOtherWithoutLosingWaiters) {
 }
 
 TEST(LatchTest, LatchForOneOpensForGood) {
-    Latch latch(1);
-    latch.countDownAndWait();
-    latch.countDown();
-    latch.wait();
-    latch.countDownAndWait();
+    EXPECT_TRUE(returnsWithin([] {
+        Latch latch(1);
+        latch.countDownAndWait();
+        latch.countDown();
+        latch.wait();
+        latch.countDownAndWait();
+    }));
 }
 
 TEST(LatchTest, NoneReturnsBeforeTheLastCountDown) {
@@ -83,8 +108,12 @@ TEST(LatchTest, NoneReturnsBeforeTheLastCountDown) {
     std::vector<std::thread> threads;
     for (int i = 0; i < 3; ++i) {
         threads.emplace_back([&, i] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10 * i));
+            // The threads count down one after another, in the order of their index.
+            for (int seen = countedDown.load(); seen != i; seen = countedDown.load()) {
+                countedDown.wait(seen);
+            }
             countedDown.fetch_add(1);
+            countedDown.notify_all();
             latch.countDownAndWait();
             if (countedDown.load() != 3) {
                 returnedEarly.fetch_add(1);
@@ -105,36 +134,49 @@ TEST(WaitGroupTest, WaitsUntilEveryItemIsDone) {
     group.wait();
 
     std::atomic<int> finished{0};
+    std::latch lastMayFinish(1);
     std::vector<std::thread> workers;
     for (int i = 0; i < 3; ++i) {
         group.add();
-        workers.emplace_back([&] {
-            std::this_thread::sleep_for(10ms);
+        workers.emplace_back([&, i] {
+            if (i == 2) {
+                lastMayFinish.wait();
+            }
             finished.fetch_add(1);
             group.done();
         });
     }
-    group.wait();
-    EXPECT_EQ(finished, 3);
+    auto waited = std::async(std::launch::async, [&] {
+        group.wait();
+        return finished.load();
+    });
+    EXPECT_EQ(waited.wait_for(50ms), std::future_status::timeout) << "returned with an item outstanding";
+    lastMayFinish.count_down();
+    EXPECT_EQ(waited.get(), 3);
     for (auto& worker : workers) {
         worker.join();
     }
 }
 
 TEST(SemaphoreTest, CountOfZeroIsOpenAndCopiesShareTheCount) {
-    Semaphore(0).wait();
+    EXPECT_TRUE(returnsWithin([] { Semaphore(0).wait(); }));
 
     Semaphore semaphore(2);
     const Semaphore copy = semaphore;
-    std::thread signaller([copy] {
-        std::this_thread::sleep_for(10ms);
+    auto signalsSent = std::make_shared<std::atomic<int>>(0);
+    auto released = std::make_shared<std::promise<int>>();
+    auto signalsSeen = released->get_future();
+    std::thread([semaphore, signalsSent, released] {
+        semaphore.wait();
+        released->set_value(signalsSent->load());
+    }).detach();
+    for (int i = 0; i < 3; ++i) { // the third is absorbed
+        signalsSent->fetch_add(1);
         copy.signal();
-        copy.signal();
-        copy.signal(); // absorbed
-    });
-    semaphore.wait();
-    signaller.join();
-    semaphore.wait();
+    }
+    ASSERT_EQ(signalsSeen.wait_for(30s), std::future_status::ready) << "the copy's signals did not open it";
+    EXPECT_GE(signalsSeen.get(), 2);
+    EXPECT_TRUE(returnsWithin([semaphore] { semaphore.wait(); })) << "a used-up semaphore stays open";
 }
 
 TEST(OnceTest, OnlyTheFirstBlockRunsAlsoWhenItFailed) {

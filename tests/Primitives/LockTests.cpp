@@ -106,14 +106,16 @@ TEST(ConditionTest, PredicateWaitReturnsOnceAnotherThreadMakesItTrue) {
     Mutex mutex;
     Condition condition;
     bool ready = false;
-    std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::lock_guard guard(mutex);
-        ready = true;
-        condition.broadcast();
-    });
+    std::thread setter;
     {
+        // The setter starts while the mutex is held, so it can only get it once the wait has
+        // released it: the wait is always entered before the predicate turns true.
         std::lock_guard guard(mutex);
+        setter = std::thread([&] {
+            std::lock_guard setterGuard(mutex);
+            ready = true;
+            condition.broadcast();
+        });
         condition.waitUntil(mutex, [&] { return ready; });
         EXPECT_TRUE(ready);
     }
@@ -137,15 +139,16 @@ TEST(ConditionTest, TimedWaitWokenBeforeTheDeadlineAnswersTrue) {
     Mutex mutex;
     Condition condition;
     bool signalled = false;
-    std::thread signaller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::lock_guard guard(mutex);
-        signalled = true;
-        condition.signal();
-    });
     bool woken = false;
+    std::thread signaller;
     {
+        // Started with the mutex held: it signals only once the timed wait has released it.
         std::lock_guard guard(mutex);
+        signaller = std::thread([&] {
+            std::lock_guard signallerGuard(mutex);
+            signalled = true;
+            condition.signal();
+        });
         while (!signalled) {
             woken = condition.wait(mutex, TimeDuration::seconds(10));
         }

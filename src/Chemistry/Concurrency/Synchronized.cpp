@@ -2,8 +2,8 @@
 
 namespace chemistry::detail {
 
-const std::shared_ptr<const numericalmethods::SerialQueue>& sharedSynchronizedQueue() {
-    static const auto queue = std::make_shared<const numericalmethods::SerialQueue>("Chemistry.synchronized.queue");
+const std::shared_ptr<const primitives::SerialQueue>& sharedSynchronizedQueue() {
+    static const auto queue = std::make_shared<const primitives::SerialQueue>("Chemistry.synchronized.queue");
     return queue;
 }
 

@@ -5,26 +5,26 @@
 #include <mutex>
 #include <utility>
 
-#include "NumericalMethods/Concurrency/SerialQueue.hpp"
-#include "NumericalMethods/Concurrency/Synchronized.hpp"
+#include "Primitives/QueueBox.hpp"
+#include "Primitives/SerialQueue.hpp"
 
 namespace chemistry {
 
 namespace detail {
 /// The one serial queue of every chemistry box ("Chemistry.synchronized.queue"), made on first use.
-const std::shared_ptr<const numericalmethods::SerialQueue>& sharedSynchronizedQueue();
+const std::shared_ptr<const primitives::SerialQueue>& sharedSynchronizedQueue();
 } // namespace detail
 
 /// A property box of the chemistry model: every read and write of the value is one synchronous
 /// pass through the module's single serial queue, so all box accesses of the model are
 /// serialised with each other. A read-modify-write (`modify`) is two passes, not one step.
 template <typename T>
-class Synchronized : public numericalmethods::detail::QueueBox<T> {
+class Synchronized : public primitives::QueueBox<T> {
 public:
     explicit Synchronized(T wrappedValue)
-        : numericalmethods::detail::QueueBox<T>(std::move(wrappedValue), detail::sharedSynchronizedQueue()) {}
-    Synchronized(T wrappedValue, std::shared_ptr<const numericalmethods::SerialQueue> syncQueue)
-        : numericalmethods::detail::QueueBox<T>(std::move(wrappedValue), std::move(syncQueue)) {}
+        : primitives::QueueBox<T>(std::move(wrappedValue), detail::sharedSynchronizedQueue()) {}
+    Synchronized(T wrappedValue, std::shared_ptr<const primitives::SerialQueue> syncQueue)
+        : primitives::QueueBox<T>(std::move(wrappedValue), std::move(syncQueue)) {}
 
     // A box is a shared object: holders share it by pointer, never by copying the box.
     Synchronized(const Synchronized&) = delete;

@@ -5,6 +5,7 @@
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Primitives/WorkerPool.hpp"
 
 
 namespace chemistry {
@@ -300,7 +301,17 @@ void Element::load(const std::filesystem::path& file, bool verbose) {
 }
 
 std::future<void> Element::loadAsync(std::filesystem::path file, bool verbose) {
-    return std::async(std::launch::async, [file = std::move(file), verbose] { load(file, verbose); });
+    auto promise = std::make_shared<std::promise<void>>();
+    auto future = promise->get_future();
+    primitives::WorkerPool::shared().submit([promise, file = std::move(file), verbose] {
+        try {
+            load(file, verbose);
+            promise->set_value();
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+    return future;
 }
 
 std::vector<Element> Element::elements() {

@@ -128,7 +128,7 @@ public:
     /// A file that cannot be read is logged and thrown as `ElementError`; the table and the loaded
     /// flag then stay as they were. Serialised with every other load by `lock()`.
     static void load(const std::filesystem::path& file = {}, bool verbose = false);
-    /// The same load on a worker thread; its error comes out of the future.
+    /// The same load on a thread of the shared worker pool; its error comes out of the future.
     static std::future<void> loadAsync(std::filesystem::path file = {}, bool verbose = false);
     /// The load lock.
     static std::recursive_mutex& lock();

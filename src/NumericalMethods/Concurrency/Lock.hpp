@@ -1,7 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
+
+#include "Primitives/SpinLock.hpp"
 
 namespace numericalmethods {
 
@@ -17,28 +18,23 @@ struct Thread {
 /// re-entrant and records no owner.
 class Lock {
 public:
-    Lock() : lock_(std::make_shared<std::atomic<bool>>(true)) {}
+    Lock() : lock_(std::make_shared<primitives::SpinLock>()) {}
 
     /// Spins (yielding between attempts) until the caller holds the lock.
     void acquire() const {
-        for (;;) {
-            bool expected = true;
-            if (lock_->compare_exchange_strong(expected, false, std::memory_order_acq_rel)) {
-                return;
-            }
+        while (!lock_->tryLock()) {
             Thread::yield();
         }
     }
 
     /// Frees the lock, whoever holds it.
-    void release() const { lock_->store(true, std::memory_order_release); }
+    void release() const { lock_->unlock(); }
 
     /// True while nobody holds the lock (a snapshot, for diagnostics and tests).
-    bool isFree() const { return lock_->load(std::memory_order_acquire); }
+    bool isFree() const { return lock_->isFree(); }
 
 private:
-    // true while free, false while held.
-    std::shared_ptr<std::atomic<bool>> lock_;
+    std::shared_ptr<primitives::SpinLock> lock_;
 };
 
 } // namespace numericalmethods

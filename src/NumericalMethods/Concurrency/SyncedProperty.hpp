@@ -10,16 +10,16 @@ namespace numericalmethods {
 /// The same box as `Synchronized`, except that each box creates a serial queue of its
 /// own, labelled "NumericsSyncQueue".
 template <typename T>
-class SyncedProperty : public detail::QueueBox<T> {
+class SyncedProperty : public primitives::QueueBox<T> {
 public:
     explicit SyncedProperty(T wrappedValue)
-        : detail::QueueBox<T>(std::move(wrappedValue), makeQueue()) {}
+        : primitives::QueueBox<T>(std::move(wrappedValue), makeQueue()) {}
     SyncedProperty(T wrappedValue, std::shared_ptr<const SerialQueue> syncQueue)
-        : detail::QueueBox<T>(std::move(wrappedValue), std::move(syncQueue)) {}
+        : primitives::QueueBox<T>(std::move(wrappedValue), std::move(syncQueue)) {}
 
     /// A copy is a new box: a copy of the value on a queue of its own.
     SyncedProperty(const SyncedProperty& other)
-        : detail::QueueBox<T>(other.wrappedValue(), makeQueue()) {}
+        : primitives::QueueBox<T>(other.wrappedValue(), makeQueue()) {}
     SyncedProperty& operator=(const SyncedProperty& other) {
         if (this != &other) this->setWrappedValue(other.wrappedValue());
         return *this;

@@ -17,27 +17,11 @@ std::string description(AsyncMPFit::MPFitStatus status) {
     return detail::mpfitStatusText(static_cast<std::size_t>(status));
 }
 
-AsyncMPFit::AsyncMPFit(MPFit::Function function)
-    : fitter_(std::move(function)), worker_([this](std::stop_token shutdown) { work(shutdown); }) {}
+AsyncMPFit::AsyncMPFit(MPFit::Function function) : fitter_(std::move(function)) {}
 
 AsyncMPFit::~AsyncMPFit() {
-    worker_.request_stop();
-    queueChanged_.notify_all();
-}
-
-void AsyncMPFit::work(std::stop_token shutdown) {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(queueMutex_);
-            queueChanged_.wait(lock, shutdown, [this] { return !jobs_.empty(); });
-            // After shutdown the queued fits still run, each ending at its first check.
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        job(shutdown);
-    }
+    // The queue then runs the fits still waiting, each ending at its first check.
+    shutdown_.request_stop();
 }
 
 std::future<MPFitResult> AsyncMPFit::fitData(std::vector<double> x, std::vector<double> y,
@@ -49,10 +33,10 @@ std::future<MPFitResult> AsyncMPFit::fitData(std::vector<double> x, std::vector<
                                              std::int64_t progressUnitCount, std::stop_token cancellation) {
     auto promise = std::make_shared<std::promise<MPFitResult>>();
     auto future = promise->get_future();
-    Job job = [this, promise, x = std::move(x), y = std::move(y), errors = std::move(errors),
-               weights = std::move(weights), parameterInfo = std::move(parameterInfo),
-               externalParameters = std::move(externalParameters), verbose, ftolerance, xtolerance, gtolerance,
-               progressUnitCount, cancellation](std::stop_token shutdown) {
+    queue_.async([this, promise, shutdown = shutdown_.get_token(), x = std::move(x), y = std::move(y),
+                  errors = std::move(errors), weights = std::move(weights), parameterInfo = std::move(parameterInfo),
+                  externalParameters = std::move(externalParameters), verbose, ftolerance, xtolerance, gtolerance,
+                  progressUnitCount, cancellation] {
         std::lock_guard lock(fitMutex_);
         MPFit::Hooks hooks;
         hooks.logger = &asyncLogger();
@@ -69,12 +53,7 @@ std::future<MPFitResult> AsyncMPFit::fitData(std::vector<double> x, std::vector<
         } catch (...) {
             promise->set_exception(std::current_exception());
         }
-    };
-    {
-        std::lock_guard lock(queueMutex_);
-        jobs_.push_back(std::move(job));
-    }
-    queueChanged_.notify_one();
+    });
     return future;
 }
 

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <thread>
 #include <vector>
 
 #include "NumericalMethods/Fitting/MPFit.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Primitives/SerialQueue.hpp"
 
 namespace numericalmethods {
 
@@ -75,17 +72,11 @@ public:
     void setFitStatus(MPFitStatus status);
 
 private:
-    using Job = std::function<void(std::stop_token shutdown)>;
-
-    void work(std::stop_token shutdown);
-
     mutable std::mutex fitMutex_; // held by a running fit and by the accessors
     MPFit fitter_;
 
-    std::mutex queueMutex_;
-    std::condition_variable_any queueChanged_;
-    std::deque<Job> jobs_;
-    std::jthread worker_; // last: stopped and joined before the members above go away
+    std::stop_source shutdown_; // triggered when the object goes away
+    primitives::SerialQueue queue_{"NumericalMethods.AsyncMPFit.queue"}; // last: drained first
 };
 
 /// The text of a status case.

@@ -217,7 +217,8 @@ std::optional<CunningEdge::Result> CunningEdge::analyseEdges(const std::vector<f
         // that lands on a half sample there is rounded away from zero.
         const double first = std::round((*timeRange)[0] / *timeStep);
         const double last = std::round((*timeRange)[1] / *timeStep);
-        if (!std::isfinite(first) || !std::isfinite(last)) violated("the time window must give finite sample indices");
+        // A recorded interval of zero (or a non-number) places the window nowhere: nothing to find.
+        if (!std::isfinite(first) || !std::isfinite(last)) return std::nullopt;
         const auto n = static_cast<double>(signal.size());
         const auto from = static_cast<std::size_t>(std::clamp(first, 0.0, n));
         const auto to = static_cast<std::size_t>(std::clamp(last + 1, 0.0, n));

@@ -42,7 +42,8 @@ public:
     /// interval and a time window [start, end], only the samples from
     /// round(start/Δ) to round(end/Δ) are analysed; edges and plateau statistics
     /// then refer to that window. `tranRad` is the margin (samples) kept clear
-    /// of each edge for the statistics. Nothing when no edges are found or the
+    /// of each edge for the statistics. Nothing when no edges are found, when the
+    /// window gives no finite sample indices (an interval of zero) or the
     /// detection is cancelled.
     std::optional<Result> analyseEdges(const std::vector<float>& signal, const std::vector<std::int64_t>& scales,
                                        const std::vector<float>& thresholds, std::optional<float> timeStep,

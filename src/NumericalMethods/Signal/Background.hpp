@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "NumericalMethods/Concurrency/SerialQueue.hpp"
 #include "NumericalMethods/Wavelets/WlThresholding.hpp"
 #include "NumericalMethods/Wavelets/WlWaveletType.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -20,8 +21,6 @@ class Decoder;
 } // namespace platform
 
 namespace numericalmethods {
-
-class SerialQueue;
 
 /// The baseline model of a recorded waveform.
 enum class BackgroundModel : std::int64_t { none = 0, flat = 1, userAssigned = 2, constrainedSplines = 3 };

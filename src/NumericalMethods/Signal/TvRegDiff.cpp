@@ -66,8 +66,9 @@ std::vector<double> TvRegDiff::differentiate(const std::vector<double>& data, co
     dx = spacing ? *spacing : 1.0 / static_cast<double>(data.size());
     if (scale == Scale::large)
         return {};
+    // No samples, no derivative: nothing to estimate, as for the large scale.
     if (data.empty())
-        precondition("the data must not be empty");
+        return {};
     if (iterations < 1)
         precondition("the number of iterations must be at least 1");
     if (data.size() + 1 > static_cast<std::size_t>(INT32_MAX))

@@ -21,7 +21,7 @@ public:
 
     /// The derivative estimate (data count + 1 values). `u0` empty takes [0, differences(data), 0];
     /// otherwise it must hold data count + 1 values. `dx` defaults to 1 / data count. The large scale
-    /// has no method and gives an empty result.
+    /// has no method and gives an empty result; so does empty data.
     std::vector<double> differentiate(const std::vector<double>& data, const std::vector<double>& u0, Scale scale,
                                       std::optional<double> dx = std::nullopt);
 

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -20,17 +21,17 @@ TEST(Lock, CopyMadeWhileHeldWaitsForTheHolder) {
     Lock copy = lock;
     EXPECT_FALSE(copy.isFree());
 
-    std::atomic<bool> acquired{false};
+    std::promise<void> acquired;
+    auto acquiredThroughCopy = acquired.get_future();
     std::jthread waiter([&] {
         copy.acquire();
-        acquired = true;
+        acquired.set_value();
         copy.release();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(acquired.load());
+    EXPECT_EQ(acquiredThroughCopy.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     lock.release();
+    EXPECT_EQ(acquiredThroughCopy.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     waiter.join();
-    EXPECT_TRUE(acquired.load());
     EXPECT_TRUE(lock.isFree());
 }
 

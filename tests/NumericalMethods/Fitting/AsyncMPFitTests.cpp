@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -32,11 +33,13 @@ struct Decay {
     std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> overlaps = std::make_shared<std::atomic<int>>(0);
     std::chrono::microseconds delay{0};
+    std::function<void(int call)> onCall; // runs inside the model, with the number of the call
 
     MPFit::Function function() const {
-        return [calls = calls, running = running, overlaps = overlaps, delay = delay](
+        return [calls = calls, running = running, overlaps = overlaps, delay = delay, onCall = onCall](
                    const std::vector<double>& x, const std::vector<double>& a, const std::optional<std::vector<double>>&) {
-            ++*calls;
+            const int call = ++*calls;
+            if (onCall) onCall(call);
             if (++*running > 1) ++*overlaps;
             if (delay.count() > 0) std::this_thread::sleep_for(delay);
             std::vector<double> r(x.size());
@@ -144,13 +147,15 @@ TEST(AsyncMPFit, CancelledProgressEndsWithTheCanceledCase) {
 TEST(AsyncMPFit, StopTokenEndsARunningFit) {
     const Data data;
     Decay model;
-    model.delay = std::chrono::milliseconds(2);
-    AsyncMPFit fitter(model.function());
     std::stop_source source;
+    // The stop arrives from the caller's side while the fit is in its iterations.
+    model.onCall = [source](int call) mutable {
+        if (call == 2) source.request_stop();
+    };
+    AsyncMPFit fitter(model.function());
     auto future = start(fitter, data, parameters({1.0, 0.3}), source.get_token());
-    while (model.calls->load() < 2) std::this_thread::yield();
-    source.request_stop();
     EXPECT_THROW(future.get(), AsyncMPFit::CancellationError);
+    EXPECT_LT(model.calls->load(), 10); // ended at the next check, not at convergence
 }
 
 TEST(AsyncMPFit, FitsOnOneObjectRunOneAfterTheOther) {

@@ -98,6 +98,13 @@ TEST(CunningEdge, NothingWithoutBothKindsOfEdgeOrWhenCancelled) {
     for (std::size_t i = 0; i < 2; ++i) plateau[i + 20] = 0; // a notch further in gives it a rising edge
     EXPECT_TRUE(detector.analyseEdges(plateau, {2}, {0.3f}, std::nullopt, std::nullopt, 3).has_value());
     EXPECT_FALSE(detector.analyseEdges({}, {2}, {0.3f}, std::nullopt, std::nullopt, 3).has_value());
+    // A window over a recorded interval of zero or not-a-number samples nothing.
+    for (float timeStep : {0.0f, std::nanf("")}) {
+        detector.setProgress(platform::Progress::make(-1));
+        EXPECT_FALSE(detector.analyseEdges(stepSignal(), {1, 2}, {0.3f, 0.3f}, timeStep, std::vector<float>{10, 90}, 3)
+                         .has_value());
+        EXPECT_TRUE(detector.progress()->isFinished());
+    }
 
     std::stop_source source;
     source.request_stop();

@@ -61,6 +61,12 @@ TEST(TvRegDiffTests, InitialGuessSpacingAndScale) {
     EXPECT_FALSE(large.L.matrix().has_value());
     large.differentiate(std::vector<double>(200, 1.0), {}, Scale::large);
     EXPECT_EQ(large.dx, 0.005);
+
+    // No samples give no estimate, whatever the initial guess.
+    TvRegDiff empty(1, 0.1);
+    EXPECT_TRUE(empty.differentiate({}, {}, Scale::small).empty());
+    EXPECT_TRUE(empty.differentiate({}, {0.0}, Scale::small, 0.1).empty());
+    EXPECT_EQ(empty.n, 0);
 }
 
 TEST(TvRegDiffTests, SingleSampleAndStoredMatrix) {

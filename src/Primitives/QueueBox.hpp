@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Primitives/SerialQueue.hpp"
+
+#include <memory>
+#include <utility>
+
+namespace primitives {
+
+/// A value whose every read and write is one synchronous pass through a serial queue: the base
+/// of the modules' `Synchronized` and `SyncedProperty` boxes, which differ only in where their
+/// queue comes from. A module's shared queue is a function-local static `SerialQueue` with the
+/// module's label, made once on first use.
+template <typename T>
+class QueueBox {
+public:
+    /// Stores the value without going through the queue.
+    QueueBox(T value, std::shared_ptr<const SerialQueue> queue)
+        : syncQueue_(std::move(queue)), value_(std::move(value)) {}
+
+    /// A copy of the value, taken on the queue.
+    T wrappedValue() const {
+        return syncQueue_->sync([this] { return value_; });
+    }
+
+    /// Stores the value on the queue; returns once it is stored.
+    void setWrappedValue(T newValue) {
+        syncQueue_->sync([this, &newValue] { value_ = std::move(newValue); });
+    }
+
+    /// Modify in place: a read into a temporary, the mutation outside the queue and a write of
+    /// the temporary, which happens also when the mutation throws. Two concurrent modifications
+    /// of one box are not serialised as a whole.
+    template <typename Mutation>
+    void modify(Mutation&& mutation) {
+        T temporary = wrappedValue();
+        try {
+            std::forward<Mutation>(mutation)(temporary);
+        } catch (...) {
+            setWrappedValue(std::move(temporary));
+            throw;
+        }
+        setWrappedValue(std::move(temporary));
+    }
+
+    const std::shared_ptr<const SerialQueue>& syncQueue() const noexcept { return syncQueue_; }
+
+private:
+    std::shared_ptr<const SerialQueue> syncQueue_;
+    T value_;
+};
+
+} // namespace primitives
