@@ -157,7 +157,6 @@ public:
     std::string archiveClassName() const override { return "NSColorSpace"; }
     void encode(platform::KeyedArchiver& archiver) const override {
         if (id) archiver.encode("NSID", *id);
-        if (iccProfile) archiver.encodeBytes("NSICC", *iccProfile);
     }
     static std::shared_ptr<ArchivedColorSpace> decode(platform::KeyedUnarchiver& unarchiver) {
         std::optional<std::int64_t> id;
