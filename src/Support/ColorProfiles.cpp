@@ -1,5 +1,6 @@
 #include "Support/ColorProfiles.hpp"
 
+#include <limits>
 #include <memory>
 
 #include <lcms2.h>
@@ -41,7 +42,7 @@ Profile rgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries) {
 
 std::optional<std::array<double, 3>> convertToSRGB(const platform::Data& iccProfile,
                                                    const std::vector<double>& components) {
-    if (iccProfile.empty()) return std::nullopt;
+    if (iccProfile.empty() || iccProfile.size() > std::numeric_limits<cmsUInt32Number>::max()) return std::nullopt;
     Profile input(cmsOpenProfileFromMem(iccProfile.data(), static_cast<cmsUInt32Number>(iccProfile.size())));
     if (!input) return std::nullopt;
     cmsUInt32Number inputFormat = 0;

@@ -340,10 +340,11 @@ std::optional<Data> KeyedUnarchiver::decodeBytes(std::string_view key) const {
         const bool isData = classes && classes->isArray() &&
                             std::any_of(classes->asArray().begin(), classes->asArray().end(),
                                         [](const PlistValue& name) { return name.isString() && name.asString() == "NSData"; });
-        const PlistValue* bytes = nullptr;
         for (const char* field : {"NS.data", "NS.bytes"})
-            if (!bytes && isData) bytes = value->find(field);
-        if (bytes) value = bytes;
+            if (const PlistValue* bytes = isData ? value->find(field) : nullptr; bytes && bytes->isData()) {
+                value = bytes;
+                break;
+            }
     }
     if (!value->isData())
         throw ArchiveError(fmt::format("The value for key \"{}\" of the keyed archive holds no bytes.", key));

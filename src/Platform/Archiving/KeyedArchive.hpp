@@ -194,7 +194,7 @@ public:
         });
     }
     /// With `decodesSubclasses`, the factory also reads objects of unregistered classes that name
-    /// `className` among their "$classes" (decoding classes() tells them apart).
+    /// `className` among their "$classes" (decodingClasses() tells them apart).
     static void registerFactory(const std::string& className, std::type_index type, Factory factory,
                                 bool decodesSubclasses = false);
     /// The class names registered for T.
