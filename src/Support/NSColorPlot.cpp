@@ -13,6 +13,7 @@
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Support/Color.hpp"
+#include "Support/ColorProfiles.hpp"
 
 namespace support::nscolor {
 
@@ -107,19 +108,22 @@ std::optional<PlatformColor> lookup(const nlohmann::json& catalog, std::string_v
 // Keyed-archive form of a colour: class "NSColor" with "NSColorSpace" 1 (calibrated RGB) or 2
 // (device RGB) and "NSRGB", 3 / 4 (calibrated / device grey) and "NSWhite", or 6 (catalogue
 // colour) with "NSCatalogName", "NSColorName" and the colour itself under "NSColor". The
-// component runs are ASCII numbers separated by spaces, ending in a NUL byte; alpha is present
-// only when it is not 1. An sRGB colour adds "NSComponents" (with alpha) and
-// "NSCustomColorSpace", an "NSColorSpace" object whose "NSID" is 7.
+// component runs are ASCII numbers separated by spaces; "NSRGB" and "NSWhite" end in a NUL
+// byte and hold alpha only when it is not 1. A colour of another colour space adds
+// "NSComponents" (in that space, with alpha, no NUL) and "NSCustomColorSpace", an
+// "NSColorSpace" object with its number ("NSID", or "NSSpaceID" for Display P3) and/or its ICC
+// profile ("NSICC"); "NSRGB" / "NSWhite" then hold the colour converted to the generic space.
+// The writer gives sRGB colours that form with "NSID" 7.
 
 constexpr std::int64_t calibratedRGBSpace = 1, deviceRGBSpace = 2, calibratedWhiteSpace = 3, deviceWhiteSpace = 4,
                        catalogSpace = 6;
-constexpr std::int64_t sRGBColorSpaceID = 7;
+constexpr std::int64_t sRGBColorSpaceID = 7, gamma22GrayColorSpaceID = 9, displayP3ColorSpaceID = 12;
 
-platform::Data componentBytes(std::initializer_list<double> values) {
+platform::Data componentBytes(std::initializer_list<double> values, bool nulTerminated = true) {
     std::string text;
     for (double v : values) text += (text.empty() ? "" : " ") + fmt::format("{}", v);
     platform::Data bytes(text.begin(), text.end());
-    bytes.push_back(0);
+    if (nulTerminated) bytes.push_back(0);
     return bytes;
 }
 
@@ -148,14 +152,54 @@ std::vector<double> parseComponents(const platform::Data& bytes, std::string_vie
 
 class ArchivedColorSpace : public platform::ArchivableObject {
 public:
-    explicit ArchivedColorSpace(std::int64_t id) : id(id) {}
+    explicit ArchivedColorSpace(std::optional<std::int64_t> id, std::optional<platform::Data> iccProfile = {})
+        : id(id), iccProfile(std::move(iccProfile)) {}
     std::string archiveClassName() const override { return "NSColorSpace"; }
-    void encode(platform::KeyedArchiver& archiver) const override { archiver.encode("NSID", id); }
-    static std::shared_ptr<ArchivedColorSpace> decode(platform::KeyedUnarchiver& unarchiver) {
-        return std::make_shared<ArchivedColorSpace>(unarchiver.decodeInteger("NSID"));
+    void encode(platform::KeyedArchiver& archiver) const override {
+        if (id) archiver.encode("NSID", *id);
     }
-    std::int64_t id;
+    static std::shared_ptr<ArchivedColorSpace> decode(platform::KeyedUnarchiver& unarchiver) {
+        std::optional<std::int64_t> id;
+        if (unarchiver.containsValue("NSID"))
+            id = unarchiver.decodeInteger("NSID");
+        else if (unarchiver.containsValue("NSSpaceID"))
+            id = unarchiver.decodeInteger("NSSpaceID");
+        return std::make_shared<ArchivedColorSpace>(id, unarchiver.decodeBytes("NSICC"));
+    }
+    std::optional<std::int64_t> id; ///< the platform's number of a named colour space
+    std::optional<platform::Data> iccProfile;
 };
+
+// The colour under "NSComponents" when its colour space is known: through the space's ICC
+// profile (or the platform's profile of a space given by number alone) to sRGB, or as sRGB for
+// the sRGB space. Nothing when there are no components or the space is not known.
+std::optional<PlatformColor> componentsColor(platform::KeyedUnarchiver& unarchiver, const ArchivedColorSpace* space,
+                                             bool isGray) {
+    const auto bytes = unarchiver.decodeBytes("NSComponents");
+    if (!bytes || !space) return std::nullopt;
+    const auto values = parseComponents(*bytes, "NSComponents");
+    const std::size_t channels = isGray ? 1 : 3;
+    if (values.size() < channels) throw platform::ArchiveError("The colour has too few components under \"NSComponents\".");
+    const double alpha = values.size() > channels ? values[channels] : 1.0;
+    const std::vector<double> colour(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(channels));
+
+    const platform::Data* profile = nullptr;
+    if (space->iccProfile)
+        profile = &*space->iccProfile;
+    else if (space->id == displayP3ColorSpaceID && !isGray)
+        profile = &colorprofiles::displayP3Profile();
+    else if (space->id == gamma22GrayColorSpaceID && isGray)
+        profile = &colorprofiles::gamma22GrayProfile();
+    if (profile) {
+        const auto converted = colorprofiles::convertToSRGB(*profile, colour);
+        if (!converted)
+            throw platform::ArchiveError("The ICC profile of the colour's colour space cannot be read or does not fit "
+                                         "the colour's components.");
+        return PlatformColor::sRGB((*converted)[0], (*converted)[1], (*converted)[2], alpha);
+    }
+    if (space->id == sRGBColorSpaceID && !isGray) return PlatformColor::sRGB(colour[0], colour[1], colour[2], alpha);
+    return std::nullopt;
+}
 
 std::optional<PlatformColor> systemColorNamed(const std::string& name) {
     for (std::size_t i = 1; i <= Color::platformCaseCount; ++i) {
@@ -193,7 +237,8 @@ public:
         archiver.encodeBytes("NSRGB", color.alpha == 1 ? componentBytes({color.red, color.green, color.blue})
                                                        : componentBytes({color.red, color.green, color.blue, color.alpha}));
         if (color.colorSpace == Space::sRGB) {
-            archiver.encodeBytes("NSComponents", componentBytes({color.red, color.green, color.blue, color.alpha}));
+            archiver.encodeBytes("NSComponents",
+                                 componentBytes({color.red, color.green, color.blue, color.alpha}, false));
             archiver.encodeObject("NSCustomColorSpace", std::make_shared<ArchivedColorSpace>(sRGBColorSpaceID));
         }
     }
@@ -202,38 +247,34 @@ public:
         const std::int64_t space = unarchiver.decodeInteger("NSColorSpace");
         switch (space) {
         case calibratedRGBSpace:
-        case deviceRGBSpace: {
-            bool isSRGB = false;
-            if (unarchiver.containsValue("NSCustomColorSpace")) {
-                const auto custom = unarchiver.decodeObject<ArchivedColorSpace>("NSCustomColorSpace");
-                isSRGB = custom && custom->id == sRGBColorSpaceID;
-            }
-            std::vector<double> values;
-            if (isSRGB) {
-                if (auto components = unarchiver.decodeBytes("NSComponents"))
-                    values = parseComponents(*components, "NSComponents");
-            }
-            if (values.empty()) {
-                const auto rgb = unarchiver.decodeBytes("NSRGB");
-                if (!rgb) throw platform::ArchiveError("The colour has no \"NSRGB\" components.");
-                values = parseComponents(*rgb, "NSRGB");
+        case deviceRGBSpace:
+        case calibratedWhiteSpace:
+        case deviceWhiteSpace: {
+            const bool isGray = space == calibratedWhiteSpace || space == deviceWhiteSpace;
+            std::shared_ptr<ArchivedColorSpace> custom;
+            if (unarchiver.containsValue("NSCustomColorSpace"))
+                custom = unarchiver.decodeObject<ArchivedColorSpace>("NSCustomColorSpace");
+            // The components in their own colour space state the colour; the generic-space runs
+            // hold it converted (sRGB drawn darker), so they serve only without known components.
+            if (auto color = componentsColor(unarchiver, custom.get(), isGray)) return make(*color);
+            const char* key = isGray ? "NSWhite" : "NSRGB";
+            auto bytes = unarchiver.decodeBytes(key);
+            if (!bytes && (bytes = unarchiver.decodeBytes("NSComponents"))) key = "NSComponents";
+            if (!bytes)
+                throw platform::ArchiveError(isGray ? "The grey colour has no \"NSWhite\" level."
+                                                    : "The colour has no \"NSRGB\" components.");
+            const auto values = parseComponents(*bytes, key);
+            if (isGray) {
+                if (values.empty()) throw platform::ArchiveError("The grey colour has no white level.");
+                const double alpha = values.size() > 1 ? values[1] : 1.0;
+                return make(space == calibratedWhiteSpace ? PlatformColor::calibratedWhite(values[0], alpha)
+                                                          : PlatformColor::deviceWhite(values[0], alpha));
             }
             if (values.size() < 3) throw platform::ArchiveError("The colour has too few RGB components.");
             const double alpha = values.size() > 3 ? values[3] : 1.0;
-            if (isSRGB) return make(PlatformColor::sRGB(values[0], values[1], values[2], alpha));
             if (space == calibratedRGBSpace)
                 return make(PlatformColor::calibratedRGB(values[0], values[1], values[2], alpha));
             return make(PlatformColor::deviceRGB(values[0], values[1], values[2], alpha));
-        }
-        case calibratedWhiteSpace:
-        case deviceWhiteSpace: {
-            const auto white = unarchiver.decodeBytes("NSWhite");
-            if (!white) throw platform::ArchiveError("The grey colour has no \"NSWhite\" level.");
-            const auto values = parseComponents(*white, "NSWhite");
-            if (values.empty()) throw platform::ArchiveError("The grey colour has no white level.");
-            const double alpha = values.size() > 1 ? values[1] : 1.0;
-            return make(space == calibratedWhiteSpace ? PlatformColor::calibratedWhite(values[0], alpha)
-                                                      : PlatformColor::deviceWhite(values[0], alpha));
         }
         case catalogSpace: {
             const auto catalogName = unarchiver.decodeString("NSCatalogName");

@@ -29,8 +29,10 @@ std::optional<platform::PlatformColor> assetColor(std::string_view name);
 platform::Data archivedData(const platform::PlatformColor& color);
 
 /// The colour of a keyed archive written by archivedData() or by the platform's own archiver in
-/// earlier builds (RGB, grey and catalogue colours). Nothing for absent data, data that is no
-/// such archive (the failure is logged) or an archive whose root is nil.
+/// earlier builds (RGB, grey and catalogue colours). Components given in a colour space with an
+/// ICC profile, or in Display P3 or gamma-2.2 grey, come back converted to sRGB (unclamped).
+/// Nothing for absent data, data that is no such archive or holds an unusable colour space
+/// (the failure is logged) or an archive whose root is nil.
 std::optional<platform::PlatformColor> unarchived(const std::optional<platform::Data>& data);
 
 /// The asset catalogue file: "ColorAssets.json" beside the program ("resources/") or in the

@@ -129,6 +129,17 @@ PlistValue::Uid KeyedArchiver::reference(const ArchiveValue& value) {
                 PlistValue::Dictionary object{{"NS.keys", std::move(keys)}, {"NS.objects", std::move(values)}};
                 object["$class"] = referenceToClass(hierarchyOf({"NSDictionary", "NSObject"}));
                 return store(std::move(object));
+            } else if constexpr (std::same_as<T, ArchiveValue::ObjectKeyedDictionary>) {
+                PlistValue::Array keys, values;
+                keys.reserve(v.size());
+                values.reserve(v.size());
+                for (const auto& [key, element] : v) {
+                    keys.emplace_back(reference(key));
+                    values.emplace_back(reference(element));
+                }
+                PlistValue::Dictionary object{{"NS.keys", std::move(keys)}, {"NS.objects", std::move(values)}};
+                object["$class"] = referenceToClass(hierarchyOf({"NSDictionary", "NSObject"}));
+                return store(std::move(object));
             } else {
                 const ArchivableObject* object = v.get();
                 if (auto it = objectIds_.find(object); it != objectIds_.end()) return PlistValue::Uid{it->second};
@@ -180,6 +191,7 @@ namespace {
 struct Registration {
     std::type_index type;
     KeyedUnarchiver::Factory factory;
+    bool decodesSubclasses = false;
 };
 
 struct Registry {
@@ -199,12 +211,21 @@ std::optional<Registration> registration(const std::string& className) {
     return std::nullopt;
 }
 
+// The registration of the class itself, else of the nearest superclass registered for subclasses.
+std::optional<Registration> registration(const std::vector<std::string>& hierarchy) {
+    if (auto entry = registration(hierarchy.front())) return entry;
+    for (std::size_t i = 1; i < hierarchy.size(); ++i)
+        if (auto entry = registration(hierarchy[i]); entry && entry->decodesSubclasses) return entry;
+    return std::nullopt;
+}
+
 } // namespace
 
-void KeyedUnarchiver::registerFactory(const std::string& className, std::type_index type, Factory factory) {
+void KeyedUnarchiver::registerFactory(const std::string& className, std::type_index type, Factory factory,
+                                      bool decodesSubclasses) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
-    r.classes.insert_or_assign(className, Registration{type, std::move(factory)});
+    r.classes.insert_or_assign(className, Registration{type, std::move(factory), decodesSubclasses});
 }
 
 std::vector<std::string> KeyedUnarchiver::classNamesFor(std::type_index type) {
@@ -247,6 +268,11 @@ const PlistValue* KeyedUnarchiver::lookup(std::string_view key) const {
 }
 
 bool KeyedUnarchiver::containsValue(std::string_view key) const { return lookup(key) != nullptr; }
+
+const std::vector<std::string>& KeyedUnarchiver::decodingClasses() const noexcept {
+    static const std::vector<std::string> none;
+    return classChains_.empty() ? none : classChains_.back();
+}
 
 const PlistValue& KeyedUnarchiver::objectAt(std::uint64_t index) const {
     if (index >= objects_->size())
@@ -305,6 +331,21 @@ std::optional<Data> KeyedUnarchiver::decodeBytes(std::string_view key) const {
     const PlistValue* value = lookup(key);
     if (!value) return std::nullopt;
     if (value->isUid()) value = &objectAt(value->asUid().value);
+    if (value->isDictionary()) {
+        // A data object (NSData, NSMutableData) holds its bytes under "NS.data" or "NS.bytes".
+        const PlistValue* classReference = value->find("$class");
+        const PlistValue* classes = classReference && classReference->isUid()
+                                        ? objectAt(classReference->asUid().value).find("$classes")
+                                        : nullptr;
+        const bool isData = classes && classes->isArray() &&
+                            std::any_of(classes->asArray().begin(), classes->asArray().end(),
+                                        [](const PlistValue& name) { return name.isString() && name.asString() == "NSData"; });
+        for (const char* field : {"NS.data", "NS.bytes"})
+            if (const PlistValue* bytes = isData ? value->find(field) : nullptr; bytes && bytes->isData()) {
+                value = bytes;
+                break;
+            }
+    }
     if (!value->isData())
         throw ArchiveError(fmt::format("The value for key \"{}\" of the keyed archive holds no bytes.", key));
     return value->asData();
@@ -363,18 +404,19 @@ ArchiveValue KeyedUnarchiver::decodeIndex(std::uint64_t index, const std::set<st
     --budget_;
     if (index == 0) return {};
     const PlistValue& object = objectAt(index);
-    auto checked = [&](const std::vector<std::string>& hierarchy) {
-        if (!isAllowed(allowed, hierarchy)) refuse(key, hierarchy.front(), *allowed);
+    // A refusal names the class as archived, whatever names the check compared.
+    auto checked = [&](const std::vector<std::string>& names, const std::string& archivedName) {
+        if (!isAllowed(allowed, names)) refuse(key, archivedName, *allowed);
     };
     switch (object.type()) {
-    case PlistValue::Type::string: checked({"NSString"}); return object.asString();
+    case PlistValue::Type::string: checked({"NSString"}, "NSString"); return object.asString();
     case PlistValue::Type::integer:
-        checked({"NSNumber"});
+        checked({"NSNumber"}, "NSNumber");
         return object.isLargeUnsigned() ? static_cast<std::int64_t>(object.asUnsignedInteger()) : object.asInteger();
-    case PlistValue::Type::real: checked({"NSNumber"}); return object.asReal();
-    case PlistValue::Type::boolean: checked({"NSNumber"}); return object.asBoolean();
-    case PlistValue::Type::data: checked({"NSData"}); return object.asData();
-    case PlistValue::Type::date: checked({"NSDate"}); return object.asDate();
+    case PlistValue::Type::real: checked({"NSNumber"}, "NSNumber"); return object.asReal();
+    case PlistValue::Type::boolean: checked({"NSNumber"}, "NSNumber"); return object.asBoolean();
+    case PlistValue::Type::data: checked({"NSData"}, "NSData"); return object.asData();
+    case PlistValue::Type::date: checked({"NSDate"}, "NSDate"); return object.asDate();
     case PlistValue::Type::dictionary: break;
     default: throw ArchiveError(fmt::format("The keyed archive is corrupt: object {} is of an unknown kind.", index));
     }
@@ -393,34 +435,43 @@ ArchiveValue KeyedUnarchiver::decodeIndex(std::uint64_t index, const std::set<st
             if (name.isString() && name.asString() != hierarchy.front()) hierarchy.push_back(name.asString());
     const std::string& name = hierarchy.front();
 
-    if (auto entry = registration(name)) {
+    if (auto entry = registration(hierarchy)) {
         // A registered class: its allowed names are those it is registered under.
         std::vector<std::string> names = classNamesFor(entry->type);
         names.insert(names.end(), hierarchy.begin(), hierarchy.end());
-        checked(names);
+        checked(names, name);
         if (auto it = decoded_.find(index); it != decoded_.end()) return ArchiveValue::Object(it->second);
         if (inProgress_.count(index))
             throw ArchiveError(fmt::format("The keyed archive holds an object of class \"{}\" that contains itself.", name));
         inProgress_.insert(index);
         frames_.push_back(&object.asDictionary());
+        classChains_.push_back(hierarchy);
         std::shared_ptr<ArchivableObject> decodedObject;
         try {
             decodedObject = entry->factory(*this);
         } catch (...) {
             frames_.pop_back();
+            classChains_.pop_back();
             inProgress_.erase(index);
             throw;
         }
         frames_.pop_back();
+        classChains_.pop_back();
         inProgress_.erase(index);
         decoded_.emplace(index, decodedObject);
         return ArchiveValue(decodedObject);
     }
 
-    checked(hierarchy);
     auto has = [&](const char* n) {
         return std::find(hierarchy.begin(), hierarchy.end(), n) != hierarchy.end();
     };
+    // An unknown class is a decoding error in either mode, before any class check: a secure
+    // read must not turn it into "another kind of object" while a plain read fails.
+    if (!has("NSString") && !has("NSData") && !has("NSDate") && !has("NSUUID") && !has("NSDictionary") &&
+        !has("NSArray") && !has("NSSet") && !has("NSOrderedSet"))
+        throw ArchiveError(fmt::format("Cannot decode object of class \"{}\" for key \"{}\": the class is not known.",
+                                       name, key));
+    checked(hierarchy, name);
     if (has("NSString")) {
         if (const PlistValue* text = object.find("NS.string"); text && text->isString()) return text->asString();
         if (const PlistValue* bytes = object.find("NS.bytes"); bytes && bytes->isData())
@@ -442,22 +493,25 @@ ArchiveValue KeyedUnarchiver::decodeIndex(std::uint64_t index, const std::set<st
         const auto& values = referenceArray(object, "NS.objects", key);
         if (keys.size() != values.size())
             throw ArchiveError(fmt::format("The keyed archive is corrupt: the dictionary for key \"{}\" is uneven.", key));
-        ArchiveValue::Dictionary dictionary;
+        // Keys pass the same class check as values. Text keys give a Dictionary (a later equal
+        // key wins, as before); any other key gives the pairs in archive order.
+        ArchiveValue::ObjectKeyedDictionary pairs;
+        pairs.reserve(keys.size());
+        bool textKeys = true;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            ArchiveValue dictionaryKey = decodeReference(keys[i], nullptr, key, depth + 1);
-            if (!dictionaryKey.string())
-                throw ArchiveError(fmt::format("The dictionary for key \"{}\" has a key that is no string.", key));
-            dictionary.insert_or_assign(*dictionaryKey.string(), decodeReference(values[i], allowed, key, depth + 1));
+            ArchiveValue dictionaryKey = decodeReference(keys[i], allowed, key, depth + 1);
+            textKeys = textKeys && dictionaryKey.string();
+            pairs.emplace_back(std::move(dictionaryKey), decodeReference(values[i], allowed, key, depth + 1));
         }
+        if (!textKeys) return pairs;
+        ArchiveValue::Dictionary dictionary;
+        for (auto& [dictionaryKey, value] : pairs) dictionary.insert_or_assign(*dictionaryKey.string(), std::move(value));
         return dictionary;
     } else if (has("NSArray") || has("NSSet") || has("NSOrderedSet")) {
         ArchiveValue::Array array;
         for (const auto& element : referenceArray(object, "NS.objects", key))
             array.push_back(decodeReference(element, allowed, key, depth + 1));
         return array;
-    } else {
-        throw ArchiveError(fmt::format("Cannot decode object of class \"{}\" for key \"{}\": the class is not known.",
-                                       name, key));
     }
     throw ArchiveError(fmt::format("The keyed archive is corrupt: the \"{}\" object for key \"{}\" is malformed.", name, key));
 }

@@ -55,11 +55,14 @@ public:
 };
 
 /// One archived object: nil, a string, a number (integer, real or boolean), data, a date, a UUID,
-/// an array, a dictionary with text keys, or an object of a registered class.
+/// an array, a dictionary with text keys, a dictionary with keys of other kinds (any archived
+/// object, for example a URL object), or an object of a registered class.
 class ArchiveValue {
 public:
     using Array = std::vector<ArchiveValue>;
     using Dictionary = std::map<std::string, ArchiveValue>;
+    /// Key-value pairs in archive order; read for dictionaries with at least one key that is no string.
+    using ObjectKeyedDictionary = std::vector<std::pair<ArchiveValue, ArchiveValue>>;
     using Object = std::shared_ptr<ArchivableObject>;
 
     ArchiveValue() = default;
@@ -82,6 +85,7 @@ public:
     ArchiveValue(UUID value) : value_(value) {}
     ArchiveValue(Array value) : value_(std::move(value)) {}
     ArchiveValue(Dictionary value) : value_(std::move(value)) {}
+    ArchiveValue(ObjectKeyedDictionary value) : value_(std::move(value)) {}
     template <typename T>
         requires std::derived_from<T, ArchivableObject>
     ArchiveValue(std::shared_ptr<T> object) : ArchiveValue(Object(std::move(object)), 0) {}
@@ -96,6 +100,9 @@ public:
     const UUID* uuid() const noexcept { return std::get_if<UUID>(&value_); }
     const Array* array() const noexcept { return std::get_if<Array>(&value_); }
     const Dictionary* dictionary() const noexcept { return std::get_if<Dictionary>(&value_); }
+    const ObjectKeyedDictionary* objectKeyedDictionary() const noexcept {
+        return std::get_if<ObjectKeyedDictionary>(&value_);
+    }
     const Object* object() const noexcept { return std::get_if<Object>(&value_); }
     /// The object when it is a T, else nullptr.
     template <typename T> std::shared_ptr<T> objectAs() const {
@@ -106,7 +113,8 @@ public:
 private:
     friend class KeyedArchiver;
     ArchiveValue(Object object, int); // nil for a null pointer
-    std::variant<std::monostate, std::string, std::int64_t, double, bool, Data, Date, UUID, Array, Dictionary, Object>
+    std::variant<std::monostate, std::string, std::int64_t, double, bool, Data, Date, UUID, Array, Dictionary, Object,
+                 ObjectKeyedDictionary>
         value_;
 };
 
@@ -164,8 +172,10 @@ private:
     std::map<std::vector<std::string>, std::uint64_t> classIds_;
 };
 
-/// Reads a keyed archive. In secure mode every object must be of a class allowed by the call
-/// that decodes it (or a subclass by "$classes"); others fail with ArchiveError.
+/// Reads a keyed archive. In secure mode every object, dictionary keys included, must be of a
+/// class allowed by the call that decodes it (or a subclass by "$classes"); others fail with
+/// ArchiveClassError. An object of a class that is neither registered nor one of the platform's
+/// value classes fails with ArchiveError in either mode, also in typed reads.
 class KeyedUnarchiver {
 public:
     using Factory = std::function<std::shared_ptr<ArchivableObject>(KeyedUnarchiver&)>;
@@ -183,13 +193,20 @@ public:
                 return std::shared_ptr<ArchivableObject>(std::make_shared<T>(unarchiver));
         });
     }
-    static void registerFactory(const std::string& className, std::type_index type, Factory factory);
+    /// With `decodesSubclasses`, the factory also reads objects of unregistered classes that name
+    /// `className` among their "$classes" (decodingClasses() tells them apart).
+    static void registerFactory(const std::string& className, std::type_index type, Factory factory,
+                                bool decodesSubclasses = false);
     /// The class names registered for T.
     template <typename T> static std::vector<std::string> classNames() {
         return classNamesFor(std::type_index(typeid(T)));
     }
 
     bool requiresSecureCoding() const noexcept { return requiresSecureCoding_; }
+
+    /// The archived class chain ("$classname", then the rest of "$classes") of the object being
+    /// decoded; empty outside a factory.
+    const std::vector<std::string>& decodingClasses() const noexcept;
 
     /// True when the current object has a value under `key`.
     bool containsValue(std::string_view key) const;
@@ -198,8 +215,8 @@ public:
     std::int64_t decodeInteger(std::string_view key) const;
     double decodeDouble(std::string_view key) const;
     float decodeFloat(std::string_view key) const { return static_cast<float>(decodeDouble(key)); }
-    /// Bytes stored inline (or a referenced data object); nothing when absent; ArchiveError when
-    /// the value holds no bytes.
+    /// Bytes stored inline, as a referenced data value or in a referenced data object (NSData,
+    /// NSMutableData); nothing when absent; ArchiveError when the value holds no bytes.
     std::optional<Data> decodeBytes(std::string_view key) const;
 
     /// The object under `key` (nil when absent). In secure mode its class (and those of the
@@ -209,7 +226,8 @@ public:
     ArchiveValue decodeObject(std::string_view key);
 
     // Typed reads: nothing when the key is absent, nil, or holds another kind of object
-    // (a class the read does not allow is such another kind); ArchiveError when corrupt.
+    // (a class the read does not allow is such another kind); ArchiveError when corrupt or
+    // when the object is of an unknown class.
     std::optional<std::string> decodeString(std::string_view key);
     std::optional<Data> decodeData(std::string_view key);
     std::optional<Date> decodeDate(std::string_view key);
@@ -278,6 +296,7 @@ private:
     PlistValue archive_;
     const PlistValue::Array* objects_ = nullptr;
     std::vector<const PlistValue::Dictionary*> frames_; // frames_[0] is "$top"
+    std::vector<std::vector<std::string>> classChains_; // of the objects in frames_[1...]
     std::unordered_map<std::uint64_t, std::shared_ptr<ArchivableObject>> decoded_;
     std::set<std::uint64_t> inProgress_;
     // Objects left to decode: shared arrays and dictionaries are expanded at every reference,

@@ -1,5 +1,6 @@
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <set>
@@ -52,12 +53,14 @@ std::set<std::string> registeredUnitClasses() {
 } // namespace
 
 std::vector<std::string> ArchivedUnit::archiveClassHierarchy() const {
+    if (className_ == "NSUnit") return {"NSUnit", "NSObject"};
+    if (!converter_) return {className_, "NSUnit", "NSObject"};
     return {className_, "NSDimension", "NSUnit", "NSObject"};
 }
 
 void ArchivedUnit::encode(KeyedArchiver& archiver) const {
     archiver.encodeObject("NS.symbol", symbol_);
-    archiver.encodeObject("NS.converter", std::make_shared<ArchivedUnitConverter>(converter_));
+    if (converter_) archiver.encodeObject("NS.converter", std::make_shared<ArchivedUnitConverter>(*converter_));
 }
 
 void ArchivedMeasurement::encode(KeyedArchiver& archiver) const {
@@ -67,10 +70,34 @@ void ArchivedMeasurement::encode(KeyedArchiver& archiver) const {
 
 std::shared_ptr<ArchivedMeasurement> ArchivedMeasurement::decode(KeyedUnarchiver& unarchiver) {
     const double value = unarchiver.decodeDouble("NS.value");
-    auto unit = unarchiver.decodeObject("NS.unit", registeredUnitClasses()).objectAs<ArchivedUnit>();
+    auto allowed = registeredUnitClasses();
+    allowed.insert("NSUnit");
+    auto unit = unarchiver.decodeObject("NS.unit", allowed).objectAs<ArchivedUnit>();
     if (!unit) throw ArchiveError("Archived measurement without a unit");
     return std::make_shared<ArchivedMeasurement>(value, std::move(unit));
 }
+
+namespace {
+
+// A unit of any class: the class as archived, its symbol and, for a dimension, its converter.
+std::shared_ptr<ArchivableObject> decodeUnit(KeyedUnarchiver& unarchiver) {
+    const auto& classes = unarchiver.decodingClasses();
+    const std::string name = classes.empty() ? std::string("NSUnit") : classes.front();
+    const bool isDimension = std::find(classes.begin(), classes.end(), "NSDimension") != classes.end();
+    auto symbol = unarchiver.decodeString("NS.symbol");
+    // Earlier archives name the converter "NS.converter"; accept the short key as well.
+    const char* converterKey = unarchiver.containsValue("NS.converter") ? "NS.converter" : "converter";
+    std::optional<UnitConverterLinear> converter;
+    if (unarchiver.containsValue(converterKey)) {
+        auto linear = unarchiver.decodeObject(converterKey, {"NSUnitConverterLinear"}).objectAs<ArchivedUnitConverter>();
+        if (!linear) throw ArchiveError("Archived unit without symbol or converter");
+        converter = linear->converter();
+    }
+    if (!symbol || (isDimension && !converter)) throw ArchiveError("Archived unit without symbol or converter");
+    return std::make_shared<ArchivedUnit>(name, *symbol, converter);
+}
+
+} // namespace
 
 void registerUnitArchiveClass(std::string_view className) {
     auto& registry = unitClasses();
@@ -78,17 +105,7 @@ void registerUnitArchiveClass(std::string_view className) {
         std::lock_guard lock(registry.mutex);
         if (!registry.names.emplace(className).second) return;
     }
-    const std::string name(className);
-    KeyedUnarchiver::registerFactory(name, std::type_index(typeid(ArchivedUnit)), [name](KeyedUnarchiver& unarchiver) {
-        auto symbol = unarchiver.decodeString("NS.symbol");
-        // Earlier archives name the converter "NS.converter"; accept the short key as well.
-        auto converter = unarchiver.containsValue("NS.converter")
-                             ? unarchiver.decodeObject("NS.converter", {"NSUnitConverterLinear"})
-                             : unarchiver.decodeObject("converter", {"NSUnitConverterLinear"});
-        auto linear = converter.objectAs<ArchivedUnitConverter>();
-        if (!symbol || !linear) throw ArchiveError("Archived unit without symbol or converter");
-        return std::shared_ptr<ArchivableObject>(std::make_shared<ArchivedUnit>(name, *symbol, linear->converter()));
-    });
+    KeyedUnarchiver::registerFactory(std::string(className), std::type_index(typeid(ArchivedUnit)), decodeUnit);
 }
 
 void registerMeasurementArchiveClasses() {
@@ -96,6 +113,9 @@ void registerMeasurementArchiveClasses() {
     std::call_once(once, [] {
         KeyedUnarchiver::registerClass<ArchivedMeasurement>("NSMeasurement");
         KeyedUnarchiver::registerClass<ArchivedUnitConverter>("NSUnitConverterLinear");
+        // Every unit class, also of dimensions without a class here (frequency, volume, ...) and
+        // units of this program's own dimensions not yet asked for.
+        KeyedUnarchiver::registerFactory("NSUnit", std::type_index(typeid(ArchivedUnit)), decodeUnit, true);
         for (std::string_view name :
              {UnitAngle::archivedClassName, UnitDuration::archivedClassName, UnitElectricCharge::archivedClassName,
               UnitElectricCurrent::archivedClassName, UnitElectricPotentialDifference::archivedClassName,

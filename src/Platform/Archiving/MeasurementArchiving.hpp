@@ -11,21 +11,25 @@
 
 // Measurements in keyed archives, in the platform's layout: an "NSMeasurement" object with
 // "NS.value" and "NS.unit"; the unit an object of its dimension's class with "NS.symbol" and
-// "NS.converter"; the converter an "NSUnitConverterLinear" with "NS.coefficient" and "NS.constant".
+// "NS.converter" (the platform adds "NS.specifier", which reading ignores); the converter an
+// "NSUnitConverterLinear" with "NS.coefficient" and "NS.constant". A plain "NSUnit" has a symbol
+// and no converter. Units of any class derived from "NSUnit" are read, also of dimensions this
+// program has no class for; they are measurements of no dimension the program asks for.
 
 namespace platform {
 
 /// An archived unit of any dimension, as read or written (the class name says which dimension).
 class ArchivedUnit : public ArchivableObject {
 public:
-    ArchivedUnit(std::string className, std::string symbol, UnitConverterLinear converter)
+    /// No converter for a plain unit (class "NSUnit").
+    ArchivedUnit(std::string className, std::string symbol, std::optional<UnitConverterLinear> converter)
         : className_(std::move(className)), symbol_(std::move(symbol)), converter_(converter) {}
     explicit ArchivedUnit(const Dimension& unit)
         : ArchivedUnit(std::string(unit.className()), unit.symbol(), unit.converter()) {}
 
     const std::string& className() const noexcept { return className_; }
     const std::string& symbol() const noexcept { return symbol_; }
-    const UnitConverterLinear& converter() const noexcept { return converter_; }
+    const std::optional<UnitConverterLinear>& converter() const noexcept { return converter_; }
 
     std::string archiveClassName() const override { return className_; }
     std::vector<std::string> archiveClassHierarchy() const override;
@@ -34,7 +38,7 @@ public:
 private:
     std::string className_;
     std::string symbol_;
-    UnitConverterLinear converter_;
+    std::optional<UnitConverterLinear> converter_;
 };
 
 /// An archived measurement: a value and an archived unit.
@@ -54,11 +58,12 @@ public:
         return std::make_shared<ArchivedMeasurement>(m.value(), std::make_shared<ArchivedUnit>(*m.unit()));
     }
 
-    /// The measurement when its unit is of dimension `U`; none for a unit of another dimension.
+    /// The measurement when its unit is of dimension `U`; none for a unit of another dimension
+    /// or a plain unit.
     template <typename U>
     std::optional<Measurement<U>> as() const {
-        if (!unit_ || unit_->className() != U::archivedClassName) return std::nullopt;
-        return Measurement<U>(value_, std::make_shared<const U>(unit_->symbol(), unit_->converter()));
+        if (!unit_ || unit_->className() != U::archivedClassName || !unit_->converter()) return std::nullopt;
+        return Measurement<U>(value_, std::make_shared<const U>(unit_->symbol(), *unit_->converter()));
     }
 
 private:

@@ -452,8 +452,10 @@ private:
         case 0x4: {
             const std::uint64_t length = count(position);
             need(position, length);
-            return PlistValue(Data(bytes_.begin() + static_cast<std::ptrdiff_t>(position),
-                                   bytes_.begin() + static_cast<std::ptrdiff_t>(position + length)));
+            // One block copy: an element-wise char-to-byte copy dominates reading large files.
+            Data data(static_cast<std::size_t>(length));
+            if (length > 0) std::memcpy(data.data(), bytes_.data() + position, data.size());
+            return PlistValue(std::move(data));
         }
         case 0x5: {
             const std::uint64_t length = count(position);

@@ -249,6 +249,81 @@ TEST_F(KeyedArchive, SecureModeRefusesClassesNotAllowed) {
     EXPECT_THROW((void)KeyedUnarchiver::unarchivedObject(archive.toBinary(), {"Unknown.Class"}), ArchiveError);
 }
 
+// The class description of the object at `index` renamed, as another program's archive names it.
+Data renamingClass(const Data& bytes, std::uint64_t index, const std::string& name) {
+    PlistValue archive = PlistValue::fromBytes(bytes);
+    auto& objects = archive.asDictionary()["$objects"].asArray();
+    auto& description = objects.at(objects.at(index).find("$class")->asUid().value).asDictionary();
+    description["$classname"] = name;
+    description["$classes"] = PlistValue::Array{name, "NSObject"};
+    return archive.toBinary();
+}
+
+TEST_F(KeyedArchive, DictionariesKeyedByObjectsOfAnyClass) {
+    auto atom = std::make_shared<TestAtom>();
+    atom->string = "C";
+    const UUID uuid = UUID::fromString("3F2504E0-4F89-11D3-9A0C-0305E82C3301").value();
+    const Data bytes = KeyedArchiver::archivedData(
+        ArchiveValue(ArchiveValue::ObjectKeyedDictionary{{uuid, "by id"}, {std::int64_t{5}, "by number"}, {atom, "by atom"}}));
+
+    const auto value = KeyedUnarchiver::unarchivedObject(bytes, {"NSDictionary", "NSUUID", "NSNumber", "NSString", "TestAtom"});
+    const auto* pairs = value.objectKeyedDictionary();
+    ASSERT_TRUE(pairs);
+    ASSERT_EQ(pairs->size(), 3u);
+    EXPECT_EQ(*(*pairs)[0].first.uuid(), uuid);
+    EXPECT_EQ(*(*pairs)[1].first.integer(), 5);
+    EXPECT_EQ((*pairs)[2].first.objectAs<TestAtom>()->string, "C");
+    EXPECT_EQ(*(*pairs)[2].second.string(), "by atom");
+    // Text keys alone still give a text-keyed dictionary.
+    const Data textKeys = KeyedArchiver::archivedData(ArchiveValue(ArchiveValue::Dictionary{{"a", 1}}));
+    EXPECT_TRUE(KeyedUnarchiver::unarchivedObject(textKeys, {"NSDictionary", "NSString", "NSNumber"}).dictionary());
+
+    // Keys pass the secure check of values: neither a refused object nor a refused text gets through.
+    try {
+        (void)KeyedUnarchiver::unarchivedObject(bytes, {"NSDictionary", "NSUUID", "NSNumber", "NSString"});
+        ADD_FAILURE() << "a key of a refused class was read";
+    } catch (const platform::ArchiveClassError& error) {
+        EXPECT_NE(std::string(error.what()).find("\"TestAtom\""), std::string::npos) << error.what();
+    }
+    EXPECT_THROW((void)KeyedUnarchiver::unarchivedObject(textKeys, {"NSDictionary", "NSNumber"}),
+                 platform::ArchiveClassError);
+    EXPECT_TRUE(KeyedUnarchiver::unarchivedObject(bytes, {}, false).objectKeyedDictionary());
+}
+
+TEST_F(KeyedArchive, RefusalsNameTheArchivedClass) {
+    // TestAtom is also registered as "LineType.Atom", which sorts first.
+    const Data bytes = KeyedArchiver::archivedData(std::make_shared<TestAtom>());
+    try {
+        (void)KeyedUnarchiver::unarchivedObject<TestMolecule>(bytes);
+        ADD_FAILURE() << "an atom was read as a molecule";
+    } catch (const platform::ArchiveClassError& error) {
+        EXPECT_NE(std::string(error.what()).find("unexpected class \"TestAtom\""), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(KeyedArchive, AnUnknownClassFailsAlikeInBothModes) {
+    auto lineType = std::make_shared<TestLineType>();
+    lineType->molecule = std::make_shared<TestMolecule>();
+    lineType->name = "x";
+    const Data bytes = KeyedArchiver::archivedData(lineType);
+    // The molecule (a typed read) and, as the root, the line type itself of a class nobody knows.
+    PlistValue archive = PlistValue::fromBytes(bytes);
+    const auto& objects = archive.find("$objects")->asArray();
+    const auto molecule = objects.at(1).find("molecule")->asUid().value;
+    for (const auto& unknown : {renamingClass(bytes, molecule, "Other.Molecule"), renamingClass(bytes, 1, "Other.LineType")})
+        for (const bool secure : {true, false}) {
+            EXPECT_THROW((void)KeyedUnarchiver::unarchivedObject(unknown, {"TestLineType"}, secure), ArchiveError)
+                << secure;
+            try {
+                (void)KeyedUnarchiver::unarchivedObject(unknown, {"TestLineType"}, secure);
+            } catch (const platform::ArchiveClassError&) {
+                ADD_FAILURE() << "an unknown class is no refused class";
+            } catch (const ArchiveError& error) {
+                EXPECT_NE(std::string(error.what()).find("the class is not known"), std::string::npos);
+            }
+        }
+}
+
 TEST_F(KeyedArchive, ValuesPropertyListsAndCodableRecords) {
     KeyedArchiver archiver;
     const UUID id = UUID::random();
