@@ -156,7 +156,8 @@ def area(model, p, tp):
         return mp.quad(f, [0, tp / 2, tp, 2 * tp, mp.inf])
     w = width_scale(model, p)
     lo = max(mp.mpf(0), tp - 60 * w - 4e-7)
-    return mp.quad(f, mp.linspace(lo, tp + 60 * w + 4e-7, 40))
+    points = set(mp.linspace(lo, tp + 60 * w + 4e-7, 40)) | {tp + k * w / 2 for k in range(-20, 21)}
+    return mp.quad(f, sorted(p for p in points if p >= lo))
 
 
 def cpp(x):
