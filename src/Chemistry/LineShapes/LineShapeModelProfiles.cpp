@@ -1,6 +1,7 @@
 // Evaluation of the built-in line shapes: profiles over time axes, values, peaks, widths,
 // level times, areas and the lte temperature.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,7 @@
 #include "NumericalMethods/PeakShapes/LocalThermalEquilibrium.hpp"
 #include "NumericalMethods/PeakShapes/ModifiedGaussian.hpp"
 #include "NumericalMethods/PeakShapes/Poisson.hpp"
+#include "NumericalMethods/Signal/FFT.hpp"
 #include "NumericalMethods/SpecialFunctions/RootFinding.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -170,6 +172,35 @@ double componentValue(Kind kind, double t, std::span<const double> p) {
     return 0;
 }
 
+// Longer kernels go through the transform: the direct sum costs samples × kernel length.
+constexpr std::size_t directKernelLimit = 128;
+
+// r_i = Σ_j g_(i+j)·k_j with g taken as 0 past its end, as the product of the spectrum of g
+// with the conjugate spectrum of k (zero-padded, so nothing wraps around).
+std::vector<double> correlateByTransform(const std::vector<double>& g, const std::vector<double>& kernel) {
+    using numericalmethods::FFT;
+    const std::size_t length = std::max<std::size_t>(4, std::bit_ceil(g.size() + kernel.size()));
+    std::vector<double> a(length, 0.0), b(length, 0.0);
+    std::copy(g.begin(), g.end(), a.begin());
+    std::copy(kernel.begin(), kernel.end(), b.begin());
+    FFT::realft(a, true);
+    FFT::realft(b, true);
+    // Packed spectra: [F(0), F(n/2), re F(1), im F(1), ...], all of F(0) and F(n/2) real.
+    a[0] *= b[0];
+    a[1] *= b[1];
+    for (std::size_t i = 2; i < length; i += 2) {
+        const double re = a[i] * b[i] + a[i + 1] * b[i + 1];
+        const double im = a[i + 1] * b[i] - a[i] * b[i + 1];
+        a[i] = re;
+        a[i + 1] = im;
+    }
+    FFT::realft(a, false);
+    const double scale = 2.0 / static_cast<double>(length);
+    std::vector<double> result(g.size());
+    for (std::size_t i = 0; i < result.size(); ++i) result[i] = a[i] * scale;
+    return result;
+}
+
 // The Gaussian convolved with a damped oscillation over the following samples.
 std::vector<double> ringingProfile(std::span<const double> x, std::span<const double> p) {
     const std::size_t n = x.size();
@@ -195,6 +226,7 @@ std::vector<double> ringingProfile(std::span<const double> x, std::span<const do
         const double elapsed = x[j] - x[0];
         kernel[j] = std::sin(twoPi * frequency * elapsed) * std::exp(-elapsed / tau);
     }
+    if (k > directKernelLimit) return correlateByTransform(g, kernel);
     std::vector<double> result(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t terms = std::min(k, n - i);

@@ -238,6 +238,29 @@ TEST(LineShapeProfile, RingingFollowsTheDampedOscillation) {
     EXPECT_EQ(LineShapeModel::gsRinging.halfHeightTimes(p, 0), LineShapeModel::gs.halfHeightTimes(std::vector{1.02e-6, 4e-9, 0.5}, 0));
 }
 
+TEST(LineShapeProfile, LongRingingKernelsAgreeWithTheDirectSum) {
+    // 4τ/dt = 800 (and the whole axis for τ = 1e-7) takes the long-kernel path.
+    const double dt = 2.5e-10;
+    std::vector<double> x(1500);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = 0.9e-6 + static_cast<double>(i) * dt;
+    for (const double tau : {5e-8, 1e-7}) {
+        SCOPED_TRACE(tau);
+        const std::vector<double> p{1.0e-6, 5e-9, 0.2, 1.5625e7, tau};
+        const auto g = LineShapeModel::gs.profile(x, std::span(p).first(3));
+        const auto k = std::min<std::size_t>(x.size(), static_cast<std::size_t>(std::floor(4 * tau / dt)));
+        const auto r = LineShapeModel::gsRinging.profile(x, p);
+        double largest = 0;
+        std::vector<double> direct(x.size(), 0.0);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            for (std::size_t j = 0; j < k && i + j < x.size(); ++j)
+                direct[i] += g[i + j] * std::sin(2 * M_PI * p[3] * (x[j] - x[0])) * std::exp(-(x[j] - x[0]) / tau);
+            largest = std::max(largest, std::abs(direct[i]));
+        }
+        ASSERT_GT(largest, 1.0);
+        for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(r[i], direct[i], 1e-12 * largest);
+    }
+}
+
 TEST(LineShapeProfile, BrokenPreconditionsAreReported) {
     struct Case {
         const char* name;
