@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -715,6 +717,8 @@ PlistValue fromLibplist(plist_t node, int depth) {
         PlistValue::Dictionary dictionary;
         plist_dict_iter iterator = nullptr;
         plist_dict_new_iter(node, &iterator);
+        // Freed also when an element below fails to read.
+        const std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
         while (true) {
             char* key = nullptr;
             plist_t element = nullptr;
@@ -727,7 +731,6 @@ PlistValue fromLibplist(plist_t node, int depth) {
             std::free(key);
             dictionary.insert_or_assign(checkedXMLText(std::move(name)), fromLibplist(element, depth + 1));
         }
-        std::free(iterator);
         // XML has no UID element: a UID is a dictionary with the one key "CF$UID".
         if (dictionary.size() == 1) {
             const auto& [key, element] = *dictionary.begin();
