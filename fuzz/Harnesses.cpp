@@ -39,22 +39,25 @@ void quietLogs() {
 // Enough for every seed; a stream that claims more is refused quickly instead of filling memory.
 constexpr std::size_t maximumDecompressedSize = std::size_t(1) << 24;
 
-void decompress(const std::uint8_t* data, std::size_t size, platform::CompressionAlgorithm algorithm) {
+bool decompress(const std::uint8_t* data, std::size_t size, platform::CompressionAlgorithm algorithm) {
     try {
         (void)platform::decompressedData(bytesOf(data, size), algorithm, maximumDecompressedSize);
+        return true;
     } catch (const platform::CompressionError&) {
+        return false;
     }
 }
 
-template <typename Record> void decodeRecord(std::string_view text) {
+template <typename Record> bool decodeRecord(std::string_view text) {
     std::optional<Record> record;
     try {
         record = platform::JSONDecoder().decode<Record>(text);
     } catch (const platform::DecodingError&) {
-        return;
+        return false;
     }
     // What was read must be writable again.
     (void)platform::JSONEncoder().encode(*record);
+    return true;
 }
 
 /// An in-memory file that holds the current input of the LeCroy reader, which reads from paths
@@ -100,25 +103,28 @@ const std::vector<Harness>& harnesses() {
     return all;
 }
 
-void binaryPlist(const std::uint8_t* data, std::size_t size) {
+bool binaryPlist(const std::uint8_t* data, std::size_t size) {
     std::optional<platform::PlistValue> value;
     try {
         value = platform::PlistValue::fromBytes(bytesOf(data, size));
     } catch (const platform::PlistError&) {
-        return;
+        return false;
     }
     // What was read must be written and read back to the same bytes.
     const platform::Data written = value->toBinary();
     if (platform::PlistValue::fromBytes(written).toBinary() != written)
         throw std::logic_error("a property list does not survive writing and reading back");
+    return true;
 }
 
-void keyedArchive(const std::uint8_t* data, std::size_t size) {
+bool keyedArchive(const std::uint8_t* data, std::size_t size) {
     platform::registerMeasurementArchiveClasses();
     const platform::Data bytes = bytesOf(data, size);
+    bool decoded = false;
     try {
         platform::KeyedUnarchiver unarchiver(bytes, false);
         (void)unarchiver.decodeObject("root");
+        decoded = true;
     } catch (const platform::ArchiveError&) {
     } catch (const platform::DecodingError&) {
     }
@@ -129,30 +135,43 @@ void keyedArchive(const std::uint8_t* data, std::size_t size) {
     // The colour reader reports every failure as nothing (and logs it).
     (void)support::nscolor::unarchived(bytes);
     quietLogs();
+    return decoded;
 }
 
-void zlib(const std::uint8_t* data, std::size_t size) { decompress(data, size, platform::CompressionAlgorithm::zlib); }
-void lz4(const std::uint8_t* data, std::size_t size) { decompress(data, size, platform::CompressionAlgorithm::lz4); }
-void lzma(const std::uint8_t* data, std::size_t size) { decompress(data, size, platform::CompressionAlgorithm::lzma); }
-void lzfse(const std::uint8_t* data, std::size_t size) { decompress(data, size, platform::CompressionAlgorithm::lzfse); }
+bool zlib(const std::uint8_t* data, std::size_t size) {
+    return decompress(data, size, platform::CompressionAlgorithm::zlib);
+}
+bool lz4(const std::uint8_t* data, std::size_t size) {
+    return decompress(data, size, platform::CompressionAlgorithm::lz4);
+}
+bool lzma(const std::uint8_t* data, std::size_t size) {
+    return decompress(data, size, platform::CompressionAlgorithm::lzma);
+}
+bool lzfse(const std::uint8_t* data, std::size_t size) {
+    return decompress(data, size, platform::CompressionAlgorithm::lzfse);
+}
 
-void lecroyTrace(const std::uint8_t* data, std::size_t size) {
+bool lecroyTrace(const std::uint8_t* data, std::size_t size) {
     static ScratchFile file;
     const auto& path = file.write(data, size);
     try {
         (void)support::LecroyImport{}.convert(path, false);
+        return true;
     } catch (const support::LecroyError&) {
+        return false;
     }
 }
 
-void serviceRecords(const std::uint8_t* data, std::size_t size) {
+bool serviceRecords(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    decodeRecord<zorvikmodels::ZorvikEventDTO>(text);
-    decodeRecord<zorvikmodels::ZorvikWaveformDTO>(text);
-    decodeRecord<zorvikmodels::ZorvikPacketDTO>(text);
-    decodeRecord<zorvikmodels::ZorvikOrbitDTO>(text);
-    decodeRecord<zorvikmodels::YktEventDTO>(text);
-    decodeRecord<zorvikmodels::AccessTokenDTO>(text);
+    bool decoded = false;
+    decoded |= decodeRecord<zorvikmodels::ZorvikEventDTO>(text);
+    decoded |= decodeRecord<zorvikmodels::ZorvikWaveformDTO>(text);
+    decoded |= decodeRecord<zorvikmodels::ZorvikPacketDTO>(text);
+    decoded |= decodeRecord<zorvikmodels::ZorvikOrbitDTO>(text);
+    decoded |= decodeRecord<zorvikmodels::YktEventDTO>(text);
+    decoded |= decodeRecord<zorvikmodels::AccessTokenDTO>(text);
+    return decoded;
 }
 
 } // namespace fuzz

@@ -1,9 +1,9 @@
 #pragma once
 
 // One harness per decoder of outside data. A harness feeds one input to its decoder and returns
-// when the input decodes or is refused with the decoder's documented error types; anything else
-// (another exception, a crash, a broken round trip) escapes to the caller: the corpus replay in
-// the tests and the libFuzzer targets share these functions.
+// whether it decoded (true) or was refused with the decoder's documented error types (false);
+// anything else (another exception, a crash, a broken round trip) escapes to the caller: the
+// corpus replay in the tests and the libFuzzer targets share these functions.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 namespace fuzz {
 
-using HarnessFunction = void (*)(const std::uint8_t* data, std::size_t size);
+using HarnessFunction = bool (*)(const std::uint8_t* data, std::size_t size);
 
 struct Harness {
     std::string_view name;           ///< the corpus folder under fuzz/corpus/
@@ -23,13 +23,13 @@ struct Harness {
 /// Every harness, in a fixed order.
 const std::vector<Harness>& harnesses();
 
-void binaryPlist(const std::uint8_t* data, std::size_t size);
-void keyedArchive(const std::uint8_t* data, std::size_t size);
-void zlib(const std::uint8_t* data, std::size_t size);
-void lz4(const std::uint8_t* data, std::size_t size);
-void lzma(const std::uint8_t* data, std::size_t size);
-void lzfse(const std::uint8_t* data, std::size_t size);
-void lecroyTrace(const std::uint8_t* data, std::size_t size);
-void serviceRecords(const std::uint8_t* data, std::size_t size);
+bool binaryPlist(const std::uint8_t* data, std::size_t size);
+bool keyedArchive(const std::uint8_t* data, std::size_t size);
+bool zlib(const std::uint8_t* data, std::size_t size);
+bool lz4(const std::uint8_t* data, std::size_t size);
+bool lzma(const std::uint8_t* data, std::size_t size);
+bool lzfse(const std::uint8_t* data, std::size_t size);
+bool lecroyTrace(const std::uint8_t* data, std::size_t size);
+bool serviceRecords(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

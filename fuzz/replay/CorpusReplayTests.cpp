@@ -148,11 +148,11 @@ TEST_P(CorpusReplay, EveryInputDecodesOrIsRefused) {
     const auto seeds = seedsOf(harness);
     ASSERT_FALSE(seeds.empty()) << harness.name;
 
-    int failures = 0;
+    int failures = 0, decoded = 0, refused = 0;
     const auto feed = [&](const Bytes& input, const std::string& title) {
         std::string message;
         try {
-            harness.run(input.data(), input.size());
+            ++(harness.run(input.data(), input.size()) ? decoded : refused);
             return;
         } catch (const std::exception& error) {
             message = error.what();
@@ -175,6 +175,9 @@ TEST_P(CorpusReplay, EveryInputDecodesOrIsRefused) {
         feed(mutator.mutate(seed.bytes, seeds), "mutation " + std::to_string(i) + " of " + seed.name);
     }
     EXPECT_EQ(failures, 0);
+    // Both ways through the decoder were taken: the harness does reach it.
+    EXPECT_GT(decoded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoders, CorpusReplay, testing::ValuesIn(fuzz::harnesses()),

@@ -6,6 +6,6 @@
 #include "Harnesses.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::VELO_FUZZ_HARNESS(data, size);
+    (void)fuzz::VELO_FUZZ_HARNESS(data, size);
     return 0;
 }
