@@ -35,6 +35,9 @@ std::vector<Seed> seedsOf(const fuzz::Harness& harness) {
     const std::filesystem::path root(VELO_SOURCE_DIR);
     std::vector<std::filesystem::path> folders{root / "fuzz" / "corpus" / std::string(harness.name)};
     for (auto folder : harness.fixtureSeeds) folders.push_back(root / folder);
+    // Archives the platform itself wrote stay in the shared data folder beside the project; they
+    // join the keyed-archive seeds whenever that folder is there.
+    if (harness.name == "keyed-archive") folders.push_back(root.parent_path() / "shared" / "data" / "platform-archives");
     std::vector<std::filesystem::path> files;
     for (const auto& folder : folders)
         if (std::filesystem::is_directory(folder))
