@@ -17,6 +17,8 @@
 //       // Optional members:
 //       static constexpr bool listable = true;                      // allCases<E>() (default true)
 //       static constexpr std::optional<E> textDefault = E::neutral; // enumFromText<E>, falling back
+//       static constexpr bool failableTextInitialiser = true;       // or: enumFromText<E> -> optional
+//       static std::span<const EnumerationCase<E>> textCases();     // texts read, where not cases()
 //   };
 //
 // Then rawValue(v), enumFromRawValue<E>(raw), description(v), enumFromText<E>(text),
@@ -65,6 +67,15 @@ template <typename Raw> constexpr std::string_view swiftIntegerName() {
 
 } // namespace detail
 
+/// The case table of an enumeration that keeps more columns per case: each entry's `value` with
+/// the text in column `text`. Lets cases() (and textCases()) be views of one table of entries.
+template <typename Entry, std::size_t N>
+constexpr auto enumerationCases(const std::array<Entry, N>& entries, std::string_view Entry::*text) {
+    std::array<EnumerationCase<decltype(Entry::value)>, N> result{};
+    for (std::size_t i = 0; i < N; ++i) result[i] = {entries[i].value, entries[i].*text};
+    return result;
+}
+
 template <RawValueEnumeration E> constexpr std::underlying_type_t<E> rawValue(E value) noexcept {
     return static_cast<std::underlying_type_t<E>>(value);
 }
@@ -84,17 +95,41 @@ template <RawValueEnumeration E> std::string_view description(E value) noexcept 
 }
 
 template <typename E>
-concept HasTextInitialiser = RawValueEnumeration<E> && requires {
+concept HasFallbackTextInitialiser = RawValueEnumeration<E> && requires {
     { EnumerationTraits<E>::textDefault } -> std::convertible_to<std::optional<E>>;
 } && EnumerationTraits<E>::textDefault.has_value();
 
-/// The case whose text equals `text` exactly; the enumeration's default case for any other text.
+template <typename E>
+concept HasFailableTextInitialiser = RawValueEnumeration<E> && requires {
+    { EnumerationTraits<E>::failableTextInitialiser } -> std::convertible_to<bool>;
+} && EnumerationTraits<E>::failableTextInitialiser;
+
+template <typename E>
+concept HasTextInitialiser = HasFallbackTextInitialiser<E> || HasFailableTextInitialiser<E>;
+
+namespace detail {
+/// The texts the text initialiser reads: textCases() where the enumeration reads other texts
+/// than it shows, else cases().
+template <typename E> std::span<const EnumerationCase<E>> textCases() {
+    if constexpr (requires { EnumerationTraits<E>::textCases(); }) return EnumerationTraits<E>::textCases();
+    else return EnumerationTraits<E>::cases();
+}
+} // namespace detail
+
+/// The case whose text equals `text` exactly (every byte counts; a case with an empty text is
+/// never read). Otherwise the enumeration's default case, or nothing where the initialiser is
+/// failable.
 template <typename E>
     requires HasTextInitialiser<E>
-E enumFromText(std::string_view text) noexcept {
-    for (const auto& c : EnumerationTraits<E>::cases())
-        if (c.text == text) return c.value;
-    return *EnumerationTraits<E>::textDefault;
+auto enumFromText(std::string_view text) noexcept {
+    std::optional<E> found;
+    for (const auto& c : detail::textCases<E>())
+        if (!c.text.empty() && c.text == text) {
+            found = c.value;
+            break;
+        }
+    if constexpr (HasFallbackTextInitialiser<E>) return found.value_or(*EnumerationTraits<E>::textDefault);
+    else return found;
 }
 
 namespace detail {
@@ -107,13 +142,16 @@ template <typename E> constexpr bool listable() {
 template <typename E>
 concept ListableEnumeration = RawValueEnumeration<E> && detail::listable<E>();
 
-/// All cases in declaration order.
+/// All cases in declaration order (one list per enumeration, built on first use).
 template <typename E>
     requires ListableEnumeration<E>
-std::vector<E> allCases() {
-    std::vector<E> result;
-    for (const auto& c : EnumerationTraits<E>::cases()) result.push_back(c.value);
-    return result;
+const std::vector<E>& allCases() {
+    static const std::vector<E> cases = [] {
+        std::vector<E> result;
+        for (const auto& c : EnumerationTraits<E>::cases()) result.push_back(c.value);
+        return result;
+    }();
+    return cases;
 }
 
 /// An enumeration travels as one integer, its raw value. A number that does not fit the raw
