@@ -68,7 +68,7 @@ void DenoisingFilter::encode(platform::Encoder& encoder) const {
     case Kind::lee:
     case Kind::median: nested.encode("_0", value_); break;
     case Kind::wavelet:
-        nested.encode("_0", rawValue(type_));
+        nested.encode("_0", type_);
         nested.encode("_1", value_);
         break;
     }
@@ -93,9 +93,7 @@ DenoisingFilter DenoisingFilter::decode(platform::Decoder& decoder) {
     case Kind::lee: return lee(nested.decode<std::int64_t>("_0"));
     case Kind::median: return median(nested.decode<std::int64_t>("_0"));
     case Kind::wavelet: {
-        auto typeDecoder = nested.superDecoder("_0");
-        const auto type = static_cast<WlWaveletType>(platform::decodeRawValue<std::int64_t>(
-            typeDecoder, "WlWaveletType", [](std::int64_t v) { return wlWaveletTypeFromRawValue(v).has_value(); }));
+        const auto type = nested.decode<WlWaveletType>("_0");
         return wavelet(type, nested.decode<std::int64_t>("_1"));
     }
     }
