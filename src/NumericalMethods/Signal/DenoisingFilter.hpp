@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "NumericalMethods/Wavelets/WlThresholding.hpp"
 #include "NumericalMethods/Wavelets/WlWaveletType.hpp"
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace platform {
 class Encoder;
@@ -44,8 +46,6 @@ public:
     std::optional<WlWaveletType> waveletType() const;
     /// "None", "Smooth", "Lee Filter", "Median Filter", "Wavelet Filter".
     std::string description() const;
-    /// The case name used as the stored key.
-    static const char* caseName(Kind kind);
 
     void encode(platform::Encoder& encoder) const;
     /// Type mismatch "Invalid number of keys found, expected one." unless exactly one case key is present.
@@ -73,6 +73,25 @@ private:
 };
 
 } // namespace numericalmethods
+
+/// The descriptions of the kinds and their case names, the keys of the stored form.
+template <> struct platform::EnumerationTraits<numericalmethods::DenoisingFilter::Kind> {
+    using E = numericalmethods::DenoisingFilter::Kind;
+    static constexpr std::string_view name = "DenoisingFilter";
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 5> table{{{E::none, "None"},
+                                                                  {E::smooth, "Smooth"},
+                                                                  {E::lee, "Lee Filter"},
+                                                                  {E::median, "Median Filter"},
+                                                                  {E::wavelet, "Wavelet Filter"}}};
+        return table;
+    }
+    static std::span<const EnumerationCase<E>> caseNames() {
+        static constexpr std::array<EnumerationCase<E>, 5> table{
+            {{E::none, "none"}, {E::smooth, "smooth"}, {E::lee, "lee"}, {E::median, "median"}, {E::wavelet, "wavelet"}}};
+        return table;
+    }
+};
 
 template <>
 struct std::hash<numericalmethods::DenoisingFilter> {

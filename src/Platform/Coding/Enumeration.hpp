@@ -19,7 +19,11 @@
 //       static constexpr std::optional<E> textDefault = E::neutral; // enumFromText<E>, falling back
 //       static constexpr bool failableTextInitialiser = true;       // or: enumFromText<E> -> optional
 //       static std::span<const EnumerationCase<E>> textCases();     // texts read, where not cases()
+//       using Coding = ...;                                         // another stored form (below)
 //   };
+//
+// Specialise the traits right after the enumeration, before anything uses these functions on it:
+// a use before the specialisation does not see it.
 //
 // Then rawValue(v), enumFromRawValue<E>(raw), description(v), enumFromText<E>(text),
 // allCases<E>() and Codable<E> all work. The raw value is the enumeration's underlying integer;
@@ -154,9 +158,9 @@ const std::vector<E>& allCases() {
     return cases;
 }
 
-/// An enumeration travels as one integer, its raw value. A number that does not fit the raw
-/// type, or that names no case, is corrupted data.
-template <RawValueEnumeration E> struct Codable<E> {
+/// The stored form of an enumeration with raw values: one integer, its raw value. A number that
+/// does not fit the raw type, or that names no case, is corrupted data.
+template <RawValueEnumeration E> struct RawValueCoding {
     using Raw = std::underlying_type_t<E>;
 
     static void encode(Encoder& encoder, const E& value) {
@@ -171,5 +175,56 @@ template <RawValueEnumeration E> struct Codable<E> {
                                               static_cast<std::int64_t>(raw)));
     }
 };
+
+namespace detail {
+template <typename E> struct EnumerationCoding {
+    using type = RawValueCoding<E>;
+};
+template <typename E>
+    requires requires { typename EnumerationTraits<E>::Coding; }
+struct EnumerationCoding<E> {
+    using type = typename EnumerationTraits<E>::Coding;
+};
+} // namespace detail
+
+/// An enumeration travels in the form its traits name with `using Coding = ...;` (a type with
+/// Codable's two static functions), by default RawValueCoding. Another stored form, such as a
+/// case dictionary ({"gs": {}}) or a text raw value, is added as such a type.
+template <RawValueEnumeration E> struct Codable<E> : detail::EnumerationCoding<E>::type {};
+
+// Enumerations whose cases (some with payloads) are stored as a dictionary with one key, the
+// case name: {"none": {}}, {"wavelet": {"_0": 4, "_1": 8}}. Their traits give the names with
+//   static std::span<const EnumerationCase<E>> caseNames();   // in the order of cases()
+
+template <typename E>
+concept HasCaseNames = RawValueEnumeration<E> && requires {
+    { EnumerationTraits<E>::caseNames() } -> std::convertible_to<std::span<const EnumerationCase<E>>>;
+};
+
+/// The case name that keys the case's dictionary.
+template <HasCaseNames E> std::string_view caseName(E value) noexcept {
+    for (const auto& c : EnumerationTraits<E>::caseNames())
+        if (c.value == value) return c.text;
+    return {};
+}
+
+/// The case whose name is the one key of the dictionary in `container`; keys that name no case
+/// are passed over. Type mismatch "Invalid number of keys found, expected one." unless exactly one
+/// key names a case.
+template <HasCaseNames E> E decodeCaseKey(const KeyedDecodingContainer& container) {
+    std::optional<E> found;
+    std::size_t count = 0;
+    for (const auto& key : container.allKeys())
+        for (const auto& c : EnumerationTraits<E>::caseNames())
+            if (c.text == key) {
+                found = c.value;
+                ++count;
+                break;
+            }
+    if (count != 1)
+        throw DecodingError(DecodingError::Kind::typeMismatch, container.codingPath(),
+                            "Invalid number of keys found, expected one.");
+    return *found;
+}
 
 } // namespace platform

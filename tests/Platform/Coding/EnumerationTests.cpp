@@ -34,9 +34,41 @@ template <> struct platform::EnumerationTraits<fixture::Slot> {
     }
 };
 
+namespace fixture {
+// A form added by a trait: the case dictionary {"round": {}} instead of the raw value.
+enum class Shape : std::int8_t { round = 0, square = 1 };
+
+struct CaseDictionaryCoding {
+    static void encode(platform::Encoder& encoder, const Shape& value);
+    static Shape decode(platform::Decoder& decoder);
+};
+} // namespace fixture
+
+template <> struct platform::EnumerationTraits<fixture::Shape> {
+    using E = fixture::Shape;
+    using Coding = fixture::CaseDictionaryCoding;
+    static constexpr std::string_view name = "Shape";
+    static std::span<const EnumerationCase<E>> cases() {
+        static constexpr std::array<EnumerationCase<E>, 2> table{{{E::round, "Round"}, {E::square, "Square"}}};
+        return table;
+    }
+    static std::span<const EnumerationCase<E>> caseNames() {
+        static constexpr std::array<EnumerationCase<E>, 2> table{{{E::round, "round"}, {E::square, "square"}}};
+        return table;
+    }
+};
+
+void fixture::CaseDictionaryCoding::encode(platform::Encoder& encoder, const Shape& value) {
+    encoder.container().nestedContainer(platform::caseName(value));
+}
+fixture::Shape fixture::CaseDictionaryCoding::decode(platform::Decoder& decoder) {
+    return platform::decodeCaseKey<Shape>(decoder.container());
+}
+
 namespace {
 
 using fixture::Gauge;
+using fixture::Shape;
 using fixture::Slot;
 
 template <typename T> std::string corruption(const std::string& json) {
@@ -75,6 +107,20 @@ TEST(Enumerations, InvalidRawValuesNameTheRawType) {
     EXPECT_EQ(corruption<Gauge>("3"), "Cannot initialize Gauge from invalid Int32 value 3");
     EXPECT_EQ(corruption<Slot>("2"), "Cannot initialize Slot from invalid Int value 2");
     corruption<Gauge>("4294967296"); // does not fit the raw type
+}
+
+TEST(Enumerations, TraitsChooseAnotherStoredForm) {
+    EXPECT_EQ(platform::JSONEncoder().encode(Shape::square), R"({"square":{}})");
+    EXPECT_EQ(platform::JSONDecoder().decode<Shape>(R"({"other": 1, "round": {}})"), Shape::round);
+    for (const char* json : {R"({})", R"({"round": {}, "square": {}})", R"({"Round": {}})"}) {
+        try {
+            platform::JSONDecoder().decode<Shape>(json);
+            ADD_FAILURE() << json << " decoded";
+        } catch (const platform::DecodingError& error) {
+            EXPECT_EQ(error.kind(), platform::DecodingError::Kind::typeMismatch) << json;
+            EXPECT_EQ(error.debugDescription(), "Invalid number of keys found, expected one.");
+        }
+    }
 }
 
 } // namespace
