@@ -1,15 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "NumericalMethods/Signal/NoiseFilter.hpp"
 #include "NumericalMethods/Wavelets/WlThresholding.hpp"
 #include "NumericalMethods/Wavelets/WlWaveletType.hpp"
-#include "Platform/Coding/Enumeration.hpp"
 
 namespace platform {
 class Encoder;
@@ -22,7 +21,8 @@ namespace numericalmethods {
 /// Stored as a keyed container with one key, the case name, holding "_0" (and "_1" for wavelet).
 class DenoisingFilter {
 public:
-    enum class Kind : std::int64_t { none = 0, smooth = 1, lee = 2, median = 3, wavelet = 4 };
+    /// The filters of NoiseFilter, with their descriptions and case names.
+    using Kind = NoiseFilter::Value;
 
     DenoisingFilter() = default;
     static DenoisingFilter none() { return DenoisingFilter(); }
@@ -73,25 +73,6 @@ private:
 };
 
 } // namespace numericalmethods
-
-/// The descriptions of the kinds and their case names, the keys of the stored form.
-template <> struct platform::EnumerationTraits<numericalmethods::DenoisingFilter::Kind> {
-    using E = numericalmethods::DenoisingFilter::Kind;
-    static constexpr std::string_view name = "DenoisingFilter";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 5> table{{{E::none, "None"},
-                                                                  {E::smooth, "Smooth"},
-                                                                  {E::lee, "Lee Filter"},
-                                                                  {E::median, "Median Filter"},
-                                                                  {E::wavelet, "Wavelet Filter"}}};
-        return table;
-    }
-    static std::span<const EnumerationCase<E>> caseNames() {
-        static constexpr std::array<EnumerationCase<E>, 5> table{
-            {{E::none, "none"}, {E::smooth, "smooth"}, {E::lee, "lee"}, {E::median, "median"}, {E::wavelet, "wavelet"}}};
-        return table;
-    }
-};
 
 template <>
 struct std::hash<numericalmethods::DenoisingFilter> {

@@ -94,7 +94,7 @@ private:
 
 } // namespace numericalmethods
 
-/// allCases: none, smooth, lee, median, wavelet.
+/// allCases: none, smooth, lee, median, wavelet. The case names key DenoisingFilter's stored form.
 template <> struct platform::EnumerationTraits<numericalmethods::NoiseFilter::Value> {
     using E = numericalmethods::NoiseFilter::Value;
     static constexpr std::string_view name = "NoiseFilter";
@@ -104,6 +104,11 @@ template <> struct platform::EnumerationTraits<numericalmethods::NoiseFilter::Va
                                                                   {E::lee, "Lee Filter"},
                                                                   {E::median, "Median Filter"},
                                                                   {E::wavelet, "Wavelet Filter"}}};
+        return table;
+    }
+    static std::span<const EnumerationCase<E>> caseNames() {
+        static constexpr std::array<EnumerationCase<E>, 5> table{
+            {{E::none, "none"}, {E::smooth, "smooth"}, {E::lee, "lee"}, {E::median, "median"}, {E::wavelet, "wavelet"}}};
         return table;
     }
 };
