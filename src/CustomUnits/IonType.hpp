@@ -24,9 +24,9 @@ const std::vector<IonType>& ionTypeCasesList();
 template <> struct platform::EnumerationTraits<customunits::IonType> {
     using E = customunits::IonType;
     static constexpr std::string_view name = "IonType";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 3> table{
-            {{E::anion, "Anion"}, {E::cation, "Cation"}, {E::undefined, "Undefined"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::anion, "Anion"},
+        {E::cation, "Cation"},
+        {E::undefined, "Undefined"},
+    };
 };

@@ -23,11 +23,11 @@ inline const std::vector<Polarity>& polarityCasesList();
 template <> struct platform::EnumerationTraits<customunits::Polarity> {
     using E = customunits::Polarity;
     static constexpr std::string_view name = "Polarity";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 3> table{
-            {{E::positive, "Positive Polarity"}, {E::negative, "Negative Polarity"}, {E::dual, "Dual Polarity"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::positive, "Positive Polarity"},
+        {E::negative, "Negative Polarity"},
+        {E::dual, "Dual Polarity"},
+    };
 };
 
 inline const std::vector<customunits::Polarity>& customunits::polarityCasesList() {

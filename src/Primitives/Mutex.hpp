@@ -58,8 +58,5 @@ private:
 template <> struct platform::EnumerationTraits<primitives::Mutex::MutexType> {
     using E = primitives::Mutex::MutexType;
     static constexpr std::string_view name = "MutexType";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{{E::normal, "normal"}, {E::recursive, "recursive"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::normal, "normal"}, {E::recursive, "recursive"}};
 };

@@ -185,18 +185,15 @@ std::string formulaText(const Atoms& atoms);
 template <> struct platform::EnumerationTraits<chemistry::AtomType> {
     using E = chemistry::AtomType;
     static constexpr std::string_view name = "AtomType";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 7> table{{
-            {E::leftDelimiter, "Left delimiter"},
-            {E::rightDelimiter, "Right delimiter"},
-            {E::leftIsotopeMoleculeDelimiter, "Left isotope delimiter"},
-            {E::rightIsotopeMoleculeDelimiter, "Right isotope delimiter"},
-            {E::atom, "Atom"},
-            {E::isotope, "Isotope"},
-            {E::unknown, "Unknown"},
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::leftDelimiter, "Left delimiter"},
+        {E::rightDelimiter, "Right delimiter"},
+        {E::leftIsotopeMoleculeDelimiter, "Left isotope delimiter"},
+        {E::rightIsotopeMoleculeDelimiter, "Right isotope delimiter"},
+        {E::atom, "Atom"},
+        {E::isotope, "Isotope"},
+        {E::unknown, "Unknown"},
+    };
 };
 
 template <>

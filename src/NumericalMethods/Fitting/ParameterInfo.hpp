@@ -192,13 +192,10 @@ using platform::description;
 template <> struct platform::EnumerationTraits<numericalmethods::ParameterInfo::Side> {
     using E = numericalmethods::ParameterInfo::Side;
     static constexpr std::string_view name = "Side";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 4> table{{
-            {E::rightSided, "Right-sided derivative"},
-            {E::oneSidedAutomatic, "One-sided automatic derivative"},
-            {E::leftSided, "Left-side derivative"},
-            {E::twoSided, "Two-sided derivative"},
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::rightSided, "Right-sided derivative"},
+        {E::oneSidedAutomatic, "One-sided automatic derivative"},
+        {E::leftSided, "Left-side derivative"},
+        {E::twoSided, "Two-sided derivative"},
+    };
 };

@@ -64,10 +64,7 @@ private:
 template <> struct platform::EnumerationTraits<numericalmethods::PeaksFinder::Method> {
     using E = numericalmethods::PeaksFinder::Method;
     static constexpr std::string_view name = "Method";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{{E::localMaxima, "Local Maxima"}, {E::wavelet, "Wavelet"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::localMaxima, "Local Maxima"}, {E::wavelet, "Wavelet"}};
 };
 
 inline std::string_view numericalmethods::PeaksFinder::name(Method method) { return platform::description(method); }

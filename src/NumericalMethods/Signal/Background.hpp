@@ -34,11 +34,12 @@ using platform::description;
 template <> struct platform::EnumerationTraits<numericalmethods::BackgroundModel> {
     using E = numericalmethods::BackgroundModel;
     static constexpr std::string_view name = "BackgroundModel";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 4> table{
-            {{E::none, "None"}, {E::flat, "Flat"}, {E::userAssigned, "User Model"}, {E::constrainedSplines, "Splines"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::none, "None"},
+        {E::flat, "Flat"},
+        {E::userAssigned, "User Model"},
+        {E::constrainedSplines, "Splines"},
+    };
 };
 
 namespace numericalmethods {

@@ -98,19 +98,20 @@ private:
 template <> struct platform::EnumerationTraits<numericalmethods::NoiseFilter::Value> {
     using E = numericalmethods::NoiseFilter::Value;
     static constexpr std::string_view name = "NoiseFilter";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 5> table{{{E::none, "None"},
-                                                                  {E::smooth, "Smooth"},
-                                                                  {E::lee, "Lee Filter"},
-                                                                  {E::median, "Median Filter"},
-                                                                  {E::wavelet, "Wavelet Filter"}}};
-        return table;
-    }
-    static std::span<const EnumerationCase<E>> caseNames() {
-        static constexpr std::array<EnumerationCase<E>, 5> table{
-            {{E::none, "none"}, {E::smooth, "smooth"}, {E::lee, "lee"}, {E::median, "median"}, {E::wavelet, "wavelet"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::none, "None"},
+        {E::smooth, "Smooth"},
+        {E::lee, "Lee Filter"},
+        {E::median, "Median Filter"},
+        {E::wavelet, "Wavelet Filter"},
+    };
+    static constexpr EnumerationCase<E> caseNames[]{
+        {E::none, "none"},
+        {E::smooth, "smooth"},
+        {E::lee, "lee"},
+        {E::median, "median"},
+        {E::wavelet, "wavelet"},
+    };
 };
 
 inline std::string numericalmethods::NoiseFilter::description() const {

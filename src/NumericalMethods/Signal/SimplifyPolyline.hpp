@@ -76,17 +76,14 @@ private:
 template <> struct platform::EnumerationTraits<numericalmethods::SimplifyPolyline::Method> {
     using E = numericalmethods::SimplifyPolyline::Method;
     static constexpr std::string_view name = "Method";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 8> table{{
-            {E::radialDistance, "Radial Distance method"},
-            {E::douglasPeucker, "Douglas Peucker method"},
-            {E::lang, "Lang's method"},
-            {E::opheim, "Opheim method"},
-            {E::reumannWitkam, "Reumann Witkam's method"},
-            {E::nthPoint, "nth Point method"},
-            {E::maxInWindow, "Max. in Window"},
-            {E::absoluteMaxInWindow, "Absolute max. in window"},
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::radialDistance, "Radial Distance method"},
+        {E::douglasPeucker, "Douglas Peucker method"},
+        {E::lang, "Lang's method"},
+        {E::opheim, "Opheim method"},
+        {E::reumannWitkam, "Reumann Witkam's method"},
+        {E::nthPoint, "nth Point method"},
+        {E::maxInWindow, "Max. in Window"},
+        {E::absoluteMaxInWindow, "Absolute max. in window"},
+    };
 };

@@ -31,21 +31,18 @@ enum class ImproperIntegral : std::int64_t {
 template <> struct platform::EnumerationTraits<numericalmethods::ImproperIntegral> {
     using E = numericalmethods::ImproperIntegral;
     static constexpr std::string_view name = "ImproperIntegral";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 10> table{{
-            {E::normal, "normal"},
-            {E::midpnt, "midpnt"},
-            {E::infiniteRange, "infiniteRange"},
-            {E::midinf, "midinf"},
-            {E::lowerSingularity, "lowerSingularity"},
-            {E::midsql, "midsql"},
-            {E::upperSingularity, "upperSingularity"},
-            {E::midsqu, "midsqu"},
-            {E::upperInfinity, "upperInfinity"},
-            {E::midexp, "midexp"},
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::normal, "normal"},
+        {E::midpnt, "midpnt"},
+        {E::infiniteRange, "infiniteRange"},
+        {E::midinf, "midinf"},
+        {E::lowerSingularity, "lowerSingularity"},
+        {E::midsql, "midsql"},
+        {E::upperSingularity, "upperSingularity"},
+        {E::midsqu, "midsqu"},
+        {E::upperInfinity, "upperInfinity"},
+        {E::midexp, "midexp"},
+    };
 };
 
 namespace numericalmethods {

@@ -202,8 +202,5 @@ std::uint64_t exactCoefficient(const std::vector<std::int64_t>& partition, Multi
 template <> struct platform::EnumerationTraits<numericalmethods::Multinomial::Method> {
     using E = numericalmethods::Multinomial::Method;
     static constexpr std::string_view name = "Method";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{{E::barber, "barber"}, {E::recursive, "recursive"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::barber, "barber"}, {E::recursive, "recursive"}};
 };

@@ -21,11 +21,11 @@ enum class WaveletType : std::int64_t {
 template <> struct platform::EnumerationTraits<numericalmethods::WaveletType> {
     using E = numericalmethods::WaveletType;
     static constexpr std::string_view name = "WaveletType";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 3> table{
-            {{E::morlet, "morlet"}, {E::dogOrder4, "dogOrder4"}, {E::dogOrder2, "dogOrder2"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::morlet, "morlet"},
+        {E::dogOrder4, "dogOrder4"},
+        {E::dogOrder2, "dogOrder2"},
+    };
 };
 
 namespace numericalmethods {

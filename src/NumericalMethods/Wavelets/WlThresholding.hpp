@@ -23,14 +23,13 @@ enum class WlThresholding : std::int64_t {
 template <> struct platform::EnumerationTraits<numericalmethods::WlThresholding> {
     using E = numericalmethods::WlThresholding;
     static constexpr std::string_view name = "WlThresholding";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 5> table{{{E::visu, "Visually Adaptive"},
-                                                                  {E::sure, "SURE"},
-                                                                  {E::hybrid, "Hybrid"},
-                                                                  {E::minMax, "MinMax"},
-                                                                  {E::mad, "MAD"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::visu, "Visually Adaptive"},
+        {E::sure, "SURE"},
+        {E::hybrid, "Hybrid"},
+        {E::minMax, "MinMax"},
+        {E::mad, "MAD"},
+    };
 };
 
 namespace numericalmethods {

@@ -29,16 +29,15 @@ enum class WlWaveletType : std::int64_t {
 template <> struct platform::EnumerationTraits<numericalmethods::WlWaveletType> {
     using E = numericalmethods::WlWaveletType;
     static constexpr std::string_view name = "WlWaveletType";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 7> table{{{E::haar, "Haar"},
-                                                                  {E::beylkin, "Beylkin"},
-                                                                  {E::coiflet, "Coiflet"},
-                                                                  {E::daubechies, "Daubechies"},
-                                                                  {E::symlet, "Symlet"},
-                                                                  {E::vaidyanathan, "Vaidyanathan"},
-                                                                  {E::battle, "Battle"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::haar, "Haar"},
+        {E::beylkin, "Beylkin"},
+        {E::coiflet, "Coiflet"},
+        {E::daubechies, "Daubechies"},
+        {E::symlet, "Symlet"},
+        {E::vaidyanathan, "Vaidyanathan"},
+        {E::battle, "Battle"},
+    };
 };
 
 namespace numericalmethods {

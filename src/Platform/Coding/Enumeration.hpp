@@ -9,18 +9,18 @@
 //   template <> struct platform::EnumerationTraits<chemistry::IonCharge> {
 //       using E = chemistry::IonCharge;
 //       static constexpr std::string_view name = "IonCharge";       // type name in error texts
-//       static std::span<const EnumerationCase<E>> cases() {        // declaration order
-//           static constexpr std::array<EnumerationCase<E>, 2> table{{{E::neutral, "neutral"},
-//                                                                     {E::single, "+1"}}};
-//           return table;
-//       }
+//       static constexpr EnumerationCase<E> cases[]{{E::neutral, "neutral"}, {E::single, "+1"}};
 //       // Optional members:
 //       static constexpr bool listable = true;                      // allCases<E>() (default true)
 //       static constexpr std::optional<E> textDefault = E::neutral; // enumFromText<E>, falling back
 //       static constexpr bool failableTextInitialiser = true;       // or: enumFromText<E> -> optional
-//       static std::span<const EnumerationCase<E>> textCases();     // texts read, where not cases()
+//       static constexpr EnumerationCase<E> textCases[]{...};       // texts read, where not cases
+//       static constexpr EnumerationCase<E> caseNames[]{...};       // keys of a case dictionary
 //       using Coding = ...;                                         // another stored form (below)
 //   };
+//
+// Every table (cases, textCases, caseNames) lists the cases in declaration order; it may also be
+// a static function giving a std::span, for a table defined in a source file.
 //
 // Specialise the traits right after the enumeration, before anything uses these functions on it:
 // a use before the specialisation does not see it.
@@ -52,11 +52,39 @@ template <typename E> struct EnumerationCase {
 /// Specialised per enumeration; see the example at the top of this file.
 template <typename E> struct EnumerationTraits;
 
+namespace detail {
+
+template <typename Table, typename E>
+concept CaseTable = std::convertible_to<Table, std::span<const EnumerationCase<E>>>;
+
+// Each table of the traits is an array or a function giving a span; these read either.
+template <typename E> std::span<const EnumerationCase<E>> cases() noexcept {
+    if constexpr (requires { EnumerationTraits<E>::cases(); }) return EnumerationTraits<E>::cases();
+    else return EnumerationTraits<E>::cases;
+}
+template <typename E> std::span<const EnumerationCase<E>> textCases() noexcept {
+    if constexpr (requires { EnumerationTraits<E>::textCases(); }) return EnumerationTraits<E>::textCases();
+    else if constexpr (requires { EnumerationTraits<E>::textCases; }) return EnumerationTraits<E>::textCases;
+    else return cases<E>();
+}
+template <typename E> std::span<const EnumerationCase<E>> caseNames() noexcept {
+    if constexpr (requires { EnumerationTraits<E>::caseNames(); }) return EnumerationTraits<E>::caseNames();
+    else return EnumerationTraits<E>::caseNames;
+}
+
+} // namespace detail
+
 template <typename E>
-concept RawValueEnumeration = std::is_enum_v<E> && requires {
-    { EnumerationTraits<E>::name } -> std::convertible_to<std::string_view>;
-    { EnumerationTraits<E>::cases() } -> std::convertible_to<std::span<const EnumerationCase<E>>>;
-};
+concept RawValueEnumeration =
+    std::is_enum_v<E> &&
+    requires {
+        { EnumerationTraits<E>::name } -> std::convertible_to<std::string_view>;
+    } &&
+    (requires {
+        { EnumerationTraits<E>::cases() } -> detail::CaseTable<E>;
+    } || requires {
+        { EnumerationTraits<E>::cases } -> detail::CaseTable<E>;
+    });
 
 namespace detail {
 
@@ -86,14 +114,14 @@ template <RawValueEnumeration E> constexpr std::underlying_type_t<E> rawValue(E 
 
 /// The case with this raw value, or nothing when no case has it.
 template <RawValueEnumeration E> std::optional<E> enumFromRawValue(std::int64_t raw) noexcept {
-    for (const auto& c : EnumerationTraits<E>::cases())
+    for (const auto& c : detail::cases<E>())
         if (static_cast<std::int64_t>(rawValue(c.value)) == raw) return c.value;
     return std::nullopt;
 }
 
 /// The case's text (its name, with the exceptions the enumeration gives).
 template <RawValueEnumeration E> std::string_view description(E value) noexcept {
-    for (const auto& c : EnumerationTraits<E>::cases())
+    for (const auto& c : detail::cases<E>())
         if (c.value == value) return c.text;
     return {};
 }
@@ -110,15 +138,6 @@ concept HasFailableTextInitialiser = RawValueEnumeration<E> && requires {
 
 template <typename E>
 concept HasTextInitialiser = HasFallbackTextInitialiser<E> || HasFailableTextInitialiser<E>;
-
-namespace detail {
-/// The texts the text initialiser reads: textCases() where the enumeration reads other texts
-/// than it shows, else cases().
-template <typename E> std::span<const EnumerationCase<E>> textCases() {
-    if constexpr (requires { EnumerationTraits<E>::textCases(); }) return EnumerationTraits<E>::textCases();
-    else return EnumerationTraits<E>::cases();
-}
-} // namespace detail
 
 /// The case whose text equals `text` exactly (every byte counts; a case with an empty text is
 /// never read). Otherwise the enumeration's default case, or nothing where the initialiser is
@@ -152,7 +171,7 @@ template <typename E>
 const std::vector<E>& allCases() {
     static const std::vector<E> cases = [] {
         std::vector<E> result;
-        for (const auto& c : EnumerationTraits<E>::cases()) result.push_back(c.value);
+        for (const auto& c : detail::cases<E>()) result.push_back(c.value);
         return result;
     }();
     return cases;
@@ -193,17 +212,16 @@ struct EnumerationCoding<E> {
 template <RawValueEnumeration E> struct Codable<E> : detail::EnumerationCoding<E>::type {};
 
 // Enumerations whose cases (some with payloads) are stored as a dictionary with one key, the
-// case name: {"none": {}}, {"wavelet": {"_0": 4, "_1": 8}}. Their traits give the names with
-//   static std::span<const EnumerationCase<E>> caseNames();   // in the order of cases()
+// case name: {"none": {}}, {"wavelet": {"_0": 4, "_1": 8}}. Their traits give the names in the
+// table caseNames.
 
 template <typename E>
-concept HasCaseNames = RawValueEnumeration<E> && requires {
-    { EnumerationTraits<E>::caseNames() } -> std::convertible_to<std::span<const EnumerationCase<E>>>;
-};
+concept HasCaseNames = RawValueEnumeration<E> && (requires { EnumerationTraits<E>::caseNames(); } ||
+                                                  requires { EnumerationTraits<E>::caseNames; });
 
 /// The case name that keys the case's dictionary.
 template <HasCaseNames E> std::string_view caseName(E value) noexcept {
-    for (const auto& c : EnumerationTraits<E>::caseNames())
+    for (const auto& c : detail::caseNames<E>())
         if (c.value == value) return c.text;
     return {};
 }
@@ -215,7 +233,7 @@ template <HasCaseNames E> E decodeCaseKey(const KeyedDecodingContainer& containe
     std::optional<E> found;
     std::size_t count = 0;
     for (const auto& key : container.allKeys())
-        for (const auto& c : EnumerationTraits<E>::caseNames())
+        for (const auto& c : detail::caseNames<E>())
             if (c.text == key) {
                 found = c.value;
                 ++count;

@@ -20,11 +20,8 @@ enum class IonType : std::int64_t { cation = 0, anion = 1, undefined = 2 };
 
 template <> struct platform::EnumerationTraits<IonType> {
     static constexpr std::string_view name = "IonType";
-    static std::span<const EnumerationCase<IonType>> cases() {
-        static constexpr std::array<EnumerationCase<IonType>, 3> table{
-            {{IonType::cation, "cation"}, {IonType::anion, "anion"}, {IonType::undefined, "undefined"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<IonType> cases[]{
+        {IonType::cation, "cation"}, {IonType::anion, "anion"}, {IonType::undefined, "undefined"}};
 };
 
 namespace {

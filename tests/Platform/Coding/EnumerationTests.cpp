@@ -18,20 +18,14 @@ template <> struct platform::EnumerationTraits<fixture::Gauge> {
     using E = fixture::Gauge;
     static constexpr std::string_view name = "Gauge";
     static constexpr std::optional<E> textDefault = E::off;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 3> table{{{E::fine, "Fine"}, {E::coarse, "coarse"}, {E::off, "off"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::fine, "Fine"}, {E::coarse, "coarse"}, {E::off, "off"}};
 };
 
 template <> struct platform::EnumerationTraits<fixture::Slot> {
     using E = fixture::Slot;
     static constexpr std::string_view name = "Slot";
     static constexpr bool listable = false;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{{E::first, "first"}, {E::last, "last"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::first, "first"}, {E::last, "last"}};
 };
 
 namespace fixture {
@@ -48,14 +42,8 @@ template <> struct platform::EnumerationTraits<fixture::Shape> {
     using E = fixture::Shape;
     using Coding = fixture::CaseDictionaryCoding;
     static constexpr std::string_view name = "Shape";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{{E::round, "Round"}, {E::square, "Square"}}};
-        return table;
-    }
-    static std::span<const EnumerationCase<E>> caseNames() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{{E::round, "round"}, {E::square, "square"}}};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::round, "Round"}, {E::square, "Square"}};
+    static constexpr EnumerationCase<E> caseNames[]{{E::round, "round"}, {E::square, "square"}};
 };
 
 void fixture::CaseDictionaryCoding::encode(platform::Encoder& encoder, const Shape& value) {
@@ -93,6 +81,9 @@ TEST(Enumerations, TableGivesRawValuesTextsAndOrder) {
     EXPECT_EQ(platform::allCases<Gauge>(), (std::vector{Gauge::fine, Gauge::coarse, Gauge::off}));
     static_assert(platform::ListableEnumeration<Gauge> && !platform::ListableEnumeration<Slot>);
     static_assert(platform::HasTextInitialiser<Gauge> && !platform::HasTextInitialiser<Slot>);
+    enum class Plain { one };
+    static_assert(!platform::RawValueEnumeration<Plain>); // no traits: none of these functions
+
 }
 
 TEST(Enumerations, CodedAsRawValueInBothFormats) {
