@@ -100,7 +100,7 @@ template <typename Raw> constexpr std::string_view swiftIntegerName() {
 } // namespace detail
 
 /// The case table of an enumeration that keeps more columns per case: each entry's `value` with
-/// the text in column `text`. Lets cases() (and textCases()) be views of one table of entries.
+/// the text in column `text`. Lets the traits' tables be views of one table of entries.
 template <typename Entry, std::size_t N>
 constexpr auto enumerationCases(const std::array<Entry, N>& entries, std::string_view Entry::*text) {
     std::array<EnumerationCase<decltype(Entry::value)>, N> result{};

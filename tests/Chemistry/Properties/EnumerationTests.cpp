@@ -101,6 +101,8 @@ TEST(PhysicalProperties, TextsIncludingZeroWidthSpaces) {
     EXPECT_EQ(platform::enumFromText<StateOfMatter>("Artificial"), StateOfMatter::arteficial);
     EXPECT_FALSE(platform::enumFromText<StateOfMatter>("Arteficial"));
     EXPECT_FALSE(platform::enumFromText<StateOfMatter>("Unknown"));
+    EXPECT_FALSE(platform::enumFromText<StateOfMatter>("")); // unknown has no text to read
+    EXPECT_FALSE(platform::enumFromText<ElementCategory>(""));
     EXPECT_EQ(description(StateOfMatter::gaseous), "Gaseous Element");
     EXPECT_EQ(platform::enumFromText<MagneticOrdering>("diamagnetic"), MagneticOrdering::diamagnetic);
     EXPECT_EQ(description(MagneticOrdering::diamagnetic), zwsp + "diamagnetic");
