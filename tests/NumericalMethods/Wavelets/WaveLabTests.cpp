@@ -474,3 +474,28 @@ TEST(WlThresholdingTests, MinMaxUsesTheTableEntryOfEveryLength) {
         EXPECT_EQ(r.back(), 0.0f) << J;
     }
 }
+
+// Long enough for each level to be computed in many blocks, so that the in-place inverse overwrites
+// details before the last block wraps around to the first ones; one workspace serves every length.
+TEST(WaveLabTransformTests, BlockwiseTransformsOfLongSignalsEqualTheLevelByLevelComposition) {
+    detail::WaveletWorkspace work;
+    for (const Member m : {Member{WlWaveletType::daubechies, 4}, Member{WlWaveletType::coiflet, 5},
+                           Member{WlWaveletType::battle, 5}}) {
+        const auto h = makeOrthonormalWaveletFilter(m.type, m.parameter);
+        for (std::size_t n : {4096u, 64u, 1024u}) {
+            const auto x = randomSignal(n, unsigned(n + 3 * h.size()));
+            const std::int64_t J = dyadLength(x);
+            for (std::int64_t L : {std::int64_t{0}, std::int64_t{3}, J - 1}) {
+                for (std::size_t k : {0u, 7u}) {
+                    const std::string what = fmt::format("{} n {} L {} shift {}", label(m), n, L, k);
+                    std::vector<float> w(n);
+                    detail::forwardWaveletTransform(x.data(), n, h, L, w.data(), work, k);
+                    expectSameValues(w, plainForward(shifted(x, std::int64_t(k)), h, L), "forward " + what);
+                    const auto expected = plainInverse(w, h, L);
+                    detail::inverseWaveletTransform(w.data(), n, h, L, w.data(), work);
+                    expectSameValues(w, expected, "in place " + what);
+                }
+            }
+        }
+    }
+}
