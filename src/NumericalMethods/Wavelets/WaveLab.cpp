@@ -181,9 +181,24 @@ float* storage(std::vector<float>& buffer, std::size_t size) {
     return buffer.data();
 }
 
-/// Outputs per block of a level: a power of two, so that the blocks tile the level, and at least the
-/// filter's length, which the in-place inverse relies on.
-std::size_t blockOutputs(std::size_t p) { return std::bit_ceil(std::max<std::size_t>(64, p)); }
+/// The block size of a level of `half` outputs and its two windows in the workspace, each holding the
+/// block's samples extended by `pad` = p/2 on both sides. Outside the smallest levels a block is a
+/// power of two, so that the blocks tile the level, and at least the filter's length, which the
+/// in-place inverse relies on.
+struct BlockWindows {
+    std::size_t block;
+    std::size_t pad;
+    float* first;
+    float* second;
+};
+
+BlockWindows blockWindows(std::size_t half, std::size_t p, detail::WaveletWorkspace& work) {
+    const std::size_t block = std::min(half, std::bit_ceil(std::max<std::size_t>(64, p)));
+    const std::size_t pad = p / 2;
+    const std::size_t width = block + 2 * pad;
+    float* first = storage(work.windows, 2 * width);
+    return {block, pad, first, first + width};
+}
 
 /// even[t] = s[2(first + t)] and odd[t] = s[2(first + t) + 1] for t < length, where s[i] is
 /// x[(i + start) mod n] (n a power of two; `first` may be negative).
@@ -235,11 +250,7 @@ void analyseLevel(const float* x, std::size_t n, std::size_t start, const std::v
                   float* detail, detail::WaveletWorkspace& work) {
     const std::size_t half = n / 2;
     const std::size_t p = h.size();
-    const std::size_t pad = p / 2;
-    const std::size_t block = std::min(half, blockOutputs(p));
-    const std::size_t width = block + 2 * pad;
-    float* evenWindow = storage(work.windows, 2 * width);
-    float* oddWindow = evenWindow + width;
+    const auto [block, pad, evenWindow, oddWindow] = blockWindows(half, p, work);
     // Within a block starting at m0, even[t] = s[2(m0 + t)] and odd[t] = s[2(m0 + t) + 1], t ≥ −pad.
     const float* even = evenWindow + pad;
     const float* odd = oddWindow + pad;
@@ -271,11 +282,7 @@ void analyseLevel(const float* x, std::size_t n, std::size_t start, const std::v
 void synthesiseLevel(const float* c, const float* d, const float* dHead, std::size_t half, const std::vector<float>& h,
                      float* y, detail::WaveletWorkspace& work) {
     const std::size_t p = h.size();
-    const std::size_t pad = p / 2;
-    const std::size_t block = std::min(half, blockOutputs(p));
-    const std::size_t width = block + 2 * pad;
-    float* cWindow = storage(work.windows, 2 * width);
-    float* dWindow = cWindow + width;
+    const auto [block, pad, cWindow, dWindow] = blockWindows(half, p, work);
     const float* cs = cWindow + pad;
     const float* ds = dWindow + pad;
     auto& taps = work.taps;
