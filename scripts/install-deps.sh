@@ -14,7 +14,9 @@ packages=(
   # logging and text
   libfmt-dev libspdlog-dev
   # numerics
-  libeigen3-dev liblapack-dev libblas-dev
+  libeigen3-dev liblapack-dev libblas-dev libfftw3-dev
+  # reference implementations the benchmarks compare against
+  libcminpack-dev
   # network, digests, identifiers
   libcurl4-openssl-dev libssl-dev uuid-dev
   # generators of the committed data tables (scripts/)
