@@ -18,15 +18,18 @@ std::vector<T> gaussModel(const std::vector<T>& x, const std::vector<T>& a) {
     const std::size_t count = a.size();
     if (count < 3 || count > 6) return {};
     std::vector<T> result(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const T z = (x[i] - a[1]) / a[2];
-        const T g = a[0] * std::exp(T(-0.5) * z * z);
-        switch (count) {
-        case 3: result[i] = g; break;
-        case 4: result[i] = a[3] + g; break;
-        case 5: result[i] = a[4] * x[i] + (a[3] + g); break;
-        default: result[i] = a[3] + a[4] * x[i] + x[i] * (a[5] * x[i]) + g; break;
+    // One loop per parameter count, so that the loops carry no branch.
+    const auto fill = [&](auto value) {
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const T z = (x[i] - a[1]) / a[2];
+            result[i] = value(x[i], a[0] * std::exp(T(-0.5) * z * z));
         }
+    };
+    switch (count) {
+    case 3: fill([](T, T g) { return g; }); break;
+    case 4: fill([&](T, T g) { return a[3] + g; }); break;
+    case 5: fill([&](T xi, T g) { return a[4] * xi + (a[3] + g); }); break;
+    default: fill([&](T xi, T g) { return a[3] + a[4] * xi + xi * (a[5] * xi) + g; }); break;
     }
     return result;
 }

@@ -176,10 +176,12 @@ private:
     void tieParameters(std::vector<double>& parameters) const;
     void tieErrors(std::vector<double>& errors) const;
     std::vector<double> expandParameters(const std::vector<double>& freeValues) const;
+    /// The full list of the free values into `full`, ties applied, reusing its storage.
+    void fullParameters(const std::vector<double>& freeValues, std::vector<double>& full) const;
     std::vector<double> residuals(const Hooks& hooks, std::vector<double>& parameters) const;
     double enorm(std::span<const double> v) const { return mpfit::enorm(v, fastNorm); }
-    mpfit::ColumnMatrix fdjac2(const Hooks& hooks, const std::vector<double>& freeValues,
-                               const std::vector<double>& fvec, const std::vector<double>& fullParameters) const;
+    void fdjac2(const Hooks& hooks, const std::vector<double>& freeValues, const std::vector<double>& fvec,
+                const std::vector<double>& fullParameters, mpfit::ColumnMatrix& fjac) const;
     void reportStatus(const Hooks& hooks, const std::vector<double>& fullParameters, std::int64_t iteration,
                       std::int64_t degreesOfFreedom, double fnorm) const;
     MPFitResult makeResult(const Hooks& hooks, const std::vector<double>& freeValues, const mpfit::RowMatrix& r,

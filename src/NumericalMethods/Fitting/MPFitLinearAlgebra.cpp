@@ -70,7 +70,7 @@ void qrfac(ColumnMatrix& a, bool pivot, std::vector<std::size_t>& ipvt, std::vec
         double ajnorm = std::sqrt(sumOfSquares(pivotColumn.subspan(j)));
         if (ajnorm == 0.0) continue;
         if (pivotColumn[j] < 0.0) ajnorm = -ajnorm;
-        for (std::size_t i = j; i < m; ++i) pivotColumn[i] /= ajnorm;
+        elementwise(j, m, pivotColumn.data(), [ajnorm](auto v) { return v / ajnorm; }, pivotColumn.data());
         pivotColumn[j] += 1.0;
 
         for (std::size_t k = j + 1; k < n; ++k) {
@@ -79,7 +79,8 @@ void qrfac(ColumnMatrix& a, bool pivot, std::vector<std::size_t>& ipvt, std::vec
                 double sum = 0.0;
                 for (std::size_t i = j; i < m; ++i) sum += column[i] * pivotColumn[i];
                 const double temp = sum / pivotColumn[j];
-                for (std::size_t i = j; i < m; ++i) column[i] -= temp * pivotColumn[i];
+                elementwise(j, m, column.data(), [temp](auto c, auto p) { return c - temp * p; }, column.data(),
+                            pivotColumn.data());
             }
             if (!pivot || rdiag[k] == 0.0) continue;
             const double t = column[j] / rdiag[k];
