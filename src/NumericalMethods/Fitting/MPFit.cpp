@@ -174,7 +174,6 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
     parameters_.resize(npar);
     settings_.assign(npar, Parameter{});
     // Each field is read once: every read is a trip through the descriptions' shared queue.
-    std::vector<std::optional<platform::UUID>> targets(npar);
     anyTied_ = false;
     for (std::size_t i = 0; i < npar; ++i) {
         const auto& info = *parameterInfo[i];
@@ -189,13 +188,13 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
         s.step = info.step();
         s.relStep = info.relStep();
         s.side = info.side();
-        targets[i] = info.tiedToUUID();
-        if (targets[i]) anyTied_ = true;
+        s.tiedTo = info.tiedToUUID();
+        if (s.tiedTo) anyTied_ = true;
     }
 
     for (std::size_t i = 0; i < npar; ++i) {
         const auto& info = parameterInfo[i];
-        const auto& target = targets[i];
+        const auto& target = settings_[i].tiedTo;
         if (!target) continue;
         const auto match = std::find_if(parameterInfo.begin(), parameterInfo.end(),
                                         [&](const auto& candidate) { return candidate->uuid() == *target; });
@@ -296,9 +295,13 @@ void MPFit::fullParameters(const std::vector<double>& freeValues, std::vector<do
     tieParameters(full);
 }
 
-std::vector<double> MPFit::residuals(const Hooks& hooks, std::vector<double>& parameters) const {
+void MPFit::residuals(const Hooks& hooks, std::vector<double>& parameters, std::vector<double>& model) const {
     tieParameters(parameters);
-    std::vector<double> model = function(x, parameters, externalParameters);
+    if (modelValues_) {
+        modelValues_(x, parameters, model);
+    } else {
+        model = function(x, parameters, externalParameters);
+    }
     const std::size_t m = y.size();
     // Too few values would be read past their end; values beyond the data points are not read.
     if (model.size() < m) {
@@ -312,7 +315,6 @@ std::vector<double> MPFit::residuals(const Hooks& hooks, std::vector<double>& pa
     } else {
         elementwise(0, m, model.data(), [](auto yi, auto fi) { return yi - fi; }, y.data(), model.data());
     }
-    return model;
 }
 
 void MPFit::fdjac2(const Hooks& hooks, const std::vector<double>& freeValues, const std::vector<double>& fvec,
@@ -341,18 +343,18 @@ void MPFit::fdjac2(const Hooks& hooks, const std::vector<double>& freeValues, co
     }
 
     // One working list for every evaluation, refilled each time (the model call applies the ties).
-    std::vector<double> shifted;
+    std::vector<double> shifted, r1, r2;
     for (std::size_t j = 0; j < n; ++j) {
         const auto position = static_cast<std::size_t>(iFree[j]);
         const double h = steps[j];
         shifted.assign(fullParameters.begin(), fullParameters.end());
         shifted[position] += h;
-        const std::vector<double> r1 = residuals(hooks, shifted);
+        residuals(hooks, shifted, r1);
         std::span<double> column = fjac.column(j);
         if (settings_[position].side == ParameterInfo::Side::twoSided) {
             shifted.assign(fullParameters.begin(), fullParameters.end());
             shifted[position] = fullParameters[position] - h;
-            const std::vector<double> r2 = residuals(hooks, shifted);
+            residuals(hooks, shifted, r2);
             elementwise(0, m, column.data(), [h](auto a, auto b) { return (a - b) / (2.0 * h); }, r1.data(),
                         r2.data());
         } else {
@@ -380,7 +382,8 @@ MPFitResult MPFit::iterate(const Hooks& hooks) {
     constexpr double eps = machinePrecision;
 
     // Start: residuals at the start values (which receive the tied values).
-    std::vector<double> fvec = residuals(hooks, parameters_);
+    std::vector<double> fvec, wa4;
+    residuals(hooks, parameters_, fvec);
     double fnorm = enorm(fvec);
 
     std::vector<double> xFree(n);
@@ -560,7 +563,7 @@ MPFitResult MPFit::iterate(const Hooks& hooks) {
 
             trialFull.assign(parameters_.begin(), parameters_.end());
             for (std::size_t j = 0; j < n; ++j) trialFull[static_cast<std::size_t>(iFree[j])] = trial[j];
-            std::vector<double> wa4 = residuals(hooks, trialFull);
+            residuals(hooks, trialFull, wa4);
             const double fnorm1 = enorm(wa4);
 
             double actred = -1.0;
@@ -594,7 +597,7 @@ MPFitResult MPFit::iterate(const Hooks& hooks) {
             if (ratio >= 1e-4) {
                 xFree = trial;
                 for (std::size_t j = 0; j < n; ++j) wa2[j] = diag[j] * xFree[j];
-                fvec = std::move(wa4);
+                fvec.swap(wa4);
                 xnorm = enorm(wa2);
                 fnorm = fnorm1;
                 ++iteration;
@@ -653,10 +656,11 @@ MPFitResult MPFit::makeResult(const Hooks& hooks, const std::vector<double>& fre
     return result;
 }
 
-MPFitResult detail::fitWithDefaultSettings(MPFit::Function model, const std::vector<double>& x,
-                                           const std::vector<double>& y, const std::vector<double>& dy,
-                                           const std::vector<double>& a, bool verbose) {
-    MPFit fitter(std::move(model));
+namespace {
+
+// One description with default settings per starting value, `dy` as the errors.
+MPFitResult fitWithDefaults(MPFit& fitter, const std::vector<double>& x, const std::vector<double>& y,
+                            const std::vector<double>& dy, const std::vector<double>& a, bool verbose) {
     std::vector<std::shared_ptr<ParameterInfo>> parameterInfo;
     parameterInfo.reserve(a.size());
     for (double value : a) {
@@ -665,6 +669,28 @@ MPFitResult detail::fitWithDefaultSettings(MPFit::Function model, const std::vec
         parameterInfo.push_back(std::move(info));
     }
     return fitter.fitData(x, y, dy, std::nullopt, parameterInfo, std::nullopt, verbose, 1e-10, 1e-10, 1e-10, 1);
+}
+
+} // namespace
+
+MPFitResult detail::fitWithDefaultSettings(MPFit::Function model, const std::vector<double>& x,
+                                           const std::vector<double>& y, const std::vector<double>& dy,
+                                           const std::vector<double>& a, bool verbose) {
+    MPFit fitter(std::move(model));
+    return fitWithDefaults(fitter, x, y, dy, a, verbose);
+}
+
+MPFitResult detail::fitWithDefaultSettings(ModelValues model, const std::vector<double>& x,
+                                           const std::vector<double>& y, const std::vector<double>& dy,
+                                           const std::vector<double>& a, bool verbose) {
+    MPFit fitter([model](const std::vector<double>& x, const std::vector<double>& parameters,
+                         const std::optional<std::vector<double>>&) {
+        std::vector<double> values;
+        model(x, parameters, values);
+        return values;
+    });
+    fitter.modelValues_ = model;
+    return fitWithDefaults(fitter, x, y, dy, a, verbose);
 }
 
 std::vector<double> detail::toDouble(const std::vector<float>& values) {

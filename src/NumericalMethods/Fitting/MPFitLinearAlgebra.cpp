@@ -100,7 +100,9 @@ void qrsolv(RowMatrix& r, std::span<const std::size_t> ipvt, std::span<const dou
     const std::size_t n = r.size();
     x.assign(n, 0.0);
     sdiag.assign(n, 0.0);
-    std::vector<double> w(qtb.begin(), qtb.begin() + static_cast<std::ptrdiff_t>(n));
+    // Working vectors of this thread, kept between calls: a fit calls this a few times per step.
+    thread_local std::vector<double> w;
+    w.assign(qtb.begin(), qtb.begin() + static_cast<std::ptrdiff_t>(n));
 
     // Copy R into the lower triangle and keep its diagonal.
     for (std::size_t j = 0; j < n; ++j) {
@@ -165,7 +167,8 @@ double lmpar(double delta, double par, RowMatrix& r, std::span<const std::size_t
     const std::size_t n = r.size();
     x.assign(n, 0.0);
     wa2.assign(n, 0.0);
-    std::vector<double> wa1(n, 0.0);
+    thread_local std::vector<double> wa1, sdiag, scaledDiag;
+    wa1.assign(n, 0.0);
 
     // Gauss-Newton direction; a rank-deficient R gives a least-squares solution.
     double largestDiagonal = 0.0;
@@ -221,8 +224,7 @@ double lmpar(double delta, double par, RowMatrix& r, std::span<const std::size_t
     par = std::min(std::max(par, parl), paru);
     if (par == 0.0) par = gnorm / dxnorm;
 
-    std::vector<double> sdiag;
-    std::vector<double> scaledDiag(n, 0.0);
+    scaledDiag.assign(n, 0.0);
     for (int pass = 1; pass <= 10; ++pass) {
         if (par == 0.0) par = std::max(smallestPositive, 0.001 * paru);
         const double root = std::sqrt(par);
