@@ -82,7 +82,8 @@ MPFitResult MPFit::run(const Hooks& hooks, const std::vector<double>& x, const s
                        const std::optional<std::vector<double>>& weights,
                        const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
                        const std::optional<std::vector<double>>& externalParameters, bool verbose,
-                       double ftolerance, double xtolerance, double gtolerance, std::int64_t progressUnitCount) {
+                       double ftolerance, double xtolerance, double gtolerance, std::int64_t progressUnitCount,
+                       std::span<const double> defaultStarts) {
     // The unit count divides the iteration limit and the iteration number.
     if (progressUnitCount < 1) {
         fail(hooks, MPFitErrorKind::failedImproperInputParameters,
@@ -94,7 +95,7 @@ MPFitResult MPFit::run(const Hooks& hooks, const std::vector<double>& x, const s
     this->ftolerance = ftolerance;
     this->xtolerance = xtolerance;
     this->gtolerance = gtolerance;
-    setup(hooks, x, y, errors, weights, parameterInfo, externalParameters);
+    setup(hooks, x, y, errors, weights, parameterInfo, externalParameters, defaultStarts);
     return iterate(hooks);
 }
 
@@ -130,9 +131,11 @@ void MPFit::setErrors(const std::vector<double>& errors) {
 void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::vector<double>& y,
                   const std::optional<std::vector<double>>& errors, const std::optional<std::vector<double>>& weights,
                   const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
-                  const std::optional<std::vector<double>>& externalParameters) {
+                  const std::optional<std::vector<double>>& externalParameters,
+                  std::span<const double> defaultStarts) {
     using enum MPFitErrorKind;
-    if (parameterInfo.empty() || x.empty() || y.empty()) {
+    const bool described = !parameterInfo.empty();
+    if ((!described && defaultStarts.empty()) || x.empty() || y.empty()) {
         fail(hooks, failedImproperInputParameters, "No parameter info provided");
     }
     if (std::any_of(parameterInfo.begin(), parameterInfo.end(), [](const auto& p) { return !p; })) {
@@ -170,12 +173,14 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
     }
 
     this->parameterInfo = parameterInfo;
-    const std::size_t npar = parameterInfo.size();
+    const std::size_t npar = described ? parameterInfo.size() : defaultStarts.size();
+    parameters_.assign(defaultStarts.begin(), defaultStarts.end());
     parameters_.resize(npar);
     settings_.assign(npar, Parameter{});
     // Each field is read once: every read is a trip through the descriptions' shared queue.
+    // Default settings have no ties, step bounds or limits, so no check below names a description.
     anyTied_ = false;
-    for (std::size_t i = 0; i < npar; ++i) {
+    for (std::size_t i = 0; described && i < npar; ++i) {
         const auto& info = *parameterInfo[i];
         parameters_[i] = info.value();
         Parameter& s = settings_[i];
@@ -192,7 +197,7 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
         if (s.tiedTo) anyTied_ = true;
     }
 
-    for (std::size_t i = 0; i < npar; ++i) {
+    for (std::size_t i = 0; anyTied_ && i < npar; ++i) {
         const auto& info = parameterInfo[i];
         const auto& target = settings_[i].tiedTo;
         if (!target) continue;
@@ -656,11 +661,10 @@ MPFitResult MPFit::makeResult(const Hooks& hooks, const std::vector<double>& fre
     return result;
 }
 
-namespace {
-
-// One description with default settings per starting value, `dy` as the errors.
-MPFitResult fitWithDefaults(MPFit& fitter, const std::vector<double>& x, const std::vector<double>& y,
-                            const std::vector<double>& dy, const std::vector<double>& a, bool verbose) {
+MPFitResult detail::fitWithDefaultSettings(MPFit::Function model, const std::vector<double>& x,
+                                           const std::vector<double>& y, const std::vector<double>& dy,
+                                           const std::vector<double>& a, bool verbose) {
+    MPFit fitter(std::move(model));
     std::vector<std::shared_ptr<ParameterInfo>> parameterInfo;
     parameterInfo.reserve(a.size());
     for (double value : a) {
@@ -669,15 +673,6 @@ MPFitResult fitWithDefaults(MPFit& fitter, const std::vector<double>& x, const s
         parameterInfo.push_back(std::move(info));
     }
     return fitter.fitData(x, y, dy, std::nullopt, parameterInfo, std::nullopt, verbose, 1e-10, 1e-10, 1e-10, 1);
-}
-
-} // namespace
-
-MPFitResult detail::fitWithDefaultSettings(MPFit::Function model, const std::vector<double>& x,
-                                           const std::vector<double>& y, const std::vector<double>& dy,
-                                           const std::vector<double>& a, bool verbose) {
-    MPFit fitter(std::move(model));
-    return fitWithDefaults(fitter, x, y, dy, a, verbose);
 }
 
 MPFitResult detail::fitWithDefaultSettings(ModelValues model, const std::vector<double>& x,
@@ -690,7 +685,10 @@ MPFitResult detail::fitWithDefaultSettings(ModelValues model, const std::vector<
         return values;
     });
     fitter.modelValues_ = model;
-    return fitWithDefaults(fitter, x, y, dy, a, verbose);
+    // The same fit as through descriptions with default settings, without making them.
+    MPFit::Hooks hooks;
+    hooks.logger = &mpfitLogger();
+    return fitter.run(hooks, x, y, dy, std::nullopt, {}, std::nullopt, verbose, 1e-10, 1e-10, 1e-10, 1, a);
 }
 
 std::vector<double> detail::toDouble(const std::vector<float>& values) {

@@ -176,12 +176,14 @@ private:
                     const std::optional<std::vector<double>>& errors, const std::optional<std::vector<double>>& weights,
                     const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
                     const std::optional<std::vector<double>>& externalParameters, bool verbose, double ftolerance,
-                    double xtolerance, double gtolerance, std::int64_t progressUnitCount);
+                    double xtolerance, double gtolerance, std::int64_t progressUnitCount,
+                    std::span<const double> defaultStarts = {});
 
+    // Without descriptions, `defaultStarts` gives one parameter with default settings per value.
     void setup(const Hooks& hooks, const std::vector<double>& x, const std::vector<double>& y,
                const std::optional<std::vector<double>>& errors, const std::optional<std::vector<double>>& weights,
                const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
-               const std::optional<std::vector<double>>& externalParameters);
+               const std::optional<std::vector<double>>& externalParameters, std::span<const double> defaultStarts);
     void setWeights(const std::vector<double>& weights);
     void setErrors(const std::vector<double>& errors);
     MPFitResult iterate(const Hooks& hooks);
