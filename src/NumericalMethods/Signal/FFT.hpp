@@ -24,7 +24,9 @@ namespace numericalmethods {
 /// - `realft`: element 0 holds F(0), element 1 holds F(n/2), elements 2k and 2k+1 the real and
 ///   imaginary parts of F(k), with F(k) = sum_j x(j) exp(+2πi·jk/n).
 /// - `complexFFT`: M complex values stored as 2M reals (re, im interleaved), M a power of two.
-/// Neither transform normalises.
+/// Neither transform normalises. Double and single precision run on FFTW: the first transform of a
+/// length (per direction) pauses to measure the fastest plan, about a second for 2^16 to 2^20 values;
+/// later ones of that length, from any thread, reuse it and give the same bits.
 struct FFT {
     FFT() = delete;
 
