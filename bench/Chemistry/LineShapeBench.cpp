@@ -40,6 +40,7 @@ void profileOfAMillionPoints(benchmark::State& state) {
     const auto p = typicalParameters(model);
     const auto x = timeAxis(1'000'000, 0.5e-6, 1e-12);
     state.SetLabel(model.shortName());
+    benchmark::DoNotOptimize(model.profile(x, p)); // the transform plans its length once, untimed
     for (auto _ : state) benchmark::DoNotOptimize(model.profile(x, p));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(x.size()));
 }
