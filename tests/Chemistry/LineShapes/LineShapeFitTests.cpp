@@ -4,6 +4,7 @@
 #include <random>
 
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
+#include "LogCapture.hpp"
 
 using namespace chemistry;
 
@@ -73,6 +74,8 @@ TEST(LineShapeFit, PoissonReweightingRecoversTwoOverlappingLines) {
 
     const auto infos = startInfos(LineShapeModel::gs, {{1.001e-6, 0.1}, {1.011e-6, 0.1}}, {0.98e-6, 1.03e-6});
     const auto progress = platform::Progress::make(100);
+    testsupport::LogCapture passes("Chemistry", "LineShapeNoiseModel", spdlog::level::info);
+    testsupport::LogCapture fitLog("Chemistry", "LineShapeModel", spdlog::level::info);
     const auto result = LineShapeModel::gs.fit(x, y, LineShapeNoiseModel::poisson, infos, std::vector{2.0}, false,
                                                progress, 1 / scale, scale);
     ASSERT_EQ(result.parameters.size(), 6u);
@@ -85,6 +88,17 @@ TEST(LineShapeFit, PoissonReweightingRecoversTwoOverlappingLines) {
     EXPECT_LT(result.reducedChiSquare, 1.3);
     EXPECT_EQ(values(infos), result.parameters); // every component written back
     EXPECT_EQ(progress->completedUnitCount(), 100); // five children of 20 units each
+    const auto passLines = passes.messages();
+    ASSERT_EQ(passLines.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(passLines[i].rfind(" iteration " + std::to_string(i + 1) + ": chi2: ", 0), 0u) << passLines[i];
+    // The summary line, then the slots of the first component only.
+    const auto lines = fitLog.messages();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("    G DOF: 494  chi2: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("  --- TOF: ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(" ns ± 0."), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[3].rfind("  --- y: ", 0), 0u) << lines[3];
 
     // The asynchronous form gives the same fit when nothing stops it.
     const auto again = startInfos(LineShapeModel::gs, {{1.001e-6, 0.1}, {1.011e-6, 0.1}}, {0.98e-6, 1.03e-6});
@@ -211,6 +225,21 @@ TEST(LineShapeFit, SetLimits) {
     }
 }
 
+TEST(LineShapeFit, LoggedMisuse) {
+    testsupport::LogCapture log("Chemistry", "LineShapeModel");
+    Infos two{std::make_shared<ShapeInfo>(), std::make_shared<ShapeInfo>()};
+    LineShapeModel::gs.setupParameterInfos(two);
+    LineShapeModel::none.setupParameterInfos(two);
+    EXPECT_EQ(two[0]->name(), std::nullopt); // a list that does not fit the model is left alone
+    (void)LineShapeModel::fs.computeTime(0.1, std::vector{1e-6, 1e-8, 0.3, 0.2});
+    (void)LineShapeModel::lte.temperature(std::vector{2e-6, 150.0, 0.7}, std::nan(""), 56);
+    EXPECT_EQ(log.entries(), (std::vector<std::string>{
+                                 "error|Dimension of parametersInfo array is incorrect! Have 2 need: 3",
+                                 "error|In case of the <none> model, parametersInfo should be empty",
+                                 "error|computeTime(at:, parameters:) is not yet supporting Fraser-Suzuki",
+                                 "error|temperature is NaN"}));
+}
+
 TEST(LineShapeFit, ParameterObjectHelpers) {
     auto ringing = startInfos(LineShapeModel::gsRinging, {{1e-6, 0.01}}, {0.99e-6, 1.01e-6});
     EXPECT_EQ(ringing[3]->name(), "f");
@@ -222,11 +251,7 @@ TEST(LineShapeFit, ParameterObjectHelpers) {
     Infos user{std::make_shared<ShapeInfo>(), std::make_shared<ShapeInfo>()};
     LineShapeModel::user(platform::UUID()).setAmplitudeValue(0.3, user);
     EXPECT_EQ(user[1]->value(), 0.3);
-    // A list that does not fit the model is left alone.
-    Infos two{std::make_shared<ShapeInfo>(), std::make_shared<ShapeInfo>()};
-    LineShapeModel::gs.setupParameterInfos(two);
-    LineShapeModel::none.setupParameterInfos(two);
-    EXPECT_EQ(two[0]->name(), std::nullopt);
+    EXPECT_THROW(LineShapeModel::gs.setAmplitudeValue(0.3, user), LineShapeModelError); // no slot 2
 }
 
 TEST(LineShapeFit, NormaliseWeightsAndSummaries) {
