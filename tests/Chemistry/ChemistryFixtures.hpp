@@ -15,7 +15,7 @@ inline std::filesystem::path fixture(const std::string& name) {
 }
 
 inline std::filesystem::path elementsResource() {
-    return platform::resourceFile("Elements.plist").value_or("Elements.plist");
+    return platform::resourceFile("Elements.plist").value();
 }
 
 /// Tests that read formulas work on the small table of H, C, N, O, Na, Cl, Ca and Tc.
