@@ -1,14 +1,17 @@
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
+#include <cstdint>
+#include <exception>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Primitives/Latch.hpp"
+#include "Primitives/WorkerPool.hpp"
 
 namespace chemistry {
 
@@ -89,11 +92,287 @@ std::vector<Slot> slots(const Atoms& atoms) {
     return result;
 }
 
-std::optional<std::vector<Molecule>> slotMolecules(const Slot& slot, bool ignoreAtoms, double minimumAbundance,
-                                                   bool verbose) {
-    if (slot.fixed || (ignoreAtoms && slot.atom->type() != AtomType::isotope))
-        return std::vector<Molecule>{Molecule::fromAtom(slot.atom)};
-    return Isotopologue::isotopologues(slot.atom, minimumAbundance, verbose);
+
+const numericalmethods::Multinomial& multinomial() {
+    // Only the floating-point form is used, whose cache is module-wide: one instance serves all.
+    static const numericalmethods::Multinomial instance;
+    return instance;
+}
+
+/// The kept isotopic compositions of one pattern entry, in the order of the compositions of
+/// n over its isotopes (reverse lexicographic), as compact records. An entry that is not
+/// expanded holds one record: its atom, abundance 1.
+struct Expansion {
+    ElementPointer element;
+    std::vector<Isotope> isotopes;     // the isotopes above the minimum
+    std::size_t width = 0;             // isotopes.size(), or 0 when not expanded
+    std::vector<std::int64_t> counts;  // `width` counts per record
+    std::vector<double> abundance;     // per record
+    std::vector<double> logAbundance;  // per record
+    std::vector<Atoms> atoms;          // per record, made when first needed
+    std::vector<std::optional<platform::UUID>> ids; // per record, made when first needed
+    std::int64_t multiplicity = 1;     // of a molecule made from this entry alone
+
+    std::size_t size() const noexcept { return abundance.size(); }
+
+    const Atoms& atomsOf(std::size_t record) {
+        auto& list = atoms[record];
+        if (list.empty()) {
+            const auto* c = &counts[record * width];
+            for (std::size_t i = 0; i < width; ++i)
+                if (c[i] > 0) list.push_back(Atom::ofIsotope(element, isotopes[i], c[i]));
+        }
+        return list;
+    }
+    const platform::UUID& idOf(std::size_t record) {
+        if (!ids[record]) ids[record].emplace();
+        return *ids[record];
+    }
+    void resize() {
+        atoms.resize(size());
+        ids.resize(size());
+    }
+};
+
+Expansion unexpanded(const AtomPointer& atom) {
+    Expansion result;
+    result.abundance = {1.0};
+    result.logAbundance = {0.0};
+    result.atoms = {Atoms{atom}};
+    result.ids.resize(1);
+    result.multiplicity = atom->multiplicity();
+    return result;
+}
+
+/// Walks the compositions of n over the isotopes in their generated order, entering only the
+/// branches whose best completion reaches the bound: with the best log-probability of every
+/// remainder over the isotopes still to place, the compositions kept are found without
+/// listing the others. log P(c) = ln n! + Σ (cᵢ ln aᵢ − ln cᵢ!).
+class CompositionWalk {
+public:
+    CompositionWalk(const std::vector<Isotope>& isotopes, std::int64_t n, double bound)
+        : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), bound_(bound), prune_(bound > -HUGE_VAL),
+          logFactorial_(n_ + 1), logAbundance_(k_), counts_(k_) {
+        for (std::size_t c = 0; c <= n_; ++c) logFactorial_[c] = std::lgamma(static_cast<double>(c) + 1.0);
+        for (std::size_t i = 0; i < k_; ++i) logAbundance_[i] = std::log(isotopes[i].abundance);
+        if (!prune_) return;
+        // best_[i][r]: the largest Σ over isotopes i… of a remainder r; its maximiser grows
+        // with r (the terms are concave), so each row costs O(n).
+        best_.assign(k_, std::vector<double>(n_ + 1));
+        first_.assign(k_, std::vector<std::size_t>(n_ + 1, 0));
+        for (std::size_t r = 0; r <= n_; ++r) best_[k_ - 1][r] = term(k_ - 1, r);
+        for (std::size_t i = k_ - 1; i-- > 0;) {
+            std::size_t c = 0;
+            for (std::size_t r = 0; r <= n_; ++r) {
+                while (c < r && value(i, r, c + 1) >= value(i, r, c)) ++c;
+                first_[i][r] = c;
+                best_[i][r] = value(i, r, c);
+            }
+        }
+    }
+
+    /// Calls visit(counts, logProbability) for every composition whose log-probability is not
+    /// below the bound, in generated order.
+    template <typename Visit>
+    void run(Visit&& visit) {
+        if (prune_ && logFactorial_[n_] + best_[0][n_] < bound_) return;
+        walk(0, n_, logFactorial_[n_], visit);
+    }
+
+private:
+    double term(std::size_t i, std::size_t c) const {
+        return c == 0 ? 0.0 : static_cast<double>(c) * logAbundance_[i] - logFactorial_[c];
+    }
+    // isotope i takes c of the remainder r, the isotopes after it the rest at their best
+    double value(std::size_t i, std::size_t r, std::size_t c) const { return term(i, c) + best_[i + 1][r - c]; }
+
+    template <typename Visit>
+    void walk(std::size_t i, std::size_t remaining, double partial, Visit& visit) {
+        if (i + 1 == k_) {
+            counts_[i] = static_cast<std::int64_t>(remaining);
+            const double logP = partial + term(i, remaining);
+            if (!prune_ || logP >= bound_) visit(counts_, logP);
+            return;
+        }
+        std::size_t low = 0;
+        std::size_t high = remaining;
+        if (prune_) {
+            const std::size_t top = first_[i][remaining];
+            if (partial + value(i, remaining, top) < bound_) return;
+            low = high = top;
+            while (low > 0 && partial + value(i, remaining, low - 1) >= bound_) --low;
+            while (high < remaining && partial + value(i, remaining, high + 1) >= bound_) ++high;
+        }
+        for (std::size_t c = high + 1; c-- > low;) {
+            counts_[i] = static_cast<std::int64_t>(c);
+            walk(i + 1, remaining - c, partial + term(i, c), visit);
+        }
+    }
+
+    std::size_t k_;
+    std::size_t n_;
+    double bound_;
+    bool prune_;
+    std::vector<double> logFactorial_;
+    std::vector<double> logAbundance_;
+    std::vector<std::vector<double>> best_;
+    std::vector<std::vector<std::size_t>> first_;
+    std::vector<std::int64_t> counts_;
+};
+
+// Bounds in log space only choose candidates; every decision is taken on the abundances
+// themselves, so the margin just has to exceed the error of the logarithms.
+double logBound(double minimumAbundance, double scale) {
+    if (!(minimumAbundance > 0)) return -HUGE_VAL;
+    return std::log(minimumAbundance) - 1e-6 - 1e-12 * scale;
+}
+
+/// The probability of one composition: the multinomial coefficient times every aᵢ^cᵢ.
+double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vector<std::int64_t>& counts,
+                            std::vector<std::int64_t>& parts) {
+    parts.clear();
+    for (const auto c : counts)
+        if (c > 0) parts.push_back(c);
+    double p = multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (counts[i] > 0) p *= std::pow(isotopes[i].abundance, static_cast<double>(counts[i]));
+    return p;
+}
+
+/// The isotopologues of one atom as records; none for an atom without element.
+std::optional<Expansion> expand(const AtomPointer& atom, double minimumAbundance, bool verbose) {
+    const auto element = atom->element();
+    if (!element) return std::nullopt;
+    std::vector<Isotope> selected;
+    for (const auto& isotope : element->isotopes)
+        if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
+    const auto n = atom->multiplicity();
+    // Nothing to split: the atom stands for itself. An element entry merged from plain atoms
+    // carries no valid mass number; it is given the one isotope left (or its atomic weight), so
+    // that its mass is right.
+    if (selected.size() < 2 || n <= 0) {
+        if (atom->type() != AtomType::isotope || element->hasIsotope(atom->massNumber() - element->atomicNumber))
+            return unexpanded(atom);
+        return unexpanded(selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atom->atomic());
+    }
+
+    Expansion result;
+    result.element = element;
+    result.width = selected.size();
+    CompositionWalk walk(selected, n, logBound(minimumAbundance, std::lgamma(static_cast<double>(n) + 1.0)));
+    std::vector<std::int64_t> parts;
+    walk.run([&](const std::vector<std::int64_t>& counts, double) {
+        const double p = compositionAbundance(selected, counts, parts);
+        if (p < minimumAbundance) return;
+        result.counts.insert(result.counts.end(), counts.begin(), counts.end());
+        result.abundance.push_back(p);
+        result.logAbundance.push_back(std::log(p));
+    });
+    result.isotopes = std::move(selected);
+    result.resize();
+    if (verbose) {
+        for (std::size_t r = 0; r < result.size(); ++r) {
+            double mass = 0;
+            for (std::size_t i = 0; i < result.width; ++i)
+                mass += static_cast<double>(result.counts[r * result.width + i]) * result.isotopes[i].isotopicMass;
+            logger().debug("added {} abundance: {:f} mass: {:f}", formulaText(result.atomsOf(r)), result.abundance[r],
+                           mass);
+        }
+    }
+    return result;
+}
+
+Expansion expand(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose) {
+    if (slot.fixed || (ignoreAtoms && slot.atom->type() != AtomType::isotope)) return unexpanded(slot.atom);
+    // every entry of the pattern has an element
+    return *expand(slot.atom, minimumAbundance, verbose);
+}
+
+/// The isotopologues of a whole pattern as records: for each, the record of every entry and
+/// the abundance, in the order of the nested combination (the last entry varying slowest).
+struct Combination {
+    std::size_t width = 0;            // entries per isotopologue
+    std::vector<std::uint32_t> choice; // `width` record indices per isotopologue
+    std::vector<double> abundance;
+
+    std::size_t size() const noexcept { return abundance.size(); }
+};
+
+/// Every choice of one record per entry whose running product of abundances (taken from the
+/// first entry on) stays above the minimum; a single entry keeps all its records. A branch is
+/// left as soon as its log-abundances, completed by the best of the entries inside it, fall
+/// below the bound.
+Combination combination(const std::vector<Expansion>& entries, double minimumAbundance) {
+    Combination result;
+    const std::size_t m = entries.size();
+    result.width = m;
+    if (m == 0 || std::any_of(entries.begin(), entries.end(), [](const Expansion& e) { return e.size() == 0; }))
+        return result;
+    if (m == 1) {
+        for (std::size_t r = 0; r < entries[0].size(); ++r) {
+            result.choice.push_back(static_cast<std::uint32_t>(r));
+            result.abundance.push_back(entries[0].abundance[r]);
+        }
+        return result;
+    }
+    const double bound = logBound(minimumAbundance, 0.0);
+    const bool prune = bound > -HUGE_VAL;
+    // inner[j]: the largest log-abundance the entries before j can add
+    std::vector<double> inner(m, 0.0);
+    for (std::size_t j = 1; j < m; ++j) {
+        double best = -HUGE_VAL;
+        for (const double v : entries[j - 1].logAbundance) best = std::max(best, v);
+        inner[j] = inner[j - 1] + best;
+    }
+    std::vector<std::uint32_t> choice(m);
+    auto leaf = [&] {
+        double product = entries[0].abundance[choice[0]];
+        for (std::size_t j = 1; j < m; ++j) {
+            product *= entries[j].abundance[choice[j]];
+            if (!(product > minimumAbundance)) return;
+        }
+        result.choice.insert(result.choice.end(), choice.begin(), choice.end());
+        result.abundance.push_back(product);
+    };
+    auto walk = [&](auto& self, std::size_t j, double outer) -> void {
+        const auto& logs = entries[j].logAbundance;
+        for (std::size_t r = 0; r < logs.size(); ++r) {
+            const double sum = outer + logs[r];
+            if (prune && sum + inner[j] < bound) continue;
+            choice[j] = static_cast<std::uint32_t>(r);
+            if (j == 0) {
+                leaf();
+            } else {
+                self(self, j - 1, sum);
+            }
+        }
+    };
+    walk(walk, m - 1, 0.0);
+    return result;
+}
+
+/// Isotopologue q as a molecule. With several entries it carries the id and count of its first
+/// entry's record, as the copies of that record's molecule would.
+Molecule makeMolecule(std::vector<Expansion>& entries, const Combination& combined, std::size_t q) {
+    const std::size_t m = combined.width;
+    const auto* choice = &combined.choice[q * m];
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < m; ++j) count += entries[j].atomsOf(choice[j]).size();
+    Atoms atoms;
+    atoms.reserve(count);
+    for (std::size_t j = 0; j < m; ++j)
+        for (const auto& atom : entries[j].atoms[choice[j]]) atoms.push_back(atom);
+    return Molecule(entries[0].idOf(choice[0]), std::move(atoms), combined.abundance[q], entries[0].multiplicity,
+                    std::string());
+}
+
+std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
+    std::vector<Expansion> entries;
+    for (const auto& slot : slots(brother)) {
+        entries.push_back(expand(slot, ignoreAtoms, minimumAbundance, verbose));
+        if (entries.back().size() == 0) break; // nothing left above the minimum
+    }
+    return entries;
 }
 
 } // namespace
@@ -114,46 +393,13 @@ std::vector<std::vector<std::int64_t>> Isotopologue::getPartition(std::int64_t k
 
 std::optional<std::vector<Molecule>> Isotopologue::isotopologues(const AtomPointer& atom, double minimumAbundance,
                                                                  bool verbose) {
-    const auto element = atom->element();
-    if (!element) return std::nullopt;
-    std::vector<Isotope> selected;
-    for (const auto& isotope : element->isotopes)
-        if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
-    const auto n = atom->multiplicity();
-    // Nothing to split: the atom stands for itself. An element entry merged from plain atoms
-    // carries no valid mass number; it is given the one isotope left (or its atomic weight), so
-    // that its mass is right.
-    if (selected.size() < 2 || n <= 0) {
-        if (atom->type() != AtomType::isotope || element->hasIsotope(atom->massNumber() - element->atomicNumber))
-            return std::vector<Molecule>{Molecule::fromAtom(atom)};
-        const auto stand = selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atom->atomic();
-        return std::vector<Molecule>{Molecule::fromAtom(stand)};
-    }
-
-    const numericalmethods::Multinomial multinomial;
+    auto expansion = expand(atom, minimumAbundance, verbose);
+    if (!expansion) return std::nullopt;
     std::vector<Molecule> result;
-    for (const auto& composition : getPartition(static_cast<std::int64_t>(selected.size()), n)) {
-        std::vector<std::int64_t> counts;
-        for (const auto c : composition)
-            if (c > 0) counts.push_back(c);
-        double p = multinomial.multinomial(counts, numericalmethods::Multinomial::Method::recursive);
-        for (std::size_t i = 0; i < selected.size(); ++i) {
-            if (composition[i] == 0) continue;
-            if (!(p > minimumAbundance)) break;
-            p *= std::pow(selected[i].abundance, static_cast<double>(composition[i]));
-        }
-        if (p < minimumAbundance) continue;
-        Molecule molecule;
-        double mass = 0;
-        for (std::size_t i = 0; i < selected.size(); ++i) {
-            if (composition[i] == 0) continue;
-            molecule.atoms.push_back(Atom::ofIsotope(element, selected[i], composition[i]));
-            mass += static_cast<double>(composition[i]) * selected[i].isotopicMass;
-        }
-        molecule.abundance = p;
-        if (verbose) logger().debug("added {} abundance: {:f} mass: {:f}", molecule.chemicalFormula(), p, mass);
-        result.push_back(std::move(molecule));
-    }
+    result.reserve(expansion->size());
+    for (std::size_t r = 0; r < expansion->size(); ++r)
+        result.emplace_back(expansion->idOf(r), expansion->atomsOf(r), expansion->abundance[r],
+                            expansion->multiplicity, std::string());
     return result;
 }
 
@@ -183,63 +429,70 @@ std::vector<Molecule> Isotopologue::append(const Molecule& molecule, const std::
 std::optional<std::vector<Molecule>> Isotopologue::getMolecules(bool ignoreAtoms, double minimumAbundance,
                                                                 bool verbose) const {
     if (!brother) return std::nullopt;
-    bool started = false;
-    std::vector<Molecule> accumulated;
-    for (const auto& slot : slots(*brother)) {
-        if (started && accumulated.empty()) break; // nothing left above the minimum
-        const auto list = slotMolecules(slot, ignoreAtoms, minimumAbundance, verbose);
-        if (!list) continue;
-        accumulated = started ? combine(*list, accumulated, minimumAbundance) : *list;
-        started = true;
-    }
-    return accumulated;
+    auto entries = expansions(*brother, ignoreAtoms, minimumAbundance, verbose);
+    const auto combined = combination(entries, minimumAbundance);
+    std::vector<Molecule> result;
+    result.reserve(combined.size());
+    for (std::size_t q = 0; q < combined.size(); ++q) result.emplace_back(makeMolecule(entries, combined, q));
+    return result;
 }
 
 std::optional<std::vector<Molecule>> Isotopologue::getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,
                                                                             bool verbose) const {
     if (!brother) return std::nullopt;
-    const auto entries = slots(*brother);
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::deque<std::vector<Molecule>> done;
-    std::exception_ptr error;
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(entries.size());
-        for (const auto& slot : entries) {
-            workers.emplace_back([&, slot] {
-                std::vector<Molecule> list;
-                std::exception_ptr failure;
-                try {
-                    list = slotMolecules(slot, ignoreAtoms, minimumAbundance, verbose).value_or(std::vector<Molecule>{});
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                std::lock_guard guard(mutex);
-                if (failure && !error) error = failure;
-                done.push_back(std::move(list));
-                finished.notify_one();
-            });
-        }
-        // Combine the lists in the order the workers finish them.
-        bool started = false;
-        std::vector<Molecule> accumulated;
-        for (std::size_t received = 0; received < entries.size(); ++received) {
-            std::vector<Molecule> list;
-            {
-                std::unique_lock lock(mutex);
-                finished.wait(lock, [&] { return !done.empty(); });
-                list = std::move(done.front());
-                done.pop_front();
-            }
-            if (started && accumulated.empty()) continue;
-            accumulated = started ? combine(list, accumulated, minimumAbundance) : std::move(list);
-            started = true;
-        }
-        workers.clear();
-        if (error) std::rethrow_exception(error);
-        return accumulated;
+    auto entries = expansions(*brother, ignoreAtoms, minimumAbundance, verbose);
+    const auto combined = combination(entries, minimumAbundance);
+    const std::size_t total = combined.size();
+    // Finding the isotopologues takes microseconds; making their molecules is the work worth
+    // sharing, and only when there are enough of them to outweigh waking the workers.
+    constexpr std::size_t perTask = 256;
+    const std::size_t tasks = std::min<std::size_t>(total / perTask, 8);
+    std::vector<Molecule> result;
+    if (tasks < 2) {
+        result.reserve(total);
+        for (std::size_t q = 0; q < total; ++q) result.push_back(makeMolecule(entries, combined, q));
+        return result;
     }
+    // The shared records are completed first, so the workers only read them.
+    for (std::size_t q = 0; q < total; ++q) {
+        const auto* choice = &combined.choice[q * combined.width];
+        for (std::size_t j = 0; j < combined.width; ++j) entries[j].atomsOf(choice[j]);
+        entries[0].idOf(choice[0]);
+    }
+    result.assign(total, Molecule(platform::UUID(platform::UUID::Bytes{}), {}, 0.0, 1, std::string()));
+    auto build = [&](std::size_t task) {
+        const std::size_t begin = total * task / tasks;
+        const std::size_t end = total * (task + 1) / tasks;
+        for (std::size_t q = begin; q < end; ++q) result[q] = makeMolecule(entries, combined, q);
+    };
+    // Tasks are claimed from a counter, by the pool's threads and by this one, so the call
+    // finishes even when the pool runs none of its blocks; a block that starts late finds
+    // nothing left to claim and touches only the shared counter.
+    struct Claims {
+        explicit Claims(std::int64_t count) : finished(count) {}
+        std::atomic<std::size_t> next{0};
+        primitives::Latch finished;
+        std::mutex mutex;
+        std::exception_ptr error;
+    };
+    const auto claims = std::make_shared<Claims>(static_cast<std::int64_t>(tasks));
+    auto work = [claims, tasks, &build] {
+        for (std::size_t task; (task = claims->next.fetch_add(1)) < tasks;) {
+            try {
+                build(task);
+            } catch (...) {
+                std::lock_guard guard(claims->mutex);
+                if (!claims->error) claims->error = std::current_exception();
+            }
+            claims->finished.countDown();
+        }
+    };
+    auto& pool = primitives::WorkerPool::shared();
+    for (std::size_t t = 1; t < tasks; ++t) pool.submit(work);
+    work();
+    claims->finished.wait();
+    if (claims->error) std::rethrow_exception(claims->error);
+    return result;
 }
 
 } // namespace chemistry
