@@ -147,59 +147,72 @@ Expansion unexpanded(const AtomPointer& atom) {
 /// Walks the compositions of n over the isotopes in their generated order, entering only the
 /// branches whose best completion reaches the bound: with the best log-probability of every
 /// remainder over the isotopes still to place, the compositions kept are found without
-/// listing the others. log P(c) = ln n! + Σ (cᵢ ln aᵢ − ln cᵢ!).
+/// listing the others. log P(c) = ln n! + Σ (cᵢ ln aᵢ − ln cᵢ!). Every table is filled on
+/// demand, so the cost follows the compositions near the kept ones, not n.
 class CompositionWalk {
 public:
-    CompositionWalk(const std::vector<Isotope>& isotopes, std::int64_t n, double bound)
-        : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), bound_(bound), prune_(bound > -HUGE_VAL),
-          logFactorial_(n_ + 1), logAbundance_(k_), counts_(k_) {
-        for (std::size_t c = 0; c <= n_; ++c) logFactorial_[c] = std::lgamma(static_cast<double>(c) + 1.0);
+    CompositionWalk(const std::vector<Isotope>& isotopes, std::int64_t n, double minimumAbundance)
+        : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), logFactorial_(n_ + 1, unknown),
+          logAbundance_(k_), best_(k_ - 1, std::vector<double>(n_ + 1, unknown)),
+          first_(k_ - 1, std::vector<std::size_t>(n_ + 1)), counts_(k_) {
         for (std::size_t i = 0; i < k_; ++i) logAbundance_[i] = std::log(isotopes[i].abundance);
-        if (!prune_) return;
-        // best_[i][r]: the largest Σ over isotopes i… of a remainder r; its maximiser grows
-        // with r (the terms are concave), so each row costs O(n).
-        best_.assign(k_, std::vector<double>(n_ + 1));
-        first_.assign(k_, std::vector<std::size_t>(n_ + 1, 0));
-        for (std::size_t r = 0; r <= n_; ++r) best_[k_ - 1][r] = term(k_ - 1, r);
-        for (std::size_t i = k_ - 1; i-- > 0;) {
-            std::size_t c = 0;
-            for (std::size_t r = 0; r <= n_; ++r) {
-                while (c < r && value(i, r, c + 1) >= value(i, r, c)) ++c;
-                first_[i][r] = c;
-                best_[i][r] = value(i, r, c);
-            }
-        }
+        // Bounds in log space only choose candidates; every decision is taken on the
+        // abundances themselves, so the margin just has to exceed the error of the logarithms.
+        prune_ = minimumAbundance > 0;
+        if (prune_) bound_ = std::log(minimumAbundance) - 1e-6 - 1e-12 * logFactorial(n_);
     }
 
-    /// Calls visit(counts, logProbability) for every composition whose log-probability is not
-    /// below the bound, in generated order.
+    /// Calls visit(counts) for every composition whose log-probability is not below the
+    /// bound, in generated order.
     template <typename Visit>
     void run(Visit&& visit) {
-        if (prune_ && logFactorial_[n_] + best_[0][n_] < bound_) return;
-        walk(0, n_, logFactorial_[n_], visit);
+        walk(0, n_, logFactorial(n_), visit);
     }
 
 private:
-    double term(std::size_t i, std::size_t c) const {
-        return c == 0 ? 0.0 : static_cast<double>(c) * logAbundance_[i] - logFactorial_[c];
+    static constexpr double unknown = -HUGE_VAL;
+
+    double logFactorial(std::size_t c) {
+        auto& value = logFactorial_[c];
+        if (value == unknown) value = std::lgamma(static_cast<double>(c) + 1.0);
+        return value;
+    }
+    double term(std::size_t i, std::size_t c) {
+        return c == 0 ? 0.0 : static_cast<double>(c) * logAbundance_[i] - logFactorial(c);
     }
     // isotope i takes c of the remainder r, the isotopes after it the rest at their best
-    double value(std::size_t i, std::size_t r, std::size_t c) const { return term(i, c) + best_[i + 1][r - c]; }
+    double value(std::size_t i, std::size_t r, std::size_t c) { return term(i, c) + best(i + 1, r - c); }
+
+    // The largest Σ over isotopes i… of a remainder r. The terms are concave in the counts, so
+    // climbing from the expected share finds the maximiser.
+    double best(std::size_t i, std::size_t r) {
+        if (i + 1 == k_) return term(i, r);
+        auto& known = best_[i][r];
+        if (known != unknown) return known;
+        double rest = 0;
+        for (std::size_t j = i; j < k_; ++j) rest += std::exp(logAbundance_[j]);
+        const double share = rest > 0 ? static_cast<double>(r) * std::exp(logAbundance_[i]) / rest : 0.0;
+        auto c = std::min(r, static_cast<std::size_t>(std::max(0.0, share)));
+        double v = value(i, r, c);
+        while (c < r && value(i, r, c + 1) > v) v = value(i, r, ++c);
+        while (c > 0 && value(i, r, c - 1) > v) v = value(i, r, --c);
+        first_[i][r] = c;
+        known = v;
+        return v;
+    }
 
     template <typename Visit>
     void walk(std::size_t i, std::size_t remaining, double partial, Visit& visit) {
         if (i + 1 == k_) {
             counts_[i] = static_cast<std::int64_t>(remaining);
-            const double logP = partial + term(i, remaining);
-            if (!prune_ || logP >= bound_) visit(counts_, logP);
+            if (!prune_ || partial + term(i, remaining) >= bound_) visit(counts_);
             return;
         }
         std::size_t low = 0;
         std::size_t high = remaining;
         if (prune_) {
-            const std::size_t top = first_[i][remaining];
-            if (partial + value(i, remaining, top) < bound_) return;
-            low = high = top;
+            if (partial + best(i, remaining) < bound_) return;
+            low = high = first_[i][remaining];
             while (low > 0 && partial + value(i, remaining, low - 1) >= bound_) --low;
             while (high < remaining && partial + value(i, remaining, high + 1) >= bound_) ++high;
         }
@@ -211,21 +224,14 @@ private:
 
     std::size_t k_;
     std::size_t n_;
-    double bound_;
-    bool prune_;
+    bool prune_ = false;
+    double bound_ = unknown;
     std::vector<double> logFactorial_;
     std::vector<double> logAbundance_;
     std::vector<std::vector<double>> best_;
     std::vector<std::vector<std::size_t>> first_;
     std::vector<std::int64_t> counts_;
 };
-
-// Bounds in log space only choose candidates; every decision is taken on the abundances
-// themselves, so the margin just has to exceed the error of the logarithms.
-double logBound(double minimumAbundance, double scale) {
-    if (!(minimumAbundance > 0)) return -HUGE_VAL;
-    return std::log(minimumAbundance) - 1e-6 - 1e-12 * scale;
-}
 
 /// The probability of one composition: the multinomial coefficient times every aᵢ^cᵢ.
 double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vector<std::int64_t>& counts,
@@ -259,9 +265,9 @@ std::optional<Expansion> expand(const AtomPointer& atom, double minimumAbundance
     Expansion result;
     result.element = element;
     result.width = selected.size();
-    CompositionWalk walk(selected, n, logBound(minimumAbundance, std::lgamma(static_cast<double>(n) + 1.0)));
+    CompositionWalk walk(selected, n, minimumAbundance);
     std::vector<std::int64_t> parts;
-    walk.run([&](const std::vector<std::int64_t>& counts, double) {
+    walk.run([&](const std::vector<std::int64_t>& counts) {
         const double p = compositionAbundance(selected, counts, parts);
         if (p < minimumAbundance) return;
         result.counts.insert(result.counts.end(), counts.begin(), counts.end());
@@ -315,8 +321,9 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
         }
         return result;
     }
-    const double bound = logBound(minimumAbundance, 0.0);
-    const bool prune = bound > -HUGE_VAL;
+    // a margin far above the error of the logarithms: the products decide
+    const bool prune = minimumAbundance > 0;
+    const double bound = prune ? std::log(minimumAbundance) - 1e-6 : -HUGE_VAL;
     // inner[j]: the largest log-abundance the entries before j can add
     std::vector<double> inner(m, 0.0);
     for (std::size_t j = 1; j < m; ++j) {
