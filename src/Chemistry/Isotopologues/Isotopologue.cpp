@@ -1,17 +1,11 @@
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <exception>
-#include <memory>
-#include <mutex>
 
 #include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Primitives/Latch.hpp"
-#include "Primitives/WorkerPool.hpp"
 
 namespace chemistry {
 
@@ -288,7 +282,7 @@ std::optional<Expansion> expand(const AtomPointer& atom, double minimumAbundance
     return result;
 }
 
-Expansion expand(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose) {
+Expansion expandEntry(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose) {
     if (slot.fixed || (ignoreAtoms && slot.atom->type() != AtomType::isotope)) return unexpanded(slot.atom);
     // every entry of the pattern has an element
     return *expand(slot.atom, minimumAbundance, verbose);
@@ -376,10 +370,18 @@ Molecule makeMolecule(std::vector<Expansion>& entries, const Combination& combin
 std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
     std::vector<Expansion> entries;
     for (const auto& slot : slots(brother)) {
-        entries.push_back(expand(slot, ignoreAtoms, minimumAbundance, verbose));
+        entries.push_back(expandEntry(slot, ignoreAtoms, minimumAbundance, verbose));
         if (entries.back().size() == 0) break; // nothing left above the minimum
     }
     return entries;
+}
+
+std::vector<Molecule> molecules(std::vector<Expansion>& entries, double minimumAbundance) {
+    const auto combined = combination(entries, minimumAbundance);
+    std::vector<Molecule> result;
+    result.reserve(combined.size());
+    for (std::size_t q = 0; q < combined.size(); ++q) result.emplace_back(makeMolecule(entries, combined, q));
+    return result;
 }
 
 } // namespace
@@ -437,69 +439,15 @@ std::optional<std::vector<Molecule>> Isotopologue::getMolecules(bool ignoreAtoms
                                                                 bool verbose) const {
     if (!brother) return std::nullopt;
     auto entries = expansions(*brother, ignoreAtoms, minimumAbundance, verbose);
-    const auto combined = combination(entries, minimumAbundance);
-    std::vector<Molecule> result;
-    result.reserve(combined.size());
-    for (std::size_t q = 0; q < combined.size(); ++q) result.emplace_back(makeMolecule(entries, combined, q));
-    return result;
+    return molecules(entries, minimumAbundance);
 }
 
 std::optional<std::vector<Molecule>> Isotopologue::getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,
                                                                             bool verbose) const {
-    if (!brother) return std::nullopt;
-    auto entries = expansions(*brother, ignoreAtoms, minimumAbundance, verbose);
-    const auto combined = combination(entries, minimumAbundance);
-    const std::size_t total = combined.size();
-    // Finding the isotopologues takes microseconds; making their molecules is the work worth
-    // sharing, and only when there are enough of them to outweigh waking the workers.
-    constexpr std::size_t perTask = 256;
-    const std::size_t tasks = std::min<std::size_t>(total / perTask, 8);
-    std::vector<Molecule> result;
-    if (tasks < 2) {
-        result.reserve(total);
-        for (std::size_t q = 0; q < total; ++q) result.push_back(makeMolecule(entries, combined, q));
-        return result;
-    }
-    // The shared records are completed first, so the workers only read them.
-    for (std::size_t q = 0; q < total; ++q) {
-        const auto* choice = &combined.choice[q * combined.width];
-        for (std::size_t j = 0; j < combined.width; ++j) entries[j].atomsOf(choice[j]);
-        entries[0].idOf(choice[0]);
-    }
-    result.assign(total, Molecule(platform::UUID(platform::UUID::Bytes{}), {}, 0.0, 1, std::string()));
-    auto build = [&](std::size_t task) {
-        const std::size_t begin = total * task / tasks;
-        const std::size_t end = total * (task + 1) / tasks;
-        for (std::size_t q = begin; q < end; ++q) result[q] = makeMolecule(entries, combined, q);
-    };
-    // Tasks are claimed from a counter, by the pool's threads and by this one, so the call
-    // finishes even when the pool runs none of its blocks; a block that starts late finds
-    // nothing left to claim and touches only the shared counter.
-    struct Claims {
-        explicit Claims(std::int64_t count) : finished(count) {}
-        std::atomic<std::size_t> next{0};
-        primitives::Latch finished;
-        std::mutex mutex;
-        std::exception_ptr error;
-    };
-    const auto claims = std::make_shared<Claims>(static_cast<std::int64_t>(tasks));
-    auto work = [claims, tasks, &build] {
-        for (std::size_t task; (task = claims->next.fetch_add(1)) < tasks;) {
-            try {
-                build(task);
-            } catch (...) {
-                std::lock_guard guard(claims->mutex);
-                if (!claims->error) claims->error = std::current_exception();
-            }
-            claims->finished.countDown();
-        }
-    };
-    auto& pool = primitives::WorkerPool::shared();
-    for (std::size_t t = 1; t < tasks; ++t) pool.submit(work);
-    work();
-    claims->finished.wait();
-    if (claims->error) std::rethrow_exception(claims->error);
-    return result;
+    // Measured with the pool: an element's search takes microseconds, less than waking a
+    // worker, and molecules made on several threads contend for the reference counts of the
+    // atoms they share, so either split runs slower than this thread alone.
+    return getMolecules(ignoreAtoms, minimumAbundance, verbose);
 }
 
 } // namespace chemistry
