@@ -46,8 +46,6 @@ void randomBytes(UUID::Bytes& bytes) {
         generation = current;
     }
     std::memcpy(bytes.data(), buffer.data() + used, bytes.size());
-    // drawn bytes are not left behind in memory
-    std::memset(buffer.data() + used, 0, bytes.size());
     used += bytes.size();
 }
 
