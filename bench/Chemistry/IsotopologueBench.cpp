@@ -56,6 +56,20 @@ void isotopologues(benchmark::State& state) {
 void isotopologuePattern(benchmark::State& state) { isotopologues<false>(state); }
 void isotopologuePatternConcurrently(benchmark::State& state) { isotopologues<true>(state); }
 
+// Copying the returned list of a reference molecule at 10^-6: what its molecule objects alone
+// cost (atom lists, shared atoms, freeing), the floor under isotopologuePattern.
+void isotopologueListCopy(benchmark::State& state) {
+    loadTable();
+    const auto& which = cases[static_cast<std::size_t>(state.range(0))];
+    const auto molecules = *Isotopologue(Molecule::fromDescriptiveString(which.markup, 0.0)).getMolecules(false, 1e-6,
+                                                                                                         false);
+    for (auto _ : state) {
+        auto copy = molecules;
+        benchmark::DoNotOptimize(copy);
+    }
+    state.SetLabel(which.markup);
+}
+
 void moleculeAbundance(benchmark::State& state) {
     loadTable();
     Molecule::setMaximumMultiplicity(60);
@@ -71,4 +85,5 @@ BENCHMARK(isotopologuePattern)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(isotopologuePatternConcurrently)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Args({1, 0})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(isotopologueListCopy)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(moleculeAbundance)->Unit(benchmark::kMicrosecond);

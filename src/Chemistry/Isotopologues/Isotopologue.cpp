@@ -1,6 +1,7 @@
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -147,9 +148,12 @@ class CompositionWalk {
 public:
     CompositionWalk(const std::vector<Isotope>& isotopes, std::int64_t n, double minimumAbundance)
         : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), logFactorial_(n_ + 1, unknown),
-          logAbundance_(k_), best_(k_ - 1, std::vector<double>(n_ + 1, unknown)),
+          abundance_(k_), logAbundance_(k_), best_(k_ - 1, std::vector<double>(n_ + 1, unknown)),
           first_(k_ - 1, std::vector<std::size_t>(n_ + 1)), counts_(k_) {
-        for (std::size_t i = 0; i < k_; ++i) logAbundance_[i] = std::log(isotopes[i].abundance);
+        for (std::size_t i = 0; i < k_; ++i) {
+            abundance_[i] = isotopes[i].abundance;
+            logAbundance_[i] = std::log(abundance_[i]);
+        }
         // Bounds in log space only choose candidates; every decision is taken on the
         // abundances themselves, so the margin just has to exceed the error of the logarithms.
         prune_ = minimumAbundance > 0;
@@ -167,6 +171,13 @@ private:
     static constexpr double unknown = -HUGE_VAL;
 
     double logFactorial(std::size_t c) {
+        // ln c! of the counts most formulas have, worked out once
+        static const auto small = [] {
+            std::array<double, 512> table{};
+            for (std::size_t i = 0; i < table.size(); ++i) table[i] = std::lgamma(static_cast<double>(i) + 1.0);
+            return table;
+        }();
+        if (c < small.size()) return small[c];
         auto& value = logFactorial_[c];
         if (value == unknown) value = std::lgamma(static_cast<double>(c) + 1.0);
         return value;
@@ -184,8 +195,8 @@ private:
         auto& known = best_[i][r];
         if (known != unknown) return known;
         double rest = 0;
-        for (std::size_t j = i; j < k_; ++j) rest += std::exp(logAbundance_[j]);
-        const double share = rest > 0 ? static_cast<double>(r) * std::exp(logAbundance_[i]) / rest : 0.0;
+        for (std::size_t j = i; j < k_; ++j) rest += abundance_[j];
+        const double share = rest > 0 ? static_cast<double>(r) * abundance_[i] / rest : 0.0;
         auto c = std::min(r, static_cast<std::size_t>(std::max(0.0, share)));
         double v = value(i, r, c);
         while (c < r && value(i, r, c + 1) > v) v = value(i, r, ++c);
@@ -221,6 +232,7 @@ private:
     bool prune_ = false;
     double bound_ = unknown;
     std::vector<double> logFactorial_;
+    std::vector<double> abundance_;
     std::vector<double> logAbundance_;
     std::vector<std::vector<double>> best_;
     std::vector<std::vector<std::size_t>> first_;
