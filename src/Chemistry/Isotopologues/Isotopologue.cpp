@@ -147,9 +147,9 @@ Expansion unexpanded(const AtomPointer& atom) {
 class CompositionWalk {
 public:
     CompositionWalk(const std::vector<Isotope>& isotopes, std::int64_t n, double minimumAbundance)
-        : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), logFactorial_(n_ + 1, unknown),
-          abundance_(k_), logAbundance_(k_), best_(k_ - 1, std::vector<double>(n_ + 1, unknown)),
-          first_(k_ - 1, std::vector<std::size_t>(n_ + 1)), counts_(k_) {
+        : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), abundance_(k_), logAbundance_(k_),
+          best_((k_ - 1) * (n_ + 1), unknown), first_((k_ - 1) * (n_ + 1)), counts_(k_) {
+        if (n_ >= smallCounts) logFactorial_.assign(n_ + 1 - smallCounts, unknown);
         for (std::size_t i = 0; i < k_; ++i) {
             abundance_[i] = isotopes[i].abundance;
             logAbundance_[i] = std::log(abundance_[i]);
@@ -169,16 +169,17 @@ public:
 
 private:
     static constexpr double unknown = -HUGE_VAL;
+    static constexpr std::size_t smallCounts = 512;
 
     double logFactorial(std::size_t c) {
         // ln c! of the counts most formulas have, worked out once
         static const auto small = [] {
-            std::array<double, 512> table{};
+            std::array<double, smallCounts> table{};
             for (std::size_t i = 0; i < table.size(); ++i) table[i] = std::lgamma(static_cast<double>(i) + 1.0);
             return table;
         }();
-        if (c < small.size()) return small[c];
-        auto& value = logFactorial_[c];
+        if (c < smallCounts) return small[c];
+        auto& value = logFactorial_[c - smallCounts];
         if (value == unknown) value = std::lgamma(static_cast<double>(c) + 1.0);
         return value;
     }
@@ -192,7 +193,7 @@ private:
     // climbing from the expected share finds the maximiser.
     double best(std::size_t i, std::size_t r) {
         if (i + 1 == k_) return term(i, r);
-        auto& known = best_[i][r];
+        auto& known = best_[i * (n_ + 1) + r];
         if (known != unknown) return known;
         double rest = 0;
         for (std::size_t j = i; j < k_; ++j) rest += abundance_[j];
@@ -201,7 +202,7 @@ private:
         double v = value(i, r, c);
         while (c < r && value(i, r, c + 1) > v) v = value(i, r, ++c);
         while (c > 0 && value(i, r, c - 1) > v) v = value(i, r, --c);
-        first_[i][r] = c;
+        first_[i * (n_ + 1) + r] = c;
         known = v;
         return v;
     }
@@ -217,7 +218,7 @@ private:
         std::size_t high = remaining;
         if (prune_) {
             if (partial + best(i, remaining) < bound_) return;
-            low = high = first_[i][remaining];
+            low = high = first_[i * (n_ + 1) + remaining];
             while (low > 0 && partial + value(i, remaining, low - 1) >= bound_) --low;
             while (high < remaining && partial + value(i, remaining, high + 1) >= bound_) ++high;
         }
@@ -234,8 +235,8 @@ private:
     std::vector<double> logFactorial_;
     std::vector<double> abundance_;
     std::vector<double> logAbundance_;
-    std::vector<std::vector<double>> best_;
-    std::vector<std::vector<std::size_t>> first_;
+    std::vector<double> best_;       // by isotope i < k − 1 and remainder
+    std::vector<std::size_t> first_; // its maximiser
     std::vector<std::int64_t> counts_;
 };
 

@@ -255,6 +255,7 @@ TEST(IsotopologueSearch, MatchesTheFormerEnumeration) {
         {"Fe!L30!NS!L20!NCl!L10!NBr!L8!NSn!L4!N", 1e-4},
         {"C!L20!NH!L30!NCl!L6!N", 0.05},
         {"C!L254!NH!L377!NN!L65!NO!L75!NS!L6!N", 1e-3},
+        {"C!L600!NO!L2!N", 1e-6},
     };
     for (const auto& [markup, minimum] : cases) {
         SCOPED_TRACE(std::string(markup) + " " + std::to_string(minimum));
