@@ -9,7 +9,8 @@
 namespace chemistry {
 
 /// The parameter description of line-shape fits: a `ParameterInfo` with no field of its
-/// own, whose copies, decoded forms and archives stay of this class.
+/// own, whose copies, decoded forms and archives stay of this class (its archive class is
+/// registered by chemistry::registerArchiveClasses()).
 class ShapeInfo : public numericalmethods::ParameterInfo {
 public:
     /// The class name in keyed archives.
@@ -24,9 +25,6 @@ public:
     }
     /// A new `ShapeInfo` with every field of this one.
     std::shared_ptr<numericalmethods::ParameterInfo> makeCopy() const override;
-
-    /// Makes keyed archives of this class readable; done on first construction as well.
-    static void registerArchiveClass();
 };
 
 } // namespace chemistry

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "LogCapture.hpp"
 
 using namespace chemistry;

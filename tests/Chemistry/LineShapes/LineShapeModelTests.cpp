@@ -4,6 +4,8 @@
 #include <unordered_set>
 
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 
 using namespace chemistry;
 
