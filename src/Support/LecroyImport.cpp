@@ -183,15 +183,34 @@ WaveSurferTrace LecroyImport::convert(const std::filesystem::path& waveSurferFil
         if (skipped < 1) throw incomplete();
         remaining -= skipped;
     }
+    // COMM_TYPE 1 stores 16-bit words. Otherwise the block length per point tells the sample
+    // form: scopes write signed bytes (COMM_TYPE 0), processed traces 32-bit floats. A length that
+    // fits neither would decode to wrong values, so the descriptor is refused.
+    enum class SampleForm { int16, int8, float32 };
+    SampleForm form = SampleForm::int16;
+    if (header.COMM_TYPE != 1) {
+        if (header.WAVE_ARRAY_1 == header.WAVE_ARRAY_COUNT)
+            form = SampleForm::int8;
+        else if (header.WAVE_ARRAY_1 == 4 * header.WAVE_ARRAY_COUNT)
+            form = SampleForm::float32;
+        else
+            throw LecroyError(LecroyError::Kind::headerError,
+                              fmt::format("The LeCroy file holds {} data bytes for {} points.", header.WAVE_ARRAY_1,
+                                          header.WAVE_ARRAY_COUNT));
+    }
+
     platform::Data bytes;
     const std::int64_t count = header.WAVE_ARRAY_1 == 0 ? 0 : reader->read(bytes, header.WAVE_ARRAY_1);
     if (count != header.WAVE_ARRAY_1) throw incomplete();
 
     std::vector<float> samples;
-    if (header.COMM_TYPE == 1) {
+    if (form == SampleForm::int16) {
         samples.reserve(bytes.size() / 2);
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
             samples.push_back(static_cast<float>(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8))));
+    } else if (form == SampleForm::int8) {
+        samples.reserve(bytes.size());
+        for (std::uint8_t byte : bytes) samples.push_back(static_cast<float>(static_cast<std::int8_t>(byte)));
     } else {
         samples.reserve(bytes.size() / 4);
         for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {

@@ -47,10 +47,13 @@ struct WaveSurferTrace {
 struct LecroyImport {
     std::shared_ptr<const platform::Logger> logger;
 
-    /// The trace of the file's first data array, samples scaled by the vertical gain and offset
-    /// (negated when `inverted`). Fails with LecroyError: headerError for a descriptor that cannot
-    /// be read, is not a WAVEDESC or has an undefined vertical coupling; incompleteFile when the
-    /// data array is cut short. A file that cannot be opened fails with StreamError.
+    /// The trace of the file's first data array (every segment of a sequence record, one after
+    /// the other), samples scaled by the vertical gain and offset (negated when `inverted`).
+    /// Samples are signed 16-bit words for COMM_TYPE 1; otherwise signed bytes when the array
+    /// holds one byte per point, 32-bit floats when it holds four. Fails with LecroyError:
+    /// headerError for a descriptor that cannot be read, is not a WAVEDESC, has an array length
+    /// that fits no sample form or an undefined vertical coupling; incompleteFile when the data
+    /// array is cut short. A file that cannot be opened fails with StreamError.
     WaveSurferTrace convert(const std::filesystem::path& waveSurferFile, bool inverted) const;
 };
 

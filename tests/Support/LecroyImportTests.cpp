@@ -26,7 +26,9 @@ struct TraceFile {
     std::string descriptorName = std::string("WAVEDESC") + std::string(8, '\0');
     std::uint16_t commType = 1;
     std::uint32_t userText = 0, trigtimeArray = 0, risTimeArray = 0, resArray1 = 0;
-    std::int64_t waveArray1 = -1; // -1: the size of the samples
+    std::int64_t waveArray1 = -1;      // -1: the size of the samples
+    std::int64_t waveArrayCount = -1;  // -1: the samples' size over pointSize
+    std::size_t pointSize = 2;
     float gain = 0.5f, offset = 1.0f, maxValue = 10, minValue = -10, horizInterval = 1e-6f, probe = 10;
     double horizOffset = -2.5e-5, seconds = 5.25;
     std::uint8_t minutes = 30, hours = 12, days = 1, months = 2;
@@ -48,6 +50,8 @@ struct TraceFile {
         put(file, d + 52, risTimeArray);
         put(file, d + 56, resArray1);
         put(file, d + 60, static_cast<std::uint32_t>(waveArray1 < 0 ? samples.size() : waveArray1));
+        put(file, d + 116,
+            static_cast<std::uint32_t>(waveArrayCount < 0 ? samples.size() / pointSize : waveArrayCount));
         put(file, d + 156, gain);
         put(file, d + 160, offset);
         put(file, d + 164, maxValue);
@@ -132,14 +136,33 @@ TEST_F(LecroyImportTest, ScalesInt16SamplesAndReadsTheTimeAxis) {
     EXPECT_NEAR(trace.timeStamp->timeIntervalSince1970(), 1580560205.25, 1e-6);
 }
 
-TEST_F(LecroyImportTest, OtherSampleTypesAreFloats) {
-    TraceFile file;
-    file.commType = 0;
-    file.gain = 2;
-    file.offset = 0;
-    file.samples = floatSamples({1.5f, -0.25f});
-    file.samples.push_back(0x7F); // a partial last sample is ignored
-    EXPECT_EQ(convert(file).amplitudes, (std::vector<float>{3.0f, -0.5f}));
+TEST_F(LecroyImportTest, OtherSampleTypesAreBytesOrFloatsByTheirLength) {
+    TraceFile bytes;
+    bytes.commType = 0;
+    bytes.pointSize = 1;
+    bytes.samples = {0x02, 0xFC, 0x7F, 0x80}; // 2, -4, 127, -128
+    EXPECT_EQ(convert(bytes).amplitudes, (std::vector<float>{0.0f, -3.0f, 62.5f, -65.0f}));
+    EXPECT_EQ(convert(bytes, true).amplitudes, (std::vector<float>{0.0f, 3.0f, -62.5f, 65.0f}));
+
+    for (std::uint16_t commType : {0, 2}) {
+        TraceFile floats;
+        floats.commType = commType;
+        floats.pointSize = 4;
+        floats.gain = 2;
+        floats.offset = 0;
+        floats.samples = floatSamples({1.5f, -0.25f});
+        EXPECT_EQ(convert(floats).amplitudes, (std::vector<float>{3.0f, -0.5f})) << commType;
+    }
+
+    // Eight bytes for three points, or a partial last float: no sample form fits.
+    TraceFile fitsNone;
+    fitsNone.commType = 0;
+    fitsNone.samples = floatSamples({1.5f, -0.25f});
+    fitsNone.waveArrayCount = 3;
+    EXPECT_EQ(failure(fitsNone.bytes()), LecroyError::Kind::headerError);
+    fitsNone.samples.push_back(0x7F);
+    fitsNone.waveArrayCount = 2;
+    EXPECT_EQ(failure(fitsNone.bytes()), LecroyError::Kind::headerError);
 }
 
 TEST_F(LecroyImportTest, RangeIsKeptAsStored) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -645,6 +647,16 @@ bool nestedDeeperThan(std::string_view xml, int limit) {
     return false;
 }
 
+// Text that is no UTF-8 makes the document malformed, and could never be written again.
+std::string checkedXMLText(std::string text) {
+    try {
+        utf16FromUtf8(text);
+    } catch (const PlistError&) {
+        throw PlistError("The XML property list holds a string that is not valid UTF-8.");
+    }
+    return text;
+}
+
 PlistValue fromLibplist(plist_t node, int depth) {
     if (depth > maximumXMLDepth) throw PlistError("The XML property list is nested too deeply.");
     switch (plist_get_node_type(node)) {
@@ -670,7 +682,7 @@ PlistValue fromLibplist(plist_t node, int depth) {
         plist_get_string_val(node, &text);
         std::string value = text ? text : "";
         std::free(text);
-        return PlistValue(std::move(value));
+        return PlistValue(checkedXMLText(std::move(value)));
     }
     case PLIST_DATA: {
         std::uint64_t length = 0;
@@ -707,6 +719,8 @@ PlistValue fromLibplist(plist_t node, int depth) {
         PlistValue::Dictionary dictionary;
         plist_dict_iter iterator = nullptr;
         plist_dict_new_iter(node, &iterator);
+        // Freed also when an element below fails to read.
+        const std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
         while (true) {
             char* key = nullptr;
             plist_t element = nullptr;
@@ -717,9 +731,8 @@ PlistValue fromLibplist(plist_t node, int depth) {
             }
             std::string name = key ? key : "";
             std::free(key);
-            dictionary.insert_or_assign(std::move(name), fromLibplist(element, depth + 1));
+            dictionary.insert_or_assign(checkedXMLText(std::move(name)), fromLibplist(element, depth + 1));
         }
-        std::free(iterator);
         // XML has no UID element: a UID is a dictionary with the one key "CF$UID".
         if (dictionary.size() == 1) {
             const auto& [key, element] = *dictionary.begin();
@@ -744,6 +757,9 @@ PlistValue PlistValue::fromBytes(std::string_view bytes) {
     if (start == std::string_view::npos || bytes[start] != '<' || bytes.find("<plist") == std::string_view::npos)
         throw PlistError("The data is not a property list.");
     if (nestedDeeperThan(bytes, maximumXMLDepth)) throw PlistError("The XML property list is nested too deeply.");
+    // A NUL byte is no XML character; the library would keep it inside a text and then abort
+    // when the text is read.
+    if (bytes.find('\0') != std::string_view::npos) throw PlistError("The XML property list holds a NUL byte.");
     PlistNode root;
     plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root.node);
     if (!root.node) throw PlistError("The XML property list is corrupt.");

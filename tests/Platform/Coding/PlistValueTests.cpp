@@ -172,6 +172,18 @@ TEST(PlistValue, CorruptInputFailsWithAnError) {
     for (const auto& bytes : cases) EXPECT_THROW((void)PlistValue::fromBytes(bytes), PlistError) << bytes.size();
 }
 
+TEST(PlistValue, XMLTextMustBeUTF8WithoutNulBytes) {
+    const auto xml = [](std::string_view key, std::string_view text) {
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>" + std::string(key) + "</key><string>" +
+               std::string(text) + "</string></dict></plist>";
+    };
+    using namespace std::string_literals;
+    EXPECT_EQ(PlistValue::fromBytes(xml("k\xC3\xA4", "\xE2\x82\xAC")).find("k\xC3\xA4")->asString(), "\xE2\x82\xAC");
+    for (const auto& [key, text] : std::vector<std::pair<std::string, std::string>>{
+             {"k", "a\0b"s}, {"k\0"s, "text"}, {"k", "\xC3"}, {"k\xFF\xFE", "text"}, {"k", "\xED\xA0\x80"}})
+        EXPECT_THROW((void)PlistValue::fromBytes(xml(key, text)), PlistError) << text;
+}
+
 TEST(PlistValue, DeeplyNestedXMLFailsWithAnError) {
     // Deep enough to exhaust the stack of a recursive reader or of freeing its tree.
     std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";

@@ -1,0 +1,177 @@
+#include "Harnesses.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <spdlog/spdlog.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "Platform/Archiving/KeyedArchive.hpp"
+#include "Platform/Archiving/MeasurementArchiving.hpp"
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/PlistValue.hpp"
+#include "Platform/Compression/Compression.hpp"
+#include "Support/LecroyImport.hpp"
+#include "Support/NSColorPlot.hpp"
+#include "ZorvikModels/AccessTokenDTO.hpp"
+#include "ZorvikModels/YktEventDTO.hpp"
+#include "ZorvikModels/ZorvikEventDTO.hpp"
+#include "ZorvikModels/ZorvikOrbitDTO.hpp"
+#include "ZorvikModels/ZorvikPacketDTO.hpp"
+#include "ZorvikModels/ZorvikWaveformDTO.hpp"
+
+namespace fuzz {
+
+namespace {
+
+platform::Data bytesOf(const std::uint8_t* data, std::size_t size) { return platform::Data(data, data + size); }
+
+// Readers that log refused input would flood the output over thousands of inputs; their loggers
+// come into being on first use and set their own level, so each is turned off after a run.
+void quietLogs() {
+    spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->set_level(spdlog::level::off); });
+}
+
+// Enough for every seed; a stream that claims more is refused quickly instead of filling memory.
+constexpr std::size_t maximumDecompressedSize = std::size_t(1) << 24;
+
+bool decompress(const std::uint8_t* data, std::size_t size, platform::CompressionAlgorithm algorithm) {
+    try {
+        (void)platform::decompressedData(bytesOf(data, size), algorithm, maximumDecompressedSize);
+        return true;
+    } catch (const platform::CompressionError&) {
+        return false;
+    }
+}
+
+template <typename Record> bool decodeRecord(std::string_view text) {
+    std::optional<Record> record;
+    try {
+        record = platform::JSONDecoder().decode<Record>(text);
+    } catch (const platform::DecodingError&) {
+        return false;
+    }
+    // What was read must be writable again.
+    (void)platform::JSONEncoder().encode(*record);
+    return true;
+}
+
+/// An in-memory file that holds the current input of the LeCroy reader, which reads from paths
+/// only. On disk, rewriting one file thousands of times waits for the device at every close.
+class ScratchFile {
+public:
+    ScratchFile() : descriptor_(::memfd_create("velo-fuzz-lecroy", 0)) {
+        if (descriptor_ < 0) throw std::runtime_error("cannot create the in-memory scratch file");
+        path_ = "/proc/self/fd/" + std::to_string(descriptor_);
+    }
+    ~ScratchFile() { ::close(descriptor_); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const std::filesystem::path& write(const std::uint8_t* data, std::size_t size) {
+        if (::ftruncate(descriptor_, 0) != 0) throw std::runtime_error("cannot empty the scratch file");
+        for (std::size_t done = 0; done < size;) {
+            const ::ssize_t n = ::pwrite(descriptor_, data + done, size - done, static_cast<::off_t>(done));
+            if (n <= 0) throw std::runtime_error("cannot write the scratch file");
+            done += static_cast<std::size_t>(n);
+        }
+        return path_;
+    }
+
+private:
+    int descriptor_;
+    std::filesystem::path path_;
+};
+
+} // namespace
+
+const std::vector<Harness>& harnesses() {
+    static const std::vector<Harness> all{
+        {"binary-plist", binaryPlist, {"tests/fixtures/Platform"}},
+        {"keyed-archive", keyedArchive, {"tests/fixtures/Platform"}},
+        {"zlib", zlib, {}},
+        {"lz4", lz4, {}},
+        {"lzma", lzma, {}},
+        {"lzfse", lzfse, {}},
+        {"lecroy-trace", lecroyTrace, {}},
+        {"service-records", serviceRecords, {"tests/fixtures/zorvik"}},
+    };
+    return all;
+}
+
+bool binaryPlist(const std::uint8_t* data, std::size_t size) {
+    std::optional<platform::PlistValue> value;
+    try {
+        value = platform::PlistValue::fromBytes(bytesOf(data, size));
+    } catch (const platform::PlistError&) {
+        return false;
+    }
+    // What was read must be written and read back to the same bytes.
+    const platform::Data written = value->toBinary();
+    if (platform::PlistValue::fromBytes(written).toBinary() != written)
+        throw std::logic_error("a property list does not survive writing and reading back");
+    return true;
+}
+
+bool keyedArchive(const std::uint8_t* data, std::size_t size) {
+    platform::registerMeasurementArchiveClasses();
+    const platform::Data bytes = bytesOf(data, size);
+    bool decoded = false;
+    try {
+        platform::KeyedUnarchiver unarchiver(bytes, false);
+        (void)unarchiver.decodeObject("root");
+        decoded = true;
+    } catch (const platform::ArchiveError&) {
+    } catch (const platform::DecodingError&) {
+    }
+    try {
+        (void)platform::unarchivedMeasurement<platform::UnitLength>(bytes);
+    } catch (const platform::ArchiveError&) {
+    }
+    // The colour reader reports every failure as nothing (and logs it).
+    (void)support::nscolor::unarchived(bytes);
+    quietLogs();
+    return decoded;
+}
+
+bool zlib(const std::uint8_t* data, std::size_t size) {
+    return decompress(data, size, platform::CompressionAlgorithm::zlib);
+}
+bool lz4(const std::uint8_t* data, std::size_t size) {
+    return decompress(data, size, platform::CompressionAlgorithm::lz4);
+}
+bool lzma(const std::uint8_t* data, std::size_t size) {
+    return decompress(data, size, platform::CompressionAlgorithm::lzma);
+}
+bool lzfse(const std::uint8_t* data, std::size_t size) {
+    return decompress(data, size, platform::CompressionAlgorithm::lzfse);
+}
+
+bool lecroyTrace(const std::uint8_t* data, std::size_t size) {
+    static ScratchFile file;
+    const auto& path = file.write(data, size);
+    try {
+        (void)support::LecroyImport{}.convert(path, false);
+        return true;
+    } catch (const support::LecroyError&) {
+        return false;
+    }
+}
+
+bool serviceRecords(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    bool decoded = false;
+    decoded |= decodeRecord<zorvikmodels::ZorvikEventDTO>(text);
+    decoded |= decodeRecord<zorvikmodels::ZorvikWaveformDTO>(text);
+    decoded |= decodeRecord<zorvikmodels::ZorvikPacketDTO>(text);
+    decoded |= decodeRecord<zorvikmodels::ZorvikOrbitDTO>(text);
+    decoded |= decodeRecord<zorvikmodels::YktEventDTO>(text);
+    decoded |= decodeRecord<zorvikmodels::AccessTokenDTO>(text);
+    return decoded;
+}
+
+} // namespace fuzz

@@ -1,0 +1,35 @@
+#pragma once
+
+// One harness per decoder of outside data. A harness feeds one input to its decoder and returns
+// whether it decoded (true) or was refused with the decoder's documented error types (false);
+// anything else (another exception, a crash, a broken round trip) escapes to the caller: the
+// corpus replay in the tests and the libFuzzer targets share these functions.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace fuzz {
+
+using HarnessFunction = bool (*)(const std::uint8_t* data, std::size_t size);
+
+struct Harness {
+    std::string_view name;           ///< the corpus folder under fuzz/corpus/
+    HarnessFunction run;
+    std::vector<std::string_view> fixtureSeeds; ///< more seed folders, relative to the project root
+};
+
+/// Every harness, in a fixed order.
+const std::vector<Harness>& harnesses();
+
+bool binaryPlist(const std::uint8_t* data, std::size_t size);
+bool keyedArchive(const std::uint8_t* data, std::size_t size);
+bool zlib(const std::uint8_t* data, std::size_t size);
+bool lz4(const std::uint8_t* data, std::size_t size);
+bool lzma(const std::uint8_t* data, std::size_t size);
+bool lzfse(const std::uint8_t* data, std::size_t size);
+bool lecroyTrace(const std::uint8_t* data, std::size_t size);
+bool serviceRecords(const std::uint8_t* data, std::size_t size);
+
+} // namespace fuzz

@@ -1,0 +1,152 @@
+// Writes the seeds our own writers produce into fuzz/corpus/<decoder>/ (the folder given as the
+// only argument): property lists, keyed archives, compressed streams and LeCroy traces. Run it
+// again when a writer changes; the real files beside them are kept as they are.
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Platform/Archiving/KeyedArchive.hpp"
+#include "Platform/Archiving/MeasurementArchiving.hpp"
+#include "Platform/Coding/PlistValue.hpp"
+#include "Platform/Compression/Compression.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Support/NSColorPlot.hpp"
+
+namespace {
+
+using platform::Data;
+
+std::filesystem::path corpus;
+
+void save(const std::string& decoder, const std::string& name, const Data& bytes) {
+    const auto folder = corpus / decoder;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Data textBytes(const std::string& text) { return Data(text.begin(), text.end()); }
+
+// Text that compresses well but not trivially: words of a small vocabulary in pseudo-random order.
+Data wordBytes(std::size_t size) {
+    static const char* const words[] = {"dust ", "impact ", "spectrum ", "mass ", "line ", "iron ", "42 ", "\n"};
+    Data bytes;
+    std::uint32_t state = 12345;
+    while (bytes.size() < size) {
+        state = state * 1103515245u + 12345u;
+        const std::string_view word = words[(state >> 16) % 8];
+        bytes.insert(bytes.end(), word.begin(), word.end());
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+void plistSeeds() {
+    using platform::PlistValue;
+    const PlistValue tree(PlistValue::Dictionary{
+        {"text", "Velorametrics ÄÖÜ"},
+        {"integer", std::int64_t{-42}},
+        {"large", std::uint64_t{18446744073709551615u}},
+        {"real", 3.25},
+        {"flag", true},
+        {"date", platform::Date(700000000.5)},
+        {"data", Data{0, 1, 2, 0xFF}},
+        {"uid", PlistValue::Uid{7}},
+        {"list", PlistValue::Array{1, "two", PlistValue::Array{}, PlistValue::Dictionary{}}}});
+    save("binary-plist", "writer-tree.bplist", tree.toBinary());
+    save("binary-plist", "writer-tree.xml", textBytes(tree.toXML()));
+}
+
+void archiveSeeds() {
+    using platform::ArchiveValue;
+    const ArchiveValue root(ArchiveValue::Dictionary{
+        {"name", "Spectrum"},
+        {"count", 3},
+        {"values", ArchiveValue::Array{1.5, true, nullptr, Data{1, 2, 3}}},
+        {"date", platform::Date(600000000)},
+        {"identifier", *platform::UUID::fromString("1B4E28BA-2FA1-11D2-883F-0016D3CCA427")}});
+    save("keyed-archive", "writer-dictionary.archive", platform::KeyedArchiver::archivedData(root, false));
+    save("keyed-archive", "writer-measurement.archive",
+         platform::archivedMeasurement(platform::Measurement<platform::UnitLength>(2.5, platform::UnitLength::kilometers())));
+    save("keyed-archive", "writer-color.archive",
+         support::nscolor::archivedData(platform::PlatformColor::sRGB(0.25, 0.5, 0.75, 1.0)));
+}
+
+void compressionSeeds() {
+    const std::vector<std::pair<std::string, Data>> inputs{
+        {"empty", {}},
+        {"short", textBytes("a")},
+        {"text", textBytes(std::string(40, 'x') + "dust impact spectra, dust impact spectra, dust impact")},
+        {"words", wordBytes(3000)},
+        {"long", wordBytes(20000)},
+    };
+    for (auto algorithm : {platform::CompressionAlgorithm::zlib, platform::CompressionAlgorithm::lz4,
+                           platform::CompressionAlgorithm::lzma, platform::CompressionAlgorithm::lzfse}) {
+        const std::string name(platform::compressionAlgorithmName(algorithm));
+        for (const auto& [title, input] : inputs)
+            save(name, "writer-" + title + "." + name, platform::compressedData(input, algorithm));
+    }
+}
+
+// A trace as the scopes write it: an 11-byte prefix, the 346-byte descriptor, a trigger-time
+// array of `segments` pairs of doubles, then the samples.
+Data trace(std::uint16_t commType, std::uint32_t points, std::uint32_t bytesPerPoint, std::uint32_t segments) {
+    Data file(11 + 346, 0);
+    std::memcpy(file.data(), "#9000000000", 11);
+    const auto set = [&](std::size_t at, const auto& value) { std::memcpy(file.data() + 11 + at, &value, sizeof value); };
+    std::memcpy(file.data() + 11, "WAVEDESC", 8);
+    std::memcpy(file.data() + 11 + 16, "LECROY_2_3", 10);
+    set(32, commType);
+    set(34, std::uint16_t{1});
+    set(36, std::uint32_t{346});
+    set(48, std::uint32_t{16 * (segments > 1 ? segments : 0)});
+    set(60, points * bytesPerPoint);
+    set(116, points);
+    set(144, segments);
+    set(156, 0.01f);
+    set(160, 0.5f);
+    set(164, 1.27f);
+    set(168, -1.28f);
+    set(176, 1e-9f);
+    set(180, -2e-7);
+    set(296, 12.5);
+    const std::uint8_t clock[] = {30, 12, 14, 11};
+    std::memcpy(file.data() + 11 + 304, clock, sizeof clock);
+    set(308, std::uint16_t{2022});
+    set(326, std::uint16_t{2});
+    set(328, 1.0f);
+    file.resize(file.size() + 16 * (segments > 1 ? segments : 0), 0);
+    for (std::uint32_t i = 0; i < points * bytesPerPoint; ++i) file.push_back(static_cast<std::uint8_t>(i * 37));
+    return file;
+}
+
+void lecroySeeds() {
+    save("lecroy-trace", "writer-int16.trc", trace(1, 24, 2, 1));
+    save("lecroy-trace", "writer-int8.trc", trace(0, 32, 1, 1));
+    save("lecroy-trace", "writer-float.trc", trace(0, 8, 4, 1));
+    save("lecroy-trace", "writer-sequence.trc", trace(0, 24, 1, 3));
+    Data headerOnly = trace(1, 400, 2, 1);
+    headerOnly.resize(11 + 346);
+    save("lecroy-trace", "writer-header-only.trc", headerOnly);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: FuzzSeedWriter <fuzz/corpus folder>\n";
+        return 2;
+    }
+    corpus = argv[1];
+    plistSeeds();
+    archiveSeeds();
+    compressionSeeds();
+    lecroySeeds();
+    return 0;
+}
