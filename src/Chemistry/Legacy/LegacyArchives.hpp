@@ -1,0 +1,67 @@
+#pragma once
+
+// Readers of chemistry objects that older versions of the program kept in keyed archives under
+// the class names of their former modules ("LineType.Molecule", "Spectrum.ClusterType", ...).
+// Each wrapper reads one archived object into a current record and never fails: a missing or
+// unusable key gives that key's default. Wrappers are never written.
+
+#include <memory>
+#include <string>
+
+#include "Chemistry/Clusters/ClusterIon.hpp"
+#include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/Formulas/Atom.hpp"
+#include "Chemistry/Formulas/Molecule.hpp"
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Archiving/KeyedArchive.hpp"
+
+namespace chemistry {
+
+/// Base of the wrappers: readable only; writing one stops the program.
+class LegacyArchiveObject : public platform::ArchivableObject {
+public:
+    void encode(platform::KeyedArchiver& archiver) const final;
+};
+
+class AtomObjc : public LegacyArchiveObject {
+public:
+    explicit AtomObjc(platform::KeyedUnarchiver& unarchiver);
+    std::string archiveClassName() const override { return "AtomObjc"; }
+    AtomPointer atom;
+};
+
+class MoleculeObjc : public LegacyArchiveObject {
+public:
+    explicit MoleculeObjc(platform::KeyedUnarchiver& unarchiver);
+    std::string archiveClassName() const override { return "MoleculeObjc"; }
+    Molecule molecule;
+};
+
+/// Reads the fields of an archived line type that the line type record holds so far: its
+/// molecule, descriptive string, structure flag, degree of ionisation and ion type.
+class LineTypeObjc : public LegacyArchiveObject {
+public:
+    explicit LineTypeObjc(platform::KeyedUnarchiver& unarchiver);
+    std::string archiveClassName() const override { return "LineTypeObjc"; }
+    LineType lineType;
+};
+
+class ClusterTypeObjc : public LegacyArchiveObject {
+public:
+    explicit ClusterTypeObjc(platform::KeyedUnarchiver& unarchiver);
+    std::string archiveClassName() const override { return "ClusterTypeObjc"; }
+    ClusterType clusterType;
+};
+
+class ClusterIonObjc : public LegacyArchiveObject {
+public:
+    explicit ClusterIonObjc(platform::KeyedUnarchiver& unarchiver);
+    std::string archiveClassName() const override { return "ClusterIonObjc"; }
+    ClusterIon clusterIon;
+};
+
+/// Registers the wrappers under their own and their former class names with the keyed
+/// unarchiver, for the whole process (once).
+void registerLegacyArchiveClasses();
+
+} // namespace chemistry
