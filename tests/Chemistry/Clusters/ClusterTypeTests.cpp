@@ -14,6 +14,10 @@ using namespace chemistry;
 using platform::UUID;
 namespace ct = chemistry::testing;
 
+// Equality also holds between different identifiers, so no hash may stand for it: containers
+// of cluster types are keyed by their identifiers.
+static_assert(!std::is_default_constructible_v<std::hash<ClusterType>>);
+
 namespace {
 
 /// An in-memory cluster type table that counts its reads and can be made to fail.

@@ -11,6 +11,8 @@ using platform::UUID;
 namespace ct = chemistry::testing;
 
 static_assert(zorvikmodels::ContentConvertable<CompositionType>);
+// Equality also holds between different identifiers, so no hash may stand for it.
+static_assert(!std::is_default_constructible_v<std::hash<CompositionType>>);
 
 namespace {
 
