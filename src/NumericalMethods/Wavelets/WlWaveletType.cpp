@@ -1,7 +1,5 @@
 #include "NumericalMethods/Wavelets/WlWaveletType.hpp"
 
-#include "Platform/Coding/Coding.hpp"
-
 #include <algorithm>
 #include <cmath>
 
@@ -35,25 +33,6 @@ FamilyRule familyRule(WlWaveletType type) {
 }
 
 } // namespace
-
-std::optional<WlWaveletType> wlWaveletTypeFromRawValue(std::int64_t raw) {
-    if (raw < 0 || raw > 6)
-        return std::nullopt;
-    return static_cast<WlWaveletType>(raw);
-}
-
-std::string_view description(WlWaveletType type) {
-    switch (type) {
-    case WlWaveletType::haar: return "Haar";
-    case WlWaveletType::beylkin: return "Beylkin";
-    case WlWaveletType::coiflet: return "Coiflet";
-    case WlWaveletType::daubechies: return "Daubechies";
-    case WlWaveletType::symlet: return "Symlet";
-    case WlWaveletType::vaidyanathan: return "Vaidyanathan";
-    case WlWaveletType::battle: return "Battle";
-    }
-    return "";
-}
 
 bool hasParameters(WlWaveletType type) {
     return type == WlWaveletType::coiflet || type == WlWaveletType::daubechies || type == WlWaveletType::symlet ||
@@ -117,15 +96,3 @@ std::vector<float> makeOrthonormalWaveletFilter(WlWaveletType type, std::int64_t
 }
 
 } // namespace numericalmethods
-
-namespace platform {
-
-void Codable<numericalmethods::WlWaveletType>::encode(Encoder& encoder, const numericalmethods::WlWaveletType& value) {
-    encodeRawValue(encoder, value);
-}
-
-numericalmethods::WlWaveletType Codable<numericalmethods::WlWaveletType>::decode(Decoder& decoder) {
-    return decodeRawValue<numericalmethods::WlWaveletType>(decoder, "WlWaveletType", [](std::int64_t raw) { return 0 <= raw && raw <= 6; });
-}
-
-} // namespace platform

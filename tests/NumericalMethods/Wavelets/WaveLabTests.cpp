@@ -53,16 +53,16 @@ double sumOfSquares(const std::vector<float>& v) {
 TEST(WlWaveletTypeTests, RawValuesDescriptionsAndParameters) {
     const char* names[] = {"Haar", "Beylkin", "Coiflet", "Daubechies", "Symlet", "Vaidyanathan", "Battle"};
     for (std::int64_t raw = 0; raw < 7; ++raw) {
-        const auto type = wlWaveletTypeFromRawValue(raw);
+        const auto type = platform::enumFromRawValue<WlWaveletType>(raw);
         ASSERT_TRUE(type.has_value());
-        EXPECT_EQ(wlWaveletTypeAllCases[static_cast<std::size_t>(raw)], *type);
+        EXPECT_EQ(platform::allCases<WlWaveletType>()[static_cast<std::size_t>(raw)], *type);
         EXPECT_EQ(rawValue(*type), raw);
         EXPECT_EQ(id(*type), raw);
         EXPECT_EQ(description(*type), names[raw]);
         EXPECT_EQ(name(*type), names[raw]);
     }
-    EXPECT_FALSE(wlWaveletTypeFromRawValue(7).has_value());
-    EXPECT_FALSE(wlWaveletTypeFromRawValue(-1).has_value());
+    EXPECT_FALSE(platform::enumFromRawValue<WlWaveletType>(7).has_value());
+    EXPECT_FALSE(platform::enumFromRawValue<WlWaveletType>(-1).has_value());
     EXPECT_EQ(rawValue(WlWaveletType::symlet), 4);
 
     EXPECT_TRUE(hasParameters(WlWaveletType::battle));
@@ -277,13 +277,13 @@ TEST(WaveLabTransformTests, PerfectReconstructionForEveryFilterLengthAndLevel) {
 TEST(WlThresholdingTests, RawValuesAndDescriptions) {
     const char* names[] = {"Visually Adaptive", "SURE", "Hybrid", "MinMax", "MAD"};
     for (std::int64_t raw = 0; raw < 5; ++raw) {
-        const auto rule = wlThresholdingFromRawValue(raw);
+        const auto rule = platform::enumFromRawValue<WlThresholding>(raw);
         ASSERT_TRUE(rule.has_value());
-        EXPECT_EQ(wlThresholdingAllCases[static_cast<std::size_t>(raw)], *rule);
+        EXPECT_EQ(platform::allCases<WlThresholding>()[static_cast<std::size_t>(raw)], *rule);
         EXPECT_EQ(description(*rule), names[raw]);
         EXPECT_EQ(name(*rule), names[raw]);
     }
-    EXPECT_FALSE(wlThresholdingFromRawValue(5).has_value());
+    EXPECT_FALSE(platform::enumFromRawValue<WlThresholding>(5).has_value());
 }
 
 TEST(WlThresholdingTests, HardAndSoftRules) {
@@ -371,7 +371,7 @@ TEST(WlThresholdingTests, LevelwiseRulesTreatEachLevelAlone) {
     EXPECT_EQ(mad[8], 0.0f);
     EXPECT_NEAR(mad[15], sigma * (50.0f / sigma - t), 1e-4);
 
-    for (auto rule : wlThresholdingAllCases)
+    for (auto rule : platform::allCases<WlThresholding>())
         EXPECT_EQ(thresholdWavelet(w, 4, rule), w) << description(rule);
 }
 
