@@ -66,7 +66,7 @@ AtomObjc::AtomObjc(platform::KeyedUnarchiver& u) {
     ElementPointer element = symbol ? Element::element(*symbol) : nullptr;
     const auto massNumber = integer(u, "massNumber");
     const auto multiplicity = integer(u, "multiplicity");
-    const auto type = atomTypeFromRawValue(integer(u, "type")).value_or(AtomType::unknown);
+    const auto type = platform::enumFromRawValue<AtomType>(integer(u, "type")).value_or(AtomType::unknown);
     std::optional<double> moleculeMass, moleculeAbundance;
     if (u.containsValue("moleculeMass")) moleculeMass = real(u, "moleculeMass");
     if (u.containsValue("moleculeAbundance")) moleculeAbundance = real(u, "moleculeAbundance");
@@ -90,7 +90,7 @@ LineTypeObjc::LineTypeObjc(platform::KeyedUnarchiver& u) {
     lineType.degreeOfIonisation = integer(u, "degreeOfIonisation");
     lineType.descriptiveString = text(u, "descriptiveString").value_or("");
     lineType.unknownStructure = flag(u, "unknownStructure");
-    lineType.ionType = customunits::ionTypeFromRawValue(integer(u, "ionType")).value_or(customunits::IonType::cation);
+    lineType.ionType = platform::enumFromRawValue<customunits::IonType>(integer(u, "ionType")).value_or(customunits::IonType::cation);
 }
 
 ClusterTypeObjc::ClusterTypeObjc(platform::KeyedUnarchiver& u) {
