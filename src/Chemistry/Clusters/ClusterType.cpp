@@ -4,10 +4,16 @@
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Foundation/Logger.hpp"
 
 namespace chemistry {
 
 namespace {
+
+const platform::Logger& logger() {
+    static const platform::Logger log("Chemistry", "ClusterType");
+    return log;
+}
 
 platform::UUID constantUUID(const char* text) { return *platform::UUID::fromString(text); }
 
@@ -195,7 +201,11 @@ std::optional<std::vector<ClusterType>> ClusterType::getClusterTypes(const platf
 
 void ClusterType::add(const ClusterType& clusterType) {
     const auto state = lookupState().get();
-    if (state.database) tableOf(state).compatibleClusterTypeExists(*state.database, clusterType);
+    if (state.database)
+        tableOf(state).compatibleClusterTypeExists(*state.database, clusterType);
+    else
+        logger().warning("No reference database: the cluster type {} was kept in memory only.",
+                         clusterType.uuid.uuidString());
     addToPreloaded(clusterType);
 }
 

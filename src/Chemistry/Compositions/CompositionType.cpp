@@ -3,10 +3,16 @@
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Foundation/Logger.hpp"
 
 namespace chemistry {
 
 namespace {
+
+const platform::Logger& logger() {
+    static const platform::Logger log("Chemistry", "CompositionType");
+    return log;
+}
 
 struct LookupState {
     std::shared_ptr<referencedatabase::ReferenceDatabase> database;
@@ -195,7 +201,11 @@ std::vector<CompositionType> CompositionType::getTypes(const std::string& filter
 
 void CompositionType::add(const CompositionType& compositionType) {
     const auto state = lookupState().get();
-    if (!state.database) return;
+    if (!state.database) {
+        logger().warning("No reference database: the composition type {} was not saved.",
+                         compositionType.uuid.uuidString());
+        return;
+    }
     tableOf(state).save(*state.database, compositionType);
     cache(compositionType);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "../../LogCapture.hpp"
 #include "../ChemistryFixtures.hpp"
 #include "../RecordFixtures.hpp"
 #include "Chemistry/Clusters/ClusterIon.hpp"
@@ -222,7 +223,10 @@ TEST_F(ClusterTypes, LookupWithoutDatabaseFindsNothingButTheCache) {
               std::nullopt);
 
     ClusterType saved;
+    testsupport::LogCapture log("Chemistry", "ClusterType");
     ClusterType::add(saved);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].rfind("warning|", 0), 0u);
     ASSERT_TRUE(ClusterType::getClusterType(saved.uuid));
     EXPECT_EQ(ClusterType::getClusterType(saved.uuid)->uuid, saved.uuid);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "../../LogCapture.hpp"
 #include "../RecordFixtures.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Compositions/CompositionType.hpp"
@@ -214,8 +215,11 @@ TEST_F(CompositionTypes, LookupWithoutDatabase) {
     ASSERT_TRUE(fallback);
     EXPECT_NE(fallback->uuid, asked);
     EXPECT_TRUE(CompositionType::getTypes("A").empty());
+    testsupport::LogCapture log("Chemistry", "CompositionType");
     CompositionType::add(CompositionType::iceType1Type());
     EXPECT_TRUE(CompositionType::referenceCache().empty());
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].rfind("warning|", 0), 0u);
 
     CompositionType::addUnidentified(CompositionType::iceType3Type());
     EXPECT_EQ(CompositionType::unidentifiedCompositionTypes().count(CompositionType::iceType3()), 1u);
