@@ -49,25 +49,20 @@ std::vector<std::int64_t> validParameterNumber(WlWaveletType type) {
     }
 }
 
-WaveletFilterUnavailableError::WaveletFilterUnavailableError(WlWaveletType type)
-    : platform::Error(fmt::format("The {} wavelet filter is not available: no verified coefficients.",
-                                  numericalmethods::description(type))),
-      type_(type) {}
-
 std::vector<float> makeOrthonormalWaveletFilter(WlWaveletType type, std::int64_t parameter) {
     std::vector<float> filter;
     switch (type) {
     case WlWaveletType::haar:
         return {0.70710677f, 0.70710677f};
     case WlWaveletType::beylkin:
-    case WlWaveletType::vaidyanathan:
-        throw WaveletFilterUnavailableError(type);
     case WlWaveletType::coiflet:
     case WlWaveletType::daubechies:
     case WlWaveletType::symlet:
+    case WlWaveletType::vaidyanathan:
     case WlWaveletType::battle: {
         const auto valid = validParameterNumber(type);
-        if (std::find(valid.begin(), valid.end(), parameter) == valid.end()) {
+        // Beylkin and Vaidyanathan have one member each; their parameter is ignored.
+        if (hasParameters(type) && std::find(valid.begin(), valid.end(), parameter) == valid.end()) {
             const FamilyRule rule = familyRule(type);
             wavelabLog().error("Invalid parameter value {} for {} wavelet. Will use default value {} instead.",
                                parameter, rule.logName, rule.fallback);

@@ -55,22 +55,10 @@ bool hasParameters(WlWaveletType type);
 /// The parameters that select a member of the family, increasing; empty for the others.
 std::vector<std::int64_t> validParameterNumber(WlWaveletType type);
 
-/// A family whose coefficients this build does not carry.
-class WaveletFilterUnavailableError : public platform::Error {
-public:
-    explicit WaveletFilterUnavailableError(WlWaveletType type);
-    WlWaveletType type() const noexcept { return type_; }
-
-private:
-    WlWaveletType type_;
-};
-
 /// The normalised low-pass quadrature-mirror filter of the family (unit Euclidean norm, coefficients
 /// summing to √2). The parameter selects the member of Coiflet, Daubechies, Symlet and Battle; a value
 /// outside the accepted set is logged and the family's default member is built instead. It is ignored
 /// for the other families.
-/// Throws `WaveletFilterUnavailableError` for Beylkin and Vaidyanathan, whose coefficients have no
-/// verified source here.
 std::vector<float> makeOrthonormalWaveletFilter(WlWaveletType type, std::int64_t parameter);
 
 } // namespace numericalmethods
