@@ -3,6 +3,7 @@
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
+#include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -17,18 +18,9 @@ const platform::Logger& logger() {
 
 platform::UUID constantUUID(const char* text) { return *platform::UUID::fromString(text); }
 
-struct LookupState {
-    std::shared_ptr<referencedatabase::ReferenceDatabase> database;
-    std::optional<ClusterTypeTableAccess> table;
-};
-
-GlobalLockBox<LookupState>& lookupState() {
-    static GlobalLockBox<LookupState> box;
-    return box;
-}
-GlobalLockBox<std::map<platform::UUID, ClusterType>>& cacheBox() {
-    static GlobalLockBox<std::map<platform::UUID, ClusterType>> box;
-    return box;
+ReferenceItemStore<ClusterType, ClusterTypeTableAccess>& store() {
+    static ReferenceItemStore<ClusterType, ClusterTypeTableAccess> instance("cluster type");
+    return instance;
 }
 GlobalLockBox<std::map<platform::UUID, ClusterType>>& unidentifiedClusterTypeBox() {
     static GlobalLockBox<std::map<platform::UUID, ClusterType>> box;
@@ -37,17 +29,6 @@ GlobalLockBox<std::map<platform::UUID, ClusterType>>& unidentifiedClusterTypeBox
 GlobalLockBox<std::map<platform::UUID, LineType>>& unidentifiedLineTypeBox() {
     static GlobalLockBox<std::map<platform::UUID, LineType>> box;
     return box;
-}
-
-// The database's table, or an error when a database is set but no table was installed.
-const ClusterTypeTableAccess& tableOf(const LookupState& state) {
-    if (!state.table)
-        throw referencedatabase::ReferenceDatabaseError::unknown("The reference database has no cluster type table.");
-    return *state.table;
-}
-
-void cache(const ClusterType& type, const platform::UUID& key) {
-    cacheBox().modify([&](auto& types) { types.insert_or_assign(key, type); });
 }
 
 } // namespace
@@ -157,30 +138,21 @@ ClusterType ClusterType::fromJSONData(std::string_view json) { return platform::
 
 // ---- Process-wide lookup ------------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> ClusterType::referenceDatabase() {
-    return lookupState().get().database;
-}
+std::shared_ptr<referencedatabase::ReferenceDatabase> ClusterType::referenceDatabase() { return store().database(); }
 
 void ClusterType::setReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    lookupState().modify([&](LookupState& state) { state.database = std::move(database); });
+    store().setDatabase(std::move(database));
 }
 
-void ClusterType::setTable(std::optional<ClusterTypeTableAccess> table) {
-    lookupState().modify([&](LookupState& state) { state.table = std::move(table); });
-}
+void ClusterType::setTable(std::optional<ClusterTypeTableAccess> table) { store().setTable(std::move(table)); }
 
 std::optional<ClusterType> ClusterType::getClusterType(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
-    {
-        const auto types = cacheBox().get();
-        if (const auto found = types.find(*uuid); found != types.end()) return found->second;
-    }
-    const auto state = lookupState().get();
-    if (!state.database) return std::nullopt;
-    // The database is read outside the lock.
-    auto found = tableOf(state).clusterType(*state.database, *uuid);
-    if (!found) return std::nullopt;
-    cache(*found, *uuid);
+    if (auto cached = store().cached(*uuid)) return cached;
+    const auto database = store().open();
+    if (!database) return std::nullopt;
+    auto found = database->second.clusterType(*database->first, *uuid);
+    if (found) store().store(*uuid, *found);
     return found;
 }
 
@@ -194,15 +166,14 @@ ClusterType ClusterType::withUUID(const std::optional<platform::UUID>& uuid) {
 std::optional<std::vector<ClusterType>> ClusterType::getClusterTypes(const platform::UUID& ion,
                                                                      const platform::UUID& cluster,
                                                                      const std::optional<platform::UUID>& molecule) {
-    const auto state = lookupState().get();
-    if (!state.database) return std::nullopt;
-    return tableOf(state).clusterTypes(*state.database, ion, cluster, molecule);
+    const auto database = store().open();
+    if (!database) return std::nullopt;
+    return database->second.clusterTypes(*database->first, ion, cluster, molecule);
 }
 
 void ClusterType::add(const ClusterType& clusterType) {
-    const auto state = lookupState().get();
-    if (state.database)
-        tableOf(state).compatibleClusterTypeExists(*state.database, clusterType);
+    if (const auto database = store().open())
+        database->second.compatibleClusterTypeExists(*database->first, clusterType);
     else
         logger().warning("No reference database: the cluster type {} was kept in memory only.",
                          clusterType.uuid.uuidString());
@@ -210,12 +181,12 @@ void ClusterType::add(const ClusterType& clusterType) {
 }
 
 void ClusterType::addToPreloaded(const std::optional<ClusterType>& clusterType) {
-    if (clusterType) cache(*clusterType, clusterType->uuid);
+    if (clusterType) store().store(clusterType->uuid, *clusterType);
 }
 
-void ClusterType::reset() { cacheBox().set({}); }
+void ClusterType::reset() { store().clearCache(); }
 
-std::map<platform::UUID, ClusterType> ClusterType::referenceCache() { return cacheBox().get(); }
+std::map<platform::UUID, ClusterType> ClusterType::referenceCache() { return store().cache(); }
 std::map<platform::UUID, ClusterType> ClusterType::unidentifiedClusterTypes() {
     return unidentifiedClusterTypeBox().get();
 }

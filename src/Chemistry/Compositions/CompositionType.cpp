@@ -1,7 +1,7 @@
 #include "Chemistry/Compositions/CompositionType.hpp"
 
 #include "Chemistry/Colours/Color.hpp"
-#include "Chemistry/Concurrency/Synchronized.hpp"
+#include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -14,33 +14,13 @@ const platform::Logger& logger() {
     return log;
 }
 
-struct LookupState {
-    std::shared_ptr<referencedatabase::ReferenceDatabase> database;
-    std::optional<CompositionTypeTableAccess> table;
-};
-
-GlobalLockBox<LookupState>& lookupState() {
-    static GlobalLockBox<LookupState> box;
-    return box;
-}
-GlobalLockBox<std::map<platform::UUID, CompositionType>>& cacheBox() {
-    static GlobalLockBox<std::map<platform::UUID, CompositionType>> box;
-    return box;
+ReferenceItemStore<CompositionType, CompositionTypeTableAccess>& store() {
+    static ReferenceItemStore<CompositionType, CompositionTypeTableAccess> instance("composition type");
+    return instance;
 }
 GlobalLockBox<std::map<platform::UUID, CompositionType>>& unidentifiedBox() {
     static GlobalLockBox<std::map<platform::UUID, CompositionType>> box;
     return box;
-}
-
-const CompositionTypeTableAccess& tableOf(const LookupState& state) {
-    if (!state.table)
-        throw referencedatabase::ReferenceDatabaseError::unknown(
-            "The reference database has no composition type table.");
-    return *state.table;
-}
-
-void cache(const CompositionType& type) {
-    cacheBox().modify([&](auto& types) { types.insert_or_assign(type.uuid, type); });
 }
 
 CompositionType builtIn(const platform::UUID& uuid, const char* name, std::int64_t number,
@@ -162,16 +142,14 @@ VELO_COMPOSITION_TYPE(type6, "289D2044-5A4C-4B75-9560-D23D42DFD0F5", "TYPE 6", 9
 // ---- Process-wide lookup --------------------------------------------------------------------------
 
 std::shared_ptr<referencedatabase::ReferenceDatabase> CompositionType::referenceDatabase() {
-    return lookupState().get().database;
+    return store().database();
 }
 
 void CompositionType::setReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    lookupState().modify([&](LookupState& state) { state.database = std::move(database); });
+    store().setDatabase(std::move(database));
 }
 
-void CompositionType::setTable(std::optional<CompositionTypeTableAccess> table) {
-    lookupState().modify([&](LookupState& state) { state.table = std::move(table); });
-}
+void CompositionType::setTable(std::optional<CompositionTypeTableAccess> table) { store().setTable(std::move(table)); }
 
 std::optional<CompositionType> CompositionType::withUUID(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
@@ -180,39 +158,36 @@ std::optional<CompositionType> CompositionType::withUUID(const std::optional<pla
 }
 
 std::optional<CompositionType> CompositionType::getType(const platform::UUID& uuid) {
-    {
-        const auto types = cacheBox().get();
-        if (const auto found = types.find(uuid); found != types.end()) return found->second;
-    }
-    const auto state = lookupState().get();
-    if (!state.database) return std::nullopt;
-    auto found = tableOf(state).item(*state.database, uuid);
-    if (found) cacheBox().modify([&](auto& types) { types.insert_or_assign(uuid, *found); });
+    if (auto cached = store().cached(uuid)) return cached;
+    const auto database = store().open();
+    if (!database) return std::nullopt;
+    auto found = database->second.item(*database->first, uuid);
+    if (found) store().store(uuid, *found);
     return found;
 }
 
 std::vector<CompositionType> CompositionType::getTypes(const std::string& filter) {
-    const auto state = lookupState().get();
-    if (!state.database) return {};
-    auto types = tableOf(state).query(*state.database, filter);
-    for (const auto& type : types) cache(type);
+    const auto database = store().open();
+    if (!database) return {};
+    auto types = database->second.query(*database->first, filter);
+    for (const auto& type : types) store().store(type.uuid, type);
     return types;
 }
 
 void CompositionType::add(const CompositionType& compositionType) {
-    const auto state = lookupState().get();
-    if (!state.database) {
+    const auto database = store().open();
+    if (!database) {
         logger().warning("No reference database: the composition type {} was not saved.",
                          compositionType.uuid.uuidString());
         return;
     }
-    tableOf(state).save(*state.database, compositionType);
-    cache(compositionType);
+    database->second.save(*database->first, compositionType);
+    store().store(compositionType.uuid, compositionType);
 }
 
-void CompositionType::reset() { cacheBox().set({}); }
+void CompositionType::reset() { store().clearCache(); }
 
-std::map<platform::UUID, CompositionType> CompositionType::referenceCache() { return cacheBox().get(); }
+std::map<platform::UUID, CompositionType> CompositionType::referenceCache() { return store().cache(); }
 std::map<platform::UUID, CompositionType> CompositionType::unidentifiedCompositionTypes() {
     return unidentifiedBox().get();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "NumericalMethods/SpecialFunctions/RootFinding.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -15,28 +16,9 @@ const platform::Logger& logger() {
     return log;
 }
 
-struct DatabaseState {
-    std::shared_ptr<referencedatabase::ReferenceDatabase> database;
-    std::optional<MaterialTableAccess> table;
-};
-
-GlobalLockBox<DatabaseState>& databaseState() {
-    static GlobalLockBox<DatabaseState> box;
-    return box;
-}
-GlobalLockBox<std::map<platform::UUID, Material>>& cacheBox() {
-    static GlobalLockBox<std::map<platform::UUID, Material>> box;
-    return box;
-}
-
-const MaterialTableAccess& tableOf(const DatabaseState& state) {
-    if (!state.table)
-        throw referencedatabase::ReferenceDatabaseError::unknown("The reference database has no material table.");
-    return *state.table;
-}
-
-void cache(const Material& material) {
-    cacheBox().modify([&](auto& materials) { materials.insert_or_assign(material.id(), material); });
+ReferenceItemStore<Material, MaterialTableAccess>& store() {
+    static ReferenceItemStore<Material, MaterialTableAccess> instance("material");
+    return instance;
 }
 
 constexpr double fourPi = 12.566370614359172;
@@ -201,69 +183,63 @@ std::optional<Material::Mass> Material::coreMass(const Length& radius) const {
 
 // ---- Reference database and cache ---------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> Material::appDatabase() { return databaseState().get().database; }
+std::shared_ptr<referencedatabase::ReferenceDatabase> Material::appDatabase() { return store().database(); }
 
 void Material::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    databaseState().modify([&](DatabaseState& state) { state.database = std::move(database); });
+    store().setDatabase(std::move(database));
 }
 
-void Material::setTable(std::optional<MaterialTableAccess> table) {
-    databaseState().modify([&](DatabaseState& state) { state.table = std::move(table); });
-}
+void Material::setTable(std::optional<MaterialTableAccess> table) { store().setTable(std::move(table)); }
 
 std::optional<Material> Material::withUUID(const std::optional<platform::UUID>& uuid) { return fetch(uuid); }
 
 std::optional<Material> Material::fetch(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
-    const auto state = databaseState().get();
-    if (!state.database) return std::nullopt;
-    return tableOf(state).material(*state.database, *uuid);
+    const auto database = store().open();
+    if (!database) return std::nullopt;
+    return database->second.material(*database->first, *uuid);
 }
 
 std::optional<Material> Material::load(const platform::UUID& uuid) {
-    {
-        const auto materials = cacheBox().get();
-        if (const auto found = materials.find(uuid); found != materials.end()) return found->second;
-    }
-    const auto state = databaseState().get();
-    if (!state.database) return std::nullopt;
-    auto found = tableOf(state).material(*state.database, uuid);
-    if (found) cacheBox().modify([&](auto& materials) { materials.insert_or_assign(uuid, *found); });
+    if (auto cached = store().cached(uuid)) return cached;
+    const auto database = store().open();
+    if (!database) return std::nullopt;
+    auto found = database->second.material(*database->first, uuid);
+    if (found) store().store(uuid, *found);
     return found;
 }
 
 std::vector<Material> Material::materials(const std::optional<std::string>& matching) {
-    const auto state = databaseState().get();
-    if (!state.database || !matching) return {};
-    auto found = tableOf(state).materials(*state.database, *matching);
-    for (const auto& material : found) cache(material);
+    const auto database = store().open();
+    if (!database || !matching) return {};
+    auto found = database->second.materials(*database->first, *matching);
+    for (const auto& material : found) store().store(material.id(), material);
     return found;
 }
 
 std::vector<Material> Material::allMaterials() {
-    const auto state = databaseState().get();
-    if (!state.database) return {};
-    auto found = tableOf(state).allMaterials(*state.database);
-    for (const auto& material : found) cache(material);
+    const auto database = store().open();
+    if (!database) return {};
+    auto found = database->second.allMaterials(*database->first);
+    for (const auto& material : found) store().store(material.id(), material);
     return found;
 }
 
 std::vector<std::string> Material::materialKinds() {
-    const auto state = databaseState().get();
-    if (!state.database) return {};
-    return tableOf(state).materialKinds(*state.database);
+    const auto database = store().open();
+    if (!database) return {};
+    return database->second.materialKinds(*database->first);
 }
 
 void Material::save() const {
-    const auto state = databaseState().get();
-    if (state.database)
-        tableOf(state).saveMaterial(*state.database, *this);
+    if (const auto database = store().open())
+        database->second.saveMaterial(*database->first, *this);
     else
         logger().warning("No reference database: the material {} was kept in memory only.", id_.uuidString());
-    cache(*this);
+    store().store(id_, *this);
 }
 
-void Material::clearCache() { cacheBox().set({}); }
+void Material::clearCache() { store().clearCache(); }
 
 const Material* findMaterial(const std::vector<Material>& materials, const std::optional<platform::UUID>& uuid) {
     if (!uuid) return nullptr;
