@@ -209,6 +209,16 @@ TEST_F(ClusterTypes, DescriptionAndMassFallBackToHydrogenAndWater) {
     EXPECT_EQ(types.front().uuid, type.uuid);
     EXPECT_TRUE(type <= heavy && heavy >= type && heavy > type);
     EXPECT_FALSE(type < type);
+
+    ClusterType withMolecule;
+    withMolecule.moleculeUUID = UUID::random();
+    EXPECT_EQ(withMolecule.molecule(), std::nullopt); // no fallback for the further molecule
+    withMolecule.setMolecule(sodium);
+    EXPECT_EQ(withMolecule.description(), "molecule: " + sodium.chemicalFormula() + " ion: " +
+                                              LineType::hydrogen().chemicalFormula() + " name: WxH");
+    EXPECT_NEAR(withMolecule.mass(), sodium.mass + LineType::hydrogen().mass + LineType::water().mass, 1e-12);
+    withMolecule.setMolecule(std::nullopt);
+    EXPECT_FALSE(withMolecule.moleculeUUID);
 }
 
 TEST_F(ClusterTypes, LookupWithoutDatabaseFindsNothingButTheCache) {
