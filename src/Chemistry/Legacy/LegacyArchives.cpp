@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "Chemistry/Colours/Color.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
+#include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Support/NSColorPlot.hpp"
 
@@ -54,6 +56,55 @@ std::optional<platform::PlatformColor> colour(platform::KeyedUnarchiver& u, std:
     });
 }
 
+// A measurement of dimension U under `key`; `fallback` when absent or of another dimension.
+template <typename U>
+platform::Measurement<U> measurement(platform::KeyedUnarchiver& u, std::string_view key,
+                                     platform::Measurement<U> fallback) {
+    return readOr(key, fallback, [&] { return platform::decodeMeasurement<U>(u, key).value_or(fallback); });
+}
+
+// A list of measurements of dimension U; none unless every element is one.
+template <typename U>
+std::optional<std::vector<platform::Measurement<U>>> measurements(platform::KeyedUnarchiver& u,
+                                                                  std::string_view key) {
+    using Result = std::optional<std::vector<platform::Measurement<U>>>;
+    return readOr(key, Result(), [&]() -> Result {
+        platform::registerMeasurementArchiveClasses();
+        platform::registerUnitArchiveClass(U::archivedClassName);
+        const auto value = u.decodeObject(key, {"NSArray", "NSMeasurement"});
+        const auto* array = value.array();
+        if (!array) return std::nullopt;
+        std::vector<platform::Measurement<U>> result;
+        for (const auto& element : *array) {
+            const auto archived = element.objectAs<platform::ArchivedMeasurement>();
+            auto converted = archived ? archived->as<U>() : std::nullopt;
+            if (!converted) return std::nullopt;
+            result.push_back(std::move(*converted));
+        }
+        return result;
+    });
+}
+
+// A list of numbers as doubles; none unless every element is a number.
+std::optional<std::vector<double>> numbers(platform::KeyedUnarchiver& u, std::string_view key) {
+    using Result = std::optional<std::vector<double>>;
+    return readOr(key, Result(), [&]() -> Result {
+        const auto value = u.decodeObject(key, {"NSArray", "NSNumber"});
+        const auto* array = value.array();
+        if (!array) return std::nullopt;
+        std::vector<double> result;
+        for (const auto& element : *array) {
+            if (const auto* i = element.integer())
+                result.push_back(static_cast<double>(*i));
+            else if (const auto* r = element.real())
+                result.push_back(*r);
+            else
+                return std::nullopt;
+        }
+        return result;
+    });
+}
+
 } // namespace
 
 void LegacyArchiveObject::encode(platform::KeyedArchiver&) const {
@@ -86,11 +137,51 @@ MoleculeObjc::MoleculeObjc(platform::KeyedUnarchiver& u) {
 }
 
 LineTypeObjc::LineTypeObjc(platform::KeyedUnarchiver& u) {
+    namespace m = customunits::measurement;
+    using platform::UnitPressure;
+    lineType.massRange = numbers(u, "massRange").value_or(std::vector<double>{0.0, 0.0, 0.0});
+    lineType.weight = real(u, "weight");
+    lineType.isotopologue = flag(u, "isotopologue");
     if (const auto wrapper = object<MoleculeObjc>(u, "molecule")) lineType.molecule = wrapper->molecule;
+    if (const auto wrapper = object<MoleculeObjc>(u, "alternative"))
+        lineType.alternatives = std::vector<Molecule>{wrapper->molecule};
+    if (const auto wrappers = readOr("alternatives", std::optional<std::vector<std::shared_ptr<MoleculeObjc>>>(),
+                                     [&] { return u.decodeArrayOfObjects<MoleculeObjc>("alternatives"); })) {
+        std::vector<Molecule> alternatives;
+        for (const auto& wrapper : *wrappers) alternatives.push_back(wrapper->molecule);
+        lineType.alternatives = std::move(alternatives);
+    }
     lineType.degreeOfIonisation = integer(u, "degreeOfIonisation");
     lineType.descriptiveString = text(u, "descriptiveString").value_or("");
+    lineType.canTrigger = flag(u, "canTrigger");
+    if (const auto wrapper = object<ClusterIonObjc>(u, "clusterIon")) lineType.clusterIon = wrapper->clusterIon;
     lineType.unknownStructure = flag(u, "unknownStructure");
-    lineType.ionType = platform::enumFromRawValue<customunits::IonType>(integer(u, "ionType")).value_or(customunits::IonType::cation);
+    lineType.descriptiveName = text(u, "descriptiveName").value_or("");
+    lineType.shortName = text(u, "shortName").value_or("");
+    lineType.iuapacName = text(u, "iuapacName").value_or("");
+    lineType.note = text(u, "note").value_or("");
+    lineType.source = text(u, "source").value_or("");
+    lineType.ionType =
+        platform::enumFromRawValue<customunits::IonType>(integer(u, "ionType")).value_or(customunits::IonType::cation);
+    lineType.pubChem = text(u, "pubChem").value_or("");
+    lineType.meltingPoint = measurement(u, "meltingPoint", m::zeroKelvin());
+    lineType.boilingPoint = measurement(u, "boilingPoint", m::zeroKelvin());
+    lineType.heatCapacity = measurement(u, "heatCapacity", m::zeroKilojoulesPerMoleKelvin());
+    lineType.resistivity = measurement(u, "resistivity", m::zeroOhmMeters());
+    lineType.susceptibility = measurement(u, "susceptibility", m::zeroCubicMetersPerMole());
+    lineType.density = measurement(u, "density", m::zeroKilogramsPerCubicMeter());
+    lineType.speedOfSound = measurement(u, "speedOfSound", m::zeroKilometersPerSecond());
+    lineType.youngModulus = measurement(u, "youngModulus", m::zeroMegapascals());
+    lineType.bulkModulus = measurement(u, "bulkModulus", m::zeroMegapascals());
+    lineType.shearModulus = measurement(u, "shearModulus", m::zeroMegapascals());
+    lineType.poissonRatio = measurement(u, "poissonRatio", m::zeroNumber());
+    lineType.mohsHardness = measurement(u, "mohsHardness", m::zeroNumber());
+    lineType.brinellHardness = measurements<UnitPressure>(u, "brinellHardness");
+    lineType.vickersHardness = measurements<UnitPressure>(u, "vickersHardness");
+    lineType.cristalStructure =
+        platform::enumFromRawValue<CrystalStructure>(integer(u, "cristalStructure")).value_or(CrystalStructure::undefined);
+    lineType.magneticOrdering =
+        platform::enumFromRawValue<MagneticOrdering>(integer(u, "magneticOrdering")).value_or(MagneticOrdering::undefined);
 }
 
 ClusterTypeObjc::ClusterTypeObjc(platform::KeyedUnarchiver& u) {
@@ -114,6 +205,13 @@ ClusterIonObjc::ClusterIonObjc(platform::KeyedUnarchiver& u) {
                             integer(u, "length"));
 }
 
+LineTypeRatioObjc::LineTypeRatioObjc(platform::KeyedUnarchiver& u) {
+    const auto upper = object<LineTypeObjc>(u, "upper");
+    const auto lower = object<LineTypeObjc>(u, "lower");
+    ratio = LineTypeRatio(platform::UUID::random(), upper ? upper->lineType : LineType::sodium(),
+                          lower ? lower->lineType : LineType::potassium());
+}
+
 void registerLegacyArchiveClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -126,6 +224,8 @@ void registerLegacyArchiveClasses() {
         for (const char* name : {"ClusterTypeObjc", "LineType.ClusterType", "Spectrum.ClusterType"})
             KeyedUnarchiver::registerClass<ClusterTypeObjc>(name);
         for (const char* name : {"LineTypeObjc", "Spectrum.LineType"}) KeyedUnarchiver::registerClass<LineTypeObjc>(name);
+        KeyedUnarchiver::registerClass<LineTypeRatioObjc>("LineTypeRatioObjc");
+        platform::registerMeasurementArchiveClasses();
         // The colour reader registers its archive classes when it first archives a colour.
         support::nscolor::archivedData(whiteColor());
     });

@@ -13,6 +13,7 @@
 #include "Chemistry/Formulas/Atom.hpp"
 #include "Chemistry/Formulas/Molecule.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "Chemistry/LineTypes/LineTypeRatio.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 
 namespace chemistry {
@@ -37,8 +38,8 @@ public:
     Molecule molecule;
 };
 
-/// Reads the fields of an archived line type that the line type record holds so far: its
-/// molecule, descriptive string, structure flag, degree of ionisation and ion type.
+/// A default line type (new identifier) with the archived fields written over it; no mass is
+/// computed.
 class LineTypeObjc : public LegacyArchiveObject {
 public:
     explicit LineTypeObjc(platform::KeyedUnarchiver& unarchiver);
@@ -58,6 +59,13 @@ public:
     explicit ClusterIonObjc(platform::KeyedUnarchiver& unarchiver);
     std::string archiveClassName() const override { return "ClusterIonObjc"; }
     ClusterIon clusterIon;
+};
+
+class LineTypeRatioObjc : public LegacyArchiveObject {
+public:
+    explicit LineTypeRatioObjc(platform::KeyedUnarchiver& unarchiver);
+    std::string archiveClassName() const override { return "LineTypeRatioObjc"; }
+    LineTypeRatio ratio;
 };
 
 /// Registers the wrappers under their own and their former class names with the keyed

@@ -1,6 +1,8 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 
 #include "Chemistry/Concurrency/Synchronized.hpp"
+#include "Chemistry/Info/ChemistryInfo.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
 
 namespace chemistry {
 
@@ -23,7 +25,17 @@ LineType builtIn(const platform::UUID& uuid, const std::string& markup) {
 
 } // namespace
 
-LineType::LineType(std::optional<platform::UUID> uuid) : uuid(uuid.value_or(platform::UUID::random())) {}
+LineType::LineType(std::optional<platform::UUID> uuid)
+    : uuid(uuid.value_or(platform::UUID::random())), createdOn(ChemistryInfo::machineIdentifier()),
+      meltingPoint(customunits::measurement::zeroKelvin()), boilingPoint(customunits::measurement::zeroKelvin()),
+      heatCapacity(customunits::measurement::zeroKilojoulesPerMoleKelvin()),
+      resistivity(customunits::measurement::zeroOhmMeters()),
+      susceptibility(customunits::measurement::zeroCubicMetersPerMole()),
+      density(customunits::measurement::zeroKilogramsPerCubicMeter()),
+      speedOfSound(customunits::measurement::zeroKilometersPerSecond()),
+      youngModulus(customunits::measurement::zeroMegapascals()), bulkModulus(customunits::measurement::zeroMegapascals()),
+      shearModulus(customunits::measurement::zeroMegapascals()), poissonRatio(customunits::measurement::zeroNumber()),
+      mohsHardness(customunits::measurement::zeroNumber()) {}
 
 std::string LineType::chargeSuffix() const {
     if (degreeOfIonisation == 1) return {};
@@ -61,6 +73,16 @@ LineType LineType::hydrogen() {
 
 LineType LineType::water() {
     static const LineType lineType = builtIn(waterUUID(), "!U1!NH!L2!N!U16!NO");
+    return lineType;
+}
+
+LineType LineType::sodium() {
+    static const LineType lineType = builtIn(*platform::UUID::fromString("E02B40F0-46CE-44FC-A601-EF72698ECCFF"), "!U23!NNa");
+    return lineType;
+}
+
+LineType LineType::potassium() {
+    static const LineType lineType = builtIn(*platform::UUID::fromString("7A0DA327-C9C3-4FAF-A858-949B18838F0B"), "!U39!NK");
     return lineType;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The line type as far as cluster and composition records read it: identity, structure, charge,
-// mass, provenance, the built-in hydrogen and water line types and the process-wide lookup by
-// identifier. The rest of the line type record joins this class when it is built.
+// The line type as far as the chemistry records read and write it: identity, structure, charge,
+// mass and mass window, names, physical properties, provenance, the built-in line types they
+// fall back on and the process-wide lookup by identifier. The record's coding, its derived
+// values and its database operations join this class when they are built.
 
 #include <cstdint>
 #include <map>
@@ -10,8 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "Chemistry/Clusters/ClusterIon.hpp"
 #include "Chemistry/Formulas/Molecule.hpp"
+#include "Chemistry/Properties/PhysicalProperties.hpp"
+#include "CustomUnits/CustomUnits.hpp"
 #include "CustomUnits/IonType.hpp"
+#include "Platform/Units/Measurement.hpp"
+#include "Platform/Units/Unit.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
@@ -32,18 +38,53 @@ struct LineTypeInfo {
 
 class LineType {
 public:
+    template <typename U> using Quantity = platform::Measurement<U>;
+    using Pressure = Quantity<platform::UnitPressure>;
+
     platform::UUID uuid;
+    /// Identifier of the machine on which the line type was made.
+    std::string createdOn;
     Molecule molecule;
-    bool unknownStructure = false;
-    /// The formula markup the line type was read from; its formula when the structure is unknown.
-    std::string descriptiveString;
+    std::string descriptiveName;
+    std::optional<std::vector<Molecule>> alternatives;
+    std::string iuapacName;
+    std::string pubChem;
+    std::string shortName;
+    std::string note;
+    std::string source;
     customunits::IonType ionType = customunits::IonType::cation;
     std::int64_t degreeOfIonisation = 1;
+    std::optional<ClusterIon> clusterIon;
+    bool unknownStructure = false;
     /// Molecular mass divided by the degree of ionisation (u).
     double mass = 0;
+    /// Lower limit, peak, upper limit (u).
+    std::vector<double> massRange{0.0, 0.0, 0.0};
+    bool isotopologue = false;
+    Quantity<platform::UnitTemperature> meltingPoint;
+    Quantity<platform::UnitTemperature> boilingPoint;
+    Quantity<customunits::UnitMolarHeatCapacity> heatCapacity;
+    Quantity<customunits::UnitElectricalResistivity> resistivity;
+    Quantity<customunits::UnitMolarMagneticSusceptibility> susceptibility;
+    MagneticOrdering magneticOrdering = MagneticOrdering::undefined;
+    Quantity<customunits::UnitDensity> density;
+    Quantity<platform::UnitSpeed> speedOfSound;
+    Pressure youngModulus;
+    Pressure bulkModulus;
+    Pressure shearModulus;
+    Quantity<customunits::UnitNumber> poissonRatio;
+    Quantity<customunits::UnitNumber> mohsHardness;
+    std::optional<std::vector<Pressure>> brinellHardness;
+    std::optional<std::vector<Pressure>> vickersHardness;
+    CrystalStructure cristalStructure = CrystalStructure::undefined;
+    double weight = 0;
+    bool canTrigger = false;
+    /// The formula markup the line type was read from; its formula when the structure is unknown.
+    std::string descriptiveString;
     std::optional<LineTypeInfo> info;
 
-    /// A default line type with the given identifier, a new one when none is given.
+    /// A default line type with the given identifier, a new one when none is given: the
+    /// machine's identifier as `createdOn`, an empty cation of degree 1, zero measurements.
     explicit LineType(std::optional<platform::UUID> uuid = std::nullopt);
 
     /// The molecule's formula with the charge signs for a degree above 1; `descriptiveString`
@@ -60,6 +101,9 @@ public:
     /// The built-in hydrogen ("!U1!NH") and water ("!U1!NH!L2!N!U16!NO") cation line types.
     static LineType hydrogen();
     static LineType water();
+    /// The built-in sodium ("!U23!NNa") and potassium ("!U39!NK") cation line types.
+    static LineType sodium();
+    static LineType potassium();
 
     /// The line type with this identifier from the process-wide lookup; none when unknown.
     static std::optional<LineType> referenceType(const platform::UUID& uuid);

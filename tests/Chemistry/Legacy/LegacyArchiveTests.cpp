@@ -20,8 +20,8 @@ public:
         objects_.push_back(std::move(value));
         return Uid{objects_.size() - 1};
     }
-    Uid object(const std::string& className, PlistValue::Dictionary fields) {
-        fields["$class"] = classReference(className);
+    Uid object(const std::string& className, PlistValue::Dictionary fields, std::vector<std::string> chain = {}) {
+        fields["$class"] = classReference(className, std::move(chain));
         return add(std::move(fields));
     }
     Uid array(const std::vector<Uid>& elements) {
@@ -34,6 +34,14 @@ public:
         bytes.push_back(0);
         return object("NSColor", {{"NSColorSpace", 1}, {"NSRGB", bytes}});
     }
+    /// A measurement in the platform's layout, its unit of class `unitClass` (a dimension).
+    Uid measurement(double value, const std::string& unitClass, const char* symbol, double coefficient) {
+        const auto converter = object("NSUnitConverterLinear", {{"NS.coefficient", coefficient}, {"NS.constant", 0.0}},
+                                      {"NSUnitConverterLinear", "NSUnitConverter", "NSObject"});
+        const auto unit = object(unitClass, {{"NS.symbol", add(symbol)}, {"NS.converter", converter}},
+                                 {unitClass, "NSDimension", "NSUnit", "NSObject"});
+        return object("NSMeasurement", {{"NS.value", value}, {"NS.unit", unit}});
+    }
     platform::Data archive(Uid root) const {
         PlistValue::Dictionary top{{"root", root}};
         return PlistValue(PlistValue::Dictionary{{"$archiver", "NSKeyedArchiver"},
@@ -44,9 +52,11 @@ public:
     }
 
 private:
-    Uid classReference(const std::string& name) {
+    Uid classReference(const std::string& name, std::vector<std::string> chain) {
         if (const auto found = classes_.find(name); found != classes_.end()) return found->second;
-        const auto uid = add(PlistValue::Dictionary{{"$classname", name}, {"$classes", PlistValue::Array{name, "NSObject"}}});
+        if (chain.empty()) chain = {name, "NSObject"};
+        const auto uid = add(PlistValue::Dictionary{{"$classname", name},
+                                                    {"$classes", PlistValue::Array(chain.begin(), chain.end())}});
         classes_[name] = uid;
         return uid;
     }
@@ -162,6 +172,105 @@ TEST_F(LegacyArchives, ClusterIonsNameTheirArchivedClusterType) {
     const auto empty = read<ClusterIonObjc>(bare.archive(bare.object("Spectrum.ClusterIon", {{"length", bare.add("four")}})))->clusterIon;
     EXPECT_FALSE(empty.clusterTypeUUID);
     EXPECT_EQ(empty.length, 0);
+}
+
+TEST_F(LegacyArchives, LineTypesReadEveryArchivedField) {
+    ArchiveBuilder b;
+    const auto h = b.object("Spectrum.Atom", {{"string", b.add("H")}, {"element", b.add("H")}, {"multiplicity", 1}, {"type", 4}});
+    const auto molecule = b.object("Spectrum.Molecule", {{"atoms", b.array({h})}, {"multiplicity", 1}});
+    const auto first = b.object("LineType.Molecule", {{"string", b.add("first")}});
+    const auto second = b.object("LineType.Molecule", {{"string", b.add("second")}});
+    const auto third = b.object("LineType.Molecule", {{"string", b.add("third")}});
+    const auto type = b.object("Spectrum.ClusterType", {{"name", b.add("WxH")}});
+    const auto clusterIon = b.object("Spectrum.ClusterIon", {{"clusterType", type}, {"length", 3}});
+    const auto pressure = [&](double value) { return b.measurement(value, "NSUnitPressure", "MPa", 1e6); };
+    const auto root = b.object(
+        "Spectrum.LineType",
+        {{"massRange", b.array({b.add(17.5), b.add(18), b.add(18.5)})},
+         {"weight", 0.25},
+         {"isotopologue", true},
+         {"molecule", molecule},
+         {"alternative", first},
+         {"alternatives", b.array({second, third})},
+         {"degreeOfIonisation", 2},
+         {"descriptiveString", b.add("!U1!NH")},
+         {"canTrigger", true},
+         {"clusterIon", clusterIon},
+         {"unknownStructure", true},
+         {"descriptiveName", b.add("proton")},
+         {"shortName", b.add("p")},
+         {"iuapacName", b.add("hydron")},
+         {"note", b.add("a note")},
+         {"source", b.add("a source")},
+         {"ionType", 1},
+         {"pubChem", b.add("1038")},
+         {"meltingPoint", b.measurement(14.01, "NSUnitTemperature", "K", 1)},
+         {"boilingPoint", b.measurement(20.28, "NSUnitLength", "m", 1)}, // another dimension: not used
+         {"youngModulus", pressure(5)},
+         {"brinellHardness", b.array({pressure(1), pressure(2)})},
+         {"vickersHardness", b.array({pressure(3), b.add("hard")})},
+         {"cristalStructure", 42},
+         {"magneticOrdering", 7}});
+    const auto lineType = read<LineTypeObjc>(b.archive(root))->lineType;
+    EXPECT_EQ(lineType.massRange, (std::vector<double>{17.5, 18, 18.5}));
+    EXPECT_EQ(lineType.weight, 0.25);
+    EXPECT_TRUE(lineType.isotopologue);
+    EXPECT_EQ(lineType.molecule.atoms.size(), 1u);
+    ASSERT_TRUE(lineType.alternatives);
+    ASSERT_EQ(lineType.alternatives->size(), 2u);
+    EXPECT_EQ((*lineType.alternatives)[0].string, "second");
+    EXPECT_EQ(lineType.degreeOfIonisation, 2);
+    EXPECT_EQ(lineType.descriptiveString, "!U1!NH");
+    EXPECT_TRUE(lineType.canTrigger);
+    ASSERT_TRUE(lineType.clusterIon);
+    EXPECT_EQ(lineType.clusterIon->length, 3);
+    EXPECT_TRUE(lineType.unknownStructure);
+    EXPECT_EQ(lineType.descriptiveName, "proton");
+    EXPECT_EQ(lineType.shortName, "p");
+    EXPECT_EQ(lineType.iuapacName, "hydron");
+    EXPECT_EQ(lineType.note, "a note");
+    EXPECT_EQ(lineType.source, "a source");
+    EXPECT_EQ(lineType.ionType, customunits::IonType::anion);
+    EXPECT_EQ(lineType.pubChem, "1038");
+    EXPECT_EQ(lineType.meltingPoint.value(), 14.01);
+    EXPECT_EQ(lineType.meltingPoint.unit()->symbol(), "K");
+    EXPECT_EQ(lineType.boilingPoint.value(), 0.0);
+    EXPECT_EQ(lineType.youngModulus.value(), 5);
+    EXPECT_EQ(lineType.bulkModulus.value(), 0.0);
+    EXPECT_EQ(lineType.bulkModulus.unit()->symbol(), "MPa");
+    ASSERT_TRUE(lineType.brinellHardness);
+    EXPECT_EQ(lineType.brinellHardness->size(), 2u);
+    EXPECT_FALSE(lineType.vickersHardness);
+    EXPECT_EQ(lineType.cristalStructure, CrystalStructure::undefined);
+    EXPECT_EQ(lineType.magneticOrdering, MagneticOrdering::undefined);
+    EXPECT_EQ(lineType.mass, 0.0); // no mass is computed
+
+    ArchiveBuilder bare;
+    const auto plain = read<LineTypeObjc>(bare.archive(bare.object("Spectrum.LineType", {{"ionType", 5}})))->lineType;
+    EXPECT_EQ(plain.cristalStructure, CrystalStructure::cubic);
+    EXPECT_EQ(plain.magneticOrdering, MagneticOrdering::diamagnetic);
+    EXPECT_EQ(plain.massRange, (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(plain.ionType, customunits::IonType::cation);
+    EXPECT_EQ(plain.degreeOfIonisation, 0);
+    EXPECT_FALSE(plain.alternatives);
+    EXPECT_FALSE(plain.clusterIon);
+    EXPECT_EQ(plain.heatCapacity.unit()->symbol(), "kJ/mol∙K");
+}
+
+TEST_F(LegacyArchives, RatiosFallBackToSodiumOverPotassium) {
+    ArchiveBuilder b;
+    const auto ratio = read<LineTypeRatioObjc>(b.archive(b.object("LineTypeRatioObjc", {})))->ratio;
+    EXPECT_EQ(ratio.upper.uuid, LineType::sodium().uuid);
+    EXPECT_EQ(ratio.lower.uuid, LineType::potassium().uuid);
+    EXPECT_EQ(ratio.upper.descriptiveString, "!U23!NNa");
+    EXPECT_EQ(ratio.lower.descriptiveString, "!U39!NK");
+
+    ArchiveBuilder c;
+    const auto upper = c.object("Spectrum.LineType", {{"descriptiveString", c.add("upper")}});
+    const auto given = read<LineTypeRatioObjc>(c.archive(c.object("LineTypeRatioObjc", {{"upper", upper}})))->ratio;
+    EXPECT_EQ(given.upper.descriptiveString, "upper");
+    EXPECT_EQ(given.lower.uuid, LineType::potassium().uuid);
+    EXPECT_NE(given.id, ratio.id);
 }
 
 TEST_F(LegacyArchives, LineTypesReadTheirStructure) {
