@@ -20,6 +20,7 @@ LineType builtIn(const platform::UUID& uuid, const std::string& markup) {
     lineType.unknownStructure = lineType.molecule.atoms.empty();
     lineType.ionType = customunits::IonType::cation;
     lineType.updateMass();
+    if (!lineType.unknownStructure) lineType.massRange = {lineType.mass - 0.5, lineType.mass, lineType.mass + 0.5};
     return lineType;
 }
 

@@ -14,6 +14,7 @@ TEST_F(LineTypeCore, FormulaCarriesTheChargeAboveDegreeOne) {
     auto water = LineType::water();
     EXPECT_EQ(water.uuid.uuidString(), "6A3E2450-645E-4746-B6C2-E7E0AA7A9D14");
     EXPECT_EQ(LineType::hydrogen().uuid.uuidString(), "C88B62E2-D0EC-4714-83E4-FDE4D05B6611");
+    EXPECT_EQ(water.massRange, (std::vector<double>{water.mass - 0.5, water.mass, water.mass + 0.5}));
     const std::string formula = water.molecule.formula();
     EXPECT_EQ(water.chemicalFormula(), formula);
     water.degreeOfIonisation = 2;
