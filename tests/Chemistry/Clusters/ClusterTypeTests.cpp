@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -274,6 +275,16 @@ TEST_F(ClusterTypes, LookupCachesFoundTypesOnly) {
     ASSERT_TRUE(matching);
     ASSERT_EQ(matching->size(), 1u);
     EXPECT_EQ(matching->front().uuid, stored.uuid);
+}
+
+TEST_F(ClusterTypes, ConcurrentRegistrationsKeepEveryEntry) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 100; ++i) ClusterType::addToPreloaded(ClusterType());
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(ClusterType::referenceCache().size(), 800u);
 }
 
 TEST_F(ClusterTypes, DatabaseErrorsReachTheCallerAndLeaveTheCache) {
