@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 namespace chemistry::testing {

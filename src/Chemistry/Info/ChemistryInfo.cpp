@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "Chemistry/Elements/Element.hpp"
+#include "Platform/Foundation/Paths.hpp"
 
 #ifndef VELO_CHEMISTRY_VERSION
 #define VELO_CHEMISTRY_VERSION ""
@@ -55,22 +56,6 @@ std::optional<std::array<std::uint8_t, 6>> sixByteAddress(const std::string& tex
 }
 
 constexpr int loopbackDeviceType = 772; // ARPHRD_LOOPBACK
-
-// The installed data folder, the folder of the program, then the build tree's resources.
-std::optional<std::filesystem::path> resourceURL(std::string_view name) {
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    std::vector<std::filesystem::path> candidates;
-    if (!error) {
-        candidates.push_back(executable.parent_path().parent_path() / "share" / "velorametrics" / name);
-        candidates.push_back(executable.parent_path() / name);
-        candidates.push_back(executable.parent_path() / "resources" / name);
-    }
-    candidates.push_back(std::filesystem::path(VELO_RESOURCES_DIR) / name);
-    for (const auto& candidate : candidates)
-        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -135,7 +120,7 @@ void ChemistryInfo::setMachineIdentifier(std::optional<std::string> identifier) 
 std::optional<std::filesystem::path> ChemistryInfo::elementsURL() { return elementsResourceURL(); }
 
 std::optional<std::filesystem::path> ChemistryInfo::defaultLibraryURL() {
-    static const std::optional<std::filesystem::path> url = resourceURL("DefaultLibrary.plist");
+    static const std::optional<std::filesystem::path> url = platform::resourceFile("DefaultLibrary.plist");
     return url;
 }
 

@@ -212,7 +212,7 @@ LineTypeRatioObjc::LineTypeRatioObjc(platform::KeyedUnarchiver& u) {
                           lower ? lower->lineType : LineType::potassium());
 }
 
-void registerLegacyArchiveClasses() {
+void registerArchiveClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         using platform::KeyedUnarchiver;
@@ -225,9 +225,6 @@ void registerLegacyArchiveClasses() {
             KeyedUnarchiver::registerClass<ClusterTypeObjc>(name);
         for (const char* name : {"LineTypeObjc", "Spectrum.LineType"}) KeyedUnarchiver::registerClass<LineTypeObjc>(name);
         KeyedUnarchiver::registerClass<LineTypeRatioObjc>("LineTypeRatioObjc");
-        platform::registerMeasurementArchiveClasses();
-        // The colour reader registers its archive classes when it first archives a colour.
-        support::nscolor::archivedData(whiteColor());
     });
 }
 

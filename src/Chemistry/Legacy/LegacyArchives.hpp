@@ -68,8 +68,9 @@ public:
     LineTypeRatio ratio;
 };
 
-/// Registers the wrappers under their own and their former class names with the keyed
-/// unarchiver, for the whole process (once).
-void registerLegacyArchiveClasses();
+/// Registers the chemistry module's archive classes, the wrappers under their own and their
+/// former class names, with the keyed unarchiver for the whole process. Called once at
+/// start-up through initialization::initialize(); a second call changes nothing. Thread-safe.
+void registerArchiveClasses();
 
 } // namespace chemistry

@@ -67,10 +67,6 @@ private:
 
 class LegacyArchives : public chemistry::testing::SmallTable {
 protected:
-    void SetUp() override {
-        SmallTable::SetUp();
-        registerLegacyArchiveClasses();
-    }
     template <typename T> static std::shared_ptr<T> read(const platform::Data& data) {
         return platform::KeyedUnarchiver::unarchivedObject<T>(data);
     }
