@@ -1,173 +1,165 @@
 #!/usr/bin/env python3
 """Writes src/NumericalMethods/Wavelets/WaveletFilterTables.cpp, the coefficient lists of the
-orthonormal wavelet filters, from independent sources:
+orthonormal wavelet filters, from scripts/data/orthonormal-wavelet-filters.tsv: the published
+lists as WaveLab's MakeONFilter prints them (Beylkin, Coiflet 1-5, Daubechies 4-20, Symmlet 4-10
+summing to 2, Vaidyanathan, and the Battle-Lemarie half filters with the centre first).
 
-- Daubechies 4..20 and Coiflet 2..5: PyWavelets (Debian package python3-pywt),
-  the low-pass reconstruction filters (unit norm).
-- Symmlet 4..10: PyWavelets, scaled by sqrt(2) so that each list sums to 2.
-  The time direction follows the reference first coefficients where they are
-  known (Symmlet 4, 8, 10); the others keep the analysis direction.
-- Coiflet 1: the length-6 coiflet has two real solutions; this one is solved
-  from its defining equations (orthonormality, one vanishing wavelet moment,
-  one vanishing scaling moment) to 40 digits with mpmath and chosen by its first
-  coefficient 0.0385807...
-- Battle-Lemarie 1, 3, 5: half filters (centre first, sum of the full filter 1)
-  computed from the spline's Fourier description,
-  m0(w) = cos(w/2)^(d+1) * sqrt(E(w) / E(2w)), E the autocorrelation symbol of
-  the degree-d B-spline (the degree 2d+1 B-spline sampled at the integers).
+Every coefficient goes into the table with its printed digits, as a float literal; the library
+normalises the lists when it builds a filter. The script checks that every member is present with
+its length and reports how far each list, normalised in double precision, is from an orthonormal
+filter (unit norm, sum sqrt(2), even shifts orthogonal). A deviation far beyond what the printed
+digits allow (a typing error in the list) stops it.
 
-Beylkin and Vaidyanathan are not available from any packaged source here; the
-library reports them as unavailable.
-
-Run with the system interpreter that has pywt:  /usr/bin/python3 scripts/generate_wavelet_filters.py
+Standard library only:  python3 scripts/generate_wavelet_filters.py
 """
+import math
 import os
+import re
 import sys
 
-import mpmath as mp
-import numpy as np
-import pywt
-from scipy.interpolate import BSpline
-
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "src", "NumericalMethods", "WaveletFilterTables.cpp")
+SOURCE = os.path.join(ROOT, "scripts", "data", "orthonormal-wavelet-filters.tsv")
+OUT = os.path.join(ROOT, "src", "NumericalMethods", "Wavelets", "WaveletFilterTables.cpp")
+
+# Family in the data file -> (enumeration case, stored length of each member).
+FAMILIES = {
+    "Beylkin": ("beylkin", {0: 18}),
+    "Coiflet": ("coiflet", {k: 6 * k for k in range(1, 6)}),
+    "Daubechies": ("daubechies", {p: p for p in range(4, 21, 2)}),
+    "Symmlet": ("symlet", {n: 2 * n for n in range(4, 11)}),
+    "Vaidyanathan": ("vaidyanathan", {0: 24}),
+    "BattleHalf": ("battle", {1: 12, 3: 21, 5: 30}),
+}
+# Raw-value order of the enumeration, for the generated switch.
+CASE_ORDER = ["beylkin", "coiflet", "daubechies", "symlet", "vaidyanathan", "battle"]
+WITHOUT_PARAMETER = {"beylkin", "vaidyanathan"}
+
+# The Battle-Lemarie filters are truncated infinite filters: orthogonal only to some 1e-4.
+TOLERANCE = {"battle": 1e-3}
+DEFAULT_TOLERANCE = 1e-7
+
+NUMBER = re.compile(r"^-?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$")
 
 
-def daubechies(p):
-    return list(pywt.Wavelet("db%d" % (p // 2)).rec_lo)
+def read_lists(path):
+    lists = {}
+    header_seen = False
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if not header_seen:
+                if fields != ["family", "parameter", "coefficients"]:
+                    sys.exit("%s:%d: unexpected header %r" % (path, number, fields))
+                header_seen = True
+                continue
+            if len(fields) != 3 or fields[0] not in FAMILIES:
+                sys.exit("%s:%d: unexpected row %r" % (path, number, fields[:2]))
+            case, lengths = FAMILIES[fields[0]]
+            parameter = int(fields[1])
+            texts = fields[2].split()
+            if parameter not in lengths or (case, parameter) in lists:
+                sys.exit("%s:%d: unexpected or repeated member %s %d" % (path, number, fields[0], parameter))
+            if len(texts) != lengths[parameter]:
+                sys.exit("%s:%d: %s %d has %d coefficients, expected %d"
+                         % (path, number, fields[0], parameter, len(texts), lengths[parameter]))
+            for t in texts:
+                if not NUMBER.match(t):
+                    sys.exit("%s:%d: %r is not a number" % (path, number, t))
+            lists[(case, parameter)] = texts
+    for name, (case, lengths) in FAMILIES.items():
+        for parameter in lengths:
+            if (case, parameter) not in lists:
+                sys.exit("%s: %s %d is missing" % (path, name, parameter))
+    return lists
 
 
-def coiflet(k):
-    if k == 1:
-        return coiflet1()
-    return list(pywt.Wavelet("coif%d" % k).rec_lo)
+def full_filter(case, values):
+    # A half filter starts at the centre: mirror it to the symmetric filter.
+    return values[:0:-1] + values if case == "battle" else values
 
 
-def coiflet1():
-    mp.mp.dps = 40
-    s2 = mp.sqrt(2)
-    off = 4  # index origin of the moment conditions
-
-    def eqs(*h):
-        ks = [i - off for i in range(6)]
-        return [
-            sum(h) - s2,
-            sum(x * x for x in h) - 1,
-            sum(h[i] * h[i + 2] for i in range(4)),
-            sum(h[i] * h[i + 4] for i in range(2)),
-            sum((-1) ** (i % 2) * ks[i] * h[i] for i in range(6)),
-            sum(ks[i] * h[i] for i in range(6)),
-        ]
-
-    start = [0.0385807772, -0.1269691248, -0.0771615545, 0.6074916383, 0.7456875621, 0.2265842640]
-    sol = mp.findroot(eqs, start)
-    h = [float(x) for x in sol]
-    assert abs(h[0] - 0.038580779) < 1e-8, h
-    return h
-
-
-SYMMLET_REVERSED = {8}  # directions matching the reference first coefficients
-
-
-def symmlet(n):
-    w = pywt.Wavelet("sym%d" % n)
-    base = w.rec_lo if n in SYMMLET_REVERSED else w.dec_lo
-    return [np.sqrt(2.0) * c for c in base]
-
-
-def battle(d, half, n=1 << 16):
-    deg = 2 * d + 1
-    knots = np.arange(deg + 2) - (deg + 1) / 2
-    spline = BSpline.basis_element(knots, extrapolate=False)
-    taps = {}
-    for k in range(-(deg // 2 + 1), deg // 2 + 2):
-        v = spline(float(k))
-        taps[k] = 0.0 if np.isnan(v) else float(v)
-    w = 2 * np.pi * np.arange(n) / n
-
-    def symbol(om):
-        return sum(v * np.cos(k * om) for k, v in taps.items())
-
-    m0 = np.cos(w / 2) ** (d + 1) * np.sqrt(symbol(w) / symbol(2 * w))
-    h = np.real(np.fft.ifft(m0))
-    return list(h[:half])
-
-
-def check_orthonormal(name, h, tol):
-    h = np.asarray(h, dtype=float)
-    h = h / np.linalg.norm(h)
-    assert abs(h.sum() - np.sqrt(2)) < tol, (name, h.sum())
+def deviation(h):
+    """Largest departure from orthonormality of h after normalisation in double precision."""
+    norm = math.sqrt(math.fsum(c * c for c in h))
+    h = [c / norm for c in h]
+    worst = abs(math.fsum(h) - math.sqrt(2.0))
     for m in range(1, len(h) // 2):
-        assert abs(np.dot(h[: -2 * m], h[2 * m :])) < tol, (name, m)
+        worst = max(worst, abs(math.fsum(h[i] * h[i + 2 * m] for i in range(len(h) - 2 * m))))
+    return worst
 
 
-def fmt(values):
+def literal(text):
+    sign = "-" if text.startswith("-") else ""
+    digits = text.lstrip("-")
+    if digits.startswith("."):
+        digits = "0" + digits
+    return sign + digits + "f"
+
+
+def table_lines(texts):
     lines = []
-    row = []
-    for v in values:
-        row.append("%.9ef" % np.float32(v))
-        if len(row) == 4:
-            lines.append("    " + ", ".join(row) + ",")
-            row = []
-    if row:
-        lines.append("    " + ", ".join(row) + ",")
-    return "\n".join(lines)
+    for i in range(0, len(texts), 4):
+        lines.append("    " + ", ".join(literal(t) for t in texts[i:i + 4]) + ",")
+    return lines
+
+
+def array_name(case, parameter):
+    return case if case in WITHOUT_PARAMETER else "%s%d" % (case, parameter)
 
 
 def main():
-    tables = []
-    for k in range(1, 6):
-        h = coiflet(k)
-        check_orthonormal("coiflet%d" % k, h, 1e-9)
-        tables.append(("coiflet", k, h))
-    for p in range(4, 21, 2):
-        h = daubechies(p)
-        check_orthonormal("daubechies%d" % p, h, 1e-9)
-        tables.append(("daubechies", p, h))
-    for n in range(4, 11):
-        h = symmlet(n)
-        check_orthonormal("symmlet%d" % n, h, 1e-9)
-        tables.append(("symlet", n, h))
-    for d, half in ((1, 12), (3, 21), (5, 30)):
-        g = battle(d, half)
-        full = g[:0:-1] + g
-        check_orthonormal("battle%d" % d, full, 5e-4)
-        tables.append(("battle", d, g))
+    lists = read_lists(SOURCE)
+    ordered = sorted(lists.items(), key=lambda item: (CASE_ORDER.index(item[0][0]), item[0][1]))
 
-    out = []
-    out.append("// Generated by scripts/generate_wavelet_filters.py; do not edit by hand.")
-    out.append("// Sources: PyWavelets (Daubechies, Coiflet 2-5, Symmlet), computed (Coiflet 1, Battle-Lemarie).")
-    out.append('#include "NumericalMethods/Wavelets/WaveletFilterTables.hpp"')
-    out.append("")
-    out.append("namespace numericalmethods::detail {")
-    out.append("")
-    out.append("namespace {")
-    for fam, par, h in tables:
-        out.append("")
-        out.append("const float %s%d[] = {" % (fam, par))
-        out.append(fmt(h))
-        out.append("};")
-    out.append("")
-    out.append("} // namespace")
-    out.append("")
-    out.append("std::span<const float> waveletFilterTable(WlWaveletType type, std::int64_t parameter) {")
-    out.append("    switch (type) {")
-    for fam in ("coiflet", "daubechies", "symlet", "battle"):
-        out.append("    case WlWaveletType::%s:" % fam)
+    for (case, parameter), texts in ordered:
+        d = deviation(full_filter(case, [float(t) for t in texts]))
+        print("%-12s %2d  %2d coefficients  orthonormal to %.1e" % (case, parameter, len(texts), d))
+        if d > TOLERANCE.get(case, DEFAULT_TOLERANCE):
+            sys.exit("%s %d is not an orthonormal filter (%.1e): check the list" % (case, parameter, d))
+
+    out = [
+        "// Generated by scripts/generate_wavelet_filters.py from scripts/data/orthonormal-wavelet-filters.tsv;",
+        "// do not edit by hand. The published lists with their printed digits: Symmlets sum to 2, Battle",
+        "// lists are half filters with the centre first; the library normalises them.",
+        '#include "NumericalMethods/Wavelets/WaveletFilterTables.hpp"',
+        "",
+        "namespace numericalmethods::detail {",
+        "",
+        "namespace {",
+    ]
+    for (case, parameter), texts in ordered:
+        out += ["", "const float %s[] = {" % array_name(case, parameter)] + table_lines(texts) + ["};"]
+    out += [
+        "",
+        "} // namespace",
+        "",
+        "std::span<const float> waveletFilterTable(WlWaveletType type, std::int64_t parameter) {",
+        "    switch (type) {",
+    ]
+    for case in CASE_ORDER:
+        out.append("    case WlWaveletType::%s:" % case)
+        if case in WITHOUT_PARAMETER:
+            out.append("        return %s;" % case)
+            continue
         out.append("        switch (parameter) {")
-        for f, par, _ in tables:
-            if f == fam:
-                out.append("        case %d: return %s%d;" % (par, f, par))
+        for (c, parameter), _ in ordered:
+            if c == case:
+                out.append("        case %d: return %s;" % (parameter, array_name(c, parameter)))
         out.append("        default: return {};")
         out.append("        }")
-    out.append("    default: return {};")
-    out.append("    }")
-    out.append("}")
-    out.append("")
-    out.append("} // namespace numericalmethods::detail")
-    with open(OUT, "w") as f:
+    out += [
+        "    default: return {};",
+        "    }",
+        "}",
+        "",
+        "} // namespace numericalmethods::detail",
+    ]
+    with open(OUT, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
-    print("wrote", OUT)
+    print("wrote", os.path.relpath(OUT, ROOT))
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ packages=(
   # libFuzzer targets of the decoders (-DVELO_FUZZ=ON, fuzz/); clang 14 lacks std::source_location
   clang-16 libclang-rt-16-dev libfuzzer-16-dev
   # generators of the committed data tables (scripts/)
-  python3 python3-mpmath python3-numpy python3-scipy python3-pywt python3-periodictable python3-pymatgen
+  python3 python3-mpmath python3-numpy python3-scipy python3-periodictable python3-pymatgen
   python3-jplephem python3-astropy
 )
 

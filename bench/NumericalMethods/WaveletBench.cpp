@@ -33,14 +33,30 @@ void BM_WaveletRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_WaveletRoundTrip)->Arg(1024)->Arg(16384);
 
-void BM_ForwardWaveletTransformByFilterLength(benchmark::State& state) {
-    const auto x = noisySignal(8192);
-    const auto h = makeOrthonormalWaveletFilter(WlWaveletType::daubechies, state.range(0));
+// A short and a long filter: Daubechies 4 (4 coefficients) and Battle 5 (59).
+std::vector<float> filterOfLength(std::int64_t length) {
+    return length <= 4 ? makeOrthonormalWaveletFilter(WlWaveletType::daubechies, 4)
+                       : makeOrthonormalWaveletFilter(WlWaveletType::battle, 5);
+}
+
+// Arguments: log2 of the signal length, filter length.
+void BM_ForwardWaveletTransform(benchmark::State& state) {
+    const auto x = noisySignal(std::size_t{1} << state.range(0));
+    const auto h = filterOfLength(state.range(1));
     for (auto _ : state)
         benchmark::DoNotOptimize(forwardWaveletTransform(x, h, 0));
-    state.SetItemsProcessed(state.iterations() * 8192);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(x.size()));
 }
-BENCHMARK(BM_ForwardWaveletTransformByFilterLength)->Arg(4)->Arg(20);
+BENCHMARK(BM_ForwardWaveletTransform)->ArgsProduct({{16, 20}, {4, 59}})->Unit(benchmark::kMicrosecond);
+
+void BM_InverseWaveletTransform(benchmark::State& state) {
+    const auto h = filterOfLength(state.range(1));
+    const auto w = forwardWaveletTransform(noisySignal(std::size_t{1} << state.range(0)), h, 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(inverseWaveletTransform(w, h, 0));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.size()));
+}
+BENCHMARK(BM_InverseWaveletTransform)->ArgsProduct({{16, 20}, {4, 59}})->Unit(benchmark::kMicrosecond);
 
 // The peak finder's use: Mexican hat over a few dozen scales.
 void BM_ContinuousWaveletTransform(benchmark::State& state) {

@@ -2,11 +2,6 @@
 
 namespace customunits {
 
-const std::vector<IonType>& ionTypeAllCases() {
-    static const std::vector<IonType> cases{IonType::anion, IonType::cation, IonType::undefined};
-    return cases;
-}
-
 const std::vector<IonType>& ionTypeCasesList() {
     static const std::vector<IonType> cases{IonType::cation, IonType::anion, IonType::undefined};
     return cases;

@@ -1,49 +1,35 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 #include <vector>
 
-#include "Platform/Coding/CodingContainers.hpp"
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace customunits {
 
-/// The signal polarity a spectrometer records. Stored as its raw value.
+/// The signal polarity a spectrometer records. Stored as its raw value; other integers fail as
+/// corrupted data. allCases: positive, negative, dual.
 enum class Polarity : std::int64_t { negative = 0, positive = 1, dual = 2 };
 
-/// 0, 1 and 2 give the cases; every other integer gives none.
-constexpr std::optional<Polarity> polarityFromRawValue(std::int64_t raw) noexcept {
-    if (raw < 0 || raw > 2) return std::nullopt;
-    return static_cast<Polarity>(raw);
-}
+using platform::description;
+using platform::rawValue;
 
-constexpr std::int64_t rawValue(Polarity polarity) noexcept { return static_cast<std::int64_t>(polarity); }
-
-constexpr std::string_view description(Polarity polarity) noexcept {
-    switch (polarity) {
-    case Polarity::negative: return "Negative Polarity";
-    case Polarity::positive: return "Positive Polarity";
-    case Polarity::dual: return "Dual Polarity";
-    }
-    return "Dual Polarity";
-}
-
-/// positive, negative, dual.
-const std::vector<Polarity>& polarityAllCases();
-/// positive, negative, dual.
-const std::vector<Polarity>& polarityCasesList();
+/// positive, negative, dual (the same list as allCases).
+inline const std::vector<Polarity>& polarityCasesList();
 
 } // namespace customunits
 
-/// Stored as a single integer, its raw value; other integers fail as corrupted data.
-template <>
-struct platform::Codable<customunits::Polarity> {
-    static void encode(platform::Encoder& encoder, const customunits::Polarity& value) {
-        platform::encodeRawValue(encoder, value);
-    }
-    static customunits::Polarity decode(platform::Decoder& decoder) {
-        return platform::decodeRawValue<customunits::Polarity>(
-            decoder, "Polarity", [](std::int64_t raw) { return customunits::polarityFromRawValue(raw).has_value(); });
-    }
+template <> struct platform::EnumerationTraits<customunits::Polarity> {
+    using E = customunits::Polarity;
+    static constexpr std::string_view name = "Polarity";
+    static constexpr EnumerationCase<E> cases[]{
+        {E::positive, "Positive Polarity"},
+        {E::negative, "Negative Polarity"},
+        {E::dual, "Dual Polarity"},
+    };
 };
+
+inline const std::vector<customunits::Polarity>& customunits::polarityCasesList() {
+    return platform::allCases<Polarity>();
+}

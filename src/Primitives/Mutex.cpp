@@ -39,12 +39,4 @@ bool Mutex::tryLock() {
     return pthread_mutex_trylock(mutex_.get()) == 0;
 }
 
-std::optional<Mutex::MutexType> mutexTypeFromRawValue(std::int32_t rawValue) {
-    switch (rawValue) {
-    case 0: return Mutex::MutexType::normal;
-    case 1: return Mutex::MutexType::recursive;
-    default: return std::nullopt;
-    }
-}
-
 } // namespace primitives

@@ -2,11 +2,13 @@
 
 #include <pthread.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
+
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace primitives {
 
@@ -50,7 +52,11 @@ private:
     MutexType mutexType_;
 };
 
-/// The mutex type of a raw value: 0 and 1, nothing for any other value.
-std::optional<Mutex::MutexType> mutexTypeFromRawValue(std::int32_t rawValue);
-
 } // namespace primitives
+
+/// Raw values 0 and 1; no other value names a mutex type.
+template <> struct platform::EnumerationTraits<primitives::Mutex::MutexType> {
+    using E = primitives::Mutex::MutexType;
+    static constexpr std::string_view name = "MutexType";
+    static constexpr EnumerationCase<E> cases[]{{E::normal, "normal"}, {E::recursive, "recursive"}};
+};

@@ -232,15 +232,12 @@ enum class WaveformType : std::int8_t {
 template <> struct platform::EnumerationTraits<zorvikmodels::BackgroundModel> {
     using E = zorvikmodels::BackgroundModel;
     static constexpr std::string_view name = "BackgroundModel";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 4> table{{
-            {E::none, "none"},
-            {E::flat, "flat"},
-            {E::userAssigned, "userAssigned"},
-            {E::constrainedSplines, "constrainedSplines"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::none, "none"},
+        {E::flat, "flat"},
+        {E::userAssigned, "userAssigned"},
+        {E::constrainedSplines, "constrainedSplines"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::CCSDSSequenceFlag> {
@@ -248,124 +245,94 @@ template <> struct platform::EnumerationTraits<zorvikmodels::CCSDSSequenceFlag> 
     static constexpr std::string_view name = "CCSDSSequenceFlag";
     static constexpr bool listable = false;
     static constexpr std::optional<E> textDefault = E::unsegmented;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 4> table{{
-            {E::continuationSegment, "continuationSegment"},
-            {E::firstSegment, "firstSegment"},
-            {E::lastSegment, "lastSegment"},
-            {E::unsegmented, "unsegmented"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::continuationSegment, "continuationSegment"},
+        {E::firstSegment, "firstSegment"},
+        {E::lastSegment, "lastSegment"},
+        {E::unsegmented, "unsegmented"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::CompressionAlgorithm> {
     using E = zorvikmodels::CompressionAlgorithm;
     static constexpr std::string_view name = "CompressionAlgorithm";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 5> table{{
-            {E::none, "none"},
-            {E::lzfse, "lzfse"},
-            {E::zlib, "zlib"},
-            {E::lz4, "lz4"},
-            {E::lzma, "lzma"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::none, "none"},
+        {E::lzfse, "lzfse"},
+        {E::zlib, "zlib"},
+        {E::lz4, "lz4"},
+        {E::lzma, "lzma"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::DustSource> {
     using E = zorvikmodels::DustSource;
     static constexpr std::string_view name = "DustSource";
     static constexpr std::optional<E> textDefault = E::accelerator;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 4> table{{
-            {E::space, "space"},
-            {E::accelerator, "accelerator"},
-            {E::laser, "laser"},
-            {E::waterBeam, "waterBeam"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::space, "space"},
+        {E::accelerator, "accelerator"},
+        {E::laser, "laser"},
+        {E::waterBeam, "waterBeam"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::ElectrodeType> {
     using E = zorvikmodels::ElectrodeType;
     static constexpr std::string_view name = "ElectrodeType";
     static constexpr std::optional<E> textDefault = E::electrode;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{
-            {E::electrode, "electrode"},
-            {E::grid, "grid"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::electrode, "electrode"}, {E::grid, "grid"}};
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::EventDataSource> {
     using E = zorvikmodels::EventDataSource;
     static constexpr std::string_view name = "EventDataSource";
     static constexpr std::optional<E> textDefault = E::unknown;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 4> table{{
-            {E::unknown, "unknown"},
-            {E::ccsdsPackets, "ccsdsPackets"},
-            {E::scopeData, "scopeData"},
-            {E::csvData, "csvData"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::unknown, "unknown"},
+        {E::ccsdsPackets, "ccsdsPackets"},
+        {E::scopeData, "scopeData"},
+        {E::csvData, "csvData"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::EventType> {
     using E = zorvikmodels::EventType;
     static constexpr std::string_view name = "EventType";
     static constexpr std::optional<E> textDefault = E::targetImpact;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 11> table{{
-            {E::targetImpact, "targetImpact"},
-            {E::gridImpact, "gridImpact"},
-            {E::wallImpact, "wallImpact"},
-            {E::qdImpact, "qdImpact"},
-            {E::missingQd, "missingQd"},
-            {E::noise, "noise"},
-            {E::multipleQd, "multipleQd"},
-            {E::detectorImpact, "detectorImpact"},
-            {E::altTargetImpact, "altTargetImpact"},
-            {E::test, "test"},
-            {E::wrongQd, "wrongQd"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::targetImpact, "targetImpact"},
+        {E::gridImpact, "gridImpact"},
+        {E::wallImpact, "wallImpact"},
+        {E::qdImpact, "qdImpact"},
+        {E::missingQd, "missingQd"},
+        {E::noise, "noise"},
+        {E::multipleQd, "multipleQd"},
+        {E::detectorImpact, "detectorImpact"},
+        {E::altTargetImpact, "altTargetImpact"},
+        {E::test, "test"},
+        {E::wrongQd, "wrongQd"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::ImpactType> {
     using E = zorvikmodels::ImpactType;
     static constexpr std::string_view name = "ImpactType";
     static constexpr std::optional<E> textDefault = E::unknown;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 6> table{{
-            {E::unknown, "unknown"},
-            {E::space, "space"},
-            {E::accelerator, "accelerator"},
-            {E::laser, "laser"},
-            {E::waterBeam, "waterBeam"},
-            {E::iceAccelerator, "iceAccelerator"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::unknown, "unknown"},
+        {E::space, "space"},
+        {E::accelerator, "accelerator"},
+        {E::laser, "laser"},
+        {E::waterBeam, "waterBeam"},
+        {E::iceAccelerator, "iceAccelerator"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::NoiseModel> {
     using E = zorvikmodels::NoiseModel;
     static constexpr std::string_view name = "NoiseModel";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{
-            {E::gaussian, "gaussian"},
-            {E::poisson, "poisson"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::gaussian, "gaussian"}, {E::poisson, "poisson"}};
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::OperationMode> {
@@ -373,136 +340,94 @@ template <> struct platform::EnumerationTraits<zorvikmodels::OperationMode> {
     static constexpr std::string_view name = "OperationMode";
     static constexpr bool listable = false;
     static constexpr std::optional<E> textDefault = E::undefined;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{
-            {E::undefined, "undefined"},
-            {E::flyby, "flyby"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::undefined, "undefined"}, {E::flyby, "flyby"}};
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::RawDataConversionMethod> {
     using E = zorvikmodels::RawDataConversionMethod;
     static constexpr std::string_view name = "RawDataConversionMethod";
     static constexpr std::optional<E> textDefault = E::none;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 3> table{{
-            {E::none, "none"},
-            {E::factor, "factor"},
-            {E::table, "table"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::none, "none"},
+        {E::factor, "factor"},
+        {E::table, "table"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::RawDataSource> {
     using E = zorvikmodels::RawDataSource;
     static constexpr std::string_view name = "RawDataSource";
     static constexpr std::optional<E> textDefault = E::waveform;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{
-            {E::dnSignal, "dnSignal"},
-            {E::waveform, "waveform"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::dnSignal, "dnSignal"}, {E::waveform, "waveform"}};
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::ReferenceTime> {
     using E = zorvikmodels::ReferenceTime;
     static constexpr std::string_view name = "ReferenceTime";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 3> table{{
-            {E::spectrum, "spectrum"},
-            {E::triggerTime, "triggerTime"},
-            {E::spectrometer, "spectrometer"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::spectrum, "spectrum"},
+        {E::triggerTime, "triggerTime"},
+        {E::spectrometer, "spectrometer"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::SensorType> {
     using E = zorvikmodels::SensorType;
     static constexpr std::string_view name = "SensorType";
     static constexpr std::optional<E> textDefault = E::unknown;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 4> table{{
-            {E::unknown, "unknown"},
-            {E::multiplier, "multiplier"},
-            {E::microChannelPlate, "microChannelPlate"},
-            {E::channeltron, "channeltron"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::unknown, "unknown"},
+        {E::multiplier, "multiplier"},
+        {E::microChannelPlate, "microChannelPlate"},
+        {E::channeltron, "channeltron"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::SignalType> {
     using E = zorvikmodels::SignalType;
     static constexpr std::string_view name = "SignalType";
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{
-            {E::collection, "collection"},
-            {E::influence, "influence"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::collection, "collection"}, {E::influence, "influence"}};
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::SnapshotSource> {
     using E = zorvikmodels::SnapshotSource;
     static constexpr std::string_view name = "SnapshotSource";
     static constexpr std::optional<E> textDefault = E::undefined;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 4> table{{
-            {E::undefined, "undefined"},
-            {E::state, "state"},
-            {E::event, "event"},
-            {E::catalog, "catalog"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::undefined, "undefined"},
+        {E::state, "state"},
+        {E::event, "event"},
+        {E::catalog, "catalog"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::SpectrometerType> {
     using E = zorvikmodels::SpectrometerType;
     static constexpr std::string_view name = "SpectrometerType";
     static constexpr std::optional<E> textDefault = E::unknown;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 3> table{{
-            {E::unknown, "unknown"},
-            {E::linear, "linear"},
-            {E::reflectron, "reflectron"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::unknown, "unknown"},
+        {E::linear, "linear"},
+        {E::reflectron, "reflectron"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::StatusSource> {
     using E = zorvikmodels::StatusSource;
     static constexpr std::string_view name = "StatusSource";
     static constexpr std::optional<E> textDefault = E::undefined;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 3> table{{
-            {E::undefined, "undefined"},
-            {E::packets, "packets"},
-            {E::reconstruct, "reconstruct"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::undefined, "undefined"},
+        {E::packets, "packets"},
+        {E::reconstruct, "reconstruct"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::TargetType> {
     using E = zorvikmodels::TargetType;
     static constexpr std::string_view name = "TargetType";
     static constexpr std::optional<E> textDefault = E::metal;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 2> table{{
-            {E::metal, "metal"},
-            {E::ice, "ice"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{{E::metal, "metal"}, {E::ice, "ice"}};
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::TrendingModel> {
@@ -510,166 +435,142 @@ template <> struct platform::EnumerationTraits<zorvikmodels::TrendingModel> {
     static constexpr std::string_view name = "TrendingModel";
     static constexpr bool listable = false;
     static constexpr std::optional<E> textDefault = E::none;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 6> table{{
-            {E::none, "none"},
-            {E::sine, "sine"},
-            {E::sineLinear, "sineLinear"},
-            {E::powerLaw, "powerLaw"},
-            {E::linear, "linear"},
-            {E::kevuCSA, "kevuCSA"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::none, "none"},
+        {E::sine, "sine"},
+        {E::sineLinear, "sineLinear"},
+        {E::powerLaw, "powerLaw"},
+        {E::linear, "linear"},
+        {E::kevuCSA, "kevuCSA"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::AuxiliaryChannel> {
     using E = zorvikmodels::AuxiliaryChannel;
     static constexpr std::string_view name = "AuxiliaryChannel";
     static constexpr std::optional<E> textDefault = E::undefined;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 9> table{{
-            {E::wf1, "wf1"},
-            {E::wf2, "wf2"},
-            {E::wf3, "wf3"},
-            {E::wf4, "wf4"},
-            {E::wf5, "wf5"},
-            {E::wf6, "wf6"},
-            {E::wf7, "wf7"},
-            {E::wf8, "wf8"},
-            {E::undefined, "undefined"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::wf1, "wf1"},
+        {E::wf2, "wf2"},
+        {E::wf3, "wf3"},
+        {E::wf4, "wf4"},
+        {E::wf5, "wf5"},
+        {E::wf6, "wf6"},
+        {E::wf7, "wf7"},
+        {E::wf8, "wf8"},
+        {E::undefined, "undefined"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::IonType> {
     using E = zorvikmodels::IonType;
     static constexpr std::string_view name = "IonType";
     static constexpr std::optional<E> textDefault = E::undefined;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 3> table{{
-            {E::anion, "anion"},
-            {E::cation, "cation"},
-            {E::undefined, "undefined"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::anion, "anion"},
+        {E::cation, "cation"},
+        {E::undefined, "undefined"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::SpectrometerPolarity> {
     using E = zorvikmodels::SpectrometerPolarity;
     static constexpr std::string_view name = "SpectrometerPolarity";
     static constexpr std::optional<E> textDefault = E::positive;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 3> table{{
-            {E::positive, "positive"},
-            {E::negative, "negative"},
-            {E::dual, "dual"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::positive, "positive"},
+        {E::negative, "negative"},
+        {E::dual, "dual"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::Quality> {
     using E = zorvikmodels::Quality;
     static constexpr std::string_view name = "Quality";
     static constexpr std::optional<E> textDefault = E::notApplicable;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 6> table{{
-            {E::excellent, "excellent"},
-            {E::veryGood, "veryGood"},
-            {E::good, "good"},
-            {E::fair, "fair"},
-            {E::fail, "fail"},
-            {E::notApplicable, "notApplicable"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::excellent, "excellent"},
+        {E::veryGood, "veryGood"},
+        {E::good, "good"},
+        {E::fair, "fair"},
+        {E::fail, "fail"},
+        {E::notApplicable, "notApplicable"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::LineShapeModel> {
     using E = zorvikmodels::LineShapeModel;
     static constexpr std::string_view name = "LineShapeModel";
     static constexpr std::optional<E> textDefault = E::none;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 14> table{{
-            {E::none, "none"},
-            {E::gs, "gs"},
-            {E::gsRinging, "gs+R"},
-            {E::fs, "fs"},
-            {E::poisson, "poisson"},
-            {E::lte, "lte"},
-            {E::emg, "emg"},
-            {E::emg2, "emg2"},
-            {E::emg3, "emg3"},
-            {E::nsemg, "nsemg"},
-            {E::hemg11, "hemg11"},
-            {E::hemg22, "hemg22"},
-            {E::hemg33, "hemg33"},
-            {E::user, "user"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::none, "none"},
+        {E::gs, "gs"},
+        {E::gsRinging, "gs+R"},
+        {E::fs, "fs"},
+        {E::poisson, "poisson"},
+        {E::lte, "lte"},
+        {E::emg, "emg"},
+        {E::emg2, "emg2"},
+        {E::emg3, "emg3"},
+        {E::nsemg, "nsemg"},
+        {E::hemg11, "hemg11"},
+        {E::hemg22, "hemg22"},
+        {E::hemg33, "hemg33"},
+        {E::user, "user"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::MoleculeCategory> {
     using E = zorvikmodels::MoleculeCategory;
     static constexpr std::string_view name = "MoleculeCategory";
     static constexpr std::optional<E> textDefault = E::undefined;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 26> table{{
-            {E::undefined, "undefined"},
-            {E::waterCluster, "waterCluster"},
-            {E::saltWaterCluster, "saltWaterCluster"},
-            {E::metalCluster, "metalCluster"},
-            {E::carboxylicAcid, "carboxylicAcid"},
-            {E::aminoAcid, "aminoAcid"},
-            {E::fattyAcid, "fattyAcid"},
-            {E::metal, "metal"},
-            {E::hydrogenCluster, "hydrogenCluster"},
-            {E::carbonCluster, "carbonCluster"},
-            {E::metalOxide, "metalOxide"},
-            {E::organicWaterCluster, "organicWaterCluster"},
-            {E::alkaliMetal, "alkaliMetal"},
-            {E::hydrocarbon, "hydrocarbon"},
-            {E::peptide, "peptide"},
-            {E::functionalGroup, "functionalGroup"},
-            {E::aminoAcidFragment, "aminoAcidFragment"},
-            {E::fattyAcidFragment, "fattyAcidFragment"},
-            {E::organicCluster, "organicCluster"},
-            {E::metalWaterCluster, "metalWaterCluster"},
-            {E::cluster, "cluster"},
-            {E::ammoniaCluster, "ammoniaCluster"},
-            {E::heavyWaterCluster, "heavyWaterCluster"},
-            {E::heavyAmmoniaCluster, "heavyAmmoniaCluster"},
-            {E::heavyOrganicCluster, "heavyOrganicCluster"},
-            {E::pah, "pah"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::undefined, "undefined"},
+        {E::waterCluster, "waterCluster"},
+        {E::saltWaterCluster, "saltWaterCluster"},
+        {E::metalCluster, "metalCluster"},
+        {E::carboxylicAcid, "carboxylicAcid"},
+        {E::aminoAcid, "aminoAcid"},
+        {E::fattyAcid, "fattyAcid"},
+        {E::metal, "metal"},
+        {E::hydrogenCluster, "hydrogenCluster"},
+        {E::carbonCluster, "carbonCluster"},
+        {E::metalOxide, "metalOxide"},
+        {E::organicWaterCluster, "organicWaterCluster"},
+        {E::alkaliMetal, "alkaliMetal"},
+        {E::hydrocarbon, "hydrocarbon"},
+        {E::peptide, "peptide"},
+        {E::functionalGroup, "functionalGroup"},
+        {E::aminoAcidFragment, "aminoAcidFragment"},
+        {E::fattyAcidFragment, "fattyAcidFragment"},
+        {E::organicCluster, "organicCluster"},
+        {E::metalWaterCluster, "metalWaterCluster"},
+        {E::cluster, "cluster"},
+        {E::ammoniaCluster, "ammoniaCluster"},
+        {E::heavyWaterCluster, "heavyWaterCluster"},
+        {E::heavyAmmoniaCluster, "heavyAmmoniaCluster"},
+        {E::heavyOrganicCluster, "heavyOrganicCluster"},
+        {E::pah, "pah"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::WaveformModel> {
     using E = zorvikmodels::WaveformModel;
     static constexpr std::string_view name = "WaveformModel";
     static constexpr std::optional<E> textDefault = E::none;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 11> table{{
-            {E::none, "none"},
-            {E::noShielding, "noShielding"},
-            {E::noShieldingImageCharge, "noShieldingImageCharge"},
-            {E::noShieldingImageChargeFlatTarget, "noShieldingImageChargeFlatTarget"},
-            {E::shielding, "shielding"},
-            {E::shieldingImageCharge, "shieldingImageCharge"},
-            {E::userModel, "userModel"},
-            {E::diffuse, "diffuse"},
-            {E::onePulseDiffuse, "onePulseDiffuse"},
-            {E::twoPulsesDiffuse, "twoPulsesDiffuse"},
-            {E::threePulsesDiffuse, "threePulsesDiffuse"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::none, "none"},
+        {E::noShielding, "noShielding"},
+        {E::noShieldingImageCharge, "noShieldingImageCharge"},
+        {E::noShieldingImageChargeFlatTarget, "noShieldingImageChargeFlatTarget"},
+        {E::shielding, "shielding"},
+        {E::shieldingImageCharge, "shieldingImageCharge"},
+        {E::userModel, "userModel"},
+        {E::diffuse, "diffuse"},
+        {E::onePulseDiffuse, "onePulseDiffuse"},
+        {E::twoPulsesDiffuse, "twoPulsesDiffuse"},
+        {E::threePulsesDiffuse, "threePulsesDiffuse"},
+    };
 };
 
 template <> struct platform::EnumerationTraits<zorvikmodels::WaveformType> {
@@ -677,21 +578,18 @@ template <> struct platform::EnumerationTraits<zorvikmodels::WaveformType> {
     static constexpr std::string_view name = "WaveformType";
     static constexpr bool listable = false;
     static constexpr std::optional<E> textDefault = E::undefined;
-    static std::span<const EnumerationCase<E>> cases() {
-        static constexpr std::array<EnumerationCase<E>, 12> table{{
-            {E::undefined, "undefined"},
-            {E::highGainWaveform, "highGainWaveform"},
-            {E::midGainWaveform, "midGainWaveform"},
-            {E::lowGainWaveform, "lowGainWaveform"},
-            {E::velocityGridWaveform, "velocityGridWaveform"},
-            {E::targetWaveform, "targetWaveform"},
-            {E::ionGridWaveform, "ionGridWaveform"},
-            {E::highGainTargetWaveform, "highGainTargetWaveform"},
-            {E::lowGainTargetWaveform, "lowGainTargetWaveform"},
-            {E::accelerationGridWaveform, "accelerationGridWaveform"},
-            {E::secondaryTargetWaveform, "secondaryTargetWaveform"},
-            {E::other, "other"}
-        }};
-        return table;
-    }
+    static constexpr EnumerationCase<E> cases[]{
+        {E::undefined, "undefined"},
+        {E::highGainWaveform, "highGainWaveform"},
+        {E::midGainWaveform, "midGainWaveform"},
+        {E::lowGainWaveform, "lowGainWaveform"},
+        {E::velocityGridWaveform, "velocityGridWaveform"},
+        {E::targetWaveform, "targetWaveform"},
+        {E::ionGridWaveform, "ionGridWaveform"},
+        {E::highGainTargetWaveform, "highGainTargetWaveform"},
+        {E::lowGainTargetWaveform, "lowGainTargetWaveform"},
+        {E::accelerationGridWaveform, "accelerationGridWaveform"},
+        {E::secondaryTargetWaveform, "secondaryTargetWaveform"},
+        {E::other, "other"},
+    };
 };

@@ -109,20 +109,20 @@ TEST(MeasurementConstructors, UnitsAndValues) {
 }
 
 TEST(IonTypeAndPolarity, RawValuesTextsAndOrders) {
-    EXPECT_EQ(ionTypeFromRawValue(0), IonType::cation);
-    EXPECT_EQ(ionTypeFromRawValue(3), std::nullopt);
-    EXPECT_EQ(ionTypeFromRawValue(-1), std::nullopt);
-    EXPECT_EQ(polarityFromRawValue(0), Polarity::negative);
-    EXPECT_EQ(polarityFromRawValue(2), Polarity::dual);
-    EXPECT_EQ(polarityFromRawValue(3), std::nullopt);
+    EXPECT_EQ(platform::enumFromRawValue<IonType>(0), IonType::cation);
+    EXPECT_EQ(platform::enumFromRawValue<IonType>(3), std::nullopt);
+    EXPECT_EQ(platform::enumFromRawValue<IonType>(-1), std::nullopt);
+    EXPECT_EQ(platform::enumFromRawValue<Polarity>(0), Polarity::negative);
+    EXPECT_EQ(platform::enumFromRawValue<Polarity>(2), Polarity::dual);
+    EXPECT_EQ(platform::enumFromRawValue<Polarity>(3), std::nullopt);
     EXPECT_EQ(rawValue(IonType::anion), 1);
     EXPECT_EQ(description(IonType::undefined), "Undefined");
     EXPECT_EQ(description(IonType::cation), "Cation");
     EXPECT_EQ(description(Polarity::negative), "Negative Polarity");
     EXPECT_EQ(description(Polarity::dual), "Dual Polarity");
-    EXPECT_EQ(ionTypeAllCases(), (std::vector<IonType>{IonType::anion, IonType::cation, IonType::undefined}));
+    EXPECT_EQ(platform::allCases<IonType>(), (std::vector<IonType>{IonType::anion, IonType::cation, IonType::undefined}));
     EXPECT_EQ(ionTypeCasesList(), (std::vector<IonType>{IonType::cation, IonType::anion, IonType::undefined}));
-    EXPECT_EQ(polarityAllCases().front(), Polarity::positive);
+    EXPECT_EQ(platform::allCases<Polarity>().front(), Polarity::positive);
     EXPECT_EQ(polarityCasesList().front(), Polarity::positive);
     EXPECT_EQ(&polarityCasesList(), &polarityCasesList());
 }

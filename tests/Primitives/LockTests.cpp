@@ -36,10 +36,10 @@ TEST(TimeDurationTest, ConvertsToWholeNanosecondsTruncatingTowardZero) {
 }
 
 TEST(MutexTest, TypeFromRawValue) {
-    EXPECT_EQ(mutexTypeFromRawValue(0), Mutex::MutexType::normal);
-    EXPECT_EQ(mutexTypeFromRawValue(1), Mutex::MutexType::recursive);
-    EXPECT_EQ(mutexTypeFromRawValue(2), std::nullopt);
-    EXPECT_EQ(mutexTypeFromRawValue(-1), std::nullopt);
+    EXPECT_EQ(platform::enumFromRawValue<Mutex::MutexType>(0), Mutex::MutexType::normal);
+    EXPECT_EQ(platform::enumFromRawValue<Mutex::MutexType>(1), Mutex::MutexType::recursive);
+    EXPECT_EQ(platform::enumFromRawValue<Mutex::MutexType>(2), std::nullopt);
+    EXPECT_EQ(platform::enumFromRawValue<Mutex::MutexType>(-1), std::nullopt);
 }
 
 TEST(MutexTest, TryLockFailsWhileAnotherThreadHoldsIt) {

@@ -186,8 +186,8 @@ Element Element::fromDescription(const Dictionary& d) {
     e.atomicNumber = integer(d, "atomicNumber").value_or(0);
     e.atomicWeight = real(d, "atomicWeight").value_or(0);
     e.discoveryYear = text(d, "discoveryYear").value_or("?");
-    if (const auto t = text(d, "category")) e.elementCategory = elementCategoryFromText(*t).value_or(ElementCategory::unknown);
-    if (const auto t = text(d, "state")) e.stateOfMatter = stateOfMatterFromText(*t).value_or(StateOfMatter::unknown);
+    if (const auto t = text(d, "category")) e.elementCategory = platform::enumFromText<ElementCategory>(*t).value_or(ElementCategory::unknown);
+    if (const auto t = text(d, "state")) e.stateOfMatter = platform::enumFromText<StateOfMatter>(*t).value_or(StateOfMatter::unknown);
     if (const auto* v = value(d, "radioactive"); v && v->isBoolean()) e.isRadioactive = v->asBoolean();
     e.group = integer(d, "group").value_or(0);
     e.horizontalPosition = integer(d, "horizPos").value_or(0);
@@ -209,7 +209,7 @@ Element Element::fromDescription(const Dictionary& d) {
     e.susceptibility =
         measurement(d, "susceptibility", customunits::UnitMolarMagneticSusceptibility::cubicCentimetersPerMole());
     if (const auto t = text(d, "magneticOrdering")) {
-        e.magneticOrdering = magneticOrderingFromText(*t);
+        e.magneticOrdering = platform::enumFromText<MagneticOrdering>(*t);
         if (!e.magneticOrdering) logger().error("Undefined magnetic order: {}", *t);
     }
     e.heatCapacity = measurement(d, "heatCapacity", customunits::UnitMolarHeatCapacity::joulesPerMoleKelvin());
@@ -222,7 +222,7 @@ Element Element::fromDescription(const Dictionary& d) {
     e.shearModulus = measurement(d, "shearModulus", platform::UnitPressure::gigapascals());
     e.poissonRatio = measurement(d, "poissonRatio", customunits::UnitNumber::dimensionless());
     if (const auto t = text(d, "crystalStructure")) {
-        e.crystalStructure = crystalStructureFromText(*t);
+        e.crystalStructure = platform::enumFromText<CrystalStructure>(*t);
         if (!e.crystalStructure) logger().error("{}: Undefined crystal structure", e.name);
     }
     return e;

@@ -51,24 +51,6 @@ void merge(Atoms& result, const AtomPointer& x) {
 
 } // namespace
 
-std::optional<AtomType> atomTypeFromRawValue(std::int64_t raw) noexcept {
-    if (raw < 0 || raw > 6) return std::nullopt;
-    return static_cast<AtomType>(raw);
-}
-
-std::string_view description(AtomType type) noexcept {
-    switch (type) {
-    case AtomType::leftDelimiter: return "Left delimiter";
-    case AtomType::rightDelimiter: return "Right delimiter";
-    case AtomType::leftIsotopeMoleculeDelimiter: return "Left isotope delimiter";
-    case AtomType::rightIsotopeMoleculeDelimiter: return "Right isotope delimiter";
-    case AtomType::atom: return "Atom";
-    case AtomType::isotope: return "Isotope";
-    case AtomType::unknown: return "Unknown";
-    }
-    return "Unknown";
-}
-
 // ---------------------------------------------------------------------------------------------
 
 void AtomRecord::encode(platform::Encoder& encoder) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "Chemistry/Elements/Element.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Platform/Coding/CodingContainers.hpp"
+#include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/RichText.hpp"
 
@@ -26,9 +28,9 @@ enum class AtomType : std::int64_t {
     unknown = 6,
 };
 
-std::optional<AtomType> atomTypeFromRawValue(std::int64_t raw) noexcept;
-/// "Left delimiter", "Right delimiter", "Left isotope delimiter", ... "Unknown".
-std::string_view description(AtomType type) noexcept;
+// description: "Left delimiter", "Right delimiter", "Left isotope delimiter", ... "Unknown".
+using platform::description;
+using platform::rawValue;
 
 /// A formula that cannot be condensed (a bracket group that is never closed).
 class FormulaError : public platform::Error {
@@ -180,15 +182,18 @@ std::string formulaText(const Atoms& atoms);
 
 } // namespace chemistry
 
-template <>
-struct platform::Codable<chemistry::AtomType> {
-    static void encode(platform::Encoder& encoder, const chemistry::AtomType& value) {
-        platform::encodeRawValue(encoder, value);
-    }
-    static chemistry::AtomType decode(platform::Decoder& decoder) {
-        return platform::decodeRawValue<chemistry::AtomType>(
-            decoder, "AtomType", [](std::int64_t raw) { return chemistry::atomTypeFromRawValue(raw).has_value(); });
-    }
+template <> struct platform::EnumerationTraits<chemistry::AtomType> {
+    using E = chemistry::AtomType;
+    static constexpr std::string_view name = "AtomType";
+    static constexpr EnumerationCase<E> cases[]{
+        {E::leftDelimiter, "Left delimiter"},
+        {E::rightDelimiter, "Right delimiter"},
+        {E::leftIsotopeMoleculeDelimiter, "Left isotope delimiter"},
+        {E::rightIsotopeMoleculeDelimiter, "Right isotope delimiter"},
+        {E::atom, "Atom"},
+        {E::isotope, "Isotope"},
+        {E::unknown, "Unknown"},
+    };
 };
 
 template <>

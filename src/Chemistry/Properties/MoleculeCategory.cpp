@@ -46,6 +46,8 @@ constexpr std::array<Entry, 26> entries{{
     {MoleculeCategory::functionalGroup, "Functional Group", "functionalGroup", 25, "yellowCrayola"},
 }};
 
+constexpr auto categoryCases = platform::enumerationCases(entries, &Entry::description);
+
 const Entry* find(MoleculeCategory value) noexcept {
     for (const auto& entry : entries)
         if (entry.value == value) return &entry;
@@ -136,28 +138,8 @@ GlobalLockBox<std::map<MoleculeCategory, platform::PlatformColor>>& colorTable()
 
 } // namespace
 
-std::optional<MoleculeCategory> moleculeCategoryFromRawValue(std::int64_t raw) noexcept {
-    for (const auto& entry : entries)
-        if (rawValue(entry.value) == raw) return entry.value;
-    return std::nullopt;
-}
-
 MoleculeCategory moleculeCategoryFromDatabaseValue(std::int64_t raw) noexcept {
-    return moleculeCategoryFromRawValue(raw).value_or(MoleculeCategory::undefined);
-}
-
-const std::vector<MoleculeCategory>& moleculeCategoryAllCases() {
-    static const std::vector<MoleculeCategory> cases = [] {
-        std::vector<MoleculeCategory> result;
-        for (const auto& entry : entries) result.push_back(entry.value);
-        return result;
-    }();
-    return cases;
-}
-
-std::string_view description(MoleculeCategory value) noexcept {
-    const auto* entry = find(value);
-    return entry ? entry->description : "Undefined";
+    return platform::enumFromRawValue<MoleculeCategory>(raw).value_or(MoleculeCategory::undefined);
 }
 
 std::string_view key(MoleculeCategory value) noexcept {
@@ -271,3 +253,8 @@ platform::PlatformColor color(MoleculeCategory value) {
 }
 
 } // namespace chemistry
+
+std::span<const platform::EnumerationCase<chemistry::MoleculeCategory>>
+platform::EnumerationTraits<chemistry::MoleculeCategory>::cases() {
+    return chemistry::categoryCases;
+}

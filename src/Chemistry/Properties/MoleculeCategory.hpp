@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "Support/Color.hpp"
-#include "Platform/Coding/CodingContainers.hpp"
+#include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Foundation/RichText.hpp"
 
 namespace chemistry {
 
 /// The category of the species behind a line type. Stored by its raw value (13 names no case);
-/// the declaration order below is that of `moleculeCategoryAllCases()`.
+/// the declaration order below is that of allCases.
 enum class MoleculeCategory : std::int64_t {
     undefined = 0,
     cluster = 21,
@@ -43,15 +43,12 @@ enum class MoleculeCategory : std::int64_t {
     functionalGroup = 16,
 };
 
-constexpr std::int64_t rawValue(MoleculeCategory value) noexcept { return static_cast<std::int64_t>(value); }
-std::optional<MoleculeCategory> moleculeCategoryFromRawValue(std::int64_t raw) noexcept;
+// description: the display name ("Water Cluster Ion", ...).
+using platform::description;
+using platform::rawValue;
+
 /// A stored column value; integers that are no raw value read as `undefined`.
 MoleculeCategory moleculeCategoryFromDatabaseValue(std::int64_t raw) noexcept;
-/// The 26 cases in declaration order.
-const std::vector<MoleculeCategory>& moleculeCategoryAllCases();
-
-/// Display name ("Water Cluster Ion", ...).
-std::string_view description(MoleculeCategory value) noexcept;
 /// The key text; the salt-water key keeps its historic spelling "saltWaterClusterr".
 std::string_view key(MoleculeCategory value) noexcept;
 std::optional<MoleculeCategory> moleculeCategoryFromKey(std::string_view key) noexcept;
@@ -82,14 +79,8 @@ platform::PlatformColor color(MoleculeCategory value);
 
 } // namespace chemistry
 
-template <>
-struct platform::Codable<chemistry::MoleculeCategory> {
-    static void encode(platform::Encoder& encoder, const chemistry::MoleculeCategory& value) {
-        platform::encodeRawValue(encoder, value);
-    }
-    static chemistry::MoleculeCategory decode(platform::Decoder& decoder) {
-        return platform::decodeRawValue<chemistry::MoleculeCategory>(decoder, "MoleculeCategory", [](std::int64_t raw) {
-            return chemistry::moleculeCategoryFromRawValue(raw).has_value();
-        });
-    }
+template <> struct platform::EnumerationTraits<chemistry::MoleculeCategory> {
+    using E = chemistry::MoleculeCategory;
+    static constexpr std::string_view name = "MoleculeCategory";
+    static std::span<const EnumerationCase<E>> cases();
 };

@@ -78,90 +78,28 @@ constexpr std::array<StateEntry, 4> stateEntries{{
     {StateOfMatter::unknown, "Unknown", ""},
 }};
 
-template <typename Entries, typename Value>
-auto findValue(const Entries& entries, Value value) -> decltype(&entries[0]) {
-    for (const auto& entry : entries)
-        if (entry.value == value) return &entry;
-    return nullptr;
-}
-
-template <typename Entries, typename Value>
-std::optional<Value> fromRaw(const Entries& entries, std::int64_t raw) {
-    for (const auto& entry : entries)
-        if (rawValue(entry.value) == raw) return entry.value;
-    return std::nullopt;
-}
-
-template <typename Entries, typename Value>
-std::optional<Value> fromText(const Entries& entries, std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    for (const auto& entry : entries)
-        if (entry.text == text) return entry.value;
-    return std::nullopt;
-}
-
-template <typename Entries, typename Value>
-std::vector<Value> allCases(const Entries& entries) {
-    std::vector<Value> cases;
-    for (const auto& entry : entries) cases.push_back(entry.value);
-    return cases;
-}
+constexpr auto crystalCases = platform::enumerationCases(crystalEntries, &CrystalEntry::description);
+constexpr auto crystalTexts = platform::enumerationCases(crystalEntries, &CrystalEntry::text);
+constexpr auto categoryCases = platform::enumerationCases(categoryEntries, &CategoryEntry::description);
+constexpr auto categoryTexts = platform::enumerationCases(categoryEntries, &CategoryEntry::text);
+constexpr auto magneticCases = platform::enumerationCases(magneticEntries, &MagneticEntry::description);
+constexpr auto magneticTexts = platform::enumerationCases(magneticEntries, &MagneticEntry::text);
+constexpr auto stateCases = platform::enumerationCases(stateEntries, &StateEntry::description);
+constexpr auto stateTexts = platform::enumerationCases(stateEntries, &StateEntry::text);
 
 } // namespace
 
-std::optional<CrystalStructure> crystalStructureFromRawValue(std::int64_t raw) noexcept {
-    return fromRaw<decltype(crystalEntries), CrystalStructure>(crystalEntries, raw);
-}
-std::optional<CrystalStructure> crystalStructureFromText(std::string_view text) noexcept {
-    return fromText<decltype(crystalEntries), CrystalStructure>(crystalEntries, text);
-}
 CrystalStructure crystalStructureFromDatabaseValue(std::int64_t raw) noexcept {
-    return crystalStructureFromRawValue(raw).value_or(CrystalStructure::undefined);
-}
-std::string_view description(CrystalStructure value) noexcept {
-    const auto* entry = findValue(crystalEntries, value);
-    return entry ? entry->description : "undefined";
-}
-const std::vector<CrystalStructure>& crystalStructureAllCases() {
-    static const auto cases = allCases<decltype(crystalEntries), CrystalStructure>(crystalEntries);
-    return cases;
+    return platform::enumFromRawValue<CrystalStructure>(raw).value_or(CrystalStructure::undefined);
 }
 
-std::optional<ElementCategory> elementCategoryFromRawValue(std::int64_t raw) noexcept {
-    return fromRaw<decltype(categoryEntries), ElementCategory>(categoryEntries, raw);
-}
-std::optional<ElementCategory> elementCategoryFromText(std::string_view text) noexcept {
-    return fromText<decltype(categoryEntries), ElementCategory>(categoryEntries, text);
-}
-std::string_view description(ElementCategory value) noexcept {
-    const auto* entry = findValue(categoryEntries, value);
-    return entry ? entry->description : "Unknown";
-}
-const std::vector<ElementCategory>& elementCategoryAllCases() {
-    static const auto cases = allCases<decltype(categoryEntries), ElementCategory>(categoryEntries);
-    return cases;
-}
-
-std::optional<MagneticOrdering> magneticOrderingFromRawValue(std::int64_t raw) noexcept {
-    return fromRaw<decltype(magneticEntries), MagneticOrdering>(magneticEntries, raw);
-}
-std::optional<MagneticOrdering> magneticOrderingFromText(std::string_view text) noexcept {
-    return fromText<decltype(magneticEntries), MagneticOrdering>(magneticEntries, text);
-}
 MagneticOrdering magneticOrderingFromDatabaseValue(std::int64_t raw) noexcept {
-    return magneticOrderingFromRawValue(raw).value_or(MagneticOrdering::undefined);
-}
-std::string_view description(MagneticOrdering value) noexcept {
-    const auto* entry = findValue(magneticEntries, value);
-    return entry ? entry->description : "undefined";
-}
-const std::vector<MagneticOrdering>& magneticOrderingAllCases() {
-    static const auto cases = allCases<decltype(magneticEntries), MagneticOrdering>(magneticEntries);
-    return cases;
+    return platform::enumFromRawValue<MagneticOrdering>(raw).value_or(MagneticOrdering::undefined);
 }
 std::int64_t sortIndex(MagneticOrdering value) noexcept {
-    const auto* entry = findValue(magneticEntries, value);
-    return entry ? entry->sortIndex : 0;
+    for (const auto& entry : magneticEntries)
+        if (entry.value == value) return entry.sortIndex;
+    return 0;
 }
 std::optional<MagneticOrdering> magneticOrderingFromSortIndex(std::int64_t index) noexcept {
     for (const auto& entry : magneticEntries)
@@ -169,19 +107,31 @@ std::optional<MagneticOrdering> magneticOrderingFromSortIndex(std::int64_t index
     return std::nullopt;
 }
 
-std::optional<StateOfMatter> stateOfMatterFromRawValue(std::int64_t raw) noexcept {
-    return fromRaw<decltype(stateEntries), StateOfMatter>(stateEntries, raw);
-}
-std::optional<StateOfMatter> stateOfMatterFromText(std::string_view text) noexcept {
-    return fromText<decltype(stateEntries), StateOfMatter>(stateEntries, text);
-}
-std::string_view description(StateOfMatter value) noexcept {
-    const auto* entry = findValue(stateEntries, value);
-    return entry ? entry->description : "Unknown";
-}
-const std::vector<StateOfMatter>& stateOfMatterAllCases() {
-    static const auto cases = allCases<decltype(stateEntries), StateOfMatter>(stateEntries);
-    return cases;
-}
-
 } // namespace chemistry
+
+using namespace chemistry;
+
+std::span<const platform::EnumerationCase<CrystalStructure>> platform::EnumerationTraits<CrystalStructure>::cases() {
+    return crystalCases;
+}
+std::span<const platform::EnumerationCase<CrystalStructure>> platform::EnumerationTraits<CrystalStructure>::textCases() {
+    return crystalTexts;
+}
+std::span<const platform::EnumerationCase<ElementCategory>> platform::EnumerationTraits<ElementCategory>::cases() {
+    return categoryCases;
+}
+std::span<const platform::EnumerationCase<ElementCategory>> platform::EnumerationTraits<ElementCategory>::textCases() {
+    return categoryTexts;
+}
+std::span<const platform::EnumerationCase<MagneticOrdering>> platform::EnumerationTraits<MagneticOrdering>::cases() {
+    return magneticCases;
+}
+std::span<const platform::EnumerationCase<MagneticOrdering>> platform::EnumerationTraits<MagneticOrdering>::textCases() {
+    return magneticTexts;
+}
+std::span<const platform::EnumerationCase<StateOfMatter>> platform::EnumerationTraits<StateOfMatter>::cases() {
+    return stateCases;
+}
+std::span<const platform::EnumerationCase<StateOfMatter>> platform::EnumerationTraits<StateOfMatter>::textCases() {
+    return stateTexts;
+}

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/Coding/CodingContainers.hpp"
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace chemistry {
 
 // Physical-property enumerations of elements and line types. Each is stored by its integer raw
-// value; `...FromText` reads the texts of the element table exactly (every character counts,
+// value; enumFromText reads the texts of the element table exactly (every character counts,
 // the leading zero-width spaces of some texts included).
 
 enum class CrystalStructure : std::int64_t {
@@ -29,53 +29,50 @@ enum class MagneticOrdering : std::int64_t {
 
 enum class StateOfMatter : std::int64_t { solid = 0, gaseous, arteficial, unknown };
 
-template <typename E>
-constexpr std::int64_t rawValue(E value) noexcept { return static_cast<std::int64_t>(value); }
+using platform::description;
+using platform::rawValue;
 
-std::optional<CrystalStructure> crystalStructureFromRawValue(std::int64_t raw) noexcept;
-std::optional<CrystalStructure> crystalStructureFromText(std::string_view text) noexcept;
 /// A stored column value; integers that are no raw value read as `undefined`.
 CrystalStructure crystalStructureFromDatabaseValue(std::int64_t raw) noexcept;
-std::string_view description(CrystalStructure value) noexcept;
-const std::vector<CrystalStructure>& crystalStructureAllCases();
-
-std::optional<ElementCategory> elementCategoryFromRawValue(std::int64_t raw) noexcept;
-/// Never gives `unknown`.
-std::optional<ElementCategory> elementCategoryFromText(std::string_view text) noexcept;
-std::string_view description(ElementCategory value) noexcept;
-const std::vector<ElementCategory>& elementCategoryAllCases();
-
-std::optional<MagneticOrdering> magneticOrderingFromRawValue(std::int64_t raw) noexcept;
-std::optional<MagneticOrdering> magneticOrderingFromText(std::string_view text) noexcept;
 /// A stored column value; integers that are no raw value read as `undefined`.
 MagneticOrdering magneticOrderingFromDatabaseValue(std::int64_t raw) noexcept;
-std::string_view description(MagneticOrdering value) noexcept;
-const std::vector<MagneticOrdering>& magneticOrderingAllCases();
 /// `undefined` first (0), then the other cases in declaration order.
 std::int64_t sortIndex(MagneticOrdering value) noexcept;
 std::optional<MagneticOrdering> magneticOrderingFromSortIndex(std::int64_t index) noexcept;
 
-std::optional<StateOfMatter> stateOfMatterFromRawValue(std::int64_t raw) noexcept;
-/// Never gives `unknown`.
-std::optional<StateOfMatter> stateOfMatterFromText(std::string_view text) noexcept;
-std::string_view description(StateOfMatter value) noexcept;
-const std::vector<StateOfMatter>& stateOfMatterAllCases();
-
 } // namespace chemistry
 
-#define VELO_CHEMISTRY_RAW_VALUE_CODABLE(Type, fromRaw)                                              \
-    template <>                                                                                      \
-    struct platform::Codable<chemistry::Type> {                                                      \
-        static void encode(platform::Encoder& encoder, const chemistry::Type& value) {               \
-            platform::encodeRawValue(encoder, value);                                                \
-        }                                                                                            \
-        static chemistry::Type decode(platform::Decoder& decoder) {                                  \
-            return platform::decodeRawValue<chemistry::Type>(                                        \
-                decoder, #Type, [](std::int64_t raw) { return chemistry::fromRaw(raw).has_value(); }); \
-        }                                                                                            \
-    };
+// The text initialisers are failable and read the element table's texts, not the descriptions;
+// the `unknown` cases of ElementCategory and StateOfMatter are never read from text.
 
-VELO_CHEMISTRY_RAW_VALUE_CODABLE(CrystalStructure, crystalStructureFromRawValue)
-VELO_CHEMISTRY_RAW_VALUE_CODABLE(ElementCategory, elementCategoryFromRawValue)
-VELO_CHEMISTRY_RAW_VALUE_CODABLE(MagneticOrdering, magneticOrderingFromRawValue)
-VELO_CHEMISTRY_RAW_VALUE_CODABLE(StateOfMatter, stateOfMatterFromRawValue)
+template <> struct platform::EnumerationTraits<chemistry::CrystalStructure> {
+    using E = chemistry::CrystalStructure;
+    static constexpr std::string_view name = "CrystalStructure";
+    static constexpr bool failableTextInitialiser = true;
+    static std::span<const EnumerationCase<E>> cases();
+    static std::span<const EnumerationCase<E>> textCases();
+};
+
+template <> struct platform::EnumerationTraits<chemistry::ElementCategory> {
+    using E = chemistry::ElementCategory;
+    static constexpr std::string_view name = "ElementCategory";
+    static constexpr bool failableTextInitialiser = true;
+    static std::span<const EnumerationCase<E>> cases();
+    static std::span<const EnumerationCase<E>> textCases();
+};
+
+template <> struct platform::EnumerationTraits<chemistry::MagneticOrdering> {
+    using E = chemistry::MagneticOrdering;
+    static constexpr std::string_view name = "MagneticOrdering";
+    static constexpr bool failableTextInitialiser = true;
+    static std::span<const EnumerationCase<E>> cases();
+    static std::span<const EnumerationCase<E>> textCases();
+};
+
+template <> struct platform::EnumerationTraits<chemistry::StateOfMatter> {
+    using E = chemistry::StateOfMatter;
+    static constexpr std::string_view name = "StateOfMatter";
+    static constexpr bool failableTextInitialiser = true;
+    static std::span<const EnumerationCase<E>> cases();
+    static std::span<const EnumerationCase<E>> textCases();
+};

@@ -21,21 +21,6 @@ void registerArchiveClass() {
 
 } // namespace
 
-std::optional<ParameterInfo::Side> ParameterInfo::sideFromRawValue(std::int64_t rawValue) {
-    if (rawValue < -1 || rawValue > 2) return std::nullopt;
-    return static_cast<Side>(rawValue);
-}
-
-std::string description(ParameterInfo::Side side) {
-    switch (side) {
-    case ParameterInfo::Side::rightSided: return "Right-sided derivative";
-    case ParameterInfo::Side::oneSidedAutomatic: return "One-sided automatic derivative";
-    case ParameterInfo::Side::leftSided: return "Left-side derivative";
-    case ParameterInfo::Side::twoSided: return "Two-sided derivative";
-    }
-    return {};
-}
-
 ParameterInfo::ParameterInfo() : uuid_(platform::UUID::random()) {
     registerArchiveClass();
 }
@@ -99,9 +84,7 @@ ParameterInfo::ParameterInfo(platform::Decoder& decoder) : ParameterInfo() {
     step_.setWrappedValue(c.decodeIfPresent<double>("step"));
     relStep_.setWrappedValue(c.decodeIfPresent<double>("relStep"));
     maxStep_.setWrappedValue(c.decodeIfPresent<double>("maxStep"));
-    auto sideDecoder = c.superDecoder("side");
-    side_.setWrappedValue(platform::decodeRawValue<Side>(
-        sideDecoder, "Side", [](std::int64_t raw) { return sideFromRawValue(raw).has_value(); }));
+    side_.setWrappedValue(c.decode<Side>("side"));
     name_.setWrappedValue(c.decodeIfPresent<std::string>("name"));
 }
 
@@ -119,7 +102,7 @@ void ParameterInfo::encode(platform::Encoder& encoder) const {
     c.encode("step", step());
     c.encode("relStep", relStep());
     c.encode("maxStep", maxStep());
-    c.encode("side", static_cast<std::int64_t>(side()));
+    c.encode("side", side());
     c.encode("name", name());
 }
 
@@ -191,7 +174,7 @@ ParameterInfo::ParameterInfo(platform::KeyedUnarchiver& unarchiver) : ParameterI
     relStep_.setWrappedValue(archivedNumber(unarchiver, "relStep"));
     maxStep_.setWrappedValue(archivedNumber(unarchiver, "maxStep"));
     const auto rawSide = guarded([&] { return unarchiver.decodeInteger("side"); }, std::int64_t{0});
-    side_.setWrappedValue(sideFromRawValue(rawSide).value_or(Side::oneSidedAutomatic));
+    side_.setWrappedValue(platform::enumFromRawValue<Side>(rawSide).value_or(Side::oneSidedAutomatic));
 }
 
 void ParameterInfo::encode(platform::KeyedArchiver& archiver) const {

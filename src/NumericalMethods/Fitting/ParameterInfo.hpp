@@ -12,6 +12,7 @@
 
 #include "NumericalMethods/Concurrency/Synchronized.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -36,8 +37,6 @@ public:
     /// Side of the numerical derivative; stored and announced as its raw value.
     enum class Side : std::int64_t { rightSided = -1, oneSidedAutomatic = 0, leftSided = 1, twoSided = 2 };
 
-    /// The side of a raw value, none for a value outside -1 to 2.
-    static std::optional<Side> sideFromRawValue(std::int64_t rawValue);
 
     /// Every field at its default, with a fresh uuid.
     ParameterInfo();
@@ -185,7 +184,18 @@ private:
     mutable platform::PassthroughSubject<std::string> propertyChanged_;
 };
 
-/// The description text of a side ("Two-sided derivative", ...).
-std::string description(ParameterInfo::Side side);
+using platform::description;
 
 } // namespace numericalmethods
+
+/// The description texts of the sides ("Two-sided derivative", ...); raw values -1 to 2.
+template <> struct platform::EnumerationTraits<numericalmethods::ParameterInfo::Side> {
+    using E = numericalmethods::ParameterInfo::Side;
+    static constexpr std::string_view name = "Side";
+    static constexpr EnumerationCase<E> cases[]{
+        {E::rightSided, "Right-sided derivative"},
+        {E::oneSidedAutomatic, "One-sided automatic derivative"},
+        {E::leftSided, "Left-side derivative"},
+        {E::twoSided, "Two-sided derivative"},
+    };
+};

@@ -2,17 +2,6 @@
 
 namespace numericalmethods {
 
-std::optional<PeaksFinder::Method> PeaksFinder::methodFromRawValue(std::int64_t rawValue) {
-    for (auto method : allMethods) {
-        if (static_cast<std::int64_t>(method) == rawValue) return method;
-    }
-    return std::nullopt;
-}
-
-std::string_view PeaksFinder::name(Method method) {
-    return method == Method::localMaxima ? "Local Maxima" : "Wavelet";
-}
-
 PeaksFinder::PeaksFinder(double peakWidth, std::array<double, 2> peakWidthRange, std::int64_t numberOfScales,
                          std::int64_t maxNumberOfGaps, std::int64_t minRidgeLength, double noiseWindow,
                          double minS2N)

@@ -8,7 +8,7 @@
 
 #include "NumericalMethods/PeakFinding/LocalMaximaPeaksFinder.hpp"
 #include "NumericalMethods/PeakFinding/WaveletPeaksFinder.hpp"
-#include "Platform/Coding/CodingContainers.hpp"
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace numericalmethods {
 
@@ -16,10 +16,8 @@ namespace numericalmethods {
 /// to the finders that use it, so switching the method keeps the settings.
 class PeaksFinder {
 public:
+    /// Stored as its raw integer; any other integer is data corrupted.
     enum class Method : std::int64_t { localMaxima = 0, wavelet = 1 };
-    static constexpr std::array<Method, 2> allMethods{Method::localMaxima, Method::wavelet};
-    /// The case of a stored raw value; absent for any other integer.
-    static std::optional<Method> methodFromRawValue(std::int64_t rawValue);
     /// "Local Maxima", "Wavelet" (both the name and the description).
     static std::string_view name(Method method);
 
@@ -63,15 +61,10 @@ private:
 
 } // namespace numericalmethods
 
-/// `PeaksFinder::Method` is stored as its raw integer.
-template <>
-struct platform::Codable<numericalmethods::PeaksFinder::Method> {
-    static void encode(Encoder& encoder, const numericalmethods::PeaksFinder::Method& method) {
-        encodeRawValue(encoder, method);
-    }
-    static numericalmethods::PeaksFinder::Method decode(Decoder& decoder) {
-        return decodeRawValue<numericalmethods::PeaksFinder::Method>(decoder, "Method", [](std::int64_t raw) {
-            return numericalmethods::PeaksFinder::methodFromRawValue(raw).has_value();
-        });
-    }
+template <> struct platform::EnumerationTraits<numericalmethods::PeaksFinder::Method> {
+    using E = numericalmethods::PeaksFinder::Method;
+    static constexpr std::string_view name = "Method";
+    static constexpr EnumerationCase<E> cases[]{{E::localMaxima, "Local Maxima"}, {E::wavelet, "Wavelet"}};
 };
+
+inline std::string_view numericalmethods::PeaksFinder::name(Method method) { return platform::description(method); }

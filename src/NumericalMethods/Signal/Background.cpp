@@ -24,22 +24,6 @@ const platform::Logger& logger() {
 
 } // namespace
 
-std::optional<BackgroundModel> backgroundModelFromRawValue(std::int64_t rawValue) {
-    if (rawValue < 0 || rawValue > 3)
-        return std::nullopt;
-    return static_cast<BackgroundModel>(rawValue);
-}
-
-std::string description(BackgroundModel model) {
-    switch (model) {
-    case BackgroundModel::none: return "None";
-    case BackgroundModel::flat: return "Flat";
-    case BackgroundModel::userAssigned: return "User Model";
-    case BackgroundModel::constrainedSplines: return "Splines";
-    }
-    return {};
-}
-
 BackgroundError::BackgroundError(Kind kind) : kind_(kind) {
     setDescription(kind == Kind::undefinedUserModel ? "undefinedUserModel" : "indexOutOfBounds");
 }
@@ -334,7 +318,7 @@ namespace numericalmethods {
 
 void Background::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
-    c.encode("model", static_cast<std::int64_t>(model()));
+    c.encode("model", model());
     c.encode("flatModel", flatModel());
     c.encode("userModelTime", userModelTime());
     c.encode("userModelAmplitude", userModelAmplitude());
@@ -348,10 +332,7 @@ Background Background::decode(platform::Decoder& decoder) {
     const auto c = decoder.container();
     Background result;
     auto* background = &result;
-    auto modelDecoder = c.superDecoder("model");
-    const auto model = static_cast<BackgroundModel>(platform::decodeRawValue<std::int64_t>(
-        modelDecoder, "BackgroundModel", [](std::int64_t v) { return backgroundModelFromRawValue(v).has_value(); }));
-    background->model_ = model;
+    background->model_ = c.decode<BackgroundModel>("model");
     background->flatModel_ = c.decode<float>("flatModel");
     background->userModelTime_ = c.decodeIfPresent<std::vector<float>>("userModelTime");
     background->userModelAmplitude_ = c.decodeIfPresent<std::vector<float>>("userModelAmplitude");
@@ -434,13 +415,13 @@ void Background::encode(platform::KeyedArchiver& coder) const {
 
 Background::Background(platform::KeyedUnarchiver& coder) {
     const auto m = readOr<std::int64_t>(0, [&] { return coder.decodeInteger("model1"); });
-    if (static_cast<std::uint64_t>(m) <= 3) {
-        model_ = static_cast<BackgroundModel>(m);
+    if (const auto model = platform::enumFromRawValue<BackgroundModel>(m)) {
+        model_ = *model;
     } else {
         // Earlier builds stored the model as a one-byte data blob.
         const auto legacy = readOr<std::optional<platform::Data>>(std::nullopt, [&] { return coder.decodeData("model"); });
         if (legacy && !legacy->empty()) {
-            if (const auto model = backgroundModelFromRawValue(legacy->front()))
+            if (const auto model = platform::enumFromRawValue<BackgroundModel>(legacy->front()))
                 model_ = *model;
         }
     }

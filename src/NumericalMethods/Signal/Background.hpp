@@ -11,6 +11,7 @@
 #include "NumericalMethods/Concurrency/SerialQueue.hpp"
 #include "NumericalMethods/Wavelets/WlThresholding.hpp"
 #include "NumericalMethods/Wavelets/WlWaveletType.hpp"
+#include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -22,14 +23,25 @@ class Decoder;
 
 namespace numericalmethods {
 
-/// The baseline model of a recorded waveform.
+/// The baseline model of a recorded waveform; stored as its raw integer.
 enum class BackgroundModel : std::int64_t { none = 0, flat = 1, userAssigned = 2, constrainedSplines = 3 };
 
-inline constexpr std::array<BackgroundModel, 4> backgroundModelAllCases{
-    BackgroundModel::none, BackgroundModel::flat, BackgroundModel::userAssigned, BackgroundModel::constrainedSplines};
-std::optional<BackgroundModel> backgroundModelFromRawValue(std::int64_t rawValue);
-/// "None", "Flat", "User Model", "Splines".
-std::string description(BackgroundModel model);
+using platform::description;
+
+} // namespace numericalmethods
+
+template <> struct platform::EnumerationTraits<numericalmethods::BackgroundModel> {
+    using E = numericalmethods::BackgroundModel;
+    static constexpr std::string_view name = "BackgroundModel";
+    static constexpr EnumerationCase<E> cases[]{
+        {E::none, "None"},
+        {E::flat, "Flat"},
+        {E::userAssigned, "User Model"},
+        {E::constrainedSplines, "Splines"},
+    };
+};
+
+namespace numericalmethods {
 
 /// Failures of the background operations.
 class BackgroundError : public platform::Error {

@@ -37,38 +37,18 @@ std::optional<WlWaveletType> DenoisingFilter::waveletType() const {
     return type_;
 }
 
-std::string DenoisingFilter::description() const {
-    switch (kind_) {
-    case Kind::none: return "None";
-    case Kind::smooth: return "Smooth";
-    case Kind::lee: return "Lee Filter";
-    case Kind::median: return "Median Filter";
-    case Kind::wavelet: return "Wavelet Filter";
-    }
-    return {};
-}
-
-const char* DenoisingFilter::caseName(Kind kind) {
-    switch (kind) {
-    case Kind::none: return "none";
-    case Kind::smooth: return "smooth";
-    case Kind::lee: return "lee";
-    case Kind::median: return "median";
-    case Kind::wavelet: return "wavelet";
-    }
-    return "";
-}
+std::string DenoisingFilter::description() const { return std::string(platform::description(kind_)); }
 
 void DenoisingFilter::encode(platform::Encoder& encoder) const {
     auto container = encoder.container();
-    auto nested = container.nestedContainer(caseName(kind_));
+    auto nested = container.nestedContainer(platform::caseName(kind_));
     switch (kind_) {
     case Kind::none: break;
     case Kind::smooth:
     case Kind::lee:
     case Kind::median: nested.encode("_0", value_); break;
     case Kind::wavelet:
-        nested.encode("_0", rawValue(type_));
+        nested.encode("_0", type_);
         nested.encode("_1", value_);
         break;
     }
@@ -76,26 +56,15 @@ void DenoisingFilter::encode(platform::Encoder& encoder) const {
 
 DenoisingFilter DenoisingFilter::decode(platform::Decoder& decoder) {
     const auto container = decoder.container();
-    std::optional<Kind> found;
-    int count = 0;
-    for (Kind kind : {Kind::none, Kind::smooth, Kind::lee, Kind::median, Kind::wavelet})
-        if (container.contains(caseName(kind))) {
-            found = kind;
-            ++count;
-        }
-    if (count != 1)
-        throw platform::DecodingError(platform::DecodingError::Kind::typeMismatch, container.codingPath(),
-                                      "Invalid number of keys found, expected one.");
-    const auto nested = container.nestedContainer(caseName(*found));
-    switch (*found) {
+    const Kind found = platform::decodeCaseKey<Kind>(container);
+    const auto nested = container.nestedContainer(platform::caseName(found));
+    switch (found) {
     case Kind::none: return none();
     case Kind::smooth: return smooth(nested.decode<std::int64_t>("_0"));
     case Kind::lee: return lee(nested.decode<std::int64_t>("_0"));
     case Kind::median: return median(nested.decode<std::int64_t>("_0"));
     case Kind::wavelet: {
-        auto typeDecoder = nested.superDecoder("_0");
-        const auto type = static_cast<WlWaveletType>(platform::decodeRawValue<std::int64_t>(
-            typeDecoder, "WlWaveletType", [](std::int64_t v) { return wlWaveletTypeFromRawValue(v).has_value(); }));
+        const auto type = nested.decode<WlWaveletType>("_0");
         return wavelet(type, nested.decode<std::int64_t>("_1"));
     }
     }

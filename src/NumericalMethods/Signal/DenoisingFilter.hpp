@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "NumericalMethods/Signal/NoiseFilter.hpp"
 #include "NumericalMethods/Wavelets/WlThresholding.hpp"
 #include "NumericalMethods/Wavelets/WlWaveletType.hpp"
 
@@ -20,7 +21,8 @@ namespace numericalmethods {
 /// Stored as a keyed container with one key, the case name, holding "_0" (and "_1" for wavelet).
 class DenoisingFilter {
 public:
-    enum class Kind : std::int64_t { none = 0, smooth = 1, lee = 2, median = 3, wavelet = 4 };
+    /// The filters of NoiseFilter, with their descriptions and case names.
+    using Kind = NoiseFilter::Value;
 
     DenoisingFilter() = default;
     static DenoisingFilter none() { return DenoisingFilter(); }
@@ -44,8 +46,6 @@ public:
     std::optional<WlWaveletType> waveletType() const;
     /// "None", "Smooth", "Lee Filter", "Median Filter", "Wavelet Filter".
     std::string description() const;
-    /// The case name used as the stored key.
-    static const char* caseName(Kind kind);
 
     void encode(platform::Encoder& encoder) const;
     /// Type mismatch "Invalid number of keys found, expected one." unless exactly one case key is present.

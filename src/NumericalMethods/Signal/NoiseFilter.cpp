@@ -325,30 +325,9 @@ void medianFilter(std::vector<float>& x, std::int64_t halfWidth, const IsDispose
     x = std::move(out);
 }
 
-std::optional<NoiseFilter> NoiseFilter::fromRawValue(std::int64_t rawValue) {
-    if (rawValue < 0 || rawValue > 4)
-        return std::nullopt;
-    return NoiseFilter(static_cast<Value>(rawValue));
-}
+void NoiseFilter::encode(platform::Encoder& encoder) const { platform::Codable<Value>::encode(encoder, value_); }
 
-void NoiseFilter::encode(platform::Encoder& encoder) const { platform::encodeRawValue(encoder, rawValue()); }
-
-NoiseFilter NoiseFilter::decode(platform::Decoder& decoder) {
-    const auto raw = platform::decodeRawValue<std::int64_t>(decoder, "NoiseFilter",
-                                                            [](std::int64_t v) { return fromRawValue(v).has_value(); });
-    return *fromRawValue(raw);
-}
-
-std::string NoiseFilter::description() const {
-    switch (value_) {
-    case none: return "None";
-    case smooth: return "Smooth";
-    case lee: return "Lee Filter";
-    case median: return "Median Filter";
-    case wavelet: return "Wavelet Filter";
-    }
-    return {};
-}
+NoiseFilter NoiseFilter::decode(platform::Decoder& decoder) { return platform::Codable<Value>::decode(decoder); }
 
 std::optional<std::vector<float>> detail::waveletShrinkage(const std::vector<float>& samples, float sigma,
                                                            std::int64_t level, WlWaveletType waveletType,

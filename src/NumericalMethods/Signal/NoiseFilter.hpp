@@ -9,6 +9,7 @@
 
 #include "NumericalMethods/Wavelets/WlThresholding.hpp"
 #include "NumericalMethods/Wavelets/WlWaveletType.hpp"
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace platform {
 class Logger;
@@ -64,8 +65,7 @@ public:
     constexpr operator Value() const { return value_; }
     constexpr std::int64_t rawValue() const { return value_; }
     constexpr Value id() const { return value_; }
-    static std::optional<NoiseFilter> fromRawValue(std::int64_t rawValue);
-    static constexpr std::array<Value, 5> allCases{none, smooth, lee, median, wavelet};
+    /// "None", "Smooth", "Lee Filter", "Median Filter", "Wavelet Filter".
     std::string description() const;
 
     /// Stored as the raw integer; other integers fail as corrupted data.
@@ -93,3 +93,27 @@ private:
 };
 
 } // namespace numericalmethods
+
+/// allCases: none, smooth, lee, median, wavelet. The case names key DenoisingFilter's stored form.
+template <> struct platform::EnumerationTraits<numericalmethods::NoiseFilter::Value> {
+    using E = numericalmethods::NoiseFilter::Value;
+    static constexpr std::string_view name = "NoiseFilter";
+    static constexpr EnumerationCase<E> cases[]{
+        {E::none, "None"},
+        {E::smooth, "Smooth"},
+        {E::lee, "Lee Filter"},
+        {E::median, "Median Filter"},
+        {E::wavelet, "Wavelet Filter"},
+    };
+    static constexpr EnumerationCase<E> caseNames[]{
+        {E::none, "none"},
+        {E::smooth, "smooth"},
+        {E::lee, "lee"},
+        {E::median, "median"},
+        {E::wavelet, "wavelet"},
+    };
+};
+
+inline std::string numericalmethods::NoiseFilter::description() const {
+    return std::string(platform::description(value_));
+}

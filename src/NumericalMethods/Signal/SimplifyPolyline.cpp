@@ -32,38 +32,11 @@ std::vector<T> stridedCopy(const std::vector<T>& v, std::int64_t count, std::int
 
 } // namespace
 
-const std::vector<SimplifyPolyline::Method>& SimplifyPolyline::allMethods() {
-    static const std::vector<Method> all{Method::radialDistance, Method::douglasPeucker, Method::lang,
-                                         Method::opheim,         Method::reumannWitkam,  Method::nthPoint,
-                                         Method::maxInWindow,    Method::absoluteMaxInWindow};
-    return all;
-}
-
-std::optional<SimplifyPolyline::Method> SimplifyPolyline::methodFromRawValue(std::int64_t rawValue) {
-    if (rawValue < 0 || rawValue > 7)
-        return std::nullopt;
-    return static_cast<Method>(rawValue);
-}
-
-std::string SimplifyPolyline::description(Method method) {
-    switch (method) {
-    case Method::radialDistance: return "Radial Distance method";
-    case Method::douglasPeucker: return "Douglas Peucker method";
-    case Method::lang: return "Lang's method";
-    case Method::opheim: return "Opheim method";
-    case Method::reumannWitkam: return "Reumann Witkam's method";
-    case Method::nthPoint: return "nth Point method";
-    case Method::maxInWindow: return "Max. in Window";
-    case Method::absoluteMaxInWindow: return "Absolute max. in window";
-    }
-    return {};
-}
-
 std::optional<SimplifyPolyline::Method> SimplifyPolyline::storedMethod(const platform::UserDefaults& defaults) {
     const auto value = defaults.object(userDefaultsKey);
     if (!value || !value->isInteger())
         return std::nullopt;
-    return methodFromRawValue(value->asInteger());
+    return platform::enumFromRawValue<Method>(value->asInteger());
 }
 
 void SimplifyPolyline::storeMethod(platform::UserDefaults& defaults, Method method) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <future>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace platform { class UserDefaults; }
 
@@ -27,9 +30,6 @@ public:
     };
     static constexpr const char* userDefaultsKey = "plotSimplifyMethod";
 
-    static const std::vector<Method>& allMethods();
-    static std::optional<Method> methodFromRawValue(std::int64_t rawValue);
-    static std::string description(Method method);
     /// The method stored under "plotSimplifyMethod" as its raw integer; nothing when absent or invalid.
     static std::optional<Method> storedMethod(const platform::UserDefaults& defaults);
     static void storeMethod(platform::UserDefaults& defaults, Method method);
@@ -71,3 +71,19 @@ private:
 };
 
 } // namespace numericalmethods
+
+/// allCases in raw-value order, 0 to 7.
+template <> struct platform::EnumerationTraits<numericalmethods::SimplifyPolyline::Method> {
+    using E = numericalmethods::SimplifyPolyline::Method;
+    static constexpr std::string_view name = "Method";
+    static constexpr EnumerationCase<E> cases[]{
+        {E::radialDistance, "Radial Distance method"},
+        {E::douglasPeucker, "Douglas Peucker method"},
+        {E::lang, "Lang's method"},
+        {E::opheim, "Opheim method"},
+        {E::reumannWitkam, "Reumann Witkam's method"},
+        {E::nthPoint, "nth Point method"},
+        {E::maxInWindow, "Max. in Window"},
+        {E::absoluteMaxInWindow, "Absolute max. in window"},
+    };
+};

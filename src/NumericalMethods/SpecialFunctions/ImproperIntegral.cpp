@@ -92,11 +92,6 @@ double refine(const Transformed& g, int n, double previous, const std::stop_toke
 
 } // namespace
 
-std::optional<ImproperIntegral> improperIntegralFromRawValue(std::int64_t rawValue) {
-    if (rawValue < 0 || rawValue > 9) return std::nullopt;
-    return static_cast<ImproperIntegral>(rawValue);
-}
-
 double rombergQuadrature(const Integrand& integrand, double a, double b,
                          const std::optional<std::vector<double>>& parameters, ImproperIntegral improperIntegral,
                          double accuracy, std::stop_token stopToken) {

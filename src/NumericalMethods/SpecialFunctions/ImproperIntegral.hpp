@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <stop_token>
 #include <vector>
+
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace numericalmethods {
 
@@ -23,8 +26,26 @@ enum class ImproperIntegral : std::int64_t {
     midexp = 9,
 };
 
-/// The case of a raw value; absent outside 0 … 9.
-std::optional<ImproperIntegral> improperIntegralFromRawValue(std::int64_t rawValue);
+} // namespace numericalmethods
+
+template <> struct platform::EnumerationTraits<numericalmethods::ImproperIntegral> {
+    using E = numericalmethods::ImproperIntegral;
+    static constexpr std::string_view name = "ImproperIntegral";
+    static constexpr EnumerationCase<E> cases[]{
+        {E::normal, "normal"},
+        {E::midpnt, "midpnt"},
+        {E::infiniteRange, "infiniteRange"},
+        {E::midinf, "midinf"},
+        {E::lowerSingularity, "lowerSingularity"},
+        {E::midsql, "midsql"},
+        {E::upperSingularity, "upperSingularity"},
+        {E::midsqu, "midsqu"},
+        {E::upperInfinity, "upperInfinity"},
+        {E::midexp, "midexp"},
+    };
+};
+
+namespace numericalmethods {
 
 /// An integrand of the abscissa and the caller's optional parameters.
 using Integrand = std::function<double(double, const std::optional<std::vector<double>>&)>;

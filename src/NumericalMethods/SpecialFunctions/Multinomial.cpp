@@ -234,13 +234,6 @@ Value<std::int64_t> CacheIndex::partitionCount(std::int64_t n, std::int64_t k) {
 
 // MARK: Multinomial
 
-std::optional<Multinomial::Method> Multinomial::methodFromRawValue(std::int64_t rawValue) {
-    for (auto method : allMethods) {
-        if (static_cast<std::int64_t>(method) == rawValue) return method;
-    }
-    return std::nullopt;
-}
-
 Multinomial::Multinomial() : _cachedMultinomial(std::in_place) {}
 
 double Multinomial::multinomial(const std::vector<std::int64_t>& partition, Method method) const {

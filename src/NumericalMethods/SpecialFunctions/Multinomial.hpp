@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "NumericalMethods/Concurrency/Locked.hpp"
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace numericalmethods {
 
@@ -79,8 +80,6 @@ public:
 class Multinomial final {
 public:
     enum class Method : std::int64_t { barber = 0, recursive = 1 };
-    static constexpr std::array<Method, 2> allMethods{Method::barber, Method::recursive};
-    static std::optional<Method> methodFromRawValue(std::int64_t rawValue);
 
     Multinomial();
     Multinomial(const Multinomial&) = delete;
@@ -198,3 +197,10 @@ std::uint64_t exactCoefficient(const std::vector<std::int64_t>& partition, Multi
 } // namespace detail
 
 } // namespace numericalmethods
+
+/// allCases: barber, recursive; any other raw value names no method.
+template <> struct platform::EnumerationTraits<numericalmethods::Multinomial::Method> {
+    using E = numericalmethods::Multinomial::Method;
+    static constexpr std::string_view name = "Method";
+    static constexpr EnumerationCase<E> cases[]{{E::barber, "barber"}, {E::recursive, "recursive"}};
+};

@@ -26,12 +26,6 @@ std::int64_t defaultParameter(WaveletType mother) {
 
 } // namespace
 
-std::optional<WaveletType> waveletTypeFromRawValue(std::int64_t raw) {
-    if (raw < 1 || raw > 3)
-        return std::nullopt;
-    return static_cast<WaveletType>(raw);
-}
-
 ContinuousWaveletTransformResult continuousWaveletTransform(const std::vector<double>& signal, WaveletType mother,
                                                             std::optional<std::int64_t> parameter,
                                                             std::optional<double> s0, std::optional<std::int64_t> J1,

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace numericalmethods {
 
@@ -13,10 +16,22 @@ enum class WaveletType : std::int64_t {
     dogOrder2 = 3, ///< derivative of Gaussian, parameter: order m (default 2; the Mexican hat)
 };
 
-constexpr std::int64_t rawValue(WaveletType type) { return static_cast<std::int64_t>(type); }
+} // namespace numericalmethods
+
+template <> struct platform::EnumerationTraits<numericalmethods::WaveletType> {
+    using E = numericalmethods::WaveletType;
+    static constexpr std::string_view name = "WaveletType";
+    static constexpr EnumerationCase<E> cases[]{
+        {E::morlet, "morlet"},
+        {E::dogOrder4, "dogOrder4"},
+        {E::dogOrder2, "dogOrder2"},
+    };
+};
+
+namespace numericalmethods {
+
+using platform::rawValue;
 constexpr std::int64_t id(WaveletType type) { return rawValue(type); }
-/// The mother of a raw value; nothing outside 1…3.
-std::optional<WaveletType> waveletTypeFromRawValue(std::int64_t rawValue);
 
 /// A split-complex vector: one complex number per index.
 struct Complex {

@@ -62,10 +62,13 @@ void checkFilter(const std::vector<float>& h, const char* operation) {
 }
 
 // Filtering of one level. The output at m is a sum of taps c_t · s_t[m] over a few shifted source
-// arrays, accumulated from zero in a fixed tap order; the sources are the even and odd samples of the
-// level extended periodically at both ends, so that the inner loops read contiguous memory without
-// index wrapping. Vectorising across m keeps every output's own order of additions, so the results
-// are those of the plain sums bit for bit.
+// arrays, accumulated from zero in a fixed tap order. A level is computed in blocks of outputs: for
+// each block the samples it needs, extended periodically, are copied into small windows that stay in
+// the first-level cache (the forward transform splits them into even and odd samples on the way), and
+// all outputs of the block are computed from there. So every level reads its input once and writes
+// its output once, and the inner loops read contiguous memory without index wrapping. Vectorising
+// across m keeps every output's own order of additions, so the results are those of the plain sums
+// bit for bit.
 
 typedef float Floats4 __attribute__((vector_size(16)));
 
@@ -87,36 +90,47 @@ struct TapGroups {
     const Tap* end;
 };
 
-constexpr std::size_t blockLength = 32;
+/// Outputs summed together, in eight vector registers.
+constexpr std::size_t lanes = 32;
 
-/// 32 consecutive sums held in vector registers.
-struct Block {
-    Floats4 v[blockLength / 4];
-};
-
-inline void accumulate(Block& sums, const Tap* first, const Tap* last, std::size_t m) {
+/// out[i] = Σ_t c_t · s_t[m + i] for i < 32, over the taps [first, last) in order. The accumulators are
+/// named one by one so that they stay in registers.
+inline void sums32(float* out, const Tap* first, const Tap* last, std::size_t m) {
+    Floats4 a0{}, a1{}, a2{}, a3{}, a4{}, a5{}, a6{}, a7{};
     for (const Tap* t = first; t != last; ++t) {
         const Floats4 c = {t->coefficient, t->coefficient, t->coefficient, t->coefficient};
         const float* s = t->source + m;
-        for (std::size_t j = 0; j < blockLength / 4; ++j)
-            sums.v[j] += c * load4(s + 4 * j);
+        a0 += c * load4(s);
+        a1 += c * load4(s + 4);
+        a2 += c * load4(s + 8);
+        a3 += c * load4(s + 12);
+        a4 += c * load4(s + 16);
+        a5 += c * load4(s + 20);
+        a6 += c * load4(s + 24);
+        a7 += c * load4(s + 28);
     }
+    store4(out, a0);
+    store4(out + 4, a1);
+    store4(out + 8, a2);
+    store4(out + 12, a3);
+    store4(out + 16, a4);
+    store4(out + 20, a5);
+    store4(out + 24, a6);
+    store4(out + 28, a7);
 }
 
-/// The sums of outputs m … m + 31.
-inline Block blockSums(const TapGroups& g, std::size_t m) {
-    Block a{};
-    accumulate(a, g.begin, g.split, m);
+/// The sums of outputs m … m + 31 into out[0 … 31].
+inline void groupSums32(float* out, const TapGroups& g, std::size_t m) {
+    sums32(out, g.begin, g.split, m);
     if (g.split != g.end) {
-        Block b{};
-        accumulate(b, g.split, g.end, m);
-        for (std::size_t j = 0; j < blockLength / 4; ++j)
-            a.v[j] += b.v[j];
+        float second[lanes];
+        sums32(second, g.split, g.end, m);
+        for (std::size_t i = 0; i < lanes; i += 4)
+            store4(out + i, load4(out + i) + load4(second + i));
     }
-    return a;
 }
 
-/// The sum of output m alone, in the same order as `blockSums`.
+/// The sum of output m alone, in the same order as `groupSums32`.
 inline float singleSum(const TapGroups& g, std::size_t m) {
     float a = 0.0f;
     for (const Tap* t = g.begin; t != g.split; ++t)
@@ -133,11 +147,8 @@ inline float singleSum(const TapGroups& g, std::size_t m) {
 /// out[m] for m < count.
 void weightedSums(float* out, std::size_t count, const TapGroups& g) {
     std::size_t m = 0;
-    for (; m + blockLength <= count; m += blockLength) {
-        const Block sums = blockSums(g, m);
-        for (std::size_t j = 0; j < blockLength / 4; ++j)
-            store4(out + m + 4 * j, sums.v[j]);
-    }
+    for (; m + lanes <= count; m += lanes)
+        groupSums32(out + m, g, m);
     for (; m < count; ++m)
         out[m] = singleSum(g, m);
 }
@@ -145,13 +156,15 @@ void weightedSums(float* out, std::size_t count, const TapGroups& g) {
 /// out[2m] from the even groups and out[2m + 1] from the odd groups, for m < count.
 void interleavedSums(float* out, std::size_t count, const TapGroups& even, const TapGroups& odd) {
     std::size_t m = 0;
-    for (; m + blockLength <= count; m += blockLength) {
-        const Block e = blockSums(even, m);
-        const Block o = blockSums(odd, m);
+    for (; m + lanes <= count; m += lanes) {
+        float e[lanes], o[lanes];
+        groupSums32(e, even, m);
+        groupSums32(o, odd, m);
         float* y = out + 2 * m;
-        for (std::size_t j = 0; j < blockLength / 4; ++j) {
-            store4(y + 8 * j, __builtin_shufflevector(e.v[j], o.v[j], 0, 4, 1, 5));
-            store4(y + 8 * j + 4, __builtin_shufflevector(e.v[j], o.v[j], 2, 6, 3, 7));
+        for (std::size_t i = 0; i < lanes; i += 4) {
+            const Floats4 ev = load4(e + i), ov = load4(o + i);
+            store4(y + 2 * i, __builtin_shufflevector(ev, ov, 0, 4, 1, 5));
+            store4(y + 2 * i + 4, __builtin_shufflevector(ev, ov, 2, 6, 3, 7));
         }
     }
     for (; m < count; ++m) {
@@ -160,7 +173,6 @@ void interleavedSums(float* out, std::size_t count, const TapGroups& even, const
     }
 }
 
-/// buffer[pad + t] = x[(stride·t + offset) mod n] for t from −pad to count + pad − 1.
 /// The buffer's storage, at least `size` values long; it only grows, so that a workspace reused for
 /// the levels of many transforms stops allocating after the first.
 float* storage(std::vector<float>& buffer, std::size_t size) {
@@ -169,50 +181,79 @@ float* storage(std::vector<float>& buffer, std::size_t size) {
     return buffer.data();
 }
 
-void extendPeriodically(std::vector<float>& buffer, const float* x, std::size_t n, std::size_t stride,
-                        std::size_t offset, std::size_t count, std::size_t pad) {
-    float* b = storage(buffer, count + 2 * pad) + pad;
-    auto gather = [stride](float* to, std::size_t length, const float* from) {
-        if (stride == 1)
-            std::copy(from, from + length, to);
-        else
-            for (std::size_t t = 0; t < length; ++t)
-                to[t] = from[stride * t];
-    };
-    if (offset < n && stride * count <= n) {
-        // At most one wrap: the samples up to the end of x, then those from its start.
-        const std::size_t split = std::min(count, (n - offset + stride - 1) / stride);
-        gather(b, split, x + offset);
-        if (split < count)
-            gather(b + split, count - split, x + (stride * split + offset - n));
+/// The block size of a level of `half` outputs and its two windows in the workspace, each holding the
+/// block's samples extended by `pad` = p/2 on both sides. Outside the smallest levels a block is a
+/// power of two, so that the blocks tile the level, and at least the filter's length, which the
+/// in-place inverse relies on.
+struct BlockWindows {
+    std::size_t block;
+    std::size_t pad;
+    float* first;
+    float* second;
+};
+
+BlockWindows blockWindows(std::size_t half, std::size_t p, detail::WaveletWorkspace& work) {
+    const std::size_t block = std::min(half, std::bit_ceil(std::max<std::size_t>(64, p)));
+    const std::size_t pad = p / 2;
+    const std::size_t width = block + 2 * pad;
+    float* first = storage(work.windows, 2 * width);
+    return {block, pad, first, first + width};
+}
+
+/// even[t] = s[2(first + t)] and odd[t] = s[2(first + t) + 1] for t < length, where s[i] is
+/// x[(i + start) mod n] (n a power of two; `first` may be negative).
+void splitPeriodically(float* even, float* odd, const float* x, std::size_t n, std::size_t start,
+                       std::ptrdiff_t first, std::size_t length) {
+    const std::size_t mask = n - 1;
+    const std::size_t r = (static_cast<std::size_t>(2 * first) + start) & mask;
+    if (r + 2 * length <= n) {
+        const float* from = x + r;
+        std::size_t t = 0;
+        for (; t + 4 <= length; t += 4) {
+            const Floats4 v0 = load4(from + 2 * t), v1 = load4(from + 2 * t + 4);
+            store4(even + t, __builtin_shufflevector(v0, v1, 0, 2, 4, 6));
+            store4(odd + t, __builtin_shufflevector(v0, v1, 1, 3, 5, 7));
+        }
+        for (; t < length; ++t) {
+            even[t] = from[2 * t];
+            odd[t] = from[2 * t + 1];
+        }
     } else {
-        for (std::size_t t = 0; t < count; ++t)
-            b[t] = x[(stride * t + offset) % n];
-    }
-    const auto sn = static_cast<std::int64_t>(n);
-    for (std::size_t i = 1; i <= pad; ++i) {
-        const auto before = static_cast<std::int64_t>(stride) * -static_cast<std::int64_t>(i) +
-                            static_cast<std::int64_t>(offset);
-        b[-static_cast<std::ptrdiff_t>(i)] = x[wrap(before, sn)];
-        b[count - 1 + i] = x[(stride * (count - 1 + i) + offset) % n];
+        for (std::size_t t = 0; t < length; ++t) {
+            even[t] = x[(r + 2 * t) & mask];
+            odd[t] = x[(r + 2 * t + 1) & mask];
+        }
     }
 }
 
-/// One level of the forward transform of x circularly shifted by `shift` < n (n values, n even): the
-/// n/2 coarse values
-/// Σ_{k=0…p−1} h[k]·x[(2m + k) mod n] into `coarse` and the n/2 details
-/// Σ_{k=p−1…0} g[k]·x[(2m + 1 − k) mod n] into `detail` (g the mirror filter of h).
-void analyseLevel(const float* x, std::size_t n, std::size_t shift, const std::vector<float>& h, float* coarse,
+/// out[t] = x[(first + t) mod n] for t < length (n a power of two; `first` may be negative). Indices
+/// past the end, first + t ≥ n, read `head` in place of x (the caller's copy of x's first values when
+/// x is being overwritten).
+void extendPeriodically(float* out, const float* x, const float* head, std::size_t n, std::ptrdiff_t first,
+                        std::size_t length) {
+    const auto sn = static_cast<std::ptrdiff_t>(n);
+    if (first >= 0 && first + static_cast<std::ptrdiff_t>(length) <= sn) {
+        std::copy(x + first, x + first + static_cast<std::ptrdiff_t>(length), out);
+        return;
+    }
+    const std::size_t mask = n - 1;
+    for (std::size_t t = 0; t < length; ++t) {
+        const std::ptrdiff_t i = first + static_cast<std::ptrdiff_t>(t);
+        out[t] = (i >= sn ? head : x)[static_cast<std::size_t>(i) & mask];
+    }
+}
+
+/// One level of the forward transform of s (n values, n even, s[i] = x[(i + start) mod n]): the n/2
+/// coarse values Σ_{k=0…p−1} h[k]·s[2m + k] into `coarse` and the n/2 details
+/// Σ_{k=p−1…0} g[k]·s[2m + 1 − k] into `detail` (g the mirror filter of h).
+void analyseLevel(const float* x, std::size_t n, std::size_t start, const std::vector<float>& h, float* coarse,
                   float* detail, detail::WaveletWorkspace& work) {
     const std::size_t half = n / 2;
     const std::size_t p = h.size();
-    const std::size_t pad = p / 2;
-    // Sample i of the shifted signal is x[(i − shift) mod n].
-    const std::size_t start = (n - shift) % n;
-    extendPeriodically(work.firstSource, x, n, 2, start, half, pad);
-    extendPeriodically(work.secondSource, x, n, 2, (start + 1) % n, half, pad);
-    const float* even = work.firstSource.data() + pad;
-    const float* odd = work.secondSource.data() + pad;
+    const auto [block, pad, evenWindow, oddWindow] = blockWindows(half, p, work);
+    // Within a block starting at m0, even[t] = s[2(m0 + t)] and odd[t] = s[2(m0 + t) + 1], t ≥ −pad.
+    const float* even = evenWindow + pad;
+    const float* odd = oddWindow + pad;
     auto& taps = work.taps;
     taps.clear();
     for (std::size_t k = 0; k < p; ++k)
@@ -222,21 +263,28 @@ void analyseLevel(const float* x, std::size_t n, std::size_t shift, const std::v
         taps.push_back({g, (k % 2 == 0 ? odd : even) - static_cast<std::ptrdiff_t>(k / 2)});
     }
     const Tap* t = taps.data();
-    weightedSums(coarse, half, {t, t + p, t + p});
-    weightedSums(detail, half, {t + p, t + 2 * p, t + 2 * p});
+    for (std::size_t m0 = 0; m0 < half; m0 += block) {
+        const std::size_t count = std::min(block, half - m0);
+        splitPeriodically(evenWindow, oddWindow, x, n, start,
+                          static_cast<std::ptrdiff_t>(m0) - static_cast<std::ptrdiff_t>(pad), count + 2 * pad);
+        weightedSums(coarse + m0, count, {t, t + p, t + p});
+        weightedSums(detail + m0, count, {t + p, t + 2 * p, t + 2 * p});
+    }
 }
 
 /// One level of the inverse transform: from `half` coarse values c and details d the 2·half values
 /// y[i] = Σ_{k ≡ i mod 2, k descending} h[k]·c[((i − k)/2) mod half]
 ///      + Σ_{k ≢ i mod 2, k ascending} g[k]·d[((i + k − 1)/2) mod half].
-void synthesiseLevel(const float* c, const float* d, std::size_t half, const std::vector<float>& h, float* y,
-                     detail::WaveletWorkspace& work) {
+/// y may be the array that holds d (at the same place): the blocks are computed in increasing order,
+/// each at least pad = p/2 outputs long, so that the writes of a block never reach the details that
+/// later blocks read (2·m0 ≤ half + m0 − pad), except for the first details, which the last block
+/// reads after wrapping around: it takes them from `dHead`.
+void synthesiseLevel(const float* c, const float* d, const float* dHead, std::size_t half, const std::vector<float>& h,
+                     float* y, detail::WaveletWorkspace& work) {
     const std::size_t p = h.size();
-    const std::size_t pad = p / 2;
-    extendPeriodically(work.firstSource, c, half, 1, 0, half, pad);
-    extendPeriodically(work.secondSource, d, half, 1, 0, half, pad);
-    const float* cs = work.firstSource.data() + pad;
-    const float* ds = work.secondSource.data() + pad;
+    const auto [block, pad, cWindow, dWindow] = blockWindows(half, p, work);
+    const float* cs = cWindow + pad;
+    const float* ds = dWindow + pad;
     auto& taps = work.taps;
     taps.clear();
     std::size_t splits[2];
@@ -250,7 +298,14 @@ void synthesiseLevel(const float* c, const float* d, std::size_t half, const std
     }
     const Tap* t = taps.data();
     const std::size_t evenEnd = p; // (p + 1)/2 even and p/2 odd indices
-    interleavedSums(y, half, {t, t + splits[0], t + evenEnd}, {t + evenEnd, t + splits[1], t + taps.size()});
+    const TapGroups even{t, t + splits[0], t + evenEnd}, odd{t + evenEnd, t + splits[1], t + taps.size()};
+    for (std::size_t m0 = 0; m0 < half; m0 += block) {
+        const std::size_t count = std::min(block, half - m0);
+        const auto first = static_cast<std::ptrdiff_t>(m0) - static_cast<std::ptrdiff_t>(pad);
+        extendPeriodically(cWindow, c, c, half, first, count + 2 * pad);
+        extendPeriodically(dWindow, d, dHead, half, first, count + 2 * pad);
+        interleavedSums(y + 2 * m0, count, even, odd);
+    }
 }
 
 } // namespace
@@ -355,33 +410,64 @@ void detail::forwardWaveletTransform(const float* x, std::size_t n, const std::v
         std::rotate_copy(x, x + (n - shift), x + n, w);
         return;
     }
-    // The coarse values of each level replace those of the level before in one buffer; its
-    // samples have been copied into the extended even and odd arrays by then.
-    float* coarse = storage(work.coarse, n / 2);
+    // Sample i of the shifted signal is x[(i + start) mod n]. The coarse values of the levels go to
+    // the two workspace buffers in turn, those of the last level straight into w.
+    std::size_t start = (n - shift) % n;
     const float* beta = x;
     for (std::int64_t j = J - 1; j >= L; --j) {
-        const std::size_t length = static_cast<std::size_t>(pow2(j + 1));
-        analyseLevel(beta, length, j == J - 1 ? shift : 0, h, coarse, w + pow2(j), work);
+        const auto half = static_cast<std::size_t>(pow2(j));
+        float* coarse = j == L ? w : storage(work.coarse[(J - 1 - j) % 2], half);
+        analyseLevel(beta, 2 * half, start, h, coarse, w + half, work);
         beta = coarse;
+        start = 0;
     }
-    std::copy(beta, beta + pow2(L), w);
 }
 
 void detail::inverseWaveletTransform(const float* w, std::size_t n, const std::vector<float>& h, std::int64_t L,
                                      float* y, WaveletWorkspace& work) {
     const auto J = static_cast<std::int64_t>(std::countr_zero(n));
-    if (y != w) std::copy(w, w + pow2(std::min(L, J)), y); // in place: the coarse block is already there
-    for (std::int64_t j = L; j < J; ++j)
-        synthesiseLevel(y, w + pow2(j), static_cast<std::size_t>(pow2(j)), h, y, work);
+    if (L >= J) {
+        if (y != w)
+            std::copy(w, w + n, y);
+        return;
+    }
+    // The values of the levels before the last go to the two workspace buffers in turn, starting
+    // with a copy of the scaling coefficients, which y may be about to overwrite.
+    float* c = storage(work.coarse[0], static_cast<std::size_t>(pow2(L)));
+    std::copy(w, w + pow2(L), c);
+    for (std::int64_t j = L; j < J; ++j) {
+        const auto half = static_cast<std::size_t>(pow2(j));
+        const float* d = w + half;
+        const float* dHead = d;
+        float* out = y;
+        if (j < J - 1) {
+            out = storage(work.coarse[(j - L + 1) % 2], 2 * half);
+        } else if (y == w) {
+            const std::size_t kept = std::min(h.size() / 2, half);
+            dHead = std::copy(d, d + kept, storage(work.wrapHead, kept)) - kept;
+        }
+        synthesiseLevel(c, d, dHead, half, h, out, work);
+        c = out;
+    }
 }
+
+namespace {
+
+/// The workspace of the transforms that return new arrays: one per thread, as large as the largest
+/// transform that thread has run.
+detail::WaveletWorkspace& threadWorkspace() {
+    thread_local detail::WaveletWorkspace work;
+    return work;
+}
+
+} // namespace
 
 std::vector<float> forwardWaveletTransform(const std::vector<float>& x, const std::vector<float>& h,
                                            std::int64_t L) {
     checkedLevels(x, L, "forwardWaveletTransform");
     checkFilter(h, "forwardWaveletTransform");
     std::vector<float> w(x.size());
-    detail::WaveletWorkspace work;
-    detail::forwardWaveletTransform(x.data(), x.size(), h, L, w.data(), work);
+    detail::forwardWaveletTransform(x.data(), x.size(), h, L, w.data(), threadWorkspace());
     return w;
 }
 
@@ -390,8 +476,7 @@ std::vector<float> inverseWaveletTransform(const std::vector<float>& w, const st
     checkedLevels(w, L, "inverseWaveletTransform");
     checkFilter(h, "inverseWaveletTransform");
     std::vector<float> y(w.size());
-    detail::WaveletWorkspace work;
-    detail::inverseWaveletTransform(w.data(), w.size(), h, L, y.data(), work);
+    detail::inverseWaveletTransform(w.data(), w.size(), h, L, y.data(), threadWorkspace());
     return y;
 }
 

@@ -50,9 +50,10 @@ struct WaveletTap {
     const float* source;
 };
 
-/// Buffers that repeated transforms reuse; any length, grown on demand.
+/// Buffers that repeated transforms reuse; any length, grown on demand and never shrunk (about three
+/// quarters of the longest signal transformed).
 struct WaveletWorkspace {
-    std::vector<float> firstSource, secondSource, coarse;
+    std::vector<float> coarse[2], windows, wrapHead;
     std::vector<WaveletTap> taps;
 };
 

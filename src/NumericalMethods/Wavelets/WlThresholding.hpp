@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
+
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace numericalmethods {
 
@@ -16,29 +17,28 @@ enum class WlThresholding : std::int64_t {
     mad = 4,
 };
 
-/// Every rule in raw-value order.
-inline constexpr std::array<WlThresholding, 5> wlThresholdingAllCases{
-    WlThresholding::visu, WlThresholding::sure, WlThresholding::hybrid, WlThresholding::minMax, WlThresholding::mad};
+} // namespace numericalmethods
 
-constexpr std::int64_t rawValue(WlThresholding rule) { return static_cast<std::int64_t>(rule); }
+/// allCases in raw-value order; any other integer is data corrupted.
+template <> struct platform::EnumerationTraits<numericalmethods::WlThresholding> {
+    using E = numericalmethods::WlThresholding;
+    static constexpr std::string_view name = "WlThresholding";
+    static constexpr EnumerationCase<E> cases[]{
+        {E::visu, "Visually Adaptive"},
+        {E::sure, "SURE"},
+        {E::hybrid, "Hybrid"},
+        {E::minMax, "MinMax"},
+        {E::mad, "MAD"},
+    };
+};
+
+namespace numericalmethods {
+
+using platform::description;
+using platform::rawValue;
+
 constexpr std::int64_t id(WlThresholding rule) { return rawValue(rule); }
-/// The rule of a raw value; nothing outside 0…4.
-std::optional<WlThresholding> wlThresholdingFromRawValue(std::int64_t rawValue);
-
 /// "Visually Adaptive", "SURE", "Hybrid", "MinMax", "MAD".
-std::string_view description(WlThresholding rule);
 inline std::string_view name(WlThresholding rule) { return description(rule); }
 
 } // namespace numericalmethods
-
-namespace platform {
-class Encoder;
-class Decoder;
-template <typename T> struct Codable;
-
-/// Coded as the raw value; any other integer is data corrupted.
-template <> struct Codable<numericalmethods::WlThresholding> {
-    static void encode(Encoder& encoder, const numericalmethods::WlThresholding& value);
-    static numericalmethods::WlThresholding decode(Decoder& decoder);
-};
-} // namespace platform

@@ -1,7 +1,5 @@
 #include "NumericalMethods/Wavelets/WlWaveletType.hpp"
 
-#include "Platform/Coding/Coding.hpp"
-
 #include <algorithm>
 #include <cmath>
 
@@ -36,25 +34,6 @@ FamilyRule familyRule(WlWaveletType type) {
 
 } // namespace
 
-std::optional<WlWaveletType> wlWaveletTypeFromRawValue(std::int64_t raw) {
-    if (raw < 0 || raw > 6)
-        return std::nullopt;
-    return static_cast<WlWaveletType>(raw);
-}
-
-std::string_view description(WlWaveletType type) {
-    switch (type) {
-    case WlWaveletType::haar: return "Haar";
-    case WlWaveletType::beylkin: return "Beylkin";
-    case WlWaveletType::coiflet: return "Coiflet";
-    case WlWaveletType::daubechies: return "Daubechies";
-    case WlWaveletType::symlet: return "Symlet";
-    case WlWaveletType::vaidyanathan: return "Vaidyanathan";
-    case WlWaveletType::battle: return "Battle";
-    }
-    return "";
-}
-
 bool hasParameters(WlWaveletType type) {
     return type == WlWaveletType::coiflet || type == WlWaveletType::daubechies || type == WlWaveletType::symlet ||
            type == WlWaveletType::battle;
@@ -70,25 +49,20 @@ std::vector<std::int64_t> validParameterNumber(WlWaveletType type) {
     }
 }
 
-WaveletFilterUnavailableError::WaveletFilterUnavailableError(WlWaveletType type)
-    : platform::Error(fmt::format("The {} wavelet filter is not available: no verified coefficients.",
-                                  numericalmethods::description(type))),
-      type_(type) {}
-
 std::vector<float> makeOrthonormalWaveletFilter(WlWaveletType type, std::int64_t parameter) {
     std::vector<float> filter;
     switch (type) {
     case WlWaveletType::haar:
         return {0.70710677f, 0.70710677f};
     case WlWaveletType::beylkin:
-    case WlWaveletType::vaidyanathan:
-        throw WaveletFilterUnavailableError(type);
     case WlWaveletType::coiflet:
     case WlWaveletType::daubechies:
     case WlWaveletType::symlet:
+    case WlWaveletType::vaidyanathan:
     case WlWaveletType::battle: {
         const auto valid = validParameterNumber(type);
-        if (std::find(valid.begin(), valid.end(), parameter) == valid.end()) {
+        // Beylkin and Vaidyanathan have one member each; their parameter is ignored.
+        if (hasParameters(type) && std::find(valid.begin(), valid.end(), parameter) == valid.end()) {
             const FamilyRule rule = familyRule(type);
             wavelabLog().error("Invalid parameter value {} for {} wavelet. Will use default value {} instead.",
                                parameter, rule.logName, rule.fallback);
@@ -117,15 +91,3 @@ std::vector<float> makeOrthonormalWaveletFilter(WlWaveletType type, std::int64_t
 }
 
 } // namespace numericalmethods
-
-namespace platform {
-
-void Codable<numericalmethods::WlWaveletType>::encode(Encoder& encoder, const numericalmethods::WlWaveletType& value) {
-    encodeRawValue(encoder, value);
-}
-
-numericalmethods::WlWaveletType Codable<numericalmethods::WlWaveletType>::decode(Decoder& decoder) {
-    return decodeRawValue<numericalmethods::WlWaveletType>(decoder, "WlWaveletType", [](std::int64_t raw) { return 0 <= raw && raw <= 6; });
-}
-
-} // namespace platform

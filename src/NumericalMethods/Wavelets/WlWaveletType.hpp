@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Foundation/Error.hpp"
 
 namespace numericalmethods {
@@ -22,19 +23,31 @@ enum class WlWaveletType : std::int64_t {
     battle = 6,
 };
 
-/// Every family in raw-value order.
-inline constexpr std::array<WlWaveletType, 7> wlWaveletTypeAllCases{
-    WlWaveletType::haar,   WlWaveletType::beylkin,      WlWaveletType::coiflet, WlWaveletType::daubechies,
-    WlWaveletType::symlet, WlWaveletType::vaidyanathan, WlWaveletType::battle};
+} // namespace numericalmethods
 
-constexpr std::int64_t rawValue(WlWaveletType type) { return static_cast<std::int64_t>(type); }
+/// allCases in raw-value order; any other integer is data corrupted.
+template <> struct platform::EnumerationTraits<numericalmethods::WlWaveletType> {
+    using E = numericalmethods::WlWaveletType;
+    static constexpr std::string_view name = "WlWaveletType";
+    static constexpr EnumerationCase<E> cases[]{
+        {E::haar, "Haar"},
+        {E::beylkin, "Beylkin"},
+        {E::coiflet, "Coiflet"},
+        {E::daubechies, "Daubechies"},
+        {E::symlet, "Symlet"},
+        {E::vaidyanathan, "Vaidyanathan"},
+        {E::battle, "Battle"},
+    };
+};
+
+namespace numericalmethods {
+
+using platform::description;
+using platform::rawValue;
+
 /// The identity of a family is its raw value.
 constexpr std::int64_t id(WlWaveletType type) { return rawValue(type); }
-/// The family of a raw value; nothing outside 0…6.
-std::optional<WlWaveletType> wlWaveletTypeFromRawValue(std::int64_t rawValue);
-
 /// "Haar", "Beylkin", "Coiflet", "Daubechies", "Symlet", "Vaidyanathan", "Battle".
-std::string_view description(WlWaveletType type);
 inline std::string_view name(WlWaveletType type) { return description(type); }
 
 /// True for the families whose member is chosen by a parameter.
@@ -42,34 +55,10 @@ bool hasParameters(WlWaveletType type);
 /// The parameters that select a member of the family, increasing; empty for the others.
 std::vector<std::int64_t> validParameterNumber(WlWaveletType type);
 
-/// A family whose coefficients this build does not carry.
-class WaveletFilterUnavailableError : public platform::Error {
-public:
-    explicit WaveletFilterUnavailableError(WlWaveletType type);
-    WlWaveletType type() const noexcept { return type_; }
-
-private:
-    WlWaveletType type_;
-};
-
 /// The normalised low-pass quadrature-mirror filter of the family (unit Euclidean norm, coefficients
 /// summing to √2). The parameter selects the member of Coiflet, Daubechies, Symlet and Battle; a value
 /// outside the accepted set is logged and the family's default member is built instead. It is ignored
 /// for the other families.
-/// Throws `WaveletFilterUnavailableError` for Beylkin and Vaidyanathan, whose coefficients have no
-/// verified source here.
 std::vector<float> makeOrthonormalWaveletFilter(WlWaveletType type, std::int64_t parameter);
 
 } // namespace numericalmethods
-
-namespace platform {
-class Encoder;
-class Decoder;
-template <typename T> struct Codable;
-
-/// Coded as the raw value; any other integer is data corrupted.
-template <> struct Codable<numericalmethods::WlWaveletType> {
-    static void encode(Encoder& encoder, const numericalmethods::WlWaveletType& value);
-    static numericalmethods::WlWaveletType decode(Decoder& decoder);
-};
-} // namespace platform

@@ -440,22 +440,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Value forms shared by several records
 
-/// An enumeration stored as its integer raw value. Specialise Codable<E> with
-///   static void encode(Encoder& e, const E& v) { encodeRawValue(e, v); }
-///   static E decode(Decoder& d) { return decodeRawValue<E>(d, "IonType", isValid); }
-template <typename E> void encodeRawValue(Encoder& encoder, const E& value) {
-    encoder.singleValueContainer().encode(static_cast<std::int64_t>(value));
-}
-/// Reads the raw integer; data corrupted ("Cannot initialize <typeName> from invalid Int value <n>")
-/// when `isValid` refuses it.
-template <typename E, typename IsValid>
-E decodeRawValue(Decoder& decoder, std::string_view typeName, IsValid isValid) {
-    const auto raw = decoder.singleValueContainer().decode<std::int64_t>();
-    if (!isValid(raw))
-        throw DecodingError::dataCorrupted(decoder.codingPath(),
-                                           fmt::format("Cannot initialize {} from invalid Int value {}", typeName, raw));
-    return static_cast<E>(raw);
-}
+// Enumerations with raw values: Platform/Coding/Enumeration.hpp.
 
 /// The stored form of a measurement:
 /// {"value": real, "unit": {"symbol": text, "converter": {"coefficient": real, "constant": real}}}.

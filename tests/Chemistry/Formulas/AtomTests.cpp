@@ -86,7 +86,7 @@ TEST_F(AtomTest, Constructors) {
     EXPECT_EQ(blank.type(), AtomType::unknown);
     EXPECT_EQ(blank.multiplicity(), 1);
     EXPECT_EQ(description(AtomType::leftIsotopeMoleculeDelimiter), "Left isotope delimiter");
-    EXPECT_FALSE(atomTypeFromRawValue(7));
+    EXPECT_FALSE(platform::enumFromRawValue<AtomType>(7));
 }
 
 TEST_F(AtomTest, DerivedValues) {

@@ -8,12 +8,12 @@
 using namespace chemistry;
 
 TEST(MoleculeCategory, RawValuesKeysAndSortIndices) {
-    EXPECT_EQ(moleculeCategoryAllCases().size(), 26u);
-    EXPECT_EQ(moleculeCategoryAllCases()[1], MoleculeCategory::cluster);
-    EXPECT_FALSE(moleculeCategoryFromRawValue(13));
-    EXPECT_FALSE(moleculeCategoryFromRawValue(-1));
-    EXPECT_EQ(moleculeCategoryFromRawValue(26), MoleculeCategory::pah);
-    EXPECT_EQ(moleculeCategoryFromRawValue(21), MoleculeCategory::cluster);
+    EXPECT_EQ(platform::allCases<MoleculeCategory>().size(), 26u);
+    EXPECT_EQ(platform::allCases<MoleculeCategory>()[1], MoleculeCategory::cluster);
+    EXPECT_FALSE(platform::enumFromRawValue<MoleculeCategory>(13));
+    EXPECT_FALSE(platform::enumFromRawValue<MoleculeCategory>(-1));
+    EXPECT_EQ(platform::enumFromRawValue<MoleculeCategory>(26), MoleculeCategory::pah);
+    EXPECT_EQ(platform::enumFromRawValue<MoleculeCategory>(21), MoleculeCategory::cluster);
     EXPECT_EQ(moleculeCategoryFromDatabaseValue(13), MoleculeCategory::undefined);
     EXPECT_EQ(moleculeCategoryFromDatabaseValue(99), MoleculeCategory::undefined);
     EXPECT_EQ(moleculeCategoryFromKey("saltWaterClusterr"), MoleculeCategory::saltWaterCluster);
@@ -81,28 +81,30 @@ TEST(MoleculeCategory, StoredAsRawValue) {
 
 TEST(PhysicalProperties, TextsIncludingZeroWidthSpaces) {
     const std::string zwsp = "\u200B";
-    EXPECT_EQ(crystalStructureFromText("fcc"), CrystalStructure::fcc);
-    EXPECT_FALSE(crystalStructureFromText("face-centered cubic"));
-    EXPECT_EQ(crystalStructureFromText(zwsp + "rhombohedral"), CrystalStructure::rhombohedral);
-    EXPECT_FALSE(crystalStructureFromText("rhombohedral"));
-    EXPECT_EQ(crystalStructureFromText("cubic"), CrystalStructure::cubic);
-    EXPECT_EQ(crystalStructureFromText(zwsp + "face-centered diamond-cubic"), CrystalStructure::fcdc);
+    EXPECT_EQ(platform::enumFromText<CrystalStructure>("fcc"), CrystalStructure::fcc);
+    EXPECT_FALSE(platform::enumFromText<CrystalStructure>("face-centered cubic"));
+    EXPECT_EQ(platform::enumFromText<CrystalStructure>(zwsp + "rhombohedral"), CrystalStructure::rhombohedral);
+    EXPECT_FALSE(platform::enumFromText<CrystalStructure>("rhombohedral"));
+    EXPECT_EQ(platform::enumFromText<CrystalStructure>("cubic"), CrystalStructure::cubic);
+    EXPECT_EQ(platform::enumFromText<CrystalStructure>(zwsp + "face-centered diamond-cubic"), CrystalStructure::fcdc);
     EXPECT_EQ(description(CrystalStructure::cubic), zwsp + "cubic");
     EXPECT_EQ(description(CrystalStructure::cubic).size(), 8u); // three bytes of U+200B and five letters
     EXPECT_EQ(description(CrystalStructure::tetragonal), zwsp + "tetragonal");
     EXPECT_EQ(description(CrystalStructure::fcc), "face-centered cubic");
-    EXPECT_EQ(crystalStructureAllCases().size(), 12u);
+    EXPECT_EQ(platform::allCases<CrystalStructure>().size(), 12u);
 
-    EXPECT_FALSE(elementCategoryFromText("unknown"));
-    EXPECT_FALSE(elementCategoryFromText("Noble Gas"));
-    EXPECT_EQ(elementCategoryFromText("post-transition metal"), ElementCategory::postTransitionMetal);
+    EXPECT_FALSE(platform::enumFromText<ElementCategory>("unknown"));
+    EXPECT_FALSE(platform::enumFromText<ElementCategory>("Noble Gas"));
+    EXPECT_EQ(platform::enumFromText<ElementCategory>("post-transition metal"), ElementCategory::postTransitionMetal);
     EXPECT_EQ(description(ElementCategory::transitionMetal), "Transition metal");
     EXPECT_EQ(description(ElementCategory::diatomicNonmetal), "Diatomic Nonmetall");
-    EXPECT_EQ(stateOfMatterFromText("Artificial"), StateOfMatter::arteficial);
-    EXPECT_FALSE(stateOfMatterFromText("Arteficial"));
-    EXPECT_FALSE(stateOfMatterFromText("Unknown"));
+    EXPECT_EQ(platform::enumFromText<StateOfMatter>("Artificial"), StateOfMatter::arteficial);
+    EXPECT_FALSE(platform::enumFromText<StateOfMatter>("Arteficial"));
+    EXPECT_FALSE(platform::enumFromText<StateOfMatter>("Unknown"));
+    EXPECT_FALSE(platform::enumFromText<StateOfMatter>("")); // unknown has no text to read
+    EXPECT_FALSE(platform::enumFromText<ElementCategory>(""));
     EXPECT_EQ(description(StateOfMatter::gaseous), "Gaseous Element");
-    EXPECT_EQ(magneticOrderingFromText("diamagnetic"), MagneticOrdering::diamagnetic);
+    EXPECT_EQ(platform::enumFromText<MagneticOrdering>("diamagnetic"), MagneticOrdering::diamagnetic);
     EXPECT_EQ(description(MagneticOrdering::diamagnetic), zwsp + "diamagnetic");
     EXPECT_EQ(sortIndex(MagneticOrdering::undefined), 0);
     EXPECT_EQ(magneticOrderingFromSortIndex(1), MagneticOrdering::diamagnetic);
@@ -117,9 +119,9 @@ TEST(PhysicalProperties, RawValuesAndStoredForms) {
     EXPECT_THROW(platform::JSONDecoder().decode<MagneticOrdering>("5"), platform::DecodingError);
     EXPECT_EQ(magneticOrderingFromDatabaseValue(5), MagneticOrdering::undefined);
     EXPECT_EQ(magneticOrderingFromDatabaseValue(4), MagneticOrdering::nonmagnetic);
-    EXPECT_FALSE(elementCategoryFromRawValue(11));
-    EXPECT_EQ(elementCategoryFromRawValue(10), ElementCategory::unknown);
-    EXPECT_FALSE(stateOfMatterFromRawValue(4));
+    EXPECT_FALSE(platform::enumFromRawValue<ElementCategory>(11));
+    EXPECT_EQ(platform::enumFromRawValue<ElementCategory>(10), ElementCategory::unknown);
+    EXPECT_FALSE(platform::enumFromRawValue<StateOfMatter>(4));
     EXPECT_EQ(platform::PropertyListDecoder().decode<StateOfMatter>(platform::PlistValue(std::int64_t{2})),
               StateOfMatter::arteficial);
 }

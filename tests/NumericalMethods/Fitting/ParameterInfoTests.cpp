@@ -58,8 +58,8 @@ TEST(ParameterInfo, DefaultsAndDesignatedInitializer) {
     EXPECT_EQ(c.name(), "amp");
     EXPECT_EQ(description(Side::twoSided), "Two-sided derivative");
     EXPECT_EQ(description(Side::leftSided), "Left-side derivative");
-    EXPECT_EQ(ParameterInfo::sideFromRawValue(-1), Side::rightSided);
-    EXPECT_FALSE(ParameterInfo::sideFromRawValue(3));
+    EXPECT_EQ(platform::enumFromRawValue<Side>(-1), Side::rightSided);
+    EXPECT_FALSE(platform::enumFromRawValue<Side>(3));
 }
 
 TEST(ParameterInfo, SoundnessOfLimitsAndValue) {

@@ -241,9 +241,9 @@ TEST(PeaksFinder, DispatchesAndKeepsTheFindersInStep) {
 }
 
 TEST(PeaksFinder, MethodCases) {
-    EXPECT_EQ(PeaksFinder::methodFromRawValue(0), PeaksFinder::Method::localMaxima);
-    EXPECT_EQ(PeaksFinder::methodFromRawValue(1), PeaksFinder::Method::wavelet);
-    EXPECT_FALSE(PeaksFinder::methodFromRawValue(2).has_value());
+    EXPECT_EQ(platform::enumFromRawValue<PeaksFinder::Method>(0), PeaksFinder::Method::localMaxima);
+    EXPECT_EQ(platform::enumFromRawValue<PeaksFinder::Method>(1), PeaksFinder::Method::wavelet);
+    EXPECT_FALSE(platform::enumFromRawValue<PeaksFinder::Method>(2).has_value());
     EXPECT_EQ(PeaksFinder::name(PeaksFinder::Method::localMaxima), "Local Maxima");
     EXPECT_EQ(PeaksFinder::name(PeaksFinder::Method::wavelet), "Wavelet");
 

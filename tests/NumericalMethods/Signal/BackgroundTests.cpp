@@ -40,8 +40,8 @@ TEST(BackgroundTests, DefaultsAndModels) {
     EXPECT_EQ(b.removed(sampleTimes(3), a), a);
 
     EXPECT_EQ(description(BackgroundModel::constrainedSplines), "Splines");
-    EXPECT_EQ(backgroundModelFromRawValue(2), BackgroundModel::userAssigned);
-    EXPECT_FALSE(backgroundModelFromRawValue(4).has_value());
+    EXPECT_EQ(platform::enumFromRawValue<BackgroundModel>(2), BackgroundModel::userAssigned);
+    EXPECT_FALSE(platform::enumFromRawValue<BackgroundModel>(4).has_value());
 
     Background spline(std::vector<float>{0.5f}, std::vector<float>{1, 2, 3}, 0.01f, 0.5f);
     EXPECT_EQ(spline.model(), BackgroundModel::constrainedSplines);

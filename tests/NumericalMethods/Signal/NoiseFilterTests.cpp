@@ -94,7 +94,7 @@ TEST(NoiseFilterTests, FilterThroughTheEnumeration) {
     EXPECT_EQ(c, constant);
 
     const auto noisy = whiteNoise(64, 1.0f, 3);
-    for (NoiseFilter::Value f : NoiseFilter::allCases) {
+    for (NoiseFilter::Value f : platform::allCases<NoiseFilter::Value>()) {
         std::vector<float> empty;
         NoiseFilter(f).filter(empty, 3, std::nullopt, true, kWavelet);
         EXPECT_TRUE(empty.empty());
@@ -104,9 +104,9 @@ TEST(NoiseFilterTests, FilterThroughTheEnumeration) {
     EXPECT_EQ(NoiseFilter(NoiseFilter::none).filtered(noisy, 3, std::nullopt, true, kWavelet), noisy);
 
     EXPECT_EQ(NoiseFilter(NoiseFilter::median).description(), "Median Filter");
-    EXPECT_EQ(NoiseFilter::fromRawValue(4), NoiseFilter::wavelet);
-    EXPECT_FALSE(NoiseFilter::fromRawValue(5).has_value());
-    EXPECT_FALSE(NoiseFilter::fromRawValue(-1).has_value());
+    EXPECT_EQ(platform::enumFromRawValue<NoiseFilter::Value>(4), NoiseFilter::wavelet);
+    EXPECT_FALSE(platform::enumFromRawValue<NoiseFilter::Value>(5).has_value());
+    EXPECT_FALSE(platform::enumFromRawValue<NoiseFilter::Value>(-1).has_value());
 }
 
 TEST(NoiseFilterTests, LeeFilterOffsetAndFallbackWidth) {
@@ -271,7 +271,7 @@ TEST(NoiseFilterTests, LongWaveletShrinkageIsTheOrderedMeanOfTheShiftedPasses) {
 TEST(NoiseFilterTests, StoredAsRawInteger) {
     platform::JSONEncoder encoder;
     platform::JSONDecoder decoder;
-    for (auto value : NoiseFilter::allCases) {
+    for (auto value : platform::allCases<NoiseFilter::Value>()) {
         const auto json = encoder.encodeToJSON(NoiseFilter(value));
         EXPECT_EQ(json, nlohmann::json(static_cast<std::int64_t>(value)));
         EXPECT_EQ(decoder.decode<NoiseFilter>(json), value);

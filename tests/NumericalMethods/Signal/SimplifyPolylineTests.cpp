@@ -31,10 +31,10 @@ TEST(SimplifyPolylineTests, ConstructionSizesTheIntervals) {
         EXPECT_FALSE(s.canApply);
     }
     EXPECT_EQ(SimplifyPolyline(10, 0, 2, 1000, 100).scale, 5.0f);
-    EXPECT_EQ(SimplifyPolyline::description(Method::maxInWindow), "Max. in Window");
-    EXPECT_EQ(SimplifyPolyline::methodFromRawValue(7), Method::absoluteMaxInWindow);
-    EXPECT_FALSE(SimplifyPolyline::methodFromRawValue(8).has_value());
-    EXPECT_EQ(SimplifyPolyline::allMethods().size(), 8u);
+    EXPECT_EQ(platform::description(Method::maxInWindow), "Max. in Window");
+    EXPECT_EQ(platform::enumFromRawValue<Method>(7), Method::absoluteMaxInWindow);
+    EXPECT_FALSE(platform::enumFromRawValue<Method>(8).has_value());
+    EXPECT_EQ(platform::allCases<Method>().size(), 8u);
 }
 
 TEST(SimplifyPolylineTests, NonThinningMethodsReturnTheInput) {

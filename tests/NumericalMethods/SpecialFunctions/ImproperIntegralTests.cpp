@@ -94,10 +94,10 @@ TEST(ImproperIntegral, NoConvergenceAndCancellation) {
 }
 
 TEST(ImproperIntegral, RawValues) {
-    EXPECT_EQ(numericalmethods::improperIntegralFromRawValue(0), ImproperIntegral::normal);
-    EXPECT_EQ(numericalmethods::improperIntegralFromRawValue(9), ImproperIntegral::midexp);
-    EXPECT_FALSE(numericalmethods::improperIntegralFromRawValue(10).has_value());
-    EXPECT_FALSE(numericalmethods::improperIntegralFromRawValue(-1).has_value());
+    EXPECT_EQ(platform::enumFromRawValue<ImproperIntegral>(0), ImproperIntegral::normal);
+    EXPECT_EQ(platform::enumFromRawValue<ImproperIntegral>(9), ImproperIntegral::midexp);
+    EXPECT_FALSE(platform::enumFromRawValue<ImproperIntegral>(10).has_value());
+    EXPECT_FALSE(platform::enumFromRawValue<ImproperIntegral>(-1).has_value());
 }
 
 } // namespace

@@ -22,7 +22,7 @@ TEST(MultinomialAsync, SameResultsAsTheSynchronousTwin) {
     MultinomialAsync twin;
     const Multinomial multinomial;
     for (const auto& partition : partitions) {
-        for (auto method : Multinomial::allMethods) {
+        for (auto method : platform::allCases<Multinomial::Method>()) {
             SCOPED_TRACE(numericalmethods::partitionText(partition));
             const auto outcome = [&](auto&& compute) {
                 try {

@@ -89,7 +89,7 @@ std::string errorText(const std::function<void()>& body) {
 TEST(Multinomial, ExactValuesOrOverflowNeverWrapped) {
     const Multinomial multinomial;
     for (const auto& c : exactCases) {
-        for (auto method : Multinomial::allMethods) {
+        for (auto method : platform::allCases<Multinomial::Method>()) {
             SCOPED_TRACE(numericalmethods::partitionText(c.partition) + " method " +
                          std::to_string(static_cast<int>(method)));
             try {
@@ -112,7 +112,7 @@ TEST(Multinomial, SmallCoefficientsSucceedByBothMethods) {
     const Multinomial multinomial;
     for (const auto& c : exactCases) {
         if (!c.fits || std::strtold(c.exact, nullptr) > 1e12L) continue;
-        for (auto method : Multinomial::allMethods) {
+        for (auto method : platform::allCases<Multinomial::Method>()) {
             EXPECT_EQ(std::to_string(multinomial.coefficient(c.partition, method)), c.exact)
                 << numericalmethods::partitionText(c.partition);
         }
@@ -126,7 +126,7 @@ TEST(Multinomial, FloatingValueMatchesExactOrLogGamma) {
     const Multinomial multinomial;
     for (const auto& c : exactCases) {
         const long double exact = std::strtold(c.exact, nullptr);
-        for (auto method : Multinomial::allMethods) {
+        for (auto method : platform::allCases<Multinomial::Method>()) {
             Multinomial::resetCache();
             const double value = multinomial.multinomial(c.partition, method);
             EXPECT_NEAR(static_cast<long double>(value) / exact, 1.0L, 1e-9L)
@@ -268,9 +268,9 @@ TEST(Value, CheckedAddition) {
 }
 
 TEST(Multinomial, MethodRawValues) {
-    EXPECT_EQ(Multinomial::methodFromRawValue(0), Method::barber);
-    EXPECT_EQ(Multinomial::methodFromRawValue(1), Method::recursive);
-    EXPECT_FALSE(Multinomial::methodFromRawValue(2).has_value());
+    EXPECT_EQ(platform::enumFromRawValue<Multinomial::Method>(0), Method::barber);
+    EXPECT_EQ(platform::enumFromRawValue<Multinomial::Method>(1), Method::recursive);
+    EXPECT_FALSE(platform::enumFromRawValue<Multinomial::Method>(2).has_value());
 }
 
 TEST(Multinomial, Transpose) {

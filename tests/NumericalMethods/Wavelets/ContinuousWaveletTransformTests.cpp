@@ -34,11 +34,11 @@ std::vector<double> gaussianPulse(std::size_t n, double centre, double sigma) {
 } // namespace
 
 TEST(ContinuousWaveletTransformTests, WaveletTypeRawValues) {
-    EXPECT_EQ(waveletTypeFromRawValue(1), WaveletType::morlet);
-    EXPECT_EQ(waveletTypeFromRawValue(2), WaveletType::dogOrder4);
-    EXPECT_EQ(waveletTypeFromRawValue(3), WaveletType::dogOrder2);
-    EXPECT_FALSE(waveletTypeFromRawValue(0).has_value());
-    EXPECT_FALSE(waveletTypeFromRawValue(4).has_value());
+    EXPECT_EQ(platform::enumFromRawValue<WaveletType>(1), WaveletType::morlet);
+    EXPECT_EQ(platform::enumFromRawValue<WaveletType>(2), WaveletType::dogOrder4);
+    EXPECT_EQ(platform::enumFromRawValue<WaveletType>(3), WaveletType::dogOrder2);
+    EXPECT_FALSE(platform::enumFromRawValue<WaveletType>(0).has_value());
+    EXPECT_FALSE(platform::enumFromRawValue<WaveletType>(4).has_value());
     EXPECT_EQ(id(WaveletType::dogOrder2), 3);
 }
 

@@ -20,8 +20,8 @@ struct Member {
     std::int64_t parameter;
 };
 
-std::vector<Member> everyAvailableMember() {
-    std::vector<Member> members{{WlWaveletType::haar, 0}};
+std::vector<Member> everyMember() {
+    std::vector<Member> members{{WlWaveletType::haar, 0}, {WlWaveletType::beylkin, 0}, {WlWaveletType::vaidyanathan, 0}};
     for (auto type : {WlWaveletType::coiflet, WlWaveletType::daubechies, WlWaveletType::symlet, WlWaveletType::battle})
         for (auto p : validParameterNumber(type))
             members.push_back({type, p});
@@ -53,16 +53,16 @@ double sumOfSquares(const std::vector<float>& v) {
 TEST(WlWaveletTypeTests, RawValuesDescriptionsAndParameters) {
     const char* names[] = {"Haar", "Beylkin", "Coiflet", "Daubechies", "Symlet", "Vaidyanathan", "Battle"};
     for (std::int64_t raw = 0; raw < 7; ++raw) {
-        const auto type = wlWaveletTypeFromRawValue(raw);
+        const auto type = platform::enumFromRawValue<WlWaveletType>(raw);
         ASSERT_TRUE(type.has_value());
-        EXPECT_EQ(wlWaveletTypeAllCases[static_cast<std::size_t>(raw)], *type);
+        EXPECT_EQ(platform::allCases<WlWaveletType>()[static_cast<std::size_t>(raw)], *type);
         EXPECT_EQ(rawValue(*type), raw);
         EXPECT_EQ(id(*type), raw);
         EXPECT_EQ(description(*type), names[raw]);
         EXPECT_EQ(name(*type), names[raw]);
     }
-    EXPECT_FALSE(wlWaveletTypeFromRawValue(7).has_value());
-    EXPECT_FALSE(wlWaveletTypeFromRawValue(-1).has_value());
+    EXPECT_FALSE(platform::enumFromRawValue<WlWaveletType>(7).has_value());
+    EXPECT_FALSE(platform::enumFromRawValue<WlWaveletType>(-1).has_value());
     EXPECT_EQ(rawValue(WlWaveletType::symlet), 4);
 
     EXPECT_TRUE(hasParameters(WlWaveletType::battle));
@@ -72,8 +72,8 @@ TEST(WlWaveletTypeTests, RawValuesDescriptionsAndParameters) {
     EXPECT_EQ(validParameterNumber(WlWaveletType::symlet), (std::vector<std::int64_t>{4, 5, 6, 7, 8, 9, 10}));
 }
 
-// The first stored coefficients of the reference lists pin down which member and which time direction
-// the generated tables hold.
+// The first stored coefficients of the reference lists, in single precision, pin down which member and
+// which time direction the generated tables hold.
 TEST(WlWaveletTypeTests, StoredTablesStartWithTheReferenceCoefficients) {
     struct Case {
         WlWaveletType type;
@@ -82,6 +82,7 @@ TEST(WlWaveletTypeTests, StoredTablesStartWithTheReferenceCoefficients) {
         double first;
     };
     const Case cases[] = {
+        {WlWaveletType::beylkin, 0, 18, 0.0993057638},      {WlWaveletType::vaidyanathan, 0, 24, -0.0000629061178},
         {WlWaveletType::coiflet, 1, 6, 0.038580779},        {WlWaveletType::coiflet, 2, 12, 0.016387336},
         {WlWaveletType::coiflet, 3, 18, -0.00379351294},    {WlWaveletType::coiflet, 4, 24, 0.000892313663},
         {WlWaveletType::coiflet, 5, 30, -0.000212080864},   {WlWaveletType::daubechies, 4, 4, 0.482962906},
@@ -93,8 +94,7 @@ TEST(WlWaveletTypeTests, StoredTablesStartWithTheReferenceCoefficients) {
     for (const auto& c : cases) {
         const auto stored = detail::waveletFilterTable(c.type, c.parameter);
         ASSERT_EQ(stored.size(), c.storedLength) << description(c.type) << c.parameter;
-        // The reference lists carry fewer digits than the generated ones (Battle about six).
-        EXPECT_NEAR(stored[0], c.first, 4e-7) << description(c.type) << c.parameter;
+        EXPECT_FLOAT_EQ(stored[0], static_cast<float>(c.first)) << description(c.type) << c.parameter;
     }
     // Symmlets are stored summing to 2, the others with unit norm or (Battle) as half filters.
     const auto sym8 = detail::waveletFilterTable(WlWaveletType::symlet, 8);
@@ -102,7 +102,7 @@ TEST(WlWaveletTypeTests, StoredTablesStartWithTheReferenceCoefficients) {
 }
 
 TEST(WlWaveletTypeTests, EveryFilterIsOrthonormal) {
-    for (const auto& m : everyAvailableMember()) {
+    for (const auto& m : everyMember()) {
         const auto h = makeOrthonormalWaveletFilter(m.type, m.parameter);
         // Battle filters are truncated infinite filters: orthogonality holds to their truncation error.
         const double tolerance = m.type == WlWaveletType::battle ? 5e-4 : 2e-6;
@@ -125,6 +125,8 @@ TEST(WlWaveletTypeTests, EveryFilterIsOrthonormal) {
 TEST(WlWaveletTypeTests, FilterLengthsAndSymmetry) {
     EXPECT_EQ(makeOrthonormalWaveletFilter(WlWaveletType::haar, 0), (std::vector<float>{0.70710677f, 0.70710677f}));
     EXPECT_EQ(makeOrthonormalWaveletFilter(WlWaveletType::haar, 99), (std::vector<float>{0.70710677f, 0.70710677f}));
+    EXPECT_EQ(makeOrthonormalWaveletFilter(WlWaveletType::beylkin, 0).size(), 18u);
+    EXPECT_EQ(makeOrthonormalWaveletFilter(WlWaveletType::vaidyanathan, 0).size(), 24u);
     for (std::int64_t p : {1, 2, 3, 4, 5})
         EXPECT_EQ(makeOrthonormalWaveletFilter(WlWaveletType::coiflet, p).size(), std::size_t(6 * p));
     for (std::int64_t p = 4; p <= 20; p += 2)
@@ -159,22 +161,14 @@ TEST(WlWaveletTypeTests, InvalidParameterLogsAndFallsBack) {
         const auto messages = log.messages();
         EXPECT_NE(std::find(messages.begin(), messages.end(), c.message), messages.end()) << c.message;
     }
+    // Families of one member ignore the parameter, silently.
     const auto before = log.messages().size();
-    makeOrthonormalWaveletFilter(WlWaveletType::haar, -4);
+    for (auto type : {WlWaveletType::haar, WlWaveletType::beylkin, WlWaveletType::vaidyanathan})
+        for (std::int64_t parameter : {-4, 3, 99})
+            EXPECT_EQ(makeOrthonormalWaveletFilter(type, parameter), makeOrthonormalWaveletFilter(type, 0))
+                << description(type) << " " << parameter;
     makeOrthonormalWaveletFilter(WlWaveletType::daubechies, 18);
     EXPECT_EQ(log.messages().size(), before);
-}
-
-TEST(WlWaveletTypeTests, FamiliesWithoutVerifiedCoefficientsAreReported) {
-    for (auto type : {WlWaveletType::beylkin, WlWaveletType::vaidyanathan}) {
-        try {
-            makeOrthonormalWaveletFilter(type, 0);
-            FAIL() << description(type);
-        } catch (const WaveletFilterUnavailableError& error) {
-            EXPECT_EQ(error.type(), type);
-            EXPECT_NE(std::string(error.what()).find(description(type)), std::string::npos);
-        }
-    }
 }
 
 // Both enumerations travel as their raw integer; other integers are data corrupted.
@@ -252,7 +246,7 @@ TEST(WaveLabTransformTests, HaarOfFourValues) {
 }
 
 TEST(WaveLabTransformTests, PerfectReconstructionForEveryFilterLengthAndLevel) {
-    for (const auto& m : everyAvailableMember()) {
+    for (const auto& m : everyMember()) {
         const auto h = makeOrthonormalWaveletFilter(m.type, m.parameter);
         const bool truncated = m.type == WlWaveletType::battle;
         for (std::size_t n : {1u, 2u, 4u, 32u, 256u}) {
@@ -277,13 +271,13 @@ TEST(WaveLabTransformTests, PerfectReconstructionForEveryFilterLengthAndLevel) {
 TEST(WlThresholdingTests, RawValuesAndDescriptions) {
     const char* names[] = {"Visually Adaptive", "SURE", "Hybrid", "MinMax", "MAD"};
     for (std::int64_t raw = 0; raw < 5; ++raw) {
-        const auto rule = wlThresholdingFromRawValue(raw);
+        const auto rule = platform::enumFromRawValue<WlThresholding>(raw);
         ASSERT_TRUE(rule.has_value());
-        EXPECT_EQ(wlThresholdingAllCases[static_cast<std::size_t>(raw)], *rule);
+        EXPECT_EQ(platform::allCases<WlThresholding>()[static_cast<std::size_t>(raw)], *rule);
         EXPECT_EQ(description(*rule), names[raw]);
         EXPECT_EQ(name(*rule), names[raw]);
     }
-    EXPECT_FALSE(wlThresholdingFromRawValue(5).has_value());
+    EXPECT_FALSE(platform::enumFromRawValue<WlThresholding>(5).has_value());
 }
 
 TEST(WlThresholdingTests, HardAndSoftRules) {
@@ -371,7 +365,7 @@ TEST(WlThresholdingTests, LevelwiseRulesTreatEachLevelAlone) {
     EXPECT_EQ(mad[8], 0.0f);
     EXPECT_NEAR(mad[15], sigma * (50.0f / sigma - t), 1e-4);
 
-    for (auto rule : wlThresholdingAllCases)
+    for (auto rule : platform::allCases<WlThresholding>())
         EXPECT_EQ(thresholdWavelet(w, 4, rule), w) << description(rule);
 }
 
@@ -435,7 +429,7 @@ void expectSameValues(const std::vector<float>& a, const std::vector<float>& b, 
 } // namespace
 
 TEST(WaveLabTransformTests, FastTransformsEqualTheLevelByLevelComposition) {
-    for (const auto& m : everyAvailableMember()) {
+    for (const auto& m : everyMember()) {
         const auto h = makeOrthonormalWaveletFilter(m.type, m.parameter);
         for (std::size_t n : {1u, 2u, 8u, 64u, 256u}) {
             const auto x = randomSignal(n, unsigned(7 * n + h.size()));
@@ -478,5 +472,30 @@ TEST(WlThresholdingTests, MinMaxUsesTheTableEntryOfEveryLength) {
         EXPECT_EQ(r[0], y[0]) << J;
         EXPECT_EQ(r[1], 0.0f) << J;
         EXPECT_EQ(r.back(), 0.0f) << J;
+    }
+}
+
+// Long enough for each level to be computed in many blocks, so that the in-place inverse overwrites
+// details before the last block wraps around to the first ones; one workspace serves every length.
+TEST(WaveLabTransformTests, BlockwiseTransformsOfLongSignalsEqualTheLevelByLevelComposition) {
+    detail::WaveletWorkspace work;
+    for (const Member m : {Member{WlWaveletType::daubechies, 4}, Member{WlWaveletType::coiflet, 5},
+                           Member{WlWaveletType::battle, 5}}) {
+        const auto h = makeOrthonormalWaveletFilter(m.type, m.parameter);
+        for (std::size_t n : {4096u, 64u, 1024u}) {
+            const auto x = randomSignal(n, unsigned(n + 3 * h.size()));
+            const std::int64_t J = dyadLength(x);
+            for (std::int64_t L : {std::int64_t{0}, std::int64_t{3}, J - 1}) {
+                for (std::size_t k : {0u, 7u}) {
+                    const std::string what = fmt::format("{} n {} L {} shift {}", label(m), n, L, k);
+                    std::vector<float> w(n);
+                    detail::forwardWaveletTransform(x.data(), n, h, L, w.data(), work, k);
+                    expectSameValues(w, plainForward(shifted(x, std::int64_t(k)), h, L), "forward " + what);
+                    const auto expected = plainInverse(w, h, L);
+                    detail::inverseWaveletTransform(w.data(), n, h, L, w.data(), work);
+                    expectSameValues(w, expected, "in place " + what);
+                }
+            }
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/Enumeration.hpp"
 
 namespace {
 
@@ -13,7 +14,17 @@ using platform::PlistValue;
 using platform::UUID;
 using Kind = DecodingError::Kind;
 
-enum class IonType { cation = 0, anion = 1, undefined = 2 };
+enum class IonType : std::int64_t { cation = 0, anion = 1, undefined = 2 };
+
+} // namespace
+
+template <> struct platform::EnumerationTraits<IonType> {
+    static constexpr std::string_view name = "IonType";
+    static constexpr EnumerationCase<IonType> cases[]{
+        {IonType::cation, "cation"}, {IonType::anion, "anion"}, {IonType::undefined, "undefined"}};
+};
+
+namespace {
 
 // An enumeration with cases: {"gs": {}} or {"user": {"_0": "<UUID>"}}.
 struct Source {
@@ -122,13 +133,6 @@ Record fullRecord() {
 }
 
 } // namespace
-
-template <> struct platform::Codable<IonType> {
-    static void encode(Encoder& encoder, const IonType& value) { encodeRawValue(encoder, value); }
-    static IonType decode(Decoder& decoder) {
-        return decodeRawValue<IonType>(decoder, "IonType", [](std::int64_t raw) { return raw >= 0 && raw <= 2; });
-    }
-};
 
 namespace {
 
