@@ -2,7 +2,7 @@
 
 // The toolkit's keyword families as small enumerations carrying the exact keyword texts.
 // For the text-valued ones, the table text is the keyword (the raw value), and
-// `spiceOption<E>(text)` finds a case by exact, case-sensitive keyword.
+// platform::enumFromText<E>(text) finds a case by exact, case-sensitive keyword (or nothing).
 
 #include <array>
 #include <cstdint>
@@ -28,12 +28,6 @@ template <platform::RawValueEnumeration E> std::string spiceText(E value) {
     return std::string(platform::description(value));
 }
 
-/// The case whose keyword equals `text` exactly; nothing otherwise.
-template <platform::RawValueEnumeration E> std::optional<E> spiceOption(std::string_view text) {
-    for (const auto& c : platform::EnumerationTraits<E>::cases())
-        if (c.text == text) return c.value;
-    return std::nullopt;
-}
 
 /// Shape model of a body: "DSK/UNPRIORITIZED[/SURFACES = …]", "ELLIPSOID" or "POINT".
 class SpiceBodyShape {
@@ -100,6 +94,7 @@ struct SpiceTermptMethod {
     template <> struct platform::EnumerationTraits<spice::Type> {                         \
         using E = spice::Type;                                                            \
         static constexpr std::string_view name = #Type;                                   \
+        static constexpr bool failableTextInitialiser = true;                             \
         static std::span<const EnumerationCase<E>> cases() {                              \
             static constexpr std::array<EnumerationCase<E>, Count> table{{__VA_ARGS__}}; \
             return table;                                                                 \
