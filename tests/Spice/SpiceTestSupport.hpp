@@ -23,7 +23,8 @@ inline std::filesystem::path fixture(const std::string& name) {
 
 inline std::filesystem::path leapSecondKernel() { return fixture("leapseconds.tls"); }
 
-/// A type-1 clock for the spacecraft −82 (two fields, 2^32 and 256) and −159 (2^32 and 65536),
+/// Type-1 clocks for the spacecraft −82 (two fields, 2^32 and 256), −159 (2^32 and 65536) and
+/// −55 (three fields, 100000, 60 and 100, a minute per count);
 /// −82 with two partitions and a rate change at count 10^9, parallel time TDB.
 inline const char* clockKernelText() {
     return R"(KPL/SCLK
@@ -50,6 +51,15 @@ SCLK01_OUTPUT_DELIM_159  = ( 2 )
 SCLK_PARTITION_START_159 = ( 0 )
 SCLK_PARTITION_END_159   = ( 2.8147497671065E+14 )
 SCLK01_COEFFICIENTS_159  = ( 0 6.0E+08 1.0 )
+
+SCLK_DATA_TYPE_55        = ( 1 )
+SCLK01_N_FIELDS_55       = ( 3 )
+SCLK01_MODULI_55         = ( 100000 60 100 )
+SCLK01_OFFSETS_55        = ( 0 0 0 )
+SCLK01_OUTPUT_DELIM_55   = ( 2 )
+SCLK_PARTITION_START_55  = ( 0 )
+SCLK_PARTITION_END_55    = ( 5.99999999E+08 )
+SCLK01_COEFFICIENTS_55   = ( 0 0 60 )
 \begintext
 )";
 }
