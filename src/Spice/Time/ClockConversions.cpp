@@ -18,12 +18,10 @@ SpiceError conversionError(SpiceError::ErrorKind kind, std::string message) {
     return SpiceError(kind, std::nullopt, std::nullopt, std::move(message), "");
 }
 
-// The shortest text that reads back as the value; whole values keep one decimal ("1.0").
-std::string roundTripText(double value) {
-    std::string text = fmt::format("{}", value);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text;
-}
+// Cassini's clock value is "seconds.ticks" read as one decimal number, the ticks field three
+// digits wide. It is written back with all three digits: a shortest form would turn 80 ticks
+// (".080" read as .08) into 8.
+std::string cassiniText(double value) { return fmt::format("{:.3f}", value); }
 
 // The whole text as one decimal number, or nothing.
 std::optional<double> wholeNumber(std::string_view text) {
@@ -59,7 +57,7 @@ double EventTime::sclk2et(double sclk, SpiceObject sc, std::int64_t partition, b
                                       fmt::format("EventTime.sclk2et: the clock value {} has no whole seconds", sclk));
             text = fmt::format("{}/{}.000", partition, static_cast<std::int64_t>(truncated));
         } else {
-            text = fmt::format("{}/{}", partition, roundTripText(sclk));
+            text = fmt::format("{}/{}", partition, cassiniText(sclk));
         }
     } else {
         const auto split = splitClock(sclk, subsecondUnit);

@@ -73,6 +73,9 @@ TEST_F(Clocks, ClockValuesOfTheEventTimes) {
     EXPECT_DOUBLE_EQ(EventTime::sclk2et(1465644281.165, O::cassini, 1, false), Spice::scs2e(-82, "1/1465644281.165"));
     EXPECT_DOUBLE_EQ(EventTime::sclk2et(1465644281.165, O::cassini, 1, true), Spice::scs2e(-82, "1/1465644281.000"));
     EXPECT_DOUBLE_EQ(EventTime::sclk2et(1465644281.0, O::cassini, 1, false), Spice::scs2e(-82, "1/1465644281.0"));
+    // Ticks with a trailing zero keep their three digits: .080 is 80 ticks, not 8.
+    EXPECT_DOUBLE_EQ(EventTime::sclk2et(1465644281.08, O::cassini, 1, false), Spice::scs2e(-82, "1/1465644281.080"));
+    EXPECT_DOUBLE_EQ(EventTime::et2sclk(EventTime::sclk2et(1465644281.08, O::cassini, 1, false), O::cassini), 1465644281.08);
     EXPECT_DOUBLE_EQ(EventTime::sclk2et(std::int64_t{1000}, 77, 1, O::cassini), Spice::scs2e(-82, "1/1000.000"));
     const double et = Spice::scs2e(-82, "1/1465644281.165");
     EXPECT_DOUBLE_EQ(EventTime::et2sclk(et, O::cassini), 1465644281.165);
