@@ -172,11 +172,12 @@ std::array<double, 3> Spice::recpgr(int bodyID, const std::array<double, 3>& rec
                                     const Completion& completion) {
     auto name = bodc2n(bodyID, detail::label("bodc2n(code:caller:completion:)", 102), completion);
     if (!name) {
-        if (completion) completion();
+        // Reset before the hook, as in every guarded call, so the hook never runs on a dirty state.
         {
             std::lock_guard lock(cspiceLock());
             tk::reset_c();
         }
+        if (completion) completion();
         throw SpiceError(SpiceError::ErrorKind::spiceError, std::nullopt, std::nullopt,
                          "Undefined body ID " + std::to_string(bodyID), caller);
     }

@@ -72,43 +72,43 @@ std::string SpiceKernelPool::shortName(const std::filesystem::path& url) {
     return name.substr(0, name.find('.'));
 }
 
+namespace {
+
+// Loading and unloading one binary kernel of a kind, with its handle map and log lines.
+using HandleBox = primitives::Locked<SpiceKernelPool::HandleMap, GlobalLock>;
+
+template <class Load> void loadBinary(HandleBox& box, const std::filesystem::path& url, Load load, const char* kind) {
+    const auto handle = load(url.string());
+    storeHandle(box, url, handle);
+    log().info("Loaded {} {}", kind, url.filename().string());
+}
+
+template <class Unload> void unloadBinary(HandleBox& box, const std::filesystem::path& url, Unload unload, const char* kind) {
+    auto handle = handleOf(box, url);
+    if (!handle) return;
+    unload(*handle);
+    log().info("Unloaded {} {}", kind, url.filename().string());
+}
+
+} // namespace
+
 void SpiceKernelPool::loadSpk(const std::filesystem::path& url) {
-    const auto handle = Spice::spklef(url.string());
-    storeHandle(state().spk, url, handle);
-    log().info("Loaded SPK {}", url.filename().string());
+    loadBinary(state().spk, url, [](const std::string& path) { return Spice::spklef(path); }, "SPK");
 }
-
 void SpiceKernelPool::unloadSpk(const std::filesystem::path& url) {
-    auto handle = handleOf(state().spk, url);
-    if (!handle) return;
-    Spice::spkuef(*handle);
-    log().info("Unloaded SPK {}", url.filename().string());
+    unloadBinary(state().spk, url, [](int handle) { Spice::spkuef(handle); }, "SPK");
 }
-
 void SpiceKernelPool::loadPck(const std::filesystem::path& url) {
-    const auto handle = Spice::pcklof(url.string());
-    storeHandle(state().pck, url, handle);
-    log().info("Loaded PCK {}", url.filename().string());
+    loadBinary(state().pck, url, [](const std::string& path) { return Spice::pcklof(path); }, "PCK");
 }
-
 void SpiceKernelPool::unloadPck(const std::filesystem::path& url) {
-    auto handle = handleOf(state().pck, url);
-    if (!handle) return;
-    Spice::pckuof(*handle);
-    log().info("Unloaded PCK {}", url.filename().string());
+    unloadBinary(state().pck, url, [](int handle) { Spice::pckuof(handle); }, "PCK");
 }
-
 void SpiceKernelPool::loadCk(const std::filesystem::path& url) {
-    const auto handle = Spice::cklpf(url.string());
-    storeHandle(state().ck, url, handle);
-    log().info("Loaded CK {}", url.filename().string());
+    loadBinary(state().ck, url, [](const std::string& path) { return Spice::cklpf(path); }, "CK");
 }
-
 void SpiceKernelPool::unloadCk(const std::filesystem::path& url) {
-    auto handle = handleOf(state().ck, url);
-    if (!handle) return;
-    Spice::ckupf(*handle);
-    log().info("Unloaded CK {}", url.filename().string());
+    unloadBinary(state().ck, url, [](int handle) { Spice::ckupf(handle); }, "CK");
 }
 
 void SpiceKernelPool::loadMetaKernel(const std::filesystem::path& url) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -60,35 +61,39 @@ std::string truncated(std::string text, int lenout) {
 
 } // namespace
 
-std::string erract_c(std::string_view op, std::string_view action) {
-    auto& s = state();
+namespace {
+
+// "GET" gives the setting; "SET" replaces it with `value` when `accept` takes it.
+template <class Accept>
+std::string getOrSet(const char* routine, std::string& setting, std::string_view op, std::string_view value,
+                     Accept accept) {
     const std::string o = upper(op);
-    if (o == "GET") return s.action;
+    if (o == "GET") return setting;
     if (o != "SET") {
-        detail::signal("SPICE(INVALIDOPERATION)", fmt::format("erract_c: the operation \"{}\" is neither GET nor SET.", op));
-        return s.action;
+        detail::signal("SPICE(INVALIDOPERATION)", fmt::format("{}: the operation \"{}\" is neither GET nor SET.", routine, op));
+        return setting;
     }
-    std::string a = upper(action);
-    if (a == "DEFAULT") a = "ABORT";
-    if (a != "ABORT" && a != "RETURN" && a != "REPORT" && a != "IGNORE") {
-        detail::signal("SPICE(INVALIDACTION)", fmt::format("erract_c: \"{}\" is not an error action.", action));
-        return s.action;
-    }
-    s.action = a;
-    return s.action;
+    if (auto accepted = accept(value)) setting = *accepted;
+    return setting;
+}
+
+} // namespace
+
+std::string erract_c(std::string_view op, std::string_view action) {
+    return getOrSet("erract_c", state().action, op, action, [](std::string_view value) -> std::optional<std::string> {
+        std::string a = upper(value);
+        if (a == "DEFAULT") a = "ABORT";
+        if (a == "ABORT" || a == "RETURN" || a == "REPORT" || a == "IGNORE") return a;
+        detail::signal("SPICE(INVALIDACTION)", fmt::format("erract_c: \"{}\" is not an error action.", value));
+        return std::nullopt;
+    });
 }
 
 std::string errdev_c(std::string_view op, std::string_view device) {
-    auto& s = state();
-    const std::string o = upper(op);
-    if (o == "GET") return s.device;
-    if (o != "SET") {
-        detail::signal("SPICE(INVALIDOPERATION)", fmt::format("errdev_c: the operation \"{}\" is neither GET nor SET.", op));
-        return s.device;
-    }
-    const std::string d = upper(device);
-    s.device = (d == "NULL" || d == "SCREEN") ? d : std::string(device);
-    return s.device;
+    return getOrSet("errdev_c", state().device, op, device, [](std::string_view value) -> std::optional<std::string> {
+        const std::string d = upper(value);
+        return (d == "NULL" || d == "SCREEN") ? d : std::string(value);
+    });
 }
 
 bool failed_c() { return state().failed; }

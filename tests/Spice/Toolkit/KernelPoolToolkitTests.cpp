@@ -149,3 +149,15 @@ TEST_F(ToolkitKernels, ContinuedTextsJoin) {
     lmpool_c({"\\begindata", "NAMES += 1"});
     EXPECT_EQ(getmsg_c("SHORT", 100), "SPICE(TYPEMISMATCH)");
 }
+
+TEST_F(ToolkitKernels, ErrorActionAndDevice) {
+    EXPECT_EQ(erract_c("GET", ""), "RETURN");
+    EXPECT_EQ(errdev_c("get", ""), "NULL");
+    erract_c("SET", "bogus");
+    EXPECT_EQ(shortError(), "SPICE(INVALIDACTION)");
+    reset_c();
+    erract_c("PUT", "RETURN");
+    EXPECT_EQ(shortError(), "SPICE(INVALIDOPERATION)");
+    reset_c();
+    EXPECT_EQ(erract_c("GET", ""), "RETURN");
+}
