@@ -1,4 +1,6 @@
 #include <cmath>
+#include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,19 @@ TEST(SpiceItems, FreshItemsCountAndDecodedItemsDoNot) {
     const auto json = *sample().jsonString();
     (void)platform::JSONDecoder().decode<SpiceItem>(json);
     EXPECT_EQ(SpiceItem::idCounter(), before);
+}
+
+TEST(SpiceItems, ConcurrentFreshItemsNeverShareAnId) {
+    std::vector<std::vector<std::int64_t>> ids(4);
+    std::vector<std::thread> threads;
+    for (auto& list : ids)
+        threads.emplace_back([&list] {
+            for (int i = 0; i < 500; ++i) list.push_back(SpiceItem().id);
+        });
+    for (auto& t : threads) t.join();
+    std::set<std::int64_t> all;
+    for (const auto& list : ids) all.insert(list.begin(), list.end());
+    EXPECT_EQ(all.size(), 2000u);
 }
 
 TEST(SpiceItems, EncodedForms) {

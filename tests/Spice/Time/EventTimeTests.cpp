@@ -45,6 +45,7 @@ TEST_F(EventTimes, WithoutKernels) {
     EXPECT_FALSE(noDate.et());
     EXPECT_FALSE(noDate.sclk());
 
+    EXPECT_FALSE(EventTime::fromEt(0, Ref::date).dateStored); // nothing stored without kernels
     const auto clock = EventTime::fromSclk(1465644281.165);
     EXPECT_FALSE(clock.sclk());
     EXPECT_FALSE(clock.jd());
@@ -115,6 +116,10 @@ TEST_F(EventTimes, ViewsWithLoadedKernels) {
     noClock.sclkStored.reset();
     EXPECT_EQ(kindOf([&] { noClock.getEt(); }), Kind::sclkUndefined);
     EXPECT_EQ(kindOf([&] { EventTime::fromUTC("yesterday", Ref::date); }), Kind::spiceError);
+
+    const auto fromEt = EventTime::fromEt(et, Ref::date);
+    EXPECT_NEAR(*fromEt.jd(), EventTime::et2jd(et), 2e-7); // the calendar snaps to within ε hours of a full hour
+    EXPECT_NEAR(*EventTime::fromEt(et, Ref::sclk).sclk(), *clock.sclkStored, 0.005);
 
     const auto copied = EventTime::copying(clock);
     EXPECT_EQ(copied.reference, Ref::sclk);
