@@ -31,6 +31,7 @@ TEST_F(CallLayer, FailureCarriesMessageAndLabelAndRunsTheHookOnceWithoutTheLock)
         Spice::spklef((folder_ / "missing.bsp").string(), "caller-label", [&] {
             ++calls;
             lockFree = lockIsFreeForOtherThreads();
+            EXPECT_FALSE(toolkit::failed_c()); // the error state is reset before the hook runs
             // A hook may call the toolkit again.
             EXPECT_EQ(Spice::ktotal(SpiceKernelType::all), 0);
         });
