@@ -61,6 +61,15 @@ private:
     std::string caller_;
 };
 
+/// The result of `f`, or nothing when it throws a SpiceError.
+template <class F> auto absentOnSpiceError(F&& f) -> std::optional<decltype(f())> {
+    try {
+        return f();
+    } catch (const SpiceError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace spice
 
 template <> struct platform::EnumerationTraits<spice::SpiceError::ErrorKind> {

@@ -8,13 +8,6 @@ namespace spice {
 
 namespace {
 
-std::size_t positionOf(SpiceObject object) {
-    const auto& cases = platform::allCases<SpiceObject>();
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        if (cases[i] == object) return i;
-    return 0;
-}
-
 // Reads a kernel variable that must hold at least `count` values.
 std::vector<double> read(SpiceObject object, const std::string& item, std::size_t count) {
     auto values = Spice::bodvcd(naifID(object), item);
@@ -26,18 +19,10 @@ std::vector<double> read(SpiceObject object, const std::string& item, std::size_
     return values;
 }
 
-template <class F> auto absentOnFailure(F&& f) -> std::optional<decltype(f())> {
-    try {
-        return f();
-    } catch (const SpiceError&) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 double getGM(SpiceObject object) {
-    const auto position = positionOf(object);
+    const auto position = cataloguePosition(object);
     if (position < 1 || position > 169) {
         Spice::logger().error("Invalid object {}", displayName(object));
         throw SpiceError(SpiceError::ErrorKind::invalidSpiceObject, std::nullopt, object,
@@ -57,7 +42,7 @@ std::optional<double> gm(SpiceObject object) {
 
 Mass getMass(SpiceObject object) { return Mass(getGM(object) / gravitationalConstant, platform::UnitMass::kilograms()); }
 std::optional<Mass> mass(SpiceObject object) {
-    return absentOnFailure([&] { return getMass(object); });
+    return absentOnSpiceError([&] { return getMass(object); });
 }
 
 std::vector<Length> getRadii(SpiceObject object) {
@@ -67,7 +52,7 @@ std::vector<Length> getRadii(SpiceObject object) {
     return result;
 }
 std::optional<std::vector<Length>> radii(SpiceObject object) {
-    return absentOnFailure([&] { return getRadii(object); });
+    return absentOnSpiceError([&] { return getRadii(object); });
 }
 
 namespace {
@@ -79,18 +64,18 @@ double meanOfThree(SpiceObject object) {
 
 Length getMeanRadius(SpiceObject object) { return Length(meanOfThree(object), platform::UnitLength::meters()); }
 std::optional<Length> meanRadius(SpiceObject object) {
-    return absentOnFailure([&] { return getMeanRadius(object); });
+    return absentOnSpiceError([&] { return getMeanRadius(object); });
 }
 
 Length getRadius(SpiceObject object) {
     return Length(read(object, "RADIUS", 1)[0], platform::UnitLength::kilometers()).converted(platform::UnitLength::meters());
 }
 std::optional<Length> radius(SpiceObject object) {
-    return absentOnFailure([&] { return getRadius(object); });
+    return absentOnSpiceError([&] { return getRadius(object); });
 }
 
 std::optional<Speed> getEscapeVelocity(SpiceObject object) {
-    const auto position = positionOf(object);
+    const auto position = cataloguePosition(object);
     if (position < 12 || position > 169) return std::nullopt;
     const double g = getGM(object);
     const double r = meanOfThree(object);

@@ -11,14 +11,6 @@ namespace {
 
 using O = SpiceObject;
 
-// Position of a case in the declaration order.
-std::size_t positionOf(SpiceObject object) {
-    const auto cases = platform::EnumerationTraits<SpiceObject>::cases();
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        if (cases[i].value == object) return i;
-    return 0;
-}
-
 std::string_view caseName(SpiceObject object) { return platform::description(object); }
 
 std::vector<SpiceObject> codeRange(SpiceObject planet, std::int64_t first, std::int64_t last) {
@@ -51,6 +43,13 @@ std::optional<std::string_view> ownSpacecraftName(SpiceObject object) {
 
 } // namespace
 
+std::size_t cataloguePosition(SpiceObject object) {
+    const auto& cases = platform::allCases<SpiceObject>();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (cases[i] == object) return i;
+    return 0;
+}
+
 std::optional<SpiceObject> spiceObjectFromRawValue(std::int64_t code) { return platform::enumFromRawValue<SpiceObject>(code); }
 
 std::optional<SpiceObject> spiceObjectFromName(std::string_view name) {
@@ -64,7 +63,7 @@ std::optional<SpiceObject> spiceObjectFromName(std::string_view name) {
 }
 
 bool isBarycenter(SpiceObject o) {
-    const auto p = positionOf(o);
+    const auto p = cataloguePosition(o);
     return p >= 1 && p <= 10;
 }
 
@@ -77,12 +76,12 @@ bool isPlanet(SpiceObject o) {
 }
 
 bool isMoon(SpiceObject o) {
-    const auto p = positionOf(o);
+    const auto p = cataloguePosition(o);
     return p >= 15 && p <= 169 && !isPlanet(o);
 }
 
 bool isSpacecraft(SpiceObject o) {
-    const auto p = positionOf(o);
+    const auto p = cataloguePosition(o);
     return p >= 170 && p <= 266;
 }
 

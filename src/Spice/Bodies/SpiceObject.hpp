@@ -295,6 +295,10 @@ enum class SpiceObject : std::int64_t {
 /// The code as handed to the toolkit.
 inline std::int32_t naifID(SpiceObject object) { return static_cast<std::int32_t>(object); }
 
+/// The position of the case in the catalogue (0 for `unknown`, 1–10 barycentres, 11 the Sun,
+/// 12–169 planets and moons, 170–266 spacecraft, 267–271 directions).
+std::size_t cataloguePosition(SpiceObject object);
+
 /// The case with this code; 9999 gives `unknown`, other unknown codes nothing.
 std::optional<SpiceObject> spiceObjectFromRawValue(std::int64_t code);
 /// The case whose code the toolkit gives for a body name; nothing for unknown names, codes

@@ -14,9 +14,6 @@ namespace {
 
 constexpr double int64Limit = 9223372036854775808.0; // 2^63
 
-SpiceError conversionError(SpiceError::ErrorKind kind, std::string message) {
-    return SpiceError(kind, std::nullopt, std::nullopt, std::move(message), "");
-}
 
 // Cassini's clock value is "seconds.ticks" read as one decimal number, the ticks field three
 // digits wide. It is written back with all three digits: a shortest form would turn 80 ticks
@@ -53,7 +50,7 @@ double EventTime::sclk2et(double sclk, SpiceObject sc, std::int64_t partition, b
         if (strip) {
             const double truncated = std::trunc(sclk);
             if (!std::isfinite(truncated) || truncated < -int64Limit || truncated >= int64Limit)
-                throw conversionError(SpiceError::ErrorKind::timeConversionError,
+                throw detail::conversionError(SpiceError::ErrorKind::timeConversionError,
                                       fmt::format("EventTime.sclk2et: the clock value {} has no whole seconds", sclk));
             text = fmt::format("{}/{}.000", partition, static_cast<std::int64_t>(truncated));
         } else {
@@ -62,7 +59,7 @@ double EventTime::sclk2et(double sclk, SpiceObject sc, std::int64_t partition, b
     } else {
         const auto split = splitClock(sclk, subsecondUnit);
         if (!split)
-            throw conversionError(SpiceError::ErrorKind::timeConversionError,
+            throw detail::conversionError(SpiceError::ErrorKind::timeConversionError,
                                   fmt::format("EventTime.sclk2et: the clock value {} cannot be split into seconds and ticks", sclk));
         text = fmt::format("{}/{}:{}", partition, split->first, split->second);
     }
@@ -79,7 +76,7 @@ double EventTime::et2sclk(double et, SpiceObject sc) {
     auto text = Spice::sce2s(naifID(sc), et);
     if (!text) {
         detail::eventTimeLogger().error("Failed to convert et into sclk string");
-        throw conversionError(SpiceError::ErrorKind::timeConversionError, "et2sclk(_:sc:).541");
+        throw detail::conversionError(SpiceError::ErrorKind::timeConversionError, "et2sclk(_:sc:).541");
     }
     const std::string rest = text->size() > 2 ? text->substr(2) : std::string();
     if (sc == SpiceObject::cassini) return wholeNumber(rest).value_or(0);
@@ -93,7 +90,7 @@ double EventTime::et2sclk(double et, SpiceObject sc) {
     }
     if (numbers.size() == 2) return numbers[0] + numbers[1] * subsecondUnit;
     detail::eventTimeLogger().error("Splitting {} at : did not result in two values!", rest);
-    throw conversionError(SpiceError::ErrorKind::failedStringConversion,
+    throw detail::conversionError(SpiceError::ErrorKind::failedStringConversion,
                           sc == SpiceObject::europa_clipper ? "et2sclk(_:sc:).556" : "et2sclk(_:sc:).567");
 }
 

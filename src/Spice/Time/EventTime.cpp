@@ -20,15 +20,6 @@ bool defaultStrip(EventTime::Reference reference, std::optional<bool> strip) {
     return reference == EventTime::Reference::sclk && spacecraft() == SpiceObject::cassini;
 }
 
-// The result of a conversion, or nothing when it throws.
-template <class F> auto attempt(F&& f) -> std::optional<decltype(f())> {
-    try {
-        return f();
-    } catch (const SpiceError&) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 EventTime::EventTime() : dateStored(platform::Date::now()) {}
@@ -41,7 +32,7 @@ EventTime EventTime::fromJD(double jd, Reference reference, std::optional<bool> 
     t.reference = reference;
     t.stripSclkSubseconds = defaultStrip(reference, strip);
     if (reference == Reference::date) t.dateStored = jd2date(jd);
-    else t.sclkStored = attempt([&] { return et2sclk(jd2et(jd), spacecraft()); });
+    else t.sclkStored = absentOnSpiceError([&] { return et2sclk(jd2et(jd), spacecraft()); });
     return t;
 }
 
@@ -96,7 +87,7 @@ EventTime EventTime::copying(const EventTime& other) {
 platform::Date EventTime::date() const {
     if (reference == Reference::date) return dateStored.value_or(platform::Date::now());
     if (loaded() && sclkStored)
-        if (auto d = attempt([&] { return jd2date(et2jd(sclk2et(*sclkStored, spacecraft(), 1, false))); }); d && *d)
+        if (auto d = absentOnSpiceError([&] { return jd2date(et2jd(sclk2et(*sclkStored, spacecraft(), 1, false))); }); d && *d)
             return **d;
     return platform::Date::now();
 }
@@ -108,13 +99,13 @@ void EventTime::setDate(std::optional<platform::Date> value) {
         return;
     }
     if (auto julian = date2jd(*value))
-        if (auto s = attempt([&] { return et2sclk(jd2et(*julian), spacecraft()); })) sclkStored = s;
+        if (auto s = absentOnSpiceError([&] { return et2sclk(jd2et(*julian), spacecraft()); })) sclkStored = s;
 }
 
 std::optional<double> EventTime::jd() const {
     if (reference == Reference::date) return dateStored ? date2jd(*dateStored) : std::nullopt;
     if (!loaded() || !sclkStored) return std::nullopt;
-    return attempt([&] { return et2jd(sclk2et(*sclkStored, spacecraft(), 1, false)); });
+    return absentOnSpiceError([&] { return et2jd(sclk2et(*sclkStored, spacecraft(), 1, false)); });
 }
 
 void EventTime::setJd(std::optional<double> value) {
@@ -123,7 +114,7 @@ void EventTime::setJd(std::optional<double> value) {
         if (auto d = jd2date(*value)) dateStored = d;
         return;
     }
-    if (auto s = attempt([&] { return et2sclk(jd2et(*value), spacecraft()); })) sclkStored = s;
+    if (auto s = absentOnSpiceError([&] { return et2sclk(jd2et(*value), spacecraft()); })) sclkStored = s;
 }
 
 std::optional<double> EventTime::et() const {
@@ -131,19 +122,19 @@ std::optional<double> EventTime::et() const {
         if (!loaded()) return std::nullopt;
         const auto julian = jd();
         if (!julian) return std::nullopt;
-        return attempt([&] { return jd2et(*julian); });
+        return absentOnSpiceError([&] { return jd2et(*julian); });
     }
     if (!loaded() || !sclkStored) return std::nullopt;
-    return attempt([&] { return sclk2et(*sclkStored, spacecraft(), 1, false); });
+    return absentOnSpiceError([&] { return sclk2et(*sclkStored, spacecraft(), 1, false); });
 }
 
 void EventTime::setEt(std::optional<double> value) {
     if (!value || !loaded()) return;
     if (reference == Reference::date) {
-        if (auto julian = attempt([&] { return et2jd(*value); })) setJd(julian);
+        if (auto julian = absentOnSpiceError([&] { return et2jd(*value); })) setJd(julian);
         return;
     }
-    if (auto s = attempt([&] { return et2sclk(*value, spacecraft()); })) sclkStored = s;
+    if (auto s = absentOnSpiceError([&] { return et2sclk(*value, spacecraft()); })) sclkStored = s;
 }
 
 std::optional<double> EventTime::sclk() const {
@@ -151,7 +142,7 @@ std::optional<double> EventTime::sclk() const {
     if (!loaded()) return std::nullopt;
     const auto julian = jd();
     if (!julian) return std::nullopt;
-    return attempt([&] { return et2sclk(jd2et(*julian), spacecraft()); });
+    return absentOnSpiceError([&] { return et2sclk(jd2et(*julian), spacecraft()); });
 }
 
 void EventTime::setSclk(std::optional<double> value) {
@@ -161,14 +152,14 @@ void EventTime::setSclk(std::optional<double> value) {
         return;
     }
     if (!loaded()) return;
-    if (auto d = attempt([&] { return jd2date(et2jd(sclk2et(*value, spacecraft(), 1, false))); }); d && *d)
+    if (auto d = absentOnSpiceError([&] { return jd2date(et2jd(sclk2et(*value, spacecraft(), 1, false))); }); d && *d)
         dateStored = *d;
 }
 
 std::optional<platform::Date> EventTime::etDate() const {
     const auto e = et();
     if (!e) return std::nullopt;
-    auto d = attempt([&] {
+    auto d = absentOnSpiceError([&] {
         const double jed = et2jed(*e);
         return jd2date(et2jd(jed2et(jed)));
     });

@@ -24,9 +24,6 @@ double spd() {
     return toolkit::spd_c();
 }
 
-SpiceError conversionError(SpiceError::ErrorKind kind, std::string message) {
-    return SpiceError(kind, std::nullopt, std::nullopt, std::move(message), "");
-}
 
 // et2utc_c as a guarded call with the wrapper's label; nothing when the text is not UTF-8.
 std::optional<std::string> printed(double et, const char* format, int prec) {
@@ -35,7 +32,7 @@ std::optional<std::string> printed(double et, const char* format, int prec) {
 
 platform::Date dateOrFail(std::optional<platform::Date> date) {
     if (!date)
-        throw conversionError(SpiceError::ErrorKind::timeConversionError,
+        throw detail::conversionError(SpiceError::ErrorKind::timeConversionError,
                               "EventTime.jd2date(_:): the Julian day has no calendar date");
     return *date;
 }
@@ -73,7 +70,7 @@ double EventTime::et2jd(double et) {
     auto text = printed(et, "J", 12);
     if (!text) {
         detail::eventTimeLogger().error("Failed to convert string to double");
-        throw conversionError(SpiceError::ErrorKind::failedStringConversion, "et2jd(_:).593");
+        throw detail::conversionError(SpiceError::ErrorKind::failedStringConversion, "et2jd(_:).593");
     }
     // "JD " then the number, read leniently: the longest numeric prefix, 0 when there is none.
     const std::string rest = text->size() > 3 ? text->substr(3) : std::string();
@@ -88,7 +85,7 @@ std::string EventTime::jd2utc(double jd) {
     auto text = printed(jd2et(jd), "ISOD", 0);
     if (!text) {
         detail::eventTimeLogger().error("Failed to convert to string");
-        throw conversionError(SpiceError::ErrorKind::failedStringConversion, "jd2utc(_:).634");
+        throw detail::conversionError(SpiceError::ErrorKind::failedStringConversion, "jd2utc(_:).634");
     }
     return *text;
 }
@@ -97,7 +94,7 @@ std::string EventTime::et2utc(double et) {
     auto text = printed(et, "ISOD", 0);
     if (!text) {
         detail::eventTimeLogger().error("Failed to string conversion");
-        throw conversionError(SpiceError::ErrorKind::failedStringConversion, "et2utc(_:).653");
+        throw detail::conversionError(SpiceError::ErrorKind::failedStringConversion, "et2utc(_:).653");
     }
     return *text;
 }
@@ -135,7 +132,7 @@ double EventTime::date2et(platform::Date date) {
     const auto jd = date2jd(date);
     if (!jd) {
         detail::eventTimeLogger().error("Time conversion error");
-        throw conversionError(SpiceError::ErrorKind::timeConversionError, "EventTime.date2et(_:).427");
+        throw detail::conversionError(SpiceError::ErrorKind::timeConversionError, "EventTime.date2et(_:).427");
     }
     return jd2et(*jd);
 }

@@ -7,11 +7,17 @@
 
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Spice/SpiceError.hpp"
 
 namespace spice::detail {
 
 /// The logger of the event times (subsystem "Spice", category "EventTime").
 const platform::Logger& eventTimeLogger();
+
+/// A failure of the layer's own conversions: no time, no body, no caller.
+inline SpiceError conversionError(SpiceError::ErrorKind kind, std::string message) {
+    return SpiceError(kind, std::nullopt, std::nullopt, std::move(message), "");
+}
 
 /// The UTC date of Gregorian calendar fields, out-of-range fields carrying over; nothing when
 /// the date is out of reach.
