@@ -11,7 +11,7 @@ namespace {
 
 void loadTable() {
     static const bool loaded = [] {
-        Element::load(std::filesystem::path(VELO_RESOURCES_DIR) / "Elements.plist");
+        Element::load(std::filesystem::path()); // the installed or built "Elements.plist"
         return true;
     }();
     (void)loaded;

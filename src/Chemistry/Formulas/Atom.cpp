@@ -6,6 +6,7 @@
 
 #include "Chemistry/Formulas/Characters.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Support/ScriptText.hpp"
 

@@ -10,6 +10,7 @@
 #include "Chemistry/Formulas/StructFormula.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace chemistry {
