@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Coding/JSONCoding.hpp"
 #include "Primitives/Locked.hpp"
 #include "Spice/GlobalLock.hpp"
 #include "Spice/SpiceError.hpp"

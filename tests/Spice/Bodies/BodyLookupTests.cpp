@@ -2,6 +2,8 @@
 
 #include "LogCapture.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 #include "Spice/Bodies/SpiceObject.hpp"
 #include "Spice/Frames/SpiceFrame.hpp"
 #include "Spice/SpiceTestSupport.hpp"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 #include "Spice/Frames/SpiceFrame.hpp"
 
 using namespace spice;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 #include "Spice/Items/SpiceItem.hpp"
 #include "Spice/SpiceTestSupport.hpp"
 #include "Spice/Time/EventTime.hpp"

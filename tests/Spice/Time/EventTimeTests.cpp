@@ -4,6 +4,8 @@
 
 #include "LogCapture.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 #include "Spice/SpiceTestSupport.hpp"
 #include "Spice/Time/EventTime.hpp"
 
