@@ -18,7 +18,9 @@ packages=(
   # logging and text
   libfmt-dev libspdlog-dev
   # numerics
-  libeigen3-dev liblapack-dev libblas-dev
+  libeigen3-dev liblapack-dev libblas-dev libfftw3-dev
+  # reference implementations the benchmarks compare against
+  libcminpack-dev
   # network, digests, identifiers
   libcurl4-openssl-dev libssl-dev uuid-dev
   # libFuzzer targets of the decoders (-DVELO_FUZZ=ON, fuzz/); clang 14 lacks std::source_location

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/UUID.hpp"
 
+#include <bit>
+#include <cstring>
 #include <random>
 
 #include <openssl/rand.h>
@@ -19,12 +21,44 @@ bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i 
 
 } // namespace
 
-UUID::UUID() {
-    if (RAND_bytes(bytes_.data(), static_cast<int>(bytes_.size())) != 1) {
-        // The system's entropy source failed; fall back to the standard library's.
-        std::random_device device;
-        for (auto& byte : bytes_) byte = static_cast<std::uint8_t>(device());
+namespace {
+
+// xoshiro256**: identifiers need uniqueness, not secrecy, and drawing each one from the
+// cryptographic generator costs more than a small fit. Each thread seeds its own state once from
+// the system's entropy source.
+class IdentifierGenerator {
+public:
+    IdentifierGenerator() {
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(state_.data()), static_cast<int>(sizeof state_)) != 1) {
+            // The system's entropy source failed; fall back to the standard library's.
+            std::random_device device;
+            for (auto& word : state_) word = (std::uint64_t{device()} << 32) ^ device();
+        }
+        if (state_ == std::array<std::uint64_t, 4>{}) state_[0] = 1; // the one state that stays zero
     }
+
+    std::uint64_t next() {
+        const std::uint64_t result = std::rotl(state_[1] * 5, 7) * 9;
+        const std::uint64_t t = state_[1] << 17;
+        state_[2] ^= state_[0];
+        state_[3] ^= state_[1];
+        state_[1] ^= state_[2];
+        state_[0] ^= state_[3];
+        state_[2] ^= t;
+        state_[3] = std::rotl(state_[3], 45);
+        return result;
+    }
+
+private:
+    std::array<std::uint64_t, 4> state_{};
+};
+
+} // namespace
+
+UUID::UUID() {
+    thread_local IdentifierGenerator generator;
+    const std::uint64_t words[2] = {generator.next(), generator.next()};
+    std::memcpy(bytes_.data(), words, sizeof words);
     bytes_[6] = static_cast<std::uint8_t>((bytes_[6] & 0x0F) | 0x40); // version 4
     bytes_[8] = static_cast<std::uint8_t>((bytes_[8] & 0x3F) | 0x80); // RFC 4122 variant
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Date.hpp"
@@ -59,6 +61,22 @@ TEST(UUID, RandomIdentifiersAreVersion4DistinctAndHashable) {
         seen.insert(uuid);
     }
     EXPECT_EQ(seen.size(), 1000u);
+}
+
+// Every thread draws from its own generator; threads must not repeat each other's identifiers.
+TEST(UUID, IdentifiersOfDifferentThreadsAreDistinct) {
+    constexpr int threads = 4, perThread = 1000;
+    std::vector<std::vector<UUID>> made(threads);
+    {
+        std::vector<std::jthread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&made, t] {
+                for (int i = 0; i < perThread; ++i) made[static_cast<std::size_t>(t)].push_back(UUID::random());
+            });
+    }
+    std::unordered_set<UUID> seen;
+    for (const auto& list : made) seen.insert(list.begin(), list.end());
+    EXPECT_EQ(seen.size(), std::size_t{threads * perThread});
 }
 
 TEST(UUID, OrdersByBytes) {
