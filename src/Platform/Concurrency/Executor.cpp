@@ -1,6 +1,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "Platform/Foundation/Error.hpp"
@@ -19,6 +20,13 @@ Executors& installed() {
     return executors;
 }
 
+/// `executor`, or a stop when it is missing.
+template <class E>
+std::shared_ptr<E> required(std::shared_ptr<E> executor, std::string_view message) {
+    if (!executor) fatalError(message);
+    return executor;
+}
+
 } // namespace
 
 std::shared_ptr<MainQueue> installedMainQueue() {
@@ -26,21 +34,15 @@ std::shared_ptr<MainQueue> installedMainQueue() {
     return installed().main;
 }
 
-std::shared_ptr<MainQueue> mainQueue() {
-    auto queue = installedMainQueue();
-    if (!queue) fatalError("No main queue is installed");
-    return queue;
-}
-
 std::shared_ptr<Executor> installedWorkerExecutor() {
     std::lock_guard lock(installationMutex());
     return installed().worker;
 }
 
+std::shared_ptr<MainQueue> mainQueue() { return required(installedMainQueue(), "No main queue is installed"); }
+
 std::shared_ptr<Executor> workerExecutor() {
-    auto executor = installedWorkerExecutor();
-    if (!executor) fatalError("No worker executor is installed");
-    return executor;
+    return required(installedWorkerExecutor(), "No worker executor is installed");
 }
 
 Executors installExecutors(Executors executors) {
