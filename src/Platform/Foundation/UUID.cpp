@@ -1,10 +1,11 @@
 #include "Platform/Foundation/UUID.hpp"
 
-#include <bit>
+#include <atomic>
 #include <cstring>
 #include <random>
 
 #include <openssl/rand.h>
+#include <pthread.h>
 
 namespace platform {
 
@@ -19,46 +20,39 @@ int hexValue(char c) {
 
 bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
-} // namespace
+// A forked child must not hand out the random bytes its parent drew already.
+std::atomic<std::uint64_t> forkGeneration{0};
 
-namespace {
+void afterFork() { forkGeneration.fetch_add(1, std::memory_order_relaxed); }
 
-// xoshiro256**: identifiers need uniqueness, not secrecy, and drawing each one from the
-// cryptographic generator costs more than a small fit. Each thread seeds its own state once from
-// the system's entropy source.
-class IdentifierGenerator {
-public:
-    IdentifierGenerator() {
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(state_.data()), static_cast<int>(sizeof state_)) != 1) {
+/// Random bytes drawn from the system's generator in batches: one call per identifier costs
+/// microseconds, which lists of thousands of new records cannot afford.
+void randomBytes(UUID::Bytes& bytes) {
+    static const bool registered = pthread_atfork(nullptr, nullptr, afterFork) == 0;
+    constexpr std::size_t batch = 64 * sizeof(UUID::Bytes);
+    thread_local std::array<std::uint8_t, batch> buffer;
+    thread_local std::size_t used = batch;
+    thread_local std::uint64_t generation = 0;
+    const auto current = forkGeneration.load(std::memory_order_relaxed);
+    if (!registered || generation != current) used = batch;
+    if (used == batch) {
+        if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1) {
             // The system's entropy source failed; fall back to the standard library's.
             std::random_device device;
-            for (auto& word : state_) word = (std::uint64_t{device()} << 32) ^ device();
+            for (auto& byte : bytes) byte = static_cast<std::uint8_t>(device());
+            return;
         }
-        if (state_ == std::array<std::uint64_t, 4>{}) state_[0] = 1; // the one state that stays zero
+        used = 0;
+        generation = current;
     }
-
-    std::uint64_t next() {
-        const std::uint64_t result = std::rotl(state_[1] * 5, 7) * 9;
-        const std::uint64_t t = state_[1] << 17;
-        state_[2] ^= state_[0];
-        state_[3] ^= state_[1];
-        state_[1] ^= state_[2];
-        state_[0] ^= state_[3];
-        state_[2] ^= t;
-        state_[3] = std::rotl(state_[3], 45);
-        return result;
-    }
-
-private:
-    std::array<std::uint64_t, 4> state_{};
-};
+    std::memcpy(bytes.data(), buffer.data() + used, bytes.size());
+    used += bytes.size();
+}
 
 } // namespace
 
 UUID::UUID() {
-    thread_local IdentifierGenerator generator;
-    const std::uint64_t words[2] = {generator.next(), generator.next()};
-    std::memcpy(bytes_.data(), words, sizeof words);
+    randomBytes(bytes_);
     bytes_[6] = static_cast<std::uint8_t>((bytes_[6] & 0x0F) | 0x40); // version 4
     bytes_[8] = static_cast<std::uint8_t>((bytes_[8] & 0x3F) | 0x80); // RFC 4122 variant
 }
