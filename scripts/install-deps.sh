@@ -11,6 +11,8 @@ packages=(
   # storage and formats
   libsqlite3-dev libsqlitecpp-dev libhdf5-dev zlib1g-dev liblz4-dev liblzma-dev
   libplist-dev nlohmann-json3-dev
+  # the Qt event loop behind the main queue
+  qt6-base-dev
   # colour management
   liblcms2-dev
   # logging and text
