@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Chemistry/ArchiveClasses.hpp"
+#include "Chemistry/Legacy/LegacyArchives.hpp"
 #include "CustomUnits/ArchiveClasses.hpp"
 #include "NumericalMethods/ArchiveClasses.hpp"
 #include "Platform/Archiving/ArchiveClasses.hpp"

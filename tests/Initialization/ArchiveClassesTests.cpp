@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Chemistry/Legacy/LegacyArchives.hpp"
 #include "Chemistry/LineShapes/ShapeInfo.hpp"
 #include "CustomUnits/CustomUnits.hpp"
 #include "NumericalMethods/Fitting/ParameterInfo.hpp"
@@ -60,6 +61,23 @@ bool colorRoundTrip() {
     return read && *read == written;
 }
 
+// The chemistry module only reads its archive classes (objects of older versions): an archive
+// built by hand whose root is an object of that class, without keys, reads as a wrapper.
+template <typename Wrapper> ArchiveCase legacyCase(std::string className) {
+    return {className, [className] {
+                using platform::PlistValue;
+                const PlistValue::Array objects{
+                    PlistValue("$null"), PlistValue(PlistValue::Dictionary{{"$class", PlistValue::Uid{2}}}),
+                    PlistValue(PlistValue::Dictionary{{"$classname", className},
+                                                      {"$classes", PlistValue::Array{className, "NSObject"}}})};
+                const PlistValue archive(PlistValue::Dictionary{{"$archiver", "NSKeyedArchiver"},
+                                                                {"$version", 100000},
+                                                                {"$top", PlistValue::Dictionary{{"root", PlistValue::Uid{1}}}},
+                                                                {"$objects", objects}});
+                return platform::KeyedUnarchiver::unarchivedObject<Wrapper>(archive.toBinary()) != nullptr;
+            }};
+}
+
 std::vector<ArchiveCase> archiveCases() {
     using namespace platform;
     using namespace customunits;
@@ -94,6 +112,21 @@ std::vector<ArchiveCase> archiveCases() {
         unitCase<UnitNumberDensity>(),
         unitCase<UnitRadiationDose>(),
         unitCase<UnitRate>(),
+        legacyCase<chemistry::AtomObjc>("AtomObjc"),
+        legacyCase<chemistry::AtomObjc>("LineType.Atom"),
+        legacyCase<chemistry::AtomObjc>("Spectrum.Atom"),
+        legacyCase<chemistry::MoleculeObjc>("MoleculeObjc"),
+        legacyCase<chemistry::MoleculeObjc>("LineType.Molecule"),
+        legacyCase<chemistry::MoleculeObjc>("Spectrum.Molecule"),
+        legacyCase<chemistry::ClusterIonObjc>("ClusterIonObjc"),
+        legacyCase<chemistry::ClusterIonObjc>("LineType.ClusterIon"),
+        legacyCase<chemistry::ClusterIonObjc>("Spectrum.ClusterIon"),
+        legacyCase<chemistry::ClusterTypeObjc>("ClusterTypeObjc"),
+        legacyCase<chemistry::ClusterTypeObjc>("LineType.ClusterType"),
+        legacyCase<chemistry::ClusterTypeObjc>("Spectrum.ClusterType"),
+        legacyCase<chemistry::LineTypeObjc>("LineTypeObjc"),
+        legacyCase<chemistry::LineTypeObjc>("Spectrum.LineType"),
+        legacyCase<chemistry::LineTypeRatioObjc>("LineTypeRatioObjc"),
         {"NSColor", colorRoundTrip},
         {"NSColorSpace", colorRoundTrip},
         {numericalmethods::Background::archiveName,
