@@ -108,6 +108,23 @@ TEST(LineShapeFit, PoissonReweightingRecoversTwoOverlappingLines) {
     for (std::size_t i = 0; i < truth.size(); ++i) EXPECT_NEAR(async.parameters[i], result.parameters[i], 1e-3 * result.errors[i]);
 }
 
+TEST(LineShapeFit, Hemg33WeightsComeBackNormalised) {
+    const std::vector<double> truth{1e-6, 5e-9, 4e-9, 1e-8, 3e-8, 0.5, 0.3, 0.2, 3e-9, 8e-9, 2e-8, 0.6, 0.3, 0.1, 0.3, 0.1};
+    const auto x = timeAxis(600, 0.9e-6, 5e-10);
+    auto y = LineShapeModel::hemg33.profile(x, truth);
+    std::mt19937_64 random(5);
+    std::normal_distribution<double> noise(0.0, 0.001);
+    for (double& v : y) v += noise(random);
+    const auto infos = startInfos(LineShapeModel::hemg33, {{1.001e-6, 0.08}}, {0.98e-6, 1.02e-6});
+    const auto result = LineShapeModel::hemg33.fit(x, y, LineShapeNoiseModel::gaussian, infos, std::nullopt, false,
+                                                   nullptr, 0.001, 1);
+    const auto& p = result.parameters;
+    EXPECT_NEAR(p[5] + p[6] + p[7], 1.0, 1e-12);
+    EXPECT_NEAR(p[11] + p[12] + p[13], 1.0, 1e-12);
+    EXPECT_EQ(values(infos), p);
+    EXPECT_NEAR(p[0], truth[0], 2e-9);
+}
+
 TEST(LineShapeFit, ParameterCountMustMatch) {
     struct Case {
         LineShapeModel model;
