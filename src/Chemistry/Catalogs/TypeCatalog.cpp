@@ -133,7 +133,7 @@ void deleteArchive(CatalogKindState& state, const std::string& name, const std::
 
     std::error_code error;
     const auto status = fs::symlink_status(url, error);
-    if (!error && status.type() == fs::file_type::not_found) {
+    if (status.type() == fs::file_type::not_found) {
         kindLog.warning("The archive of {} {} at {} was already gone", words, name, url.string());
         dropEntry();
         return;
