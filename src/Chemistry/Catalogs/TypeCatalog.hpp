@@ -128,6 +128,16 @@ void refreshIndex(CatalogKindState& state, std::string_view typeName,
 void deleteArchive(CatalogKindState& state, const std::string& name, const std::string& missingText,
                    const std::string& prefix, std::string_view words, const platform::Logger& kindLog);
 
+/// Runs a database step of a catalog operation; its ReferenceDatabaseError becomes the
+/// catalog error `referenceDatabaseError`.
+template <typename F> decltype(auto) throughDatabase(F&& step) {
+    try {
+        return std::forward<F>(step)();
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        throw TypeCatalogError::referenceDatabaseError(error);
+    }
+}
+
 void logLoaded(std::string_view typeName, const std::string& name, const std::string& identifier);
 void logTryName(const std::string& identifier);
 void logFoundName(const std::string& identifier);

@@ -2,7 +2,7 @@
 
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 
-#include "Chemistry/Storage/ReferenceItemStore.hpp"
+#include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace chemistry {
@@ -14,9 +14,8 @@ const platform::Logger& log() {
     return logger;
 }
 
-ReferenceItemStore<std::shared_ptr<ClusterTypeLibrary>, ClusterTypeLibraryTableAccess>& store() {
-    static ReferenceItemStore<std::shared_ptr<ClusterTypeLibrary>, ClusterTypeLibraryTableAccess> s(
-        "ClusterTypeLibrary");
+CatalogDatabase<ClusterTypeLibrary, ClusterTypeLibraryTableAccess>& store() {
+    static CatalogDatabase<ClusterTypeLibrary, ClusterTypeLibraryTableAccess> s("ClusterTypeLibrary");
     return s;
 }
 
@@ -24,14 +23,7 @@ std::string prefix(std::string_view signature, int line) {
     return catalogs::errorPrefix(ClusterTypeLibrary::typeName, signature, line);
 }
 
-// Runs a database step and carries its failure as the catalog error.
-template <typename F> decltype(auto) database(F&& step) {
-    try {
-        return std::forward<F>(step)();
-    } catch (const referencedatabase::ReferenceDatabaseError& error) {
-        throw TypeCatalogError::referenceDatabaseError(error);
-    }
-}
+using catalogs::throughDatabase;
 
 } // namespace
 
@@ -46,44 +38,19 @@ void ClusterTypeLibrary::setTable(std::optional<ClusterTypeLibraryTableAccess> t
 }
 
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseItem(const std::optional<platform::UUID>& uuid) {
-    if (!uuid) return nullptr;
-    const auto open = store().open();
-    if (!open) return nullptr;
-    return open->second.item(*open->first, *uuid);
+    return store().item(uuid);
 }
-
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseItemMatching(const std::string& name) {
-    const auto open = store().open();
-    if (!open) return nullptr;
-    return open->second.firstItem(*open->first, name);
+    return store().firstItem(name);
 }
-
 bool ClusterTypeLibrary::databaseContains(const std::optional<platform::UUID>& uuid) {
-    if (!uuid) return false;
-    const auto open = store().open();
-    if (!open) return false;
-    return open->second.contains(*open->first, *uuid);
+    return store().contains(uuid);
 }
-
-std::map<std::string, platform::UUID> ClusterTypeLibrary::nameDictionary() {
-    const auto open = store().open();
-    if (!open) return {};
-    return open->second.nameDictionary(*open->first);
-}
-
-void ClusterTypeLibrary::saveToDatabase() const {
-    if (const auto open = store().open()) open->second.save(*open->first, *this);
-}
-
-void ClusterTypeLibrary::deleteFromDatabase() const {
-    if (const auto open = store().open()) open->second.remove(*open->first, *this);
-}
-
+std::map<std::string, platform::UUID> ClusterTypeLibrary::nameDictionary() { return store().nameDictionary(); }
+void ClusterTypeLibrary::saveToDatabase() const { store().save(*this); }
+void ClusterTypeLibrary::deleteFromDatabase() const { store().remove(*this); }
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseLibrary(const std::optional<platform::UUID>& uuid) {
-    if (!uuid) return nullptr;
-    auto library = std::make_shared<ClusterTypeLibrary>();
-    if (const auto found = databaseItem(uuid)) library->copy(*found);
-    return library;
+    return store().library(uuid);
 }
 
 // ---- Loading --------------------------------------------------------------------------------
@@ -112,7 +79,7 @@ void ClusterTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool ar
         return;
     }
     if (!archive) {
-        const auto found = database([&] { return databaseItem(uuid); });
+        const auto found = throughDatabase([&] { return databaseItem(uuid); });
         if (!found)
             throw TypeCatalogError::archiveIsUndefined("Cluster types library " + uuid->uuidString() +
                                                        " is not in data base");
@@ -140,7 +107,7 @@ void ClusterTypeLibrary::load(const std::string& name, const std::optional<std::
         loadArchive(name, producer);
         return;
     }
-    const auto found = database([&] { return databaseItemMatching(name); });
+    const auto found = throughDatabase([&] { return databaseItemMatching(name); });
     if (!found) throw TypeCatalogError::archiveIsUndefined("Cluster types library " + name + " is not in data base");
     copy(*found);
     log().info("Loaded Cluster types library {} ({}) from data base", name, uuid().uuidString());
@@ -180,9 +147,9 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withIdentifier(const std
     const auto missing = [&] {
         return TypeCatalogError::archiveIsUndefined("Cluster types library ID " + identifier + " is not in data base");
     };
-    const auto open = database([] { return store().open(); });
+    const auto open = throughDatabase([] { return store().open(); });
     if (!open) throw missing();
-    const auto found = database([&] { return open->second.libraryWithIdentifier(*open->first, identifier); });
+    const auto found = throughDatabase([&] { return open->second.libraryWithIdentifier(*open->first, identifier); });
     if (!found) throw missing();
     library->copy(*found);
     log().info("Loaded cluster types library {} ({}) from data base", library->name(), library->uuid().uuidString());
@@ -200,7 +167,7 @@ void ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool a
             log().warning("No reference database: cluster type library {} was not written", name());
             return;
         }
-        database([&] { saveToDatabase(); });
+        throughDatabase([&] { saveToDatabase(); });
         return;
     }
     const auto directory = archiveDirectory();
@@ -248,7 +215,7 @@ void ClusterTypeLibrary::delete_(const std::shared_ptr<ClusterTypeLibrary>& cata
 CatalogList ClusterTypeLibrary::catalogList(CatalogSource source) {
     CatalogList result{{"Default", defaultLibraryUUID()}};
     if (source == CatalogSource::dataBase) {
-        const auto names = database([] { return nameDictionary(); });
+        const auto names = throughDatabase([] { return nameDictionary(); });
         CatalogList stored(names.begin(), names.end());
         sortByLocalizedName(stored);
         result.insert(result.end(), stored.begin(), stored.end());
@@ -263,7 +230,7 @@ std::vector<std::string> ClusterTypeLibrary::catalogNames(CatalogSource source) 
     std::vector<std::string> result{"Default"};
     if (source == CatalogSource::dataBase) {
         std::vector<std::string> stored;
-        for (const auto& entry : database([] { return nameDictionary(); })) stored.push_back(entry.first);
+        for (const auto& entry : throughDatabase([] { return nameDictionary(); })) stored.push_back(entry.first);
         sortLocalizedCaseInsensitive(stored);
         result.insert(result.end(), stored.begin(), stored.end());
     } else {
