@@ -6,6 +6,7 @@
 #include "NumericalMethods/ArchiveClasses.hpp"
 #include "Platform/Archiving/ArchiveClasses.hpp"
 #include "Support/ArchiveClasses.hpp"
+#include "Waveforms/ArchiveClasses.hpp"
 
 namespace initialization {
 
@@ -18,6 +19,7 @@ void initialize() {
         customunits::registerArchiveClasses();
         support::registerArchiveClasses();
         numericalmethods::registerArchiveClasses();
+        waveforms::registerArchiveClasses();
     });
 }
 

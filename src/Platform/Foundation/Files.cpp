@@ -18,6 +18,11 @@ std::string systemMessage(int error) { return std::strerror(error); }
 
 } // namespace
 
+bool isSinglePathComponent(std::string_view name) noexcept {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
 Data readWholeFile(const std::filesystem::path& path) {
     std::ifstream stream(path, std::ios::binary);
     if (!stream) throw FileError(fmt::format("The file \"{}\" could not be opened.", path.string()));

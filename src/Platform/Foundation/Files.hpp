@@ -14,6 +14,11 @@ public:
     using Error::Error;
 };
 
+/// True when `name` can stand as one file name inside a folder: not empty, not "." or "..", and
+/// without a path separator or NUL. Names from outside (definitions, imported texts) are used
+/// as file names only when they pass.
+bool isSinglePathComponent(std::string_view name) noexcept;
+
 /// Reads a whole file; throws FileError.
 Data readWholeFile(const std::filesystem::path& path);
 

@@ -1,0 +1,122 @@
+#include <mutex>
+#include <system_error>
+
+#include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Foundation/Files.hpp"
+#include "Primitives/Locked.hpp"
+#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/ConversionTableSupport.hpp"
+
+namespace waveforms {
+
+namespace detail {
+
+const platform::Logger& conversionTableLog() {
+    static const platform::Logger log("Instrument", "ConversionTable");
+    return log;
+}
+
+const primitives::SerialQueue& conversionTableQueue() {
+    static const primitives::SerialQueue queue("ConversionTable.lock.queue");
+    return queue;
+}
+
+} // namespace detail
+
+namespace {
+
+primitives::Locked<std::optional<std::filesystem::path>>& directoryBox() {
+    static primitives::Locked<std::optional<std::filesystem::path>> box;
+    return box;
+}
+
+constexpr const char* missingDirectory = "Conversion tables'directory does not exist!";
+
+} // namespace
+
+std::optional<std::filesystem::path> ConversionTable::directory() { return directoryBox().wrappedValue(); }
+
+void ConversionTable::setDirectory(std::optional<std::filesystem::path> value) {
+    directoryBox().setWrappedValue(std::move(value));
+}
+
+void ConversionTable::save() const {
+    const auto& log = detail::conversionTableLog();
+    const auto folder = directory();
+    if (!folder) {
+        log.error(missingDirectory);
+        return;
+    }
+    if (!platform::isSinglePathComponent(name_)) {
+        log.error("Conversion table name \"{}\" is not a file name", name_);
+        throw ConversionTableError::archivingFailed();
+    }
+    try {
+        const platform::Data encoded = platform::PropertyListEncoder().encode(*this);
+        const platform::Data archive = platform::KeyedArchiver::archivedData(platform::ArchiveValue(encoded));
+        platform::writeFileAtomically(*folder / name_, archive);
+    } catch (const std::exception&) {
+        throw ConversionTableError::archivingFailed();
+    }
+    log.info("Saved conversion table {}", name_);
+}
+
+ConversionTable::ConversionTable(const std::string& name) : ConversionTable() {
+    static std::once_flag registration;
+    std::call_once(registration, registerConversionTableClasses);
+    const auto folder = directory();
+    if (!folder) {
+        detail::conversionTableLog().error(missingDirectory);
+        return;
+    }
+    const auto missing = [&] { return ConversionTableError::tableDoesNotExist("Conversion table " + name + " does not exist!"); };
+    if (!platform::isSinglePathComponent(name)) throw missing();
+    const auto path = *folder / name;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) throw missing();
+
+    std::shared_ptr<ConversionTable> stored;
+    try {
+        const platform::Data bytes = platform::readWholeFile(path);
+        auto allowed = platform::KeyedUnarchiver::classNames<ConversionTable>();
+        allowed.push_back("NSData");
+        const auto root =
+            platform::KeyedUnarchiver::unarchivedObject(bytes, std::set<std::string>(allowed.begin(), allowed.end()));
+        if (root.isNil()) return;
+        if (const auto* data = root.data())
+            stored = std::make_shared<ConversionTable>(platform::PropertyListDecoder().decode<ConversionTable>(*data));
+        else
+            stored = root.objectAs<ConversionTable>();
+    } catch (const std::exception&) {
+        throw ConversionTableError::unarchivingFailed();
+    }
+    // Any other root object is a damaged or foreign file, not a programming error.
+    if (!stored) throw ConversionTableError::unarchivingFailed();
+    detail::conversionTableQueue().sync([&] {
+        name_ = stored->name_;
+        author_ = stored->author_;
+        version_ = stored->version_;
+        dn2v_ = stored->dn2v_;
+        baseLine_ = stored->baseLine_;
+    });
+}
+
+std::optional<std::vector<std::string>> ConversionTable::tableNames() {
+    const auto& log = detail::conversionTableLog();
+    const auto folder = directory();
+    if (!folder) {
+        log.error("Project's conversion tables directory does not exist!");
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(*folder, error), end;
+    for (; !error && it != end; it.increment(error)) names.push_back(it->path().filename().string());
+    if (error) {
+        log.error("failed to read the content of the conversion tables directory");
+        return std::nullopt;
+    }
+    return names;
+}
+
+} // namespace waveforms
