@@ -5,6 +5,7 @@
 #include "CustomUnits/ArchiveClasses.hpp"
 #include "NumericalMethods/ArchiveClasses.hpp"
 #include "Platform/Archiving/ArchiveClasses.hpp"
+#include "Spice/ArchiveClasses.hpp"
 #include "Support/ArchiveClasses.hpp"
 #include "Waveforms/ArchiveClasses.hpp"
 
@@ -19,6 +20,7 @@ void initialize() {
         customunits::registerArchiveClasses();
         support::registerArchiveClasses();
         numericalmethods::registerArchiveClasses();
+        spice::registerArchiveClasses();
         waveforms::registerArchiveClasses();
     });
 }

@@ -125,8 +125,8 @@ public:
 
     /// Writes the table atomically to the file `name` of `directory()`: a keyed archive whose root
     /// is the binary property list of the encoded form. Without a directory it logs and writes
-    /// nothing. Throws `archivingFailed` when encoding or writing fails or `name` is no single
-    /// file name.
+    /// nothing, and so does a `name` that is no single file name. Throws `archivingFailed` when
+    /// encoding or writing fails.
     void save() const;
 
     /// The names of the entries of `directory()`, unsorted and unfiltered; none (logged) without

@@ -48,8 +48,8 @@ void ConversionTable::save() const {
         return;
     }
     if (!platform::isSinglePathComponent(name_)) {
-        log.error("Conversion table name \"{}\" is not a file name", name_);
-        throw ConversionTableError::archivingFailed();
+        log.error("Conversion table name \"{}\" is not a file name; nothing saved", name_);
+        return;
     }
     try {
         const platform::Data encoded = platform::PropertyListEncoder().encode(*this);

@@ -2,13 +2,9 @@
 
 #include <optional>
 
-namespace waveforms {
+#include "Platform/Concurrency/Task.hpp"
 
-namespace {
-void checkCancellation(const std::stop_token& stop) {
-    if (stop.stop_requested()) throw CancellationError();
-}
-} // namespace
+namespace waveforms {
 
 std::vector<float> Denoising::denoise(const std::vector<std::uint16_t>& dnAmplitudes, const std::vector<double>& times,
                                       const std::shared_ptr<const numericalmethods::Background>& background,
@@ -27,13 +23,13 @@ std::vector<float> Denoising::denoise(const std::vector<std::uint16_t>& dnAmplit
 std::vector<float> Denoising::denoise(std::vector<float> amplitudes, const std::vector<double>& times,
                                       const std::shared_ptr<const numericalmethods::Background>& background,
                                       float noise, std::stop_token stop) const {
-    checkCancellation(stop);
+    platform::checkCancellation(stop);
     if (parameters.removeBackground) {
         if (background) background->remove(times, amplitudes);
     } else if (parameters.offset != 0) {
         for (auto& amplitude : amplitudes) amplitude += parameters.offset;
     }
-    checkCancellation(stop);
+    platform::checkCancellation(stop);
     if (amplitudes.size() >= 4)
         parameters.filter.filter(amplitudes, parameters.filterDepth, std::nullopt, false, noise,
                                  parameters.waveletFrequencyCutoff, parameters.waveletType, parameters.waveletPar,

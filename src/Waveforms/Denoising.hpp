@@ -9,16 +9,9 @@
 #include "NumericalMethods/Signal/NoiseFilter.hpp"
 #include "NumericalMethods/Wavelets/WlThresholding.hpp"
 #include "NumericalMethods/Wavelets/WlWaveletType.hpp"
-#include "Platform/Foundation/Error.hpp"
 #include "Waveforms/ConversionTable.hpp"
 
 namespace waveforms {
-
-/// A denoising run that stopped because its caller's task was cancelled.
-class CancellationError : public platform::Error {
-public:
-    CancellationError() : platform::Error("CancellationError()") {}
-};
 
 /// How a waveform is denoised; made field by field, not stored.
 struct DenoisingParameters {
@@ -44,7 +37,7 @@ struct DenoisingParameters {
 /// Denoises amplitudes in up to four steps: ADC-noise subtraction and conversion to volts (DN
 /// samples only), background subtraction or offset, and the noise filter scaled by the noise
 /// level. Each call runs on the caller's thread and checks `stop` before the background step and
-/// before the filter step, throwing `CancellationError` when a stop was requested.
+/// before the filter step, throwing `platform::CancellationError` when a stop was requested.
 struct Denoising {
     DenoisingParameters parameters;
 

@@ -116,14 +116,12 @@ TEST_F(ConversionTableStorage, NamesThatAreNoSingleFileNameAreNeverPaths) {
     std::filesystem::copy_file(folder.path / "target", folder.path / "sub" / "x");
     for (const std::string& name : std::vector<std::string>{"", ".", "..", "../target", "sub/x", std::string("a\0b", 3)}) {
         EXPECT_EQ(errorOf(name), Case::tableDoesNotExist) << name;
-        try {
-            sample(name).save();
-            ADD_FAILURE() << name;
-        } catch (const ConversionTableError& error) {
-            EXPECT_EQ(error.kind(), Case::archivingFailed);
-        }
+        testsupport::LogCapture log("Instrument", "ConversionTable");
+        sample(name).save();
+        EXPECT_EQ(log.entries().size(), 1u);
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path.parent_path() / "target"));
+    EXPECT_EQ(ConversionTable("target").name(), "target");
 }
 
 TEST_F(ConversionTableStorage, ListsEveryEntryOfTheDirectory) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Concurrency/Task.hpp"
 #include "Waveforms/Denoising.hpp"
 
 using numericalmethods::Background;
@@ -98,7 +99,7 @@ TEST(Denoising, CancelledBeforeTheCallFailsWithoutResult) {
     p.removeBackground = true;
     EXPECT_THROW((void)Denoising{p}.denoise(std::vector<float>{1, 2, 3, 4}, {0, 1, 2, 3}, flatBackground(1), 1,
                                             source.get_token()),
-                 waveforms::CancellationError);
+                 platform::CancellationError);
     EXPECT_THROW((void)Denoising{p}.denoise(std::vector<std::uint16_t>{1, 2}, {0, 1}, nullptr, 1, source.get_token()),
-                 waveforms::CancellationError);
+                 platform::CancellationError);
 }
