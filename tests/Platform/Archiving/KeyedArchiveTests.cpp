@@ -451,8 +451,8 @@ TEST_F(KeyedArchive, URLsWithTextAndBase) {
         EXPECT_EQ(*read.url(), url);
     }
     EXPECT_EQ(relative.filePath(), std::nullopt);
-    EXPECT_EQ(platform::ArchivedURL{"https://example.org/a", nullptr}.filePath(), std::nullopt);
-    EXPECT_EQ(platform::ArchivedURL{"file:///a%2", nullptr}.filePath(), std::nullopt);
+    EXPECT_EQ((platform::ArchivedURL{"https://example.org/a", nullptr}.filePath()), std::nullopt);
+    EXPECT_EQ((platform::ArchivedURL{"file:///a%2", nullptr}.filePath()), std::nullopt);
 }
 
 TEST_F(KeyedArchive, URLsWithoutTextOrWithAForeignBaseAreCorrupt) {
