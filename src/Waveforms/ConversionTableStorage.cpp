@@ -21,6 +21,31 @@ const primitives::SerialQueue& conversionTableQueue() {
     return queue;
 }
 
+std::shared_ptr<ConversionTable> storedTable(const platform::Data& bytes) {
+    std::call_once(conversionTableClassRegistration(), registerConversionTableClasses);
+    std::shared_ptr<ConversionTable> stored;
+    try {
+        auto allowed = platform::KeyedUnarchiver::classNames<ConversionTable>();
+        allowed.push_back("NSData");
+        const auto root =
+            platform::KeyedUnarchiver::unarchivedObject(bytes, std::set<std::string>(allowed.begin(), allowed.end()));
+        if (root.isNil()) return nullptr;
+        if (const auto* data = root.data())
+            return std::make_shared<ConversionTable>(platform::PropertyListDecoder().decode<ConversionTable>(*data));
+        stored = root.objectAs<ConversionTable>();
+    } catch (const std::exception&) {
+        throw ConversionTableError::unarchivingFailed();
+    }
+    // Any other root object is a damaged or foreign file, not a programming error.
+    if (!stored) throw ConversionTableError::unarchivingFailed();
+    return stored;
+}
+
+std::once_flag& conversionTableClassRegistration() {
+    static std::once_flag registration;
+    return registration;
+}
+
 } // namespace detail
 
 namespace {
@@ -62,8 +87,6 @@ void ConversionTable::save() const {
 }
 
 ConversionTable::ConversionTable(const std::string& name) : ConversionTable() {
-    static std::once_flag registration;
-    std::call_once(registration, registerConversionTableClasses);
     const auto folder = directory();
     if (!folder) {
         detail::conversionTableLog().error(missingDirectory);
@@ -75,23 +98,14 @@ ConversionTable::ConversionTable(const std::string& name) : ConversionTable() {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) throw missing();
 
-    std::shared_ptr<ConversionTable> stored;
+    platform::Data bytes;
     try {
-        const platform::Data bytes = platform::readWholeFile(path);
-        auto allowed = platform::KeyedUnarchiver::classNames<ConversionTable>();
-        allowed.push_back("NSData");
-        const auto root =
-            platform::KeyedUnarchiver::unarchivedObject(bytes, std::set<std::string>(allowed.begin(), allowed.end()));
-        if (root.isNil()) return;
-        if (const auto* data = root.data())
-            stored = std::make_shared<ConversionTable>(platform::PropertyListDecoder().decode<ConversionTable>(*data));
-        else
-            stored = root.objectAs<ConversionTable>();
-    } catch (const std::exception&) {
+        bytes = platform::readWholeFile(path);
+    } catch (const platform::FileError&) {
         throw ConversionTableError::unarchivingFailed();
     }
-    // Any other root object is a damaged or foreign file, not a programming error.
-    if (!stored) throw ConversionTableError::unarchivingFailed();
+    const auto stored = detail::storedTable(bytes);
+    if (!stored) return;
     detail::conversionTableQueue().sync([&] {
         name_ = stored->name_;
         author_ = stored->author_;
