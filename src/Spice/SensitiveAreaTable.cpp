@@ -194,13 +194,9 @@ std::optional<std::vector<std::string>> SensitiveAreaTable::list() {
         log().error("Project's sensitive area tables directory does not exist!");
         return std::nullopt;
     }
-    std::vector<std::string> names;
-    std::error_code error;
-    std::filesystem::directory_iterator it(*folder, error), end;
-    for (; !error && it != end; it.increment(error)) names.push_back(it->path().filename().string());
-    if (error) {
+    auto names = platform::directoryEntryNames(*folder);
+    if (!names) {
         log().error("failed to read the content of the sensitive area tables directory");
-        return std::nullopt;
     }
     return names;
 }

@@ -49,7 +49,12 @@ public:
     void setEnd(double value) { _end.setWrappedValue(value); }
     float flatAmplitude() const { return _flatAmplitude.wrappedValue(); }
     void setFlatAmplitude(float value) { _flatAmplitude.setWrappedValue(value); }
+    // Modify in place: a read and a write-back, two passes on the module queue.
+    template <typename F> void modifyUuid(F&& change) { _uuid.modify(std::forward<F>(change)); }
     template <typename F> void modifyName(F&& change) { _name.modify(std::forward<F>(change)); }
+    template <typename F> void modifyStart(F&& change) { _start.modify(std::forward<F>(change)); }
+    template <typename F> void modifyEnd(F&& change) { _end.modify(std::forward<F>(change)); }
+    template <typename F> void modifyFlatAmplitude(F&& change) { _flatAmplitude.modify(std::forward<F>(change)); }
 
     /// Copies every field of `other` into this definition under the class-wide lock queue, so two
     /// copies never interleave field by field; nothing when `other` is this object.

@@ -122,13 +122,9 @@ std::optional<std::vector<std::string>> ConversionTable::tableNames() {
         log.error("Project's conversion tables directory does not exist!");
         return std::nullopt;
     }
-    std::vector<std::string> names;
-    std::error_code error;
-    std::filesystem::directory_iterator it(*folder, error), end;
-    for (; !error && it != end; it.increment(error)) names.push_back(it->path().filename().string());
-    if (error) {
+    auto names = platform::directoryEntryNames(*folder);
+    if (!names) {
         log.error("failed to read the content of the conversion tables directory");
-        return std::nullopt;
     }
     return names;
 }

@@ -45,7 +45,10 @@ TEST(ArtefactDefinition, CopyIsIndependentAndSelfCopyChangesNothing) {
     EXPECT_TRUE(*copy == original);
     EXPECT_EQ(copy->flatAmplitude(), 0.5f);
     copy->setEnd(9.0);
+    copy->modifyName([](std::string& name) { name += "-2"; });
     EXPECT_EQ(original.end(), 2.0);
+    EXPECT_EQ(original.name(), "ring");
+    EXPECT_EQ(copy->name(), "ring-2");
 
     original.copy(original);
     EXPECT_EQ(original.name(), "ring");

@@ -2,7 +2,7 @@
 
 #include "LogCapture.hpp"
 #include "Waveforms/ConversionTable.hpp"
-#include "WaveformsTestSupport.hpp"
+#include "TemporaryFolder.hpp"
 
 using waveforms::ConversionTable;
 
@@ -21,7 +21,7 @@ const std::string header = "author = test bench\nversion = 2\nmodel = M1\nchanne
 } // namespace
 
 TEST(ConversionTableImport, ReadsHeaderBaselinesAndRowsPerRange) {
-    waveformstests::TemporaryFolder folder;
+    testsupport::TemporaryFolder folder;
     const auto file = folder.write(
         "table.txt", header + "range = 2\nbaseline = 12\nbaseline = 14\nbegin_data\n" + dataLines(2) + "0 9.5\nend_data\n");
     ConversionTable table;
@@ -64,7 +64,7 @@ TEST(ConversionTableImport, LineRulesOfTheTextForm) {
         // Data lines outside the block, without a space or with a tab are ignored; "+7" is a DN.
         {"0 1\nbegin_data\n7\t0.5\n+7 0.5\n", "", 0, {1}},
     };
-    waveformstests::TemporaryFolder folder;
+    testsupport::TemporaryFolder folder;
     for (const auto& c : cases) {
         ConversionTable table;
         ASSERT_TRUE(table.importTable(folder.write("t.txt", c.content))) << c.content;
@@ -91,7 +91,7 @@ TEST(ConversionTableImport, BrokenFilesFailWithTheirMessageAndKeepNameAndRows) {
         {"begin_data\nauthor = Y\n", "Could not convert dn: author or v: = Y!"},
         {"begin_data\n7 \xC3\xA9\n", "importTable: a line is not ASCII text!"},
     };
-    waveformstests::TemporaryFolder folder;
+    testsupport::TemporaryFolder folder;
     for (const auto& [content, message] : cases) {
         testsupport::LogCapture log("Instrument", "ConversionTable");
         ConversionTable table("Kept", "", 0, {{1, 2}}, {});
@@ -105,7 +105,7 @@ TEST(ConversionTableImport, BrokenFilesFailWithTheirMessageAndKeepNameAndRows) {
 }
 
 TEST(ConversionTableImport, AssignmentsBeforeAFailureStay) {
-    waveformstests::TemporaryFolder folder;
+    testsupport::TemporaryFolder folder;
     ConversionTable table;
     EXPECT_FALSE(table.importTable(folder.write("t.txt", "author = A\nbaseline = 3\nversion = x\n")));
     EXPECT_EQ(table.author(), "A");

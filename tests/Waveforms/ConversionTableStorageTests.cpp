@@ -6,7 +6,7 @@
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Waveforms/ConversionTable.hpp"
-#include "WaveformsTestSupport.hpp"
+#include "TemporaryFolder.hpp"
 
 using waveforms::ConversionTable;
 using waveforms::ConversionTableError;
@@ -33,7 +33,7 @@ protected:
         return Case::invalidRange;
     }
 
-    waveformstests::TemporaryFolder folder;
+    testsupport::TemporaryFolder folder;
 };
 
 /// An object of the table class archived under an older class name.

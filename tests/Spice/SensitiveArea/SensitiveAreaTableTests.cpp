@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 
 #include "LogCapture.hpp"
+#include "TemporaryFolder.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
 #include "Spice/SensitiveAreaTable.hpp"
@@ -13,22 +12,6 @@
 using spice::SensitiveAreaTable;
 
 namespace {
-
-struct Folder {
-    std::filesystem::path path;
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velo-sensitive-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    std::filesystem::path write(const std::string& name, const std::string& content) const {
-        std::ofstream(path / name, std::ios::binary) << content;
-        return path / name;
-    }
-};
 
 class SensitiveAreaTables : public testing::Test {
 protected:
@@ -51,7 +34,7 @@ protected:
         return table;
     }
 
-    Folder folder;
+    testsupport::TemporaryFolder folder;
     std::vector<platform::UserAlert> alerts;
     platform::AlertPresenter previous;
 };
