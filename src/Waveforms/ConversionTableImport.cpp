@@ -1,4 +1,4 @@
-#include <cerrno>
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
