@@ -11,6 +11,8 @@ packages=(
   # storage and formats
   libsqlite3-dev libsqlitecpp-dev libhdf5-dev zlib1g-dev liblz4-dev liblzma-dev
   libplist-dev nlohmann-json3-dev
+  # the Qt event loop behind the main queue
+  qt6-base-dev
   # colour management
   liblcms2-dev
   # logging and text
@@ -25,6 +27,7 @@ packages=(
   clang-16 libclang-rt-16-dev libfuzzer-16-dev
   # generators of the committed data tables (scripts/)
   python3 python3-mpmath python3-numpy python3-scipy python3-periodictable python3-pymatgen
+  python3-jplephem python3-astropy
 )
 
 missing=()
