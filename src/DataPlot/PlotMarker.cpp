@@ -1,5 +1,6 @@
 #include "DataPlot/PlotMarker.hpp"
 
+#include <cmath>
 #include <numbers>
 
 #include "DataPlot/ColorConversions.hpp"
@@ -121,8 +122,9 @@ std::optional<AxisLabel> PlotMarker::axisLabelAt(double tickLocation) const {
     result.textStyle.color = labelColor();
     result.tickLocation = tickLocation;
     result.offset = 3.0;
-    // A quarter turn as the framework stores it, in single precision.
-    if (rotate) result.rotation = static_cast<double>(static_cast<float>(std::numbers::pi / 2));
+    // A quarter turn in single precision from the single-precision pi rounded toward zero
+    // (3.1415925), as the earlier builds stored it: 1.5707962513.
+    if (rotate) result.rotation = static_cast<double>(std::nextafter(static_cast<float>(std::numbers::pi), 0.0f) / 2);
     return result;
 }
 
