@@ -167,7 +167,7 @@ PlotRange PlotRange::merge(const PlotRange& o) const {
 PlotRange PlotRange::log() const { return {std::log(x0), std::log(x1)}; }
 PlotRange PlotRange::log10() const { return {std::log10(x0), std::log10(x1)}; }
 
-PlotRange::FloatTriple PlotRange::floatValues() const {
+PlotRange::FloatTriple PlotRange::float_() const {
     return {static_cast<float>(x0), static_cast<float>(x1), static_cast<float>(length())};
 }
 

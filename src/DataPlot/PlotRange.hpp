@@ -85,7 +85,7 @@ struct PlotRange {
     struct FloatTriple {
         float x0, x1, length;
     };
-    FloatTriple floatValues() const;
+    FloatTriple float_() const;
 
     /// x0 for 0, x1 for 1; any other index stops the program ("Index out of bounds").
     double value(std::uint64_t index) const;

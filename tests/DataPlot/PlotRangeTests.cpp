@@ -136,7 +136,7 @@ TEST(PlotRange, QueriesAndDerivedRanges) {
     EXPECT_FALSE(PlotRange(0.0, inf).isFinite());
     EXPECT_DOUBLE_EQ(PlotRange(2.0, 3.0).value(1, 2.0), 6);
     EXPECT_NE(PlotRange(nan, 1.0), PlotRange(nan, 1.0));
-    EXPECT_FLOAT_EQ(PlotRange(1.0, 4.0).floatValues().length, 3.0f);
+    EXPECT_FLOAT_EQ(PlotRange(1.0, 4.0).float_().length, 3.0f);
 }
 
 TEST(PlotRangeDeathTest, IndexesOtherThanTheBoundsStop) {
