@@ -8,27 +8,11 @@
 #include <fmt/format.h>
 
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 
 namespace dataplot {
 
 namespace detail {
-
-std::string doubleText(double value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    std::string text = fmt::format("{}", value);
-    if (text.find_first_of(".e") == std::string::npos) text += ".0";
-    return text;
-}
-
-std::string doubleListText(const std::vector<double>& values) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += doubleText(values[i]);
-    }
-    return text + "]";
-}
 
 double scaleAmplitudeForOptimumUnit(const std::vector<double>& values, std::string& unit) {
     if (values.empty()) platform::fatalError("scaleAmplitudeForOptimumUnit needs at least one value");
@@ -53,7 +37,7 @@ double scaleAmplitudeForOptimumUnit(const std::vector<double>& values, std::stri
 namespace {
 
 std::string pairText(double a, double b) {
-    return "(" + detail::doubleText(a) + ", " + detail::doubleText(b) + ")";
+    return "(" + platform::numberText(a) + ", " + platform::numberText(b) + ")";
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }

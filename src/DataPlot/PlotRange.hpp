@@ -111,11 +111,6 @@ struct PlotRange {
 };
 
 namespace detail {
-/// The shortest text that reads back to the same double, integral values with ".0", exponent
-/// form for very small and very large magnitudes ("1e-08"), "inf", "-inf", "nan".
-std::string doubleText(double value);
-/// The list as "[1.0, 2.5]".
-std::string doubleListText(const std::vector<double>& values);
 /// Picks an SI prefix for the largest value of a list (not empty) and gives the factor that
 /// shows values with it.
 double scaleAmplitudeForOptimumUnit(const std::vector<double>& values, std::string& unit);

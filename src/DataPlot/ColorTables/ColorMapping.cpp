@@ -1,6 +1,7 @@
 #include <cmath>
 #include <concepts>
 
+#include "Platform/Foundation/NumberText.hpp"
 #include "DataPlot/ColorTables/PlotColorTable.hpp"
 #include "DataPlot/PlotRange.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -28,7 +29,7 @@ template <std::floating_point T> std::optional<std::int64_t> position(T v, T lo,
 
 std::vector<std::optional<GraphColor>> PlotColorTable::equalBoundsColors(std::size_t count,
                                                                          const std::vector<double>& range) const {
-    logger().error("Invalid range, create empty bitmap instead! (range: {})", detail::doubleListText(range));
+    logger().error("Invalid range, create empty bitmap instead! (range: {})", platform::numberListText(range));
     const std::optional<GraphColor> color = numberOfColors() > 100 ? getGraphColor(100) : std::nullopt;
     return std::vector<std::optional<GraphColor>>(count, color);
 }
