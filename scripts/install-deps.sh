@@ -19,6 +19,7 @@ packages=(
   libeigen3-dev liblapack-dev libblas-dev
   # network, digests, identifiers
   libcurl4-openssl-dev libssl-dev uuid-dev
+  qt6-base-dev qtkeychain-qt6-dev
   # libFuzzer targets of the decoders (-DVELO_FUZZ=ON, fuzz/); clang 14 lacks std::source_location
   clang-16 libclang-rt-16-dev libfuzzer-16-dev
   # generators of the committed data tables (scripts/)
