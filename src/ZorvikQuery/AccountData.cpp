@@ -41,13 +41,13 @@ void AccountData::encode(platform::Encoder& encoder) const {
     container.encode("port", port());
 }
 
-std::shared_ptr<AccountData> AccountData::decode(platform::Decoder& decoder) {
+AccountData AccountData::decode(platform::Decoder& decoder) {
     auto container = decoder.container();
     const auto id = container.decode<platform::UUID>("id");
     auto user = container.decode<std::string>("user");
     auto host = container.decode<std::string>("host");
     const auto port = container.decodeIfPresent<std::int64_t>("port").value_or(8080);
-    return std::make_shared<AccountData>(id, std::move(user), std::move(host), port);
+    return AccountData(id, std::move(user), std::move(host), port);
 }
 
 AccessToken AccessToken::fromData(const platform::Data& data) {

@@ -55,6 +55,8 @@ public:
     AccountData(platform::UUID id, std::string user, std::string host, std::int64_t port);
     AccountData(const AccountData&) = delete;
     AccountData& operator=(const AccountData&) = delete;
+    /// Takes the fields, not the subscribers (a decoded account is moved into its shared_ptr).
+    AccountData(AccountData&& other) : AccountData(other.id_, other.user(), other.host(), other.port()) {}
 
     const platform::UUID& id() const noexcept { return id_; }
     std::string host() const { return host_.value(); }
@@ -76,9 +78,10 @@ public:
     /// Equal when `id`, `user` and `host` are equal (the port is not compared).
     friend bool operator==(const AccountData& a, const AccountData& b);
 
-    /// {"id", "user", "host", "port"}; a missing or null "port" reads as 8080.
+    /// {"id", "user", "host", "port"}; a missing or null "port" reads as 8080. Accounts are
+    /// read as std::shared_ptr<AccountData>.
     void encode(platform::Encoder& encoder) const;
-    static std::shared_ptr<AccountData> decode(platform::Decoder& decoder);
+    static AccountData decode(platform::Decoder& decoder);
 
 private:
     platform::UUID id_;
@@ -115,12 +118,3 @@ public:
 };
 
 } // namespace zorvikquery
-
-template <> struct platform::Codable<std::shared_ptr<zorvikquery::AccountData>> {
-    static void encode(Encoder& encoder, const std::shared_ptr<zorvikquery::AccountData>& account) {
-        account->encode(encoder);
-    }
-    static std::shared_ptr<zorvikquery::AccountData> decode(Decoder& decoder) {
-        return zorvikquery::AccountData::decode(decoder);
-    }
-};
