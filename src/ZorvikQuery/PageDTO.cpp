@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ZorvikModels/RecordCoding.hpp"
+
 namespace zorvikquery {
 
 std::optional<std::int64_t> PageMetadata::numberOfPages() const {
@@ -13,38 +15,29 @@ std::optional<std::int64_t> PageMetadata::numberOfPages() const {
     return static_cast<std::int64_t>(pages);
 }
 
-void PageMetadata::encode(platform::Encoder& encoder) const {
-    auto container = encoder.container();
-    container.encode("page", page);
-    container.encode("per", per);
-    container.encode("total", total);
-}
+namespace {
+constexpr auto pageFields = std::make_tuple(zorvikmodels::detail::field("page", &PageMetadata::page),
+                                            zorvikmodels::detail::field("per", &PageMetadata::per),
+                                            zorvikmodels::detail::field("total", &PageMetadata::total));
+constexpr auto registrationFields =
+    std::make_tuple(zorvikmodels::detail::field("validUntil", &RegistrationTokenDTO::validUntil),
+                    zorvikmodels::detail::field("permissions", &RegistrationTokenDTO::permissions),
+                    zorvikmodels::detail::field("superuser", &RegistrationTokenDTO::superuser),
+                    zorvikmodels::detail::field("token", &RegistrationTokenDTO::token));
+} // namespace
+
+void PageMetadata::encode(platform::Encoder& encoder) const { zorvikmodels::detail::encodeRecord(encoder, *this, pageFields); }
 
 PageMetadata PageMetadata::decode(platform::Decoder& decoder) {
-    auto container = decoder.container();
-    PageMetadata metadata;
-    metadata.page = container.decode<std::int64_t>("page");
-    metadata.per = container.decode<std::int64_t>("per");
-    metadata.total = container.decode<std::int64_t>("total");
-    return metadata;
+    return zorvikmodels::detail::decodeRecord<PageMetadata>(decoder, pageFields);
 }
 
 void RegistrationTokenDTO::encode(platform::Encoder& encoder) const {
-    auto container = encoder.container();
-    container.encode("validUntil", validUntil);
-    container.encode("permissions", permissions);
-    container.encode("superuser", superuser);
-    container.encodeIfPresent("token", token);
+    zorvikmodels::detail::encodeRecord(encoder, *this, registrationFields);
 }
 
 RegistrationTokenDTO RegistrationTokenDTO::decode(platform::Decoder& decoder) {
-    auto container = decoder.container();
-    RegistrationTokenDTO record;
-    record.validUntil = container.decode<platform::Date>("validUntil");
-    record.permissions = container.decode<zorvikmodels::ZorvikPermissions>("permissions");
-    record.superuser = container.decode<bool>("superuser");
-    record.token = container.decodeIfPresent<std::string>("token");
-    return record;
+    return zorvikmodels::detail::decodeRecord<RegistrationTokenDTO>(decoder, registrationFields);
 }
 
 } // namespace zorvikquery

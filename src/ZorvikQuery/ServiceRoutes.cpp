@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ZorvikModels/RecordCoding.hpp"
+
 namespace zorvikquery {
 
 namespace {
@@ -122,15 +124,17 @@ std::string path(ZorvikRoute route) { return joinedPath(pathComponents(route), r
 std::string path(YktRoute route) { return joinedPath(pathComponents(route), rawValue(route)); }
 std::string path(UserRoute route) { return joinedPath(pathComponents(route), rawValue(route)); }
 
+namespace {
+constexpr auto userContentFields = std::make_tuple(zorvikmodels::detail::field("name", &UserContent::name),
+                                                   zorvikmodels::detail::field("password", &UserContent::password));
+} // namespace
+
 void UserContent::encode(platform::Encoder& encoder) const {
-    auto container = encoder.container();
-    container.encode("name", name);
-    container.encode("password", password);
+    zorvikmodels::detail::encodeRecord(encoder, *this, userContentFields);
 }
 
 UserContent UserContent::decode(platform::Decoder& decoder) {
-    auto container = decoder.container();
-    return UserContent{container.decode<std::string>("name"), container.decode<std::string>("password")};
+    return zorvikmodels::detail::decodeRecord<UserContent>(decoder, userContentFields);
 }
 
 } // namespace zorvikquery

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "ZorvikModels/RecordCoding.hpp"
+
 namespace zorvikquery {
 
 namespace {
@@ -140,20 +142,18 @@ std::optional<std::string> ZorvikQueryFilter::jsonString() const {
     return text;
 }
 
+namespace {
+constexpr auto filterFields = std::make_tuple(zorvikmodels::detail::field("relation", &ZorvikQueryFilter::relation),
+                                              zorvikmodels::detail::field("constraints", &ZorvikQueryFilter::constraints),
+                                              zorvikmodels::detail::field("subFilters", &ZorvikQueryFilter::subFilters));
+} // namespace
+
 void ZorvikQueryFilter::encode(platform::Encoder& encoder) const {
-    auto container = encoder.container();
-    container.encode("relation", relation);
-    container.encode("constraints", constraints);
-    container.encode("subFilters", subFilters);
+    zorvikmodels::detail::encodeRecord(encoder, *this, filterFields);
 }
 
 ZorvikQueryFilter ZorvikQueryFilter::decode(platform::Decoder& decoder) {
-    auto container = decoder.container();
-    ZorvikQueryFilter filter;
-    filter.relation = container.decode<ZorvikQueryRelation>("relation");
-    filter.constraints = container.decode<std::vector<ZorvikQueryConstraint>>("constraints");
-    filter.subFilters = container.decode<std::vector<ZorvikQueryFilter>>("subFilters");
-    return filter;
+    return zorvikmodels::detail::decodeRecord<ZorvikQueryFilter>(decoder, filterFields);
 }
 
 } // namespace zorvikquery

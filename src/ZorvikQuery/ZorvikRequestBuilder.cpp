@@ -86,14 +86,19 @@ RequestBuilderCore::RequestBuilderCore(ZorvikQueryDatabase database, std::string
     jsonEncoder_.dateEncodingStrategy = platform::JSONDateStrategy::millisecondsSince1970;
 }
 
+ZorvikQueryError RequestBuilderCore::encodingFailure(const platform::EncodingError& error) const {
+    // The coder's error names the place and the reason; the offending value itself is not kept.
+    const std::string text =
+        fmt::format("invalid value for {}: {}", platform::codingPathText(error.codingPath()), error.debugDescription());
+    log_.error("{}", text);
+    return ZorvikQueryError(K::failedJSONEncoding, text);
+}
+
 void RequestBuilderCore::storeContent(const std::function<std::string(const platform::JSONEncoder&)>& encode) {
     try {
         content_ = platform::dataFromString(encode(jsonEncoder_));
     } catch (const platform::EncodingError& error) {
-        const std::string text =
-            fmt::format("invalid value for {}: {}", platform::codingPathText(error.codingPath()), error.debugDescription());
-        log_.error("{}", text);
-        throw ZorvikQueryError(K::failedJSONEncoding, text);
+        throw encodingFailure(error);
     } catch (const std::exception& error) {
         log_.error("Failed to encode content: {}", error.what());
         throw;
@@ -210,10 +215,7 @@ URLRequest RequestBuilderCore::request(RouteKind kind, const URLMaker& routeURL,
         try {
             json = jsonEncoder_.encode(*filter_);
         } catch (const platform::EncodingError& error) {
-            const std::string text = fmt::format("invalid value for {}: {}", platform::codingPathText(error.codingPath()),
-                                                 error.debugDescription());
-            log_.error("{}", text);
-            throw ZorvikQueryError(K::failedJSONEncoding, text);
+            throw encodingFailure(error);
         } catch (const std::exception& error) {
             log_.error("Failed to build request: {}", error.what());
             throw;

@@ -83,6 +83,7 @@ protected:
     std::optional<platform::Data> content_;
 
 private:
+    ZorvikQueryError encodingFailure(const platform::EncodingError& error) const;
     std::string validURL(const URLMaker& makeURL, const std::optional<QueryItems>& items) const;
     URLRequest get(const URLMaker& routeURL, const std::optional<QueryItems>& items) const;
     URLRequest post(const URLMaker& routeURL, const platform::Data& body) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QueryTestSupport.hpp"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -91,11 +93,10 @@ std::string httpAnswer(const std::string& status, const std::string& body, const
            "\r\nConnection: close\r\n" + extra + "\r\n" + body;
 }
 
-ZorvikQueryDefaults<QueryRoute> loopbackDefaults() { return {QueryRoute::none, "zorvik.example.org", "127.0.0.1", 8080}; }
 
 TEST(LoopbackServer, SignsInOverHTTP) {
     LoopbackServer server(httpAnswer("200 OK", R"({"accessToken":"abc","expiresAt":4102444800000,"issuer":"loop"})"));
-    AccessTokenCache<QueryRoute> cache(loopbackDefaults(), std::make_shared<CurlTransport>());
+    AccessTokenCache<QueryRoute> cache(querytests::loopbackDefaults(), std::make_shared<CurlTransport>());
     const AccountData account(platform::UUID(), "anna", "localhost", server.port());
     const auto token = cache.token(account, "pw");
     EXPECT_EQ(token.token, "abc");
@@ -108,7 +109,7 @@ TEST(LoopbackServer, SignsInOverHTTP) {
 
 TEST(LoopbackServer, ARejectedSignIn) {
     LoopbackServer server(httpAnswer("401 Unauthorized", R"({"error":true,"reason":"Unauthorized"})"));
-    AccessTokenCache<QueryRoute> cache(loopbackDefaults(), std::make_shared<CurlTransport>());
+    AccessTokenCache<QueryRoute> cache(querytests::loopbackDefaults(), std::make_shared<CurlTransport>());
     const AccountData account(platform::UUID(), "anna", "localhost", server.port());
     try {
         cache.token(account, "wrong");
@@ -121,7 +122,7 @@ TEST(LoopbackServer, ARejectedSignIn) {
 TEST(LoopbackServer, PostsABodyAndDoesNotFollowRedirects) {
     LoopbackServer server(httpAnswer("302 Found", "", "Location: http://127.0.0.1:1/elsewhere\r\n"));
     ZorvikRequestBuilder<QueryRoute> builder(ZorvikQueryDatabase::zorvikDB, "localhost", server.port(), "anna",
-                                             loopbackDefaults(), nullptr);
+                                             querytests::loopbackDefaults(), nullptr);
     builder.token("t").content(std::vector<int>{1, 2});
     const auto answer = CurlTransport().send(builder.request(QueryRoute::insertEvents), {});
     EXPECT_EQ(answer.response.statusCode, 302);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QueryTestSupport.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -9,12 +11,12 @@
 namespace {
 
 using namespace zorvikquery;
+using querytests::failureKind;
 using K = ZorvikQueryError::Kind;
 using Builder = ZorvikRequestBuilder<QueryRoute>;
 using T = ZorvikQueryTable;
 using Op = ZorvikQueryOperator;
 
-ZorvikQueryDefaults<QueryRoute> defaults() { return {QueryRoute::none, "zorvik.example.org", "127.0.0.1", 8080}; }
 
 /// Spacecraft clock: seconds since 2021-06-01, plus a fraction of a tick.
 class FakeSpice : public ZorvikQuerySpice {
@@ -30,18 +32,9 @@ private:
 
 Builder builder(ZorvikQueryDatabase database = ZorvikQueryDatabase::zorvikDB, std::string host = "localhost",
                 std::shared_ptr<const ZorvikQuerySpice> spice = std::make_shared<FakeSpice>()) {
-    return Builder(database, std::move(host), 9000, "anna", defaults(), std::move(spice));
+    return Builder(database, std::move(host), 9000, "anna", querytests::loopbackDefaults(), std::move(spice));
 }
 
-K failureKind(const std::function<void()>& build) {
-    try {
-        build();
-    } catch (const ZorvikQueryError& error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "no error";
-    return K::internalError;
-}
 
 const char* const uuidText = "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9";
 platform::UUID sampleUUID() { return *platform::UUID::fromString(uuidText); }
@@ -66,7 +59,10 @@ TEST(TokenRequest, AnEmptyPasswordIsSent) {
 
 TEST(TokenRequest, MissingCredentialsAndServers) {
     testsupport::LogCapture log("ZorvikQuery", "ZorvikRequestBuilder");
-    EXPECT_EQ(failureKind([] { Builder(ZorvikQueryDatabase::zorvikDB, "localhost", 1, std::nullopt, defaults(), nullptr).tokenRequest(); }),
+    EXPECT_EQ(failureKind([] {
+                  Builder(ZorvikQueryDatabase::zorvikDB, "localhost", 1, std::nullopt, querytests::loopbackDefaults(), nullptr)
+                      .tokenRequest();
+              }),
               K::undefinedUser);
     EXPECT_EQ(failureKind([] { builder().tokenRequest(); }), K::undefinedPassword);
     EXPECT_EQ(failureKind([] { builder(ZorvikQueryDatabase::zorvikDB, "bad host").databasePassword("p").tokenRequest(); }),

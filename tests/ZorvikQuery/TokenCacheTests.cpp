@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QueryTestSupport.hpp"
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -11,6 +13,7 @@
 namespace {
 
 using namespace zorvikquery;
+using querytests::failureKind;
 using K = ZorvikQueryError::Kind;
 
 constexpr double nowSeconds = 1700000000.0; // since 1970
@@ -70,21 +73,12 @@ protected:
     std::atomic<double> now{nowSeconds};
     AccountData account{platform::UUID(), "anna", "localhost", 9000};
     AccountData other{platform::UUID(), "ben", "localhost", 9000};
-    AccessTokenCache<QueryRoute> cache{ZorvikQueryDefaults<QueryRoute>{QueryRoute::none, "zorvik.example.org", "127.0.0.1", 8080},
+    AccessTokenCache<QueryRoute> cache{querytests::loopbackDefaults(),
                                        transport, [this] { return platform::Date::fromTimeIntervalSince1970(now.load()); }};
 
     void TearDown() override { transport->open(); }
 };
 
-K failureKind(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ZorvikQueryError& error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "no query error";
-    return K::internalError;
-}
 
 TEST_F(TokenCacheTest, SignsInWithBasicAuthorizationOnce) {
     const auto token = cache.token(account, "pw");
@@ -252,7 +246,7 @@ TEST(TokenCache, DestroyingTheCacheStopsItsRequests) {
     auto transport = std::make_shared<FakeTransport>();
     transport->close();
     auto cache = std::make_unique<AccessTokenCache<QueryRoute>>(
-        ZorvikQueryDefaults<QueryRoute>{QueryRoute::none, "h.example.org", "127.0.0.1", 8080}, transport);
+        querytests::loopbackDefaults(), transport);
     AccountData account(platform::UUID(), "anna", "localhost", 1);
     std::jthread caller([&](std::stop_token stop) {
         try {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QueryTestSupport.hpp"
+
 #include "ZorvikQuery/ZorvikQueryError.hpp"
 #include "ZorvikQuery/ZorvikURLBuilder.hpp"
 
@@ -7,12 +9,11 @@ namespace {
 
 using namespace zorvikquery;
 
-ZorvikQueryDefaults<QueryRoute> defaults() { return {QueryRoute::none, "zorvik.example.org", "127.0.0.1", 8080}; }
 
 using Builder = ZorvikURLBuilder<QueryRoute>;
 
 TEST(QueryDefaults, LocalAndRealServers) {
-    const auto d = defaults();
+    const auto d = querytests::loopbackDefaults();
     EXPECT_TRUE(d.isLocalhost("localhost"));
     EXPECT_TRUE(d.isLocalhost("127.0.0.1"));
     EXPECT_FALSE(d.isLocalhost("LocalHost"));
@@ -29,21 +30,21 @@ TEST(QueryDefaults, LocalAndRealServers) {
 }
 
 TEST(URLBuilder, LocalServerGetsPlainHTTPOnItsPort) {
-    EXPECT_EQ(Builder("localhost", 9000, defaults()).route(QueryRoute::getEvents).url(),
+    EXPECT_EQ(Builder("localhost", 9000, querytests::loopbackDefaults()).route(QueryRoute::getEvents).url(),
               "http://127.0.0.1:9000/api/zorvik/events/getEvents");
 }
 
 TEST(URLBuilder, RealServersGetHTTPSOnTheStandardPort) {
-    EXPECT_EQ(Builder("example.net", 9000, defaults()).route(QueryRoute::getEvents).url(),
+    EXPECT_EQ(Builder("example.net", 9000, querytests::loopbackDefaults()).route(QueryRoute::getEvents).url(),
               "https://example.net/api/zorvik/events/getEvents");
-    EXPECT_EQ(Builder(std::nullopt, std::nullopt, defaults()).route(QueryRoute::getEvents).url(),
+    EXPECT_EQ(Builder(std::nullopt, std::nullopt, querytests::loopbackDefaults()).route(QueryRoute::getEvents).url(),
               "https://zorvik.example.org/api/zorvik/events/getEvents");
-    EXPECT_EQ(Builder("LocalHost", 9000, defaults()).route(QueryRoute::getStatistics).url(),
+    EXPECT_EQ(Builder("LocalHost", 9000, querytests::loopbackDefaults()).route(QueryRoute::getStatistics).url(),
               "https://LocalHost/api/zorvik/getStatistics");
 }
 
 TEST(URLBuilder, QueryItemsInOrderAndEncoded) {
-    Builder builder("localhost", std::nullopt, defaults());
+    Builder builder("localhost", std::nullopt, querytests::loopbackDefaults());
     builder.route(QueryRoute::getEvent).queryItems({});
     EXPECT_EQ(builder.url(), "http://127.0.0.1:8080/api/zorvik/events/getEvent");
     builder.queryItems({{"uuid", "A-1"}, {"flag", std::nullopt}, {"filter", R"({"a":"b c&d=é/?#+"})"}});
@@ -52,9 +53,9 @@ TEST(URLBuilder, QueryItemsInOrderAndEncoded) {
 }
 
 TEST(URLBuilder, RoutesTheDatabaseDoesNotOfferThrow) {
-    EXPECT_THROW(Builder("localhost", 1, defaults()).route(QueryRoute::getCounters).url(), ZorvikQueryError);
+    EXPECT_THROW(Builder("localhost", 1, querytests::loopbackDefaults()).route(QueryRoute::getCounters).url(), ZorvikQueryError);
     for (auto database : {ZorvikQueryDatabase::zorvikDB, ZorvikQueryDatabase::yktDB}) {
-        Builder builder("localhost", 1, defaults());
+        Builder builder("localhost", 1, querytests::loopbackDefaults());
         builder.database(database);
         EXPECT_THROW(builder.url(), ZorvikQueryError);
         EXPECT_EQ(builder.tokenRoute().url(), "http://127.0.0.1:1/api/user/token");
@@ -64,9 +65,9 @@ TEST(URLBuilder, RoutesTheDatabaseDoesNotOfferThrow) {
 TEST(URLBuilder, HostsThatWouldChangeTheURLFormNone) {
     for (const char* host : {"", "evil.example/x", "user@example.org", "example.org:444", "a b", "example.org?q",
                              "example.org#f", "[::1"})
-        EXPECT_EQ(Builder(host, 1, defaults()).route(QueryRoute::getEvents).url(), std::nullopt) << host;
-    EXPECT_EQ(Builder("[::1]", 1, defaults()).route(QueryRoute::getEvents).url(), "https://[::1]/api/zorvik/events/getEvents");
-    EXPECT_EQ(Builder("localhost", 70000, defaults()).route(QueryRoute::getEvents).url(), std::nullopt);
+        EXPECT_EQ(Builder(host, 1, querytests::loopbackDefaults()).route(QueryRoute::getEvents).url(), std::nullopt) << host;
+    EXPECT_EQ(Builder("[::1]", 1, querytests::loopbackDefaults()).route(QueryRoute::getEvents).url(), "https://[::1]/api/zorvik/events/getEvents");
+    EXPECT_EQ(Builder("localhost", 70000, querytests::loopbackDefaults()).route(QueryRoute::getEvents).url(), std::nullopt);
 }
 
 } // namespace
