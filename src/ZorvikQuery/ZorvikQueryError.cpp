@@ -16,8 +16,8 @@ using K = ZorvikQueryError::Kind;
 struct KindEntry {
     K value;
     std::string_view name;
-    std::string_view title; // empty: no title
-    std::string_view description; // the prefix of the payload text for the cases with one
+    std::string_view title;       // empty: no title
+    std::string_view description; // for the cases with a payload: the prefix of the payload text
 };
 
 constexpr std::array<KindEntry, 43> kindTable{{
@@ -67,7 +67,8 @@ constexpr std::array<KindEntry, 43> kindTable{{
     {K::userCancelled, "userCancelled", "The operation was cancelled", "The operation was cancelled"},
 }};
 
-constexpr auto kindCases = platform::enumerationCases(kindTable, &KindEntry::name);
+// The enumeration's text is its description.
+constexpr auto kindCases = platform::enumerationCases(kindTable, &KindEntry::description);
 
 const KindEntry& entry(K kind) { return kindTable[static_cast<std::size_t>(kind)]; }
 
@@ -106,7 +107,7 @@ std::string decodingFailureText(const platform::DecodingError& error, std::strin
 ZorvikQueryError::ZorvikQueryError(Kind kind, std::string text, std::optional<platform::UUID> instrument)
     : kind_(kind), text_(hasPayload(kind) ? std::move(text) : std::string()),
       instrument_(kind == Kind::undefinedInstrument ? instrument : std::nullopt) {
-    setDescription(std::string(entry(kind).description) + text_);
+    setDescription(std::string(platform::description(kind)) + text_);
 }
 
 ZorvikQueryError::AlertContent ZorvikQueryError::alertContent() const {

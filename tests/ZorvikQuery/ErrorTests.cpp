@@ -140,6 +140,8 @@ TEST(ZorvikQueryError, OtherErrorsAreOfTheWrongType) {
     const auto error = ZorvikQueryError::from(std::runtime_error("disk full"));
     EXPECT_EQ(error.kind(), K::somethingWentWrong);
     EXPECT_EQ(error.text(), "Wrong error type: disk full");
+    EXPECT_EQ(ZorvikQueryError::from(std::make_exception_ptr(42)).text(), "Wrong error type: unknown error");
+    EXPECT_EQ(ZorvikQueryError::from(std::make_exception_ptr(ZorvikQueryError(K::notFound))).kind(), K::notFound);
 }
 
 } // namespace

@@ -20,19 +20,22 @@ using platform::allCases;
 using platform::enumFromText;
 
 TEST(ServiceRoutes, PathsOfTheThreeFamilies) {
-    EXPECT_EQ(path(ZorvikRoute::getDataSet), "/api/zorvik/datasets/getDataSet");
-    EXPECT_EQ(path(ZorvikRoute::getLineTypes), "/api/zorvik/lineTypes/getLineTypes");
-    EXPECT_EQ(path(ZorvikRoute::deleteCompositionType), "/api/zorvik/compositionTypes/deleteCompositionType");
-    EXPECT_EQ(path(ZorvikRoute::getEvents), "/api/zorvik/events/getEvents");
-    EXPECT_EQ(path(ZorvikRoute::getNumberOfStatusMatches), "/api/zorvik/statuses/getNumberOfStatusMatches");
-    EXPECT_EQ(path(ZorvikRoute::deletePacket), "/api/zorvik/packets/deletePacket");
-    EXPECT_EQ(path(ZorvikRoute::updateProcessing), "/api/zorvik/updateProcessing");
-    EXPECT_EQ(path(ZorvikRoute::getStatistics), "/api/zorvik/getStatistics");
-    EXPECT_EQ(path(YktRoute::getSpectra), "/api/ykt/spectra");
-    EXPECT_EQ(path(YktRoute::getNumEvents), "/api/ykt/numEvents");
-    EXPECT_EQ(path(YktRoute::getEvents), "/api/ykt/getEvents");
-    EXPECT_EQ(path(UserRoute::token), "/api/user/token");
-    EXPECT_EQ(path(UserRoute::permissions), "/api/user/permissions");
+    const std::pair<std::string, std::string> paths[] = {
+        {path(ZorvikRoute::getDataSet), "/api/zorvik/datasets/getDataSet"},
+        {path(ZorvikRoute::getLineTypes), "/api/zorvik/lineTypes/getLineTypes"},
+        {path(ZorvikRoute::deleteCompositionType), "/api/zorvik/compositionTypes/deleteCompositionType"},
+        {path(ZorvikRoute::getEvents), "/api/zorvik/events/getEvents"},
+        {path(ZorvikRoute::getNumberOfStatusMatches), "/api/zorvik/statuses/getNumberOfStatusMatches"},
+        {path(ZorvikRoute::deletePacket), "/api/zorvik/packets/deletePacket"},
+        {path(ZorvikRoute::updateProcessing), "/api/zorvik/updateProcessing"},
+        {path(ZorvikRoute::getStatistics), "/api/zorvik/getStatistics"},
+        {path(YktRoute::getSpectra), "/api/ykt/spectra"},
+        {path(YktRoute::getNumEvents), "/api/ykt/numEvents"},
+        {path(YktRoute::getEvents), "/api/ykt/getEvents"},
+        {path(UserRoute::token), "/api/user/token"},
+        {path(UserRoute::permissions), "/api/user/permissions"},
+    };
+    for (const auto& [actual, expected] : paths) EXPECT_EQ(actual, expected);
 }
 
 TEST(ServiceRoutes, EveryPathHasItsWordsAndEndsInTheRawValue) {
