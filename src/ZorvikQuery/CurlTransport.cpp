@@ -61,6 +61,22 @@ std::int64_t urlErrorCode(CURLcode code) {
     }
 }
 
+/// Whether the URL names this machine (localhost, 127.0.0.0/8, ::1).
+bool isLoopbackURL(const std::string& url) {
+    CURLU* parts = curl_url();
+    if (!parts) return false;
+    bool loopback = false;
+    char* host = nullptr;
+    if (curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        const std::string_view name(host);
+        loopback = name == "localhost" || name.starts_with("127.") || name == "[::1]";
+        curl_free(host);
+    }
+    curl_url_cleanup(parts);
+    return loopback;
+}
+
 bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 struct EasyDeleter {
@@ -106,6 +122,8 @@ HTTPAnswer CurlTransport::send(const URLRequest& request, std::stop_token stop) 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    // A server on this machine is reached directly, never through a proxy of the environment.
+    if (isLoopbackURL(request.url)) curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);

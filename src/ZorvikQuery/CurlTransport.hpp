@@ -2,7 +2,8 @@
 
 // The HTTP transport over libcurl: HTTP and HTTPS only, TLS peer and host verification on,
 // redirects never followed (a redirect is answered to the caller as it is), no verbose output,
-// time-outs from the request, answers bounded in size, transfers ended by a stop request.
+// no proxy for servers on this machine, time-outs from the request, answers bounded in size,
+// transfers ended by a stop request.
 
 #include <cstddef>
 

@@ -60,6 +60,7 @@ private:
                 const auto n = ::recv(connection, buffer, sizeof buffer, 0);
                 if (n <= 0) break;
                 request.append(buffer, static_cast<std::size_t>(n));
+                if (request[0] < 'A' || request[0] > 'Z') break; // no HTTP (a TLS handshake): answer at once
                 const auto headerEnd = request.find("\r\n\r\n");
                 if (headerEnd == std::string::npos) continue;
                 if (expected == std::string::npos) {
@@ -149,6 +150,52 @@ TEST(LoopbackServer, AClosedPortCannotConnect) {
         EXPECT_EQ(error.code(), URLError::cannotConnectToHost);
         EXPECT_EQ(ZorvikQueryError::from(error).kind(), ZorvikQueryError::Kind::couldNotConnectToHost);
     }
+}
+
+TEST(LoopbackServer, IsReachedWithoutTheEnvironmentsProxy) {
+    LoopbackServer server(httpAnswer("200 OK", "{}"));
+    const char* saved = std::getenv("http_proxy");
+    const std::string restore = saved ? saved : "";
+    setenv("http_proxy", "http://127.0.0.2:9", 1); // nothing listens there
+    URLRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+    EXPECT_EQ(CurlTransport().send(request, {}).response.statusCode, 200);
+    if (saved) setenv("http_proxy", restore.c_str(), 1); else unsetenv("http_proxy");
+}
+
+TEST(LoopbackServer, TLSStaysOnAgainstAPlainServer) {
+    LoopbackServer server(httpAnswer("200 OK", "{}"));
+    URLRequest request;
+    request.url = "https://127.0.0.1:" + std::to_string(server.port()) + "/api/user/token";
+    request.timeoutInterval = 10;
+    try {
+        CurlTransport().send(request, {});
+        FAIL() << "answered";
+    } catch (const URLError& error) {
+        EXPECT_EQ(error.code(), URLError::secureConnectionFailed);
+    }
+}
+
+TEST(LoopbackServer, ASilentServerTimesOut) {
+    // A listening socket that never accepts: the connection is made, no answer ever comes.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    URLRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    request.timeoutInterval = 0.2;
+    try {
+        CurlTransport().send(request, {});
+        ADD_FAILURE() << "answered";
+    } catch (const URLError& error) {
+        EXPECT_EQ(error.code(), URLError::timedOut);
+    }
+    ::close(listener);
 }
 
 TEST(CurlTransport, RefusesWhatItMustNotSend) {
