@@ -3,10 +3,29 @@
 
 set(VELO_WARNINGS -Wall -Wextra -Wpedantic)
 
+# Every call below records what it declares; velo_write_declared_dependencies() writes the
+# record for the include check (scripts/check_module_dependencies.py). A module's DEPS are the
+# only place its dependencies are named.
+define_property(GLOBAL PROPERTY VELO_DECLARED_DEPENDENCIES
+  BRIEF_DOCS "Declared dependencies of modules, tests and benchmarks"
+  FULL_DOCS "Lines \"<kind> <Module> <deps...>\" for the include check.")
+
+function(velo_declare kind name)
+  list(JOIN ARGN " " deps)
+  set_property(GLOBAL APPEND_STRING PROPERTY VELO_DECLARED_DEPENDENCIES "${kind} ${name} ${deps}\n")
+endfunction()
+
+function(velo_write_declared_dependencies file)
+  get_property(lines GLOBAL PROPERTY VELO_DECLARED_DEPENDENCIES)
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${lines}")
+endfunction()
+
 # velo_module(<Name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 # Builds src/<Name>/*.cpp into a static library <Name>, include root src/.
 function(velo_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  velo_declare(module ${name} ${ARG_DEPS})
+  velo_declare(module-private ${name} ${ARG_PRIVATE_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
   if(sources)
@@ -14,8 +33,6 @@ function(velo_module name)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_compile_options(${name} PRIVATE ${VELO_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-    target_compile_definitions(${name} PRIVATE
-      VELO_RESOURCES_DIR="${VELO_RESOURCES_DIR}")
   else()
     # Header-only so far.
     add_library(${name} INTERFACE)
@@ -24,10 +41,21 @@ function(velo_module name)
   endif()
 endfunction()
 
+# The main() shared by every test executable (tests/TestMain.cpp) and by every benchmark
+# (bench/BenchMain.cpp): both call initialization::initialize() first.
+function(velo_runner_main target source)
+  if(NOT TARGET ${target})
+    add_library(${target} STATIC "${source}")
+    target_compile_options(${target} PRIVATE ${VELO_WARNINGS})
+    target_link_libraries(${target} PUBLIC Initialization ${ARGN})
+  endif()
+endfunction()
+
 # velo_module_tests(<Name> [DEPS <targets>...])
 # Builds tests/<Name>/*.cpp into <Name>Tests and registers every test with CTest.
 function(velo_module_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  velo_declare(tests ${name} ${ARG_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -36,10 +64,9 @@ function(velo_module_tests name)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${VELO_WARNINGS})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(${target} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE
-    VELO_FIXTURES_DIR="${VELO_FIXTURES_DIR}"
-    VELO_RESOURCES_DIR="${VELO_RESOURCES_DIR}")
+  velo_runner_main(VeloTestMain "${PROJECT_SOURCE_DIR}/tests/TestMain.cpp" GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gmock VeloTestMain)
+  target_compile_definitions(${target} PRIVATE VELO_FIXTURES_DIR="${VELO_FIXTURES_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
@@ -48,6 +75,7 @@ endfunction()
 # Builds bench/<Name>/*.cpp into <Name>Bench (Google Benchmark; never run by the tests).
 function(velo_module_bench name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  velo_declare(bench ${name} ${ARG_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -55,6 +83,6 @@ function(velo_module_bench name)
   set(target ${name}Bench)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${VELO_WARNINGS})
-  target_link_libraries(${target} PRIVATE ${name} ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(${target} PRIVATE VELO_RESOURCES_DIR="${VELO_RESOURCES_DIR}")
+  velo_runner_main(VeloBenchMain "${PROJECT_SOURCE_DIR}/bench/BenchMain.cpp" benchmark::benchmark)
+  target_link_libraries(${target} PRIVATE ${name} ${ARG_DEPS} benchmark::benchmark VeloBenchMain)
 endfunction()

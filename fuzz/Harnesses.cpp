@@ -13,6 +13,8 @@
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Compression/Compression.hpp"
 #include "Support/LecroyImport.hpp"

@@ -11,19 +11,24 @@ packages=(
   # storage and formats
   libsqlite3-dev libsqlitecpp-dev libhdf5-dev zlib1g-dev liblz4-dev liblzma-dev
   libplist-dev nlohmann-json3-dev
+  # the Qt event loop behind the main queue
+  qt6-base-dev
   # colour management
   liblcms2-dev
   # logging and text
   libfmt-dev libspdlog-dev
   # numerics
-  libeigen3-dev liblapack-dev libblas-dev
+  libeigen3-dev liblapack-dev libblas-dev libfftw3-dev
+  # reference implementations the benchmarks compare against
+  libcminpack-dev
   # network, digests, identifiers
   libcurl4-openssl-dev libssl-dev uuid-dev
-  qt6-base-dev qtkeychain-qt6-dev
+  qtkeychain-qt6-dev
   # libFuzzer targets of the decoders (-DVELO_FUZZ=ON, fuzz/); clang 14 lacks std::source_location
   clang-16 libclang-rt-16-dev libfuzzer-16-dev
   # generators of the committed data tables (scripts/)
   python3 python3-mpmath python3-numpy python3-scipy python3-periodictable python3-pymatgen
+  python3-jplephem python3-astropy
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -11,35 +12,62 @@ namespace {
 
 void loadTable() {
     static const bool loaded = [] {
-        Element::load(std::filesystem::path(VELO_RESOURCES_DIR) / "Elements.plist");
+        Element::load(std::filesystem::path()); // the installed or built "Elements.plist"
         return true;
     }();
     (void)loaded;
 }
 
-// args: 0 water cluster (H₂O)₂₀H⁺, 1 fullerene C₆₀; minimum abundance 10^-range(1) (0 for range 0)
-const char* markup(std::int64_t which) { return which == 0 ? "(H!L2!NO)!L20!NH" : "C!L60!N"; }
+struct Case {
+    const char* markup;
+    double isoSpecMicroseconds; // IsoSpec, threshold mode, same configurations, this machine class
+};
 
+// arg 0: (H₂O)₂₀H⁺, 1: C₆₀, 2: C₁₀₀H₂₀₂, 3: C₂₅₄H₃₇₇N₆₅O₇₅S₆ (insulin)
+constexpr std::array<Case, 4> cases{{
+    {"(H!L2!NO)!L20!NH", 3.0},
+    {"C!L60!N", 1.5},
+    {"C!L100!NH!L202!N", 2.9},
+    {"C!L254!NH!L377!NN!L65!NO!L75!NS!L6!N", 91.0},
+}};
+
+// minimum abundance 10^-range(1) (0 for range 0)
 double minimum(std::int64_t exponent) { return exponent == 0 ? 0.0 : std::pow(10.0, -static_cast<double>(exponent)); }
 
-void isotopologuePattern(benchmark::State& state) {
+template <bool concurrently>
+void isotopologues(benchmark::State& state) {
     loadTable();
-    const Isotopologue isotopologue(Molecule::fromDescriptiveString(markup(state.range(0)), 0.0));
+    const auto& which = cases[static_cast<std::size_t>(state.range(0))];
+    const Isotopologue isotopologue(Molecule::fromDescriptiveString(which.markup, 0.0));
     const double min = minimum(state.range(1));
     std::size_t count = 0;
     for (auto _ : state) {
-        const auto molecules = isotopologue.getMolecules(false, min, false);
+        const auto molecules = concurrently ? isotopologue.getMoleculesConcurrently(false, min, false)
+                                            : isotopologue.getMolecules(false, min, false);
         count = molecules->size();
         benchmark::DoNotOptimize(molecules);
     }
+    state.SetLabel(which.markup);
     state.counters["isotopologues"] = static_cast<double>(count);
+    // IsoSpec's time for the 10^-6 cases, beside ours (microseconds)
+    if (state.range(1) == 6) state.counters["IsoSpec_us"] = which.isoSpecMicroseconds;
 }
 
-void isotopologuePatternConcurrently(benchmark::State& state) {
+void isotopologuePattern(benchmark::State& state) { isotopologues<false>(state); }
+void isotopologuePatternConcurrently(benchmark::State& state) { isotopologues<true>(state); }
+
+// Copying the returned list of a reference molecule at 10^-6: what its molecule objects alone
+// cost (atom lists, shared atoms, freeing), the floor under isotopologuePattern.
+void isotopologueListCopy(benchmark::State& state) {
     loadTable();
-    const Isotopologue isotopologue(Molecule::fromDescriptiveString(markup(state.range(0)), 0.0));
-    const double min = minimum(state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(isotopologue.getMoleculesConcurrently(false, min, false));
+    const auto& which = cases[static_cast<std::size_t>(state.range(0))];
+    const auto molecules = *Isotopologue(Molecule::fromDescriptiveString(which.markup, 0.0)).getMolecules(false, 1e-6,
+                                                                                                         false);
+    for (auto _ : state) {
+        auto copy = molecules;
+        benchmark::DoNotOptimize(copy);
+    }
+    state.SetLabel(which.markup);
 }
 
 void moleculeAbundance(benchmark::State& state) {
@@ -52,6 +80,10 @@ void moleculeAbundance(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(isotopologuePattern)->ArgsProduct({{0, 1}, {0, 6}})->Unit(benchmark::kMillisecond);
-BENCHMARK(isotopologuePatternConcurrently)->ArgsProduct({{0, 1}, {0, 6}})->Unit(benchmark::kMillisecond);
+// The four reference molecules at 10^-6, and the two small ones down to no minimum at all.
+BENCHMARK(isotopologuePattern)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(isotopologuePatternConcurrently)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(isotopologueListCopy)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(moleculeAbundance)->Unit(benchmark::kMicrosecond);

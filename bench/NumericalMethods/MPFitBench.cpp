@@ -1,7 +1,16 @@
+// The Gaussian fit on its own, and beside cminpack's lmdif on the same model, data, start values,
+// tolerances and derivative steps: BM_GaussFitOurs/... and BM_GaussFitCminpack/... with the same
+// arguments do the same work. The label of ours gives ours/cminpack from a side-by-side timing in
+// the same run, the model calls of both and the largest difference of the fitted parameters.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
-#include <benchmark/benchmark.h>
+#include <cminpack.h>
+#include <fmt/format.h>
 
 #include "NumericalMethods/Fitting/GaussFit.hpp"
 
@@ -9,10 +18,11 @@ using namespace numericalmethods;
 
 namespace {
 
-// A Gaussian peak on a sloped background, 10⁴ samples with a deterministic pseudo-noise.
+// A Gaussian peak on a sloped background with a deterministic pseudo-noise, and start values for
+// the model with `parameters` parameters (5: with the sloped background).
 struct PeakData {
-    std::vector<double> x, y, dy;
-    explicit PeakData(std::size_t n) {
+    std::vector<double> x, y, dy, start;
+    explicit PeakData(std::size_t n, std::size_t parameters = 5) {
         for (std::size_t i = 0; i < n; ++i) {
             const double t = 20.0 * static_cast<double>(i) / static_cast<double>(n);
             x.push_back(t);
@@ -20,19 +30,125 @@ struct PeakData {
                         0.05 * std::sin(7.3 * static_cast<double>(i) + 1.1));
             dy.push_back(0.05);
         }
+        start = {5.0, 9.0, 1.0, 0.3, 0.0};
+        start.resize(parameters);
     }
 };
 
 void BM_GaussFit(benchmark::State& state) {
     const PeakData data(static_cast<std::size_t>(state.range(0)));
-    const std::vector<double> start{5.0, 9.0, 1.0, 0.3, 0.0};
     for (auto _ : state) {
-        auto result = gaussFit(data.x, data.y, data.dy, start, false);
+        auto result = gaussFit(data.x, data.y, data.dy, data.start, false);
         benchmark::DoNotOptimize(result.p.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+BENCHMARK(BM_GaussFit)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The model and residuals of the fit, computed as the fitter computes them.
+struct Problem {
+    const PeakData* data;
+    int calls = 0;
+};
+
+int residuals(void* p, int m, int n, const double* a, double* fvec, int) {
+    auto& problem = *static_cast<Problem*>(p);
+    const PeakData& d = *problem.data;
+    ++problem.calls;
+    for (int i = 0; i < m; ++i) {
+        const double x = d.x[static_cast<std::size_t>(i)];
+        const double z = (x - a[1]) / a[2];
+        const double g = a[0] * std::exp(-0.5 * z * z);
+        const double model = n == 5 ? a[4] * x + (a[3] + g) : g;
+        fvec[i] = (d.y[static_cast<std::size_t>(i)] - model) * (1.0 / std::fabs(d.dy[static_cast<std::size_t>(i)]));
+    }
+    return 0;
+}
+
+struct Cminpack {
+    explicit Cminpack(const PeakData& data)
+        : problem{&data}, m(static_cast<int>(data.x.size())), n(static_cast<int>(data.start.size())),
+          a(data.start), fvec(data.x.size()), diag(a.size()), fjac(data.x.size() * a.size()), ipvt(a.size()),
+          qtf(a.size()), wa1(a.size()), wa2(a.size()), wa3(a.size()), wa4(data.x.size()) {}
+
+    // The fit from the start values; MPFit's defaults: tolerances 1e-10, factor 100, the derivative
+    // step √ε relative to the parameter.
+    void fit() {
+        std::copy(problem.data->start.begin(), problem.data->start.end(), a.begin());
+        problem.calls = 0;
+        int nfev = 0;
+        info = lmdif(residuals, &problem, m, n, a.data(), fvec.data(), 1e-10, 1e-10, 1e-10, 100000, 0.0, diag.data(),
+                     1, 100.0, 0, &nfev, fjac.data(), m, ipvt.data(), qtf.data(), wa1.data(), wa2.data(), wa3.data(),
+                     wa4.data());
+    }
+
+    Problem problem;
+    int m, n;
+    std::vector<double> a, fvec, diag, fjac;
+    std::vector<int> ipvt;
+    std::vector<double> qtf, wa1, wa2, wa3, wa4;
+    int info = 0;
+};
+
+MPFitResult oursFit(const PeakData& data) { return gaussFit(data.x, data.y, data.dy, data.start, false); }
+
+PeakData dataOf(const benchmark::State& state) {
+    return PeakData(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+}
+
+void BM_GaussFitOurs(benchmark::State& state) {
+    const PeakData data = dataOf(state);
+    Cminpack anchor(data);
+
+    // The same work: model calls of our fit, counted through the fitter with the same settings.
+    int ourCalls = 0;
+    const MPFitResult counted = detail::fitWithDefaultSettings(
+        [&](const std::vector<double>& x, const std::vector<double>& p, const std::optional<std::vector<double>>& e) {
+            ++ourCalls;
+            return gauss(x, p, e);
+        },
+        data.x, data.y, data.dy, data.start, false);
+    anchor.fit();
+    double difference = 0;
+    for (std::size_t k = 0; k < counted.p.size(); ++k)
+        difference = std::max(difference, std::fabs(counted.p[k] - anchor.a[k]) / std::max(1.0, std::fabs(anchor.a[k])));
+
+    using Clock = std::chrono::steady_clock;
+    const int repeats = data.x.size() > 1000 ? 5 : 500;
+    double bestOurs = 1e30, bestAnchor = 1e30;
+    for (int r = 0; r < 7; ++r) {
+        auto t = Clock::now();
+        for (int i = 0; i < repeats; ++i)
+            benchmark::DoNotOptimize(oursFit(data).p.data());
+        bestOurs = std::min(bestOurs, std::chrono::duration<double>(Clock::now() - t).count());
+        t = Clock::now();
+        for (int i = 0; i < repeats; ++i) {
+            anchor.fit();
+            benchmark::DoNotOptimize(anchor.a.data());
+        }
+        bestAnchor = std::min(bestAnchor, std::chrono::duration<double>(Clock::now() - t).count());
+    }
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize(oursFit(data).p.data());
+    state.SetLabel(fmt::format("ours/cminpack {:.2f}, model calls {} / {}, parameters differ by {:.1e}",
+                               bestOurs / bestAnchor, ourCalls, anchor.problem.calls, difference));
+}
+
+void BM_GaussFitCminpack(benchmark::State& state) {
+    const PeakData data = dataOf(state);
+    Cminpack anchor(data);
+    for (auto _ : state) {
+        anchor.fit();
+        benchmark::DoNotOptimize(anchor.a.data());
+    }
+}
+
+void cases(benchmark::internal::Benchmark* b) {
+    b->Args({10000, 5})->Args({50, 3})->ArgNames({"points", "parameters"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_GaussFitOurs)->Apply(cases);
+BENCHMARK(BM_GaussFitCminpack)->Apply(cases);
 
 } // namespace
-
-BENCHMARK(BM_GaussFit)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,13 @@
 #include <cstdint>
 
 #include "Harnesses.hpp"
+#include "Initialization/Initialization.hpp"
+
+// Archive classes are registered at start-up, as in the program.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    initialization::initialize();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     (void)fuzz::VELO_FUZZ_HARNESS(data, size);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Foundation/Error.hpp"
 
 namespace support {

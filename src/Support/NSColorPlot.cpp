@@ -12,6 +12,7 @@
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Platform/Foundation/Paths.hpp"
 #include "Support/Color.hpp"
 #include "Support/ColorProfiles.hpp"
 
@@ -55,18 +56,7 @@ std::optional<std::filesystem::path> catalogFile() {
         std::lock_guard lock(overrideMutex);
         if (catalogOverridden) return catalogOverride;
     }
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        for (const auto& candidate : {executable.parent_path() / "resources" / "ColorAssets.json",
-                                      executable.parent_path().parent_path() / "share" / "velorametrics" /
-                                          "ColorAssets.json"}) {
-            if (std::filesystem::is_regular_file(candidate, error)) return candidate;
-        }
-    }
-    const auto built = std::filesystem::path(VELO_RESOURCES_DIR) / "ColorAssets.json";
-    if (std::filesystem::is_regular_file(built, error)) return built;
-    return std::nullopt;
+    return platform::resourceFile("ColorAssets.json");
 }
 
 // The catalogue's colours: {"colors": {name: {"red", "green", "blue" (0...255), "alpha" (0...1)}}}.
@@ -304,15 +294,12 @@ private:
     }
 };
 
-void registerArchiveClasses() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        platform::KeyedUnarchiver::registerClass<ArchivedColor>("NSColor");
-        platform::KeyedUnarchiver::registerClass<ArchivedColorSpace>("NSColorSpace");
-    });
-}
-
 } // namespace
+
+void registerArchiveClasses() {
+    platform::KeyedUnarchiver::registerClass<ArchivedColor>("NSColor");
+    platform::KeyedUnarchiver::registerClass<ArchivedColorSpace>("NSColorSpace");
+}
 
 std::vector<PlatformColor> plotPalette() {
     const auto catalog = loadCatalog();
@@ -341,7 +328,6 @@ void setAssetCatalogOverride(std::optional<std::filesystem::path> file) {
 }
 
 platform::Data archivedData(const PlatformColor& color) {
-    registerArchiveClasses();
     try {
         return platform::KeyedArchiver::archivedData(std::make_shared<ArchivedColor>(color), true);
     } catch (const platform::Error& error) {
@@ -351,7 +337,6 @@ platform::Data archivedData(const PlatformColor& color) {
 
 std::optional<PlatformColor> unarchived(const std::optional<platform::Data>& data) {
     if (!data) return std::nullopt;
-    registerArchiveClasses();
     try {
         const auto color = platform::KeyedUnarchiver::unarchivedObject<ArchivedColor>(*data);
         if (!color) return std::nullopt;

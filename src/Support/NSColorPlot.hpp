@@ -35,9 +35,11 @@ platform::Data archivedData(const platform::PlatformColor& color);
 /// (the failure is logged) or an archive whose root is nil.
 std::optional<platform::PlatformColor> unarchived(const std::optional<platform::Data>& data);
 
-/// The asset catalogue file: "ColorAssets.json" beside the program ("resources/") or in the
-/// source tree's resources. Tests point it to another file;
-/// std::nullopt restores the default lookup.
+/// The asset catalogue file: the resource "ColorAssets.json" (platform::resourceFile).
+/// Tests point it to another file; std::nullopt restores the default lookup.
 void setAssetCatalogOverride(std::optional<std::filesystem::path> file);
+
+/// Registers the colour and colour-space archive classes (support::registerArchiveClasses()).
+void registerArchiveClasses();
 
 } // namespace support::nscolor

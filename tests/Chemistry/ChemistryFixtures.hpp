@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Chemistry/Elements/Element.hpp"
+#include "Platform/Foundation/Paths.hpp"
 
 namespace chemistry::testing {
 
@@ -14,7 +15,7 @@ inline std::filesystem::path fixture(const std::string& name) {
 }
 
 inline std::filesystem::path elementsResource() {
-    return std::filesystem::path(VELO_RESOURCES_DIR) / "Elements.plist";
+    return platform::resourceFile("Elements.plist").value();
 }
 
 /// Tests that read formulas work on the small table of H, C, N, O, Na, Cl, Ca and Tc.

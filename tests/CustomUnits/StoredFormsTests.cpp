@@ -5,6 +5,8 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "CustomUnits/Polarity.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 
 using namespace customunits;
 using platform::Measurement;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Support/Color.hpp"
 #include "Support/NamedPlatformColors.hpp"

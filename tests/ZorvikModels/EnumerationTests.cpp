@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "ZorvikModels/Enumerations.hpp"
 #include "ZorvikModels/OrbitObject.hpp"
 #include "ZorvikModels/ServiceOptionSets.hpp"

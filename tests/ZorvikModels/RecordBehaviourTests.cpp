@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "ZorvikModels/AccessTokenDTO.hpp"
 #include "ZorvikModels/ContentConvertable.hpp"
 #include "ZorvikModels/YktEventDTO.hpp"

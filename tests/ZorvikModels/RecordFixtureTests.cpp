@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "ZorvikModels/AccessTokenDTO.hpp"
 #include "ZorvikModels/YktEventDTO.hpp"
 #include "ZorvikModels/ZorvikCompositionTypeDTO.hpp"

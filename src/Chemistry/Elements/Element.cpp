@@ -5,6 +5,7 @@
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Platform/Foundation/Paths.hpp"
 #include "Primitives/WorkerPool.hpp"
 
 
@@ -445,20 +446,7 @@ std::optional<double> Element::abundanceWithMassNumber(std::string_view symbol, 
 }
 
 const std::optional<std::filesystem::path>& elementsResourceURL() {
-    static const std::optional<std::filesystem::path> url = []() -> std::optional<std::filesystem::path> {
-        std::error_code error;
-        // Beside an installed program first, then in the source tree's resources.
-        const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (!error) {
-            for (const auto& candidate : {executable.parent_path() / "resources" / "Elements.plist",
-                                          executable.parent_path().parent_path() / "share" / "velorametrics" / "Elements.plist"}) {
-                if (std::filesystem::is_regular_file(candidate, error)) return candidate;
-            }
-        }
-        const std::filesystem::path built = std::filesystem::path(VELO_RESOURCES_DIR) / "Elements.plist";
-        if (std::filesystem::is_regular_file(built, error)) return built;
-        return std::nullopt;
-    }();
+    static const std::optional<std::filesystem::path> url = platform::resourceFile("Elements.plist");
     return url;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Chemistry/Formulas/Characters.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Support/ScriptText.hpp"
 
@@ -83,17 +84,17 @@ Atom::Atom()
     : type_(AtomType::unknown), string_(std::string()), element_(nullptr), massNumber_(0), multiplicity_(1),
       moleculeMass_(std::nullopt), moleculeAbundance_(std::nullopt) {}
 
+Atom::Atom(Key, std::string string, ElementPointer element, std::int64_t massNumber, std::int64_t multiplicity,
+           AtomType type, std::optional<double> moleculeMass, std::optional<double> moleculeAbundance)
+    : type_(type), string_(std::move(string)), element_(std::move(element)), massNumber_(massNumber),
+      multiplicity_(multiplicity), moleculeMass_(moleculeMass), moleculeAbundance_(moleculeAbundance) {}
+
+// The boxes start with their values: nobody else can see the atom yet, so no queue pass is
+// needed for them.
 AtomPointer Atom::make(std::string string, ElementPointer element, std::int64_t massNumber, std::int64_t multiplicity,
                        AtomType type, std::optional<double> moleculeMass, std::optional<double> moleculeAbundance) {
-    auto atom = std::make_shared<Atom>();
-    atom->setType(type);
-    atom->setString(std::move(string));
-    atom->setElement(std::move(element));
-    atom->setMassNumber(massNumber);
-    atom->setMultiplicity(multiplicity);
-    atom->setMoleculeMass(moleculeMass);
-    atom->setMoleculeAbundance(moleculeAbundance);
-    return atom;
+    return std::make_shared<Atom>(Key(), std::move(string), std::move(element), massNumber, multiplicity, type,
+                                  moleculeMass, moleculeAbundance);
 }
 
 AtomPointer Atom::lookup(std::string string, std::int64_t massNumber, std::int64_t multiplicity, AtomType type,

@@ -68,6 +68,16 @@ public:
     Atom(const Atom&) = delete;
     Atom& operator=(const Atom&) = delete;
 
+private:
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    /// The seven values stored as given; only `make` builds atoms this way.
+    Atom(Key, std::string string, ElementPointer element, std::int64_t massNumber, std::int64_t multiplicity,
+         AtomType type, std::optional<double> moleculeMass, std::optional<double> moleculeAbundance);
+
     /// The seven values stored as given, without lookup or check.
     static AtomPointer make(std::string string, ElementPointer element, std::int64_t massNumber,
                             std::int64_t multiplicity, AtomType type, std::optional<double> moleculeMass = {},

@@ -10,6 +10,7 @@
 #include "Chemistry/Formulas/StructFormula.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace chemistry {
@@ -173,7 +174,7 @@ Molecule::Molecule() : id_(platform::UUID::random()) {}
 Molecule::Molecule(std::optional<platform::UUID> id, Atoms atoms, double abundance, std::int64_t multiplicity,
                    std::string string)
     : atoms(std::move(atoms)), abundance(abundance), multiplicity(multiplicity), string(std::move(string)),
-      id_(id.value_or(platform::UUID::random())) {}
+      id_(id ? *id : platform::UUID::random()) {} // value_or would draw a random id every time
 
 Molecule Molecule::fromElement(const ElementPointer& element) {
     Molecule molecule;

@@ -1,11 +1,9 @@
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <cstdint>
 
 #include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -89,11 +87,314 @@ std::vector<Slot> slots(const Atoms& atoms) {
     return result;
 }
 
-std::optional<std::vector<Molecule>> slotMolecules(const Slot& slot, bool ignoreAtoms, double minimumAbundance,
-                                                   bool verbose) {
-    if (slot.fixed || (ignoreAtoms && slot.atom->type() != AtomType::isotope))
-        return std::vector<Molecule>{Molecule::fromAtom(slot.atom)};
-    return Isotopologue::isotopologues(slot.atom, minimumAbundance, verbose);
+
+const numericalmethods::Multinomial& multinomial() {
+    // Only the floating-point form is used, whose cache is module-wide: one instance serves all.
+    static const numericalmethods::Multinomial instance;
+    return instance;
+}
+
+/// The kept isotopic compositions of one pattern entry, in the order of the compositions of
+/// n over its isotopes (reverse lexicographic), as compact records. An entry that is not
+/// expanded holds one record: its atom, abundance 1.
+struct Expansion {
+    ElementPointer element;
+    std::vector<Isotope> isotopes;     // the isotopes above the minimum
+    std::size_t width = 0;             // isotopes.size(), or 0 when not expanded
+    std::vector<std::int64_t> counts;  // `width` counts per record
+    std::vector<double> abundance;     // per record
+    std::vector<double> logAbundance;  // per record
+    std::vector<Atoms> atoms;          // per record, made when first needed
+    std::vector<std::optional<platform::UUID>> ids; // per record, made when first needed
+    std::int64_t multiplicity = 1;     // of a molecule made from this entry alone
+
+    std::size_t size() const noexcept { return abundance.size(); }
+
+    const Atoms& atomsOf(std::size_t record) {
+        auto& list = atoms[record];
+        if (list.empty()) {
+            const auto* c = &counts[record * width];
+            for (std::size_t i = 0; i < width; ++i)
+                if (c[i] > 0) list.push_back(Atom::ofIsotope(element, isotopes[i], c[i]));
+        }
+        return list;
+    }
+    const platform::UUID& idOf(std::size_t record) {
+        if (!ids[record]) ids[record].emplace();
+        return *ids[record];
+    }
+    void resize() {
+        atoms.resize(size());
+        ids.resize(size());
+    }
+};
+
+Expansion unexpanded(const AtomPointer& atom) {
+    Expansion result;
+    result.abundance = {1.0};
+    result.logAbundance = {0.0};
+    result.atoms = {Atoms{atom}};
+    result.ids.resize(1);
+    result.multiplicity = atom->multiplicity();
+    return result;
+}
+
+/// Walks the compositions of n over the isotopes in their generated order, entering only the
+/// branches whose best completion reaches the bound: with the best log-probability of every
+/// remainder over the isotopes still to place, the compositions kept are found without
+/// listing the others. log P(c) = ln n! + Σ (cᵢ ln aᵢ − ln cᵢ!). Every table is filled on
+/// demand, so the cost follows the compositions near the kept ones, not n.
+class CompositionWalk {
+public:
+    CompositionWalk(const std::vector<Isotope>& isotopes, std::int64_t n, double minimumAbundance)
+        : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), abundance_(k_), logAbundance_(k_),
+          best_((k_ - 1) * (n_ + 1), unknown), first_((k_ - 1) * (n_ + 1)), counts_(k_) {
+        if (n_ >= smallCounts) logFactorial_.assign(n_ + 1 - smallCounts, unknown);
+        for (std::size_t i = 0; i < k_; ++i) {
+            abundance_[i] = isotopes[i].abundance;
+            logAbundance_[i] = std::log(abundance_[i]);
+        }
+        // Bounds in log space only choose candidates; every decision is taken on the
+        // abundances themselves, so the margin just has to exceed the error of the logarithms.
+        prune_ = minimumAbundance > 0;
+        if (prune_) bound_ = std::log(minimumAbundance) - 1e-6 - 1e-12 * logFactorial(n_);
+    }
+
+    /// Calls visit(counts) for every composition whose log-probability is not below the
+    /// bound, in generated order.
+    template <typename Visit>
+    void run(Visit&& visit) {
+        walk(0, n_, logFactorial(n_), visit);
+    }
+
+private:
+    static constexpr double unknown = -HUGE_VAL;
+    static constexpr std::size_t smallCounts = 512;
+
+    double logFactorial(std::size_t c) {
+        // ln c! of the counts most formulas have, worked out once
+        static const auto small = [] {
+            std::array<double, smallCounts> table{};
+            for (std::size_t i = 0; i < table.size(); ++i) table[i] = std::lgamma(static_cast<double>(i) + 1.0);
+            return table;
+        }();
+        if (c < smallCounts) return small[c];
+        auto& value = logFactorial_[c - smallCounts];
+        if (value == unknown) value = std::lgamma(static_cast<double>(c) + 1.0);
+        return value;
+    }
+    double term(std::size_t i, std::size_t c) {
+        return c == 0 ? 0.0 : static_cast<double>(c) * logAbundance_[i] - logFactorial(c);
+    }
+    // isotope i takes c of the remainder r, the isotopes after it the rest at their best
+    double value(std::size_t i, std::size_t r, std::size_t c) { return term(i, c) + best(i + 1, r - c); }
+
+    // The largest Σ over isotopes i… of a remainder r. The terms are concave in the counts, so
+    // climbing from the expected share finds the maximiser.
+    double best(std::size_t i, std::size_t r) {
+        if (i + 1 == k_) return term(i, r);
+        auto& known = best_[i * (n_ + 1) + r];
+        if (known != unknown) return known;
+        double rest = 0;
+        for (std::size_t j = i; j < k_; ++j) rest += abundance_[j];
+        const double share = rest > 0 ? static_cast<double>(r) * abundance_[i] / rest : 0.0;
+        auto c = std::min(r, static_cast<std::size_t>(std::max(0.0, share)));
+        double v = value(i, r, c);
+        while (c < r && value(i, r, c + 1) > v) v = value(i, r, ++c);
+        while (c > 0 && value(i, r, c - 1) > v) v = value(i, r, --c);
+        first_[i * (n_ + 1) + r] = c;
+        known = v;
+        return v;
+    }
+
+    template <typename Visit>
+    void walk(std::size_t i, std::size_t remaining, double partial, Visit& visit) {
+        if (i + 1 == k_) {
+            counts_[i] = static_cast<std::int64_t>(remaining);
+            if (!prune_ || partial + term(i, remaining) >= bound_) visit(counts_);
+            return;
+        }
+        std::size_t low = 0;
+        std::size_t high = remaining;
+        if (prune_) {
+            if (partial + best(i, remaining) < bound_) return;
+            low = high = first_[i * (n_ + 1) + remaining];
+            while (low > 0 && partial + value(i, remaining, low - 1) >= bound_) --low;
+            while (high < remaining && partial + value(i, remaining, high + 1) >= bound_) ++high;
+        }
+        for (std::size_t c = high + 1; c-- > low;) {
+            counts_[i] = static_cast<std::int64_t>(c);
+            walk(i + 1, remaining - c, partial + term(i, c), visit);
+        }
+    }
+
+    std::size_t k_;
+    std::size_t n_;
+    bool prune_ = false;
+    double bound_ = unknown;
+    std::vector<double> logFactorial_;
+    std::vector<double> abundance_;
+    std::vector<double> logAbundance_;
+    std::vector<double> best_;       // by isotope i < k − 1 and remainder
+    std::vector<std::size_t> first_; // its maximiser
+    std::vector<std::int64_t> counts_;
+};
+
+/// The probability of one composition: the multinomial coefficient times every aᵢ^cᵢ.
+double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vector<std::int64_t>& counts,
+                            std::vector<std::int64_t>& parts) {
+    parts.clear();
+    for (const auto c : counts)
+        if (c > 0) parts.push_back(c);
+    double p = multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (counts[i] > 0) p *= std::pow(isotopes[i].abundance, static_cast<double>(counts[i]));
+    return p;
+}
+
+/// The isotopologues of one atom as records; none for an atom without element.
+std::optional<Expansion> expand(const AtomPointer& atom, double minimumAbundance, bool verbose) {
+    const auto element = atom->element();
+    if (!element) return std::nullopt;
+    std::vector<Isotope> selected;
+    for (const auto& isotope : element->isotopes)
+        if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
+    const auto n = atom->multiplicity();
+    // Nothing to split: the atom stands for itself. An element entry merged from plain atoms
+    // carries no valid mass number; it is given the one isotope left (or its atomic weight), so
+    // that its mass is right.
+    if (selected.size() < 2 || n <= 0) {
+        if (atom->type() != AtomType::isotope || element->hasIsotope(atom->massNumber() - element->atomicNumber))
+            return unexpanded(atom);
+        return unexpanded(selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atom->atomic());
+    }
+
+    Expansion result;
+    result.element = element;
+    result.width = selected.size();
+    CompositionWalk walk(selected, n, minimumAbundance);
+    std::vector<std::int64_t> parts;
+    walk.run([&](const std::vector<std::int64_t>& counts) {
+        const double p = compositionAbundance(selected, counts, parts);
+        if (p < minimumAbundance) return;
+        result.counts.insert(result.counts.end(), counts.begin(), counts.end());
+        result.abundance.push_back(p);
+        result.logAbundance.push_back(std::log(p));
+    });
+    result.isotopes = std::move(selected);
+    result.resize();
+    if (verbose) {
+        for (std::size_t r = 0; r < result.size(); ++r) {
+            double mass = 0;
+            for (std::size_t i = 0; i < result.width; ++i)
+                mass += static_cast<double>(result.counts[r * result.width + i]) * result.isotopes[i].isotopicMass;
+            logger().debug("added {} abundance: {:f} mass: {:f}", formulaText(result.atomsOf(r)), result.abundance[r],
+                           mass);
+        }
+    }
+    return result;
+}
+
+Expansion expandEntry(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose) {
+    if (slot.fixed || (ignoreAtoms && slot.atom->type() != AtomType::isotope)) return unexpanded(slot.atom);
+    // every entry of the pattern has an element
+    return *expand(slot.atom, minimumAbundance, verbose);
+}
+
+/// The isotopologues of a whole pattern as records: for each, the record of every entry and
+/// the abundance, in the order of the nested combination (the last entry varying slowest).
+struct Combination {
+    std::size_t width = 0;            // entries per isotopologue
+    std::vector<std::uint32_t> choice; // `width` record indices per isotopologue
+    std::vector<double> abundance;
+
+    std::size_t size() const noexcept { return abundance.size(); }
+};
+
+/// Every choice of one record per entry whose running product of abundances (taken from the
+/// first entry on) stays above the minimum; a single entry keeps all its records. A branch is
+/// left as soon as its log-abundances, completed by the best of the entries inside it, fall
+/// below the bound.
+Combination combination(const std::vector<Expansion>& entries, double minimumAbundance) {
+    Combination result;
+    const std::size_t m = entries.size();
+    result.width = m;
+    if (m == 0 || std::any_of(entries.begin(), entries.end(), [](const Expansion& e) { return e.size() == 0; }))
+        return result;
+    if (m == 1) {
+        for (std::size_t r = 0; r < entries[0].size(); ++r) {
+            result.choice.push_back(static_cast<std::uint32_t>(r));
+            result.abundance.push_back(entries[0].abundance[r]);
+        }
+        return result;
+    }
+    // a margin far above the error of the logarithms: the products decide
+    const bool prune = minimumAbundance > 0;
+    const double bound = prune ? std::log(minimumAbundance) - 1e-6 : -HUGE_VAL;
+    // inner[j]: the largest log-abundance the entries before j can add
+    std::vector<double> inner(m, 0.0);
+    for (std::size_t j = 1; j < m; ++j) {
+        double best = -HUGE_VAL;
+        for (const double v : entries[j - 1].logAbundance) best = std::max(best, v);
+        inner[j] = inner[j - 1] + best;
+    }
+    std::vector<std::uint32_t> choice(m);
+    auto leaf = [&] {
+        double product = entries[0].abundance[choice[0]];
+        for (std::size_t j = 1; j < m; ++j) {
+            product *= entries[j].abundance[choice[j]];
+            if (!(product > minimumAbundance)) return;
+        }
+        result.choice.insert(result.choice.end(), choice.begin(), choice.end());
+        result.abundance.push_back(product);
+    };
+    auto walk = [&](auto& self, std::size_t j, double outer) -> void {
+        const auto& logs = entries[j].logAbundance;
+        for (std::size_t r = 0; r < logs.size(); ++r) {
+            const double sum = outer + logs[r];
+            if (prune && sum + inner[j] < bound) continue;
+            choice[j] = static_cast<std::uint32_t>(r);
+            if (j == 0) {
+                leaf();
+            } else {
+                self(self, j - 1, sum);
+            }
+        }
+    };
+    walk(walk, m - 1, 0.0);
+    return result;
+}
+
+/// Isotopologue q as a molecule. With several entries it carries the id and count of its first
+/// entry's record, as the copies of that record's molecule would.
+Molecule makeMolecule(std::vector<Expansion>& entries, const Combination& combined, std::size_t q) {
+    const std::size_t m = combined.width;
+    const auto* choice = &combined.choice[q * m];
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < m; ++j) count += entries[j].atomsOf(choice[j]).size();
+    Atoms atoms;
+    atoms.reserve(count);
+    for (std::size_t j = 0; j < m; ++j)
+        for (const auto& atom : entries[j].atoms[choice[j]]) atoms.push_back(atom);
+    return Molecule(entries[0].idOf(choice[0]), std::move(atoms), combined.abundance[q], entries[0].multiplicity,
+                    std::string());
+}
+
+std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
+    std::vector<Expansion> entries;
+    for (const auto& slot : slots(brother)) {
+        entries.push_back(expandEntry(slot, ignoreAtoms, minimumAbundance, verbose));
+        if (entries.back().size() == 0) break; // nothing left above the minimum
+    }
+    return entries;
+}
+
+std::vector<Molecule> molecules(std::vector<Expansion>& entries, double minimumAbundance) {
+    const auto combined = combination(entries, minimumAbundance);
+    std::vector<Molecule> result;
+    result.reserve(combined.size());
+    for (std::size_t q = 0; q < combined.size(); ++q) result.emplace_back(makeMolecule(entries, combined, q));
+    return result;
 }
 
 } // namespace
@@ -114,46 +415,13 @@ std::vector<std::vector<std::int64_t>> Isotopologue::getPartition(std::int64_t k
 
 std::optional<std::vector<Molecule>> Isotopologue::isotopologues(const AtomPointer& atom, double minimumAbundance,
                                                                  bool verbose) {
-    const auto element = atom->element();
-    if (!element) return std::nullopt;
-    std::vector<Isotope> selected;
-    for (const auto& isotope : element->isotopes)
-        if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
-    const auto n = atom->multiplicity();
-    // Nothing to split: the atom stands for itself. An element entry merged from plain atoms
-    // carries no valid mass number; it is given the one isotope left (or its atomic weight), so
-    // that its mass is right.
-    if (selected.size() < 2 || n <= 0) {
-        if (atom->type() != AtomType::isotope || element->hasIsotope(atom->massNumber() - element->atomicNumber))
-            return std::vector<Molecule>{Molecule::fromAtom(atom)};
-        const auto stand = selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atom->atomic();
-        return std::vector<Molecule>{Molecule::fromAtom(stand)};
-    }
-
-    const numericalmethods::Multinomial multinomial;
+    auto expansion = expand(atom, minimumAbundance, verbose);
+    if (!expansion) return std::nullopt;
     std::vector<Molecule> result;
-    for (const auto& composition : getPartition(static_cast<std::int64_t>(selected.size()), n)) {
-        std::vector<std::int64_t> counts;
-        for (const auto c : composition)
-            if (c > 0) counts.push_back(c);
-        double p = multinomial.multinomial(counts, numericalmethods::Multinomial::Method::recursive);
-        for (std::size_t i = 0; i < selected.size(); ++i) {
-            if (composition[i] == 0) continue;
-            if (!(p > minimumAbundance)) break;
-            p *= std::pow(selected[i].abundance, static_cast<double>(composition[i]));
-        }
-        if (p < minimumAbundance) continue;
-        Molecule molecule;
-        double mass = 0;
-        for (std::size_t i = 0; i < selected.size(); ++i) {
-            if (composition[i] == 0) continue;
-            molecule.atoms.push_back(Atom::ofIsotope(element, selected[i], composition[i]));
-            mass += static_cast<double>(composition[i]) * selected[i].isotopicMass;
-        }
-        molecule.abundance = p;
-        if (verbose) logger().debug("added {} abundance: {:f} mass: {:f}", molecule.chemicalFormula(), p, mass);
-        result.push_back(std::move(molecule));
-    }
+    result.reserve(expansion->size());
+    for (std::size_t r = 0; r < expansion->size(); ++r)
+        result.emplace_back(expansion->idOf(r), expansion->atomsOf(r), expansion->abundance[r],
+                            expansion->multiplicity, std::string());
     return result;
 }
 
@@ -183,63 +451,16 @@ std::vector<Molecule> Isotopologue::append(const Molecule& molecule, const std::
 std::optional<std::vector<Molecule>> Isotopologue::getMolecules(bool ignoreAtoms, double minimumAbundance,
                                                                 bool verbose) const {
     if (!brother) return std::nullopt;
-    bool started = false;
-    std::vector<Molecule> accumulated;
-    for (const auto& slot : slots(*brother)) {
-        if (started && accumulated.empty()) break; // nothing left above the minimum
-        const auto list = slotMolecules(slot, ignoreAtoms, minimumAbundance, verbose);
-        if (!list) continue;
-        accumulated = started ? combine(*list, accumulated, minimumAbundance) : *list;
-        started = true;
-    }
-    return accumulated;
+    auto entries = expansions(*brother, ignoreAtoms, minimumAbundance, verbose);
+    return molecules(entries, minimumAbundance);
 }
 
 std::optional<std::vector<Molecule>> Isotopologue::getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,
                                                                             bool verbose) const {
-    if (!brother) return std::nullopt;
-    const auto entries = slots(*brother);
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::deque<std::vector<Molecule>> done;
-    std::exception_ptr error;
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(entries.size());
-        for (const auto& slot : entries) {
-            workers.emplace_back([&, slot] {
-                std::vector<Molecule> list;
-                std::exception_ptr failure;
-                try {
-                    list = slotMolecules(slot, ignoreAtoms, minimumAbundance, verbose).value_or(std::vector<Molecule>{});
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                std::lock_guard guard(mutex);
-                if (failure && !error) error = failure;
-                done.push_back(std::move(list));
-                finished.notify_one();
-            });
-        }
-        // Combine the lists in the order the workers finish them.
-        bool started = false;
-        std::vector<Molecule> accumulated;
-        for (std::size_t received = 0; received < entries.size(); ++received) {
-            std::vector<Molecule> list;
-            {
-                std::unique_lock lock(mutex);
-                finished.wait(lock, [&] { return !done.empty(); });
-                list = std::move(done.front());
-                done.pop_front();
-            }
-            if (started && accumulated.empty()) continue;
-            accumulated = started ? combine(list, accumulated, minimumAbundance) : std::move(list);
-            started = true;
-        }
-        workers.clear();
-        if (error) std::rethrow_exception(error);
-        return accumulated;
-    }
+    // Measured with the pool: an element's search takes microseconds, less than waking a
+    // worker, and molecules made on several threads contend for the reference counts of the
+    // atoms they share, so either split runs slower than this thread alone.
+    return getMolecules(ignoreAtoms, minimumAbundance, verbose);
 }
 
 } // namespace chemistry

@@ -64,7 +64,8 @@ struct Isotopologue {
 
     /// The isotopologue molecules of `brother`; none when it is none.
     std::optional<std::vector<Molecule>> getMolecules(bool ignoreAtoms, double minimumAbundance, bool verbose) const;
-    /// The same set computed with one worker per element, combined in the order they finish.
+    /// The same list, in the same order, for callers that may run work concurrently; it is
+    /// computed on the calling thread, which is faster here than sharing it with workers.
     std::optional<std::vector<Molecule>> getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,
                                                                   bool verbose) const;
 

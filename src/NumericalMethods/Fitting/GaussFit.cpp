@@ -13,21 +13,34 @@ const platform::Logger& gaussFitLogger() {
     return logger;
 }
 
+// The model values into `result`; none for a parameter count outside 3 to 6.
+template <typename T>
+void gaussModel(const std::vector<T>& x, const std::vector<T>& a, std::vector<T>& result) {
+    const std::size_t count = a.size();
+    if (count < 3 || count > 6) {
+        result.clear();
+        return;
+    }
+    result.resize(x.size());
+    // One loop per parameter count, so that the loops carry no branch.
+    const auto fill = [&](auto value) {
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const T z = (x[i] - a[1]) / a[2];
+            result[i] = value(x[i], a[0] * std::exp(T(-0.5) * z * z));
+        }
+    };
+    switch (count) {
+    case 3: fill([](T, T g) { return g; }); break;
+    case 4: fill([&](T, T g) { return a[3] + g; }); break;
+    case 5: fill([&](T xi, T g) { return a[4] * xi + (a[3] + g); }); break;
+    default: fill([&](T xi, T g) { return a[3] + a[4] * xi + xi * (a[5] * xi) + g; }); break;
+    }
+}
+
 template <typename T>
 std::vector<T> gaussModel(const std::vector<T>& x, const std::vector<T>& a) {
-    const std::size_t count = a.size();
-    if (count < 3 || count > 6) return {};
-    std::vector<T> result(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const T z = (x[i] - a[1]) / a[2];
-        const T g = a[0] * std::exp(T(-0.5) * z * z);
-        switch (count) {
-        case 3: result[i] = g; break;
-        case 4: result[i] = a[3] + g; break;
-        case 5: result[i] = a[4] * x[i] + (a[3] + g); break;
-        default: result[i] = a[3] + a[4] * x[i] + x[i] * (a[5] * x[i]) + g; break;
-        }
-    }
+    std::vector<T> result;
+    gaussModel(x, a, result);
     return result;
 }
 
@@ -55,8 +68,9 @@ MPFitResult gaussFit(const std::vector<double>& x, const std::vector<double>& y,
     }
     try {
         return detail::fitWithDefaultSettings(
-            [](const std::vector<double>& x, const std::vector<double>& p,
-               const std::optional<std::vector<double>>& external) { return gauss(x, p, external); },
+            [](const std::vector<double>& x, const std::vector<double>& p, std::vector<double>& values) {
+                gaussModel(x, p, values);
+            },
             x, y, dy, a, verbose);
     } catch (const MPFit::MPFitError&) {
         gaussFitLogger().error("MPFit failed");

@@ -6,12 +6,13 @@
 
 #include <fmt/format.h>
 
-#include "NumericalMethods/Fitting/NumberText.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace numericalmethods {
 
 using mpfit::ColumnMatrix;
+using mpfit::elementwise;
 using mpfit::machinePrecision;
 using mpfit::RowMatrix;
 
@@ -81,7 +82,8 @@ MPFitResult MPFit::run(const Hooks& hooks, const std::vector<double>& x, const s
                        const std::optional<std::vector<double>>& weights,
                        const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
                        const std::optional<std::vector<double>>& externalParameters, bool verbose,
-                       double ftolerance, double xtolerance, double gtolerance, std::int64_t progressUnitCount) {
+                       double ftolerance, double xtolerance, double gtolerance, std::int64_t progressUnitCount,
+                       std::span<const double> defaultStarts) {
     // The unit count divides the iteration limit and the iteration number.
     if (progressUnitCount < 1) {
         fail(hooks, MPFitErrorKind::failedImproperInputParameters,
@@ -93,7 +95,7 @@ MPFitResult MPFit::run(const Hooks& hooks, const std::vector<double>& x, const s
     this->ftolerance = ftolerance;
     this->xtolerance = xtolerance;
     this->gtolerance = gtolerance;
-    setup(hooks, x, y, errors, weights, parameterInfo, externalParameters);
+    setup(hooks, x, y, errors, weights, parameterInfo, externalParameters, defaultStarts);
     return iterate(hooks);
 }
 
@@ -129,9 +131,11 @@ void MPFit::setErrors(const std::vector<double>& errors) {
 void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::vector<double>& y,
                   const std::optional<std::vector<double>>& errors, const std::optional<std::vector<double>>& weights,
                   const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
-                  const std::optional<std::vector<double>>& externalParameters) {
+                  const std::optional<std::vector<double>>& externalParameters,
+                  std::span<const double> defaultStarts) {
     using enum MPFitErrorKind;
-    if (parameterInfo.empty() || x.empty() || y.empty()) {
+    const bool described = !parameterInfo.empty();
+    if ((!described && defaultStarts.empty()) || x.empty() || y.empty()) {
         fail(hooks, failedImproperInputParameters, "No parameter info provided");
     }
     if (std::any_of(parameterInfo.begin(), parameterInfo.end(), [](const auto& p) { return !p; })) {
@@ -169,11 +173,14 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
     }
 
     this->parameterInfo = parameterInfo;
-    const std::size_t npar = parameterInfo.size();
+    const std::size_t npar = described ? parameterInfo.size() : defaultStarts.size();
+    parameters_.assign(defaultStarts.begin(), defaultStarts.end());
     parameters_.resize(npar);
     settings_.assign(npar, Parameter{});
+    // Each field is read once: every read is a trip through the descriptions' shared queue.
+    // Default settings have no ties, step bounds or limits, so no check below names a description.
     anyTied_ = false;
-    for (std::size_t i = 0; i < npar; ++i) {
+    for (std::size_t i = 0; described && i < npar; ++i) {
         const auto& info = *parameterInfo[i];
         parameters_[i] = info.value();
         Parameter& s = settings_[i];
@@ -186,12 +193,13 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
         s.step = info.step();
         s.relStep = info.relStep();
         s.side = info.side();
-        if (info.tiedToUUID()) anyTied_ = true;
+        s.tiedTo = info.tiedToUUID();
+        if (s.tiedTo) anyTied_ = true;
     }
 
-    for (std::size_t i = 0; i < npar; ++i) {
+    for (std::size_t i = 0; anyTied_ && i < npar; ++i) {
         const auto& info = parameterInfo[i];
-        const auto target = info->tiedToUUID();
+        const auto& target = settings_[i].tiedTo;
         if (!target) continue;
         const auto match = std::find_if(parameterInfo.begin(), parameterInfo.end(),
                                         [&](const auto& candidate) { return candidate->uuid() == *target; });
@@ -232,25 +240,26 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
     for (std::size_t i = 0; i < npar; ++i) {
         const Parameter& s = settings_[i];
         if (s.fixed) continue;
-        const std::string name = parameterInfo[i]->displayName();
         const double value = parameters_[i];
-        const std::string prefix = name + " parameter info limits are not consistent -> ";
+        const auto prefix = [&] {
+            return parameterInfo[i]->displayName() + " parameter info limits are not consistent -> ";
+        };
         if (s.limited[0] && s.limited[1] && !(s.limits[0] < s.limits[1])) {
             fail(hooks, failedImproperInputParameters,
-                 prefix + "limit 1 < limit 0 (" + numberText(s.limits[1]) + " < " +
-                     numberText(s.limits[0]) + ")",
+                 prefix() + "limit 1 < limit 0 (" + platform::numberText(s.limits[1]) + " < " +
+                     platform::numberText(s.limits[0]) + ")",
                  parameterInfo[i]);
         }
         if (s.limited[0] && value < s.limits[0]) {
             fail(hooks, failedImproperInputParameters,
-                 prefix + "start value < limit 0 (" + numberText(value) + " < " +
-                     numberText(s.limits[0]) + ")",
+                 prefix() + "start value < limit 0 (" + platform::numberText(value) + " < " +
+                     platform::numberText(s.limits[0]) + ")",
                  parameterInfo[i]);
         }
         if (s.limited[1] && value > s.limits[1]) {
             fail(hooks, failedImproperInputParameters,
-                 prefix + "start value > limit 1 (" + numberText(value) + " > " +
-                     numberText(s.limits[1]) + ")",
+                 prefix() + "start value > limit 1 (" + platform::numberText(value) + " > " +
+                     platform::numberText(s.limits[1]) + ")",
                  parameterInfo[i]);
         }
     }
@@ -285,9 +294,19 @@ std::vector<double> MPFit::expandParameters(const std::vector<double>& freeValue
     return full;
 }
 
-std::vector<double> MPFit::residuals(const Hooks& hooks, std::vector<double>& parameters) const {
+void MPFit::fullParameters(const std::vector<double>& freeValues, std::vector<double>& full) const {
+    full.assign(parameters_.begin(), parameters_.end());
+    for (std::size_t k = 0; k < iFree.size(); ++k) full[static_cast<std::size_t>(iFree[k])] = freeValues[k];
+    tieParameters(full);
+}
+
+void MPFit::residuals(const Hooks& hooks, std::vector<double>& parameters, std::vector<double>& model) const {
     tieParameters(parameters);
-    std::vector<double> model = function(x, parameters, externalParameters);
+    if (modelValues_) {
+        modelValues_(x, parameters, model);
+    } else {
+        model = function(x, parameters, externalParameters);
+    }
     const std::size_t m = y.size();
     // Too few values would be read past their end; values beyond the data points are not read.
     if (model.size() < m) {
@@ -296,16 +315,15 @@ std::vector<double> MPFit::residuals(const Hooks& hooks, std::vector<double>& pa
     }
     model.resize(m);
     if (gaussScale_) {
-        const auto& scale = *gaussScale_;
-        for (std::size_t i = 0; i < m; ++i) model[i] = (y[i] - model[i]) * scale[i];
+        elementwise(0, m, model.data(), [](auto yi, auto fi, auto si) { return (yi - fi) * si; }, y.data(),
+                    model.data(), gaussScale_->data());
     } else {
-        for (std::size_t i = 0; i < m; ++i) model[i] = y[i] - model[i];
+        elementwise(0, m, model.data(), [](auto yi, auto fi) { return yi - fi; }, y.data(), model.data());
     }
-    return model;
 }
 
-ColumnMatrix MPFit::fdjac2(const Hooks& hooks, const std::vector<double>& freeValues, const std::vector<double>& fvec,
-                           const std::vector<double>& fullParameters) const {
+void MPFit::fdjac2(const Hooks& hooks, const std::vector<double>& freeValues, const std::vector<double>& fvec,
+                   const std::vector<double>& fullParameters, ColumnMatrix& fjac) const {
     const std::size_t m = fvec.size();
     const std::size_t n = freeValues.size();
     std::vector<double> steps(n);
@@ -329,24 +347,25 @@ ColumnMatrix MPFit::fdjac2(const Hooks& hooks, const std::vector<double>& freeVa
         steps[j] = h;
     }
 
-    ColumnMatrix fjac(m, n);
+    // One working list for every evaluation, refilled each time (the model call applies the ties).
+    std::vector<double> shifted, r1, r2;
     for (std::size_t j = 0; j < n; ++j) {
         const auto position = static_cast<std::size_t>(iFree[j]);
         const double h = steps[j];
-        std::vector<double> shifted = fullParameters;
+        shifted.assign(fullParameters.begin(), fullParameters.end());
         shifted[position] += h;
-        const std::vector<double> r1 = residuals(hooks, shifted);
+        residuals(hooks, shifted, r1);
         std::span<double> column = fjac.column(j);
         if (settings_[position].side == ParameterInfo::Side::twoSided) {
-            std::vector<double> lowered = fullParameters;
-            lowered[position] = fullParameters[position] - h;
-            const std::vector<double> r2 = residuals(hooks, lowered);
-            for (std::size_t i = 0; i < m; ++i) column[i] = (r1[i] - r2[i]) / (2.0 * h);
+            shifted.assign(fullParameters.begin(), fullParameters.end());
+            shifted[position] = fullParameters[position] - h;
+            residuals(hooks, shifted, r2);
+            elementwise(0, m, column.data(), [h](auto a, auto b) { return (a - b) / (2.0 * h); }, r1.data(),
+                        r2.data());
         } else {
-            for (std::size_t i = 0; i < m; ++i) column[i] = (r1[i] - fvec[i]) / h;
+            elementwise(0, m, column.data(), [h](auto a, auto b) { return (a - b) / h; }, r1.data(), fvec.data());
         }
     }
-    return fjac;
 }
 
 void MPFit::reportStatus(const Hooks& hooks, const std::vector<double>& fullParameters, std::int64_t iteration,
@@ -368,7 +387,8 @@ MPFitResult MPFit::iterate(const Hooks& hooks) {
     constexpr double eps = machinePrecision;
 
     // Start: residuals at the start values (which receive the tied values).
-    std::vector<double> fvec = residuals(hooks, parameters_);
+    std::vector<double> fvec, wa4;
+    residuals(hooks, parameters_, fvec);
     double fnorm = enorm(fvec);
 
     std::vector<double> xFree(n);
@@ -393,23 +413,22 @@ MPFitResult MPFit::iterate(const Hooks& hooks) {
     const std::int64_t degreesOfFreedom =
         std::max<std::int64_t>(static_cast<std::int64_t>(m) - static_cast<std::int64_t>(n), 1);
 
-    const auto fullList = [this](const std::vector<double>& freeValues) {
-        std::vector<double> full = expandParameters(freeValues);
-        tieParameters(full);
-        return full;
-    };
+    // Working storage of the whole fit, allocated once.
+    std::vector<double> full, trialFull, w;
+    ColumnMatrix fjac(m, n);
     const auto finish = [&](MPFitStatus status) {
         fitStatus = status;
-        reportStatus(hooks, fullList(xFree), iteration, degreesOfFreedom, fnorm);
+        fullParameters(xFree, full);
+        reportStatus(hooks, full, iteration, degreesOfFreedom, fnorm);
         return makeResult(hooks, xFree, r, ipvt, degreesOfFreedom, fnorm * fnorm);
     };
 
     for (bool firstOuterIteration = true;; firstOuterIteration = false) {
-        const std::vector<double> full = fullList(xFree);
+        fullParameters(xFree, full);
         if (hooks.checkTaskCancellation) hooks.checkTaskCancellation();
         reportStatus(hooks, full, iteration, degreesOfFreedom, fnorm);
 
-        ColumnMatrix fjac = fdjac2(hooks, xFree, fvec, full);
+        fdjac2(hooks, xFree, fvec, full, fjac);
 
         // A parameter sitting on a limit whose gradient points outward does not move.
         if (anyLimit_) {
@@ -449,7 +468,7 @@ MPFitResult MPFit::iterate(const Hooks& hooks) {
         }
 
         // Qᵀ·fvec, and the diagonal of R back into the factorised matrix.
-        std::vector<double> w = fvec;
+        w.assign(fvec.begin(), fvec.end());
         for (std::size_t j = 0; j < n; ++j) {
             const std::size_t l = ipvt[j];
             std::span<double> column = fjac.column(l);
@@ -457,7 +476,8 @@ MPFitResult MPFit::iterate(const Hooks& hooks) {
             if (d != 0.0) {
                 double t = 0.0;
                 for (std::size_t i = j; i < m; ++i) t += column[i] * w[i];
-                for (std::size_t i = j; i < m; ++i) w[i] -= t * column[i] / d;
+                elementwise(j, m, w.data(), [t, d](auto wi, auto ci) { return wi - t * ci / d; }, w.data(),
+                            column.data());
             }
             column[j] = rdiag[j];
             qtf[j] = w[j];
@@ -546,8 +566,9 @@ MPFitResult MPFit::iterate(const Hooks& hooks) {
             const double pnorm = enorm(scaledStep);
             if (iteration == 1) delta = std::min(delta, pnorm);
 
-            std::vector<double> trialFull = expandParameters(trial);
-            std::vector<double> wa4 = residuals(hooks, trialFull);
+            trialFull.assign(parameters_.begin(), parameters_.end());
+            for (std::size_t j = 0; j < n; ++j) trialFull[static_cast<std::size_t>(iFree[j])] = trial[j];
+            residuals(hooks, trialFull, wa4);
             const double fnorm1 = enorm(wa4);
 
             double actred = -1.0;
@@ -581,7 +602,7 @@ MPFitResult MPFit::iterate(const Hooks& hooks) {
             if (ratio >= 1e-4) {
                 xFree = trial;
                 for (std::size_t j = 0; j < n; ++j) wa2[j] = diag[j] * xFree[j];
-                fvec = std::move(wa4);
+                fvec.swap(wa4);
                 xnorm = enorm(wa2);
                 fnorm = fnorm1;
                 ++iteration;
@@ -652,6 +673,22 @@ MPFitResult detail::fitWithDefaultSettings(MPFit::Function model, const std::vec
         parameterInfo.push_back(std::move(info));
     }
     return fitter.fitData(x, y, dy, std::nullopt, parameterInfo, std::nullopt, verbose, 1e-10, 1e-10, 1e-10, 1);
+}
+
+MPFitResult detail::fitWithDefaultSettings(ModelValues model, const std::vector<double>& x,
+                                           const std::vector<double>& y, const std::vector<double>& dy,
+                                           const std::vector<double>& a, bool verbose) {
+    MPFit fitter([model](const std::vector<double>& x, const std::vector<double>& parameters,
+                         const std::optional<std::vector<double>>&) {
+        std::vector<double> values;
+        model(x, parameters, values);
+        return values;
+    });
+    fitter.modelValues_ = model;
+    // The same fit as through descriptions with default settings, without making them.
+    MPFit::Hooks hooks;
+    hooks.logger = &mpfitLogger();
+    return fitter.run(hooks, x, y, dy, std::nullopt, {}, std::nullopt, verbose, 1e-10, 1e-10, 1e-10, 1, a);
 }
 
 std::vector<double> detail::toDouble(const std::vector<float>& values) {

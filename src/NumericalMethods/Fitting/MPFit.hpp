@@ -74,6 +74,19 @@ private:
 } // namespace detail
 
 class AsyncMPFit;
+class MPFit;
+
+namespace detail {
+
+/// The model form of the ready-made fits: abscissae and the full parameter list in, one model value
+/// per data point into `values`, whose storage the fit reuses from call to call.
+using ModelValues = void (*)(const std::vector<double>& x, const std::vector<double>& parameters,
+                             std::vector<double>& values);
+
+MPFitResult fitWithDefaultSettings(ModelValues model, const std::vector<double>& x, const std::vector<double>& y,
+                                   const std::vector<double>& dy, const std::vector<double>& a, bool verbose);
+
+} // namespace detail
 
 /// The bounded Levenberg-Marquardt least-squares fitter (MINPACK's lmdif with MPFIT's
 /// fixed, limited, tied and step-bounded parameters). A value type: one instance runs
@@ -136,6 +149,9 @@ public:
 
 private:
     friend class AsyncMPFit;
+    friend MPFitResult detail::fitWithDefaultSettings(detail::ModelValues, const std::vector<double>&,
+                                                      const std::vector<double>&, const std::vector<double>&,
+                                                      const std::vector<double>&, bool);
 
     // What differs between the synchronous fitter and its asynchronous twin.
     struct Hooks {
@@ -149,6 +165,7 @@ private:
         bool fixed = false;
         std::array<bool, 2> limited{false, false};
         std::array<double, 2> limits{0.0, 0.0};
+        std::optional<platform::UUID> tiedTo;
         std::int64_t tiedToIndex = -1;
         double tieFactor = 1.0;
         std::optional<double> maxStep, minStep, step, relStep;
@@ -159,12 +176,14 @@ private:
                     const std::optional<std::vector<double>>& errors, const std::optional<std::vector<double>>& weights,
                     const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
                     const std::optional<std::vector<double>>& externalParameters, bool verbose, double ftolerance,
-                    double xtolerance, double gtolerance, std::int64_t progressUnitCount);
+                    double xtolerance, double gtolerance, std::int64_t progressUnitCount,
+                    std::span<const double> defaultStarts = {});
 
+    // Without descriptions, `defaultStarts` gives one parameter with default settings per value.
     void setup(const Hooks& hooks, const std::vector<double>& x, const std::vector<double>& y,
                const std::optional<std::vector<double>>& errors, const std::optional<std::vector<double>>& weights,
                const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
-               const std::optional<std::vector<double>>& externalParameters);
+               const std::optional<std::vector<double>>& externalParameters, std::span<const double> defaultStarts);
     void setWeights(const std::vector<double>& weights);
     void setErrors(const std::vector<double>& errors);
     MPFitResult iterate(const Hooks& hooks);
@@ -176,15 +195,20 @@ private:
     void tieParameters(std::vector<double>& parameters) const;
     void tieErrors(std::vector<double>& errors) const;
     std::vector<double> expandParameters(const std::vector<double>& freeValues) const;
-    std::vector<double> residuals(const Hooks& hooks, std::vector<double>& parameters) const;
+    /// The full list of the free values into `full`, ties applied, reusing its storage.
+    void fullParameters(const std::vector<double>& freeValues, std::vector<double>& full) const;
+    /// The scaled residuals at `parameters` (ties applied to them first) into `values`.
+    void residuals(const Hooks& hooks, std::vector<double>& parameters, std::vector<double>& values) const;
     double enorm(std::span<const double> v) const { return mpfit::enorm(v, fastNorm); }
-    mpfit::ColumnMatrix fdjac2(const Hooks& hooks, const std::vector<double>& freeValues,
-                               const std::vector<double>& fvec, const std::vector<double>& fullParameters) const;
+    void fdjac2(const Hooks& hooks, const std::vector<double>& freeValues, const std::vector<double>& fvec,
+                const std::vector<double>& fullParameters, mpfit::ColumnMatrix& fjac) const;
     void reportStatus(const Hooks& hooks, const std::vector<double>& fullParameters, std::int64_t iteration,
                       std::int64_t degreesOfFreedom, double fnorm) const;
     MPFitResult makeResult(const Hooks& hooks, const std::vector<double>& freeValues, const mpfit::RowMatrix& r,
                            const std::vector<std::size_t>& ipvt, std::int64_t degreesOfFreedom, double chi2) const;
 
+    // Set by the ready-made fits: their model, called in place of `function` without a new array per call.
+    detail::ModelValues modelValues_ = nullptr;
     std::optional<std::vector<double>> gaussScale_;
     std::vector<double> parameters_;
     std::vector<Parameter> settings_;
@@ -206,7 +230,8 @@ namespace detail {
 
 /// The common run of the ready-made fits: a fresh fitter on `model`, one description
 /// with default settings per starting value, `dy` as the errors (empty: unweighted),
-/// tolerances 1e-10 and one iteration per progress unit.
+/// tolerances 1e-10 and one iteration per progress unit. The `ModelValues` form (above) runs the
+/// same fit on a model that fills a reused array.
 MPFitResult fitWithDefaultSettings(MPFit::Function model, const std::vector<double>& x, const std::vector<double>& y,
                                    const std::vector<double>& dy, const std::vector<double>& a, bool verbose);
 

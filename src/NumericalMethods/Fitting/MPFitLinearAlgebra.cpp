@@ -70,7 +70,7 @@ void qrfac(ColumnMatrix& a, bool pivot, std::vector<std::size_t>& ipvt, std::vec
         double ajnorm = std::sqrt(sumOfSquares(pivotColumn.subspan(j)));
         if (ajnorm == 0.0) continue;
         if (pivotColumn[j] < 0.0) ajnorm = -ajnorm;
-        for (std::size_t i = j; i < m; ++i) pivotColumn[i] /= ajnorm;
+        elementwise(j, m, pivotColumn.data(), [ajnorm](auto v) { return v / ajnorm; }, pivotColumn.data());
         pivotColumn[j] += 1.0;
 
         for (std::size_t k = j + 1; k < n; ++k) {
@@ -79,7 +79,8 @@ void qrfac(ColumnMatrix& a, bool pivot, std::vector<std::size_t>& ipvt, std::vec
                 double sum = 0.0;
                 for (std::size_t i = j; i < m; ++i) sum += column[i] * pivotColumn[i];
                 const double temp = sum / pivotColumn[j];
-                for (std::size_t i = j; i < m; ++i) column[i] -= temp * pivotColumn[i];
+                elementwise(j, m, column.data(), [temp](auto c, auto p) { return c - temp * p; }, column.data(),
+                            pivotColumn.data());
             }
             if (!pivot || rdiag[k] == 0.0) continue;
             const double t = column[j] / rdiag[k];
@@ -99,7 +100,9 @@ void qrsolv(RowMatrix& r, std::span<const std::size_t> ipvt, std::span<const dou
     const std::size_t n = r.size();
     x.assign(n, 0.0);
     sdiag.assign(n, 0.0);
-    std::vector<double> w(qtb.begin(), qtb.begin() + static_cast<std::ptrdiff_t>(n));
+    // Working vectors of this thread, kept between calls: a fit calls this a few times per step.
+    thread_local std::vector<double> w;
+    w.assign(qtb.begin(), qtb.begin() + static_cast<std::ptrdiff_t>(n));
 
     // Copy R into the lower triangle and keep its diagonal.
     for (std::size_t j = 0; j < n; ++j) {
@@ -164,7 +167,8 @@ double lmpar(double delta, double par, RowMatrix& r, std::span<const std::size_t
     const std::size_t n = r.size();
     x.assign(n, 0.0);
     wa2.assign(n, 0.0);
-    std::vector<double> wa1(n, 0.0);
+    thread_local std::vector<double> wa1, sdiag, scaledDiag;
+    wa1.assign(n, 0.0);
 
     // Gauss-Newton direction; a rank-deficient R gives a least-squares solution.
     double largestDiagonal = 0.0;
@@ -220,8 +224,7 @@ double lmpar(double delta, double par, RowMatrix& r, std::span<const std::size_t
     par = std::min(std::max(par, parl), paru);
     if (par == 0.0) par = gnorm / dxnorm;
 
-    std::vector<double> sdiag;
-    std::vector<double> scaledDiag(n, 0.0);
+    scaledDiag.assign(n, 0.0);
     for (int pass = 1; pass <= 10; ++pass) {
         if (par == 0.0) par = std::max(smallestPositive, 0.001 * paru);
         const double root = std::sqrt(par);

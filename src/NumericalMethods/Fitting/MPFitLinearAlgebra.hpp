@@ -52,6 +52,25 @@ private:
     std::vector<double> data_;
 };
 
+/// out[i] = op(in[i]...) for i in [first, last), two entries at a time where the op is given a
+/// vector of two doubles (the op must act entry by entry, so both paths give the same bits). The
+/// pointers may name the same array.
+template <typename Op, typename... In>
+void elementwise(std::size_t first, std::size_t last, double* out, Op op, const In*... in) {
+    typedef double Pair __attribute__((vector_size(16)));
+    auto load = [](const double* p) {
+        Pair v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    };
+    std::size_t i = first;
+    for (; i + 2 <= last; i += 2) {
+        const Pair v = op(load(in + i)...);
+        __builtin_memcpy(out + i, &v, sizeof v);
+    }
+    for (; i < last; ++i) out[i] = op(in[i]...);
+}
+
 /// Euclidean norm: plain sum of squares when `fastNorm`, otherwise scaled by the
 /// largest magnitude when the entries are very large or very small.
 double enorm(std::span<const double> v, bool fastNorm);

@@ -2,28 +2,12 @@
 
 #include <charconv>
 
-#include "NumericalMethods/Fitting/NumberText.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 
 namespace numericalmethods {
 
-namespace {
-
-// Registered once, when the first description is made: archives of earlier builds name this class.
-void registerArchiveClass() {
-    static const bool registered = [] {
-        platform::KeyedUnarchiver::registerClass<ParameterInfo>(ParameterInfo::archiveClassNameText);
-        return true;
-    }();
-    (void)registered;
-}
-
-[[maybe_unused]] const bool archiveClassRegistered = (registerArchiveClass(), true);
-
-} // namespace
-
-ParameterInfo::ParameterInfo() : uuid_(platform::UUID::random()) {
-    registerArchiveClass();
-}
+ParameterInfo::ParameterInfo() : uuid_(platform::UUID::random()) {}
 
 ParameterInfo::ParameterInfo(double value, bool fixed, std::array<bool, 2> limited, std::array<double, 2> limits,
                              const std::shared_ptr<const ParameterInfo>& tiedTo, double tieFactor,
@@ -344,7 +328,7 @@ std::string ParameterInfo::formattedText(double number) const {
     if (auto currentFormatter = formatter()) {
         if (auto text = currentFormatter->string(number)) return *text;
     }
-    return numberText(number);
+    return platform::numberText(number);
 }
 
 double ParameterInfo::parsedText(std::string_view text) const {

@@ -349,12 +349,6 @@ namespace numericalmethods {
 
 namespace {
 
-// Every process that reads archives knows the class under its archived name.
-const bool backgroundRegistered = [] {
-    platform::KeyedUnarchiver::registerClass<Background>(Background::archiveName);
-    return true;
-}();
-
 platform::ArchiveValue archivedArray(const std::vector<float>& values) {
     platform::ArchiveValue::Array array;
     array.reserve(values.size());
@@ -399,7 +393,6 @@ T readOr(T fallback, Read read) {
 } // namespace
 
 void Background::encode(platform::KeyedArchiver& coder) const {
-    (void)backgroundRegistered;
     coder.encode("model1", static_cast<std::int64_t>(model()));
     coder.encode("flatModel", flatModel());
     const std::pair<const char*, FloatArray> arrays[] = {{"userModelTime", userModelTime()},

@@ -1,8 +1,14 @@
 #include "NumericalMethods/Signal/FFT.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <mutex>
+
+#include <fftw3.h>
 
 namespace numericalmethods {
 
@@ -85,5 +91,216 @@ std::vector<float> FFT::convolDSP(const std::vector<float>& x, const std::vector
 std::vector<double> FFT::convolDSP(const std::vector<double>& x, const std::vector<double>& k) {
     return centredCorrelation(x, k);
 }
+
+namespace {
+
+// The two FFTW libraries (double and single precision) behind one interface.
+template <typename T>
+struct FFTW;
+
+template <>
+struct FFTW<double> {
+    using Plan = fftw_plan;
+    using Complex = fftw_complex;
+    static Plan complexPlan(int n, Complex* data, int sign, unsigned flags) {
+        return fftw_plan_dft_1d(n, data, data, sign, flags);
+    }
+    static Plan realForwardPlan(int n, double* in, Complex* out, unsigned flags) {
+        return fftw_plan_dft_r2c_1d(n, in, out, flags);
+    }
+    static Plan realInversePlan(int n, Complex* in, double* out, unsigned flags) {
+        return fftw_plan_dft_c2r_1d(n, in, out, flags);
+    }
+    static void execute(Plan plan, Complex* data) { fftw_execute_dft(plan, data, data); }
+    static void execute(Plan plan, double* in, Complex* out) { fftw_execute_dft_r2c(plan, in, out); }
+    static void execute(Plan plan, Complex* in, double* out) { fftw_execute_dft_c2r(plan, in, out); }
+    static void* allocate(std::size_t bytes) { return fftw_malloc(bytes); }
+    static void release(void* p) { fftw_free(p); }
+    static int alignmentOf(double* p) { return fftw_alignment_of(p); }
+    static void setTimeLimit(double seconds) { fftw_set_timelimit(seconds); }
+};
+
+template <>
+struct FFTW<float> {
+    using Plan = fftwf_plan;
+    using Complex = fftwf_complex;
+    static Plan complexPlan(int n, Complex* data, int sign, unsigned flags) {
+        return fftwf_plan_dft_1d(n, data, data, sign, flags);
+    }
+    static Plan realForwardPlan(int n, float* in, Complex* out, unsigned flags) {
+        return fftwf_plan_dft_r2c_1d(n, in, out, flags);
+    }
+    static Plan realInversePlan(int n, Complex* in, float* out, unsigned flags) {
+        return fftwf_plan_dft_c2r_1d(n, in, out, flags);
+    }
+    static void execute(Plan plan, Complex* data) { fftwf_execute_dft(plan, data, data); }
+    static void execute(Plan plan, float* in, Complex* out) { fftwf_execute_dft_r2c(plan, in, out); }
+    static void execute(Plan plan, Complex* in, float* out) { fftwf_execute_dft_c2r(plan, in, out); }
+    static void* allocate(std::size_t bytes) { return fftwf_malloc(bytes); }
+    static void release(void* p) { fftwf_free(p); }
+    static int alignmentOf(float* p) { return fftwf_alignment_of(p); }
+    static void setTimeLimit(double seconds) { fftwf_set_timelimit(seconds); }
+};
+
+// FFTW's planners are not thread-safe (neither is planning in one precision while the other plans);
+// executing a finished plan is.
+std::mutex& plannerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Memory from FFTW's allocator, aligned for its vector code.
+template <typename T>
+struct FFTWArray {
+    explicit FFTWArray(std::size_t bytes) : p(FFTW<T>::allocate(bytes)) {
+        if (!p)
+            platform::fatalError("NumericalMethods/FFT: no memory for a transform");
+    }
+    ~FFTWArray() { FFTW<T>::release(p); }
+    FFTWArray(const FFTWArray&) = delete;
+    FFTWArray& operator=(const FFTWArray&) = delete;
+    void* p;
+};
+
+// The transforms behind the public routines: in-place complex in either direction; real to packed
+// spectrum (out of place, from the caller's array into scratch); packed spectrum to real (from
+// scratch into the caller's array).
+enum class Kind { complexForward, complexInverse, realForward, realInverse };
+
+// Plans, one per kind, size and alignment of the caller's array, made on first use and kept for the
+// life of the process; reading a plan takes no lock. Plans are measured: on large sizes they run up to
+// twice as fast as estimated ones, at the price of a pause on the first use of a size (about a second
+// for 2^16 to 2^20 values); since a size keeps its one plan, repeated transforms give the same bits.
+template <typename T>
+class Plans {
+public:
+    static Plans& shared() {
+        static Plans plans;
+        return plans;
+    }
+
+    typename FFTW<T>::Plan get(Kind kind, unsigned log2n, bool aligned) {
+        auto& slot = slots_[(static_cast<std::size_t>(log2n) * 4 + static_cast<std::size_t>(kind)) * 2 + aligned];
+        if (auto plan = slot.load(std::memory_order_acquire))
+            return plan;
+        std::lock_guard lock(plannerMutex());
+        if (auto plan = slot.load(std::memory_order_relaxed))
+            return plan;
+        auto plan = make(kind, log2n, aligned);
+        slot.store(plan, std::memory_order_release);
+        return plan;
+    }
+
+private:
+    // Measuring stops after this many seconds with the best plan found so far; without a bound,
+    // sizes of millions of values can take FFTW a quarter of a minute.
+    static constexpr double planningTimeLimit = 2.0;
+
+    // Planning works on scratch arrays of the plan's alignment, never on the caller's data.
+    static typename FFTW<T>::Plan make(Kind kind, unsigned log2n, bool aligned) {
+        using Complex = typename FFTW<T>::Complex;
+        const std::size_t n = std::size_t{1} << log2n;
+        const int size = static_cast<int>(n);
+        // The real transforms may overwrite their input: it is scratch, or the array they overwrite.
+        const unsigned flags = FFTW_MEASURE | (aligned ? 0u : FFTW_UNALIGNED) | FFTW_DESTROY_INPUT;
+        FFTW<T>::setTimeLimit(planningTimeLimit);
+        typename FFTW<T>::Plan plan = nullptr;
+        if (kind == Kind::complexForward || kind == Kind::complexInverse) {
+            FFTWArray<T> data(n * sizeof(Complex));
+            // Our forward transform uses exp(+2πi·jk/M), which is FFTW's backward sign.
+            plan = FFTW<T>::complexPlan(size, static_cast<Complex*>(data.p),
+                                        kind == Kind::complexForward ? FFTW_BACKWARD : FFTW_FORWARD, flags);
+        } else {
+            FFTWArray<T> real(n * sizeof(T));
+            FFTWArray<T> spectrum((n / 2 + 1) * sizeof(Complex));
+            plan = kind == Kind::realForward
+                       ? FFTW<T>::realForwardPlan(size, static_cast<T*>(real.p), static_cast<Complex*>(spectrum.p),
+                                                  flags)
+                       : FFTW<T>::realInversePlan(size, static_cast<Complex*>(spectrum.p), static_cast<T*>(real.p),
+                                                  flags);
+        }
+        if (!plan)
+            platform::fatalError("NumericalMethods/FFT: FFTW could not plan a transform");
+        return plan;
+    }
+
+    std::array<std::atomic<typename FFTW<T>::Plan>, 8 * sizeof(std::size_t) * 4 * 2> slots_{};
+};
+
+// The half spectrum of a real transform: n/2 + 1 complex values, one growing array per thread.
+template <typename T>
+typename FFTW<T>::Complex* halfSpectrum(std::size_t n) {
+    thread_local std::unique_ptr<FFTWArray<T>> array;
+    thread_local std::size_t capacity = 0;
+    const std::size_t count = n / 2 + 1;
+    if (capacity < count) {
+        array.reset();
+        array = std::make_unique<FFTWArray<T>>(count * sizeof(typename FFTW<T>::Complex));
+        capacity = count;
+    }
+    return static_cast<typename FFTW<T>::Complex*>(array->p);
+}
+
+template <typename T>
+void runComplex(T* data, unsigned log2m, bool forward) {
+    const bool aligned = FFTW<T>::alignmentOf(data) == 0;
+    auto plan = Plans<T>::shared().get(forward ? Kind::complexForward : Kind::complexInverse, log2m, aligned);
+    FFTW<T>::execute(plan, reinterpret_cast<typename FFTW<T>::Complex*>(data));
+}
+
+// to[j] = from[j]·scale[j mod 2] for j in [first, last), first even: the copy between FFTW's half
+// spectrum and the packed layout, which conjugates (and for the inverse also halves, exactly).
+template <typename T>
+void scaledCopy(T* __restrict to, const T* __restrict from, std::size_t first, std::size_t last, T even, T odd) {
+    typedef T Lanes __attribute__((vector_size(16)));
+    constexpr std::size_t lanes = sizeof(Lanes) / sizeof(T);
+    Lanes scale;
+    for (std::size_t l = 0; l < lanes; ++l)
+        scale[l] = l % 2 == 0 ? even : odd;
+    std::size_t j = first;
+    for (; j + 4 * lanes <= last; j += 4 * lanes) {
+        Lanes v[4];
+        std::memcpy(v, from + j, sizeof v);
+        for (auto& lane : v)
+            lane *= scale;
+        std::memcpy(to + j, v, sizeof v);
+    }
+    for (; j < last; ++j)
+        to[j] = from[j] * (j % 2 == 0 ? even : odd);
+}
+
+// FFTW's half spectrum G(k) = sum_j x(j) exp(−2πi·jk/n) is the conjugate of the packed one, whose
+// F(k) uses exp(+2πi·jk/n); F(0) and F(n/2) are real.
+template <typename T>
+void runReal(T* data, unsigned log2n, bool forward) {
+    const std::size_t n = std::size_t{1} << log2n;
+    const bool aligned = FFTW<T>::alignmentOf(data) == 0;
+    auto plan = Plans<T>::shared().get(forward ? Kind::realForward : Kind::realInverse, log2n, aligned);
+    auto* g = halfSpectrum<T>(n);
+    T* flat = reinterpret_cast<T*>(g);
+    if (forward) {
+        FFTW<T>::execute(plan, data, g);
+        scaledCopy(data, flat, 2, n, T(1), T(-1));
+        data[0] = flat[0];
+        data[1] = flat[n];
+    } else {
+        // FFTW's inverse gives n times the sequence, the packed inverse n/2 times: halving the
+        // spectrum is exact.
+        const T half = T(0.5);
+        scaledCopy(flat, data, 2, n, half, -half);
+        flat[0] = half * data[0];
+        flat[1] = 0;
+        flat[n] = half * data[1];
+        flat[n + 1] = 0;
+        FFTW<T>::execute(plan, g, data);
+    }
+}
+
+} // namespace
+
+void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward) { runComplex(data, log2m, forward); }
+void fftdetail::engineComplexFFT(float* data, unsigned log2m, bool forward) { runComplex(data, log2m, forward); }
+void fftdetail::engineRealFFT(double* data, unsigned log2n, bool forward) { runReal(data, log2n, forward); }
+void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward) { runReal(data, log2n, forward); }
 
 } // namespace numericalmethods

@@ -24,7 +24,9 @@ namespace numericalmethods {
 /// - `realft`: element 0 holds F(0), element 1 holds F(n/2), elements 2k and 2k+1 the real and
 ///   imaginary parts of F(k), with F(k) = sum_j x(j) exp(+2πi·jk/n).
 /// - `complexFFT`: M complex values stored as 2M reals (re, im interleaved), M a power of two.
-/// Neither transform normalises.
+/// Neither transform normalises. Double and single precision run on FFTW: the first transform of a
+/// length (per direction) pauses to measure the fastest plan, about a second for 2^16 to 2^20 values;
+/// later ones of that length, from any thread, reuse it and give the same bits.
 struct FFT {
     FFT() = delete;
 
@@ -59,6 +61,21 @@ struct FFT {
 // ---------------------------------------------------------------------------------------------
 
 namespace fftdetail {
+
+/// The element types whose transforms run on FFTW (double and single precision); other types use
+/// the transform below.
+template <typename T>
+concept FFTWElement = std::same_as<T, double> || std::same_as<T, float>;
+
+/// In-place complex transform of M = 2^log2m interleaved values on FFTW, with the sign convention of
+/// `FFT::complexFFT` and no normalisation. Plans are made once per size and direction and shared by
+/// every thread.
+void engineComplexFFT(double* data, unsigned log2m, bool forward);
+void engineComplexFFT(float* data, unsigned log2m, bool forward);
+/// In-place packed real transform of n = 2^log2n values on FFTW, with the layout, sign convention
+/// and scaling of `FFT::realft`.
+void engineRealFFT(double* data, unsigned log2n, bool forward);
+void engineRealFFT(float* data, unsigned log2n, bool forward);
 
 /// exp(+2πi·k/s) for k = 0 … s/2 − 1, interleaved (re, im), s = 2^log2s ≥ 2. Each table is computed
 /// once per element type and size, directly from the angle in double precision, and kept for the
@@ -337,13 +354,17 @@ void FFT::complexFFT(std::vector<T>& data, bool forward) {
     if (n % 2 != 0 || !isPowerOfTwo(n / 2))
         platform::fatalError("NumericalMethods/FFT: complexFFT needs a power-of-two number of complex values");
     const auto log2m = static_cast<unsigned>(std::countr_zero(n / 2));
-    fftdetail::bitReverse(data.data(), log2m);
-    if (log2m == 0)
-        return;
-    if (forward)
-        fftdetail::butterflies<true>(data.data(), log2m);
-    else
-        fftdetail::butterflies<false>(data.data(), log2m);
+    if constexpr (fftdetail::FFTWElement<T>) {
+        fftdetail::engineComplexFFT(data.data(), log2m, forward);
+    } else {
+        fftdetail::bitReverse(data.data(), log2m);
+        if (log2m == 0)
+            return;
+        if (forward)
+            fftdetail::butterflies<true>(data.data(), log2m);
+        else
+            fftdetail::butterflies<false>(data.data(), log2m);
+    }
 }
 
 template <std::floating_point T>
@@ -351,6 +372,10 @@ void FFT::realft(std::vector<T>& data, bool forward) {
     const std::size_t n = data.size();
     if (n < 4 || !isPowerOfTwo(n))
         platform::fatalError("NumericalMethods/FFT: realft needs a power-of-two length of at least 4");
+    if constexpr (fftdetail::FFTWElement<T>) {
+        fftdetail::engineRealFFT(data.data(), static_cast<unsigned>(std::countr_zero(n)), forward);
+        return;
+    }
 
     const T c1 = T(0.5);
     T c2;

@@ -228,6 +228,14 @@ void KeyedUnarchiver::registerFactory(const std::string& className, std::type_in
     r.classes.insert_or_assign(className, Registration{type, std::move(factory), decodesSubclasses});
 }
 
+std::vector<std::string> KeyedUnarchiver::registeredClassNames() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::vector<std::string> names;
+    for (const auto& entry : r.classes) names.push_back(entry.first);
+    return names;
+}
+
 std::vector<std::string> KeyedUnarchiver::classNamesFor(std::type_index type) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -201,6 +202,8 @@ public:
     template <typename T> static std::vector<std::string> classNames() {
         return classNamesFor(std::type_index(typeid(T)));
     }
+    /// Every class name registered in the process, sorted.
+    static std::vector<std::string> registeredClassNames();
 
     bool requiresSecureCoding() const noexcept { return requiresSecureCoding_; }
 

@@ -84,8 +84,6 @@ void encodeMeasurement(KeyedArchiver& archiver, std::string_view key, const Meas
 /// The measurement under `key`; none when absent or when its unit belongs to another dimension.
 template <typename U>
 std::optional<Measurement<U>> decodeMeasurement(KeyedUnarchiver& unarchiver, std::string_view key) {
-    registerMeasurementArchiveClasses();
-    registerUnitArchiveClass(U::archivedClassName);
     const auto value = unarchiver.decodeObject(key, {"NSMeasurement"});
     const auto archived = value.template objectAs<ArchivedMeasurement>();
     if (!archived) return std::nullopt;
@@ -99,8 +97,6 @@ Data archivedMeasurement(const Measurement<U>& m) {
 }
 template <typename U>
 std::optional<Measurement<U>> unarchivedMeasurement(const Data& data) {
-    registerMeasurementArchiveClasses();
-    registerUnitArchiveClass(U::archivedClassName);
     const auto root = KeyedUnarchiver::unarchivedObject(data, {"NSMeasurement"});
     const auto archived = root.template objectAs<ArchivedMeasurement>();
     if (!archived) return std::nullopt;

@@ -17,7 +17,9 @@
 //         auto c = decoder.container();
 //         return Item{c.decode<platform::UUID>("id"), c.decodeIfPresent<std::string>("note"), ...};
 //     }
+//
+// The coders themselves live in their own headers, included only by the files that write or
+// read: "Platform/Coding/PropertyListCoding.hpp" and "Platform/Coding/JSONCoding.hpp" (the
+// latter brings in the JSON library, which record headers should not carry).
 
 #include "Platform/Coding/CodingContainers.hpp"
-#include "Platform/Coding/JSONCoding.hpp"
-#include "Platform/Coding/PropertyListCoding.hpp"

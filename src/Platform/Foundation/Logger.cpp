@@ -27,6 +27,18 @@ Logger::Logger(std::string subsystem, std::string category)
     : subsystem_(std::move(subsystem)), category_(std::move(category)),
       sink_(sharedLogger(subsystem_ + ":" + category_)) {}
 
+bool Logger::isEnabled(Level level) const {
+    switch (level) {
+    case Level::debug: return sink_->should_log(spdlog::level::debug);
+    case Level::info:
+    case Level::notice: return sink_->should_log(spdlog::level::info);
+    case Level::warning: return sink_->should_log(spdlog::level::warn);
+    case Level::error: return sink_->should_log(spdlog::level::err);
+    case Level::fault: return sink_->should_log(spdlog::level::critical);
+    }
+    return true;
+}
+
 void Logger::debug(std::string_view message) const { sink_->debug(message); }
 void Logger::info(std::string_view message) const { sink_->info(message); }
 void Logger::notice(std::string_view message) const { sink_->info(message); }

@@ -19,6 +19,11 @@ public:
     const std::string& subsystem() const noexcept { return subsystem_; }
     const std::string& category() const noexcept { return category_; }
 
+    /// The levels of the entries, "notice" being the platform's default level.
+    enum class Level { debug, info, notice, warning, error, fault };
+    /// Whether entries of this level are written; formatted entries are only formatted then.
+    bool isEnabled(Level level) const;
+
     void debug(std::string_view message) const;
     void info(std::string_view message) const;
     /// The platform's "default" level (notice).
@@ -28,22 +33,22 @@ public:
     void fault(std::string_view message) const;
 
     template <typename... Args> void debug(fmt::format_string<Args...> f, Args&&... a) const {
-        debug(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
+        if (isEnabled(Level::debug)) debug(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
     }
     template <typename... Args> void info(fmt::format_string<Args...> f, Args&&... a) const {
-        info(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
+        if (isEnabled(Level::info)) info(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
     }
     template <typename... Args> void notice(fmt::format_string<Args...> f, Args&&... a) const {
-        notice(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
+        if (isEnabled(Level::notice)) notice(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
     }
     template <typename... Args> void warning(fmt::format_string<Args...> f, Args&&... a) const {
-        warning(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
+        if (isEnabled(Level::warning)) warning(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
     }
     template <typename... Args> void error(fmt::format_string<Args...> f, Args&&... a) const {
-        error(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
+        if (isEnabled(Level::error)) error(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
     }
     template <typename... Args> void fault(fmt::format_string<Args...> f, Args&&... a) const {
-        fault(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
+        if (isEnabled(Level::fault)) fault(std::string_view(fmt::format(f, std::forward<Args>(a)...)));
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
+#include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -28,7 +30,30 @@ std::filesystem::path xdgDirectory(const char* variable, const char* fallback) {
     return homeDirectory() / fallback / "Velorametrics";
 }
 
+std::optional<std::filesystem::path> executableDirectory() {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::nullopt;
+    return executable.parent_path();
+}
+
 } // namespace
+
+std::optional<std::filesystem::path> resourceFile(std::string_view name) {
+    std::vector<std::filesystem::path> folders;
+    if (const char* value = std::getenv("VELO_RESOURCES_DIR"); value && *value) folders.emplace_back(value);
+    const auto executable = executableDirectory();
+    if (executable) folders.push_back(executable->parent_path() / "share" / "velorametrics");
+    folders.emplace_back(VELO_INSTALLED_RESOURCES_DIR);
+    if (executable) folders.push_back(*executable / "resources");
+    folders.emplace_back(VELO_BUILD_RESOURCES_DIR);
+    for (const auto& folder : folders) {
+        const auto candidate = folder / name;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+    }
+    return std::nullopt;
+}
 
 std::filesystem::path applicationSupportDirectory() {
     {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -10,6 +11,13 @@ namespace platform {
 std::filesystem::path applicationSupportDirectory();
 /// The folder of the user-defaults file: $XDG_CONFIG_HOME/Velorametrics or ~/.config/Velorametrics.
 std::filesystem::path configurationDirectory();
+
+/// The data file `name` shipped with the program, searched the way an installed program finds
+/// it: the folder named by $VELO_RESOURCES_DIR (tests, packaging), the installed data folder
+/// <prefix>/share/velorametrics (beside the executable's bin/, then the configured prefix), the
+/// folder "resources" beside the executable, and last the resources of the build tree.
+/// None when no folder holds a regular file of that name.
+std::optional<std::filesystem::path> resourceFile(std::string_view name);
 
 /// Redirects the folders (tests); nothing restores the default.
 void setApplicationSupportDirectoryOverride(std::optional<std::filesystem::path> folder);

@@ -1,8 +1,11 @@
 #include "Platform/Foundation/UUID.hpp"
 
+#include <atomic>
+#include <cstring>
 #include <random>
 
 #include <openssl/rand.h>
+#include <pthread.h>
 
 namespace platform {
 
@@ -17,14 +20,39 @@ int hexValue(char c) {
 
 bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
+// A forked child must not hand out the random bytes its parent drew already.
+std::atomic<std::uint64_t> forkGeneration{0};
+
+void afterFork() { forkGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+/// Random bytes drawn from the system's generator in batches: one call per identifier costs
+/// microseconds, which lists of thousands of new records cannot afford.
+void randomBytes(UUID::Bytes& bytes) {
+    static const bool registered = pthread_atfork(nullptr, nullptr, afterFork) == 0;
+    constexpr std::size_t batch = 64 * sizeof(UUID::Bytes);
+    thread_local std::array<std::uint8_t, batch> buffer;
+    thread_local std::size_t used = batch;
+    thread_local std::uint64_t generation = 0;
+    const auto current = forkGeneration.load(std::memory_order_relaxed);
+    if (!registered || generation != current) used = batch;
+    if (used == batch) {
+        if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1) {
+            // The system's entropy source failed; fall back to the standard library's.
+            std::random_device device;
+            for (auto& byte : bytes) byte = static_cast<std::uint8_t>(device());
+            return;
+        }
+        used = 0;
+        generation = current;
+    }
+    std::memcpy(bytes.data(), buffer.data() + used, bytes.size());
+    used += bytes.size();
+}
+
 } // namespace
 
 UUID::UUID() {
-    if (RAND_bytes(bytes_.data(), static_cast<int>(bytes_.size())) != 1) {
-        // The system's entropy source failed; fall back to the standard library's.
-        std::random_device device;
-        for (auto& byte : bytes_) byte = static_cast<std::uint8_t>(device());
-    }
+    randomBytes(bytes_);
     bytes_[6] = static_cast<std::uint8_t>((bytes_[6] & 0x0F) | 0x40); // version 4
     bytes_[8] = static_cast<std::uint8_t>((bytes_[8] & 0x3F) | 0x80); // RFC 4122 variant
 }

@@ -1,8 +1,11 @@
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "Chemistry/ChemistryFixtures.hpp"
 #include "Chemistry/Formulas/Atom.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 
 using namespace chemistry;
 

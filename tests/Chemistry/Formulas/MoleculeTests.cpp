@@ -1,9 +1,12 @@
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "Chemistry/ChemistryFixtures.hpp"
 #include "Chemistry/Formulas/Molecule.hpp"
 #include "Chemistry/Formulas/StructFormula.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 
 using namespace chemistry;
 

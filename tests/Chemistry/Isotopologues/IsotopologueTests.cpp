@@ -4,6 +4,7 @@
 
 #include "Chemistry/ChemistryFixtures.hpp"
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
+#include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
 
 using namespace chemistry;
 
@@ -168,4 +169,125 @@ TEST_F(IsotopologueTest, LineTypesOfAParent) {
     const auto plain = *Isotopologue(read("O")).getLineTypesConcurrently<FakeLineType>(nullptr, false, 0.0, false);
     ASSERT_EQ(plain.size(), 3u);
     EXPECT_EQ(plain[0].ionType, customunits::IonType::cation);
+}
+
+namespace {
+
+// The former enumeration, kept as a reference: every composition of every element is listed and
+// scored, and the lists are joined with `combine`. Written for atom lists of plain atoms.
+std::vector<Molecule> formerIsotopologues(const AtomPointer& atom, double minimumAbundance) {
+    const auto element = atom->element();
+    std::vector<Isotope> selected;
+    for (const auto& isotope : element->isotopes)
+        if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
+    if (selected.size() < 2) {
+        // merged plain atoms carry no valid mass number: the one isotope left stands for them
+        if (element->hasIsotope(atom->massNumber() - element->atomicNumber)) return {Molecule::fromAtom(atom)};
+        return {Molecule::fromAtom(selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), atom->multiplicity())
+                                                        : atom->atomic())};
+    }
+    const numericalmethods::Multinomial multinomial;
+    std::vector<Molecule> result;
+    for (const auto& composition :
+         Isotopologue::getPartition(static_cast<std::int64_t>(selected.size()), atom->multiplicity())) {
+        std::vector<std::int64_t> counts;
+        for (const auto c : composition)
+            if (c > 0) counts.push_back(c);
+        double p = multinomial.multinomial(counts, numericalmethods::Multinomial::Method::recursive);
+        for (std::size_t i = 0; i < selected.size(); ++i) {
+            if (composition[i] == 0) continue;
+            if (!(p > minimumAbundance)) break;
+            p *= std::pow(selected[i].abundance, static_cast<double>(composition[i]));
+        }
+        if (p < minimumAbundance) continue;
+        Molecule molecule;
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            if (composition[i] > 0) molecule.atoms.push_back(Atom::ofIsotope(element, selected[i], composition[i]));
+        molecule.abundance = p;
+        result.push_back(std::move(molecule));
+    }
+    return result;
+}
+
+std::vector<Molecule> formerMolecules(const char* markup, double minimumAbundance) {
+    bool started = false;
+    std::vector<Molecule> accumulated;
+    const auto merged = *Atom::mergeIsotopes(Isotopologue(read(markup)).brother);
+    for (const auto& atom : merged) {
+        if (started && accumulated.empty()) break;
+        const auto list = formerIsotopologues(atom, minimumAbundance);
+        accumulated = started ? Isotopologue::combine(list, accumulated, minimumAbundance) : list;
+        started = true;
+    }
+    return accumulated;
+}
+
+void expectSameList(const std::vector<Molecule>& found, const std::vector<Molecule>& expected) {
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(found[i].formula(), expected[i].formula());
+        EXPECT_EQ(found[i].abundance, expected[i].abundance);
+        EXPECT_EQ(found[i].multiplicity, expected[i].multiplicity);
+    }
+}
+
+} // namespace
+
+// Same molecules, same order, same abundances to the last bit as listing every composition,
+// with the natural table, down to thresholds met exactly by one element's composition.
+TEST(IsotopologueSearch, MatchesTheFormerEnumeration) {
+    Element::load(chemistry::testing::elementsResource());
+    // ¹²C₅₆¹³C₄, below the abundance of ¹³C: kept alone, dropped beside sodium's factor 1
+    const double carbon56 = formerMolecules("C!L60!N", 0.0)[4].abundance;
+    const std::vector<std::pair<const char*, double>> cases{
+        {"(H!L2!NO)!L20!NH", 1e-6},
+        {"C!L60!N", 1e-6},
+        {"C!L100!NH!L202!N", 1e-6},
+        {"C!L254!NH!L377!NN!L65!NO!L75!NS!L6!N", 1e-6},
+        {"(H!L2!NO)!L20!NH", 0.0},
+        {"C!L60!N", 0.0},
+        {"C!L60!N", 1e-3},
+        {"C!L60!N", carbon56},
+        {"C!L60!NNa", carbon56},
+        {"NaC!L60!N", carbon56},
+        {"H!L2!NC!L60!N", carbon56},
+        {"Fe!L30!NS!L20!NCl!L10!NBr!L8!NSn!L4!N", 1e-4},
+        {"C!L20!NH!L30!NCl!L6!N", 0.05},
+        {"C!L254!NH!L377!NN!L65!NO!L75!NS!L6!N", 1e-3},
+        {"C!L600!NO!L2!N", 1e-6},
+    };
+    for (const auto& [markup, minimum] : cases) {
+        SCOPED_TRACE(std::string(markup) + " " + std::to_string(minimum));
+        expectSameList(*Isotopologue(read(markup)).getMolecules(false, minimum, false), formerMolecules(markup, minimum));
+    }
+}
+
+// The concurrent form gives the serial list, also where it shares the work among threads.
+TEST(IsotopologueSearch, ConcurrentFormGivesTheSerialList) {
+    Element::load(chemistry::testing::elementsResource());
+    for (const auto& [markup, minimum] : std::vector<std::pair<const char*, double>>{
+             {"C!L254!NH!L377!NN!L65!NO!L75!NS!L6!N", 1e-6}, {"(H!L2!NO)!L20!NH", 0.0}, {"C!L60!N", 1e-6}}) {
+        SCOPED_TRACE(markup);
+        const Isotopologue isotopologue(read(markup));
+        const auto serial = *isotopologue.getMolecules(false, minimum, false);
+        const auto concurrent = *isotopologue.getMoleculesConcurrently(false, minimum, false);
+        expectSameList(concurrent, serial);
+        // molecules grown from one record of the first element share its id, in both forms
+        for (std::size_t i = 1; i < serial.size(); ++i)
+            EXPECT_EQ(serial[i].id() == serial[i - 1].id(), concurrent[i].id() == concurrent[i - 1].id());
+    }
+}
+
+// A running product that lands exactly on the minimum before all factors are in is not the
+// composition's abundance: ¹⁶O¹⁷O₂¹⁸O would be kept at 12·a₁₆·a₁₇² although its abundance is
+// that times a₁₈.
+TEST_F(IsotopologueTest, AbundanceIsTheWholeProductAtTheMinimum) {
+    const double minimum = 12.0 * std::pow(0.99757, 1.0) * std::pow(0.00038, 2.0);
+    const auto oxygen = *Isotopologue::isotopologues(Atom::forToken("O₄"), minimum, false);
+    ASSERT_FALSE(oxygen.empty());
+    for (const auto& molecule : oxygen) {
+        EXPECT_NE(molecule.formula(), "¹⁶O¹⁷O₂¹⁸O");
+        EXPECT_GE(molecule.abundance, minimum);
+    }
 }

@@ -2,6 +2,8 @@
 #include "Chemistry/Properties/MoleculeCategory.hpp"
 #include "Chemistry/Properties/PhysicalProperties.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,48 @@ TEST(GaussFit, FitsEachBackgroundVariantExactly) {
     ASSERT_EQ(single.p.size(), 3u);
     EXPECT_NEAR(single.p[1], 1.2f, 1e-5);
     EXPECT_EQ(single.perror.size(), 3u);
+}
+
+// The ready-made fits hand their model to the fitter in a form that fills a reused array; the fit
+// must be the one the general form gives: the same model calls in the same order, the same numbers.
+std::vector<V> filledCalls;
+
+TEST(GaussFit, FillingModelFormRunsTheSameFit) {
+    const auto x = grid(80, -3.0, 0.1);
+    const std::vector<V> starts{{3.5, 1.0, 1.0}, {3.5, 1.0, 1.0, 0.4}, {3.5, 1.0, 1.0, 0.4, 0.2},
+                                {3.5, 1.0, 1.0, 0.4, 0.2, 0.0}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.size());
+        V y = gauss(x, {4.0, 1.2, 0.8, 0.5, 0.3, -0.05});
+        V dy(x.size());
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            y[i] += 0.05 * std::sin(7.3 * double(i));
+            dy[i] = 0.05 + 0.01 * double(i % 3);
+        }
+        std::vector<V> calls;
+        const auto general = detail::fitWithDefaultSettings(
+            [&](const V& x, const V& p, const std::optional<V>& e) {
+                calls.push_back(p);
+                return gauss(x, p, e);
+            },
+            x, y, dy, start, false);
+        filledCalls.clear();
+        const auto filled = detail::fitWithDefaultSettings(
+            [](const V& x, const V& p, V& values) {
+                filledCalls.push_back(p);
+                values = gauss(x, p, std::nullopt);
+            },
+            x, y, dy, start, false);
+        EXPECT_GT(calls.size(), 3 * start.size());
+        EXPECT_EQ(filledCalls, calls);
+        EXPECT_EQ(filled.p, general.p);
+        EXPECT_EQ(filled.perror, general.perror);
+        EXPECT_EQ(filled.covariance, general.covariance);
+        EXPECT_EQ(filled.chi2, general.chi2);
+        const auto ready = gaussFit(x, y, dy, start, false);
+        EXPECT_EQ(ready.p, general.p);
+        EXPECT_EQ(ready.perror, general.perror);
+    }
 }
 
 TEST(GaussFit, RejectsStartingValueCountsTheModelDoesNotKnow) {

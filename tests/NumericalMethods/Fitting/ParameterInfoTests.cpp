@@ -10,6 +10,7 @@
 
 #include "NumericalMethods/Fitting/ParameterInfo.hpp"
 #include "Platform/Foundation/NumberFormatter.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 
 using namespace numericalmethods;
 using Side = ParameterInfo::Side;

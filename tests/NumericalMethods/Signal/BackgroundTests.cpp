@@ -165,6 +165,8 @@ TEST(BackgroundTests, CopiesAreIndependent) {
 }
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 
 TEST(BackgroundTests, KeyedCodingRoundTripAndNulls) {
     Background b(std::vector<float>{1, 2}, std::vector<float>{0.5f, 0.25f});

@@ -54,6 +54,8 @@ TEST(DenoisingFilterTests, FiltersLikeNoiseFilter) {
 }
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 
 namespace {
 platform::PlistValue plist(const std::string& xmlBody) {

@@ -267,6 +267,7 @@ TEST(NoiseFilterTests, LongWaveletShrinkageIsTheOrderedMeanOfTheShiftedPasses) {
 }
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 
 TEST(NoiseFilterTests, StoredAsRawInteger) {
     platform::JSONEncoder encoder;

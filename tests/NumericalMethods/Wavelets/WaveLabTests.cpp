@@ -10,6 +10,7 @@
 #include "NumericalMethods/Wavelets/WaveLab.hpp"
 #include "NumericalMethods/Wavelets/WaveletFilterTables.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 
 using namespace numericalmethods;
 

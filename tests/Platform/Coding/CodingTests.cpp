@@ -4,6 +4,8 @@
 
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Coding/Enumeration.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Coding/Enumeration.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 
 namespace fixture {
 // Cases out of raw-value order, one text that differs from the name, 32-bit raw values.

@@ -2,6 +2,24 @@
 
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "LogCapture.hpp"
+
+namespace {
+
+// A value that counts how often it is formatted.
+struct Counted {
+    static inline int formatted = 0;
+};
+
+} // namespace
+
+template <>
+struct fmt::formatter<Counted> : fmt::formatter<std::string_view> {
+    auto format(Counted, fmt::format_context& context) const {
+        ++Counted::formatted;
+        return fmt::formatter<std::string_view>::format("counted", context);
+    }
+};
 
 namespace {
 
@@ -26,6 +44,21 @@ TEST(Logger, KeepsSubsystemAndCategory) {
     logger.debug("value {}", 42);
     platform::Logger again("Velorametrics", "ErrorTests"); // same name twice must not throw
     again.info("ok");
+}
+
+// Entries below the logger's level are dropped before their text is formatted.
+TEST(Logger, FormatsOnlyTheEntriesItWrites) {
+    testsupport::LogCapture capture("Velorametrics", "LoggerLevels", spdlog::level::info);
+    const auto& logger = *capture.logger;
+    EXPECT_FALSE(logger.isEnabled(platform::Logger::Level::debug));
+    EXPECT_TRUE(logger.isEnabled(platform::Logger::Level::info));
+    Counted::formatted = 0;
+    logger.debug("debug {}", Counted{});
+    EXPECT_EQ(Counted::formatted, 0);
+    logger.info("info {}", Counted{});
+    logger.error("error {}", Counted{});
+    EXPECT_EQ(Counted::formatted, 2);
+    EXPECT_EQ(capture.entries(), (std::vector<std::string>{"info|info counted", "error|error counted"}));
 }
 
 } // namespace

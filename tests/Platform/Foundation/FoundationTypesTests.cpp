@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <unordered_set>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Date.hpp"
@@ -59,6 +64,41 @@ TEST(UUID, RandomIdentifiersAreVersion4DistinctAndHashable) {
         seen.insert(uuid);
     }
     EXPECT_EQ(seen.size(), 1000u);
+}
+
+// Identifiers are drawn from batches of random bytes: neither another thread nor a forked
+// child may be handed the same ones.
+TEST(UUID, RandomIdentifiersDifferAcrossThreadsAndForks) {
+    std::vector<std::vector<UUID>> drawn(4);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& list : drawn)
+            threads.emplace_back([&list] {
+                for (int i = 0; i < 300; ++i) list.push_back(UUID::random());
+            });
+    }
+    std::unordered_set<UUID> seen;
+    for (const auto& list : drawn) seen.insert(list.begin(), list.end());
+    EXPECT_EQ(seen.size(), 1200u);
+
+    (void)UUID::random(); // a batch is open in this thread
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const auto bytes = UUID::random().bytes();
+        const bool written = write(channel[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        _exit(written ? 0 : 1);
+    }
+    UUID::Bytes fromChild{};
+    const auto received = read(channel[0], fromChild.data(), fromChild.size());
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(channel[0]);
+    close(channel[1]);
+    ASSERT_EQ(received, static_cast<ssize_t>(fromChild.size()));
+    EXPECT_NE(UUID(fromChild), UUID::random());
 }
 
 TEST(UUID, OrdersByBytes) {

@@ -1,0 +1,9 @@
+#include "Platform/Archiving/ArchiveClasses.hpp"
+
+#include "Platform/Archiving/MeasurementArchiving.hpp"
+
+namespace platform {
+
+void registerArchiveClasses() { registerMeasurementArchiveClasses(); }
+
+} // namespace platform

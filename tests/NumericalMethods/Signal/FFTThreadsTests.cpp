@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "NumericalMethods/Signal/FFT.hpp"
+
+using numericalmethods::FFT;
+
+namespace {
+
+template <typename T>
+std::vector<T> noise(std::size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::normal_distribution<T> dist;
+    std::vector<T> x(n);
+    for (auto& v : x)
+        v = dist(gen);
+    return x;
+}
+
+// Forward and back, complex and packed real, for one length.
+template <typename T>
+std::vector<std::vector<T>> transforms(std::size_t n, unsigned seed) {
+    std::vector<std::vector<T>> out;
+    auto c = noise<T>(2 * n, seed);
+    FFT::complexFFT(c, true);
+    out.push_back(c);
+    FFT::complexFFT(c, false);
+    out.push_back(c);
+    auto r = noise<T>(n, seed);
+    FFT::realft(r, true);
+    out.push_back(r);
+    FFT::realft(r, false);
+    out.push_back(r);
+    return out;
+}
+
+// Threads that reach new lengths at the same moment share the transforms' setup, which is made
+// once per length; every thread must get the results a single thread gets, bit for bit.
+template <typename T>
+void checkConcurrentFirstUse(const std::vector<std::size_t>& lengths) {
+    constexpr unsigned threads = 6;
+    std::vector<std::vector<std::vector<std::vector<T>>>> results(threads);
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned t = 0; t < threads; ++t)
+            workers.emplace_back([&results, &lengths, t] {
+                // Each thread walks the lengths in another order.
+                for (std::size_t i = 0; i < lengths.size(); ++i) {
+                    const std::size_t n = lengths[(i + t) % lengths.size()];
+                    results[t].push_back(transforms<T>(n, static_cast<unsigned>(n)));
+                }
+            });
+    }
+    for (unsigned t = 0; t < threads; ++t)
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const std::size_t n = lengths[(i + t) % lengths.size()];
+            EXPECT_EQ(results[t][i], transforms<T>(n, static_cast<unsigned>(n))) << "thread " << t << ", n " << n;
+        }
+}
+
+TEST(FFTThreadsTests, ConcurrentFirstUseGivesTheSameResults) {
+    checkConcurrentFirstUse<double>({8, 32, 128, 512, 2048});
+    checkConcurrentFirstUse<float>({16, 64, 256, 1024, 4096});
+}
+
+} // namespace
