@@ -1,3 +1,4 @@
+#include "Platform/Coding/JSONCoding.hpp"
 #include "ZorvikQuery/AccountData.hpp"
 
 #include "ZorvikModels/AccessTokenDTO.hpp"

@@ -1,3 +1,4 @@
+#include "Platform/Coding/JSONCoding.hpp"
 #include "ZorvikQuery/HTTPResponseStatus.hpp"
 
 #include "Platform/Foundation/Logger.hpp"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Logger.hpp"

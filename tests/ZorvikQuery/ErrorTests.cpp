@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "ZorvikModels/AccessTokenDTO.hpp"
 #include "ZorvikQuery/URLError.hpp"
 #include "ZorvikQuery/ZorvikQueryError.hpp"

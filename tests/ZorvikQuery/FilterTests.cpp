@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "ZorvikQuery/ZorvikQueryFilter.hpp"
 
 namespace {

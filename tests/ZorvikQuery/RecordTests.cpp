@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "ZorvikQuery/AccountData.hpp"
 #include "ZorvikQuery/PageDTO.hpp"
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
 #include "ZorvikModels/ZorvikCompositionTypeDTO.hpp"
 #include "ZorvikModels/ZorvikDataSetDTO.hpp"
 #include "ZorvikModels/ZorvikEventDTO.hpp"
