@@ -1,5 +1,6 @@
 #include "ZorvikQuery/AccessTokenCache.hpp"
 
+#include "Platform/Concurrency/Task.hpp"
 #include "ZorvikQuery/HTTPResponseStatus.hpp"
 
 namespace zorvikquery::detail {
@@ -37,7 +38,7 @@ void TokenCacheCore::pruneFinishedWorkers() {
 
 AccessToken TokenCacheCore::token(const AccountData& account, const std::optional<std::string>& password,
                                   std::stop_token stop) {
-    if (stop.stop_requested()) throw ZorvikQueryError(ZorvikQueryError::Kind::userCancelled);
+    if (stop.stop_requested()) throw platform::CancellationError();
     Credentials credentials{account.id(), account.host(), account.port(), account.user(), account.databaseType()};
 
     std::shared_ptr<Pending> pending;
@@ -65,7 +66,7 @@ AccessToken TokenCacheCore::token(const AccountData& account, const std::optiona
 
     std::unique_lock wait(pending->mutex);
     if (!pending->finished.wait(wait, stop, [&] { return pending->done; }))
-        throw ZorvikQueryError(ZorvikQueryError::Kind::userCancelled);
+        throw platform::CancellationError();
     if (pending->error) std::rethrow_exception(pending->error);
     return *pending->token;
 }

@@ -106,7 +106,7 @@ public:
 
     /// The account's token: from memory while valid (up to and including its expiry instant),
     /// else from the running or a new token request. Throws the request's error, or
-    /// ZorvikQueryError userCancelled when `stop` ends this caller's wait.
+    /// platform::CancellationError when `stop` ends this caller's wait.
     AccessToken token(const AccountData& account, const std::optional<std::string>& password, std::stop_token stop = {}) {
         return core_.token(account, password, stop);
     }

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Foundation/NumberText.hpp"
 #include "ZorvikModels/RecordCoding.hpp"
 
 namespace zorvikquery {
@@ -43,12 +44,6 @@ template <typename T, typename Text> std::string joined(const std::vector<T>& va
 
 } // namespace
 
-std::string shortestText(double value) {
-    std::string text = fmt::format("{}", value);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text;
-}
-
 bool isValidUTF8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -82,7 +77,7 @@ ZorvikQueryConstraint::ZorvikQueryConstraint(ZorvikQueryTable table, std::string
     : ZorvikQueryConstraint(table, std::move(field), op, std::string(value)) {}
 ZorvikQueryConstraint::ZorvikQueryConstraint(ZorvikQueryTable table, std::string field, ZorvikQueryOperator op,
                                              double value)
-    : ZorvikQueryConstraint(table, std::move(field), op, shortestText(value)) {}
+    : ZorvikQueryConstraint(table, std::move(field), op, platform::numberText(value)) {}
 ZorvikQueryConstraint::ZorvikQueryConstraint(ZorvikQueryTable table, std::string field, ZorvikQueryOperator op,
                                              std::int64_t value)
     : ZorvikQueryConstraint(table, std::move(field), op, std::to_string(value)) {}
@@ -95,7 +90,7 @@ ZorvikQueryConstraint::ZorvikQueryConstraint(ZorvikQueryTable table, std::string
                             joined(values, [](std::int64_t v) { return std::to_string(v); })) {}
 ZorvikQueryConstraint::ZorvikQueryConstraint(ZorvikQueryTable table, std::string field, ZorvikQueryOperator op,
                                              const std::vector<double>& values)
-    : ZorvikQueryConstraint(table, std::move(field), op, joined(values, shortestText)) {}
+    : ZorvikQueryConstraint(table, std::move(field), op, joined(values, [](double v) { return platform::numberText(v); })) {}
 ZorvikQueryConstraint::ZorvikQueryConstraint(ZorvikQueryTable table, std::string field, ZorvikQueryOperator op,
                                              const std::vector<platform::Date>& values)
     : ZorvikQueryConstraint(table, std::move(field), op, joined(values, shortDate)) {}

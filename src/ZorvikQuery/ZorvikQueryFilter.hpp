@@ -84,9 +84,6 @@ struct ZorvikQueryFilter {
     friend bool operator==(const ZorvikQueryFilter&, const ZorvikQueryFilter&) = default;
 };
 
-/// The shortest text that reads back to the same double, integral values with ".0".
-std::string shortestText(double value);
-
 /// Whether the bytes are well-formed UTF-8.
 bool isValidUTF8(std::string_view bytes);
 

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Foundation/NumberText.hpp"
+
 namespace zorvikquery {
 
 namespace {
@@ -188,7 +190,7 @@ QueryItems RequestBuilderCore::timeRangeItems(const std::vector<ZorvikQueryConst
             log_.error("Failed to convert date into Julian Days");
             throw ZorvikQueryError(K::timeConversionError);
         }
-        return {{"startJD", shortestText(*startJD)}, {"endJD", shortestText(*endJD)}};
+        return {{"startJD", platform::numberText(*startJD)}, {"endJD", platform::numberText(*endJD)}};
     }
     const auto startClock = spice_->sclk(*start), endClock = spice_->sclk(*end);
     if (!startClock || !endClock) {

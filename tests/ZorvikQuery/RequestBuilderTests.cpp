@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "LogCapture.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 #include "ZorvikQuery/ZorvikRequestBuilder.hpp"
 
 namespace {
@@ -239,7 +240,7 @@ TEST(TimeRange, JulianDates) {
     EXPECT_EQ(julianDate(*platform::Date::fromISO8601("2000-01-01T00:00:00Z")), 2451544.5);
     EXPECT_EQ(julianDate(*platform::Date::fromISO8601("1858-11-17T00:00:00Z")), 2400000.5);
     EXPECT_EQ(julianDate(platform::Date(std::nan(""))), std::nullopt);
-    EXPECT_EQ(shortestText(*julianDate(*platform::Date::fromISO8601("2000-01-01T12:00:00Z"))), "2451545.0");
+    EXPECT_EQ(platform::numberText(*julianDate(*platform::Date::fromISO8601("2000-01-01T12:00:00Z"))), "2451545.0");
 }
 
 TEST(RequestBuilder, FormatterWritesMilliseconds) {

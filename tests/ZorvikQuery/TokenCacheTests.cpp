@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Platform/Concurrency/Task.hpp"
 #include "ZorvikQuery/AccessTokenCache.hpp"
 #include "ZorvikQuery/URLError.hpp"
 
@@ -193,14 +194,20 @@ TEST_F(TokenCacheTest, CancellationEndsOnlyTheCallersOwnWait) {
 
     std::stop_source cancelled;
     cancelled.request_stop();
-    EXPECT_EQ(failureKind([&] { cache.token(other, "pw", cancelled.get_token()); }), K::userCancelled);
-    EXPECT_EQ(failureKind([&] { cache.token(account, "pw", cancelled.get_token()); }), K::userCancelled);
+    EXPECT_THROW(cache.token(other, "pw", cancelled.get_token()), platform::CancellationError);
+    EXPECT_THROW(cache.token(account, "pw", cancelled.get_token()), platform::CancellationError);
 
-    std::optional<K> waiterFailure;
-    std::jthread waiter([&](std::stop_token stop) { waiterFailure = failureKind([&] { cache.token(account, "pw", stop); }); });
+    std::atomic<bool> waiterCancelled{false};
+    std::jthread waiter([&](std::stop_token stop) {
+        try {
+            cache.token(account, "pw", stop);
+        } catch (const platform::CancellationError&) {
+            waiterCancelled = true;
+        }
+    });
     waiter.request_stop();
     waiter.join();
-    EXPECT_EQ(waiterFailure, K::userCancelled);
+    EXPECT_TRUE(waiterCancelled);
 
     transport->open();
     a.join();
