@@ -4,9 +4,14 @@
 // memory; otherwise the account is signed in with a token request, and every caller that asks
 // for the same account meanwhile waits for that one request.
 //
-// Thread safety: every member may be called from any thread. Failures are not remembered: the
-// callers waiting for a failed request receive its error, and the next call starts a new one.
-// A caller's stop token ends only that caller's wait; the request goes on for the others.
+// Thread safety: every member may be called from any thread but the main thread (callers wait).
+// Failures are not remembered: the callers waiting for a failed request receive its error, and
+// the next call starts a new one. A caller's stop token ends only that caller's wait; the
+// request goes on for the others.
+//
+// Each token request runs on a thread of the cache's own rather than on the worker executor: it
+// blocks on the network for up to its time-out, which must not hold a computing worker, and a
+// waiting caller can give up its wait at any moment.
 
 #include <condition_variable>
 #include <exception>
