@@ -18,22 +18,34 @@ namespace {
 
 using namespace zorvikquery;
 
+/// A socket listening on 127.0.0.1 at a free port (closed by its owner).
+struct LoopbackListener {
+    int socket = -1;
+    int port = 0;
+
+    LoopbackListener() {
+        socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(socket, 8) != 0)
+            throw std::runtime_error("loopback server could not listen");
+        socklen_t length = sizeof address;
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+};
+
 /// A one-connection-at-a-time HTTP server on 127.0.0.1 with a fixed answer; it records the
 /// requests it received. Nothing leaves the machine.
 class LoopbackServer {
 public:
     explicit LoopbackServer(std::string answer) : answer_(std::move(answer)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 8) != 0)
-            throw std::runtime_error("loopback server could not listen");
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        const LoopbackListener listener;
+        listener_ = listener.socket;
+        port_ = listener.port;
         thread_ = std::jthread([this] { serve(); });
     }
     ~LoopbackServer() {
@@ -95,6 +107,24 @@ std::string httpAnswer(const std::string& status, const std::string& body, const
 }
 
 
+/// The code of the URLError with which sending fails.
+std::int64_t failureCode(const URLRequest& request, std::stop_token stop = {}) {
+    try {
+        CurlTransport().send(request, stop);
+    } catch (const URLError& error) {
+        return error.code();
+    }
+    ADD_FAILURE() << request.url << " answered";
+    return 0;
+}
+
+URLRequest requestTo(const std::string& url, double timeout = 10) {
+    URLRequest request;
+    request.url = url;
+    request.timeoutInterval = timeout;
+    return request;
+}
+
 TEST(LoopbackServer, SignsInOverHTTP) {
     LoopbackServer server(httpAnswer("200 OK", R"({"accessToken":"abc","expiresAt":4102444800000,"issuer":"loop"})"));
     AccessTokenCache<QueryRoute> cache(querytests::loopbackDefaults(), std::make_shared<CurlTransport>());
@@ -140,16 +170,9 @@ TEST(LoopbackServer, AClosedPortCannotConnect) {
         LoopbackServer server(httpAnswer("200 OK", "{}"));
         port = server.port();
     }
-    URLRequest request;
-    request.url = "http://127.0.0.1:" + std::to_string(port) + "/api/user/token";
-    request.timeoutInterval = 10;
-    try {
-        CurlTransport().send(request, {});
-        FAIL() << "connected";
-    } catch (const URLError& error) {
-        EXPECT_EQ(error.code(), URLError::cannotConnectToHost);
-        EXPECT_EQ(ZorvikQueryError::from(error).kind(), ZorvikQueryError::Kind::couldNotConnectToHost);
-    }
+    const auto code = failureCode(requestTo("http://127.0.0.1:" + std::to_string(port) + "/api/user/token"));
+    EXPECT_EQ(code, URLError::cannotConnectToHost);
+    EXPECT_EQ(ZorvikQueryError::from(URLError(code)).kind(), ZorvikQueryError::Kind::couldNotConnectToHost);
 }
 
 TEST(LoopbackServer, IsReachedWithoutTheEnvironmentsProxy) {
@@ -157,70 +180,38 @@ TEST(LoopbackServer, IsReachedWithoutTheEnvironmentsProxy) {
     const char* saved = std::getenv("http_proxy");
     const std::string restore = saved ? saved : "";
     setenv("http_proxy", "http://127.0.0.2:9", 1); // nothing listens there
-    URLRequest request;
-    request.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
-    EXPECT_EQ(CurlTransport().send(request, {}).response.statusCode, 200);
+    EXPECT_EQ(CurlTransport().send(requestTo("http://127.0.0.1:" + std::to_string(server.port()) + "/"), {}).response.statusCode,
+              200);
     if (saved) setenv("http_proxy", restore.c_str(), 1); else unsetenv("http_proxy");
 }
 
 TEST(LoopbackServer, TLSStaysOnAgainstAPlainServer) {
     LoopbackServer server(httpAnswer("200 OK", "{}"));
-    URLRequest request;
-    request.url = "https://127.0.0.1:" + std::to_string(server.port()) + "/api/user/token";
-    request.timeoutInterval = 10;
-    try {
-        CurlTransport().send(request, {});
-        FAIL() << "answered";
-    } catch (const URLError& error) {
-        EXPECT_EQ(error.code(), URLError::secureConnectionFailed);
-    }
+    EXPECT_EQ(failureCode(requestTo("https://127.0.0.1:" + std::to_string(server.port()) + "/api/user/token")),
+              URLError::secureConnectionFailed);
 }
 
 TEST(LoopbackServer, ASilentServerTimesOut) {
     // A listening socket that never accepts: the connection is made, no answer ever comes.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    URLRequest request;
-    request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-    request.timeoutInterval = 0.2;
-    try {
-        CurlTransport().send(request, {});
-        ADD_FAILURE() << "answered";
-    } catch (const URLError& error) {
-        EXPECT_EQ(error.code(), URLError::timedOut);
-    }
-    ::close(listener);
+    const LoopbackListener listener;
+    EXPECT_EQ(failureCode(requestTo("http://127.0.0.1:" + std::to_string(listener.port) + "/", 0.2)), URLError::timedOut);
+    ::close(listener.socket);
 }
 
 TEST(CurlTransport, RefusesWhatItMustNotSend) {
-    URLRequest request;
-    request.url = "file:///etc/passwd";
-    EXPECT_THROW(CurlTransport().send(request, {}), URLError);
-    request.url = "http://127.0.0.1:1/";
+    EXPECT_EQ(failureCode(requestTo("file:///etc/passwd")), URLError::unknown);
+    auto request = requestTo("http://127.0.0.1:1/");
     request.setValue("Bearer t\r\nX-Injected: 1", "authorization");
     EXPECT_THROW(CurlTransport().send(request, {}), ZorvikQueryError);
     std::stop_source stopped;
     stopped.request_stop();
-    request.headers.clear();
-    try {
-        CurlTransport().send(request, stopped.get_token());
-        FAIL() << "sent";
-    } catch (const URLError& error) {
-        EXPECT_EQ(error.code(), URLError::cancelled);
-    }
+    EXPECT_EQ(failureCode(requestTo("http://127.0.0.1:1/"), stopped.get_token()), URLError::cancelled);
 }
 
 TEST(CurlTransport, BoundsTheAnswer) {
     LoopbackServer server(httpAnswer("200 OK", std::string(4096, 'x')));
-    URLRequest request;
-    request.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
-    EXPECT_THROW(CurlTransport(1024).send(request, {}), URLError);
+    EXPECT_THROW(CurlTransport(1024).send(requestTo("http://127.0.0.1:" + std::to_string(server.port()) + "/"), {}),
+                 URLError);
 }
 
 } // namespace
