@@ -61,10 +61,12 @@ template <ZorvikQueryRoute Route> class ZorvikURLBuilder {
 public:
     explicit ZorvikURLBuilder(std::optional<std::string> host, std::optional<std::int64_t> port,
                               ZorvikQueryDefaults<Route> defaults)
-        : zorvikDefaults(std::move(defaults)), route_(zorvikDefaults.defaultRoute),
-          databaseHost(host.value_or(zorvikDefaults.defaultHost)), databasePort(port.value_or(zorvikDefaults.defaultPort)) {}
+        : zorvikDefaults(std::move(defaults)), databaseHost(host.value_or(zorvikDefaults.defaultHost)),
+          databasePort(port.value_or(zorvikDefaults.defaultPort)), route_(zorvikDefaults.defaultRoute) {}
 
     const ZorvikQueryDefaults<Route> zorvikDefaults;
+    const std::string databaseHost;
+    const std::int64_t databasePort;
 
     ZorvikURLBuilder& route(Route value) {
         route_ = std::move(value);
@@ -92,14 +94,8 @@ public:
     }
 
 private:
-    ZorvikQueryDatabase database_ = ZorvikQueryDatabase::zorvikDB;
     Route route_;
-
-public:
-    const std::string databaseHost;
-    const std::int64_t databasePort;
-
-private:
+    ZorvikQueryDatabase database_ = ZorvikQueryDatabase::zorvikDB;
     std::optional<QueryItems> queryItems_;
 };
 
