@@ -62,15 +62,10 @@ void refreshIndex(CatalogKindState& state, std::string_view typeName,
         log().error("Project's catalog directory does not exist!");
         return;
     }
-    std::vector<std::string> names;
-    {
-        std::error_code error;
-        fs::directory_iterator it(*directory, error), end;
-        for (; !error && it != end; it.increment(error)) names.push_back(it->path().filename().string());
-        if (error) return;
-    }
+    const auto names = listDirectory(*directory);
+    if (!names) return;
 
-    for (const auto& fileName : names) {
+    for (const auto& fileName : *names) {
         if (fileName.starts_with('.')) continue;
         const auto url = *directory / fileName;
         std::optional<IndexedArchive> archive;
@@ -158,5 +153,15 @@ void logFoundName(const std::string& identifier) {
     log().info("...Yes, indeed. {} is the name of the catalog identified by {}.", identifier, identifier);
 }
 void logRename() { log().info("Update the name of this catalog!"); }
+void logNoNameIDLDirectory() { log().info("Project's line library directory does not exist!"); }
+
+std::optional<std::vector<std::string>> listDirectory(const fs::path& directory) {
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator it(directory, error), end;
+    for (; !error && it != end; it.increment(error)) names.push_back(it->path().filename().string());
+    if (error) return std::nullopt;
+    return names;
+}
 
 } // namespace chemistry::catalogs

@@ -142,6 +142,9 @@ void logLoaded(std::string_view typeName, const std::string& name, const std::st
 void logTryName(const std::string& identifier);
 void logFoundName(const std::string& identifier);
 void logRename();
+void logNoNameIDLDirectory();
+/// The names of the entries directly inside the folder; none when it cannot be listed.
+std::optional<std::vector<std::string>> listDirectory(const std::filesystem::path& directory);
 
 } // namespace catalogs
 
@@ -284,6 +287,47 @@ public:
         } catch (const TypeCatalogError&) {
             throw TypeCatalogError::archiveError(catalogs::errorPrefix(K::typeName, "loadArchive(identifier:)", 208) +
                                                  " Failed to archive catalog identified by " + identifier + "!");
+        }
+    }
+
+    /// Fills the catalog from the archive whose catalog has that second name.
+    void loadArchiveNameIDL(const std::string& nameIDL, const std::optional<std::string>& fileExtension) {
+        self().setIdentifier(std::string());
+        if (nameIDLArchiveURLs().empty()) K::refreshNameIDLIndex(fileExtension);
+        const auto urls = nameIDLArchiveURLs();
+        const auto found = urls.find(nameIDL);
+        if (found == urls.end())
+            throw TypeCatalogError::fileDoesNotExist(
+                catalogs::errorPrefix(K::typeName, "loadArchive(nameIDL:fileExtension:)", 181) + " catalog " +
+                nameIDL + " does not exist!");
+        self().load(found->second);
+    }
+
+    /// Rebuilds the index of second names. A second name that contains `fileExtension` is cut
+    /// at its first "." and the catalog saved with it. An unreadable archive ends the rebuild.
+    static void refreshNameIDLIndex(const std::optional<std::string>& fileExtension) {
+        auto& state = archiveState();
+        std::lock_guard lock(state.indexLock);
+        state.nameIDLArchiveURLs.set({});
+        const auto directory = archiveDirectory();
+        const auto entries = directory ? catalogs::listDirectory(*directory) : std::nullopt;
+        if (!entries) {
+            catalogs::logNoNameIDLDirectory();
+            return;
+        }
+        for (const auto& fileName : *entries) {
+            if (fileName.starts_with('.')) continue;
+            const auto url = *directory / fileName;
+            const auto catalog = unarchive(url);
+            if (!catalog) continue;
+            auto nameIDL = catalog->nameIDL();
+            if (!nameIDL) continue;
+            if (fileExtension && nameIDL->find(*fileExtension) != std::string::npos) {
+                nameIDL = nameIDL->substr(0, nameIDL->find('.'));
+                catalog->setNameIDL(nameIDL);
+                catalog->save(std::nullopt, true);
+            }
+            state.nameIDLArchiveURLs.modify([&](auto& urls) { urls.insert_or_assign(*nameIDL, url); });
         }
     }
 

@@ -61,6 +61,7 @@ public:
         K::setArchiveDirectory(folder.catalogs());
         K::setArchiveURLs({});
         K::setArchiveUUIDs({});
+        K::setNameIDLArchiveURLs({});
         K::setAppDatabase(nullptr);
         K::setTable(std::nullopt);
         ChemistryInfo::setMachineIdentifier("0a:1b:2c:3d:4e:5f");
@@ -70,6 +71,7 @@ public:
         K::setArchiveDirectory(std::nullopt);
         K::setArchiveURLs({});
         K::setArchiveUUIDs({});
+        K::setNameIDLArchiveURLs({});
         K::setAppDatabase(nullptr);
         K::setTable(std::nullopt);
         ChemistryInfo::setMachineIdentifier(std::nullopt);

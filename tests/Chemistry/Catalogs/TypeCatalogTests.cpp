@@ -346,3 +346,54 @@ TEST(TypeCatalogErrorTest, DescriptionsAreTheFixedCaseTexts) {
 
 } // namespace
 } // namespace chemistry
+
+namespace chemistry {
+namespace {
+
+class NameIDLTest : public ::testing::Test, protected testing::CatalogKindFixture<ClusterTypeLibrary> {};
+
+TEST_F(NameIDLTest, SecondNamesWithTheExtensionAreCutAndSavedAgain) {
+    struct Case {
+        const char* stored;
+        const char* indexed;
+        bool saved;
+    };
+    const Case cases[] = {{"lib.ext", "lib", true}, {"a.b.ext", "a", true}, {"plain", "plain", false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        auto library = catalog(std::string("Catalog ") + c.stored, "ID" + std::to_string(n++));
+        library->setNameIDL(c.stored);
+        library->archive(dir() / library->identifier());
+    }
+    writeText(dir() / ".hidden", "never read");
+    ClusterTypeLibrary::refreshNameIDLIndex(".ext");
+    const auto index = ClusterTypeLibrary::nameIDLArchiveURLs();
+    n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const auto id = "ID" + std::to_string(n++);
+        ASSERT_TRUE(index.contains(c.indexed));
+        EXPECT_EQ(index.at(c.indexed), dir() / id);
+        const auto onDisk = ClusterTypeLibrary::unarchive(dir() / id);
+        EXPECT_EQ(onDisk->nameIDL(), c.indexed);
+        EXPECT_EQ(onDisk->revision(), c.saved ? 1 : 0);
+    }
+    ClusterTypeLibrary library;
+    library.loadArchiveNameIDL("lib", std::nullopt);
+    EXPECT_EQ(library.name(), "Catalog lib.ext");
+}
+
+TEST_F(NameIDLTest, WithoutFolderTheLookupFails) {
+    ClusterTypeLibrary::setArchiveDirectory(std::nullopt);
+    try {
+        ClusterTypeLibrary().loadArchiveNameIDL("lib", ".ext");
+        ADD_FAILURE();
+    } catch (const TypeCatalogError& error) {
+        EXPECT_EQ(error.kind(), TypeCatalogError::Kind::fileDoesNotExist);
+        EXPECT_EQ(error.text(),
+                  "ClusterTypeLibrary.loadArchive(nameIDL:fileExtension:):181 catalog lib does not exist!");
+    }
+}
+
+} // namespace
+} // namespace chemistry
