@@ -384,6 +384,10 @@ std::shared_ptr<K> catalogWithUUID(const std::vector<std::shared_ptr<K>>& catalo
         if (catalog && catalog->uuid() == *uuid) return catalog;
     return nullptr;
 }
+template <typename K>
+bool containsCatalog(const std::vector<std::shared_ptr<K>>& catalogs, const std::optional<platform::UUID>& uuid) {
+    return catalogWithUUID(catalogs, uuid) != nullptr;
+}
 /// Replaces the first catalog with the UUID; nothing for no UUID, no value or no match.
 template <typename K>
 void replaceCatalog(std::vector<std::shared_ptr<K>>& catalogs, const std::optional<platform::UUID>& uuid,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../Catalogs/CatalogFixtures.hpp"
+#include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
 
@@ -106,6 +107,20 @@ TEST_F(ClusterLibraryTest, ArraysOfCatalogsByUUID) {
     EXPECT_EQ(catalogs[1]->uuid(), second);
     replaceCatalog(catalogs, second, replacement);
     EXPECT_EQ(catalogs[1], replacement);
+    EXPECT_FALSE(containsCatalog(catalogs, second));
+
+    std::vector<ClusterType> types(2);
+    EXPECT_EQ(firstIndex(types, types[1].uuid), 1u);
+    EXPECT_EQ(findClusterType(types, types[0].uuid), &types[0]);
+    EXPECT_FALSE(containsClusterType(types, std::nullopt));
+}
+
+TEST(MockAppDataBaseTest, ExistsWithoutConnection) {
+    const auto& database = MockAppDataBase::shared();
+    EXPECT_EQ(database, MockAppDataBase::shared());
+    EXPECT_TRUE(database->databaseExists());
+    EXPECT_TRUE(database->databaseAvailable());
+    EXPECT_THROW(database->connection(), referencedatabase::ReferenceDatabaseError);
 }
 
 // ---- Loading --------------------------------------------------------------------------------
