@@ -397,3 +397,36 @@ TEST_F(NameIDLTest, WithoutFolderTheLookupFails) {
 
 } // namespace
 } // namespace chemistry
+
+#include <thread>
+
+namespace chemistry {
+namespace {
+
+class CatalogLockTest : public ::testing::Test, protected testing::CatalogKindFixture<ClusterTypeLibrary> {};
+
+// A delete never sees the index half rebuilt by a refresh, and a refresh never indexes a file
+// that a delete removed.
+TEST_F(CatalogLockTest, RefreshAndDeleteNeverInterleave) {
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::shared_ptr<ClusterTypeLibrary>> catalogs;
+        for (int i = 0; i < 8; ++i) {
+            auto library = catalog("C" + std::to_string(i), "R" + std::to_string(round) + "-" + std::to_string(i));
+            library->archive(dir() / library->identifier());
+            catalogs.push_back(library);
+        }
+        ClusterTypeLibrary::refreshArchiveIndex();
+        std::jthread refresher([] {
+            for (int i = 0; i < 4; ++i) ClusterTypeLibrary::refreshArchiveIndex();
+        });
+        for (const auto& library : catalogs) {
+            EXPECT_NO_THROW(ClusterTypeLibrary::delete_(library, true));
+        }
+        refresher.join();
+        for (const auto& [name, url] : ClusterTypeLibrary::archiveURLs()) EXPECT_TRUE(fs::exists(url)) << name;
+        ClusterTypeLibrary::setArchiveURLs({});
+    }
+}
+
+} // namespace
+} // namespace chemistry
