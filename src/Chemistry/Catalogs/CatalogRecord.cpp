@@ -30,11 +30,13 @@ void CatalogRecord::copyRecord(const CatalogRecord& other) {
     setIsDefault(other.isDefault());
 }
 
-void CatalogRecord::stampSave(float currentVersion, const std::optional<std::string>& producer) {
+void CatalogRecord::stampSave(float currentVersion, const std::optional<std::string>& producer, bool archive) {
     const auto current = revision();
-    if (current == std::numeric_limits<std::int64_t>::max())
-        throw TypeCatalogError::referenceDatabaseError(referencedatabase::ReferenceDatabaseError::unknown(
-            "The revision of catalog " + name() + " cannot be raised above its largest value."));
+    if (current == std::numeric_limits<std::int64_t>::max()) {
+        const auto text = "The revision of catalog " + name() + " cannot be raised above its largest value.";
+        if (archive) throw TypeCatalogError::archiveError(text);
+        throw TypeCatalogError::referenceDatabaseError(referencedatabase::ReferenceDatabaseError::unknown(text));
+    }
     setVersion(currentVersion);
     setRevision(current + 1);
     setLastSaved(platform::Date::now());

@@ -22,7 +22,7 @@ std::string errorPrefix(std::string_view typeName, std::string_view signature, i
 
 bool isSafeArchiveIdentifier(std::string_view identifier) {
     if (identifier.empty() || identifier == "." || identifier == "..") return false;
-    return identifier.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    return identifier.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
 void writeArchive(const fs::path& url, const platform::Data& propertyList) {

@@ -4,6 +4,8 @@
 
 namespace chemistry {
 
+static_assert(TypeCatalog<ClusterTypeLibrary> && Copy<ClusterTypeLibrary>);
+
 const platform::UUID& ClusterTypeLibrary::defaultLibraryUUID() {
     static const platform::UUID uuid = *platform::UUID::fromString("655D685C-7E66-44AB-869C-E7E97A83E471");
     return uuid;

@@ -160,7 +160,7 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withIdentifier(const std
 
 void ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
     if (uuid() == defaultLibraryUUID()) return;
-    stampSave(currentFormatVersion, producer);
+    stampSave(currentFormatVersion, producer, archive);
     if (!archive) {
         log().info("Update cluster type library {} ({}) in data base", name(), uuid().uuidString());
         if (!appDatabase()) {

@@ -5,6 +5,8 @@
 
 namespace chemistry {
 
+static_assert(TypeCatalog<CompositionTypeLibrary> && Copy<CompositionTypeLibrary>);
+
 const platform::UUID& CompositionTypeLibrary::defaultLibraryUUID() {
     static const platform::UUID uuid = *platform::UUID::fromString("6F10C81F-E6CF-4D50-83D6-20E832EB7104");
     return uuid;

@@ -147,7 +147,7 @@ std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::withIdentifier(c
 // ---- Saving and deleting --------------------------------------------------------------------
 
 void CompositionTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
-    stampSave(currentVersion, producer);
+    stampSave(currentVersion, producer, archive);
     if (!archive) {
         log().info(" Update composition types libraries {} ({}) in data base", name(), uuid().uuidString());
         if (!appDatabase()) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../Catalogs/CatalogFixtures.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
@@ -237,6 +239,11 @@ TEST_F(ClusterLibraryTest, SaveStampsAndWritesTheDatabaseOrTheArchive) {
                                 "ClusterTypeLibrary cluster type libraries does not exist!");
     }
     EXPECT_EQ(homeless.revision(), 1) << "the stamps stay";
+
+    Library full;
+    full.setRevision(std::numeric_limits<std::int64_t>::max());
+    EXPECT_THROW(full.save(std::nullopt, false), TypeCatalogError);
+    EXPECT_EQ(full.revision(), std::numeric_limits<std::int64_t>::max());
 }
 
 // ---- Deleting -------------------------------------------------------------------------------
