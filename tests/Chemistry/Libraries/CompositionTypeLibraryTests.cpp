@@ -260,3 +260,31 @@ TEST_F(CompositionLibraryTest, UpgradeSavesOnlyOlderArchivesOnce) {
 
 } // namespace
 } // namespace chemistry
+
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
+
+namespace chemistry {
+namespace {
+
+template <typename K> void expectConstants(const char* typeName, const char* displayName, const char* uuid) {
+    EXPECT_EQ(K::typeName, typeName);
+    EXPECT_EQ(K::displayName, displayName);
+    EXPECT_EQ(K::defaultCatalogName, "Default");
+    EXPECT_EQ(K::currentVersion, 3.0f);
+    EXPECT_EQ(K::defaultLibraryUUID().uuidString(), uuid);
+    EXPECT_EQ(K::willChangeNotification(), std::string("com.Tolvo.Chemistry.") + typeName + ".willChange");
+    EXPECT_EQ(K::didChangeNotification(), std::string("com.Tolvo.Chemistry.") + typeName + ".didChange");
+}
+
+TEST(CatalogKindConstantsTest, TypeNamesDefaultCatalogsAndNotifications) {
+    expectConstants<ClusterTypeLibrary>("ClusterTypeLibrary", "Cluster Catalog", "655D685C-7E66-44AB-869C-E7E97A83E471");
+    expectConstants<CompositionTypeLibrary>("CompositionTypeLibrary", "Composition Type Catalog",
+                                            "6F10C81F-E6CF-4D50-83D6-20E832EB7104");
+    // The kinds keep separate archive state.
+    ClusterTypeLibrary::setArchiveURLs({{"x", "/x"}});
+    EXPECT_TRUE(CompositionTypeLibrary::archiveURLs().empty());
+    ClusterTypeLibrary::setArchiveURLs({});
+}
+
+} // namespace
+} // namespace chemistry
