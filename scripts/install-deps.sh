@@ -27,6 +27,7 @@ packages=(
   clang-16 libclang-rt-16-dev libfuzzer-16-dev
   # generators of the committed data tables (scripts/)
   python3 python3-mpmath python3-numpy python3-scipy python3-periodictable python3-pymatgen
+  gmt-common python3-matplotlib
   python3-jplephem python3-astropy
 )
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Chemistry/Legacy/LegacyArchives.hpp"
+#include "Chemistry/LineShapes/ShapeInfo.hpp"
 #include "CustomUnits/CustomUnits.hpp"
 #include "NumericalMethods/Fitting/ParameterInfo.hpp"
 #include "NumericalMethods/Signal/Background.hpp"
@@ -143,6 +144,14 @@ std::vector<ArchiveCase> archiveCases() {
              const auto read = platform::KeyedUnarchiver::unarchivedObject<numericalmethods::ParameterInfo>(
                  platform::KeyedArchiver::archivedData(written));
              return read && read->value() == 4.25 && read->uuid() == written->uuid();
+         }},
+        {chemistry::ShapeInfo::archiveClassNameText,
+         [] {
+             auto written = std::make_shared<chemistry::ShapeInfo>();
+             written->setValue(1e-8);
+             const auto read = platform::KeyedUnarchiver::unarchivedObject<chemistry::ShapeInfo>(
+                 platform::KeyedArchiver::archivedData(written));
+             return read && read->value() == 1e-8 && read->uuid() == written->uuid();
          }},
     };
 }

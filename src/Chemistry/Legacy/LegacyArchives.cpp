@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Chemistry/Colours/Color.hpp"
+#include "Chemistry/LineShapes/ShapeInfo.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -225,6 +226,7 @@ void registerArchiveClasses() {
             KeyedUnarchiver::registerClass<ClusterTypeObjc>(name);
         for (const char* name : {"LineTypeObjc", "Spectrum.LineType"}) KeyedUnarchiver::registerClass<LineTypeObjc>(name);
         KeyedUnarchiver::registerClass<LineTypeRatioObjc>("LineTypeRatioObjc");
+        KeyedUnarchiver::registerClass<ShapeInfo>(ShapeInfo::archiveClassNameText);
     });
 }
 

@@ -68,8 +68,8 @@ public:
     LineTypeRatio ratio;
 };
 
-/// Registers the chemistry module's archive classes, the wrappers under their own and their
-/// former class names, with the keyed unarchiver for the whole process. Called once at
+/// Registers the chemistry module's archive classes, ShapeInfo and the wrappers under their own
+/// and their former class names, with the keyed unarchiver for the whole process. Called once at
 /// start-up through initialization::initialize(); a second call changes nothing. Thread-safe.
 void registerArchiveClasses();
 
