@@ -54,8 +54,16 @@ void decodeOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(platform::PropertyListDecoder().decode<std::vector<LineType>>(bytes));
 }
 
+// The record layer alone: decoding from the parsed property-list tree, without the bytes.
+void decodeFromTree(benchmark::State& state) {
+    loadTable();
+    const auto tree = platform::PropertyListEncoder().encodeToValue(projectLineTypes());
+    for (auto _ : state) benchmark::DoNotOptimize(platform::PropertyListDecoder().decode<std::vector<LineType>>(tree));
+}
+
 } // namespace
 
 BENCHMARK(buildFromFormulas)->Unit(benchmark::kMillisecond);
 BENCHMARK(keyedRoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeFromTree)->Unit(benchmark::kMillisecond);
