@@ -22,6 +22,7 @@
 #include "Chemistry/Properties/PhysicalProperties.hpp"
 #include "CustomUnits/CustomUnits.hpp"
 #include "CustomUnits/IonType.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Coding/CodingContainers.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Foundation/Date.hpp"
@@ -421,19 +422,21 @@ struct LineType::Fields {
     std::optional<bool> isMainIsotopologue;
     std::optional<platform::UUID> mainIsotopologue;
     std::optional<double> abundance;
-    LineType::Quantity<platform::UnitTemperature> meltingPoint;
-    LineType::Quantity<platform::UnitTemperature> boilingPoint;
-    LineType::Quantity<customunits::UnitMolarHeatCapacity> heatCapacity;
-    LineType::Quantity<customunits::UnitElectricalResistivity> resistivity;
-    LineType::Quantity<customunits::UnitMolarMagneticSusceptibility> susceptibility;
+    LineType::Quantity<platform::UnitTemperature> meltingPoint = customunits::measurement::zeroKelvin();
+    LineType::Quantity<platform::UnitTemperature> boilingPoint = customunits::measurement::zeroKelvin();
+    LineType::Quantity<customunits::UnitMolarHeatCapacity> heatCapacity =
+        customunits::measurement::zeroKilojoulesPerMoleKelvin();
+    LineType::Quantity<customunits::UnitElectricalResistivity> resistivity = customunits::measurement::zeroOhmMeters();
+    LineType::Quantity<customunits::UnitMolarMagneticSusceptibility> susceptibility =
+        customunits::measurement::zeroCubicMetersPerMole();
     MagneticOrdering magneticOrdering = MagneticOrdering::undefined;
-    LineType::Quantity<customunits::UnitDensity> density;
-    LineType::Quantity<platform::UnitSpeed> speedOfSound;
-    LineType::Pressure youngModulus;
-    LineType::Pressure bulkModulus;
-    LineType::Pressure shearModulus;
-    LineType::Quantity<customunits::UnitNumber> poissonRatio;
-    LineType::Quantity<customunits::UnitNumber> mohsHardness;
+    LineType::Quantity<customunits::UnitDensity> density = customunits::measurement::zeroKilogramsPerCubicMeter();
+    LineType::Quantity<platform::UnitSpeed> speedOfSound = customunits::measurement::zeroKilometersPerSecond();
+    LineType::Pressure youngModulus = customunits::measurement::zeroMegapascals();
+    LineType::Pressure bulkModulus = customunits::measurement::zeroMegapascals();
+    LineType::Pressure shearModulus = customunits::measurement::zeroMegapascals();
+    LineType::Quantity<customunits::UnitNumber> poissonRatio = customunits::measurement::zeroNumber();
+    LineType::Quantity<customunits::UnitNumber> mohsHardness = customunits::measurement::zeroNumber();
     std::optional<std::vector<LineType::Pressure>> brinellHardness;
     std::optional<std::vector<LineType::Pressure>> vickersHardness;
     CrystalStructure cristalStructure = CrystalStructure::undefined;

@@ -98,6 +98,39 @@ TEST_F(LineTypes, ConstructionFromMoleculeMarkupAndAtoms) {
     EXPECT_TRUE(none.descriptiveName.empty());
 }
 
+TEST_F(LineTypes, FullInitialiserDerivesOnlyTheMissingIdentityMassAndAbundance) {
+    LineType::Fields fields;
+    fields.molecule = Molecule::fromDescriptiveString("!U1!NH!L2!N!U16!NO", 0.0);
+    fields.degreeOfIonisation = 2;
+    fields.massRange = {1, 2, 3};
+    fields.shortName = "W";
+    const auto derived = LineType::fromFields(fields);
+    EXPECT_EQ(derived.createdOn, "0a:1b:2c:3d:4e:5f");
+    EXPECT_NEAR(derived.mass(), waterMass / 2, 1e-9);
+    EXPECT_EQ(derived._mass(), std::nullopt);
+    EXPECT_NEAR(derived.abundance, waterAbundance, 1e-12);
+    EXPECT_EQ(derived.massRange, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(derived.shortName, "W");
+    EXPECT_NE(derived.uuid, LineType::fromFields(fields).uuid);
+
+    fields.uuid = platform::UUID::random();
+    fields.createdOn = "elsewhere";
+    fields.mass = 7.0;
+    fields.abundance = 0.5;
+    const auto given = LineType::fromFields(fields);
+    EXPECT_EQ(given.uuid, *fields.uuid);
+    EXPECT_EQ(given.createdOn, "elsewhere");
+    EXPECT_EQ(given.mass(), 7.0);
+    EXPECT_EQ(given.abundance, 0.5);
+
+    fields.mass.reset();
+    fields.abundance.reset();
+    fields.unknownStructure = true;
+    const auto unknown = LineType::fromFields(fields);
+    EXPECT_EQ(unknown.mass(), 2.0);
+    EXPECT_EQ(unknown.abundance, 0.0);
+}
+
 TEST_F(LineTypes, MarkupThatDoesNotParseGivesAnUnknownStructureAroundTheMass) {
     auto t = water();
     t.shortName = "W";
