@@ -85,14 +85,14 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::decode(platform::Decoder
 
 std::optional<ClusterType> ClusterTypeLibrary::findClusterType(const LineType& cluster, const LineType& ion,
                                                                const std::optional<LineType>& molecule) const {
-    const auto clusterFormula = cluster.chemicalFormula();
-    const auto ionFormula = ion.chemicalFormula();
-    const auto moleculeFormula = molecule ? std::optional(molecule->chemicalFormula()) : std::nullopt;
+    const auto clusterFormula = cluster.formula();
+    const auto ionFormula = ion.formula();
+    const auto moleculeFormula = molecule ? std::optional(molecule->formula()) : std::nullopt;
     for (const auto& item : catalogItems()) {
-        if (item.cluster().chemicalFormula() != clusterFormula) continue;
-        if (item.ion().chemicalFormula() != ionFormula) continue;
+        if (item.cluster().formula() != clusterFormula) continue;
+        if (item.ion().formula() != ionFormula) continue;
         const auto itemMolecule = item.molecule();
-        const auto itemFormula = itemMolecule ? std::optional(itemMolecule->chemicalFormula()) : std::nullopt;
+        const auto itemFormula = itemMolecule ? std::optional(itemMolecule->formula()) : std::nullopt;
         if (itemFormula != moleculeFormula) continue;
         return item;
     }
@@ -103,11 +103,11 @@ std::optional<ClusterType> ClusterTypeLibrary::findClusterType(const std::string
                                                                const std::optional<std::string>& moleculeFormula,
                                                                const std::string& ionFormula) const {
     for (const auto& item : catalogItems()) {
-        if (item.cluster().chemicalFormula() != clusterFormula) continue;
+        if (item.cluster().formula() != clusterFormula) continue;
         const auto itemMolecule = item.molecule();
-        const auto itemFormula = itemMolecule ? std::optional(itemMolecule->chemicalFormula()) : std::nullopt;
+        const auto itemFormula = itemMolecule ? std::optional(itemMolecule->formula()) : std::nullopt;
         if (itemFormula != moleculeFormula) continue;
-        if (item.ion().chemicalFormula() != ionFormula) continue;
+        if (item.ion().formula() != ionFormula) continue;
         return item;
     }
     return std::nullopt;

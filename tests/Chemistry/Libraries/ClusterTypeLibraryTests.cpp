@@ -98,6 +98,19 @@ TEST_F(ClusterLibraryTest, ItemIndexByName) {
     EXPECT_EQ(library.itemIndexByName().at("Unknown"), 1);
 }
 
+TEST_F(ClusterLibraryTest, FindsItemsByTheFormulasOfTheirLineTypes) {
+    Library library;
+    const ClusterType item; // water around a hydrogen ion, no further molecule
+    const auto cluster = item.cluster(), ion = item.ion();
+    EXPECT_FALSE(library.findClusterType(cluster, ion, std::nullopt)) << "an empty catalog";
+    library.setCatalogItems({item});
+    EXPECT_EQ(library.findClusterType(cluster, ion, std::nullopt)->uuid, item.uuid);
+    EXPECT_FALSE(library.findClusterType(cluster, ion, cluster)) << "a molecule where the item has none";
+    EXPECT_FALSE(library.findClusterType(ion, cluster, std::nullopt));
+    EXPECT_EQ(library.findClusterType(cluster.formula(), std::nullopt, ion.formula())->uuid, item.uuid);
+    EXPECT_FALSE(library.findClusterType(cluster.formula(), cluster.formula(), ion.formula()));
+}
+
 TEST_F(ClusterLibraryTest, ArraysOfCatalogsByUUID) {
     std::vector<std::shared_ptr<Library>> catalogs{std::make_shared<Library>(), std::make_shared<Library>()};
     const auto second = catalogs[1]->uuid();
