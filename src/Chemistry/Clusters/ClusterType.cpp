@@ -205,4 +205,20 @@ void ClusterType::add(LineType& unidentifiedLineType, const std::string& library
         [&](auto& types) { types.insert_or_assign(unidentifiedLineType.uuid, unidentifiedLineType); });
 }
 
+std::optional<std::size_t> firstIndex(const std::vector<ClusterType>& types, const std::optional<platform::UUID>& uuid) {
+    if (!uuid) return std::nullopt;
+    for (std::size_t i = 0; i < types.size(); ++i)
+        if (types[i].uuid == *uuid) return i;
+    return std::nullopt;
+}
+
+const ClusterType* findClusterType(const std::vector<ClusterType>& types, const std::optional<platform::UUID>& uuid) {
+    const auto index = firstIndex(types, uuid);
+    return index ? &types[*index] : nullptr;
+}
+
+bool containsClusterType(const std::vector<ClusterType>& types, const std::optional<platform::UUID>& uuid) {
+    return firstIndex(types, uuid).has_value();
+}
+
 } // namespace chemistry
