@@ -76,7 +76,7 @@ protected:
     /// The whole content of the database file's tables as text, to compare states.
     std::string dump() {
         std::string result;
-        referencedatabase::Statement tables(db(), "SELECT name, sql FROM sqlite_master ORDER BY name");
+        referencedatabase::Statement tables(db(), "SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name");
         std::vector<std::string> names;
         while (tables.step()) {
             result += tables.text(1) + "\n";
@@ -99,6 +99,7 @@ protected:
         return result;
     }
 
+public:
     static ClusterType clusterType(std::string name, bool withMolecule = true) {
         return ClusterType(platform::UUID(), 7, platform::UUID(),
                            withMolecule ? std::optional(platform::UUID()) : std::nullopt, platform::UUID(), "G",
@@ -110,6 +111,7 @@ protected:
                                systemRedColor(), false, true);
     }
 
+protected:
     std::filesystem::path folder_;
     referencedatabase::ConnectionPointer connection_;
     std::shared_ptr<FileDatabase> database_;
