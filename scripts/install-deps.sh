@@ -23,6 +23,7 @@ packages=(
   libcminpack-dev
   # network, digests, identifiers
   libcurl4-openssl-dev libssl-dev uuid-dev
+  qtkeychain-qt6-dev
   # libFuzzer targets of the decoders (-DVELO_FUZZ=ON, fuzz/); clang 14 lacks std::source_location
   clang-16 libclang-rt-16-dev libfuzzer-16-dev
   # generators of the committed data tables (scripts/)
