@@ -21,6 +21,8 @@
 #include "Chemistry/Database/TableSupport.hpp"
 #include "Chemistry/Database/TypeCatalogRecord.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/ReferenceDatabase.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseTable.hpp"
 #include "ReferenceDatabase/Statement.hpp"
@@ -37,9 +39,7 @@ public:
 
     static void dropTable(Connection& connection) { referencedatabase::table::dropTable(connection, tableName); }
     /// Fails when the table exists.
-    static void createTable(Connection& connection) {
-        referencedatabase::convertingErrors([&] { referencedatabase::execute(connection, Traits::createSQL); });
-    }
+    static void createTable(Connection& connection) { executeSchema(connection, Traits::createSQL); }
     static bool tableExists(Connection& connection) {
         return referencedatabase::table::tableExists(connection, tableName);
     }
@@ -48,12 +48,14 @@ public:
     }
     /// True only when exactly one row has the UUID's text.
     static bool contains(const platform::UUID& uuid, Connection& connection) {
-        return countIs1(connection, "\"uuid\"", uuid.uuidString());
+        return countIs1(connection, tableName, "uuid", uuid.uuidString());
     }
-    static bool containsItem(const Record& catalog, Connection& connection) { return contains(catalog.uuid, connection); }
+    static bool containsItem(const Record& catalog, Connection& connection) {
+        return contains(catalog.uuid, connection);
+    }
     /// True only when exactly one row has the identifier.
     static bool containsIdentifier(const std::string& identifier, Connection& connection) {
-        return countIs1(connection, "\"libraryIdentifier\"", identifier);
+        return countIs1(connection, tableName, "libraryIdentifier", identifier);
     }
 
     /// The row (its revision as the catalog's), then the items and the row's item list. Fails
@@ -102,16 +104,7 @@ public:
     static void delete_(const platform::UUID& uuid, Connection& connection) { deleteUUIDs({uuid}, connection); }
     /// One DELETE per UUID, in list order, all or none.
     static void deleteUUIDs(const std::vector<platform::UUID>& uuids, Connection& connection) {
-        run(connection, [&] {
-            detail::inSavepoint(connection, [&] {
-                Statement statement(connection, "DELETE FROM " + table() + " WHERE \"uuid\" = ?");
-                for (const auto& uuid : uuids) {
-                    statement.reset();
-                    statement.bind(1, uuid);
-                    statement.run();
-                }
-            });
-        });
+        deleteRows(connection, tableName, uuids);
     }
     static void deleteLibraries(const std::vector<Record>& catalogs, Connection& connection) {
         std::vector<platform::UUID> uuids;
@@ -228,17 +221,15 @@ public:
         if constexpr (Traits::nameDictionaryFirstSorted) {
             for (const auto& [name, uuid] : nameList(connection)) result.emplace(name, uuid);
         } else {
-            for (const auto& [name, uuid] : columnPairs(connection, "\"libraryName\"")) result.insert_or_assign(name, uuid);
+            for (const auto& [name, uuid] : columnPairs(connection, "\"libraryName\""))
+                result.insert_or_assign(name, uuid);
         }
         return result;
     }
 
     /// Schema step of older databases: adds "isDefault" (0 in every row).
     static void createIsDefaultColumn(Connection& connection) {
-        referencedatabase::convertingErrors([&] {
-            referencedatabase::execute(connection, "ALTER TABLE " + table() +
-                                                       " ADD COLUMN \"isDefault\" INTEGER NOT NULL DEFAULT 0");
-        });
+        executeSchema(connection, "ALTER TABLE " + table() + " ADD COLUMN \"isDefault\" INTEGER NOT NULL DEFAULT 0");
     }
 
 private:
@@ -256,14 +247,6 @@ private:
     static std::string table() { return referencedatabase::quoteIdentifier(tableName); }
     static std::string itemsColumn() { return referencedatabase::quoteIdentifier(Traits::itemsColumn); }
     static std::string now() { return databaseDateText(platform::Date::now()); }
-
-    static bool countIs1(Connection& connection, const std::string& column, const std::string& value) {
-        return run(connection, [&] {
-            Statement statement(connection, "SELECT count(\"uuid\") FROM " + table() + " WHERE " + column + " = ?");
-            statement.bind(1, value);
-            return statement.scalarInt64() == std::int64_t{1};
-        });
-    }
 
     static UUIDArray uuidList(const std::vector<typename ItemTable::Item>& items) {
         std::vector<platform::UUID> uuids;
@@ -283,7 +266,8 @@ private:
 
     static bool writeList(const UUIDArray& list, std::int64_t revision, const platform::UUID& uuid,
                           Connection& connection) {
-        Statement statement(connection, "UPDATE " + table() + " SET \"build\" = ?, \"lastSaved\" = ?, \"revision\" = ?, " +
+        Statement statement(connection, "UPDATE " + table() +
+                                            " SET \"build\" = ?, \"lastSaved\" = ?, \"revision\" = ?, " +
                                             itemsColumn() + " = ? WHERE \"uuid\" = ?");
         statement.bindAll(ChemistryInfo::buildNumber(), now(), revision, list.columnValue(), uuid);
         return statement.run() == 1;
@@ -362,5 +346,23 @@ private:
         });
     }
 };
+
+/// Updates the stored catalog (its revision raised by one) or inserts a new one, with its items,
+/// in one savepoint; then logs `updated` or `inserted` followed by the catalog's name.
+template <typename Table>
+void saveCatalog(const referencedatabase::ReferenceDatabase& database, const typename Table::Record& catalog,
+                 const platform::Logger& logger, std::string_view updated, std::string_view inserted) {
+    bool stored = false;
+    database.perform([&](referencedatabase::Connection& c) {
+        inSavepoint(c, [&] {
+            stored = Table::contains(catalog.uuid, c);
+            if (stored)
+                Table::update(catalog, c);
+            else
+                Table::insert(catalog, c);
+        });
+    });
+    logger.info("{}{}", stored ? updated : inserted, catalog.name);
+}
 
 } // namespace chemistry::detail

@@ -64,14 +64,12 @@ bool setLink(const char* column, const std::string& text, const platform::UUID& 
 void ClusterTypeTable::dropTable(Connection& connection) { referencedatabase::table::dropTable(connection, tableName); }
 
 void ClusterTypeTable::createTable(Connection& connection) {
-    convertingErrors([&] {
-        referencedatabase::execute(
-            connection,
-            "CREATE TABLE \"ClusterType\" (\"uuid\" TEXT NOT NULL, \"id\" INTEGER NOT NULL, \"createdOn\" TEXT NOT "
-            "NULL, \"ion\" TEXT NOT NULL, \"cluster\" TEXT NOT NULL, \"molecule\" TEXT NOT NULL, \"group\" TEXT NOT "
-            "NULL, \"clusterName\" TEXT NOT NULL, \"color\" BLOB NOT NULL, \"privateAccess\" INTEGER NOT NULL, "
-            "\"isDefault\" INTEGER NOT NULL, \"build\" INTEGER NOT NULL, \"updatedAt\" TEXT NOT NULL)");
-    });
+    detail::executeSchema(
+        connection,
+        "CREATE TABLE \"ClusterType\" (\"uuid\" TEXT NOT NULL, \"id\" INTEGER NOT NULL, \"createdOn\" TEXT NOT "
+        "NULL, \"ion\" TEXT NOT NULL, \"cluster\" TEXT NOT NULL, \"molecule\" TEXT NOT NULL, \"group\" TEXT NOT "
+        "NULL, \"clusterName\" TEXT NOT NULL, \"color\" BLOB NOT NULL, \"privateAccess\" INTEGER NOT NULL, "
+        "\"isDefault\" INTEGER NOT NULL, \"build\" INTEGER NOT NULL, \"updatedAt\" TEXT NOT NULL)");
 }
 
 bool ClusterTypeTable::tableExists(Connection& connection) {
@@ -83,11 +81,7 @@ bool ClusterTypeTable::columnExists(const std::string& column, Connection& conne
 }
 
 bool ClusterTypeTable::contains(const platform::UUID& uuid, Connection& connection) {
-    return convertingErrors([&] {
-        Statement statement(connection, "SELECT count(\"uuid\") FROM \"ClusterType\" WHERE \"uuid\" = ?");
-        statement.bind(1, uuid);
-        return statement.scalarInt64() == std::int64_t{1};
-    });
+    return detail::countIs1(connection, tableName, "uuid", uuid.uuidString());
 }
 
 bool ClusterTypeTable::containsItem(const ClusterType& item, Connection& connection) {
@@ -131,16 +125,7 @@ void ClusterTypeTable::delete_(const platform::UUID& uuid, Connection& connectio
 }
 
 void ClusterTypeTable::deleteUUIDs(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    convertingErrors([&] {
-        detail::inSavepoint(connection, [&] {
-            Statement statement(connection, "DELETE FROM \"ClusterType\" WHERE \"uuid\" = ?");
-            for (const auto& uuid : uuids) {
-                statement.reset();
-                statement.bind(1, uuid);
-                statement.run();
-            }
-        });
-    });
+    detail::deleteRows(connection, tableName, uuids);
 }
 
 std::vector<ClusterType> ClusterTypeTable::allItems(Connection& connection) { return rows(connection, ""); }
@@ -205,10 +190,8 @@ bool ClusterTypeTable::setMolecule(const std::optional<LineType>& lineType, cons
 }
 
 void ClusterTypeTable::createClusterColumn(Connection& connection) {
-    convertingErrors([&] {
-        referencedatabase::execute(connection,
-                                   "ALTER TABLE \"ClusterType\" ADD COLUMN \"cluster\" TEXT NOT NULL DEFAULT ''");
-    });
+    detail::executeSchema(connection,
+                          "ALTER TABLE \"ClusterType\" ADD COLUMN \"cluster\" TEXT NOT NULL DEFAULT ''");
 }
 
 void ClusterTypeTable::addClusterColumn(Connection& connection) {
@@ -235,10 +218,8 @@ void ClusterTypeTable::addClusterColumn(Connection& connection) {
 }
 
 void ClusterTypeTable::createIsDefaultColumn(Connection& connection) {
-    convertingErrors([&] {
-        referencedatabase::execute(connection,
-                                   "ALTER TABLE \"ClusterType\" ADD COLUMN \"isDefault\" INTEGER NOT NULL DEFAULT 0");
-    });
+    detail::executeSchema(connection,
+                          "ALTER TABLE \"ClusterType\" ADD COLUMN \"isDefault\" INTEGER NOT NULL DEFAULT 0");
 }
 
 } // namespace chemistry

@@ -55,10 +55,9 @@ void CompatibilityTable::dropTable(Connection& connection) {
 }
 
 void CompatibilityTable::createTable(Connection& connection) {
-    convertingErrors([&] {
-        referencedatabase::execute(
-            connection, "CREATE TABLE \"Compatability\" (\"uuid\" TEXT PRIMARY KEY NOT NULL, \"compatibleWith\" TEXT NOT NULL)");
-    });
+    detail::executeSchema(
+        connection,
+        "CREATE TABLE \"Compatability\" (\"uuid\" TEXT PRIMARY KEY NOT NULL, \"compatibleWith\" TEXT NOT NULL)");
 }
 
 bool CompatibilityTable::tableExists(Connection& connection) {
@@ -70,11 +69,7 @@ bool CompatibilityTable::columnExists(const std::string& column, Connection& con
 }
 
 bool CompatibilityTable::contains(const platform::UUID& uuid, Connection& connection) {
-    return convertingErrors([&] {
-        Statement statement(connection, "SELECT count(\"uuid\") FROM \"Compatability\" WHERE \"uuid\" = ?");
-        statement.bind(1, uuid);
-        return statement.scalarInt64() == std::int64_t{1};
-    });
+    return detail::countIs1(connection, tableName, "uuid", uuid.uuidString());
 }
 
 void CompatibilityTable::insert(const platform::UUID& u, const platform::UUID& compatibleWith, Connection& connection) {
@@ -102,17 +97,7 @@ void CompatibilityTable::deleteItem(const Compatibility& item, Connection& conne
 }
 
 void CompatibilityTable::deleteUUIDs(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    if (uuids.empty()) return;
-    convertingErrors([&] {
-        detail::inSavepoint(connection, [&] {
-            Statement statement(connection, "DELETE FROM \"Compatability\" WHERE \"uuid\" = ?");
-            for (const auto& uuid : uuids) {
-                statement.reset();
-                statement.bind(1, uuid);
-                statement.run();
-            }
-        });
-    });
+    detail::deleteRows(connection, tableName, uuids);
 }
 
 std::optional<platform::UUID> CompatibilityTable::compatibleType(const platform::UUID& u, Connection& connection) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Chemistry/Database/TableSupport.hpp"
+#include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 #include "ReferenceDatabase/Statement.hpp"
@@ -87,5 +89,44 @@ bool compatibilityTableExists(const referencedatabase::ReferenceDatabase& databa
 bool compatibilityColumnExists(const referencedatabase::ReferenceDatabase& database, const std::string& column);
 void createCompatibilityTable(const referencedatabase::ReferenceDatabase& database);
 void dropCompatibilityTable(const referencedatabase::ReferenceDatabase& database);
+
+namespace detail {
+
+/// The save of one type: updates its row when exactly one row holds its UUID (true when exactly
+/// one row changed); writes nothing for a UUID the compatibility table records as superseded
+/// (true, logged); else inserts it (true).
+template <typename ItemTable>
+bool saveUnlessSuperseded(const referencedatabase::ReferenceDatabase& database, const typename ItemTable::Item& type,
+                          const platform::Logger& logger) {
+    bool superseded = false;
+    const bool result = database.check([&](referencedatabase::Connection& c) {
+        return inSavepoint(c, [&] {
+            if (ItemTable::contains(type.uuid, c)) return ItemTable::update(type, c);
+            superseded = CompatibilityTable::contains(type.uuid, c);
+            if (!superseded) ItemTable::insert(type, c);
+            return true;
+        });
+    });
+    if (superseded) logger.info("Compatible type exist for {}", type.name);
+    return result;
+}
+
+/// Creates (or drops) the item table and then the catalog table, both or neither.
+template <typename ItemTable, typename CatalogTable>
+void createOrDropTables(const referencedatabase::ReferenceDatabase& database, bool drop) {
+    database.perform([&](referencedatabase::Connection& c) {
+        inSavepoint(c, [&] {
+            if (drop) {
+                ItemTable::dropTable(c);
+                CatalogTable::dropTable(c);
+            } else {
+                ItemTable::createTable(c);
+                CatalogTable::createTable(c);
+            }
+        });
+    });
+}
+
+} // namespace detail
 
 } // namespace chemistry

@@ -32,6 +32,14 @@ std::optional<CompositionType> compositionType(const Statement& row) {
                            row.int64(12) != 0);
 }
 
+/// Binds the fourteen column values of the item, in column order, to parameters 1 to 14.
+void bindColumns(Statement& statement, const CompositionType& item) {
+    statement.bindAll(item.uuid, item.name, item.typeId, item.dbID, item.mainTypeID, item.subTypeID,
+                      item.typeDescription, static_cast<double>(item.density), item.idlColorTable, item.idlColor,
+                      ColorColumn::value(item.color), item.privateAccess, item.isDefault,
+                      detail::databaseDateText(platform::Date::now()));
+}
+
 std::vector<CompositionType> rows(Connection& connection, const std::string& where,
                                   const std::optional<std::string>& value) {
     return convertingErrors([&] {
@@ -55,15 +63,13 @@ void CompositionTypeTable::dropTable(Connection& connection) {
 }
 
 void CompositionTypeTable::createTable(Connection& connection) {
-    convertingErrors([&] {
-        referencedatabase::execute(
-            connection,
-            "CREATE TABLE \"CompositionType\" (\"uuid\" TEXT PRIMARY KEY NOT NULL, \"name\" TEXT NOT NULL, \"id\" "
-            "INTEGER NOT NULL, \"dbID\" INTEGER, \"mainTypeID\" INTEGER NOT NULL, \"subTypeID\" INTEGER NOT NULL, "
-            "\"typeDescription\" TEXT NOT NULL, \"density\" REAL NOT NULL, \"idlColorTable\" INTEGER, \"idlColor\" "
-            "INTEGER, \"color\" BLOB NOT NULL, \"privateAccess\" INTEGER NOT NULL, \"isDefault\" INTEGER NOT NULL, "
-            "\"updatedAt\" TEXT NOT NULL)");
-    });
+    detail::executeSchema(
+        connection,
+        "CREATE TABLE \"CompositionType\" (\"uuid\" TEXT PRIMARY KEY NOT NULL, \"name\" TEXT NOT NULL, \"id\" "
+        "INTEGER NOT NULL, \"dbID\" INTEGER, \"mainTypeID\" INTEGER NOT NULL, \"subTypeID\" INTEGER NOT NULL, "
+        "\"typeDescription\" TEXT NOT NULL, \"density\" REAL NOT NULL, \"idlColorTable\" INTEGER, \"idlColor\" "
+        "INTEGER, \"color\" BLOB NOT NULL, \"privateAccess\" INTEGER NOT NULL, \"isDefault\" INTEGER NOT NULL, "
+        "\"updatedAt\" TEXT NOT NULL)");
 }
 
 bool CompositionTypeTable::tableExists(Connection& connection) {
@@ -75,11 +81,7 @@ bool CompositionTypeTable::columnExists(const std::string& column, Connection& c
 }
 
 bool CompositionTypeTable::contains(const platform::UUID& uuid, Connection& connection) {
-    return convertingErrors([&] {
-        Statement statement(connection, "SELECT count(\"uuid\") FROM \"CompositionType\" WHERE \"uuid\" = ?");
-        statement.bind(1, uuid);
-        return statement.scalarInt64() == std::int64_t{1};
-    });
+    return detail::countIs1(connection, tableName, "uuid", uuid.uuidString());
 }
 
 bool CompositionTypeTable::containsItem(const CompositionType& item, Connection& connection) {
@@ -93,10 +95,7 @@ void CompositionTypeTable::insert(const CompositionType& item, Connection& conne
                             "\"subTypeID\", \"typeDescription\", \"density\", \"idlColorTable\", \"idlColor\", "
                             "\"color\", \"privateAccess\", \"isDefault\", \"updatedAt\") VALUES (?, ?, ?, ?, ?, ?, "
                             "?, ?, ?, ?, ?, ?, ?, ?)");
-        statement.bindAll(item.uuid, item.name, item.typeId, item.dbID, item.mainTypeID, item.subTypeID,
-                          item.typeDescription, static_cast<double>(item.density), item.idlColorTable, item.idlColor,
-                          ColorColumn::value(item.color), item.privateAccess, item.isDefault,
-                          detail::databaseDateText(platform::Date::now()));
+        bindColumns(statement, item);
         statement.run();
     });
 }
@@ -112,10 +111,8 @@ bool CompositionTypeTable::update(const CompositionType& item, const platform::U
                             "\"mainTypeID\" = ?, \"subTypeID\" = ?, \"typeDescription\" = ?, \"density\" = ?, "
                             "\"idlColorTable\" = ?, \"idlColor\" = ?, \"color\" = ?, \"privateAccess\" = ?, "
                             "\"isDefault\" = ?, \"updatedAt\" = ? WHERE \"uuid\" = ?");
-        statement.bindAll(item.uuid, item.name, item.typeId, item.dbID, item.mainTypeID, item.subTypeID,
-                          item.typeDescription, static_cast<double>(item.density), item.idlColorTable, item.idlColor,
-                          ColorColumn::value(item.color), item.privateAccess, item.isDefault,
-                          detail::databaseDateText(platform::Date::now()), uuid);
+        bindColumns(statement, item);
+        statement.bind(15, uuid);
         return statement.run() == 1;
     });
 }
@@ -125,16 +122,7 @@ void CompositionTypeTable::delete_(const platform::UUID& uuid, Connection& conne
 }
 
 void CompositionTypeTable::deleteUUIDs(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    convertingErrors([&] {
-        detail::inSavepoint(connection, [&] {
-            Statement statement(connection, "DELETE FROM \"CompositionType\" WHERE \"uuid\" = ?");
-            for (const auto& uuid : uuids) {
-                statement.reset();
-                statement.bind(1, uuid);
-                statement.run();
-            }
-        });
-    });
+    detail::deleteRows(connection, tableName, uuids);
 }
 
 std::vector<CompositionType> CompositionTypeTable::allItems(Connection& connection) {
@@ -164,10 +152,8 @@ std::map<std::string, platform::UUID> CompositionTypeTable::getNameDictionary(Co
 }
 
 void CompositionTypeTable::addIsDefaultColumn(Connection& connection) {
-    convertingErrors([&] {
-        referencedatabase::execute(
-            connection, "ALTER TABLE \"CompositionType\" ADD COLUMN \"isDefault\" INTEGER NOT NULL DEFAULT 0");
-    });
+    detail::executeSchema(connection,
+                          "ALTER TABLE \"CompositionType\" ADD COLUMN \"isDefault\" INTEGER NOT NULL DEFAULT 0");
 }
 
 } // namespace chemistry

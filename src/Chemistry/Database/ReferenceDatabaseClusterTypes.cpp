@@ -41,20 +41,7 @@ std::vector<ClusterType> clusterTypesMatching(const ReferenceDatabase& database,
 }
 
 bool saveClusterType(const ReferenceDatabase& database, const ClusterType& type) {
-    bool compatible = false;
-    const bool result = database.check([&](Connection& c) {
-        return detail::inSavepoint(c, [&] {
-            if (ClusterTypeTable::contains(type.uuid, c)) return ClusterTypeTable::update(type, c);
-            if (CompatibilityTable::contains(type.uuid, c)) {
-                compatible = true;
-                return true;
-            }
-            ClusterTypeTable::insert(type, c);
-            return true;
-        });
-    });
-    if (compatible) typesLogger().info("Compatible type exist for {}", type.name);
-    return result;
+    return detail::saveUnlessSuperseded<ClusterTypeTable>(database, type, typesLogger());
 }
 
 std::optional<std::vector<ClusterType>> allClusterTypes(const ReferenceDatabase& database) {
@@ -173,20 +160,8 @@ bool containsClusterTypeLibraryIdentifier(const ReferenceDatabase& database, con
 }
 
 void saveClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog) {
-    bool updated = false;
-    database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            updated = ClusterTypeLibraryTable::contains(catalog.uuid, c);
-            if (updated)
-                ClusterTypeLibraryTable::update(catalog, c);
-            else
-                ClusterTypeLibraryTable::insert(catalog, c);
-        });
-    });
-    if (updated)
-        librariesLogger().info(" updated cluster type library {}", catalog.name);
-    else
-        librariesLogger().info(" inserted new cluster type library {}", catalog.name);
+    detail::saveCatalog<ClusterTypeLibraryTable>(database, catalog, librariesLogger(), " updated cluster type library ",
+                                                 " inserted new cluster type library ");
 }
 
 void deleteClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog) {
@@ -194,21 +169,11 @@ void deleteClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTy
 }
 
 void createClusterTypeTables(const ReferenceDatabase& database) {
-    database.perform([](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            ClusterTypeTable::createTable(c);
-            ClusterTypeLibraryTable::createTable(c);
-        });
-    });
+    detail::createOrDropTables<ClusterTypeTable, ClusterTypeLibraryTable>(database, false);
 }
 
 void dropClusterTypeTables(const ReferenceDatabase& database) {
-    database.perform([](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            ClusterTypeTable::dropTable(c);
-            ClusterTypeLibraryTable::dropTable(c);
-        });
-    });
+    detail::createOrDropTables<ClusterTypeTable, ClusterTypeLibraryTable>(database, true);
 }
 
 bool clusterTypeLibraryTableExists(const ReferenceDatabase& database) {

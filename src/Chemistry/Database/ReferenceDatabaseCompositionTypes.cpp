@@ -40,20 +40,7 @@ void insertCompositionType(const ReferenceDatabase& database, const CompositionT
 }
 
 bool saveCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
-    bool compatible = false;
-    const bool result = database.check([&](Connection& c) {
-        return detail::inSavepoint(c, [&] {
-            if (CompositionTypeTable::contains(type.uuid, c)) return CompositionTypeTable::update(type, c);
-            if (CompatibilityTable::contains(type.uuid, c)) {
-                compatible = true;
-                return true;
-            }
-            CompositionTypeTable::insert(type, c);
-            return true;
-        });
-    });
-    if (compatible) typesLogger().info("Compatible type exist for {}", type.name);
-    return result;
+    return detail::saveUnlessSuperseded<CompositionTypeTable>(database, type, typesLogger());
 }
 
 void deleteCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
@@ -101,7 +88,8 @@ std::optional<CompositionTypeCatalogRecord> compositionTypeLibraryIdentifier(con
         [&](Connection& c) { return CompositionTypeLibraryTable::itemIdentifier(identifier, c); });
 }
 
-std::vector<std::pair<std::string, platform::UUID>> compositionTypeLibraryIdentifiers(const ReferenceDatabase& database) {
+std::vector<std::pair<std::string, platform::UUID>>
+compositionTypeLibraryIdentifiers(const ReferenceDatabase& database) {
     return database.fetch([](Connection& c) { return CompositionTypeLibraryTable::identifierList(c); });
 }
 
@@ -143,20 +131,9 @@ std::map<std::string, platform::UUID> compositionTypeLibraryNameDictionary(const
 }
 
 void saveCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog) {
-    bool updated = false;
-    database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            updated = CompositionTypeLibraryTable::contains(catalog.uuid, c);
-            if (updated)
-                CompositionTypeLibraryTable::update(catalog, c);
-            else
-                CompositionTypeLibraryTable::insert(catalog, c);
-        });
-    });
-    if (updated)
-        librariesLogger().info(" updated composition types library {}", catalog.name);
-    else
-        librariesLogger().info(" inserted new composition types library {}", catalog.name);
+    detail::saveCatalog<CompositionTypeLibraryTable>(database, catalog, librariesLogger(),
+                                                     " updated composition types library ",
+                                                     " inserted new composition types library ");
 }
 
 void deleteCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog) {
@@ -164,21 +141,11 @@ void deleteCompositionTypeLibrary(const ReferenceDatabase& database, const Compo
 }
 
 void createCompositionTypeTables(const ReferenceDatabase& database) {
-    database.perform([](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            CompositionTypeTable::createTable(c);
-            CompositionTypeLibraryTable::createTable(c);
-        });
-    });
+    detail::createOrDropTables<CompositionTypeTable, CompositionTypeLibraryTable>(database, false);
 }
 
 void dropCompositionTypeTables(const ReferenceDatabase& database) {
-    database.perform([](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            CompositionTypeTable::dropTable(c);
-            CompositionTypeLibraryTable::dropTable(c);
-        });
-    });
+    detail::createOrDropTables<CompositionTypeTable, CompositionTypeLibraryTable>(database, true);
 }
 
 bool compositionTypeLibraryTableExists(const ReferenceDatabase& database) {

@@ -43,7 +43,8 @@ void installCompositionTypeTable();
 std::optional<CompositionTypeCatalogRecord> compositionTypeLibraryIdentifier(const ReferenceDatabase& database,
                                                                              const std::string& identifier);
 /// (identifier, UUID) of every catalog, in table order.
-std::vector<std::pair<std::string, platform::UUID>> compositionTypeLibraryIdentifiers(const ReferenceDatabase& database);
+std::vector<std::pair<std::string, platform::UUID>>
+compositionTypeLibraryIdentifiers(const ReferenceDatabase& database);
 /// (name, UUID) of every catalog, sorted by name.
 std::vector<std::pair<std::string, platform::UUID>> compositionTypeLibraryNames(const ReferenceDatabase& database);
 std::optional<CompositionTypeCatalogRecord> compositionTypeLibraryNameIDL(const ReferenceDatabase& database,

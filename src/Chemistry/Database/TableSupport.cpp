@@ -79,6 +79,37 @@ Savepoint::~Savepoint() {
     }
 }
 
+void executeSchema(referencedatabase::Connection& connection, const std::string& sql) {
+    referencedatabase::convertingErrors([&] { referencedatabase::execute(connection, sql); });
+}
+
+bool countIs1(referencedatabase::Connection& connection, std::string_view table, std::string_view column,
+              const std::string& value) {
+    return referencedatabase::convertingErrors([&] {
+        referencedatabase::Statement statement(connection, "SELECT count(\"uuid\") FROM " +
+                                                               referencedatabase::quoteIdentifier(table) + " WHERE " +
+                                                               referencedatabase::quoteIdentifier(column) + " = ?");
+        statement.bind(1, value);
+        return statement.scalarInt64() == std::int64_t{1};
+    });
+}
+
+void deleteRows(referencedatabase::Connection& connection, std::string_view table,
+                const std::vector<platform::UUID>& uuids) {
+    if (uuids.empty()) return;
+    referencedatabase::convertingErrors([&] {
+        inSavepoint(connection, [&] {
+            referencedatabase::Statement statement(
+                connection, "DELETE FROM " + referencedatabase::quoteIdentifier(table) + " WHERE \"uuid\" = ?");
+            for (const auto& uuid : uuids) {
+                statement.reset();
+                statement.bind(1, uuid);
+                statement.run();
+            }
+        });
+    });
+}
+
 std::int64_t nextRevision(std::int64_t revision) {
     if (revision == std::numeric_limits<std::int64_t>::max())
         throw ReferenceDatabaseError::unknown("The stored revision cannot be raised beyond " +

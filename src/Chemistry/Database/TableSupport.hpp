@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -50,6 +51,17 @@ template <typename F> auto inSavepoint(referencedatabase::Connection& connection
         return result;
     }
 }
+
+/// Runs a schema statement (CREATE, ALTER) made of the table types' own constants.
+void executeSchema(referencedatabase::Connection& connection, const std::string& sql);
+
+/// True only when exactly one row of the table holds the value in the column.
+bool countIs1(referencedatabase::Connection& connection, std::string_view table, std::string_view column,
+              const std::string& value);
+
+/// One DELETE per UUID of the rows holding it in "uuid", in list order, all or none.
+void deleteRows(referencedatabase::Connection& connection, std::string_view table,
+                const std::vector<platform::UUID>& uuids);
 
 /// r + 1; ReferenceDatabaseError when r is the largest 64-bit value.
 std::int64_t nextRevision(std::int64_t revision);
