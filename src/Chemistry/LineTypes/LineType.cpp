@@ -87,15 +87,6 @@ LineType LineType::potassium() {
     return lineType;
 }
 
-const LineType& LineType::defaultLineType() {
-    static const LineType lineType = [] {
-        LineType fallback;
-        fallback.molecule = Molecule::fromDescriptiveString("!U1!NH", 0.0);
-        return fallback;
-    }();
-    return lineType;
-}
-
 std::optional<LineType> LineType::referenceType(const platform::UUID& uuid) {
     const auto types = referenceTypeBox().get();
     const auto found = types.find(uuid);
