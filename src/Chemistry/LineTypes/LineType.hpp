@@ -41,6 +41,10 @@ public:
     template <typename U> using Quantity = platform::Measurement<U>;
     using Pressure = Quantity<platform::UnitPressure>;
 
+    /// The stand-in for a line type that cannot be found: default fields, the molecule "!U1!NH"
+    /// and a new identifier, built once per run on first use.
+    static const LineType& defaultLineType();
+
     platform::UUID uuid;
     /// Identifier of the machine on which the line type was made.
     std::string createdOn;
@@ -104,9 +108,6 @@ public:
     /// The built-in sodium ("!U23!NNa") and potassium ("!U39!NK") cation line types.
     static LineType sodium();
     static LineType potassium();
-    /// The stand-in for a line type that cannot be found: default fields, the molecule "!U1!NH"
-    /// and a new identifier, built once per run on first use.
-    static const LineType& defaultLineType();
 
     /// The line type with this identifier from the process-wide lookup; none when unknown.
     static std::optional<LineType> referenceType(const platform::UUID& uuid);
