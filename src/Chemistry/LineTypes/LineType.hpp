@@ -38,12 +38,11 @@ struct LineTypeInfo {
 
 class LineType {
 public:
-    template <typename U> using Quantity = platform::Measurement<U>;
-    using Pressure = Quantity<platform::UnitPressure>;
-
     /// The stand-in for a line type that cannot be found: default fields, the molecule "!U1!NH"
     /// and a new identifier, built once per run on first use.
     static const LineType& defaultLineType();
+    template <typename U> using Quantity = platform::Measurement<U>;
+    using Pressure = Quantity<platform::UnitPressure>;
 
     platform::UUID uuid;
     /// Identifier of the machine on which the line type was made.
