@@ -1,6 +1,7 @@
 #include "Chemistry/Contaminations/Contamination.hpp"
 
 #include "Chemistry/Concurrency/Synchronized.hpp"
+#include "Chemistry/Contaminations/SpeciesFormula.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/NumberText.hpp"
@@ -104,7 +105,7 @@ void Contamination::setReferenceSpecie(const std::optional<LineType>& lineType) 
 
 std::string Contamination::description() const {
     const auto lineType = specie();
-    return (lineType ? lineType->chemicalFormula() : std::string("?")) + " @ mass: " + platform::numberText(mass);
+    return (lineType ? speciesFormula(*lineType) : std::string("?")) + " @ mass: " + platform::numberText(mass);
 }
 
 bool operator==(const Contamination& a, const Contamination& b) {

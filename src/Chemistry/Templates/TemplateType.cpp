@@ -2,6 +2,7 @@
 
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
+#include "Chemistry/Contaminations/SpeciesFormula.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
@@ -34,11 +35,6 @@ std::optional<LineType> lookUp(const platform::UUID& uuid) {
     } catch (const referencedatabase::ReferenceDatabaseError&) {
         return std::nullopt; // the stand-in answers for an unreadable line type
     }
-}
-
-std::string formulaOf(const LineType& lineType, bool markup) {
-    if (lineType.unknownStructure) return lineType.descriptiveString;
-    return (markup ? lineType.molecule.descriptiveString() : lineType.molecule.formula()) + lineType.chargeSuffix();
 }
 
 } // namespace
@@ -101,12 +97,12 @@ double TemplateType::upperMass() const { return mass() + massMargin; }
 
 std::string TemplateType::name() const {
     const auto resolved = lineType();
-    return resolved.shortName.empty() ? formulaOf(resolved, false) : resolved.shortName;
+    return resolved.shortName.empty() ? speciesFormula(resolved, false) : resolved.shortName;
 }
 
 std::string TemplateType::shortName() const { return lineType().shortName; }
-std::string TemplateType::formula() const { return formulaOf(lineType(), false); }
-std::string TemplateType::formulaMarkup() const { return formulaOf(lineType(), true); }
+std::string TemplateType::formula() const { return speciesFormula(lineType(), false); }
+std::string TemplateType::formulaMarkup() const { return speciesFormula(lineType(), true); }
 customunits::IonType TemplateType::ionType() const { return lineType().ionType; }
 bool TemplateType::isCation() const { return ionType() == customunits::IonType::cation; }
 bool TemplateType::isAnion() const { return ionType() == customunits::IonType::anion; }
