@@ -18,7 +18,10 @@
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Compression/Compression.hpp"
 #include "Support/LecroyImport.hpp"
+#include "Spice/SensitiveAreaTable.hpp"
 #include "Support/NSColorPlot.hpp"
+#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/ConversionTableSupport.hpp"
 #include "ZorvikModels/AccessTokenDTO.hpp"
 #include "ZorvikModels/YktEventDTO.hpp"
 #include "ZorvikModels/ZorvikEventDTO.hpp"
@@ -101,6 +104,9 @@ const std::vector<Harness>& harnesses() {
         {"lzfse", lzfse, {}},
         {"lecroy-trace", lecroyTrace, {}},
         {"service-records", serviceRecords, {"tests/fixtures/zorvik"}},
+        {"conversion-table-text", conversionTableText, {}},
+        {"conversion-table-file", conversionTableFile, {}},
+        {"sensitive-area-text", sensitiveAreaText, {}},
     };
     return all;
 }
@@ -174,6 +180,33 @@ bool serviceRecords(const std::uint8_t* data, std::size_t size) {
     decoded |= decodeRecord<zorvikmodels::YktEventDTO>(text);
     decoded |= decodeRecord<zorvikmodels::AccessTokenDTO>(text);
     return decoded;
+}
+
+bool conversionTableText(const std::uint8_t* data, std::size_t size) {
+    static ScratchFile file;
+    const auto& path = file.write(data, size);
+    waveforms::ConversionTable table;
+    const bool read = table.importTable(path);
+    quietLogs();
+    return read;
+}
+
+bool conversionTableFile(const std::uint8_t* data, std::size_t size) {
+    try {
+        (void)waveforms::detail::storedTable(bytesOf(data, size));
+        return true;
+    } catch (const waveforms::ConversionTableError&) {
+        return false;
+    }
+}
+
+bool sensitiveAreaText(const std::uint8_t* data, std::size_t size) {
+    static ScratchFile file;
+    const auto& path = file.write(data, size);
+    spice::SensitiveAreaTable table;
+    const bool read = table.importText(path);
+    quietLogs();
+    return read;
 }
 
 } // namespace fuzz
