@@ -21,9 +21,9 @@ GlobalLockBox<std::map<platform::UUID, Contamination>>& registryBox() {
     return box;
 }
 
-GlobalLockBox<std::map<platform::UUID, LineType>>& lineTypesBox() {
-    static GlobalLockBox<std::map<platform::UUID, LineType>> box;
-    return box;
+StampedLineTypes& lineTypesBox() {
+    static StampedLineTypes lineTypes;
+    return lineTypes;
 }
 
 std::optional<LineType> lookUp(const std::optional<platform::UUID>& uuid) {
@@ -204,9 +204,7 @@ void Contamination::modifyLineTypes(const std::function<void(std::map<platform::
 
 LineType Contamination::registerLineType(const LineType& lineType, const CatalogLabel& library,
                                          const CatalogLabel& target) {
-    auto stamped = stampedLineType(lineType, library, target);
-    lineTypesBox().modify([&](auto& types) { types.insert_or_assign(stamped.uuid, stamped); });
-    return stamped;
+    return lineTypesBox().registerLineType(lineType, library, target);
 }
 
 } // namespace chemistry

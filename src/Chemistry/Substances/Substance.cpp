@@ -4,72 +4,55 @@ namespace chemistry {
 
 namespace {
 
-Substance builtIn(const char* id, const char* name, const char* iuapacName, const char* pubChem,
-                  const char* shortName, const std::string& markup) {
-    // The molecule gets an id of its own each run; only the substance's id is fixed.
-    return Substance{*platform::UUID::fromString(id), name, iuapacName, pubChem, shortName,
-                     Molecule::fromDescriptiveString(markup, 0.0)};
+struct Entry {
+    const char* id;
+    const char* name;
+    const char* iuapacName;
+    const char* pubChem;
+    const char* shortName;
+    const char* markup;
+};
+
+// In the order of allSubstances().
+constexpr Entry entries[]{
+    {"EA9D4691-D481-4E15-A18F-1E299B9E607F", "Water", "Water", "962", "H2O", "H!L2!NO"},
+    {"56BC8049-EA47-4048-B731-4972C7381C2B", "Methanol", "Methanol", "887", "", "CH!L3!NOH"},
+    {"072ED36B-070C-497E-9AF7-B5076EA1490C", "Ethanol", "Ethanol", "702", "", "CH!L3!NCH!L2!NOH"},
+    {"F3E68DC1-F8A5-4091-B5DD-B0BF2AB78186", "Ammonia", "Ammonia", "222", "NH4", "NH!L4!N"},
+    {"E6443337-2B68-40F2-A347-85418F5BD43A", "Sodium Chloride", "Sodium chloride", "5234", "Salt", "NaCl"},
+    {"F619D70D-7258-43F1-947A-21A94FCBFF18", "Glycine", "Glycine", "750", "Gly", "C!L2!NH!L5!NNO!L2!N"},
+    {"F9DEBB82-C55D-4C2E-B9AE-5B83F3E282FE", "Lysine", "Lysine", "866", "Lys", "C!L6!NH!L14!NN!L2!NO!L2!N"},
+    {"14DAB218-4B3D-4B48-A094-DA8FC13A2107", "Arginine", "Arginine", "232", "Arg", "C!L6!NH!L14!NN!L4!NO!L2!N"},
+};
+
+// Built once per run (thread-safe); the molecules get ids of their own each run, only the
+// substances' ids are fixed.
+const std::vector<Substance>& builtIns() {
+    static const std::vector<Substance> all = [] {
+        std::vector<Substance> substances;
+        for (const auto& e : entries)
+            substances.push_back(Substance{*platform::UUID::fromString(e.id), e.name, e.iuapacName, e.pubChem,
+                                           e.shortName, Molecule::fromDescriptiveString(e.markup, 0.0)});
+        return substances;
+    }();
+    return all;
 }
 
 } // namespace
 
-Substance Substance::water() {
-    static const Substance s =
-        builtIn("EA9D4691-D481-4E15-A18F-1E299B9E607F", "Water", "Water", "962", "H2O", "H!L2!NO");
-    return s;
-}
-
-Substance Substance::methanol() {
-    static const Substance s =
-        builtIn("56BC8049-EA47-4048-B731-4972C7381C2B", "Methanol", "Methanol", "887", "", "CH!L3!NOH");
-    return s;
-}
-
-Substance Substance::ethanol() {
-    static const Substance s =
-        builtIn("072ED36B-070C-497E-9AF7-B5076EA1490C", "Ethanol", "Ethanol", "702", "", "CH!L3!NCH!L2!NOH");
-    return s;
-}
-
-Substance Substance::ammonia() {
-    static const Substance s =
-        builtIn("F3E68DC1-F8A5-4091-B5DD-B0BF2AB78186", "Ammonia", "Ammonia", "222", "NH4", "NH!L4!N");
-    return s;
-}
-
-Substance Substance::sodiumChloride() {
-    static const Substance s = builtIn("E6443337-2B68-40F2-A347-85418F5BD43A", "Sodium Chloride", "Sodium chloride",
-                                       "5234", "Salt", "NaCl");
-    return s;
-}
-
-Substance Substance::glycine() {
-    static const Substance s =
-        builtIn("F619D70D-7258-43F1-947A-21A94FCBFF18", "Glycine", "Glycine", "750", "Gly", "C!L2!NH!L5!NNO!L2!N");
-    return s;
-}
-
-Substance Substance::lysine() {
-    static const Substance s = builtIn("F9DEBB82-C55D-4C2E-B9AE-5B83F3E282FE", "Lysine", "Lysine", "866", "Lys",
-                                       "C!L6!NH!L14!NN!L2!NO!L2!N");
-    return s;
-}
-
-Substance Substance::arginine() {
-    static const Substance s = builtIn("14DAB218-4B3D-4B48-A094-DA8FC13A2107", "Arginine", "Arginine", "232", "Arg",
-                                       "C!L6!NH!L14!NN!L4!NO!L2!N");
-    return s;
-}
-
-std::vector<Substance> Substance::allSubstances() {
-    static const std::vector<Substance> all{water(),   methanol(), ethanol(), ammonia(),
-                                            sodiumChloride(), glycine(), lysine(),  arginine()};
-    return all;
-}
+Substance Substance::water() { return builtIns()[0]; }
+Substance Substance::methanol() { return builtIns()[1]; }
+Substance Substance::ethanol() { return builtIns()[2]; }
+Substance Substance::ammonia() { return builtIns()[3]; }
+Substance Substance::sodiumChloride() { return builtIns()[4]; }
+Substance Substance::glycine() { return builtIns()[5]; }
+Substance Substance::lysine() { return builtIns()[6]; }
+Substance Substance::arginine() { return builtIns()[7]; }
+std::vector<Substance> Substance::allSubstances() { return builtIns(); }
 
 std::optional<Substance> Substance::withUUID(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
-    for (const auto& substance : allSubstances())
+    for (const auto& substance : builtIns())
         if (substance.id == *uuid) return substance;
     return std::nullopt;
 }

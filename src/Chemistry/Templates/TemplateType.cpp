@@ -24,9 +24,9 @@ ReferenceItemStore<TemplateType, TemplateTypeTableAccess>& store() {
     return instance;
 }
 
-GlobalLockBox<std::map<platform::UUID, LineType>>& lineTypesBox() {
-    static GlobalLockBox<std::map<platform::UUID, LineType>> box;
-    return box;
+StampedLineTypes& lineTypesBox() {
+    static StampedLineTypes lineTypes;
+    return lineTypes;
 }
 
 std::optional<LineType> lookUp(const platform::UUID& uuid) {
@@ -183,9 +183,7 @@ void TemplateType::modifyLineTypes(const std::function<void(std::map<platform::U
 
 LineType TemplateType::registerLineType(const LineType& lineType, const CatalogLabel& library,
                                         const CatalogLabel& spectrumTemplate) {
-    auto stamped = stampedLineType(lineType, library, spectrumTemplate);
-    lineTypesBox().modify([&](auto& types) { types.insert_or_assign(stamped.uuid, stamped); });
-    return stamped;
+    return lineTypesBox().registerLineType(lineType, library, spectrumTemplate);
 }
 
 } // namespace chemistry

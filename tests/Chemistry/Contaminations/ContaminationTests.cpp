@@ -6,6 +6,7 @@
 #include "../../LogCapture.hpp"
 #include "../ChemistryFixtures.hpp"
 #include "../RecordFixtures.hpp"
+#include "../SpeciesFixtures.hpp"
 #include "Chemistry/Contaminations/Contamination.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
@@ -16,21 +17,13 @@ namespace ct = chemistry::testing;
 
 namespace {
 
-LineType lineType(const std::string& markup, double mass) {
-    LineType type;
-    type.molecule = Molecule::fromDescriptiveString(markup, 0.0);
-    type.descriptiveString = markup;
-    type.mass = mass;
-    return type;
-}
-
 // Carbon monoxide and carbon in the line-type cache; species UUIDs that name nothing elsewhere.
 class ContaminationTest : public ct::SmallTable {
 protected:
     void SetUp() override {
         ct::SmallTable::SetUp();
-        co = lineType("CO", 28.0);
-        carbon = lineType("C", 12.0);
+        co = ct::speciesLineType("CO", 28.0);
+        carbon = ct::speciesLineType("C", 12.0);
         LineType::setReferenceTypes({{co.uuid, co}, {carbon.uuid, carbon}});
         Contamination::clearCache();
     }

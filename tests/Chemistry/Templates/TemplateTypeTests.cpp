@@ -8,6 +8,7 @@
 #include "../../LogCapture.hpp"
 #include "../ChemistryFixtures.hpp"
 #include "../RecordFixtures.hpp"
+#include "../SpeciesFixtures.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/Templates/TemplateType.hpp"
@@ -19,15 +20,6 @@ namespace ct = chemistry::testing;
 
 namespace {
 
-LineType lineType(const std::string& markup, double mass) {
-    LineType type;
-    type.molecule = Molecule::fromDescriptiveString(markup, 0.0);
-    type.descriptiveString = markup;
-    type.unknownStructure = type.molecule.atoms.empty();
-    type.mass = mass;
-    return type;
-}
-
 // A line-type cache seeded with doubly charged CO, a unit-mass anion with a short name and a
 // structure that does not parse.
 class TemplateTypeTest : public ct::SmallTable {
@@ -35,12 +27,12 @@ protected:
     void SetUp() override {
         ct::SmallTable::SetUp();
         ChemistryInfo::setMachineIdentifier("aa:bb:cc:dd:ee:ff");
-        co = lineType("CO", 14.0);
+        co = ct::speciesLineType("CO", 14.0);
         co.degreeOfIonisation = 2;
-        light = lineType("H", 1.0);
+        light = ct::speciesLineType("H", 1.0);
         light.shortName = "X";
         light.ionType = customunits::IonType::anion;
-        unknown = lineType("((", 50.0);
+        unknown = ct::speciesLineType("((", 50.0);
         LineType::setReferenceTypes({{co.uuid, co}, {light.uuid, light}, {unknown.uuid, unknown}});
     }
     void TearDown() override {
