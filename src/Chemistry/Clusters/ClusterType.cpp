@@ -70,12 +70,12 @@ void ClusterType::setMolecule(const std::optional<LineType>& lineType) {
 
 double ClusterType::mass() const {
     const auto further = molecule();
-    return (further ? further->mass : 0.0) + ion().mass + cluster().mass;
+    return (further ? further->mass() : 0.0) + ion().mass() + cluster().mass();
 }
 
 std::string ClusterType::description() const {
     const auto further = molecule();
-    return "molecule: " + (further ? further->chemicalFormula() : std::string()) + " ion: " + ion().chemicalFormula() +
+    return "molecule: " + (further ? further->formula() : std::string()) + " ion: " + ion().formula() +
            " name: " + name;
 }
 
