@@ -23,7 +23,7 @@ std::vector<LineType> seedLineTypeCache(std::size_t count) {
         const auto markup = "C!L" + std::to_string(i / 20 + 1) + "!NH!L" + std::to_string(i % 20 + 1) + "!N";
         type.molecule = Molecule::fromDescriptiveString(markup, 0.0);
         type.descriptiveString = markup;
-        type.updateMass();
+        type.updateMasses(false, 0.0);
         cache.emplace(type.uuid, type);
         types.push_back(std::move(type));
     }

@@ -14,7 +14,7 @@ inline LineType speciesLineType(const std::string& markup, double mass) {
     type.molecule = Molecule::fromDescriptiveString(markup, 0.0);
     type.descriptiveString = markup;
     type.unknownStructure = type.molecule.atoms.empty();
-    type.mass = mass;
+    type.setMass(mass);
     return type;
 }
 

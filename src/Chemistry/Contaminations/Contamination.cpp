@@ -1,7 +1,6 @@
 #include "Chemistry/Contaminations/Contamination.hpp"
 
 #include "Chemistry/Concurrency/Synchronized.hpp"
-#include "Chemistry/Contaminations/SpeciesFormula.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/NumberText.hpp"
@@ -64,7 +63,7 @@ Contamination::Contamination(const LineType& specie, const std::optional<LineTyp
                              std::vector<double> parameters, std::vector<double> sigmas, bool hasLowerThreshold,
                              std::optional<double> lowerThreshold, bool hasUpperThreshold,
                              std::optional<double> upperThreshold)
-    : Contamination(platform::UUID::random(), specie.mass, specie.uuid,
+    : Contamination(platform::UUID::random(), specie.mass(), specie.uuid,
                     reference ? std::optional(reference->uuid) : std::nullopt, controlParameter, contaminationModel,
                     std::move(parameters), std::move(sigmas), lowerThreshold ? true : hasLowerThreshold,
                     lowerThreshold.value_or(1.0), upperThreshold ? true : hasUpperThreshold,
@@ -105,7 +104,7 @@ void Contamination::setReferenceSpecie(const std::optional<LineType>& lineType) 
 
 std::string Contamination::description() const {
     const auto lineType = specie();
-    return (lineType ? speciesFormula(*lineType) : std::string("?")) + " @ mass: " + platform::numberText(mass);
+    return (lineType ? lineType->formula() : std::string("?")) + " @ mass: " + platform::numberText(mass);
 }
 
 bool operator==(const Contamination& a, const Contamination& b) {

@@ -2,7 +2,6 @@
 
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
-#include "Chemistry/Contaminations/SpeciesFormula.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
@@ -86,7 +85,7 @@ bool TemplateType::modifyLineType(const std::function<void(LineType&)>& change) 
     return true;
 }
 
-double TemplateType::mass() const { return lineType().mass; }
+double TemplateType::mass() const { return lineType().mass(); }
 
 double TemplateType::lowerMass() const {
     const double lower = mass() - massMargin;
@@ -95,14 +94,12 @@ double TemplateType::lowerMass() const {
 
 double TemplateType::upperMass() const { return mass() + massMargin; }
 
-std::string TemplateType::name() const {
-    const auto resolved = lineType();
-    return resolved.shortName.empty() ? speciesFormula(resolved, false) : resolved.shortName;
-}
+std::string TemplateType::name() const { return lineType().name(); }
 
 std::string TemplateType::shortName() const { return lineType().shortName; }
-std::string TemplateType::formula() const { return speciesFormula(lineType(), false); }
-std::string TemplateType::formulaMarkup() const { return speciesFormula(lineType(), true); }
+std::string TemplateType::formula() const { return lineType().formula(); }
+std::string TemplateType::formulaMarkup() const { return lineType().descriptiveFormula(); }
+double TemplateType::abundance() const { return lineType().abundance; }
 customunits::IonType TemplateType::ionType() const { return lineType().ionType; }
 bool TemplateType::isCation() const { return ionType() == customunits::IonType::cation; }
 bool TemplateType::isAnion() const { return ionType() == customunits::IonType::anion; }

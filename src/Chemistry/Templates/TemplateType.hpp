@@ -91,6 +91,7 @@ public:
     std::string formula() const;
     /// As formula(), with the molecule's formula markup.
     std::string formulaMarkup() const;
+    double abundance() const;
     customunits::IonType ionType() const;
     bool isCation() const;
     bool isAnion() const;

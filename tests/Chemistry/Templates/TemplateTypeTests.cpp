@@ -29,6 +29,7 @@ protected:
         ChemistryInfo::setMachineIdentifier("aa:bb:cc:dd:ee:ff");
         co = ct::speciesLineType("CO", 14.0);
         co.degreeOfIonisation = 2;
+        co.abundance = 0.98;
         light = ct::speciesLineType("H", 1.0);
         light.shortName = "X";
         light.ionType = customunits::IonType::anion;
@@ -77,6 +78,7 @@ TEST_F(TemplateTypeTest, PropertiesReadThroughTheCachedLineType) {
     EXPECT_EQ(charged.name(), charged.formula());
     EXPECT_EQ(charged.formulaMarkup(), co.molecule.descriptiveString() + "\u207A\u207A");
     EXPECT_TRUE(charged.isCation());
+    EXPECT_EQ(charged.abundance(), 0.98);
     EXPECT_EQ(named.name(), "X");
     EXPECT_EQ(named.shortName(), "X");
     EXPECT_TRUE(named.isAnion());
@@ -87,7 +89,7 @@ TEST_F(TemplateTypeTest, PropertiesReadThroughTheCachedLineType) {
 
     // Every read looks the line type up again.
     auto changed = co;
-    changed.mass = 20.0;
+    changed.setMass(20.0);
     LineType::setReferenceTypes({{co.uuid, changed}});
     EXPECT_EQ(charged.mass(), 20.0);
 }
@@ -111,10 +113,24 @@ TEST_F(TemplateTypeTest, AMissingLineTypeFallsBackToTheDefaultLineType) {
     const TemplateType orphan;
     const auto& fallback = LineType::defaultLineType();
     EXPECT_EQ(orphan.lineType().uuid, fallback.uuid);
-    EXPECT_EQ(orphan.mass(), fallback.mass);
+    EXPECT_EQ(orphan.mass(), fallback.mass());
     EXPECT_EQ(orphan.formula(), fallback.molecule.formula());
     EXPECT_TRUE(orphan.isCation());
     EXPECT_EQ(LineType::defaultLineType().uuid, fallback.uuid); // one per run
+}
+
+TEST_F(TemplateTypeTest, AFailingLineTypeLookupIsDroppedForTheStandIn) {
+    LineType::setAppDatabase(std::make_shared<ct::FakeDatabase>());
+    LineType::setTable(LineTypeTableAccess{
+        [](const referencedatabase::ReferenceDatabase&, const UUID&) -> std::optional<LineType> {
+            throw referencedatabase::ReferenceDatabaseError::unknown("no connection");
+        },
+        {}, {}, {}, {}});
+    const TemplateType orphan;
+    EXPECT_EQ(orphan.lineType().uuid, LineType::defaultLineType().uuid);
+    EXPECT_EQ(TemplateType(co).mass(), 14.0); // the cache still answers
+    LineType::setAppDatabase(nullptr);
+    LineType::setTable(std::nullopt);
 }
 
 TEST_F(TemplateTypeTest, InPlaceLineTypeChangeNeverRebindsToTheStandIn) {
