@@ -2,9 +2,12 @@
 
 // Line types for the tests of records that name their species by UUID.
 
+#include <memory>
 #include <string>
 
+#include "RecordFixtures.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 namespace chemistry::testing {
 
@@ -17,5 +20,24 @@ inline LineType speciesLineType(const std::string& markup, double mass) {
     type.setMass(mass);
     return type;
 }
+
+/// While it lives, every line-type lookup that misses the cache fails with a database error.
+class FailingLineTypeTable {
+public:
+    FailingLineTypeTable() {
+        LineType::setAppDatabase(std::make_shared<FakeDatabase>());
+        LineType::setTable(LineTypeTableAccess{
+            [](const referencedatabase::ReferenceDatabase&, const platform::UUID&) -> std::optional<LineType> {
+                throw referencedatabase::ReferenceDatabaseError::unknown("no connection");
+            },
+            {}, {}, {}, {}});
+    }
+    ~FailingLineTypeTable() {
+        LineType::setAppDatabase(nullptr);
+        LineType::setTable(std::nullopt);
+    }
+    FailingLineTypeTable(const FailingLineTypeTable&) = delete;
+    FailingLineTypeTable& operator=(const FailingLineTypeTable&) = delete;
+};
 
 } // namespace chemistry::testing

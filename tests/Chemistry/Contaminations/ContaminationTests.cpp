@@ -102,17 +102,11 @@ TEST_F(ContaminationTest, SpeciesDescriptionAndCopies) {
     EXPECT_FALSE(contamination.specie());
     EXPECT_EQ(contamination.description(), "? @ mass: 28.0");
 
-    // A failing line-type lookup counts as no species.
-    LineType::setAppDatabase(std::make_shared<ct::FakeDatabase>());
-    LineType::setTable(LineTypeTableAccess{
-        [](const referencedatabase::ReferenceDatabase&, const UUID&) -> std::optional<LineType> {
-            throw referencedatabase::ReferenceDatabaseError::unknown("no connection");
-        },
-        {}, {}, {}, {}});
-    EXPECT_FALSE(contamination.specie());
-    EXPECT_EQ(contamination.description(), "? @ mass: 28.0");
-    LineType::setAppDatabase(nullptr);
-    LineType::setTable(std::nullopt);
+    {
+        const ct::FailingLineTypeTable failing; // a failing lookup counts as no species
+        EXPECT_FALSE(contamination.specie());
+        EXPECT_EQ(contamination.description(), "? @ mass: 28.0");
+    }
 
     const auto copy = Contamination::copying(contamination, false);
     EXPECT_EQ(copy, contamination);

@@ -120,17 +120,10 @@ TEST_F(TemplateTypeTest, AMissingLineTypeFallsBackToTheDefaultLineType) {
 }
 
 TEST_F(TemplateTypeTest, AFailingLineTypeLookupIsDroppedForTheStandIn) {
-    LineType::setAppDatabase(std::make_shared<ct::FakeDatabase>());
-    LineType::setTable(LineTypeTableAccess{
-        [](const referencedatabase::ReferenceDatabase&, const UUID&) -> std::optional<LineType> {
-            throw referencedatabase::ReferenceDatabaseError::unknown("no connection");
-        },
-        {}, {}, {}, {}});
+    const ct::FailingLineTypeTable failing;
     const TemplateType orphan;
     EXPECT_EQ(orphan.lineType().uuid, LineType::defaultLineType().uuid);
     EXPECT_EQ(TemplateType(co).mass(), 14.0); // the cache still answers
-    LineType::setAppDatabase(nullptr);
-    LineType::setTable(std::nullopt);
 }
 
 TEST_F(TemplateTypeTest, InPlaceLineTypeChangeNeverRebindsToTheStandIn) {
