@@ -95,6 +95,9 @@ std::optional<LineTypeCodingKeys> lineTypeCodingKey(std::int64_t position) noexc
 
 class LineType {
 public:
+    /// The stand-in for a line type that cannot be found: default fields, the molecule "!U1!NH"
+    /// and a new identifier, built once per run on first use.
+    static const LineType& defaultLineType();
     template <typename U> using Quantity = platform::Measurement<U>;
     using Pressure = Quantity<platform::UnitPressure>;
 

@@ -43,10 +43,12 @@ public:
         return std::pair{std::move(c.database), std::move(*c.table)};
     }
 
+    /// Copies only the entry asked for, under the lock: lists look items up one by one, often.
     std::optional<Item> cached(const platform::UUID& uuid) const {
-        const auto items = cache_.get();
-        if (const auto found = items.find(uuid); found != items.end()) return found->second;
-        return std::nullopt;
+        return cache_.modify([&](const std::map<platform::UUID, Item>& items) -> std::optional<Item> {
+            if (const auto found = items.find(uuid); found != items.end()) return found->second;
+            return std::nullopt;
+        });
     }
     /// Stores or replaces one entry in one hold of the lock.
     void store(const platform::UUID& uuid, const Item& item) {
@@ -63,7 +65,7 @@ private:
 
     std::string tableName_;
     GlobalLockBox<Connection> connection_;
-    GlobalLockBox<std::map<platform::UUID, Item>> cache_;
+    mutable GlobalLockBox<std::map<platform::UUID, Item>> cache_; // mutable for the locked reads of cached()
 };
 
 } // namespace chemistry
