@@ -11,7 +11,7 @@ Waveform::Waveform() = default;
 Waveform::Waveform(const Contents& contents) { writeContents(contents); }
 
 void Waveform::writeContents(const Contents& c) {
-#define VELO_WAVEFORM_WRITE(Type, name, Name, initial, key)                                    \
+#define VELO_WAVEFORM_WRITE(Type, name, Name, initial, key, rule)                                    \
     if constexpr (std::string_view(key).size() > 0) set##Name(c.name);
     VELO_WAVEFORM_BOXED_FIELDS(VELO_WAVEFORM_WRITE)
     VELO_WAVEFORM_PUBLISHED_FIELDS(VELO_WAVEFORM_WRITE)
@@ -80,7 +80,7 @@ void Waveform::copy(const Waveform& other) {
     if (&other == this) return;
     // The model first: its setter clears the fit results, which the boxes below then take over.
     setFitModel(other.fitModel());
-#define VELO_WAVEFORM_COPY(Type, name, Name, initial, key)                                      \
+#define VELO_WAVEFORM_COPY(Type, name, Name, initial, key, rule)                                      \
     if constexpr (std::string_view(#name) != "uuid") set##Name(other.name());
     VELO_WAVEFORM_BOXED_FIELDS(VELO_WAVEFORM_COPY)
     VELO_WAVEFORM_PUBLISHED_FIELDS(VELO_WAVEFORM_COPY)

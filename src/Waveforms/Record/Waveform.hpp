@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Progress.hpp"
 #include "Platform/Observation/Publisher.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -46,7 +48,7 @@ public:
     /// Every archived field, for the all-fields initialiser; defaults are the initial values.
     /// `saturated` adds the "Clipped" flag after everything else is written.
     struct Contents {
-#define VELO_WAVEFORM_CONTENTS_MEMBER(Type, name, Name, initial, key) Type name = initial;
+#define VELO_WAVEFORM_CONTENTS_MEMBER(Type, name, Name, initial, key, rule) Type name = initial;
         VELO_WAVEFORM_BOXED_FIELDS(VELO_WAVEFORM_CONTENTS_MEMBER)
         VELO_WAVEFORM_PUBLISHED_FIELDS(VELO_WAVEFORM_CONTENTS_MEMBER)
 #undef VELO_WAVEFORM_CONTENTS_MEMBER
@@ -73,6 +75,13 @@ public:
              std::vector<double> dt, platform::UUID uuid, std::int64_t id, std::string name, RawDataSource source,
              RawDataConversionMethod method, std::string conversionTable, float conversionFactor);
 
+    /// Decodes a record from a keyed container: every key is read before the record is built,
+    /// older archives' "saturated", "convert2physicalUnit" and "fitModel" included. Throws the
+    /// decoder's errors.
+    explicit Waveform(platform::Decoder& decoder);
+    /// Writes the archived fields (the scope channel, progress and publisher are not archived).
+    void encode(platform::Encoder& encoder) const;
+
     Waveform(const Waveform&) = delete;
     Waveform& operator=(const Waveform&) = delete;
 
@@ -83,7 +92,7 @@ public:
     std::shared_ptr<Waveform> copy() const;
 
     // Boxed fields: name(), setName(v), modifyName(f) (a read and a write, not atomic).
-#define VELO_WAVEFORM_BOXED_ACCESSORS(Type, name, Name, initial, key)                          \
+#define VELO_WAVEFORM_BOXED_ACCESSORS(Type, name, Name, initial, key, rule)                          \
     Type name() const { return name##_.wrappedValue(); }                             \
     void set##Name(Type value) { name##_.setWrappedValue(std::move(value)); }        \
     template <typename F> void modify##Name(F&& change) { name##_.modify(std::forward<F>(change)); }
@@ -92,7 +101,7 @@ public:
 
     // Published fields: each assignment is announced (also of an equal value); the publisher
     // gives the current value to a new subscriber.
-#define VELO_WAVEFORM_PUBLISHED_ACCESSORS(Type, name, Name, initial, key)                       \
+#define VELO_WAVEFORM_PUBLISHED_ACCESSORS(Type, name, Name, initial, key, rule)                       \
     Type name() const { return name##_.value(); }                                    \
     void set##Name(Type value) { name##_.send(std::move(value)); }                   \
     platform::Publisher<Type> name##Publisher() const { return name##_.publisher(); }
@@ -191,10 +200,10 @@ private:
     std::optional<Segments> segmentsChecked() const;
 
     std::shared_ptr<platform::Progress> progress_ = platform::Progress::make();
-#define VELO_WAVEFORM_BOX_MEMBER(Type, name, Name, initial, key) Synchronized<Type> name##_{initial};
+#define VELO_WAVEFORM_BOX_MEMBER(Type, name, Name, initial, key, rule) Synchronized<Type> name##_{initial};
     VELO_WAVEFORM_BOXED_FIELDS(VELO_WAVEFORM_BOX_MEMBER)
 #undef VELO_WAVEFORM_BOX_MEMBER
-#define VELO_WAVEFORM_PUBLISHED_MEMBER(Type, name, Name, initial, key)                          \
+#define VELO_WAVEFORM_PUBLISHED_MEMBER(Type, name, Name, initial, key, rule)                          \
     platform::CurrentValueSubject<Type> name##_{initial};
     VELO_WAVEFORM_PUBLISHED_FIELDS(VELO_WAVEFORM_PUBLISHED_MEMBER)
 #undef VELO_WAVEFORM_PUBLISHED_MEMBER
@@ -206,6 +215,17 @@ private:
 };
 
 static_assert(Copy<Waveform>);
+
+/// Sample blobs: samples back to back, little-endian; trailing bytes that fill no sample are ignored.
+std::vector<std::uint16_t> uint16Array(const platform::Data& blob);
+std::vector<float> floatArray(const platform::Data& blob);
+
+/// The first record whose identifier equals `identifier` (absent equals only absent).
+std::shared_ptr<Waveform> first(const std::vector<std::shared_ptr<Waveform>>& waveforms,
+                                const std::optional<std::string>& identifier);
+/// The position of the first record with this uuid; an absent uuid matches none.
+std::optional<std::size_t> firstIndex(const std::vector<std::shared_ptr<Waveform>>& waveforms,
+                                      const std::optional<platform::UUID>& uuid);
 
 /// Splits explicit sample times (at least two) into equidistant segments (t0, dt); a new
 /// segment starts where round(d / current interval) is not 1.
