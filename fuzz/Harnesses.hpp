@@ -34,5 +34,6 @@ bool serviceRecords(const std::uint8_t* data, std::size_t size);
 bool conversionTableText(const std::uint8_t* data, std::size_t size);
 bool conversionTableFile(const std::uint8_t* data, std::size_t size);
 bool sensitiveAreaText(const std::uint8_t* data, std::size_t size);
+bool waveformArchive(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

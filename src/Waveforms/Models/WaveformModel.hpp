@@ -203,3 +203,12 @@ template <> struct platform::EnumerationTraits<waveforms::WaveformModelCompat> {
         {E::diffuse, "diffuse"},
     };
 };
+
+/// Combines the declared position and, for a user model, its UUID.
+template <> struct std::hash<waveforms::WaveformModel> {
+    std::size_t operator()(const waveforms::WaveformModel& model) const noexcept {
+        const auto position = static_cast<std::size_t>(model.kind());
+        const auto uuid = model.userModelUUID();
+        return uuid ? position ^ (std::hash<platform::UUID>{}(*uuid) << 1) : position;
+    }
+};

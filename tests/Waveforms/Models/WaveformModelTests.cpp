@@ -74,6 +74,9 @@ TEST(WaveformModelCatalogue, UserModels) {
     EXPECT_NE(a, b);
     EXPECT_EQ(a, WaveformModel::userModel(*a.userModelUUID()));
     EXPECT_NE(a, WaveformModel());
+    const std::hash<WaveformModel> hash;
+    EXPECT_EQ(hash(a), hash(WaveformModel::userModel(*a.userModelUUID())));
+    EXPECT_EQ(hash(WaveformModel(Kind::diffuse)), hash(WaveformModel(Kind::diffuse)));
     EXPECT_EQ(a.index(), 0);
     EXPECT_EQ(a.databaseValue(), 0);
     EXPECT_EQ(waveformModelCompat(a), std::nullopt);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
+#include "Waveforms/Record/RegionOfInterest.hpp"
 #include "Waveforms/Record/Waveform.hpp"
 
 using namespace waveforms;
@@ -242,4 +244,16 @@ TEST(WaveformConstruction, CopySharesNothingMutableButTheParameterDescriptions) 
     const auto c = a->copy();
     EXPECT_NE(c->uuid(), a->uuid());
     EXPECT_EQ(c->name(), "a");
+}
+
+TEST(WaveformValueTypes, RegionOfInterestStoredForm) {
+    RegionOfInterest region;
+    EXPECT_EQ(region.timeRange, (std::vector<double>{0, 0}));
+    region.timeRange = {1e-6, 2e-6};
+    region.massIntegral = 4.5;
+    const auto stored = platform::PropertyListEncoder().encodeToValue(region);
+    EXPECT_EQ(platform::PropertyListDecoder().decode<RegionOfInterest>(stored), region);
+    auto incomplete = stored;
+    incomplete.asDictionary().erase("massIntegral");
+    EXPECT_THROW(platform::PropertyListDecoder().decode<RegionOfInterest>(incomplete), platform::DecodingError);
 }
