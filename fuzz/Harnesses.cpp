@@ -24,6 +24,7 @@
 #include "Support/NSColorPlot.hpp"
 #include "Waveforms/ConversionTable.hpp"
 #include "Waveforms/ConversionTableSupport.hpp"
+#include "Waveforms/Record/Waveform.hpp"
 #include "ZorvikModels/AccessTokenDTO.hpp"
 #include "ZorvikModels/YktEventDTO.hpp"
 #include "ZorvikModels/ZorvikEventDTO.hpp"
@@ -94,6 +95,15 @@ private:
     std::filesystem::path path_;
 };
 
+// A property list of any format, or nothing when the bytes are none.
+std::optional<platform::PlistValue> plistOf(const std::uint8_t* data, std::size_t size) {
+    try {
+        return platform::PlistValue::fromBytes(bytesOf(data, size));
+    } catch (const platform::PlistError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 const std::vector<Harness>& harnesses() {
@@ -110,17 +120,14 @@ const std::vector<Harness>& harnesses() {
         {"conversion-table-file", conversionTableFile, {}},
         {"sensitive-area-text", sensitiveAreaText, {}},
         {"catalog-archive", catalogArchive, {}},
+        {"waveform-archive", waveformArchive, {}},
     };
     return all;
 }
 
 bool binaryPlist(const std::uint8_t* data, std::size_t size) {
-    std::optional<platform::PlistValue> value;
-    try {
-        value = platform::PlistValue::fromBytes(bytesOf(data, size));
-    } catch (const platform::PlistError&) {
-        return false;
-    }
+    const auto value = plistOf(data, size);
+    if (!value) return false;
     // What was read must be written and read back to the same bytes.
     const platform::Data written = value->toBinary();
     if (platform::PlistValue::fromBytes(written).toBinary() != written)
@@ -228,6 +235,19 @@ bool catalogArchive(const std::uint8_t* data, std::size_t size) {
     read([](const auto& p) { return chemistry::CompositionTypeLibrary::unarchive(p); });
     quietLogs();
     return decoded;
+}
+
+bool waveformArchive(const std::uint8_t* data, std::size_t size) {
+    const auto value = plistOf(data, size);
+    if (!value) return false;
+    try {
+        const waveforms::Waveform waveform = platform::PropertyListDecoder().decode<waveforms::Waveform>(*value);
+        // What was read must be writable again.
+        (void)platform::PropertyListEncoder().encodeToValue(waveform);
+        return true;
+    } catch (const platform::DecodingError&) {
+        return false;
+    }
 }
 
 } // namespace fuzz

@@ -35,5 +35,6 @@ bool conversionTableText(const std::uint8_t* data, std::size_t size);
 bool conversionTableFile(const std::uint8_t* data, std::size_t size);
 bool sensitiveAreaText(const std::uint8_t* data, std::size_t size);
 bool catalogArchive(const std::uint8_t* data, std::size_t size);
+bool waveformArchive(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

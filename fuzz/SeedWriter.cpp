@@ -22,6 +22,7 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Support/NSColorPlot.hpp"
 #include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/Record/Waveform.hpp"
 
 namespace {
 
@@ -166,6 +167,27 @@ void catalogSeeds() {
     compositions.archive(folder / "writer-composition.archive");
 }
 
+void waveformSeeds() {
+    // A record with counts, raw and physical amplitudes, a fit and a trend; and an empty one.
+    waveforms::Waveform::Contents contents;
+    contents.identifier = "seed";
+    contents.t0 = {0, 1e-5};
+    contents.dt = {1e-8, 2e-8};
+    contents.amplitudeDN = std::vector<std::uint16_t>{1, 2, 4095};
+    contents.rawAmplitudesUnsafe = {0.5f, -1.0f};
+    contents.physicalAmplitudesUnsafe = std::vector<float>{1e-15f};
+    contents.physicalAmplitudeParametersUnsafe = {{waveforms::WaveformParameter::baseline, 0.5f}};
+    contents.trendingModel = waveforms::TrendingModel::linear;
+    contents.trendingModelParameters = std::vector<float>{1, 2};
+    contents.fitModel = waveforms::WaveformModel(waveforms::WaveformModel::Kind::noShielding);
+    contents.fitParameters = std::vector<double>{1, 2, 3, 4, 5};
+    contents.scopeFileHigh = std::filesystem::path("/scope/high trace.trc");
+    contents.rawCompressionFactor = 2.0;
+    save("waveform-archive", "writer-full.plist",
+         platform::PropertyListEncoder().encode(waveforms::Waveform(contents)));
+    save("waveform-archive", "writer-empty.plist", platform::PropertyListEncoder().encode(waveforms::Waveform()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -180,5 +202,6 @@ int main(int argc, char** argv) {
     lecroySeeds();
     conversionTableSeeds();
     catalogSeeds();
+    waveformSeeds();
     return 0;
 }

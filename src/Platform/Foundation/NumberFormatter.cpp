@@ -123,14 +123,33 @@ Locale Locale::current() {
 }
 
 void NumberFormatter::setPositiveFormat(std::string_view pattern) {
-    const auto hash = pattern.find('#');
-    if (hash == std::string_view::npos) {
+    const auto first = pattern.find_first_of("#0");
+    if (first == std::string_view::npos) {
         positivePrefix = std::string(pattern);
         positiveSuffix.clear();
         return;
     }
-    positivePrefix = std::string(pattern.substr(0, hash));
-    positiveSuffix = std::string(pattern.substr(hash + 1));
+    // The number part is the run of "#0.," from its first digit placeholder; zeros before the
+    // decimal point are required integer digits, placeholders after it fraction digits
+    // ("#0.##": at least one integer digit, at most two fraction digits). A bare "#" keeps the
+    // digit settings as they are.
+    auto last = pattern.find_first_not_of("#0.,", first);
+    if (last == std::string_view::npos) last = pattern.size();
+    const auto number = pattern.substr(first, last - first);
+    positivePrefix = std::string(pattern.substr(0, first));
+    positiveSuffix = std::string(pattern.substr(last));
+    if (number.find_first_of("0.") == std::string_view::npos) return;
+    const auto point = number.find('.');
+    const auto integer = number.substr(0, point);
+    minimumIntegerDigits = static_cast<int>(std::count(integer.begin(), integer.end(), '0'));
+    if (point == std::string_view::npos) {
+        minimumFractionDigits = 0;
+        maximumFractionDigits = 0;
+        return;
+    }
+    const auto fraction = number.substr(point + 1);
+    minimumFractionDigits = static_cast<int>(std::count(fraction.begin(), fraction.end(), '0'));
+    maximumFractionDigits = static_cast<int>(fraction.size());
 }
 
 std::optional<std::string> NumberFormatter::string(double value) const {

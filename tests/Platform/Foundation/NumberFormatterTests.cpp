@@ -81,6 +81,21 @@ TEST(NumberFormatter, MultiplierAndSuffix) {
     EXPECT_EQ(f.number("7 mV"), std::nullopt);
 }
 
+TEST(NumberFormatter, PatternWithIntegerAndFractionDigits) {
+    NumberFormatter f;
+    f.locale = Locale("en_US");
+    f.multiplier = 0.15915494309189535;
+    f.setPositiveFormat("#0.##π");
+    EXPECT_EQ(f.string(3.141592653589793), "0.5π");
+    EXPECT_EQ(f.string(0.01), "0π");
+    f.multiplier = 1e6;
+    f.setPositiveFormat("#0.# µs");
+    EXPECT_EQ(f.string(1.26e-6), "1.3 µs");
+    f.setPositiveFormat("####0.##kHz");
+    EXPECT_EQ(f.positivePrefix, "");
+    EXPECT_EQ(f.positiveSuffix, "kHz");
+}
+
 TEST(StringFormat, CLocaleAndRuntimeFormats) {
     EXPECT_EQ(stringWithFormat("%.1fV", 2.5), "2.5V");
     EXPECT_EQ(formatFloatingValue("%.2f", 1.005), "1.00");  // printf rounds the binary value

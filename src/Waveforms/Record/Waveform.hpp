@@ -1,0 +1,240 @@
+#pragma once
+
+// The record of one recorded signal channel: samples, time base, conversion settings, flags,
+// features, trend and fit results. A reference type: hold it in a std::shared_ptr.
+//
+// Threads: boxed fields go one read or one write at a time through the module's serial queue;
+// a sequence of them (a derived view, copy(), the conversion) is not atomic. The published
+// fields, `issues`, `fitModel` and `progress` have no lock. No accessor may run on the
+// module's queue itself.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Progress.hpp"
+#include "Platform/Observation/Publisher.hpp"
+#include "Platform/Observation/Subjects.hpp"
+#include "Waveforms/Record/WaveformFields.hpp"
+#include "Waveforms/Synchronized.hpp"
+
+namespace waveforms {
+
+/// A sample found by time: its index, the segment it is counted in and its time.
+struct SampleLookup {
+    std::int64_t index = 0;
+    std::int64_t segment = 0;
+    double time = 0;
+    bool operator==(const SampleLookup&) const = default;
+};
+
+/// A closed range of sample indices, lo <= hi.
+struct IndexRange {
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+    bool operator==(const IndexRange&) const = default;
+};
+
+class Waveform {
+public:
+    using Parameter = WaveformParameter;
+
+    /// Every archived field, for the all-fields initialiser; defaults are the initial values.
+    /// `saturated` adds the "Clipped" flag after everything else is written.
+    struct Contents {
+#define VELO_WAVEFORM_CONTENTS_MEMBER(Type, name, Name, initial, key, rule) Type name = initial;
+        VELO_WAVEFORM_BOXED_FIELDS(VELO_WAVEFORM_CONTENTS_MEMBER)
+        VELO_WAVEFORM_PUBLISHED_FIELDS(VELO_WAVEFORM_CONTENTS_MEMBER)
+#undef VELO_WAVEFORM_CONTENTS_MEMBER
+        WaveformIssues issues;
+        WaveformModel fitModel;
+        bool saturated = false;
+    };
+
+    /// Every field at its initial value.
+    Waveform();
+    /// The all-fields initialiser (the scope channel stays absent; fitModel keeps the given results).
+    explicit Waveform(const Contents& contents);
+    Waveform(platform::UUID uuid, RawDataSource source, RawDataConversionMethod method, std::string conversionTable,
+             float conversionFactor);
+    Waveform(platform::UUID uuid, std::int64_t id, RawDataSource source, RawDataConversionMethod method,
+             std::string conversionTable, float conversionFactor);
+    Waveform(platform::UUID uuid, std::string name, RawDataSource source, RawDataConversionMethod method,
+             std::string conversionTable, float conversionFactor);
+    /// Raw amplitudes of source `waveform`, the time base segmented from `times` (at least two).
+    Waveform(std::vector<float> amplitudes, const std::vector<float>& times, platform::UUID uuid, std::int64_t id,
+             std::string name, RawDataConversionMethod method, std::string conversionTable, float conversionFactor);
+    /// The instrument initialiser: `amplitudes` are physical for method table, raw otherwise.
+    Waveform(std::vector<float> amplitudes, fieldtypes::OptionalCounts amplitudeDN, std::vector<double> t0,
+             std::vector<double> dt, platform::UUID uuid, std::int64_t id, std::string name, RawDataSource source,
+             RawDataConversionMethod method, std::string conversionTable, float conversionFactor);
+
+    /// Decodes a record from a keyed container: every key is read before the record is built,
+    /// older archives' "saturated", "convert2physicalUnit" and "fitModel" included. Throws the
+    /// decoder's errors.
+    explicit Waveform(platform::Decoder& decoder);
+    /// Writes the archived fields (the scope channel, progress and publisher are not archived).
+    void encode(platform::Encoder& encoder) const;
+
+    Waveform(const Waveform&) = delete;
+    Waveform& operator=(const Waveform&) = delete;
+
+    /// Takes over every field of `other` but uuid, progress and the sampling-points publisher;
+    /// artefacts become new objects, fit-parameter descriptions stay shared.
+    void copy(const Waveform& other);
+    /// A new record with its own uuid and the content of this one.
+    std::shared_ptr<Waveform> copy() const;
+
+    // Boxed fields: name(), setName(v), modifyName(f) (a read and a write, not atomic).
+#define VELO_WAVEFORM_BOXED_ACCESSORS(Type, name, Name, initial, key, rule)                          \
+    Type name() const { return name##_.wrappedValue(); }                             \
+    void set##Name(Type value) { name##_.setWrappedValue(std::move(value)); }        \
+    template <typename F> void modify##Name(F&& change) { name##_.modify(std::forward<F>(change)); }
+    VELO_WAVEFORM_BOXED_FIELDS(VELO_WAVEFORM_BOXED_ACCESSORS)
+#undef VELO_WAVEFORM_BOXED_ACCESSORS
+
+    // Published fields: each assignment is announced (also of an equal value); the publisher
+    // gives the current value to a new subscriber.
+#define VELO_WAVEFORM_PUBLISHED_ACCESSORS(Type, name, Name, initial, key, rule)                       \
+    Type name() const { return name##_.value(); }                                    \
+    void set##Name(Type value) { name##_.send(std::move(value)); }                   \
+    platform::Publisher<Type> name##Publisher() const { return name##_.publisher(); }
+    VELO_WAVEFORM_PUBLISHED_FIELDS(VELO_WAVEFORM_PUBLISHED_ACCESSORS)
+#undef VELO_WAVEFORM_PUBLISHED_ACCESSORS
+
+    // Plain fields.
+    std::shared_ptr<platform::Progress> progress() const { return progress_; }
+    WaveformIssues issues() const { return issues_; }
+    void setIssues(WaveformIssues issues) { issues_ = issues; }
+    WaveformModel fitModel() const { return fitModel_; }
+    /// Stores the model and clears the fit results (not the parameter descriptions).
+    void setFitModel(WaveformModel model);
+    /// Sample counts, announced at every assignment of rawDataConversionMethod on the main queue.
+    platform::Publisher<std::int64_t> samplingPointsPublished();
+    void setSamplingPointsPublished(platform::Publisher<std::int64_t> publisher);
+
+    // Derived views.
+    double convert2physicalUnit() const;
+    void setConvert2physicalUnit(double value);
+    bool isClipped() const { return issues_.contains(WaveformIssues(WaveformIssues::clipped)); }
+    void setIsClipped(bool on) { issues_.set(WaveformIssues(WaveformIssues::clipped), on); }
+    bool isMissingMaximum() const { return issues_.contains(WaveformIssues(WaveformIssues::notIncludesMaximum)); }
+    void setIsMissingMaximum(bool on) { issues_.set(WaveformIssues(WaveformIssues::notIncludesMaximum), on); }
+    bool isMissingT90() const { return issues_.contains(WaveformIssues(WaveformIssues::notIncludesT90)); }
+    void setIsMissingT90(bool on) { issues_.set(WaveformIssues(WaveformIssues::notIncludesT90), on); }
+    bool isLateTrigger() const { return issues_.contains(WaveformIssues(WaveformIssues::lateTrigger)); }
+    void setIsLateTrigger(bool on) { issues_.set(WaveformIssues(WaveformIssues::lateTrigger), on); }
+    bool isNonMonotonic() const { return issues_.contains(WaveformIssues(WaveformIssues::nonMonotonic)); }
+    void setIsNonMonotonic(bool on) { issues_.set(WaveformIssues(WaveformIssues::nonMonotonic), on); }
+    bool isNonImpact() const { return issues_.contains(WaveformIssues(WaveformIssues::nonImpact)); }
+    void setIsNonImpact(bool on) { issues_.set(WaveformIssues(WaveformIssues::nonImpact), on); }
+    bool isLowResolution() const { return issues_.contains(WaveformIssues(WaveformIssues::lowResolution)); }
+    void setIsLowResolution(bool on) { issues_.set(WaveformIssues(WaveformIssues::lowResolution), on); }
+    bool hasUnshrunkDN() const;
+    std::int64_t samplingPoints() const;
+    bool isRawDataEmpty() const;
+    bool hasRawData() const { return !isRawDataEmpty(); }
+    bool isAmplitudeDataEmpty() const;
+    bool hasAmplitudeData() const { return !isAmplitudeDataEmpty(); }
+    bool hasNoSamples() const;
+    std::int64_t rawDataByteCount() const;
+    bool hasTrend() const;
+    bool hasArtifacts() const { return !artifacts().empty(); }
+    bool hasDiffAmplitude() const { return !diffAmplitude().empty(); }
+    float baseLineFloat() const { return static_cast<float>(baseLine()); }
+    float rmsNoiseFloat() const { return static_cast<float>(rmsNoise()); }
+    /// The trend model at the times; absent for none or without parameters.
+    std::optional<std::vector<float>> trend(const std::vector<double>& times) const;
+
+    // Time base.
+    std::vector<double> times() const;
+    /// Splits the times into segments (t0, then dt, both announced); fewer than two times
+    /// leave the time base unchanged.
+    void setTimes(const std::vector<double>& times);
+    std::optional<std::array<double, 2>> timeRange() const;
+    bool hasSeveralSegments() const;
+    SampleLookup nearestSample(double time) const;
+    std::int64_t sampleIndex(double time) const;
+    double samplingInterval(double time) const;
+    std::optional<IndexRange> sampleIndexRange(const std::vector<double>& timeRange) const;
+    std::optional<std::vector<double>> times(const std::vector<double>& timeRange) const;
+
+    // Amplitude conversion.
+    std::optional<std::vector<float>> rawAmplitudes(const std::optional<std::vector<double>>& timeRange) const;
+    std::vector<float> rawAmplitudes() const;
+    /// Source dnSignal stores rounded counts clamped to 0...65535 (NaN as 0).
+    void setRawAmplitudes(const std::vector<float>& amplitudes);
+    std::optional<std::vector<float>> physicalAmplitudes(const std::optional<std::vector<double>>& timeRange,
+                                                         std::optional<float> factor = std::nullopt) const;
+    std::vector<float> amplitudes() const;
+    /// Only for method table; a programming error (the program stops) otherwise.
+    void setAmplitudes(std::vector<float> amplitudes);
+    float physicalBaseLine() const;
+    void setPhysicalBaseLine(float value);
+    float physicalRmsNoise() const;
+    void setPhysicalRmsNoise(float value);
+    float maximumRawAmplitude() const;
+    float maximumPhysicalAmplitude() const;
+    std::array<float, 2> amplitudeRange() const;
+    std::pair<float, float> baselineAndMaximum() const;
+
+private:
+    void writeContents(const Contents& contents);
+    // Reads or writes a baseline-like value in physical units.
+    float physicalValue(double raw, Parameter key) const;
+    void setPhysicalValue(float value, Parameter key, void (Waveform::*setRaw)(double));
+    // The time base with the segment counts c(k) and the remaining count of the last segment;
+    // absent when it breaks the limits of a segmented time base.
+    struct Segments {
+        std::vector<double> t0, dt;
+        std::vector<std::int64_t> counts; // c(k) of every segment but the last
+        std::int64_t n = 0;
+        std::int64_t remaining = 0; // n minus the counts: the samples of the last segment
+    };
+    std::optional<Segments> segmentsChecked() const;
+
+    std::shared_ptr<platform::Progress> progress_ = platform::Progress::make();
+#define VELO_WAVEFORM_BOX_MEMBER(Type, name, Name, initial, key, rule) Synchronized<Type> name##_{initial};
+    VELO_WAVEFORM_BOXED_FIELDS(VELO_WAVEFORM_BOX_MEMBER)
+#undef VELO_WAVEFORM_BOX_MEMBER
+#define VELO_WAVEFORM_PUBLISHED_MEMBER(Type, name, Name, initial, key, rule)                          \
+    platform::CurrentValueSubject<Type> name##_{initial};
+    VELO_WAVEFORM_PUBLISHED_FIELDS(VELO_WAVEFORM_PUBLISHED_MEMBER)
+#undef VELO_WAVEFORM_PUBLISHED_MEMBER
+    WaveformIssues issues_;
+    WaveformModel fitModel_;
+    std::optional<platform::Publisher<std::int64_t>> samplingPointsPublished_;
+    // The publisher holds the record weakly through this token.
+    std::shared_ptr<Waveform*> self_ = std::make_shared<Waveform*>(this);
+};
+
+static_assert(Copy<Waveform>);
+
+/// Sample blobs: samples back to back, little-endian; trailing bytes that fill no sample are ignored.
+std::vector<std::uint16_t> uint16Array(const platform::Data& blob);
+std::vector<float> floatArray(const platform::Data& blob);
+
+/// The first record whose identifier equals `identifier` (absent equals only absent).
+std::shared_ptr<Waveform> first(const std::vector<std::shared_ptr<Waveform>>& waveforms,
+                                const std::optional<std::string>& identifier);
+/// The position of the first record with this uuid; an absent uuid matches none.
+std::optional<std::size_t> firstIndex(const std::vector<std::shared_ptr<Waveform>>& waveforms,
+                                      const std::optional<platform::UUID>& uuid);
+
+/// Splits explicit sample times (at least two) into equidistant segments (t0, dt); a new
+/// segment starts where round(d / current interval) is not 1.
+std::pair<std::vector<double>, std::vector<double>> segments(const std::vector<double>& sampleTimes);
+/// The module-wide index ramp 0, 1, 2, ...
+std::vector<double> indexRamp();
+void setIndexRamp(std::vector<double> ramp);
+void growIndexRamp(std::int64_t count);
+/// start + k * interval for k = 0 ... count-1.
+std::vector<double> rampTimes(std::int64_t count, double start, double interval);
+
+} // namespace waveforms
