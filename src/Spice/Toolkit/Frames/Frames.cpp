@@ -278,7 +278,7 @@ Mat3 inertialFromJ2000(int code) {
     case 3: // FK4: B1950 with the equinox correction of 0.525".
         return mxm_c(rotate_c(0.525 * arcsec, 3), inertialFromJ2000(2));
     case 13: // Galactic system II, defined on FK4.
-        return mxm_c(eul313(1177200.0 * arcsec, 225360.0 * arcsec, 1016100.0 * arcsec), inertialFromJ2000(3));
+        return mxm_c(eul313(1016100.0 * arcsec, 225360.0 * arcsec, 1177200.0 * arcsec), inertialFromJ2000(3));
     case 16: // Mars mean equator and IAU vector of J2000 (pole 317.681°, 52.886°).
         return eul313((90.0 + 317.681) * rpd, (90.0 - 52.886) * rpd, 0.0);
     case 17: // Ecliptic and equinox of J2000 (obliquity 84381.448").
