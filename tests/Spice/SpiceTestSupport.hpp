@@ -25,9 +25,7 @@ inline std::filesystem::path fixture(const std::string& name) {
 /// The bytes of a DAF without arrays, of the kind its id word names ("DAF/SPK", "DAF/CK", "DAF/PCK").
 inline std::string emptyDaf(std::string idWord) {
     while (!idWord.empty() && idWord.back() == ' ') idWord.pop_back();
-    const int nd = idWord == "DAF/CK" ? 1 : 2;
-    const int ni = idWord == "DAF/PCK" ? 5 : 6;
-    return spice::toolkit::daf::DafWriter(idWord, nd, ni, "EMPTY").bytes();
+    return spice::toolkit::daf::DafWriter(idWord, 2, idWord == "DAF/PCK" ? 5 : 6, "EMPTY").bytes();
 }
 
 inline std::filesystem::path leapSecondKernel() { return fixture("leapseconds.tls"); }

@@ -43,9 +43,9 @@ std::string kindOf(std::string_view idWord, int nd, int ni) {
     if (idWord == "DAF/CK") return "CK";
     if (idWord == "DAF/PCK") return "PCK";
     if (idWord == "NAIF/DAF") {
-        // Files older than the typed id words tell their kind only by the summary format.
+        // Files older than the typed id words tell their kind only by the summary format; a
+        // C-kernel's format is that of an SPK, so legacy files of that format are read as SPK.
         if (nd == 2 && ni == 6) return "SPK";
-        if (nd == 1 && ni == 6) return "CK";
         if (nd == 2 && ni == 5) return "PCK";
     }
     return "";

@@ -45,7 +45,7 @@ TEST(DafFile, ReadsWhatTheWriterWroteInBothByteOrders) {
 
 TEST(DafFile, LegacyIdWordTakesItsKindFromTheSummaryFormat) {
     EXPECT_EQ(DafFile::parse(manyArrays(false, "NAIF/DAF").bytes(), "m")->kind(), "SPK");
-    EXPECT_EQ(DafFile::parse(DafWriter("NAIF/DAF", 1, 6, "", true).bytes() + std::string(1024, '\0'), "m")->kind(), "CK");
+    EXPECT_EQ(DafFile::parse(DafWriter("NAIF/DAF", 1, 6, "", true).bytes() + std::string(1024, '\0'), "m")->kind(), "");
     EXPECT_EQ(DafFile::parse(DafWriter("NAIF/DAF", 2, 5, "").bytes() + std::string(1024, '\0'), "m")->kind(), "PCK");
     // Legacy files may leave the byte-order field blank.
     for (bool big : {false, true}) {
