@@ -6,6 +6,7 @@
 // of older spectrometer archives (read only).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -75,12 +76,14 @@ struct SpiceItem {
     const std::string& description() const { return symbol; }
     std::string observableName() const;
 
+    /// A sensitive-area table's lookup: the area at an incidence angle in degrees, or nothing.
+    using SensitiveAreaLookup = std::function<std::optional<float>(float)>;
+
     /// The value of the observable at an event (its ephemeris time first, whose error passes on).
-    double value(const EventTime& time) const;
-    /// The value at an ephemeris time. The observables that need the ephemeris readers
-    /// (everything but none, angle, positionLongitude and positionLatitude) are not available
-    /// yet and fail with unexpectedError.
-    double value(double et) const;
+    double value(const EventTime& time, const SensitiveAreaLookup& sensitiveAreaTable = {}) const;
+    /// The value at an ephemeris time, in the unit of the observable (km, km/s, degrees, the
+    /// table's area); the first SpiceError of the geometry passes on unchanged.
+    double value(double et, const SensitiveAreaLookup& sensitiveAreaTable = {}) const;
 
     /// The item counter (module-wide, on the layer's global lock).
     static std::int64_t idCounter();
