@@ -38,7 +38,7 @@ Speed circularOrbitSpeed(SpiceObject spacecraft, SpiceObject around, const Speed
 /// Distance to the nearest point of the body's reference ellipsoid.
 Length altitude(SpiceObject observer, SpiceObject above, const LengthUnit& unit, double at);
 /// Planetographic longitude and latitude (degrees) of the nearest point of the body's ellipsoid;
-/// the observer's altitude above it goes to `altitude`.
+/// `altitude` receives the planetographic altitude of that surface point (0 up to rounding).
 std::array<Angle, 2> subObserverPoint(SpiceObject observer, SpiceObject on, const LengthUnit& unit, double at,
                                       std::optional<Length>& altitude);
 Length altitudeAboveRadius(SpiceObject spacecraft, SpiceObject of, const LengthUnit& unit, double at);
