@@ -189,3 +189,27 @@ TEST_F(BodyGeometry, SolarOrientation) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BodyGeometry, SurfaceWrappersOfTheCallLayer) {
+    const auto near = Spice::subpnt(SpiceSubpntMethod::nearpoint, SpiceObject::saturn, 100, SpiceFrame::iau_saturn,
+                                    SpiceAberationCorrection::none, SpiceObject::cassini);
+    const auto s = spacecraftState(100);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(near.point[i] + (-near.vector[i]), s[i], 1e-6);
+    const auto limb = errorOf([] {
+        Spice::limbpt(SpiceLimbptMethod::tangentEllipsoid(), SpiceObject::saturn, 100, SpiceFrame::iau_saturn,
+                      SpiceAberationCorrection::none, SpiceAberrationLocus::center, SpiceObject::cassini, {0, 0, 1}, 0.1, 1,
+                      1e-4, 1e-9, 10);
+    });
+    EXPECT_EQ(limb.kind(), SpiceError::ErrorKind::spiceError);
+    EXPECT_FALSE(limb.et());
+    EXPECT_NE(limb.message().find("not supported"), std::string::npos) << limb.message();
+    const auto oscelt = errorOf([] { Spice::oscelt({1, 0, 0, 1, 0, 0}, 55, 1); });
+    EXPECT_EQ(oscelt.et(), 55.0);
+    const auto elts = Spice::oscelt(spacecraftState(500), 500, spicetest::saturnGM);
+    const auto back = Spice::conics(elts, 500);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(back[i], spacecraftState(500)[i], i < 3 ? 1e-6 : 1e-9);
+}
+
+} // namespace
