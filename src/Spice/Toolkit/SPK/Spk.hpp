@@ -1,8 +1,9 @@
 #pragma once
 
 // Ephemerides from SPK kernels. A segment gives the state of a target relative to a centre in
-// a frame over an interval of ephemeris time; segment types 2 and 3 (Chebyshev position, and
-// position and velocity), 8 and 9 (Lagrange interpolation of states at equal and unequal
+// a frame over an interval of ephemeris time; segment types 1 and 21 (modified difference
+// arrays), 2 and 3 (Chebyshev position, and position and velocity), 5 (two-body propagation
+// of discrete states), 8 and 9 (Lagrange interpolation of states at equal and unequal
 // steps) and 12 and 13 (Hermite interpolation of states at equal and unequal steps) are read;
 // a segment of any other type fails with SPICE(UNKNOWNSPKTYPE) naming the type.
 //

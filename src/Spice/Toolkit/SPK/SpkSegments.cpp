@@ -9,6 +9,7 @@
 
 #include "Spice/Toolkit/DAF/Daf.hpp"
 #include "Spice/Toolkit/ErrorHandling.hpp"
+#include "Spice/Toolkit/Geometry/Orbits.hpp"
 #include "Spice/Toolkit/SPK/Chebyshev.hpp"
 
 namespace spice::toolkit::spk {
@@ -126,6 +127,119 @@ void interpolateStates(const Segment& s, double et, State& state) {
     }
 }
 
+// Two-body propagation of a state by dt seconds about a centre of GM mu.
+State propagate(const Segment& s, const double* state, double mu, double dt) {
+    const State start{state[0], state[1], state[2], state[3], state[4], state[5]};
+    const auto elements = oscelt_c(start, 0.0, mu);
+    const auto result = conics_c(elements, dt);
+    if (failed_c()) corrupt(s, "a state lies on no conic");
+    return result;
+}
+
+// Type 5: states at unequal epochs, each propagated as a two-body orbit; between two epochs the
+// two propagations are blended with weights that fall smoothly from one to zero.
+void discreteStates(const Segment& s, double et, State& state) {
+    const auto& f = *s.file;
+    const std::int64_t length = s.last - s.begin + 1;
+    if (length < 2) corrupt(s, "it is shorter than its directory");
+    const auto tail = f.array(s.last - 1, s.last);
+    const double mu = tail[0];
+    const std::int64_t count = integral(s, tail[1], 1, 1e12, "the state count");
+    if (!(mu > 0) || !std::isfinite(mu)) corrupt(s, "its GM is not positive");
+    if (7 * count + (count - 1) / 100 + 2 != length) corrupt(s, fmt::format("{} words do not hold {} states", length, count));
+    const auto states = f.array(s.begin, s.begin + 6 * count - 1);
+    const auto epochs = f.array(s.begin + 6 * count, s.begin + 7 * count - 1);
+    const auto at = [&](std::int64_t i) { return states.data() + 6 * i; };
+    const std::int64_t i = static_cast<std::int64_t>(std::upper_bound(epochs.begin(), epochs.end(), et) - epochs.begin()) - 1;
+    if (i < 0 || i >= count - 1) {
+        const std::int64_t k = i < 0 ? 0 : count - 1;
+        state = propagate(s, at(k), mu, et - epochs[static_cast<std::size_t>(k)]);
+        return;
+    }
+    const double t1 = epochs[static_cast<std::size_t>(i)], t2 = epochs[static_cast<std::size_t>(i + 1)];
+    if (!(t2 > t1)) corrupt(s, "its epochs do not increase");
+    const State s1 = propagate(s, at(i), mu, et - t1), s2 = propagate(s, at(i + 1), mu, et - t2);
+    const double arg = 3.141592653589793 * (et - t1) / (t2 - t1);
+    const double w = 0.5 + 0.5 * std::cos(arg);
+    const double dw = -0.5 * 3.141592653589793 * std::sin(arg) / (t2 - t1);
+    for (int c = 0; c < 3; ++c) {
+        state[c] = w * s1[c] + (1 - w) * s2[c];
+        state[c + 3] = w * s1[c + 3] + (1 - w) * s2[c + 3] + dw * (s1[c] - s2[c]);
+    }
+}
+
+// Types 1 and 21: modified difference arrays. Each record holds a reference epoch TL, the step
+// sizes G, a reference position and velocity (interleaved per component), a difference table
+// DT (maxDim per component), KQMAX1 and the per-component orders KQ; the records are followed
+// by their final epochs, a directory of every hundredth, (type 21: maxDim) and the count.
+void differenceLines(const Segment& s, double et, State& state) {
+    const auto& f = *s.file;
+    const std::int64_t length = s.last - s.begin + 1;
+    if (length < 2) corrupt(s, "it is shorter than its directory");
+    std::int64_t maxDim = 15, count;
+    if (s.type == 1) {
+        count = integral(s, f.array(s.last, s.last)[0], 1, 1e12, "the record count");
+    } else {
+        const auto tail = f.array(s.last - 1, s.last);
+        maxDim = integral(s, tail[0], 1, 1000, "the maximum difference-table size");
+        count = integral(s, tail[1], 1, 1e12, "the record count");
+    }
+    const std::int64_t recordSize = 4 * maxDim + 11;
+    if (count * (recordSize + 1) + (count - 1) / 100 + (s.type == 1 ? 1 : 2) != length)
+        corrupt(s, fmt::format("{} words do not hold {} records", length, count));
+    const auto epochs = f.array(s.begin + count * recordSize, s.begin + count * recordSize + count - 1);
+    std::int64_t k = static_cast<std::int64_t>(std::lower_bound(epochs.begin(), epochs.end(), et) - epochs.begin());
+    if (k >= count) k = count - 1;
+    const auto r = f.array(s.begin + k * recordSize, s.begin + (k + 1) * recordSize - 1);
+    const std::size_t m = static_cast<std::size_t>(maxDim);
+    const double tl = r[0];
+    const auto g = [&](std::int64_t j) { return r[static_cast<std::size_t>(j)]; }; // G(j), j from 1
+    const auto refpos = [&](int i) { return r[m + 1 + 2 * static_cast<std::size_t>(i)]; };
+    const auto refvel = [&](int i) { return r[m + 2 + 2 * static_cast<std::size_t>(i)]; };
+    const auto dt = [&](std::int64_t j, int i) { return r[m + 7 + static_cast<std::size_t>(i) * m + static_cast<std::size_t>(j - 1)]; };
+    const std::int64_t kqmax1 = integral(s, r[4 * m + 7], 2, static_cast<double>(maxDim + 1), "KQMAX1");
+    std::int64_t kq[3];
+    for (int i = 0; i < 3; ++i) kq[i] = integral(s, r[4 * m + 8 + static_cast<std::size_t>(i)], 0, static_cast<double>(kqmax1 - 1), "KQ");
+    for (std::int64_t j = 1; j <= kqmax1 - 2; ++j)
+        if (g(j) == 0 || !std::isfinite(g(j))) corrupt(s, "a step size is zero");
+    // 1-based work arrays as the difference-line formulas are written.
+    std::vector<double> fc(static_cast<std::size_t>(kqmax1 + 1), 0.0), wc(static_cast<std::size_t>(kqmax1 + 1), 0.0),
+        w(static_cast<std::size_t>(kqmax1 + 2), 0.0);
+    const double delta = et - tl;
+    double tp = delta;
+    const std::int64_t mq2 = kqmax1 - 2;
+    std::int64_t ks = kqmax1 - 1;
+    fc[1] = 1;
+    for (std::int64_t j = 1; j <= mq2; ++j) {
+        fc[static_cast<std::size_t>(j + 1)] = tp / g(j);
+        wc[static_cast<std::size_t>(j)] = delta / g(j);
+        tp = delta + g(j);
+    }
+    for (std::int64_t j = 1; j <= kqmax1; ++j) w[static_cast<std::size_t>(j)] = 1.0 / static_cast<double>(j);
+    std::int64_t jx = 0, ks1 = ks - 1;
+    const auto wAt = [&](std::int64_t i) -> double& { return w[static_cast<std::size_t>(i)]; };
+    while (ks >= 2) {
+        ++jx;
+        for (std::int64_t j = 1; j <= jx; ++j)
+            wAt(j + ks) = fc[static_cast<std::size_t>(j + 1)] * wAt(j + ks1) - wc[static_cast<std::size_t>(j)] * wAt(j + ks);
+        ks = ks1;
+        --ks1;
+    }
+    for (int i = 0; i < 3; ++i) {
+        double sum = 0;
+        for (std::int64_t j = kq[i]; j >= 1; --j) sum += dt(j, i) * wAt(j + ks);
+        state[i] = refpos(i) + delta * (refvel(i) + delta * sum);
+    }
+    for (std::int64_t j = 1; j <= jx; ++j)
+        wAt(j + ks) = fc[static_cast<std::size_t>(j + 1)] * wAt(j + ks1) - wc[static_cast<std::size_t>(j)] * wAt(j + ks);
+    --ks;
+    for (int i = 0; i < 3; ++i) {
+        double sum = 0;
+        for (std::int64_t j = kq[i]; j >= 1; --j) sum += dt(j, i) * wAt(j + ks);
+        state[i + 3] = refvel(i) + delta * sum;
+    }
+}
+
 } // namespace
 
 bool evaluate(const Segment& segment, double et, State& state) {
@@ -139,6 +253,13 @@ bool evaluate(const Segment& segment, double et, State& state) {
             state = {values[0], values[1], values[2], rates[0], rates[1], rates[2]};
             return true;
         }
+        case 1:
+        case 21:
+            differenceLines(segment, et, state);
+            return true;
+        case 5:
+            discreteStates(segment, et, state);
+            return true;
         case 8:
         case 9:
         case 12:

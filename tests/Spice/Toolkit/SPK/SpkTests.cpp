@@ -6,6 +6,7 @@
 
 #include "Spice/Toolkit/DAF/Daf.hpp"
 #include "Spice/Toolkit/SPK/Spk.hpp"
+#include "Spice/Bodies/GeometryTestSystem.hpp"
 #include "Spice/SpiceTestSupport.hpp"
 
 namespace {
@@ -145,6 +146,86 @@ TEST_F(SpkTest, InterpolationTypesReproduceACubicInBothByteOrders) {
         EXPECT_EQ(failure(), "");
         spice::Spice::unload(path.string());
     }
+}
+
+TEST_F(SpkTest, DiscreteStatesFollowTheirTwoBodyOrbit) {
+    // States of a Kepler ellipse every two hours: the blended propagations reproduce the ellipse.
+    std::vector<double> data, epochs;
+    for (double t = 0; t <= 86400; t += 7200) {
+        epochs.push_back(t);
+        for (double v : spicetest::spacecraftState(t)) data.push_back(v);
+    }
+    data.insert(data.end(), epochs.begin(), epochs.end());
+    data.insert(data.end(), {spicetest::saturnGM, static_cast<double>(epochs.size())});
+    DafWriter writer("DAF/SPK", 2, 6, "TYPE 5", true);
+    writer.addArray({-3600, 90000}, {-5, 699, 1, 5}, "T5", data);
+    writer.write(folder_ / "t5.bsp");
+    spice::Spice::furnsh((folder_ / "t5.bsp").string());
+    for (double et : {-3600.0, 0.0, 1234.5, 7200.0, 50000.0, 86400.0, 90000.0}) {
+        const auto s = state(-5, et, "NONE", 699);
+        const auto expected = spicetest::spacecraftState(et);
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(s[i], expected[i], i < 3 ? 1e-6 : 1e-9) << et << " component " << i;
+    }
+    EXPECT_EQ(failure(), "");
+}
+
+// A difference-array record (types 1 and 21) with reference epoch tl, equal steps g, reference
+// state p0, v0 and the first two differences per component.
+std::vector<double> differenceRecord(int maxDim, double tl, double g, const tk::State& reference, const std::array<double, 3>& first,
+                                     const std::array<double, 3>& second, int kqmax1) {
+    std::vector<double> r{tl};
+    for (int j = 0; j < maxDim; ++j) r.push_back(g);
+    for (int i = 0; i < 3; ++i) r.insert(r.end(), {reference[i], reference[i + 3]});
+    for (int i = 0; i < 3; ++i) {
+        std::vector<double> column(static_cast<std::size_t>(maxDim), 0.0);
+        column[0] = first[i];
+        column[1] = second[i];
+        r.insert(r.end(), column.begin(), column.end());
+    }
+    r.insert(r.end(), {static_cast<double>(kqmax1), 2, 2, 2});
+    return r;
+}
+
+TEST_F(SpkTest, DifferenceArraysOfTypes1And21) {
+    // First differences a give an acceleration a, second differences b a jerk b / g: the record
+    // describes p0 + v0 Δ + a Δ²/2 + (b/g) Δ³/6 exactly.
+    const double g = 50;
+    const tk::State reference{1000, -2000, 300, 1.5, -0.5, 0.25};
+    const std::array<double, 3> a{1e-3, -2e-3, 0.0}, b{4e-5, 1e-5, 7e-5};
+    for (int type : {1, 21}) {
+        const int maxDim = type == 1 ? 15 : 20;
+        std::vector<double> data;
+        for (double tl : {100.0, 200.0}) {
+            auto r = differenceRecord(maxDim, tl, g, reference, a, b, 6);
+            data.insert(data.end(), r.begin(), r.end());
+        }
+        data.insert(data.end(), {150.0, 250.0});
+        if (type == 21) data.push_back(maxDim);
+        data.push_back(2);
+        DafWriter writer("DAF/SPK", 2, 6, "MDA");
+        writer.addArray({50, 250}, {-type, 0, 1, type}, "MDA", data);
+        writer.write(folder_ / ("mda" + std::to_string(type) + ".bsp"));
+        spice::Spice::furnsh((folder_ / ("mda" + std::to_string(type) + ".bsp")).string());
+        for (double et : {60.0, 100.0, 149.0, 150.0, 151.0, 240.0}) {
+            const double tl = et <= 150 ? 100 : 200, d = et - tl;
+            const auto st = state(-type, et, "NONE", 0);
+            for (int i = 0; i < 3; ++i) {
+                const double jerk = b[i] / g;
+                EXPECT_NEAR(st[i], reference[i] + reference[i + 3] * d + a[i] * d * d / 2 + jerk * d * d * d / 6, 1e-9) << type << " " << et;
+                EXPECT_NEAR(st[i + 3], reference[i + 3] + a[i] * d + jerk * d * d / 2, 1e-12) << type << " " << et;
+            }
+        }
+    }
+    EXPECT_EQ(failure(), "");
+    // A record whose orders exceed its table is refused.
+    auto bad = differenceRecord(15, 0, g, reference, a, b, 40);
+    bad.insert(bad.end(), {10.0, 1.0});
+    DafWriter writer("DAF/SPK", 2, 6, "BAD");
+    writer.addArray({0, 10}, {-9, 0, 1, 1}, "BAD", bad);
+    writer.write(folder_ / "bad.bsp");
+    spice::Spice::furnsh((folder_ / "bad.bsp").string());
+    state(-9, 5, "NONE", 0);
+    EXPECT_EQ(failure().substr(0, 24), "SPICE(INVALIDSPKSEGMENT)");
 }
 
 TEST_F(SpkTest, LaterFilesAndLaterSegmentsTakePrecedence) {
