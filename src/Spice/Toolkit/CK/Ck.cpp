@@ -138,6 +138,37 @@ std::optional<Pointing> type3(const CkSegment& s, double t, double tol) {
 
 } // namespace
 
+namespace ck {
+
+bool evaluateSegment(const daf::DafFile& file, const daf::DafSummary& summary, double sclkdp, double tol, Mat3& cmat,
+                     double& clock) {
+    if (summary.doubles.size() < 2 || summary.integers.size() < 6) return false;
+    const CkSegment s{&file, summary.doubles[0], summary.doubles[1], summary.integers[0], summary.integers[1], summary.integers[2],
+                      summary.integers[3] != 0, summary.integers[4], summary.integers[5], summary.name};
+    std::optional<Pointing> p;
+    try {
+        switch (s.type) {
+        case 1: p = type1(s, sclkdp, tol); break;
+        case 2: p = type2(s, sclkdp, tol); break;
+        case 3: p = type3(s, sclkdp, tol); break;
+        default:
+            detail::signal("SPICE(CKUNKNOWNDATATYPE)",
+                           fmt::format("The CK segment '{}' of instrument {} in '{}' has type {}, which this reader does not read.",
+                                       s.name, s.instrument, file.source(), s.type));
+            return false;
+        }
+    } catch (const DafError& e) {
+        detail::signal("SPICE(INVALIDCKSEGMENT)", e.what());
+        return false;
+    }
+    if (!p) return false;
+    cmat = p->cmat;
+    clock = p->clock;
+    return true;
+}
+
+} // namespace ck
+
 void ckgp_c(int inst, double sclkdp, double tol, std::string_view ref, Mat3& cmat, double& clkout, bool& found) {
     found = false;
     clkout = 0;
@@ -153,35 +184,21 @@ void ckgp_c(int inst, double sclkdp, double tol, std::string_view ref, Mat3& cma
         for (auto sum = summaries.rbegin(); sum != summaries.rend(); ++sum) {
             if (sum->doubles.size() < 2 || sum->integers.size() < 6 || sum->integers[0] != inst) continue;
             if (sclkdp < sum->doubles[0] - tol || sclkdp > sum->doubles[1] + tol) continue;
-            const CkSegment s{file->get(), sum->doubles[0], sum->doubles[1], sum->integers[0], sum->integers[1], sum->integers[2],
-                              sum->integers[3] != 0, sum->integers[4], sum->integers[5], sum->name};
-            std::optional<Pointing> p;
-            try {
-                switch (s.type) {
-                case 1: p = type1(s, sclkdp, tol); break;
-                case 2: p = type2(s, sclkdp, tol); break;
-                case 3: p = type3(s, sclkdp, tol); break;
-                default:
-                    detail::signal("SPICE(CKUNKNOWNDATATYPE)",
-                                   fmt::format("The CK segment '{}' of instrument {} in '{}' has type {}, which this reader does not read.",
-                                               s.name, inst, s.file->source(), s.type));
-                    return;
-                }
-            } catch (const DafError& e) {
-                detail::signal("SPICE(INVALIDCKSEGMENT)", e.what());
-                return;
-            }
-            if (!p) continue;
-            Mat3 toSegment = pxform_c(ref, frmnam_c(s.frame), 0.0);
-            if (!frames::isInertial(s.frame) || !frames::isInertial(requested)) {
-                // Body-fixed frames need the time of the pointing.
-                const double et = sct2e_c(inst / 1000, p->clock);
-                if (failed_c()) return;
-                toSegment = pxform_c(ref, frmnam_c(s.frame), et);
-            }
+            Pointing pointing{};
+            const bool hit = ck::evaluateSegment(**file, *sum, sclkdp, tol, pointing.cmat, pointing.clock);
             if (failed_c()) return;
-            cmat = mxm_c(p->cmat, toSegment);
-            clkout = p->clock;
+            if (!hit) continue;
+            const int segmentFrame = sum->integers[1];
+            double et = 0.0;
+            if (!frames::isInertial(segmentFrame) || !frames::isInertial(requested)) {
+                // Body-fixed frames need the time of the pointing.
+                et = sct2e_c(inst / 1000, pointing.clock);
+                if (failed_c()) return;
+            }
+            const Mat3 toSegment = pxform_c(ref, frmnam_c(segmentFrame), et);
+            if (failed_c()) return;
+            cmat = mxm_c(pointing.cmat, toSegment);
+            clkout = pointing.clock;
             found = true;
             return;
         }

@@ -22,6 +22,18 @@ using Quaternion = std::array<double, 4>;
 
 void ckgp_c(int inst, double sclkdp, double tol, std::string_view ref, Mat3& cmat, double& clkout, bool& found);
 
+namespace daf {
+class DafFile;
+struct DafSummary;
+} // namespace daf
+
+namespace ck {
+/// The pointing of one segment within the tolerance, relative to the segment's own frame;
+/// false when it has none. Signals SPICE(CKUNKNOWNDATATYPE) or SPICE(INVALIDCKSEGMENT).
+bool evaluateSegment(const daf::DafFile& file, const daf::DafSummary& summary, double sclkdp, double tol, Mat3& cmat,
+                     double& clock);
+} // namespace ck
+
 /// The unit quaternion of a rotation matrix, scalar part non-negative; signals
 /// SPICE(NOTAROTATION) for a matrix that is not one.
 Quaternion m2q_c(const Mat3& r);

@@ -16,6 +16,7 @@ void evaluateChebyshev(const daf::DafFile& file, std::int64_t begin, std::int64_
         throw daf::DafError(fmt::format("The Chebyshev array at {} to {} of '{}' is corrupt: {}.", begin, end, file.source(), what));
     };
     if (end - begin + 1 < 4) fail("it is shorter than its directory");
+    if (!std::isfinite(et)) fail("the time is not finite");
     const auto dir = file.array(end - 3, end);
     const double init = dir[0], intlen = dir[1], rsize = dir[2], n = dir[3];
     const int seriesCount = withRates ? 2 * components : components;
