@@ -1,6 +1,8 @@
 // The call layer's wrappers of the ephemeris, orbit, surface-point and pointing routines.
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "Spice/Spice.hpp"
 #include "Spice/Time/EventTime.hpp"
@@ -84,6 +86,10 @@ std::array<double, 4> Spice::orientation(double at, SpiceObject of, SpiceFrame f
     std::array<double, 4> result{0, 0, 0, 0};
     const int code = naifID(of);
     const double ticks = sce2c(code, at);
+    // The instrument code c × 1000 must be a toolkit integer.
+    const std::int64_t instrument = static_cast<std::int64_t>(code) * 1000;
+    if (instrument < std::numeric_limits<int>::min() || instrument > std::numeric_limits<int>::max())
+        throw SpiceError(SpiceError::ErrorKind::invalidSpiceObject, at, of, displayName(of) + " has no instrument code", caller);
     struct Lookup {
         bool found = false;
         tk::Quaternion q{};
@@ -93,7 +99,7 @@ std::array<double, 4> Spice::orientation(double at, SpiceObject of, SpiceFrame f
             Lookup l;
             tk::Mat3 cmat{};
             double clock = 0;
-            tk::ckgp_c(code * 1000, ticks, 10000.0, spiceName(frame), cmat, clock, l.found);
+            tk::ckgp_c(static_cast<int>(instrument), ticks, 10000.0, spiceName(frame), cmat, clock, l.found);
             if (l.found) l.q = tk::m2q_c(cmat);
             return l;
         },

@@ -36,7 +36,10 @@ void evaluateChebyshev(const daf::DafFile& file, std::int64_t begin, std::int64_
     const double x = (et - mid) / radius;
     // T_k(x) and T_k'(x) by their recurrences.
     double tPrev = 1, t = x, dPrev = 0, d = 1;
-    std::vector<double> tk(coefficientCount), dk(coefficientCount);
+    // Reused per thread: lookups run millions of times and allocate nothing once warm.
+    thread_local std::vector<double> tk, dk;
+    tk.resize(coefficientCount);
+    dk.resize(coefficientCount);
     for (std::size_t k = 0; k < coefficientCount; ++k) {
         if (k == 0) {
             tk[0] = 1;

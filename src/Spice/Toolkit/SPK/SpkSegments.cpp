@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <span>
 #include <vector>
 
 #include <fmt/format.h>
@@ -33,7 +33,15 @@ std::int64_t integral(const Segment& s, double value, double low, double high, c
 }
 
 // First index of a window of `size` nodes about et among `count` sorted epochs.
-std::int64_t windowStart(const std::function<double(std::int64_t)>& epoch, std::int64_t count, std::int64_t size, double et) {
+// Epoch i of a segment: equally spaced, or listed.
+struct Epochs {
+    bool equal;
+    double first, step;
+    std::span<const double> listed;
+    double operator()(std::int64_t i) const { return equal ? first + static_cast<double>(i) * step : listed[static_cast<std::size_t>(i)]; }
+};
+
+std::int64_t windowStart(const Epochs& epoch, std::int64_t count, std::int64_t size, double et) {
     // The last epoch at or before et (0 when et precedes them all).
     std::int64_t lo = 0, hi = count - 1;
     if (et <= epoch(0)) hi = 0;
@@ -69,7 +77,9 @@ double lagrange(const double* x, const double* y, std::int64_t n, std::int64_t s
 void hermite(const double* x, const double* f, const double* df, std::int64_t n, std::int64_t stride, double t,
              double& value, double& derivative) {
     const std::size_t m = static_cast<std::size_t>(2 * n);
-    std::vector<double> z(m), q(m);
+    thread_local std::vector<double> z, q;
+    z.resize(m);
+    q.resize(m);
     for (std::size_t i = 0; i < m; ++i) {
         z[i] = x[i / 2];
         q[i] = f[static_cast<std::int64_t>(i / 2) * stride];
@@ -103,19 +113,18 @@ void interpolateStates(const Segment& s, double et, State& state) {
     const std::int64_t expected = equal ? 6 * count + 4 : 7 * count + directory + 2;
     if (expected != length) corrupt(s, fmt::format("{} words do not hold {} states", length, count));
     const auto states = f.array(s.begin, s.begin + 6 * count - 1);
-    std::vector<double> epochStore;
-    std::function<double(std::int64_t)> epoch;
+    Epochs epoch{equal, 0, 0, {}};
     if (equal) {
         const auto head = f.array(s.last - 3, s.last - 2);
-        const double first = head[0], step = head[1];
-        if (!(step > 0) || !std::isfinite(first)) corrupt(s, "its step is not positive");
-        epoch = [first, step](std::int64_t i) { return first + static_cast<double>(i) * step; };
+        epoch.first = head[0];
+        epoch.step = head[1];
+        if (!(epoch.step > 0) || !std::isfinite(epoch.first) || !std::isfinite(epoch.step)) corrupt(s, "its step is not positive");
     } else {
-        const auto epochs = f.array(s.begin + 6 * count, s.begin + 7 * count - 1);
-        epoch = [epochs](std::int64_t i) { return epochs[static_cast<std::size_t>(i)]; };
+        epoch.listed = f.array(s.begin + 6 * count, s.begin + 7 * count - 1);
     }
     const std::int64_t first = windowStart(epoch, count, size, et);
-    std::vector<double> x(static_cast<std::size_t>(size));
+    thread_local std::vector<double> x;
+    x.resize(static_cast<std::size_t>(size));
     for (std::int64_t i = 0; i < size; ++i) x[static_cast<std::size_t>(i)] = epoch(first + i);
     for (std::size_t i = 1; i < x.size(); ++i)
         if (!(x[i] > x[i - 1])) corrupt(s, "its epochs do not increase");
