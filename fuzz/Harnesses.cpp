@@ -17,6 +17,7 @@
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Compression/Compression.hpp"
+#include "Spice/SensitiveAreaTable.hpp"
 #include "Spice/Spice.hpp"
 #include "Spice/Toolkit/CK/Ck.hpp"
 #include "Spice/Toolkit/DAF/Daf.hpp"
@@ -25,6 +26,8 @@
 #include "Spice/Toolkit/SPK/SpkSegments.hpp"
 #include "Support/LecroyImport.hpp"
 #include "Support/NSColorPlot.hpp"
+#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/ConversionTableSupport.hpp"
 #include "ZorvikModels/AccessTokenDTO.hpp"
 #include "ZorvikModels/YktEventDTO.hpp"
 #include "ZorvikModels/ZorvikEventDTO.hpp"
@@ -108,6 +111,9 @@ const std::vector<Harness>& harnesses() {
         {"lecroy-trace", lecroyTrace, {}},
         {"service-records", serviceRecords, {"tests/fixtures/zorvik"}},
         {"daf-kernel", dafKernel, {"tests/fixtures/Spice"}},
+        {"conversion-table-text", conversionTableText, {}},
+        {"conversion-table-file", conversionTableFile, {}},
+        {"sensitive-area-text", sensitiveAreaText, {}},
     };
     return all;
 }
@@ -214,6 +220,33 @@ bool dafKernel(const std::uint8_t* data, std::size_t size) {
         }
     }
     return true;
+}
+
+bool conversionTableText(const std::uint8_t* data, std::size_t size) {
+    static ScratchFile file;
+    const auto& path = file.write(data, size);
+    waveforms::ConversionTable table;
+    const bool read = table.importTable(path);
+    quietLogs();
+    return read;
+}
+
+bool conversionTableFile(const std::uint8_t* data, std::size_t size) {
+    try {
+        (void)waveforms::detail::storedTable(bytesOf(data, size));
+        return true;
+    } catch (const waveforms::ConversionTableError&) {
+        return false;
+    }
+}
+
+bool sensitiveAreaText(const std::uint8_t* data, std::size_t size) {
+    static ScratchFile file;
+    const auto& path = file.write(data, size);
+    spice::SensitiveAreaTable table;
+    const bool read = table.importText(path);
+    quietLogs();
+    return read;
 }
 
 } // namespace fuzz

@@ -14,10 +14,12 @@
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/PlistValue.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Compression/Compression.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Spice/Toolkit/DAF/Daf.hpp"
 #include "Support/NSColorPlot.hpp"
+#include "Waveforms/ConversionTable.hpp"
 
 namespace {
 
@@ -163,6 +165,16 @@ void dafSeeds() {
     }
 }
 
+void conversionTableSeeds() {
+    // As a table is saved: the encoded form's property list at the root; and an archived table object.
+    const waveforms::ConversionTable table("M1.CH3", "bench", 2.0f, {{-1.0f, -0.5f, 0.0f, 0.5f}, {0.0f, 1.0f}}, {12, 14});
+    save("conversion-table-file", "writer-data-root.archive",
+         platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::PropertyListEncoder().encode(table))));
+    save("conversion-table-file", "writer-object-root.archive",
+         platform::KeyedArchiver::archivedData(std::make_shared<waveforms::ConversionTable>(
+             "M1.CH3", "bench", 2.0f, table.dn2v(), table.baseLine())));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,5 +188,6 @@ int main(int argc, char** argv) {
     compressionSeeds();
     lecroySeeds();
     dafSeeds();
+    conversionTableSeeds();
     return 0;
 }

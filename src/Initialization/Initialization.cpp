@@ -6,7 +6,9 @@
 #include "CustomUnits/ArchiveClasses.hpp"
 #include "NumericalMethods/ArchiveClasses.hpp"
 #include "Platform/Archiving/ArchiveClasses.hpp"
+#include "Spice/ArchiveClasses.hpp"
 #include "Support/ArchiveClasses.hpp"
+#include "Waveforms/ArchiveClasses.hpp"
 
 namespace initialization {
 
@@ -20,6 +22,8 @@ void initialize() {
         support::registerArchiveClasses();
         numericalmethods::registerArchiveClasses();
         chemistry::registerArchiveClasses();
+        spice::registerArchiveClasses();
+        waveforms::registerArchiveClasses();
     });
 }
 

@@ -19,7 +19,9 @@
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Units/Unit.hpp"
+#include "Spice/SensitiveAreaTable.hpp"
 #include "Support/NSColorPlot.hpp"
+#include "Waveforms/ConversionTable.hpp"
 
 namespace {
 
@@ -52,6 +54,38 @@ bool plainUnitRoundTrip() {
     const auto read = KeyedUnarchiver::unarchivedObject<ArchivedMeasurement>(data);
     return read && read->value() == 4 && read->unit()->className() == "NSUnit" && read->unit()->symbol() == "Hz" &&
            !read->unit()->converter();
+}
+
+/// An object of class T archived under `className` (a current or an older name of T).
+template <typename T> class Named : public T {
+public:
+    explicit Named(std::string className) : className_(std::move(className)) {}
+    std::string archiveClassName() const override { return className_; }
+
+private:
+    std::string className_;
+};
+
+ArchiveCase conversionTableCase(std::string className) {
+    return {className, [className] {
+                auto written = std::make_shared<Named<waveforms::ConversionTable>>(className);
+                written->setName("M1.CH3");
+                written->setDn2v({{1, 2}});
+                const auto read = platform::KeyedUnarchiver::unarchivedObject<waveforms::ConversionTable>(
+                    platform::KeyedArchiver::archivedData(written));
+                return read && read->name() == "M1.CH3" && read->dn2v() == written->dn2v();
+            }};
+}
+
+ArchiveCase sensitiveAreaTableCase(std::string className) {
+    return {className, [className] {
+                auto written = std::make_shared<Named<spice::SensitiveAreaTable>>(className);
+                written->setName("detector");
+                written->setAngle({0, 10});
+                const auto read = platform::KeyedUnarchiver::unarchivedObject<spice::SensitiveAreaTable>(
+                    platform::KeyedArchiver::archivedData(written));
+                return read && read->name() == "detector" && read->angle() == written->angle();
+            }};
 }
 
 bool colorRoundTrip() {
@@ -153,6 +187,11 @@ std::vector<ArchiveCase> archiveCases() {
                  platform::KeyedArchiver::archivedData(written));
              return read && read->value() == 1e-8 && read->uuid() == written->uuid();
          }},
+        sensitiveAreaTableCase(spice::SensitiveAreaTable::archiveName),
+        sensitiveAreaTableCase("Spectrum.SensitiveAreaTable"),
+        conversionTableCase(waveforms::ConversionTable::archiveName),
+        conversionTableCase("Spectrometer.ConversionTable"),
+        conversionTableCase("Spectrum.ConversionTable"),
     };
 }
 

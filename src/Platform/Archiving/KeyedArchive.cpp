@@ -1,6 +1,7 @@
 #include "Platform/Archiving/KeyedArchive.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -112,6 +113,12 @@ PlistValue::Uid KeyedArchiver::reference(const ArchiveValue& value) {
             } else if constexpr (std::same_as<T, UUID>) {
                 PlistValue::Dictionary object{{"NS.uuidbytes", Data(v.bytes().begin(), v.bytes().end())}};
                 object["$class"] = referenceToClass(hierarchyOf({"NSUUID", "NSObject"}));
+                return store(std::move(object));
+            } else if constexpr (std::same_as<T, ArchivedURL>) {
+                PlistValue::Dictionary object{
+                    {"NS.base", v.base ? reference(ArchiveValue(*v.base)) : PlistValue::Uid{0}},
+                    {"NS.relative", reference(ArchiveValue(v.relative))}};
+                object["$class"] = referenceToClass(hierarchyOf({"NSURL", "NSObject"}));
                 return store(std::move(object));
             } else if constexpr (std::same_as<T, ArchiveValue::Array>) {
                 PlistValue::Array references;
@@ -475,8 +482,8 @@ ArchiveValue KeyedUnarchiver::decodeIndex(std::uint64_t index, const std::set<st
     };
     // An unknown class is a decoding error in either mode, before any class check: a secure
     // read must not turn it into "another kind of object" while a plain read fails.
-    if (!has("NSString") && !has("NSData") && !has("NSDate") && !has("NSUUID") && !has("NSDictionary") &&
-        !has("NSArray") && !has("NSSet") && !has("NSOrderedSet"))
+    if (!has("NSString") && !has("NSData") && !has("NSDate") && !has("NSUUID") && !has("NSURL") &&
+        !has("NSDictionary") && !has("NSArray") && !has("NSSet") && !has("NSOrderedSet"))
         throw ArchiveError(fmt::format("Cannot decode object of class \"{}\" for key \"{}\": the class is not known.",
                                        name, key));
     checked(hierarchy, name);
@@ -496,6 +503,21 @@ ArchiveValue KeyedUnarchiver::decodeIndex(std::uint64_t index, const std::set<st
             std::copy(bytes->asData().begin(), bytes->asData().end(), raw.begin());
             return UUID(raw);
         }
+    } else if (has("NSURL")) {
+        // The URL's parts belong to it: they pass no class check of their own.
+        const PlistValue* relative = object.find("NS.relative");
+        if (!relative) throw ArchiveError(fmt::format("The keyed archive is corrupt: the URL for key \"{}\" has no text.", key));
+        ArchiveValue text = decodeReference(*relative, nullptr, key, depth + 1);
+        if (!text.string())
+            throw ArchiveError(fmt::format("The keyed archive is corrupt: the URL for key \"{}\" has no text.", key));
+        ArchivedURL url{*text.string(), nullptr};
+        if (const PlistValue* base = object.find("NS.base")) {
+            ArchiveValue baseValue = decodeReference(*base, nullptr, key, depth + 1);
+            if (const ArchivedURL* baseURL = baseValue.url()) url.base = std::make_shared<const ArchivedURL>(*baseURL);
+            else if (!baseValue.isNil())
+                throw ArchiveError(fmt::format("The keyed archive is corrupt: the base of the URL for key \"{}\" is no URL.", key));
+        }
+        return url;
     } else if (has("NSDictionary")) {
         const auto& keys = referenceArray(object, "NS.keys", key);
         const auto& values = referenceArray(object, "NS.objects", key);
@@ -554,6 +576,51 @@ std::optional<Date> KeyedUnarchiver::decodeDate(std::string_view key) {
 
 std::optional<UUID> KeyedUnarchiver::decodeUUID(std::string_view key) {
     return decodeTyped<UUID>(*this, key, "NSUUID", &ArchiveValue::uuid);
+}
+
+std::optional<ArchivedURL> KeyedUnarchiver::decodeURL(std::string_view key) {
+    return decodeTyped<ArchivedURL>(*this, key, "NSURL", &ArchiveValue::url);
+}
+
+namespace {
+constexpr std::string_view fileScheme = "file://";
+
+bool keptInURL(unsigned char c) {
+    return std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+ArchivedURL ArchivedURL::fileURL(const std::filesystem::path& path) {
+    std::string text(fileScheme);
+    for (unsigned char c : path.string()) {
+        if (keptInURL(c)) text += static_cast<char>(c);
+        else text += fmt::format("%{:02X}", c);
+    }
+    return {std::move(text), nullptr};
+}
+
+std::optional<std::filesystem::path> ArchivedURL::filePath() const {
+    if (base || !relative.starts_with(fileScheme)) return std::nullopt;
+    const std::string_view encoded = std::string_view(relative).substr(fileScheme.size());
+    if (!encoded.starts_with('/')) return std::nullopt;
+    std::string path;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] != '%') {
+            path += encoded[i];
+            continue;
+        }
+        if (i + 2 >= encoded.size() || hexDigit(encoded[i + 1]) < 0 || hexDigit(encoded[i + 2]) < 0) return std::nullopt;
+        path += static_cast<char>(hexDigit(encoded[i + 1]) * 16 + hexDigit(encoded[i + 2]));
+        i += 2;
+    }
+    return std::filesystem::path(path);
 }
 
 namespace {

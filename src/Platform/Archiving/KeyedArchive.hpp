@@ -5,6 +5,7 @@
 // UID and name their class through "$class" -> {"$classname", "$classes"}. This is the layout the
 // platform's keyed archiver wrote for earlier builds of the program; both directions keep it.
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +43,23 @@ public:
 class KeyedArchiver;
 class KeyedUnarchiver;
 
+/// An archived URL ("NSURL"): its text ("NS.relative"), read against an optional base URL
+/// ("NS.base"). File URLs of earlier builds carry "file://" and a percent-encoded path.
+struct ArchivedURL {
+    std::string relative;
+    std::shared_ptr<const ArchivedURL> base;
+
+    /// The file URL of an absolute path: "file://" + the path, percent-encoded.
+    static ArchivedURL fileURL(const std::filesystem::path& path);
+    /// The path of a file URL without base ("file://" + an absolute path, percent escapes
+    /// decoded); nothing for any other URL.
+    std::optional<std::filesystem::path> filePath() const;
+
+    friend bool operator==(const ArchivedURL& a, const ArchivedURL& b) {
+        return a.relative == b.relative && (a.base == b.base || (a.base && b.base && *a.base == *b.base));
+    }
+};
+
 /// Base of the objects stored in keyed archives under a class name. A class also provides
 /// `static std::shared_ptr<T> decode(KeyedUnarchiver&)` (or a constructor T(KeyedUnarchiver&))
 /// and is registered with KeyedUnarchiver::registerClass<T>(name).
@@ -56,7 +74,7 @@ public:
 };
 
 /// One archived object: nil, a string, a number (integer, real or boolean), data, a date, a UUID,
-/// an array, a dictionary with text keys, a dictionary with keys of other kinds (any archived
+/// a URL, an array, a dictionary with text keys, a dictionary with keys of other kinds (any archived
 /// object, for example a URL object), or an object of a registered class.
 class ArchiveValue {
 public:
@@ -84,6 +102,7 @@ public:
     ArchiveValue(Data value) : value_(std::move(value)) {}
     ArchiveValue(Date value) : value_(value) {}
     ArchiveValue(UUID value) : value_(value) {}
+    ArchiveValue(ArchivedURL value) : value_(std::move(value)) {}
     ArchiveValue(Array value) : value_(std::move(value)) {}
     ArchiveValue(Dictionary value) : value_(std::move(value)) {}
     ArchiveValue(ObjectKeyedDictionary value) : value_(std::move(value)) {}
@@ -99,6 +118,7 @@ public:
     const Data* data() const noexcept { return std::get_if<Data>(&value_); }
     const Date* date() const noexcept { return std::get_if<Date>(&value_); }
     const UUID* uuid() const noexcept { return std::get_if<UUID>(&value_); }
+    const ArchivedURL* url() const noexcept { return std::get_if<ArchivedURL>(&value_); }
     const Array* array() const noexcept { return std::get_if<Array>(&value_); }
     const Dictionary* dictionary() const noexcept { return std::get_if<Dictionary>(&value_); }
     const ObjectKeyedDictionary* objectKeyedDictionary() const noexcept {
@@ -115,7 +135,7 @@ private:
     friend class KeyedArchiver;
     ArchiveValue(Object object, int); // nil for a null pointer
     std::variant<std::monostate, std::string, std::int64_t, double, bool, Data, Date, UUID, Array, Dictionary, Object,
-                 ObjectKeyedDictionary>
+                 ObjectKeyedDictionary, ArchivedURL>
         value_;
 };
 
@@ -235,6 +255,7 @@ public:
     std::optional<Data> decodeData(std::string_view key);
     std::optional<Date> decodeDate(std::string_view key);
     std::optional<UUID> decodeUUID(std::string_view key);
+    std::optional<ArchivedURL> decodeURL(std::string_view key);
     template <typename T> std::shared_ptr<T> decodeObject(std::string_view key) {
         const auto names = classNames<T>();
         try {

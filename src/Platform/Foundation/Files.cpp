@@ -18,6 +18,20 @@ std::string systemMessage(int error) { return std::strerror(error); }
 
 } // namespace
 
+bool isSinglePathComponent(std::string_view name) noexcept {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::optional<std::vector<std::string>> directoryEntryNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error), end;
+    for (; !error && it != end; it.increment(error)) names.push_back(it->path().filename().string());
+    if (error) return std::nullopt;
+    return names;
+}
+
 Data readWholeFile(const std::filesystem::path& path) {
     std::ifstream stream(path, std::ios::binary);
     if (!stream) throw FileError(fmt::format("The file \"{}\" could not be opened.", path.string()));

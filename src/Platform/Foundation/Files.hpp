@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -13,6 +16,15 @@ class FileError : public Error {
 public:
     using Error::Error;
 };
+
+/// True when `name` can stand as one file name inside a folder: not empty, not "." or "..", and
+/// without a path separator or NUL. Names from outside (definitions, imported texts) are used
+/// as file names only when they pass.
+bool isSinglePathComponent(std::string_view name) noexcept;
+
+/// The names of a folder's entries as the file system lists them (unsorted, every kind of
+/// entry); nothing when the folder cannot be read.
+std::optional<std::vector<std::string>> directoryEntryNames(const std::filesystem::path& folder);
 
 /// Reads a whole file; throws FileError.
 Data readWholeFile(const std::filesystem::path& path);

@@ -410,3 +410,53 @@ TEST_F(KeyedArchive, CorruptArchivesFail) {
 }
 
 } // namespace
+
+namespace {
+
+/// An archive as the platform's archiver writes a URL at the root, with `relative` and `base`
+/// as the root object's fields.
+Data urlArchive(PlistValue relative, PlistValue base = PlistValue(PlistValue::Uid{0})) {
+    PlistValue::Array objects{
+        "$null",
+        PlistValue::Dictionary{{"$class", PlistValue::Uid{3}}, {"NS.base", base}, {"NS.relative", PlistValue::Uid{2}}},
+        std::move(relative),
+        PlistValue::Dictionary{{"$classname", "NSURL"}, {"$classes", PlistValue::Array{"NSURL", "NSObject"}}},
+    };
+    const PlistValue archive = PlistValue::Dictionary{{"$archiver", "NSKeyedArchiver"},
+                                                      {"$version", std::int64_t(100000)},
+                                                      {"$top", PlistValue::Dictionary{{"root", PlistValue::Uid{1}}}},
+                                                      {"$objects", std::move(objects)}};
+    return platform::detail::plistBytes(archive, platform::PropertyListFormat::binary);
+}
+
+} // namespace
+
+TEST_F(KeyedArchive, URLsWithTextAndBase) {
+    const Data written = urlArchive("file:///Users/a/My%20Scope.trc");
+    const auto root = KeyedUnarchiver::unarchivedObject(written, {"NSURL"});
+    ASSERT_TRUE(root.url());
+    EXPECT_EQ(root.url()->relative, "file:///Users/a/My%20Scope.trc");
+    EXPECT_EQ(root.url()->filePath(), std::filesystem::path("/Users/a/My Scope.trc"));
+    EXPECT_THROW(KeyedUnarchiver::unarchivedObject(written, {"NSString"}), platform::ArchiveClassError);
+
+    // Our own archive of a file URL and of a URL with a base read back alike.
+    const auto file = platform::ArchivedURL::fileURL("/data/scope 1/C1 #2.trc");
+    EXPECT_EQ(file.relative, "file:///data/scope%201/C1%20%232.trc");
+    EXPECT_EQ(file.filePath(), std::filesystem::path("/data/scope 1/C1 #2.trc"));
+    const platform::ArchivedURL relative{"C1.trc", std::make_shared<const platform::ArchivedURL>(
+                                                       platform::ArchivedURL::fileURL("/data/"))};
+    for (const auto& url : {file, relative}) {
+        const auto read = KeyedUnarchiver::unarchivedObject(KeyedArchiver::archivedData(url), {"NSURL"});
+        ASSERT_TRUE(read.url());
+        EXPECT_EQ(*read.url(), url);
+    }
+    EXPECT_EQ(relative.filePath(), std::nullopt);
+    EXPECT_EQ((platform::ArchivedURL{"https://example.org/a", nullptr}.filePath()), std::nullopt);
+    EXPECT_EQ((platform::ArchivedURL{"file:///a%2", nullptr}.filePath()), std::nullopt);
+}
+
+TEST_F(KeyedArchive, URLsWithoutTextOrWithAForeignBaseAreCorrupt) {
+    EXPECT_THROW(KeyedUnarchiver::unarchivedObject(urlArchive(std::int64_t(7)), {"NSURL"}), ArchiveError);
+    // The base points at the URL's own text, which is no URL.
+    EXPECT_THROW(KeyedUnarchiver::unarchivedObject(urlArchive("a", PlistValue::Uid{2}), {"NSURL"}), ArchiveError);
+}
