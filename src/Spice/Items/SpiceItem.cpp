@@ -7,6 +7,7 @@
 #include "Primitives/Locked.hpp"
 #include "Spice/Bodies/SpiceObjectGeometry.hpp"
 #include "Spice/GlobalLock.hpp"
+#include "Spice/SensitiveAreaTable.hpp"
 #include "Spice/Spice.hpp"
 #include "Spice/SpiceError.hpp"
 #include "Spice/Time/EventTime.hpp"
@@ -124,11 +125,11 @@ SpiceItem SpiceItem::fromDictionary(const platform::PlistValue::Dictionary& dict
                      text("valueFormat").value_or("%.1f"), scPosition, impactSpeed);
 }
 
-double SpiceItem::value(const EventTime& time, const SensitiveAreaLookup& sensitiveAreaTable) const {
+double SpiceItem::value(const EventTime& time, const std::shared_ptr<const SensitiveAreaTable>& sensitiveAreaTable) const {
     return value(time.getEt(), sensitiveAreaTable);
 }
 
-double SpiceItem::value(double et, const SensitiveAreaLookup& sensitiveAreaTable) const {
+double SpiceItem::value(double et, const std::shared_ptr<const SensitiveAreaTable>& sensitiveAreaTable) const {
     const auto km = platform::UnitLength::kilometers();
     const auto kmPerSecond = platform::UnitSpeed::kilometersPerSecond();
     switch (observable) {
@@ -167,7 +168,7 @@ double SpiceItem::value(double et, const SensitiveAreaLookup& sensitiveAreaTable
         const double degrees = Spice::vsep(d2, d1) / 3.141592653589793 * 180;
         if (observable == Observable::incidenceAngle) return degrees;
         if (!sensitiveAreaTable) return 0;
-        return static_cast<double>(sensitiveAreaTable(static_cast<float>(degrees)).value_or(0.0f));
+        return static_cast<double>(sensitiveAreaTable->sensitiveArea(static_cast<float>(degrees)).value_or(0.0f));
     }
     }
     return 0;

@@ -6,7 +6,7 @@
 // of older spectrometer archives (read only).
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +20,7 @@
 namespace spice {
 
 class EventTime;
+class SensitiveAreaTable;
 
 struct SpiceItem {
     enum class Observable : std::int64_t {
@@ -76,14 +77,12 @@ struct SpiceItem {
     const std::string& description() const { return symbol; }
     std::string observableName() const;
 
-    /// A sensitive-area table's lookup: the area at an incidence angle in degrees, or nothing.
-    using SensitiveAreaLookup = std::function<std::optional<float>(float)>;
-
     /// The value of the observable at an event (its ephemeris time first, whose error passes on).
-    double value(const EventTime& time, const SensitiveAreaLookup& sensitiveAreaTable = {}) const;
+    double value(const EventTime& time, const std::shared_ptr<const SensitiveAreaTable>& sensitiveAreaTable = nullptr) const;
     /// The value at an ephemeris time, in the unit of the observable (km, km/s, degrees, the
-    /// table's area); the first SpiceError of the geometry passes on unchanged.
-    double value(double et, const SensitiveAreaLookup& sensitiveAreaTable = {}) const;
+    /// table's area; 0 for a sensitive area without a table or without an area at the angle);
+    /// the first SpiceError of the geometry passes on unchanged.
+    double value(double et, const std::shared_ptr<const SensitiveAreaTable>& sensitiveAreaTable = nullptr) const;
 
     /// The item counter (module-wide, on the layer's global lock).
     static std::int64_t idCounter();

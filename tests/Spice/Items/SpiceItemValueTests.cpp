@@ -5,6 +5,7 @@
 #include "Spice/Bodies/GeometryTestSystem.hpp"
 #include "Spice/Frames/QuaternionRotation.hpp"
 #include "Spice/Items/SpiceItem.hpp"
+#include "Spice/SensitiveAreaTable.hpp"
 #include "Spice/Time/EventTime.hpp"
 
 namespace {
@@ -61,8 +62,14 @@ TEST_F(SpiceItemValue, EveryEphemerisObservableOnTheSyntheticSystem) {
     EXPECT_LE(altitude, r - 54364 + 1e-9);
     // The sensitive area: the table's area at the incidence angle (0 without a table).
     EXPECT_EQ(item(Observable::sensitiveArea).value(et), 0.0);
-    const auto table = [](float angle) -> std::optional<float> { return angle < 90 ? std::optional<float>(2 * angle) : std::nullopt; };
+    // A table linear in the angle (area 2·angle up to 90°) answers exactly; beyond its last angle, 0.
+    auto table = std::make_shared<SensitiveAreaTable>();
+    table->setAngle({0, 45, 90});
+    table->setSensitiveArea({0, 90, 180});
     EXPECT_NEAR(item(Observable::sensitiveArea).value(et, table), 2 * incidence, 1e-4);
+    table->setAngle({0, 5, 10});
+    table->setSensitiveArea({0, 10, 20});
+    EXPECT_EQ(item(Observable::sensitiveArea).value(et, table), 0.0);
     // Through an event time: its ephemeris time first.
     EventTime event;
     event.setJd(EventTime::et2jd(et));
