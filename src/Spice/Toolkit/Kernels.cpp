@@ -219,16 +219,8 @@ std::string sniffKernelType(std::string_view head) {
     if (idWord.starts_with("DAF/CK")) return "CK";
     if (idWord.starts_with("DAF/PCK")) return "PCK";
     if (idWord.starts_with("DAS/EK")) return "EK";
-    if (idWord.starts_with("NAIF/DAF") && head.size() >= 96) {
-        // Legacy id word: the summary format tells the kind, in either byte order.
-        try {
-            std::string record(head.substr(0, 1024));
-            record.resize(1024, '\0');
-            return daf::DafFile::parse(record, "")->kind();
-        } catch (const daf::DafError&) {
-            return "";
-        }
-    }
+    // Legacy id word: the summary format tells the kind, in either byte order.
+    if (idWord.starts_with("NAIF/DAF")) return daf::DafFile::kindOfFileRecord(head);
     if (idWord.starts_with("DAF/") || idWord.starts_with("DAS/") || idWord.starts_with("NAIF/DA")) return "";
     // Text: no NUL and no other control character than tab, line ends and form feed.
     for (char c : head) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include <fmt/format.h>
@@ -51,7 +52,25 @@ std::string kindOf(std::string_view idWord, int nd, int ni) {
     return "";
 }
 
+// The byte order a file record names; legacy files may leave it blank, and then the order in
+// which ND is sensible holds. Nothing for another format.
+std::optional<bool> bigEndianOf(std::string_view head) {
+    const std::string format = trimmed(head.substr(88, 8));
+    if (format == "BIG-IEEE") return true;
+    if (format == "LTL-IEEE") return false;
+    if (!format.empty()) return std::nullopt;
+    const auto le = fromBytes<std::int32_t>(head.data() + 8, false);
+    return !(le >= 0 && le <= 124);
+}
+
 } // namespace
+
+std::string DafFile::kindOfFileRecord(std::string_view head) {
+    if (head.size() < 96) return "";
+    const auto big = bigEndianOf(head);
+    if (!big) return "";
+    return kindOf(trimmed(head.substr(0, 8)), fromBytes<std::int32_t>(head.data() + 8, *big), fromBytes<std::int32_t>(head.data() + 12, *big));
+}
 
 std::shared_ptr<const DafFile> DafFile::open(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -72,16 +91,9 @@ std::shared_ptr<const DafFile> DafFile::parse(std::string bytes, std::string sou
     const char* p = bytes.data();
     f.idWord_ = trimmed(std::string_view(p, 8));
     if (!f.idWord_.starts_with("DAF/") && f.idWord_ != "NAIF/DAF") fail("its id word is not that of a DAF");
-    const std::string format = trimmed(std::string_view(p + 88, 8));
-    if (format == "BIG-IEEE") f.bigEndian_ = true;
-    else if (format == "LTL-IEEE") f.bigEndian_ = false;
-    else if (format.empty()) {
-        // Legacy files may leave the format blank: take the byte order in which ND is sensible.
-        const auto le = fromBytes<std::int32_t>(p + 8, false);
-        f.bigEndian_ = !(le >= 0 && le <= 124);
-    } else {
-        fail(fmt::format("its binary format '{}' is neither BIG-IEEE nor LTL-IEEE", format));
-    }
+    const auto big = bigEndianOf(std::string_view(p, recordBytes));
+    if (!big) fail(fmt::format("its binary format '{}' is neither BIG-IEEE nor LTL-IEEE", trimmed(std::string_view(p + 88, 8))));
+    f.bigEndian_ = *big;
     f.nd_ = fromBytes<std::int32_t>(p + 8, f.bigEndian_);
     f.ni_ = fromBytes<std::int32_t>(p + 12, f.bigEndian_);
     if (f.nd_ < 0 || f.nd_ > 124 || f.ni_ < 2 || f.ni_ > 250) fail(fmt::format("summary format ND={} NI={}", f.nd_, f.ni_));

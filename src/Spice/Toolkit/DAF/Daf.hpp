@@ -41,6 +41,10 @@ public:
     /// Parses the bytes of a file; `source` names it in messages. Throws DafError.
     static std::shared_ptr<const DafFile> parse(std::string bytes, std::string source);
 
+    /// The kernel kind named by a file record alone (the first 96 bytes at least): "SPK", "CK",
+    /// "PCK" or "" (unknown or no DAF).
+    static std::string kindOfFileRecord(std::string_view head);
+
     /// The id word, blanks trimmed ("DAF/SPK", "NAIF/DAF", …).
     const std::string& idWord() const { return idWord_; }
     /// The kernel kind: "SPK", "CK", "PCK", or "" when the id word and summary format name none.

@@ -128,7 +128,8 @@ TEST_F(SpkTest, InterpolationTypesReproduceACubicInBothByteOrders) {
         unequal.push_back(100.0 * i + 37.0 * std::sin(i));
     }
     for (bool big : {false, true}) {
-        DafWriter writer("DAF/SPK", 2, 6, "INTERPOLATION", big);
+        // The big-endian file also carries the legacy id word, which names no kind.
+        DafWriter writer(big ? "NAIF/DAF" : "DAF/SPK", 2, 6, "INTERPOLATION", big);
         writer.addArray({equal.front(), equal.back()}, {-8, 0, 1, 8}, "T8", interpolationSegment(8, equal));
         writer.addArray({unequal.front(), unequal.back()}, {-9, 0, 1, 9}, "T9", interpolationSegment(9, unequal));
         writer.addArray({equal.front(), equal.back()}, {-12, 0, 1, 12}, "T12", interpolationSegment(12, equal));
