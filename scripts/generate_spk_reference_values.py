@@ -7,8 +7,10 @@ The kernels are built with jplephem's own DAF writer (not ours) from analytic or
                                    3 (Earth-Moon barycentre) about 0, type 9 of degree 1.
   ephemeris-b.bsp (big-endian):    399 (Earth) about 3, type 2;
                                    -82 (the spacecraft) about 699, type 13 (Hermite, window 4).
-jplephem evaluates types 2, 3 and 9; type 13 is evaluated with SciPy's Krogh interpolator
-(Hermite nodes) over the same window of states. The chained states and the light-time corrected
+jplephem evaluates types 2 and 3 (with the date in two parts); type 9 of degree 1 is linear
+interpolation, done with NumPy on the epochs in seconds (jplephem's own type-9 reader takes the
+date as one Julian day and loses about 1e-3 km); type 13 is evaluated with SciPy's Krogh
+interpolator (Hermite nodes) over the same window of states. The chained states and the light-time corrected
 positions of -82 relative to 399 are computed here from those segment states.
 
 Output: tests/fixtures/Spice/ephemeris-a.bsp, ephemeris-b.bsp, spk-reference.json.
@@ -148,14 +150,18 @@ def main():
 
     def seg_state(kernel, center, target, et):
         seg = kernel[center, target]
-        jd = 2451545.0 + et / 86400.0
+        # The date in two parts, so that no precision is lost to the size of the Julian day.
+        jd, jd2 = 2451545.0, et / 86400.0
         if seg.data_type == 9:
-            return np.array(seg.compute_and_differentiate(jd))  # positions and velocities interpolated alike
+            # jplephem interpolates type 9 (degree 1) on Julian days in one double, which costs
+            # about 1e-3 km here; the same linear interpolation is done on seconds with NumPy.
+            coefficients, epochs = seg.map_arrays()
+            return np.array([np.interp(et, epochs, c) for c in coefficients])
         if seg.data_type == 3:
-            state = np.array(seg.compute(jd))
+            state = np.array(seg.compute(jd, jd2))
             assert state.shape == (6,)
             return state
-        pos, vel = seg.compute_and_differentiate(jd)
+        pos, vel = seg.compute_and_differentiate(jd, jd2)
         return np.concatenate([pos, vel / 86400.0])
 
     def ssb(body, et):
@@ -193,7 +199,7 @@ def main():
         return p[:3], lt
 
     cases = []
-    times = [S0, S0 + 1234.5, 1.5 * 86400.0 + 0.25, 2 * 86400.0, S1 - 0.5, S1]
+    times = [S0, S0 + 1234.5, S0 + 6000.0, 1.5 * 86400.0 + 0.25, 2 * 86400.0, S1 - 6000.0, S1 - 0.5, S1]
     segments = []
     for et in [T0, 0.37 * 86400, 4 * 86400.0 + 17.0, 7.99 * 86400, T1]:
         for (kernel, center, target) in [(a, 6, 699), (a, 0, 6), (a, 0, 3), (b, 3, 399)]:
@@ -204,6 +210,10 @@ def main():
                          'state': list(type13_state(epochs13, states13, 4, et))})
         geometric = ssb(-82, et) - ssb(399, et)
         entry = {'et': et, 'geometric': list(geometric)}
+        # Light time (about 4900 s) must keep the spacecraft inside its coverage.
+        if not S0 + 5500 <= et <= S1 - 5500:
+            cases.append(entry)
+            continue
         for name, iterations, sense in [('LT', 1, -1), ('CN', 5, -1), ('XLT', 1, 1), ('XCN', 5, 1)]:
             pos, lt = corrected(-82, 399, et, iterations, sense)
             entry[name] = {'position': list(pos), 'lt': lt}

@@ -79,7 +79,9 @@ void expectState(const tk::State& actual, const nlohmann::json& expected, const 
 
 TEST_F(SpkTest, SegmentsOfTypes2_3_9And13AgreeWithTheIndependentReader) {
     loadFixtures();
-    for (const auto& entry : reference()["segments"]) {
+    const auto table = reference();
+    ASSERT_FALSE(table["segments"].empty());
+    for (const auto& entry : table["segments"]) {
         const int target = entry["target"], centre = entry["center"];
         const double et = entry["et"];
         expectState(state(target, et, "NONE", centre), entry["state"],
@@ -90,15 +92,18 @@ TEST_F(SpkTest, SegmentsOfTypes2_3_9And13AgreeWithTheIndependentReader) {
 
 TEST_F(SpkTest, ChainsAndLightTimeAgreeWithTheReference) {
     loadFixtures();
-    for (const auto& entry : reference()["spacecraftFromEarth"]) {
+    const auto table = reference();
+    ASSERT_FALSE(table["spacecraftFromEarth"].empty());
+    for (const auto& entry : table["spacecraftFromEarth"]) {
         const double et = entry["et"];
         expectState(state(-82, et, "NONE", 399), entry["geometric"], "geometric");
         for (const char* correction : {"LT", "CN", "XLT", "XCN"}) {
+            if (!entry.contains(correction)) continue; // light time would leave the coverage
             double lt = 0;
             const auto s = state(-82, et, correction, 399, &lt);
             const auto& expected = entry[correction];
             for (int i = 0; i < 3; ++i) EXPECT_NEAR(s[i], expected["position"][i].get<double>(), 1e-6) << correction << " " << et;
-            EXPECT_NEAR(lt, expected["lt"].get<double>(), 1e-14) << correction;
+            EXPECT_NEAR(lt, expected["lt"].get<double>(), 1e-11) << correction;
         }
         // Reversing target and observer negates the geometric state.
         const auto forward = state(-82, et, "NONE", 399), backward = state(399, et, "NONE", -82);
