@@ -10,6 +10,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
+#include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/Coding.hpp"
@@ -114,6 +116,7 @@ const std::vector<Harness>& harnesses() {
         {"conversion-table-text", conversionTableText, {}},
         {"conversion-table-file", conversionTableFile, {}},
         {"sensitive-area-text", sensitiveAreaText, {}},
+        {"catalog-archive", catalogArchive, {}},
     };
     return all;
 }
@@ -247,6 +250,24 @@ bool sensitiveAreaText(const std::uint8_t* data, std::size_t size) {
     const bool read = table.importText(path);
     quietLogs();
     return read;
+}
+
+// A catalog archive file is read by every catalog kind's reader; a file that is no archive of
+// the kind is refused with the catalog error.
+bool catalogArchive(const std::uint8_t* data, std::size_t size) {
+    static ScratchFile file;
+    const auto& path = file.write(data, size);
+    bool decoded = false;
+    const auto read = [&](auto reader) {
+        try {
+            decoded = (reader(path) != nullptr) || decoded;
+        } catch (const chemistry::TypeCatalogError&) {
+        }
+    };
+    read([](const auto& p) { return chemistry::ClusterTypeLibrary::unarchive(p); });
+    read([](const auto& p) { return chemistry::CompositionTypeLibrary::unarchive(p); });
+    quietLogs();
+    return decoded;
 }
 
 } // namespace fuzz

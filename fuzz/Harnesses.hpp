@@ -36,5 +36,6 @@ bool dafKernel(const std::uint8_t* data, std::size_t size);
 bool conversionTableText(const std::uint8_t* data, std::size_t size);
 bool conversionTableFile(const std::uint8_t* data, std::size_t size);
 bool sensitiveAreaText(const std::uint8_t* data, std::size_t size);
+bool catalogArchive(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "Chemistry/Info/ChemistryInfo.hpp"
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
+#include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/PlistValue.hpp"
@@ -175,6 +178,21 @@ void conversionTableSeeds() {
              "M1.CH3", "bench", 2.0f, table.dn2v(), table.baseLine())));
 }
 
+void catalogSeeds() {
+    // Catalog archives as the catalogs write them: a keyed archive holding the property list.
+    chemistry::ChemistryInfo::setMachineIdentifier("0a:1b:2c:3d:4e:5f"); // never this machine's address
+    const auto folder = corpus / "catalog-archive";
+    std::filesystem::create_directories(folder);
+    chemistry::ClusterTypeLibrary clusters;
+    clusters.setName("Water clusters");
+    clusters.setIdentifier("CLUSTERS");
+    clusters.setCatalogItems({chemistry::ClusterType()});
+    clusters.archive(folder / "writer-cluster.archive");
+    chemistry::CompositionTypeLibrary compositions;
+    compositions.setNameIDL("compositions.ext");
+    compositions.archive(folder / "writer-composition.archive");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -189,5 +207,6 @@ int main(int argc, char** argv) {
     lecroySeeds();
     dafSeeds();
     conversionTableSeeds();
+    catalogSeeds();
     return 0;
 }

@@ -101,7 +101,9 @@ def check(root, public, private, runners):
     modules = set(public)
     problems, used = [], {module: set() for module in modules}
 
-    def check_file(path, owner, allowed, library_code=False):
+    # Another module must be named in the includer's own declaration (`direct`); a library may
+    # also come in through the public dependencies of a declared module (`allowed`).
+    def check_file(path, owner, allowed, library_code=False, direct=None):
         for number, kind, header in includes(path):
             where = f"{os.path.relpath(path, root)}:{number}"
             if kind == '"':
@@ -116,7 +118,7 @@ def check(root, public, private, runners):
                     continue
                 if library_code and first != owner:
                     used[owner].add(first)
-                if first not in allowed:
+                if first not in (direct if direct is not None else allowed):
                     problems.append(f"{where}: {owner} includes \"{header}\" but does not declare {first}")
             else:
                 target = library_of(header)
@@ -127,7 +129,7 @@ def check(root, public, private, runners):
         own = {module} | public[module] | private.get(module, set())
         library_scope = visible(public, own)
         for path in source_files(os.path.join(root, "src", module)):
-            check_file(path, module, library_scope, library_code=True)
+            check_file(path, module, library_scope, library_code=True, direct=own)
         for kind in ("tests", "bench"):
             folder = os.path.join(root, kind, module)
             if not os.path.isdir(folder):
@@ -135,7 +137,7 @@ def check(root, public, private, runners):
             extra = runners[kind].get(module, set())
             scope = visible(public, own | extra) | RUNNER_LIBRARIES[kind]
             for path in source_files(folder):
-                check_file(path, module, scope)
+                check_file(path, module, scope, direct=own | extra)
 
     # Shared test helpers at the top of tests/ may use what every module sees (Platform) and the
     # start-up of the process (Initialization, which the test runner calls).

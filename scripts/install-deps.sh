@@ -16,7 +16,7 @@ packages=(
   # colour management
   liblcms2-dev
   # logging and text
-  libfmt-dev libspdlog-dev
+  libfmt-dev libspdlog-dev libicu-dev
   # numerics
   libeigen3-dev liblapack-dev libblas-dev libfftw3-dev
   # reference implementations the benchmarks compare against

@@ -48,9 +48,9 @@ std::string ClusterIon::clusterName() const {
     const auto type = clusterType();
     if (!type) return {};
     const auto further = type->molecule();
-    const std::string molecule = further ? further->chemicalFormula() : std::string();
-    const std::string cluster = type->cluster().chemicalFormula();
-    const std::string ion = type->ion().chemicalFormula();
+    const std::string molecule = further ? further->formula() : std::string();
+    const std::string cluster = type->cluster().formula();
+    const std::string ion = type->ion().formula();
     if (length == 1) return molecule + cluster + ion;
     if (length == 0) return molecule + ion;
     // Negative lengths have no subscript digits.

@@ -70,12 +70,12 @@ void ClusterType::setMolecule(const std::optional<LineType>& lineType) {
 
 double ClusterType::mass() const {
     const auto further = molecule();
-    return (further ? further->mass : 0.0) + ion().mass + cluster().mass;
+    return (further ? further->mass() : 0.0) + ion().mass() + cluster().mass();
 }
 
 std::string ClusterType::description() const {
     const auto further = molecule();
-    return "molecule: " + (further ? further->chemicalFormula() : std::string()) + " ion: " + ion().chemicalFormula() +
+    return "molecule: " + (further ? further->formula() : std::string()) + " ion: " + ion().formula() +
            " name: " + name;
 }
 
@@ -203,6 +203,22 @@ void ClusterType::add(LineType& unidentifiedLineType, const std::string& library
     unidentifiedLineType.info = LineTypeInfo{platform::Date::now(), 1, {libraryName}, {libraryIdentifier}, {}, {}};
     unidentifiedLineTypeBox().modify(
         [&](auto& types) { types.insert_or_assign(unidentifiedLineType.uuid, unidentifiedLineType); });
+}
+
+std::optional<std::size_t> firstIndex(const std::vector<ClusterType>& types, const std::optional<platform::UUID>& uuid) {
+    if (!uuid) return std::nullopt;
+    for (std::size_t i = 0; i < types.size(); ++i)
+        if (types[i].uuid == *uuid) return i;
+    return std::nullopt;
+}
+
+const ClusterType* findClusterType(const std::vector<ClusterType>& types, const std::optional<platform::UUID>& uuid) {
+    const auto index = firstIndex(types, uuid);
+    return index ? &types[*index] : nullptr;
+}
+
+bool containsClusterType(const std::vector<ClusterType>& types, const std::optional<platform::UUID>& uuid) {
+    return firstIndex(types, uuid).has_value();
 }
 
 } // namespace chemistry

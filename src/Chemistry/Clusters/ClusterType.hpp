@@ -144,4 +144,9 @@ public:
                     const std::string& libraryIdentifier);
 };
 
+/// The first cluster type with the identifier; none for no identifier or no match.
+const ClusterType* findClusterType(const std::vector<ClusterType>& types, const std::optional<platform::UUID>& uuid);
+bool containsClusterType(const std::vector<ClusterType>& types, const std::optional<platform::UUID>& uuid);
+std::optional<std::size_t> firstIndex(const std::vector<ClusterType>& types, const std::optional<platform::UUID>& uuid);
+
 } // namespace chemistry

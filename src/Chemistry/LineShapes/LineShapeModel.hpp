@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "Chemistry/LineShapes/LineShapeNoiseModel.hpp"
 #include "Chemistry/LineShapes/ShapeInfo.hpp"
 #include "Platform/Coding/Coding.hpp"
@@ -316,4 +318,12 @@ template <> struct platform::EnumerationTraits<chemistry::LineShapeModelCompat> 
 
 template <> struct std::hash<chemistry::LineShapeModel> {
     std::size_t operator()(const chemistry::LineShapeModel& model) const noexcept;
+};
+
+/// A model inserted into a text (fit messages name their model) reads as its display name.
+template <> struct fmt::formatter<chemistry::LineShapeModel> : fmt::formatter<std::string_view> {
+    template <typename FormatContext>
+    auto format(const chemistry::LineShapeModel& model, FormatContext& context) const {
+        return fmt::formatter<std::string_view>::format(model.description(), context);
+    }
 };

@@ -261,4 +261,49 @@ void replaceMaterial(std::vector<Material>& materials, const std::optional<platf
     if (const auto i = index(materials, uuid)) materials[*i] = *value;
 }
 
+// ---- Service records ---------------------------------------------------------------------------
+
+std::optional<Material::Content> Material::content(const std::optional<Material>& material) {
+    if (!material) return std::nullopt;
+    const auto kilogramsPerCubicMeter = [](const std::optional<Density>& value) -> std::optional<double> {
+        if (!value) return std::nullopt;
+        return value->converted(customunits::UnitDensity::kilogramsPerCubicMeter()).value();
+    };
+    const auto thickness = material->coatingThickness();
+    Content record;
+    record.id = material->id();
+    record.name = material->name;
+    record.material = material->material;
+    record.batch = material->batch;
+    record.sample = material->sample;
+    record.producer = material->producer;
+    record.produced = material->produced;
+    record.density = kilogramsPerCubicMeter(material->density());
+    record.isCoated = material->isCoated;
+    record.coating = material->coating;
+    record.coatingThickness =
+        thickness ? std::optional(thickness->converted(platform::UnitLength::meters()).value()) : std::nullopt;
+    record.coatingDensity = kilogramsPerCubicMeter(material->coatingDensity());
+    record.note = material->note;
+    return record;
+}
+
+Material Material::fromContent(const Content& record) {
+    namespace m = customunits::measurement;
+    const auto density = [](const std::optional<double>& value) -> std::optional<Density> {
+        if (!value) return std::nullopt;
+        return m::kilogramsPerCubicMeter(*value);
+    };
+    return Material(record.id.value_or(platform::UUID::random()), record.name, record.material, record.batch,
+                    record.sample, record.producer, record.produced, density(record.density), record.isCoated,
+                    record.coating,
+                    record.coatingThickness ? std::optional(m::meters(*record.coatingThickness)) : std::nullopt,
+                    density(record.coatingDensity), record.note, record.createdAt, record.updatedAt);
+}
+
+std::optional<Material> Material::fromContent(const std::optional<Content>& record) {
+    if (!record) return std::nullopt;
+    return fromContent(*record);
+}
+
 } // namespace chemistry

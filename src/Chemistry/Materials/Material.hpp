@@ -23,6 +23,7 @@
 #include "Platform/Units/Measurement.hpp"
 #include "Platform/Units/Unit.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "ZorvikModels/ZorvikMaterialDTO.hpp"
 
 namespace chemistry {
 
@@ -73,6 +74,15 @@ public:
     /// An independent copy with boxes of its own; the source's identifier or a new one.
     static Material copying(const Material& source, bool keepingIdentifier);
     static std::optional<Material> copying(const std::optional<Material>& source, bool keepingIdentifier);
+
+    // Service records. Numbers are written in the service's units (kg/m³, m).
+    using Content = zorvikmodels::ZorvikMaterialDTO;
+    static std::optional<Content> content(const std::optional<Material>& material);
+    Content content() const { return *content(std::optional<Material>(*this)); }
+    static std::string contentName() { return "Material"; }
+    /// A material with boxes of its own; a new identifier when the record has none.
+    static Material fromContent(const Content& content);
+    static std::optional<Material> fromContent(const std::optional<Content>& content);
 
     const platform::UUID& id() const noexcept { return id_; }
     const std::string& description() const noexcept { return name; }

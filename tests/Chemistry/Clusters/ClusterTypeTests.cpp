@@ -76,7 +76,7 @@ protected:
         LineType type;
         type.molecule = Molecule::fromDescriptiveString(markup, 0.0);
         type.descriptiveString = markup;
-        type.updateMass();
+        type.updateMasses(false, 0.0);
         return type;
     }
     static void registerLineTypes(std::initializer_list<LineType> types) {
@@ -196,10 +196,10 @@ TEST_F(ClusterTypes, DescriptionAndMassFallBackToHydrogenAndWater) {
     type.ionUUID = UUID::random();
     type.clusterUUID = UUID::random();
     EXPECT_EQ(type.description().rfind("molecule:  ion: ", 0), 0u);
-    EXPECT_EQ(type.description(), "molecule:  ion: " + LineType::hydrogen().chemicalFormula() + " name: WxH");
-    EXPECT_NEAR(type.mass(), LineType::hydrogen().mass + LineType::water().mass, 1e-12);
-    EXPECT_NEAR(LineType::hydrogen().mass, 1.00782503223, 1e-8);
-    EXPECT_NEAR(LineType::water().mass, 2 * 1.00782503223 + 15.99491461957, 1e-8);
+    EXPECT_EQ(type.description(), "molecule:  ion: " + LineType::hydrogen().formula() + " name: WxH");
+    EXPECT_NEAR(type.mass(), LineType::hydrogen().mass() + LineType::water().mass(), 1e-12);
+    EXPECT_NEAR(LineType::hydrogen().mass(), 1.00782503223, 1e-8);
+    EXPECT_NEAR(LineType::water().mass(), 2 * 1.00782503223 + 15.99491461957, 1e-8);
 
     const auto sodium = lineType("!U23!NNa");
     registerLineTypes({sodium});
@@ -215,9 +215,9 @@ TEST_F(ClusterTypes, DescriptionAndMassFallBackToHydrogenAndWater) {
     withMolecule.moleculeUUID = UUID::random();
     EXPECT_EQ(withMolecule.molecule(), std::nullopt); // no fallback for the further molecule
     withMolecule.setMolecule(sodium);
-    EXPECT_EQ(withMolecule.description(), "molecule: " + sodium.chemicalFormula() + " ion: " +
-                                              LineType::hydrogen().chemicalFormula() + " name: WxH");
-    EXPECT_NEAR(withMolecule.mass(), sodium.mass + LineType::hydrogen().mass + LineType::water().mass, 1e-12);
+    EXPECT_EQ(withMolecule.description(), "molecule: " + sodium.formula() + " ion: " +
+                                              LineType::hydrogen().formula() + " name: WxH");
+    EXPECT_NEAR(withMolecule.mass(), sodium.mass() + LineType::hydrogen().mass() + LineType::water().mass(), 1e-12);
     withMolecule.setMolecule(std::nullopt);
     EXPECT_FALSE(withMolecule.moleculeUUID);
 }
@@ -327,8 +327,8 @@ TEST_F(ClusterTypes, UnidentifiedLineTypesAreStampedWithTheirCatalog) {
 TEST_F(ClusterTypes, ClusterIonFormulasFollowTheLength) {
     ClusterType type;
     ClusterType::addToPreloaded(type);
-    const std::string water = LineType::water().chemicalFormula();
-    const std::string hydrogen = LineType::hydrogen().chemicalFormula();
+    const std::string water = LineType::water().formula();
+    const std::string hydrogen = LineType::hydrogen().formula();
     const std::pair<std::int64_t, std::string> cases[] = {
         {1, water + hydrogen},
         {0, hydrogen},

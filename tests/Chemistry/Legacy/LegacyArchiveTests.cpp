@@ -239,7 +239,7 @@ TEST_F(LegacyArchives, LineTypesReadEveryArchivedField) {
     EXPECT_FALSE(lineType.vickersHardness);
     EXPECT_EQ(lineType.cristalStructure, CrystalStructure::undefined);
     EXPECT_EQ(lineType.magneticOrdering, MagneticOrdering::undefined);
-    EXPECT_EQ(lineType.mass, 0.0); // no mass is computed
+    EXPECT_EQ(lineType.mass(), 0.0); // no mass is computed
 
     ArchiveBuilder bare;
     const auto plain = read<LineTypeObjc>(bare.archive(bare.object("Spectrum.LineType", {{"ionType", 5}})))->lineType;
@@ -258,8 +258,8 @@ TEST_F(LegacyArchives, RatiosFallBackToSodiumOverPotassium) {
     const auto ratio = read<LineTypeRatioObjc>(b.archive(b.object("LineTypeRatioObjc", {})))->ratio;
     EXPECT_EQ(ratio.upper.uuid, LineType::sodium().uuid);
     EXPECT_EQ(ratio.lower.uuid, LineType::potassium().uuid);
-    EXPECT_EQ(ratio.upper.descriptiveString, "!U23!NNa");
-    EXPECT_EQ(ratio.lower.descriptiveString, "!U39!NK");
+    EXPECT_EQ(ratio.upper.molecule.string, "!U23!NNa");
+    EXPECT_EQ(ratio.lower.molecule.string, "!U39!NK");
 
     ArchiveBuilder c;
     const auto upper = c.object("Spectrum.LineType", {{"descriptiveString", c.add("upper")}});

@@ -1,0 +1,21 @@
+#include "Chemistry/Catalogs/CatalogLists.hpp"
+
+#include <algorithm>
+
+#include "Platform/Foundation/Collation.hpp"
+
+namespace chemistry {
+
+void sortByLocalizedName(CatalogList& list) {
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        return platform::localizedCaseInsensitiveCompare(a.first, b.first) < 0;
+    });
+}
+
+void sortLocalizedCaseInsensitive(std::vector<std::string>& names) {
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return platform::localizedCaseInsensitiveCompare(a, b) < 0;
+    });
+}
+
+} // namespace chemistry

@@ -1,0 +1,78 @@
+#pragma once
+
+// Helpers shared by the reference-database tables of the chemistry module: the stored date
+// text, savepoints around operations of several statements, the revision step and the reading
+// of UUID key texts.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "ReferenceDatabase/Statement.hpp"
+
+namespace chemistry::detail {
+
+/// "yyyy-MM-dd'T'HH:mm:ss.SSS" in UTC, milliseconds rounded down.
+std::string databaseDateText(const platform::Date& date);
+/// The date of such a text; none for any other text.
+std::optional<platform::Date> databaseDate(std::string_view text);
+
+/// A savepoint on the connection: released by release(), rolled back (and released) when it
+/// goes out of scope before that. Savepoints nest, so operations that call each other on one
+/// connection each keep their own.
+class Savepoint {
+public:
+    explicit Savepoint(referencedatabase::Connection& connection);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release();
+
+private:
+    referencedatabase::Connection& connection_;
+    bool open_ = true;
+};
+
+/// Runs `body` inside a savepoint: everything it wrote stays when it returns, nothing when it throws.
+template <typename F> auto inSavepoint(referencedatabase::Connection& connection, F&& body) -> decltype(body()) {
+    Savepoint savepoint(connection);
+    if constexpr (std::is_void_v<decltype(body())>) {
+        body();
+        savepoint.release();
+    } else {
+        auto result = body();
+        savepoint.release();
+        return result;
+    }
+}
+
+/// Runs a schema statement (CREATE, ALTER) made of the table types' own constants.
+void executeSchema(referencedatabase::Connection& connection, const std::string& sql);
+
+/// True only when exactly one row of the table holds the value in the column.
+bool countIs1(referencedatabase::Connection& connection, std::string_view table, std::string_view column,
+              const std::string& value);
+
+/// One DELETE per UUID of the rows holding it in "uuid", in list order, all or none.
+void deleteRows(referencedatabase::Connection& connection, std::string_view table,
+                const std::vector<platform::UUID>& uuids);
+
+/// r + 1; ReferenceDatabaseError when r is the largest 64-bit value.
+std::int64_t nextRevision(std::int64_t revision);
+
+/// The UUID of a key text; none, with a warning naming the table and column, for a text that
+/// is no UUID (such rows are left out rather than read under a made-up identifier).
+std::optional<platform::UUID> keyUUID(const std::string& text, std::string_view table, std::string_view column);
+
+/// Case-insensitive ordering of names (letters folded to lower case, then compared by code point).
+bool caseInsensitiveLess(std::string_view a, std::string_view b);
+
+const platform::Logger& tablesLogger();
+
+} // namespace chemistry::detail

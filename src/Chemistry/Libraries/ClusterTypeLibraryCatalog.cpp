@@ -1,0 +1,243 @@
+// Loading, saving and deleting cluster type catalogs, their lists and their database access.
+
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
+
+#include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Platform/Foundation/Logger.hpp"
+
+namespace chemistry {
+
+namespace {
+
+const platform::Logger& log() {
+    static const platform::Logger logger("Chemistry", "ClusterTypeLibrary+TypeCatalog");
+    return logger;
+}
+
+CatalogDatabase<ClusterTypeLibrary, ClusterTypeLibraryTableAccess>& store() {
+    static CatalogDatabase<ClusterTypeLibrary, ClusterTypeLibraryTableAccess> s("ClusterTypeLibrary");
+    return s;
+}
+
+std::string prefix(std::string_view signature, int line) {
+    return catalogs::errorPrefix(ClusterTypeLibrary::typeName, signature, line);
+}
+
+using catalogs::throughDatabase;
+
+} // namespace
+
+// ---- Reference database ---------------------------------------------------------------------
+
+std::shared_ptr<referencedatabase::ReferenceDatabase> ClusterTypeLibrary::appDatabase() { return store().database(); }
+void ClusterTypeLibrary::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
+    store().setDatabase(std::move(database));
+}
+void ClusterTypeLibrary::setTable(std::optional<ClusterTypeLibraryTableAccess> table) {
+    store().setTable(std::move(table));
+}
+
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseItem(const std::optional<platform::UUID>& uuid) {
+    return store().item(uuid);
+}
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseItemMatching(const std::string& name) {
+    return store().firstItem(name);
+}
+bool ClusterTypeLibrary::databaseContains(const std::optional<platform::UUID>& uuid) {
+    return store().contains(uuid);
+}
+std::map<std::string, platform::UUID> ClusterTypeLibrary::nameDictionary() { return store().nameDictionary(); }
+void ClusterTypeLibrary::saveToDatabase() const { store().save(*this); }
+void ClusterTypeLibrary::deleteFromDatabase() const { store().remove(*this); }
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseLibrary(const std::optional<platform::UUID>& uuid) {
+    return store().library(uuid);
+}
+
+// ---- Loading --------------------------------------------------------------------------------
+
+void ClusterTypeLibrary::loadDefault() {
+    std::vector<ClusterType> items;
+    for (const auto* builtIn : {&ClusterType::wxH(), &ClusterType::wxNa(), &ClusterType::wxK()}) {
+        try {
+            if (auto type = ClusterType::getClusterType(*builtIn)) items.push_back(std::move(*type));
+        } catch (const referencedatabase::ReferenceDatabaseError& error) {
+            log().error("ClusterTypeLibrary.loadDefault().216 Failed to load default types from data base: {}",
+                        error.what());
+        }
+    }
+    setCatalogItems(std::move(items));
+    setUUID(defaultLibraryUUID());
+    setName(std::string(defaultCatalogName));
+    setIdentifier(newCatalogIdentifier());
+    setVersion(currentFormatVersion);
+}
+
+void ClusterTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool archive) {
+    if (!uuid || *uuid == defaultLibraryUUID()) {
+        loadDefault();
+        log().info("Loaded default cluster type library");
+        return;
+    }
+    if (!archive) {
+        const auto found = throughDatabase([&] { return databaseItem(uuid); });
+        if (!found)
+            throw TypeCatalogError::archiveIsUndefined("Cluster types library " + uuid->uuidString() +
+                                                       " is not in data base");
+        copy(*found);
+    } else {
+        const auto list = archivedCatalogList();
+        const auto pair = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == *uuid; });
+        if (pair == list.end())
+            throw TypeCatalogError::archiveIsUndefined("Cluster types library " + uuid->uuidString() +
+                                                       " is not archived");
+        if (pair->first == "Default")
+            loadDefault();
+        else
+            loadArchive(pair->first, std::nullopt);
+    }
+    log().info("Cluster types library {} ({}) from data base", name(), uuid->uuidString());
+}
+
+void ClusterTypeLibrary::load(const std::string& name, const std::optional<std::string>& producer, bool archive) {
+    if (name == "Default") {
+        loadDefault();
+        return;
+    }
+    if (archive) {
+        loadArchive(name, producer);
+        return;
+    }
+    const auto found = throughDatabase([&] { return databaseItemMatching(name); });
+    if (!found) throw TypeCatalogError::archiveIsUndefined("Cluster types library " + name + " is not in data base");
+    copy(*found);
+    log().info("Loaded Cluster types library {} ({}) from data base", name, uuid().uuidString());
+}
+
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withUUID(const platform::UUID& uuid, CatalogSource source) {
+    return withUUID(std::optional(uuid), source == CatalogSource::archive);
+}
+
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withUUID(const std::optional<platform::UUID>& uuid,
+                                                                 bool archive) {
+    auto library = std::make_shared<ClusterTypeLibrary>();
+    library->load(uuid, archive);
+    return library;
+}
+
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withDefault(bool loadDefault) {
+    auto library = std::make_shared<ClusterTypeLibrary>();
+    if (loadDefault) library->loadDefault();
+    return library;
+}
+
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withName(const std::string& name,
+                                                                 const std::optional<std::string>& producer,
+                                                                 bool archive) {
+    auto library = std::make_shared<ClusterTypeLibrary>();
+    library->load(name, producer, archive);
+    return library;
+}
+
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withIdentifier(const std::string& identifier, bool archive) {
+    auto library = std::make_shared<ClusterTypeLibrary>();
+    if (archive) {
+        library->loadArchiveIdentifier(identifier);
+        return library;
+    }
+    const auto missing = [&] {
+        return TypeCatalogError::archiveIsUndefined("Cluster types library ID " + identifier + " is not in data base");
+    };
+    const auto open = throughDatabase([] { return store().open(); });
+    if (!open) throw missing();
+    const auto found = throughDatabase([&] { return open->second.libraryWithIdentifier(*open->first, identifier); });
+    if (!found) throw missing();
+    library->copy(*found);
+    log().info("Loaded cluster types library {} ({}) from data base", library->name(), library->uuid().uuidString());
+    return library;
+}
+
+// ---- Saving and deleting --------------------------------------------------------------------
+
+void ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
+    if (uuid() == defaultLibraryUUID()) return;
+    stampSave(currentFormatVersion, producer, archive);
+    if (!archive) {
+        log().info("Update cluster type library {} ({}) in data base", name(), uuid().uuidString());
+        if (!appDatabase()) {
+            log().warning("No reference database: cluster type library {} was not written", name());
+            return;
+        }
+        throughDatabase([&] { saveToDatabase(); });
+        return;
+    }
+    const auto directory = archiveDirectory();
+    if (!directory)
+        throw TypeCatalogError::directoryDoesNotExist(prefix("save(producer:archive:)", 274) +
+                                                      " Project's directory for " + std::string(typeName) +
+                                                      " cluster type libraries does not exist!");
+    const auto id = identifier();
+    if (!catalogs::isSafeArchiveIdentifier(id))
+        throw TypeCatalogError::archiveError(std::string(writerFailureText) + directory->string() +
+                                             ": the identifier \"" + id + "\" cannot name an archive file");
+    TypeCatalogOperations::archive(*directory / id);
+    log().info("Saved cluster type library <{} - {}>", name(), id);
+    refreshArchiveIndex();
+}
+
+void ClusterTypeLibrary::delete_(const std::shared_ptr<ClusterTypeLibrary>& catalog, bool archive) {
+    if (!catalog)
+        throw TypeCatalogError::archiveIsUndefined(prefix("delete(catalog:archive:)", 365) +
+                                                   " Cluster type library object to delete is nil!");
+    if (catalog->uuid() == defaultLibraryUUID()) return;
+    const auto name = catalog->name();
+    if (!archive) {
+        if (!appDatabase()) {
+            log().warning("No reference database: cluster type library {} was not deleted", name);
+            return;
+        }
+        try {
+            catalog->deleteFromDatabase();
+        } catch (const referencedatabase::ReferenceDatabaseError& error) {
+            log().error("Failed to delete cluster type library {}", name);
+            throw TypeCatalogError::referenceDatabaseError(error);
+        }
+        log().notice("Deleted cluster type library {}", name);
+        return;
+    }
+    catalogs::deleteArchive(archiveState(), name,
+                            prefix("delete(catalog:archive:)", 372) + " Cluster type library " + name +
+                                " does not exist!",
+                            std::string(typeName) + ".delete(catalog:archive:):", "cluster type library", log());
+}
+
+// ---- Lists ----------------------------------------------------------------------------------
+
+CatalogList ClusterTypeLibrary::catalogList(CatalogSource source) {
+    CatalogList result{{"Default", defaultLibraryUUID()}};
+    if (source == CatalogSource::dataBase) {
+        const auto names = throughDatabase([] { return nameDictionary(); });
+        CatalogList stored(names.begin(), names.end());
+        sortByLocalizedName(stored);
+        result.insert(result.end(), stored.begin(), stored.end());
+    } else {
+        const auto archived = archivedCatalogList();
+        result.insert(result.end(), archived.begin(), archived.end());
+    }
+    return result;
+}
+
+std::vector<std::string> ClusterTypeLibrary::catalogNames(CatalogSource source) {
+    std::vector<std::string> result{"Default"};
+    if (source == CatalogSource::dataBase) {
+        std::vector<std::string> stored;
+        for (const auto& entry : throughDatabase([] { return nameDictionary(); })) stored.push_back(entry.first);
+        sortLocalizedCaseInsensitive(stored);
+        result.insert(result.end(), stored.begin(), stored.end());
+    } else {
+        const auto archived = archivedCatalogNames();
+        result.insert(result.end(), archived.begin(), archived.end());
+    }
+    return result;
+}
+
+} // namespace chemistry

@@ -1,0 +1,69 @@
+#include "Platform/Foundation/Collation.hpp"
+
+#include <memory>
+#include <mutex>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/stringpiece.h>
+
+namespace platform {
+
+namespace {
+
+struct CollatorState {
+    std::mutex mutex;
+    std::optional<std::string> localeName;
+    std::shared_ptr<const icu::Collator> collator;
+};
+
+CollatorState& state() {
+    static CollatorState s;
+    return s;
+}
+
+std::shared_ptr<const icu::Collator> makeCollator(const std::optional<std::string>& localeName) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = localeName ? icu::Locale::createCanonical(localeName->c_str()) : icu::Locale();
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+    if (U_FAILURE(status) || !collator) {
+        status = U_ZERO_ERROR;
+        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || !collator) return nullptr;
+    }
+    // Secondary strength: base letters and marks count, case does not.
+    collator->setStrength(icu::Collator::SECONDARY);
+    return std::shared_ptr<const icu::Collator>(collator.release());
+}
+
+std::shared_ptr<const icu::Collator> currentCollator() {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    if (!s.collator) s.collator = makeCollator(s.localeName);
+    return s.collator;
+}
+
+} // namespace
+
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
+    const auto collator = currentCollator();
+    if (collator) {
+        UErrorCode status = U_ZERO_ERROR;
+        // Collator::compareUTF8 is const and safe to call from several threads at once.
+        const auto result = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
+                                                  icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())),
+                                                  status);
+        if (U_SUCCESS(status)) return result;
+    }
+    // Without a collator the byte order is the only order left.
+    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+void setCollationLocale(std::optional<std::string> localeName) {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    s.localeName = std::move(localeName);
+    s.collator.reset();
+}
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+// Locale-aware ordering of texts for lists shown to the user: the order of the user's locale,
+// with differences of case ignored and accents and other marks kept; digits compare as
+// characters, not as numbers ("x10" before "x2").
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// Negative when `a` orders before `b`, 0 when the two compare as the same, positive after.
+/// Thread-safe.
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
+
+/// Pins the locale of the comparison ("en_US", "sv_SE", ...); none returns to the process's
+/// current locale (LC_ALL, LC_COLLATE, LANG). Tests pin it so their order does not depend on the
+/// machine.
+void setCollationLocale(std::optional<std::string> localeName);
+
+} // namespace platform
