@@ -19,8 +19,14 @@
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Compression/Compression.hpp"
-#include "Support/LecroyImport.hpp"
 #include "Spice/SensitiveAreaTable.hpp"
+#include "Spice/Spice.hpp"
+#include "Spice/Toolkit/CK/Ck.hpp"
+#include "Spice/Toolkit/DAF/Daf.hpp"
+#include "Spice/Toolkit/ErrorHandling.hpp"
+#include "Spice/Toolkit/SPK/Chebyshev.hpp"
+#include "Spice/Toolkit/SPK/SpkSegments.hpp"
+#include "Support/LecroyImport.hpp"
 #include "Support/NSColorPlot.hpp"
 #include "Waveforms/ConversionTable.hpp"
 #include "Waveforms/ConversionTableSupport.hpp"
@@ -116,6 +122,7 @@ const std::vector<Harness>& harnesses() {
         {"lzfse", lzfse, {}},
         {"lecroy-trace", lecroyTrace, {}},
         {"service-records", serviceRecords, {"tests/fixtures/zorvik"}},
+        {"daf-kernel", dafKernel, {"tests/fixtures/Spice"}},
         {"conversion-table-text", conversionTableText, {}},
         {"conversion-table-file", conversionTableFile, {}},
         {"sensitive-area-text", sensitiveAreaText, {}},
@@ -190,6 +197,39 @@ bool serviceRecords(const std::uint8_t* data, std::size_t size) {
     decoded |= decodeRecord<zorvikmodels::YktEventDTO>(text);
     decoded |= decodeRecord<zorvikmodels::AccessTokenDTO>(text);
     return decoded;
+}
+
+bool dafKernel(const std::uint8_t* data, std::size_t size) {
+    namespace tk = spice::toolkit;
+    std::shared_ptr<const tk::daf::DafFile> file;
+    try {
+        file = tk::daf::DafFile::parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
+    } catch (const tk::daf::DafError&) {
+        return false;
+    }
+    std::lock_guard lock(spice::Spice::cspiceLock());
+    for (const auto& s : file->summaries()) {
+        if (s.doubles.size() < 2) continue;
+        const auto& n = s.integers;
+        for (double t : {s.doubles[0], 0.5 * (s.doubles[0] + s.doubles[1]), s.doubles[1]}) {
+            if (file->kind() == "SPK" && n.size() >= 6) {
+                tk::State state{};
+                (void)tk::spk::evaluate({file.get(), s.doubles[0], s.doubles[1], n[0], n[1], n[2], n[3], n[4], n[5], s.name}, t, state);
+            } else if (file->kind() == "CK") {
+                tk::Mat3 cmat{};
+                double clock = 0;
+                (void)tk::ck::evaluateSegment(*file, s, t, 10.0, cmat, clock);
+            } else if (file->kind() == "PCK" && n.size() >= 5 && n[2] == 2) {
+                double angles[3], rates[3];
+                try {
+                    tk::spk::evaluateChebyshev(*file, n[3], n[4], 3, false, t, angles, rates);
+                } catch (const tk::daf::DafError&) {
+                }
+            }
+            tk::reset_c();
+        }
+    }
+    return true;
 }
 
 bool conversionTableText(const std::uint8_t* data, std::size_t size) {

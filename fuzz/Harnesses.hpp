@@ -31,6 +31,8 @@ bool lzma(const std::uint8_t* data, std::size_t size);
 bool lzfse(const std::uint8_t* data, std::size_t size);
 bool lecroyTrace(const std::uint8_t* data, std::size_t size);
 bool serviceRecords(const std::uint8_t* data, std::size_t size);
+/// SPK, CK and binary PCK files: the DAF structure and every segment evaluated at its ends and middle.
+bool dafKernel(const std::uint8_t* data, std::size_t size);
 bool conversionTableText(const std::uint8_t* data, std::size_t size);
 bool conversionTableFile(const std::uint8_t* data, std::size_t size);
 bool sensitiveAreaText(const std::uint8_t* data, std::size_t size);

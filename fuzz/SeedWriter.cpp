@@ -20,6 +20,7 @@
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Compression/Compression.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "Spice/Toolkit/DAF/Daf.hpp"
 #include "Support/NSColorPlot.hpp"
 #include "Waveforms/ConversionTable.hpp"
 #include "Waveforms/Record/Waveform.hpp"
@@ -142,6 +143,32 @@ void lecroySeeds() {
     save("lecroy-trace", "writer-header-only.trc", headerOnly);
 }
 
+// Kernels of every segment type the readers take, small, in both byte orders.
+void dafSeeds() {
+    using spice::toolkit::daf::DafWriter;
+    const auto bytes = [](const DafWriter& w) {
+        const std::string b = w.bytes();
+        return Data(b.begin(), b.end());
+    };
+    for (bool big : {false, true}) {
+        const std::string order = big ? "big" : "little";
+        DafWriter spk("DAF/SPK", 2, 6, "SEED", big);
+        spk.addArray({0, 10}, {-1, 0, 1, 2}, "T2", {5, 5, 1, 0.1, 2, 0.2, 3, 0.3, 0, 10, 8, 1});
+        spk.addArray({0, 10}, {-2, 0, 1, 3}, "T3", {5, 5, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 0, 10, 14, 1});
+        spk.addArray({0, 10}, {-3, 0, 1, 13}, "T13", {1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 7, 0, 10, 1, 2});
+        spk.addArray({0, 10}, {-4, 0, 1, 5}, "T5", {7000, 0, 0, 0, 7.5, 0, 7000, 10, 0, 0, 7.5, 0, 0, 10, 398600, 2});
+        save("daf-kernel", "writer-spk-" + order + ".bsp", bytes(spk));
+        DafWriter ck("DAF/CK", 2, 6, "SEED", big);
+        ck.addArray({0, 10}, {-1000, 1, 1, 0}, "T1", {1, 0, 0, 0, 1, 0, 0, 0, 0, 10, 2});
+        ck.addArray({0, 10}, {-2000, 1, 2, 1}, "T2", {1, 0, 0, 0, 0, 0, 0.1, 1, 0, 10});
+        ck.addArray({0, 10}, {-3000, 1, 3, 0}, "T3", {1, 0, 0, 0, 1, 0, 0, 0, 0, 10, 0, 1, 2});
+        save("daf-kernel", "writer-ck-" + order + ".bc", bytes(ck));
+        DafWriter pck("DAF/PCK", 2, 5, "SEED", big);
+        pck.addArray({0, 10}, {699, 1, 2}, "T2", {5, 5, 1, 0.1, 2, 0.2, 3, 0.3, 0, 10, 8, 1});
+        save("daf-kernel", "writer-pck-" + order + ".bpc", bytes(pck));
+    }
+}
+
 void conversionTableSeeds() {
     // As a table is saved: the encoded form's property list at the root; and an archived table object.
     const waveforms::ConversionTable table("M1.CH3", "bench", 2.0f, {{-1.0f, -0.5f, 0.0f, 0.5f}, {0.0f, 1.0f}}, {12, 14});
@@ -200,6 +227,7 @@ int main(int argc, char** argv) {
     archiveSeeds();
     compressionSeeds();
     lecroySeeds();
+    dafSeeds();
     conversionTableSeeds();
     catalogSeeds();
     waveformSeeds();

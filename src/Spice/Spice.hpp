@@ -21,6 +21,7 @@
 
 #include "Platform/Foundation/Logger.hpp"
 #include "Spice/Bodies/SpiceObject.hpp"
+#include "Spice/Frames/SpiceFrame.hpp"
 #include "Spice/SpiceError.hpp"
 #include "Spice/SpiceOptions.hpp"
 #include "Spice/Toolkit/ErrorHandling.hpp"
@@ -116,6 +117,63 @@ struct Spice {
 
     // Vectors and coordinates (the toolkit cannot fail here).
     using Vector = std::array<double, 3>;
+    /// Position (km) and velocity (km/s).
+    using State = std::array<double, 6>;
+    /// The eight osculating elements in the toolkit's order (angles in radians).
+    using Elements = std::array<double, 8>;
+
+    // States, orbits and surface points. Errors carry the wrapper's et where it has one.
+    /// State of the target relative to the observer and the one-way light time (s).
+    static std::pair<State, double> spkez(SpiceObject target, double epoch, SpiceFrame frame, SpiceAberationCorrection abcorr,
+                                          SpiceObject observer,
+                                          const std::string& caller = detail::label("spkez(target:epoch:frame:abcorr:observer:caller:completion:)", 331),
+                                          const Completion& completion = {});
+    static std::pair<Vector, double> spkezp(SpiceObject target, double epoch, SpiceFrame frame, SpiceAberationCorrection abcorr,
+                                            SpiceObject observer,
+                                            const std::string& caller = detail::label("spkezp(target:epoch:frame:abcorr:observer:caller:completion:)", 366),
+                                            const Completion& completion = {});
+    static Elements oscelt(const State& state, double et, double mu,
+                           const std::string& caller = detail::label("oscelt(state:et:mu:caller:completion:)", 30),
+                           const Completion& completion = {});
+    static State conics(const Elements& elts, double et, const std::string& caller = detail::label("conics(elts:et:caller:completion:)", 55),
+                        const Completion& completion = {});
+
+    struct SubPoint {
+        Vector point;   // body-fixed, km
+        double epoch;   // target epoch
+        Vector vector;  // observer to point, km
+    };
+    static SubPoint subpnt(SpiceSubpntMethod method, SpiceObject target, double et, SpiceFrame bodyFrame,
+                           SpiceAberationCorrection aberation, SpiceObject observer,
+                           const std::string& caller = detail::label("subpnt(method:target:et:bodyFrame:aberation:observer:caller:completion:)", 84),
+                           const Completion& completion = {});
+
+    struct SpiceLimbPoint {
+        Vector limb;
+        double epoch;
+        Vector tangent;
+        friend bool operator==(const SpiceLimbPoint&, const SpiceLimbPoint&) = default;
+    };
+    /// Limb and terminator searches are not supported by the toolkit layer: both fail with its
+    /// "not supported" error.
+    static std::vector<SpiceLimbPoint> limbpt(const SpiceLimbptMethod& method, SpiceObject target, double et, SpiceFrame fixref,
+                                              SpiceAberationCorrection abcorr, SpiceAberrationLocus corloc, SpiceObject observer,
+                                              const Vector& refvec, double rolstp, int ncuts, double schstp, double soltol, int maxn,
+                                              const std::string& caller = detail::label("limbpt(method:target:et:fixref:abcorr:corloc:observer:refvec:rolstp:ncuts:schstp:soltol:maxn:caller:completion:)", 123),
+                                              const Completion& completion = {});
+    static std::vector<SpiceLimbPoint> termpt(const SpiceTermptMethod& method, SpiceObject ilusrc, SpiceObject target, double et,
+                                              SpiceFrame fixref, SpiceAberationCorrection abcorr, SpiceAberrationLocus corloc,
+                                              SpiceObject observer, const Vector& refvec, double rolstp, int ncuts, double schstp,
+                                              double soltol, int maxn,
+                                              const std::string& caller = detail::label("termpt(method:ilusrc:target:et:fixref:abcorr:corloc:observer:refvec:rolstp:ncuts:schstp:soltol:maxn:caller:completion:)", 190),
+                                              const Completion& completion = {});
+
+    // Pointing.
+    /// The pointing quaternion (x, y, z, w) of the spacecraft relative to the frame: the C-kernel
+    /// pointing of instrument code × 1000 within 10000 ticks; spiceNoCkForTime when none.
+    static std::array<double, 4> orientation(double at, SpiceObject of, SpiceFrame frame,
+                                             const std::string& caller = detail::label("orientation(at:of:frame:caller:completion:)", 36),
+                                             const Completion& completion = {});
     static double vnorm(const Vector& v);
     static std::pair<Vector, double> unorm(const Vector& v);
     static Vector vcrss(const Vector& a, const Vector& b);

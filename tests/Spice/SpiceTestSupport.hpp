@@ -12,6 +12,7 @@
 
 #include "Spice/Kernels/SpiceKernelPool.hpp"
 #include "Spice/Spice.hpp"
+#include "Spice/Toolkit/DAF/Daf.hpp"
 #include "Spice/Toolkit/ErrorHandling.hpp"
 #include "Spice/Toolkit/Kernels.hpp"
 
@@ -19,6 +20,12 @@ namespace spicetest {
 
 inline std::filesystem::path fixture(const std::string& name) {
     return std::filesystem::path(VELO_FIXTURES_DIR) / "Spice" / name;
+}
+
+/// The bytes of a DAF without arrays, of the kind its id word names ("DAF/SPK", "DAF/CK", "DAF/PCK").
+inline std::string emptyDaf(std::string idWord) {
+    while (!idWord.empty() && idWord.back() == ' ') idWord.pop_back();
+    return spice::toolkit::daf::DafWriter(idWord, 2, idWord == "DAF/PCK" ? 5 : 6, "EMPTY").bytes();
 }
 
 inline std::filesystem::path leapSecondKernel() { return fixture("leapseconds.tls"); }

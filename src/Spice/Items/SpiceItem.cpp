@@ -1,10 +1,14 @@
 #include "Spice/Items/SpiceItem.hpp"
 
-#include <fmt/format.h>
+#include <cmath>
+
 
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Primitives/Locked.hpp"
+#include "Spice/Bodies/SpiceObjectGeometry.hpp"
 #include "Spice/GlobalLock.hpp"
+#include "Spice/SensitiveAreaTable.hpp"
+#include "Spice/Spice.hpp"
 #include "Spice/SpiceError.hpp"
 #include "Spice/Time/EventTime.hpp"
 
@@ -121,21 +125,53 @@ SpiceItem SpiceItem::fromDictionary(const platform::PlistValue::Dictionary& dict
                      text("valueFormat").value_or("%.1f"), scPosition, impactSpeed);
 }
 
-double SpiceItem::value(const EventTime& time) const { return value(time.getEt()); }
+double SpiceItem::value(const EventTime& time, const std::shared_ptr<const SensitiveAreaTable>& sensitiveAreaTable) const {
+    return value(time.getEt(), sensitiveAreaTable);
+}
 
-double SpiceItem::value(double et) const {
+double SpiceItem::value(double et, const std::shared_ptr<const SensitiveAreaTable>& sensitiveAreaTable) const {
+    const auto km = platform::UnitLength::kilometers();
+    const auto kmPerSecond = platform::UnitSpeed::kilometersPerSecond();
     switch (observable) {
     case Observable::none:
     case Observable::angle:
     case Observable::positionLongitude:
     case Observable::positionLatitude:
         return 0;
-    default:
-        throw SpiceError(SpiceError::ErrorKind::unexpectedError, et, std::nullopt,
-                         fmt::format("SpiceItem.value: {} needs the ephemeris readers, which are not available yet",
-                                     observableName()),
-                         "");
+    case Observable::distance: {
+        const auto p = position(observer, primary, SpiceFrame::j2000, km, et);
+        return std::sqrt(p[0].value() * p[0].value() + p[1].value() * p[1].value() + p[2].value() * p[2].value());
     }
+    case Observable::impactSpeed: {
+        const auto v = dustRelativeVelocity(observer, primary, false, et);
+        return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    }
+    case Observable::scSpeed:
+        return speed(observer, primary, SpiceFrame::j2000, kmPerSecond, et).converted(kmPerSecond).value();
+    case Observable::semiMajorAxis:
+    case Observable::excentricity:
+    case Observable::inclination: {
+        const auto e = osculatingElements(observer, primary, SpiceFrame::j2000, et);
+        if (observable == Observable::semiMajorAxis) return e[0] / (1 - e[1]);
+        return observable == Observable::excentricity ? e[1] : e[2];
+    }
+    case Observable::altitude:
+        return altitude(observer, primary, km, et).converted(km).value();
+    case Observable::heightAboveSymmetryPlane:
+        return heightAboveEquator(observer, primary, km, et).converted(km).value();
+    case Observable::sensitiveArea:
+    case Observable::incidenceAngle: {
+        const SpiceObject spacecraft = Spice::currentSpacecraft();
+        const auto d1 = direction(target, primary, SpiceFrame::j2000, spacecraft, et);
+        const std::array<double, 3> axis{0, 0, -1};
+        const auto d2 = orientation(spacecraft, axis, SpiceFrame::j2000, et);
+        const double degrees = Spice::vsep(d2, d1) / 3.141592653589793 * 180;
+        if (observable == Observable::incidenceAngle) return degrees;
+        if (!sensitiveAreaTable) return 0;
+        return static_cast<double>(sensitiveAreaTable->sensitiveArea(static_cast<float>(degrees)).value_or(0.0f));
+    }
+    }
+    return 0;
 }
 
 } // namespace spice

@@ -6,6 +6,7 @@
 // of older spectrometer archives (read only).
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@
 namespace spice {
 
 class EventTime;
+class SensitiveAreaTable;
 
 struct SpiceItem {
     enum class Observable : std::int64_t {
@@ -76,11 +78,11 @@ struct SpiceItem {
     std::string observableName() const;
 
     /// The value of the observable at an event (its ephemeris time first, whose error passes on).
-    double value(const EventTime& time) const;
-    /// The value at an ephemeris time. The observables that need the ephemeris readers
-    /// (everything but none, angle, positionLongitude and positionLatitude) are not available
-    /// yet and fail with unexpectedError.
-    double value(double et) const;
+    double value(const EventTime& time, const std::shared_ptr<const SensitiveAreaTable>& sensitiveAreaTable = nullptr) const;
+    /// The value at an ephemeris time, in the unit of the observable (km, km/s, degrees, the
+    /// table's area; 0 for a sensitive area without a table or without an area at the angle);
+    /// the first SpiceError of the geometry passes on unchanged.
+    double value(double et, const std::shared_ptr<const SensitiveAreaTable>& sensitiveAreaTable = nullptr) const;
 
     /// The item counter (module-wide, on the layer's global lock).
     static std::int64_t idCounter();

@@ -43,6 +43,17 @@ struct SpiceKernelPool {
     static void unloadMetaKernel();
     static void loadTextKernel(const std::string& fileName);
 
+    // The articulation kernel: lines "<UTC time> <angle in degrees>", read whole into memory.
+    /// Throws articulationDataNotFound, the toolkit's error of a time, or failedDoubleConversion.
+    static void load(const std::filesystem::path& articulationKernel);
+    /// The angle in force at an ephemeris time in whole degrees (truncated), −1 before the first
+    /// entry; at exactly the last entry's day the angle of the entry before it. Throws
+    /// articulationDataNotLoaded before a complete load, failedDoubleConversion for an angle that
+    /// is no 64-bit integer (not finite or out of range).
+    static std::int64_t getArticulation(double at);
+    static void unloadArticulationKernel();
+    static bool isArticulationLoaded();
+
     /// The file name up to its first ".".
     static std::string shortName(const std::filesystem::path& url);
 };

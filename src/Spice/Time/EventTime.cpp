@@ -198,8 +198,10 @@ void EventTime::refresh() {
     setEt(e);
 }
 
-std::string EventTime::description() const {
-    const double total = date().timeIntervalSince1970();
+std::string EventTime::description() const { return detail::dateDescription(date()); }
+
+std::string detail::dateDescription(platform::Date date) {
+    const double total = date.timeIntervalSince1970();
     const double dayCount = std::floor(total / 86400.0);
     const auto seconds = static_cast<std::int64_t>(std::floor(total - dayCount * 86400.0));
     const std::string iso = platform::Date::fromTimeIntervalSince1970(dayCount * 86400.0).iso8601();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -23,5 +24,8 @@ inline SpiceError conversionError(SpiceError::ErrorKind kind, std::string messag
 /// the date is out of reach.
 std::optional<platform::Date> dateFromFields(std::int64_t year, std::int64_t month, std::int64_t day, std::int64_t hour,
                                              std::int64_t minute, double seconds);
+
+/// The date's standard text, "yyyy-MM-dd HH:mm:ss +0000".
+std::string dateDescription(platform::Date date);
 
 } // namespace spice::detail

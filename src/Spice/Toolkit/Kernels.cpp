@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "Spice/Toolkit/DAF/Daf.hpp"
 #include "Spice/Toolkit/ErrorHandling.hpp"
 #include "Spice/Toolkit/Pool.hpp"
 
@@ -22,17 +23,23 @@ struct LoadedKernel {
     std::string type;   // SPK, CK, PCK, EK, TEXT or META
     std::string source; // the meta-kernel that listed it, or ""
     std::string text;   // text kernels: their text, to rebuild the pool after an unload
+    std::shared_ptr<const daf::DafFile> daf; // binary kernels: the file, read when loaded
+    std::uint64_t order = 0;                 // load order across both lists
 };
 
 struct BinaryFile {
     std::string file;
     std::string type;
+    std::shared_ptr<const daf::DafFile> daf;
+    std::uint64_t order = 0;
 };
 
 struct KernelState {
     std::vector<LoadedKernel> loaded;
     std::map<int, BinaryFile> binaries;
     int nextHandle = 1;
+    std::uint64_t nextOrder = 1;
+    std::uint64_t generation = 1;
 };
 
 KernelState& kernels() {
@@ -58,6 +65,17 @@ std::optional<std::string> readHead(const std::string& file) {
 }
 
 // Rebuilds the pool from the text kernels still loaded, in load order.
+// Reads a binary kernel whole; a file that is no sound DAF is an error at load time, so the
+// readers later only meet files whose every array lies inside the data.
+std::shared_ptr<const daf::DafFile> openDaf(const std::string& file) {
+    try {
+        return daf::DafFile::open(file);
+    } catch (const daf::DafError& e) {
+        detail::signal("SPICE(INVALIDDAFFILE)", e.what());
+        return nullptr;
+    }
+}
+
 void rebuildPool() {
     clpool_c();
     for (const auto& k : kernels().loaded) {
@@ -139,7 +157,10 @@ void furnsh(const std::string& file, const std::string& source) {
         return;
     }
     if (type != "TEXT") {
-        state.loaded.push_back({file, type, source, {}});
+        auto d = openDaf(file);
+        if (!d) return;
+        state.loaded.push_back({file, type, source, {}, std::move(d), state.nextOrder++});
+        ++state.generation;
         return;
     }
     auto text = detail::readKernelFile(file);
@@ -156,11 +177,11 @@ void furnsh(const std::string& file, const std::string& source) {
                                        source, file));
             return;
         }
-        state.loaded.push_back({file, "META", source, std::move(*text)});
+        state.loaded.push_back({file, "META", source, std::move(*text), nullptr, state.nextOrder++});
         loadMetaKernel(file);
         return;
     }
-    state.loaded.push_back({file, "TEXT", source, std::move(*text)});
+    state.loaded.push_back({file, "TEXT", source, std::move(*text), nullptr, state.nextOrder++});
 }
 
 int loadBinary(const std::string& file, std::string_view expectedType) {
@@ -175,12 +196,18 @@ int loadBinary(const std::string& file, std::string_view expectedType) {
                        fmt::format("The file '{}' is not a binary {} file.", file, expectedType));
         return -1;
     }
+    auto d = openDaf(file);
+    if (!d) return -1;
     const int handle = state.nextHandle++;
-    state.binaries[handle] = {file, type};
+    state.binaries[handle] = {file, type, std::move(d), state.nextOrder++};
+    ++state.generation;
     return handle;
 }
 
-void unloadBinary(int handle) { kernels().binaries.erase(handle); }
+void unloadBinary(int handle) {
+    kernels().binaries.erase(handle);
+    ++kernels().generation;
+}
 
 } // namespace
 
@@ -192,6 +219,8 @@ std::string sniffKernelType(std::string_view head) {
     if (idWord.starts_with("DAF/CK")) return "CK";
     if (idWord.starts_with("DAF/PCK")) return "PCK";
     if (idWord.starts_with("DAS/EK")) return "EK";
+    // Legacy id word: the summary format tells the kind, in either byte order.
+    if (idWord.starts_with("NAIF/DAF")) return daf::DafFile::kindOfFileRecord(head);
     if (idWord.starts_with("DAF/") || idWord.starts_with("DAS/") || idWord.starts_with("NAIF/DA")) return "";
     // Text: no NUL and no other control character than tab, line ends and form feed.
     for (char c : head) {
@@ -222,6 +251,7 @@ void unload_c(const std::string& file) {
     } else {
         loaded.erase(it);
     }
+    ++kernels().generation;
     if (textRemoved) rebuildPool();
 }
 
@@ -248,8 +278,23 @@ void kclear_c() {
     auto& state = kernels();
     state.loaded.clear();
     state.binaries.clear();
+    ++state.generation;
     clpool_c();
 }
+
+std::vector<std::shared_ptr<const daf::DafFile>> loadedDafFiles(std::string_view kind) {
+    std::vector<std::pair<std::uint64_t, std::shared_ptr<const daf::DafFile>>> found;
+    for (const auto& k : kernels().loaded)
+        if (k.daf && k.type == kind) found.emplace_back(k.order, k.daf);
+    for (const auto& [handle, b] : kernels().binaries)
+        if (b.daf && b.type == kind) found.emplace_back(b.order, b.daf);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::shared_ptr<const daf::DafFile>> files;
+    for (auto& f : found) files.push_back(std::move(f.second));
+    return files;
+}
+
+std::uint64_t kernelGeneration() { return kernels().generation; }
 
 int spklef_c(const std::string& file) { return return_c() ? -1 : loadBinary(file, "SPK"); }
 void spkuef_c(int handle) { unloadBinary(handle); }

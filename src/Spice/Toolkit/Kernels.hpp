@@ -8,10 +8,17 @@
 // kernel and, for a meta-kernel, every kernel it brought; ktotal_c counts what furnsh_c loaded.
 // spklef_c, pcklof_c and cklpf_c (and their unloaders) keep binary files apart from that list.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace spice::toolkit {
+
+namespace daf {
+class DafFile;
+}
 
 void furnsh_c(const std::string& file);
 void unload_c(const std::string& file);
@@ -27,6 +34,12 @@ int pcklof_c(const std::string& file);
 void pckuof_c(int handle);
 int cklpf_c(const std::string& file);
 void ckupf_c(int handle);
+
+/// The binary kernels of a kind ("SPK", "CK", "PCK") loaded by either route, in load order
+/// (later files take precedence).
+std::vector<std::shared_ptr<const daf::DafFile>> loadedDafFiles(std::string_view kind);
+/// Advances whenever a binary kernel is loaded or unloaded.
+std::uint64_t kernelGeneration();
 
 namespace detail {
 /// The kernel type from the start of a file: "SPK", "CK", "PCK", "EK" (DAF/DAS id words),

@@ -10,8 +10,7 @@ namespace {
 class KernelPool : public spicetest::SpiceTest {
 protected:
     std::filesystem::path binary(const std::string& name, const std::string& idWord) const {
-        std::string bytes = idWord;
-        bytes.resize(1024, '\0');
+        const std::string bytes = spicetest::emptyDaf(idWord);
         return write(name, bytes);
     }
     std::filesystem::path meta(const std::string& name, const std::vector<std::filesystem::path>& kernels) const {

@@ -11,8 +11,7 @@ namespace {
 class ToolkitKernels : public spicetest::SpiceTest {
 protected:
     std::string binary(const std::string& name, const std::string& idWord) const {
-        std::string bytes = idWord;
-        bytes.resize(1024, '\0');
+        const std::string bytes = spicetest::emptyDaf(idWord);
         return write(name, bytes).string();
     }
     std::string shortError() const { return getmsg_c("SHORT", 100); }

@@ -1,0 +1,80 @@
+#include "Spice/Toolkit/SPK/Chebyshev.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "Spice/Toolkit/DAF/Daf.hpp"
+
+namespace spice::toolkit::spk {
+
+void evaluateChebyshev(const daf::DafFile& file, std::int64_t begin, std::int64_t end, int components, bool withRates,
+                       double et, double* values, double* rates) {
+    const auto fail = [&](const char* what) {
+        throw daf::DafError(fmt::format("The Chebyshev array at {} to {} of '{}' is corrupt: {}.", begin, end, file.source(), what));
+    };
+    if (end - begin + 1 < 4) fail("it is shorter than its directory");
+    if (!std::isfinite(et)) fail("the time is not finite");
+    const auto dir = file.array(end - 3, end);
+    const double init = dir[0], intlen = dir[1], rsize = dir[2], n = dir[3];
+    const int seriesCount = withRates ? 2 * components : components;
+    if (!std::isfinite(init) || !(intlen > 0) || !std::isfinite(intlen) || !(rsize >= 2 + seriesCount) || !(n >= 1) ||
+        rsize != std::floor(rsize) || n != std::floor(n) || rsize > 1e9 || n > 1e12)
+        fail("its directory is invalid");
+    const auto recordSize = static_cast<std::int64_t>(rsize);
+    const auto count = static_cast<std::int64_t>(n);
+    if ((recordSize - 2) % seriesCount != 0) fail("its record size does not fit its components");
+    if (count * recordSize > end - begin + 1 - 4) fail("its records exceed the array");
+    const auto coefficientCount = static_cast<std::size_t>((recordSize - 2) / seriesCount);
+    double position = std::floor((et - init) / intlen);
+    auto index = static_cast<std::int64_t>(std::clamp(position, 0.0, static_cast<double>(count - 1)));
+    const auto record = file.array(begin + index * recordSize, begin + index * recordSize + recordSize - 1);
+    const double mid = record[0], radius = record[1];
+    if (!(radius > 0)) fail("a record's radius is not positive");
+    const double x = (et - mid) / radius;
+    // T_k(x) and T_k'(x) by their recurrences.
+    double tPrev = 1, t = x, dPrev = 0, d = 1;
+    // Reused per thread: lookups run millions of times and allocate nothing once warm.
+    thread_local std::vector<double> tk, dk;
+    tk.resize(coefficientCount);
+    dk.resize(coefficientCount);
+    for (std::size_t k = 0; k < coefficientCount; ++k) {
+        if (k == 0) {
+            tk[0] = 1;
+            dk[0] = 0;
+        } else if (k == 1) {
+            tk[1] = x;
+            dk[1] = 1;
+        } else {
+            const double tNext = 2 * x * t - tPrev;
+            const double dNext = 2 * t + 2 * x * d - dPrev;
+            tPrev = t;
+            t = tNext;
+            dPrev = d;
+            d = dNext;
+            tk[k] = t;
+            dk[k] = d;
+        }
+    }
+    for (int c = 0; c < components; ++c) {
+        const double* a = record.data() + 2 + static_cast<std::size_t>(c) * coefficientCount;
+        double v = 0, dv = 0;
+        for (std::size_t k = 0; k < coefficientCount; ++k) {
+            v += a[k] * tk[k];
+            dv += a[k] * dk[k];
+        }
+        values[c] = v;
+        if (withRates) {
+            const double* b = record.data() + 2 + static_cast<std::size_t>(components + c) * coefficientCount;
+            double r = 0;
+            for (std::size_t k = 0; k < coefficientCount; ++k) r += b[k] * tk[k];
+            rates[c] = r;
+        } else {
+            rates[c] = dv / radius;
+        }
+    }
+}
+
+} // namespace spice::toolkit::spk

@@ -1,0 +1,21 @@
+#pragma once
+
+// Chebyshev records shared by SPK types 2 and 3 and binary PCK type 2: equal-length records
+// (midpoint, radius, then the coefficients of each component) followed by the directory
+// INIT, INTLEN, RSIZE, N.
+
+#include <cstdint>
+
+namespace spice::toolkit::daf {
+class DafFile;
+}
+
+namespace spice::toolkit::spk {
+
+/// Evaluates `components` Chebyshev series of the array [begin, end] at et into `values`; the
+/// rates (per second) go into `rates`: the derivatives of the series, or, when `withRates`
+/// (SPK type 3), the following `components` series. Throws daf::DafError for a corrupt array.
+void evaluateChebyshev(const daf::DafFile& file, std::int64_t begin, std::int64_t end, int components, bool withRates,
+                       double et, double* values, double* rates);
+
+} // namespace spice::toolkit::spk
