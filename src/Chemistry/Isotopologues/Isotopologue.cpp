@@ -112,12 +112,13 @@ struct Expansion {
 
     const Atoms& atomsOf(std::size_t record) {
         auto& list = atoms[record];
-        if (list.empty()) {
-            const auto* c = &counts[record * width];
-            for (std::size_t i = 0; i < width; ++i)
-                if (c[i] > 0) list.push_back(Atom::ofIsotope(element, isotopes[i], c[i]));
-        }
+        if (list.empty()) makeAtoms(list, record);
         return list;
+    }
+    void makeAtoms(Atoms& list, std::size_t record) const {
+        const auto* c = &counts[record * width];
+        for (std::size_t i = 0; i < width; ++i)
+            if (c[i] > 0) list.push_back(Atom::ofIsotope(element, isotopes[i], c[i]));
     }
     const platform::UUID& idOf(std::size_t record) {
         if (!ids[record]) ids[record].emplace();
@@ -365,19 +366,21 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
     return result;
 }
 
-/// Isotopologue q as a molecule. With several entries it carries the id and count of its first
+/// Isotopologue q as a molecule: the atoms of its records (made beforehand), copied into one
+/// list of the exact size. With several entries it carries the id and count of its first
 /// entry's record, as the copies of that record's molecule would.
-Molecule makeMolecule(std::vector<Expansion>& entries, const Combination& combined, std::size_t q) {
+void appendMolecule(std::vector<Molecule>& result, std::vector<Expansion>& entries, const Combination& combined,
+                    std::size_t q) {
     const std::size_t m = combined.width;
     const auto* choice = &combined.choice[q * m];
     std::size_t count = 0;
-    for (std::size_t j = 0; j < m; ++j) count += entries[j].atomsOf(choice[j]).size();
+    for (std::size_t j = 0; j < m; ++j) count += entries[j].atoms[choice[j]].size();
     Atoms atoms;
     atoms.reserve(count);
     for (std::size_t j = 0; j < m; ++j)
         for (const auto& atom : entries[j].atoms[choice[j]]) atoms.push_back(atom);
-    return Molecule(entries[0].idOf(choice[0]), std::move(atoms), combined.abundance[q], entries[0].multiplicity,
-                    std::string());
+    result.emplace_back(entries[0].idOf(choice[0]), std::move(atoms), combined.abundance[q], entries[0].multiplicity,
+                        std::string());
 }
 
 std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
@@ -391,9 +394,11 @@ std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double
 
 std::vector<Molecule> molecules(std::vector<Expansion>& entries, double minimumAbundance) {
     const auto combined = combination(entries, minimumAbundance);
+    // the atoms of each record in use, made once and shared by the isotopologues that use it
+    for (std::size_t k = 0; k < combined.choice.size(); ++k) entries[k % combined.width].atomsOf(combined.choice[k]);
     std::vector<Molecule> result;
     result.reserve(combined.size());
-    for (std::size_t q = 0; q < combined.size(); ++q) result.emplace_back(makeMolecule(entries, combined, q));
+    for (std::size_t q = 0; q < combined.size(); ++q) appendMolecule(result, entries, combined, q);
     return result;
 }
 
