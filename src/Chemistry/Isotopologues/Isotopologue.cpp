@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -117,6 +119,7 @@ struct Expansion {
     }
     void makeAtoms(Atoms& list, std::size_t record) const {
         const auto* c = &counts[record * width];
+        list.reserve(static_cast<std::size_t>(std::count_if(c, c + width, [](std::int64_t x) { return x > 0; })));
         for (std::size_t i = 0; i < width; ++i)
             if (c[i] > 0) list.push_back(Atom::ofIsotope(element, isotopes[i], c[i]));
     }
@@ -312,6 +315,54 @@ struct Combination {
     std::size_t size() const noexcept { return abundance.size(); }
 };
 
+/// The records of one entry ranked by log-abundance, so that the records above a bound are
+/// found without testing the others: the bound admits a run of the ranking, and for every run
+/// length a bit set holds its records, which are then visited in their own order.
+class RankedRecords {
+public:
+    explicit RankedRecords(const std::vector<double>& logs) : size_(logs.size()) {
+        rank_.resize(size_);
+        for (std::size_t r = 0; r < size_; ++r) rank_[r] = static_cast<std::uint32_t>(r);
+        std::stable_sort(rank_.begin(), rank_.end(), [&](std::uint32_t a, std::uint32_t b) { return logs[a] > logs[b]; });
+        sorted_.resize(size_);
+        for (std::size_t p = 0; p < size_; ++p) sorted_[p] = logs[rank_[p]];
+        if (size_ > maximumIndexed) return; // tested one by one instead: the sets would be large
+        words_ = (size_ + 63) / 64;
+        sets_.assign((size_ + 1) * words_, 0);
+        for (std::size_t p = 1; p <= size_; ++p) {
+            std::copy_n(&sets_[(p - 1) * words_], words_, &sets_[p * words_]);
+            sets_[p * words_ + rank_[p - 1] / 64] |= std::uint64_t{1} << (rank_[p - 1] % 64);
+        }
+    }
+
+    /// Calls visit(r) for every record r, in record order, for which admits(log-abundance of r).
+    /// `admits` must be monotone: it admits every value at least as large as one it admits.
+    template <typename Admits, typename Visit>
+    void forEach(const std::vector<double>& logs, Admits&& admits, Visit&& visit) const {
+        std::size_t count = 0;
+        while (count < size_ && admits(sorted_[count])) ++count;
+        if (count == 0) return;
+        if (count == size_ || words_ == 0) {
+            for (std::size_t r = 0; r < size_; ++r)
+                if (count == size_ || admits(logs[r])) visit(r);
+            return;
+        }
+        const auto* set = &sets_[count * words_];
+        for (std::size_t w = 0; w < words_; ++w)
+            for (auto bits = set[w]; bits != 0; bits &= bits - 1)
+                visit(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+
+private:
+    static constexpr std::size_t maximumIndexed = 1024;
+
+    std::size_t size_;
+    std::size_t words_ = 0;
+    std::vector<std::uint32_t> rank_;  // record indices by falling log-abundance
+    std::vector<double> sorted_;       // their log-abundances
+    std::vector<std::uint64_t> sets_;  // per run length p: the bit set of the first p ranked
+};
+
 /// Every choice of one record per entry whose running product of abundances (taken from the
 /// first entry on) stays above the minimum; a single entry keeps all its records. A branch is
 /// left as soon as its log-abundances, completed by the best of the entries inside it, fall
@@ -339,6 +390,9 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
         for (const double v : entries[j - 1].logAbundance) best = std::max(best, v);
         inner[j] = inner[j - 1] + best;
     }
+    std::vector<RankedRecords> ranked;
+    ranked.reserve(m);
+    for (const auto& entry : entries) ranked.emplace_back(entry.logAbundance);
     std::vector<std::uint32_t> choice(m);
     auto leaf = [&] {
         double product = entries[0].abundance[choice[0]];
@@ -346,21 +400,21 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
             product *= entries[j].abundance[choice[j]];
             if (!(product > minimumAbundance)) return;
         }
-        result.choice.insert(result.choice.end(), choice.begin(), choice.end());
+        for (const auto r : choice) result.choice.push_back(r);
         result.abundance.push_back(product);
     };
     auto walk = [&](auto& self, std::size_t j, double outer) -> void {
         const auto& logs = entries[j].logAbundance;
-        for (std::size_t r = 0; r < logs.size(); ++r) {
-            const double sum = outer + logs[r];
-            if (prune && sum + inner[j] < bound) continue;
+        // the same sum as the one handed on, so that exactly the branches the bound admits are entered
+        const auto admits = [&](double log) { return !prune || !((outer + log) + inner[j] < bound); };
+        ranked[j].forEach(logs, admits, [&](std::size_t r) {
             choice[j] = static_cast<std::uint32_t>(r);
             if (j == 0) {
                 leaf();
             } else {
-                self(self, j - 1, sum);
+                self(self, j - 1, outer + logs[r]);
             }
-        }
+        });
     };
     walk(walk, m - 1, 0.0);
     return result;
@@ -369,18 +423,48 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
 /// Isotopologue q as a molecule: the atoms of its records (made beforehand), copied into one
 /// list of the exact size. With several entries it carries the id and count of its first
 /// entry's record, as the copies of that record's molecule would.
+/// Walks the atoms of several lists as one sequence, so that a list of their concatenation is
+/// allocated once at its size and filled as a copy is.
+class JoinedAtoms {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = AtomPointer;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const AtomPointer*;
+    using reference = const AtomPointer&;
+
+    JoinedAtoms() = default;
+    JoinedAtoms(const AtomPointer* const* atoms, std::size_t index) : atoms_(atoms), index_(index) {}
+    reference operator*() const { return *atoms_[index_]; }
+    JoinedAtoms& operator++() {
+        ++index_;
+        return *this;
+    }
+    JoinedAtoms operator++(int) {
+        auto old = *this;
+        ++index_;
+        return old;
+    }
+    friend bool operator==(const JoinedAtoms& a, const JoinedAtoms& b) { return a.index_ == b.index_; }
+    friend difference_type operator-(const JoinedAtoms& a, const JoinedAtoms& b) {
+        return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+    }
+
+private:
+    const AtomPointer* const* atoms_ = nullptr;
+    std::size_t index_ = 0;
+};
+
 void appendMolecule(std::vector<Molecule>& result, std::vector<Expansion>& entries, const Combination& combined,
-                    std::size_t q) {
+                    std::size_t q, std::vector<const AtomPointer*>& joined) {
     const std::size_t m = combined.width;
     const auto* choice = &combined.choice[q * m];
-    std::size_t count = 0;
-    for (std::size_t j = 0; j < m; ++j) count += entries[j].atoms[choice[j]].size();
-    Atoms atoms;
-    atoms.reserve(count);
+    joined.clear();
     for (std::size_t j = 0; j < m; ++j)
-        for (const auto& atom : entries[j].atoms[choice[j]]) atoms.push_back(atom);
-    result.emplace_back(entries[0].idOf(choice[0]), std::move(atoms), combined.abundance[q], entries[0].multiplicity,
-                        std::string());
+        for (const auto& atom : entries[j].atoms[choice[j]]) joined.push_back(&atom);
+    result.emplace_back(entries[0].idOf(choice[0]),
+                        Atoms(JoinedAtoms(joined.data(), 0), JoinedAtoms(joined.data(), joined.size())),
+                        combined.abundance[q], entries[0].multiplicity, std::string());
 }
 
 std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
@@ -395,10 +479,12 @@ std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double
 std::vector<Molecule> molecules(std::vector<Expansion>& entries, double minimumAbundance) {
     const auto combined = combination(entries, minimumAbundance);
     // the atoms of each record in use, made once and shared by the isotopologues that use it
-    for (std::size_t k = 0; k < combined.choice.size(); ++k) entries[k % combined.width].atomsOf(combined.choice[k]);
+    for (std::size_t k = 0; k < combined.choice.size(); k += combined.width)
+        for (std::size_t j = 0; j < combined.width; ++j) entries[j].atomsOf(combined.choice[k + j]);
     std::vector<Molecule> result;
     result.reserve(combined.size());
-    for (std::size_t q = 0; q < combined.size(); ++q) appendMolecule(result, entries, combined, q);
+    std::vector<const AtomPointer*> joined;
+    for (std::size_t q = 0; q < combined.size(); ++q) appendMolecule(result, entries, combined, q, joined);
     return result;
 }
 
