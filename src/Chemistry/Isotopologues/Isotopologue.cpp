@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -315,54 +314,6 @@ struct Combination {
     std::size_t size() const noexcept { return abundance.size(); }
 };
 
-/// The records of one entry ranked by log-abundance, so that the records above a bound are
-/// found without testing the others: the bound admits a run of the ranking, and for every run
-/// length a bit set holds its records, which are then visited in their own order.
-class RankedRecords {
-public:
-    explicit RankedRecords(const std::vector<double>& logs) : size_(logs.size()) {
-        rank_.resize(size_);
-        for (std::size_t r = 0; r < size_; ++r) rank_[r] = static_cast<std::uint32_t>(r);
-        std::stable_sort(rank_.begin(), rank_.end(), [&](std::uint32_t a, std::uint32_t b) { return logs[a] > logs[b]; });
-        sorted_.resize(size_);
-        for (std::size_t p = 0; p < size_; ++p) sorted_[p] = logs[rank_[p]];
-        if (size_ > maximumIndexed) return; // tested one by one instead: the sets would be large
-        words_ = (size_ + 63) / 64;
-        sets_.assign((size_ + 1) * words_, 0);
-        for (std::size_t p = 1; p <= size_; ++p) {
-            std::copy_n(&sets_[(p - 1) * words_], words_, &sets_[p * words_]);
-            sets_[p * words_ + rank_[p - 1] / 64] |= std::uint64_t{1} << (rank_[p - 1] % 64);
-        }
-    }
-
-    /// Calls visit(r) for every record r, in record order, for which admits(log-abundance of r).
-    /// `admits` must be monotone: it admits every value at least as large as one it admits.
-    template <typename Admits, typename Visit>
-    void forEach(const std::vector<double>& logs, Admits&& admits, Visit&& visit) const {
-        std::size_t count = 0;
-        while (count < size_ && admits(sorted_[count])) ++count;
-        if (count == 0) return;
-        if (count == size_ || words_ == 0) {
-            for (std::size_t r = 0; r < size_; ++r)
-                if (count == size_ || admits(logs[r])) visit(r);
-            return;
-        }
-        const auto* set = &sets_[count * words_];
-        for (std::size_t w = 0; w < words_; ++w)
-            for (auto bits = set[w]; bits != 0; bits &= bits - 1)
-                visit(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-    }
-
-private:
-    static constexpr std::size_t maximumIndexed = 1024;
-
-    std::size_t size_;
-    std::size_t words_ = 0;
-    std::vector<std::uint32_t> rank_;  // record indices by falling log-abundance
-    std::vector<double> sorted_;       // their log-abundances
-    std::vector<std::uint64_t> sets_;  // per run length p: the bit set of the first p ranked
-};
-
 /// Every choice of one record per entry whose running product of abundances (taken from the
 /// first entry on) stays above the minimum; a single entry keeps all its records. A branch is
 /// left as soon as its log-abundances, completed by the best of the entries inside it, fall
@@ -390,9 +341,6 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
         for (const double v : entries[j - 1].logAbundance) best = std::max(best, v);
         inner[j] = inner[j - 1] + best;
     }
-    std::vector<RankedRecords> ranked;
-    ranked.reserve(m);
-    for (const auto& entry : entries) ranked.emplace_back(entry.logAbundance);
     std::vector<std::uint32_t> choice(m);
     auto leaf = [&] {
         double product = entries[0].abundance[choice[0]];
@@ -405,16 +353,16 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
     };
     auto walk = [&](auto& self, std::size_t j, double outer) -> void {
         const auto& logs = entries[j].logAbundance;
-        // the same sum as the one handed on, so that exactly the branches the bound admits are entered
-        const auto admits = [&](double log) { return !prune || !((outer + log) + inner[j] < bound); };
-        ranked[j].forEach(logs, admits, [&](std::size_t r) {
+        for (std::size_t r = 0; r < logs.size(); ++r) {
+            const double sum = outer + logs[r];
+            if (prune && sum + inner[j] < bound) continue;
             choice[j] = static_cast<std::uint32_t>(r);
             if (j == 0) {
                 leaf();
             } else {
-                self(self, j - 1, outer + logs[r]);
+                self(self, j - 1, sum);
             }
-        });
+        }
     };
     walk(walk, m - 1, 0.0);
     return result;
