@@ -33,61 +33,98 @@ void partition(std::vector<std::int64_t>& slots, std::size_t index, std::int64_t
     }
 }
 
+/// The values of an atom that the pattern needs, each read once through its box.
+struct Token {
+    AtomPointer atom;
+    ElementPointer element;
+    AtomType type = AtomType::unknown;
+    std::int64_t massNumber = 0;
+    std::int64_t multiplicity = 1;
+
+    static Token of(const AtomPointer& atom) {
+        return {atom, atom->element(), atom->type(), atom->massNumber(), atom->multiplicity()};
+    }
+};
+
 /// One entry of the pattern: an element's atoms to expand, or a labelled isotope kept fixed.
 struct Slot {
-    AtomPointer atom;
+    Token token;
     bool fixed = false;
 };
 
 // An isotope label names a particular isotope unless it is the element's most abundant one,
 // which is how the markup writes the main species of a formula.
-bool isLabelled(const Atom& atom, const Element& element) {
-    if (atom.type() != AtomType::isotope || atom.massNumber() == 0) return false;
-    const auto main = element.mostAbundantIsotope();
-    return main && main->massNumber() != atom.massNumber();
+bool isLabelled(const Token& token) {
+    if (token.type != AtomType::isotope || token.massNumber == 0) return false;
+    const auto main = token.element->mostAbundantIsotope();
+    return main && main->massNumber() != token.massNumber;
+}
+
+// One entry per element of the atoms to expand, as `Atom::mergeIsotopes` makes it: elements in
+// order of first appearance, the total count and the mass number of the first atom.
+std::vector<Token> mergedElements(const std::vector<const Token*>& natural) {
+    std::vector<Token> result;
+    std::vector<ElementPointer> elements;
+    for (const auto* token : natural)
+        if (std::none_of(elements.begin(), elements.end(), [&](const ElementPointer& e) { return *e == *token->element; }))
+            elements.push_back(token->element);
+    for (const auto& e : elements) {
+        std::int64_t total = 0;
+        std::optional<std::int64_t> massNumber;
+        for (const auto* token : natural) {
+            if (!(*token->element == *e)) continue;
+            total += token->multiplicity;
+            if (!massNumber) massNumber = token->massNumber;
+        }
+        const auto atom = Atom::lookup(e->symbol, massNumber.value_or(0), total, AtomType::isotope);
+        result.push_back({atom, atom->element(), atom->type(), massNumber.value_or(0), total});
+    }
+    return result;
 }
 
 std::vector<Slot> slots(const Atoms& atoms) {
     struct Key {
         std::int64_t atomicNumber;
         std::int64_t massNumber; // 0 for the atoms to expand
-        std::size_t first;
     };
-    std::vector<Key> keys;
-    Atoms natural;
-    for (std::size_t i = 0; i < atoms.size(); ++i) {
-        const auto element = atoms[i]->element();
-        if (!element) continue;
-        const auto mass = isLabelled(*atoms[i], *element) ? atoms[i]->massNumber() : 0;
-        if (mass == 0) natural.push_back(atoms[i]);
-        const bool known = std::any_of(keys.begin(), keys.end(), [&](const Key& k) {
-            return k.atomicNumber == element->atomicNumber && k.massNumber == mass;
-        });
-        if (!known) keys.push_back({element->atomicNumber, mass, i});
+    std::vector<Token> tokens;
+    tokens.reserve(atoms.size());
+    for (const auto& atom : atoms) {
+        auto token = Token::of(atom);
+        if (token.element) tokens.push_back(std::move(token));
     }
-    const auto merged = *Atom::mergeIsotopes(natural);
+    std::vector<Key> keys;
+    std::vector<const Token*> natural;
+    for (const auto& token : tokens) {
+        const auto mass = isLabelled(token) ? token.massNumber : 0;
+        if (mass == 0) natural.push_back(&token);
+        const auto z = token.element->atomicNumber;
+        const bool known = std::any_of(keys.begin(), keys.end(),
+                                       [&](const Key& k) { return k.atomicNumber == z && k.massNumber == mass; });
+        if (!known) keys.push_back({z, mass});
+    }
+    const auto merged = mergedElements(natural);
     std::vector<Slot> result;
     for (const auto& key : keys) {
         if (key.massNumber == 0) {
-            for (const auto& atom : merged)
-                if (atom->element() && atom->element()->atomicNumber == key.atomicNumber) result.push_back({atom, false});
+            for (const auto& entry : merged)
+                if (entry.element && entry.element->atomicNumber == key.atomicNumber) result.push_back({entry, false});
             continue;
         }
         std::int64_t total = 0;
         ElementPointer element;
-        for (const auto& atom : atoms) {
-            const auto e = atom->element();
-            if (e && e->atomicNumber == key.atomicNumber && atom->massNumber() == key.massNumber &&
-                isLabelled(*atom, *e)) {
-                total += atom->multiplicity();
-                element = e;
+        for (const auto& token : tokens) {
+            if (token.element->atomicNumber == key.atomicNumber && token.massNumber == key.massNumber &&
+                isLabelled(token)) {
+                total += token.multiplicity;
+                element = token.element;
             }
         }
-        result.push_back({Atom::make(element->symbol, element, key.massNumber, total, AtomType::isotope), true});
+        const auto atom = Atom::make(element->symbol, element, key.massNumber, total, AtomType::isotope);
+        result.push_back({{atom, element, AtomType::isotope, key.massNumber, total}, true});
     }
     return result;
 }
-
 
 const numericalmethods::Multinomial& multinomial() {
     // Only the floating-point form is used, whose cache is module-wide: one instance serves all.
@@ -132,13 +169,13 @@ struct Expansion {
     }
 };
 
-Expansion unexpanded(const AtomPointer& atom) {
+Expansion unexpanded(const AtomPointer& atom, std::int64_t multiplicity) {
     Expansion result;
     result.abundance = {1.0};
     result.logAbundance = {0.0};
     result.atoms = {Atoms{atom}};
     result.ids.resize(1);
-    result.multiplicity = atom->multiplicity();
+    result.multiplicity = multiplicity;
     return result;
 }
 
@@ -256,20 +293,23 @@ double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vec
 }
 
 /// The isotopologues of one atom as records; none for an atom without element.
-std::optional<Expansion> expand(const AtomPointer& atom, double minimumAbundance, bool verbose) {
-    const auto element = atom->element();
+std::optional<Expansion> expand(const Token& token, double minimumAbundance, bool verbose) {
+    const auto& atom = token.atom;
+    const auto& element = token.element;
     if (!element) return std::nullopt;
     std::vector<Isotope> selected;
+    selected.reserve(element->isotopes.size());
     for (const auto& isotope : element->isotopes)
         if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
-    const auto n = atom->multiplicity();
+    const auto n = token.multiplicity;
     // Nothing to split: the atom stands for itself. An element entry merged from plain atoms
     // carries no valid mass number; it is given the one isotope left (or its atomic weight), so
     // that its mass is right.
     if (selected.size() < 2 || n <= 0) {
-        if (atom->type() != AtomType::isotope || element->hasIsotope(atom->massNumber() - element->atomicNumber))
-            return unexpanded(atom);
-        return unexpanded(selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atom->atomic());
+        if (token.type != AtomType::isotope || element->hasIsotope(token.massNumber - element->atomicNumber))
+            return unexpanded(atom, n);
+        const auto replacement = selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atom->atomic();
+        return unexpanded(replacement, replacement->multiplicity());
     }
 
     Expansion result;
@@ -277,6 +317,12 @@ std::optional<Expansion> expand(const AtomPointer& atom, double minimumAbundance
     result.width = selected.size();
     CompositionWalk walk(selected, n, minimumAbundance);
     std::vector<std::int64_t> parts;
+    parts.reserve(selected.size());
+    // room for the records of a usual pattern, so that they are not copied as the lists grow
+    constexpr std::size_t usualRecords = 32;
+    result.counts.reserve(usualRecords * selected.size());
+    result.abundance.reserve(usualRecords);
+    result.logAbundance.reserve(usualRecords);
     walk.run([&](const std::vector<std::int64_t>& counts) {
         const double p = compositionAbundance(selected, counts, parts);
         if (p < minimumAbundance) return;
@@ -299,9 +345,10 @@ std::optional<Expansion> expand(const AtomPointer& atom, double minimumAbundance
 }
 
 Expansion expandEntry(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose) {
-    if (slot.fixed || (ignoreAtoms && slot.atom->type() != AtomType::isotope)) return unexpanded(slot.atom);
+    const auto& token = slot.token;
+    if (slot.fixed || (ignoreAtoms && token.type != AtomType::isotope)) return unexpanded(token.atom, token.multiplicity);
     // every entry of the pattern has an element
-    return *expand(slot.atom, minimumAbundance, verbose);
+    return *expand(token, minimumAbundance, verbose);
 }
 
 /// The isotopologues of a whole pattern as records: for each, the record of every entry and
@@ -454,7 +501,7 @@ std::vector<std::vector<std::int64_t>> Isotopologue::getPartition(std::int64_t k
 
 std::optional<std::vector<Molecule>> Isotopologue::isotopologues(const AtomPointer& atom, double minimumAbundance,
                                                                  bool verbose) {
-    auto expansion = expand(atom, minimumAbundance, verbose);
+    auto expansion = expand(Token::of(atom), minimumAbundance, verbose);
     if (!expansion) return std::nullopt;
     std::vector<Molecule> result;
     result.reserve(expansion->size());
