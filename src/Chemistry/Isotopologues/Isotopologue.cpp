@@ -148,12 +148,14 @@ struct Expansion {
 
     std::size_t size() const noexcept { return abundance.size(); }
 
+    /// The atoms of a record, made when first asked for and shared by every isotopologue
+    /// that uses the record.
     const Atoms& atomsOf(std::size_t record) {
         auto& list = atoms[record];
         if (list.empty()) makeAtoms(list, record);
         return list;
     }
-    void makeAtoms(Atoms& list, std::size_t record) const {
+    [[gnu::noinline]] void makeAtoms(Atoms& list, std::size_t record) const {
         const auto* c = &counts[record * width];
         list.reserve(static_cast<std::size_t>(std::count_if(c, c + width, [](std::int64_t x) { return x > 0; })));
         for (std::size_t i = 0; i < width; ++i)
@@ -415,9 +417,6 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
     return result;
 }
 
-/// Isotopologue q as a molecule: the atoms of its records (made beforehand), copied into one
-/// list of the exact size. With several entries it carries the id and count of its first
-/// entry's record, as the copies of that record's molecule would.
 /// Walks the atoms of several lists as one sequence, so that a list of their concatenation is
 /// allocated once at its size and filled as a copy is.
 class JoinedAtoms {
@@ -450,13 +449,16 @@ private:
     std::size_t index_ = 0;
 };
 
+/// Isotopologue q as a molecule: the atoms of its records copied into one list of the exact
+/// size. With several entries it carries the id and count of its first entry's record, as the
+/// copies of that record's molecule would.
 void appendMolecule(std::vector<Molecule>& result, std::vector<Expansion>& entries, const Combination& combined,
                     std::size_t q, std::vector<const AtomPointer*>& joined) {
     const std::size_t m = combined.width;
     const auto* choice = &combined.choice[q * m];
     joined.clear();
     for (std::size_t j = 0; j < m; ++j)
-        for (const auto& atom : entries[j].atoms[choice[j]]) joined.push_back(&atom);
+        for (const auto& atom : entries[j].atomsOf(choice[j])) joined.push_back(&atom);
     result.emplace_back(entries[0].idOf(choice[0]),
                         Atoms(JoinedAtoms(joined.data(), 0), JoinedAtoms(joined.data(), joined.size())),
                         combined.abundance[q], entries[0].multiplicity, std::string());
@@ -473,9 +475,6 @@ std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double
 
 std::vector<Molecule> molecules(std::vector<Expansion>& entries, double minimumAbundance) {
     const auto combined = combination(entries, minimumAbundance);
-    // the atoms of each record in use, made once and shared by the isotopologues that use it
-    for (std::size_t k = 0; k < combined.choice.size(); k += combined.width)
-        for (std::size_t j = 0; j < combined.width; ++j) entries[j].atomsOf(combined.choice[k + j]);
     std::vector<Molecule> result;
     result.reserve(combined.size());
     std::vector<const AtomPointer*> joined;
