@@ -518,10 +518,12 @@ std::vector<Molecule> Isotopologue::combine(const std::vector<Molecule>& newList
         for (const auto& c : accumulated) {
             const double product = c.abundance * b.abundance;
             if (!(product > minimumAbundance)) continue;
-            Molecule copy = c;
-            copy.atoms.insert(copy.atoms.end(), b.atoms.begin(), b.atoms.end());
-            copy.abundance = product;
-            result.push_back(std::move(copy));
+            // c's molecule with b's atoms appended, its atom list allocated once
+            Atoms atoms;
+            atoms.reserve(c.atoms.size() + b.atoms.size());
+            atoms.insert(atoms.end(), c.atoms.begin(), c.atoms.end());
+            atoms.insert(atoms.end(), b.atoms.begin(), b.atoms.end());
+            result.emplace_back(c.id(), std::move(atoms), product, c.multiplicity, c.string);
         }
     }
     return result;
