@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "Primitives/QueueBox.hpp"
 #include "Primitives/SerialQueue.hpp"
 
 namespace chemistry {
@@ -56,14 +57,7 @@ public:
     /// which happens also when the change throws.
     template <typename Mutation>
     void modify(Mutation&& mutation) {
-        T temporary = wrappedValue();
-        try {
-            std::forward<Mutation>(mutation)(temporary);
-        } catch (...) {
-            setWrappedValue(std::move(temporary));
-            throw;
-        }
-        setWrappedValue(std::move(temporary));
+        primitives::modifyBox(*this, std::forward<Mutation>(mutation));
     }
 
     const std::shared_ptr<const primitives::SerialQueue>& syncQueue() const {
