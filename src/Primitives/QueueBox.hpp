@@ -23,10 +23,11 @@ void modifyBox(Box& box, Mutation&& mutation) {
     box.setWrappedValue(std::move(temporary));
 }
 
-/// A value whose every read and write is one synchronous pass through a serial queue: the base
-/// of the modules' `Synchronized` and `SyncedProperty` boxes, which differ only in where their
-/// queue comes from. A module's shared queue is a function-local static `SerialQueue` with the
-/// module's label, made once on first use.
+/// A value whose every read and write is one synchronous pass through a serial queue, holding a
+/// share of that queue: the base of the modules' `Synchronized` and `SyncedProperty` boxes,
+/// which differ only in where their queue comes from (the chemistry boxes, made by the
+/// thousand, refer to their module's queue instead of holding it). A module's shared queue is a
+/// function-local static `SerialQueue` with the module's label, made once on first use.
 template <typename T>
 class QueueBox {
 public:
