@@ -319,8 +319,9 @@ void Atom::copy(const Atom& other) {
     setMoleculeAbundance(other.moleculeAbundance());
 }
 
-// init() followed by copy(from:), with the values read in that order; nobody sees the new atom
-// before it is returned, so its boxes start with the values instead of taking seven writes.
+// What a default atom given copy(*this) would hold, the values read in the same order; nobody
+// sees the new atom before it is returned, so its boxes start with the values instead of
+// taking seven writes.
 AtomPointer Atom::copy() const {
     auto string = this->string();
     auto element = this->element();
