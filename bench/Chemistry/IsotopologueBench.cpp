@@ -70,6 +70,27 @@ void isotopologueListCopy(benchmark::State& state) {
     state.SetLabel(which.markup);
 }
 
+// Making and releasing the isotope atoms of one record, and copying an atom: the cost of the
+// atom objects themselves (allocation, property boxes, element and name).
+void atomLifetime(benchmark::State& state) {
+    loadTable();
+    const auto carbon = Element::element("C");
+    const auto& isotope = carbon->isotopes.front();
+    for (auto _ : state) {
+        auto atom = Atom::ofIsotope(carbon, isotope, 60);
+        benchmark::DoNotOptimize(atom);
+    }
+}
+
+void atomCopy(benchmark::State& state) {
+    loadTable();
+    const auto atom = Atom::ofIsotope(Element::element("C"), Element::element("C")->isotopes.front(), 60);
+    for (auto _ : state) {
+        auto copy = atom->copy();
+        benchmark::DoNotOptimize(copy);
+    }
+}
+
 void moleculeAbundance(benchmark::State& state) {
     loadTable();
     Molecule::setMaximumMultiplicity(60);
@@ -86,4 +107,6 @@ BENCHMARK(isotopologuePattern)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->
 BENCHMARK(isotopologuePatternConcurrently)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Args({1, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(isotopologueListCopy)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(atomLifetime);
+BENCHMARK(atomCopy);
 BENCHMARK(moleculeAbundance)->Unit(benchmark::kMicrosecond);

@@ -319,7 +319,19 @@ void Atom::copy(const Atom& other) {
     setMoleculeAbundance(other.moleculeAbundance());
 }
 
-AtomPointer Atom::copy() const { return makeCopy(*this); }
+// What a default atom given copy(*this) would hold, the values read in the same order; nobody
+// sees the new atom before it is returned, so its boxes start with the values instead of
+// taking seven writes.
+AtomPointer Atom::copy() const {
+    auto string = this->string();
+    auto element = this->element();
+    const auto massNumber = this->massNumber();
+    const auto multiplicity = this->multiplicity();
+    const auto type = this->type();
+    const auto moleculeMass = this->moleculeMass();
+    const auto moleculeAbundance = this->moleculeAbundance();
+    return make(std::move(string), std::move(element), massNumber, multiplicity, type, moleculeMass, moleculeAbundance);
+}
 
 AtomPointer Atom::multiplicity(std::int64_t value) {
     setMultiplicity(value);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -32,61 +33,98 @@ void partition(std::vector<std::int64_t>& slots, std::size_t index, std::int64_t
     }
 }
 
+/// The values of an atom that the pattern needs, each read once through its box.
+struct Token {
+    AtomPointer atom;
+    ElementPointer element;
+    AtomType type = AtomType::unknown;
+    std::int64_t massNumber = 0;
+    std::int64_t multiplicity = 1;
+
+    static Token of(const AtomPointer& atom) {
+        return {atom, atom->element(), atom->type(), atom->massNumber(), atom->multiplicity()};
+    }
+};
+
 /// One entry of the pattern: an element's atoms to expand, or a labelled isotope kept fixed.
 struct Slot {
-    AtomPointer atom;
+    Token token;
     bool fixed = false;
 };
 
 // An isotope label names a particular isotope unless it is the element's most abundant one,
 // which is how the markup writes the main species of a formula.
-bool isLabelled(const Atom& atom, const Element& element) {
-    if (atom.type() != AtomType::isotope || atom.massNumber() == 0) return false;
-    const auto main = element.mostAbundantIsotope();
-    return main && main->massNumber() != atom.massNumber();
+bool isLabelled(const Token& token) {
+    if (token.type != AtomType::isotope || token.massNumber == 0) return false;
+    const auto main = token.element->mostAbundantIsotope();
+    return main && main->massNumber() != token.massNumber;
+}
+
+// One entry per element of the atoms to expand, as `Atom::mergeIsotopes` makes it: elements in
+// order of first appearance, the total count and the mass number of the first atom.
+std::vector<Token> mergedElements(const std::vector<const Token*>& natural) {
+    std::vector<Token> result;
+    std::vector<ElementPointer> elements;
+    for (const auto* token : natural)
+        if (std::none_of(elements.begin(), elements.end(), [&](const ElementPointer& e) { return *e == *token->element; }))
+            elements.push_back(token->element);
+    for (const auto& e : elements) {
+        std::int64_t total = 0;
+        std::optional<std::int64_t> massNumber;
+        for (const auto* token : natural) {
+            if (!(*token->element == *e)) continue;
+            total += token->multiplicity;
+            if (!massNumber) massNumber = token->massNumber;
+        }
+        const auto atom = Atom::lookup(e->symbol, massNumber.value_or(0), total, AtomType::isotope);
+        result.push_back({atom, atom->element(), atom->type(), massNumber.value_or(0), total});
+    }
+    return result;
 }
 
 std::vector<Slot> slots(const Atoms& atoms) {
     struct Key {
         std::int64_t atomicNumber;
         std::int64_t massNumber; // 0 for the atoms to expand
-        std::size_t first;
     };
-    std::vector<Key> keys;
-    Atoms natural;
-    for (std::size_t i = 0; i < atoms.size(); ++i) {
-        const auto element = atoms[i]->element();
-        if (!element) continue;
-        const auto mass = isLabelled(*atoms[i], *element) ? atoms[i]->massNumber() : 0;
-        if (mass == 0) natural.push_back(atoms[i]);
-        const bool known = std::any_of(keys.begin(), keys.end(), [&](const Key& k) {
-            return k.atomicNumber == element->atomicNumber && k.massNumber == mass;
-        });
-        if (!known) keys.push_back({element->atomicNumber, mass, i});
+    std::vector<Token> tokens;
+    tokens.reserve(atoms.size());
+    for (const auto& atom : atoms) {
+        auto token = Token::of(atom);
+        if (token.element) tokens.push_back(std::move(token));
     }
-    const auto merged = *Atom::mergeIsotopes(natural);
+    std::vector<Key> keys;
+    std::vector<const Token*> natural;
+    for (const auto& token : tokens) {
+        const auto mass = isLabelled(token) ? token.massNumber : 0;
+        if (mass == 0) natural.push_back(&token);
+        const auto z = token.element->atomicNumber;
+        const bool known = std::any_of(keys.begin(), keys.end(),
+                                       [&](const Key& k) { return k.atomicNumber == z && k.massNumber == mass; });
+        if (!known) keys.push_back({z, mass});
+    }
+    const auto merged = mergedElements(natural);
     std::vector<Slot> result;
     for (const auto& key : keys) {
         if (key.massNumber == 0) {
-            for (const auto& atom : merged)
-                if (atom->element() && atom->element()->atomicNumber == key.atomicNumber) result.push_back({atom, false});
+            for (const auto& entry : merged)
+                if (entry.element && entry.element->atomicNumber == key.atomicNumber) result.push_back({entry, false});
             continue;
         }
         std::int64_t total = 0;
         ElementPointer element;
-        for (const auto& atom : atoms) {
-            const auto e = atom->element();
-            if (e && e->atomicNumber == key.atomicNumber && atom->massNumber() == key.massNumber &&
-                isLabelled(*atom, *e)) {
-                total += atom->multiplicity();
-                element = e;
+        for (const auto& token : tokens) {
+            if (token.element->atomicNumber == key.atomicNumber && token.massNumber == key.massNumber &&
+                isLabelled(token)) {
+                total += token.multiplicity;
+                element = token.element;
             }
         }
-        result.push_back({Atom::make(element->symbol, element, key.massNumber, total, AtomType::isotope), true});
+        const auto atom = Atom::make(element->symbol, element, key.massNumber, total, AtomType::isotope);
+        result.push_back({{atom, element, AtomType::isotope, key.massNumber, total}, true});
     }
     return result;
 }
-
 
 const numericalmethods::Multinomial& multinomial() {
     // Only the floating-point form is used, whose cache is module-wide: one instance serves all.
@@ -110,14 +148,18 @@ struct Expansion {
 
     std::size_t size() const noexcept { return abundance.size(); }
 
+    /// The atoms of a record, made when first asked for and shared by every isotopologue
+    /// that uses the record.
     const Atoms& atomsOf(std::size_t record) {
         auto& list = atoms[record];
-        if (list.empty()) {
-            const auto* c = &counts[record * width];
-            for (std::size_t i = 0; i < width; ++i)
-                if (c[i] > 0) list.push_back(Atom::ofIsotope(element, isotopes[i], c[i]));
-        }
+        if (list.empty()) makeAtoms(list, record);
         return list;
+    }
+    [[gnu::noinline]] void makeAtoms(Atoms& list, std::size_t record) const {
+        const auto* c = &counts[record * width];
+        list.reserve(static_cast<std::size_t>(std::count_if(c, c + width, [](std::int64_t x) { return x > 0; })));
+        for (std::size_t i = 0; i < width; ++i)
+            if (c[i] > 0) list.push_back(Atom::ofIsotope(element, isotopes[i], c[i]));
     }
     const platform::UUID& idOf(std::size_t record) {
         if (!ids[record]) ids[record].emplace();
@@ -129,13 +171,13 @@ struct Expansion {
     }
 };
 
-Expansion unexpanded(const AtomPointer& atom) {
+Expansion unexpanded(const AtomPointer& atom, std::int64_t multiplicity) {
     Expansion result;
     result.abundance = {1.0};
     result.logAbundance = {0.0};
     result.atoms = {Atoms{atom}};
     result.ids.resize(1);
-    result.multiplicity = atom->multiplicity();
+    result.multiplicity = multiplicity;
     return result;
 }
 
@@ -253,20 +295,23 @@ double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vec
 }
 
 /// The isotopologues of one atom as records; none for an atom without element.
-std::optional<Expansion> expand(const AtomPointer& atom, double minimumAbundance, bool verbose) {
-    const auto element = atom->element();
+std::optional<Expansion> expand(const Token& token, double minimumAbundance, bool verbose) {
+    const auto& atom = token.atom;
+    const auto& element = token.element;
     if (!element) return std::nullopt;
     std::vector<Isotope> selected;
+    selected.reserve(element->isotopes.size());
     for (const auto& isotope : element->isotopes)
         if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
-    const auto n = atom->multiplicity();
+    const auto n = token.multiplicity;
     // Nothing to split: the atom stands for itself. An element entry merged from plain atoms
     // carries no valid mass number; it is given the one isotope left (or its atomic weight), so
     // that its mass is right.
     if (selected.size() < 2 || n <= 0) {
-        if (atom->type() != AtomType::isotope || element->hasIsotope(atom->massNumber() - element->atomicNumber))
-            return unexpanded(atom);
-        return unexpanded(selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atom->atomic());
+        if (token.type != AtomType::isotope || element->hasIsotope(token.massNumber - element->atomicNumber))
+            return unexpanded(atom, n);
+        const auto replacement = selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atom->atomic();
+        return unexpanded(replacement, replacement->multiplicity());
     }
 
     Expansion result;
@@ -274,6 +319,12 @@ std::optional<Expansion> expand(const AtomPointer& atom, double minimumAbundance
     result.width = selected.size();
     CompositionWalk walk(selected, n, minimumAbundance);
     std::vector<std::int64_t> parts;
+    parts.reserve(selected.size());
+    // room for the records of a usual pattern, so that they are not copied as the lists grow
+    constexpr std::size_t usualRecords = 32;
+    result.counts.reserve(usualRecords * selected.size());
+    result.abundance.reserve(usualRecords);
+    result.logAbundance.reserve(usualRecords);
     walk.run([&](const std::vector<std::int64_t>& counts) {
         const double p = compositionAbundance(selected, counts, parts);
         if (p < minimumAbundance) return;
@@ -296,9 +347,10 @@ std::optional<Expansion> expand(const AtomPointer& atom, double minimumAbundance
 }
 
 Expansion expandEntry(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose) {
-    if (slot.fixed || (ignoreAtoms && slot.atom->type() != AtomType::isotope)) return unexpanded(slot.atom);
+    const auto& token = slot.token;
+    if (slot.fixed || (ignoreAtoms && token.type != AtomType::isotope)) return unexpanded(token.atom, token.multiplicity);
     // every entry of the pattern has an element
-    return *expand(slot.atom, minimumAbundance, verbose);
+    return *expand(token, minimumAbundance, verbose);
 }
 
 /// The isotopologues of a whole pattern as records: for each, the record of every entry and
@@ -345,7 +397,7 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
             product *= entries[j].abundance[choice[j]];
             if (!(product > minimumAbundance)) return;
         }
-        result.choice.insert(result.choice.end(), choice.begin(), choice.end());
+        for (const auto r : choice) result.choice.push_back(r);
         result.abundance.push_back(product);
     };
     auto walk = [&](auto& self, std::size_t j, double outer) -> void {
@@ -365,19 +417,51 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
     return result;
 }
 
-/// Isotopologue q as a molecule. With several entries it carries the id and count of its first
-/// entry's record, as the copies of that record's molecule would.
-Molecule makeMolecule(std::vector<Expansion>& entries, const Combination& combined, std::size_t q) {
+/// Walks the atoms of several lists as one sequence, so that a list of their concatenation is
+/// allocated once at its size and filled as a copy is.
+class JoinedAtoms {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = AtomPointer;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const AtomPointer*;
+    using reference = const AtomPointer&;
+
+    JoinedAtoms() = default;
+    JoinedAtoms(const AtomPointer* const* atoms, std::size_t index) : atoms_(atoms), index_(index) {}
+    reference operator*() const { return *atoms_[index_]; }
+    JoinedAtoms& operator++() {
+        ++index_;
+        return *this;
+    }
+    JoinedAtoms operator++(int) {
+        auto old = *this;
+        ++index_;
+        return old;
+    }
+    friend bool operator==(const JoinedAtoms& a, const JoinedAtoms& b) { return a.index_ == b.index_; }
+    friend difference_type operator-(const JoinedAtoms& a, const JoinedAtoms& b) {
+        return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+    }
+
+private:
+    const AtomPointer* const* atoms_ = nullptr;
+    std::size_t index_ = 0;
+};
+
+/// Isotopologue q as a molecule: the atoms of its records copied into one list of the exact
+/// size. With several entries it carries the id and count of its first entry's record, as the
+/// copies of that record's molecule would.
+void appendMolecule(std::vector<Molecule>& result, std::vector<Expansion>& entries, const Combination& combined,
+                    std::size_t q, std::vector<const AtomPointer*>& joined) {
     const std::size_t m = combined.width;
     const auto* choice = &combined.choice[q * m];
-    std::size_t count = 0;
-    for (std::size_t j = 0; j < m; ++j) count += entries[j].atomsOf(choice[j]).size();
-    Atoms atoms;
-    atoms.reserve(count);
+    joined.clear();
     for (std::size_t j = 0; j < m; ++j)
-        for (const auto& atom : entries[j].atoms[choice[j]]) atoms.push_back(atom);
-    return Molecule(entries[0].idOf(choice[0]), std::move(atoms), combined.abundance[q], entries[0].multiplicity,
-                    std::string());
+        for (const auto& atom : entries[j].atomsOf(choice[j])) joined.push_back(&atom);
+    result.emplace_back(entries[0].idOf(choice[0]),
+                        Atoms(JoinedAtoms(joined.data(), 0), JoinedAtoms(joined.data(), joined.size())),
+                        combined.abundance[q], entries[0].multiplicity, std::string());
 }
 
 std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
@@ -393,7 +477,8 @@ std::vector<Molecule> molecules(std::vector<Expansion>& entries, double minimumA
     const auto combined = combination(entries, minimumAbundance);
     std::vector<Molecule> result;
     result.reserve(combined.size());
-    for (std::size_t q = 0; q < combined.size(); ++q) result.emplace_back(makeMolecule(entries, combined, q));
+    std::vector<const AtomPointer*> joined;
+    for (std::size_t q = 0; q < combined.size(); ++q) appendMolecule(result, entries, combined, q, joined);
     return result;
 }
 
@@ -415,7 +500,7 @@ std::vector<std::vector<std::int64_t>> Isotopologue::getPartition(std::int64_t k
 
 std::optional<std::vector<Molecule>> Isotopologue::isotopologues(const AtomPointer& atom, double minimumAbundance,
                                                                  bool verbose) {
-    auto expansion = expand(atom, minimumAbundance, verbose);
+    auto expansion = expand(Token::of(atom), minimumAbundance, verbose);
     if (!expansion) return std::nullopt;
     std::vector<Molecule> result;
     result.reserve(expansion->size());
@@ -433,10 +518,12 @@ std::vector<Molecule> Isotopologue::combine(const std::vector<Molecule>& newList
         for (const auto& c : accumulated) {
             const double product = c.abundance * b.abundance;
             if (!(product > minimumAbundance)) continue;
-            Molecule copy = c;
-            copy.atoms.insert(copy.atoms.end(), b.atoms.begin(), b.atoms.end());
-            copy.abundance = product;
-            result.push_back(std::move(copy));
+            // c's molecule with b's atoms appended, its atom list allocated once
+            Atoms atoms;
+            atoms.reserve(c.atoms.size() + b.atoms.size());
+            atoms.insert(atoms.end(), c.atoms.begin(), c.atoms.end());
+            atoms.insert(atoms.end(), b.atoms.begin(), b.atoms.end());
+            result.emplace_back(c.id(), std::move(atoms), product, c.multiplicity, c.string);
         }
     }
     return result;

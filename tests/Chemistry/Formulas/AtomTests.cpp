@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -140,6 +141,7 @@ TEST_F(AtomTest, EqualityHashingAndCopies) {
 
     const auto copy = b->copy();
     EXPECT_NE(copy.get(), b.get());
+    EXPECT_EQ(copy->jsonData(), b->jsonData()); // all seven values
     EXPECT_EQ(copy->moleculeMass(), 1.0);
     EXPECT_EQ(copy->string(), "Carbon");
     copy->setMultiplicity(9);
@@ -164,6 +166,23 @@ TEST_F(AtomTest, BoxesShareTheModuleQueue) {
     Synchronized<std::vector<int>> list(std::vector<int>{1});
     list.modify([](std::vector<int>& v) { v.push_back(2); });
     EXPECT_EQ(list.wrappedValue().size(), 2u);
+    // a change that throws still stores the copy it was handed
+    EXPECT_THROW(list.modify([](std::vector<int>& v) {
+        v.push_back(3);
+        throw std::runtime_error("interrupted");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(list.wrappedValue(), (std::vector<int>{1, 2, 3}));
+
+    // a box given its own queue uses it and keeps it alive
+    auto own = std::make_shared<const primitives::SerialQueue>("own");
+    Synchronized<int> separate(5, own);
+    const auto* queue = own.get();
+    own.reset();
+    EXPECT_EQ(separate.syncQueue().get(), queue);
+    EXPECT_EQ(separate.syncQueue()->label(), "own");
+    separate.setWrappedValue(6);
+    EXPECT_EQ(separate.wrappedValue(), 6);
 
     const auto atom = Atom::forToken("C");
     std::thread writer([&] { atom->setMultiplicity(7); });
