@@ -72,12 +72,13 @@ function(velo_module_tests name)
 endfunction()
 
 # velo_module_bench(<Name> [DEPS <targets>...])
-# Builds bench/<Name>/*.cpp into <Name>Bench (Google Benchmark; never run by the tests).
+# Builds bench/<Name>/*.cpp into <Name>Bench (Google Benchmark; never run by the tests); with
+# VELO_BUILD_BENCH off it only records the declared dependencies.
 function(velo_module_bench name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   velo_declare(bench ${name} ${ARG_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  if(NOT sources)
+  if(NOT sources OR NOT VELO_BUILD_BENCH)
     return()
   endif()
   set(target ${name}Bench)
