@@ -11,6 +11,8 @@ packages=(
   # storage and formats
   libsqlite3-dev libsqlitecpp-dev libhdf5-dev zlib1g-dev liblz4-dev liblzma-dev
   libplist-dev nlohmann-json3-dev
+  # the Qt event loop behind the main queue
+  qt6-base-dev
   # colour management
   liblcms2-dev
   # logging and text
@@ -21,10 +23,13 @@ packages=(
   libcminpack-dev
   # network, digests, identifiers
   libcurl4-openssl-dev libssl-dev uuid-dev
+  qtkeychain-qt6-dev
   # libFuzzer targets of the decoders (-DVELO_FUZZ=ON, fuzz/); clang 14 lacks std::source_location
   clang-16 libclang-rt-16-dev libfuzzer-16-dev
   # generators of the committed data tables (scripts/)
   python3 python3-mpmath python3-numpy python3-scipy python3-periodictable python3-pymatgen
+  gmt-common python3-matplotlib
+  python3-jplephem python3-astropy
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Chemistry/Legacy/LegacyArchives.hpp"
 #include "CustomUnits/ArchiveClasses.hpp"
 #include "NumericalMethods/ArchiveClasses.hpp"
 #include "Platform/Archiving/ArchiveClasses.hpp"
@@ -18,6 +19,7 @@ void initialize() {
         customunits::registerArchiveClasses();
         support::registerArchiveClasses();
         numericalmethods::registerArchiveClasses();
+        chemistry::registerArchiveClasses();
     });
 }
 

@@ -64,9 +64,19 @@ public:
         });
     }
 
+    /// Reads, changes and writes back the value as one critical section: `change` gets the value
+    /// in place with the lock held for the whole call, so no concurrent change is lost in
+    /// between. Gives back the result of `change`. Like `withLock`, `change` must not touch the
+    /// same box; when it throws, the value stays as `change` left it.
+    template <class F>
+    std::invoke_result_t<F&, T&> modify(F&& change) {
+        return withLock(std::forward<F>(change));
+    }
+
     /// Applies `change` to a copy of the value and stores the changed copy, also when `change`
     /// throws (the exception then passes on). The lock is not held while `change` runs, so it may
-    /// read the box itself; the update is therefore not one critical section (use `withLock`).
+    /// read the box itself; the update is therefore not one critical section (use `modify`), and
+    /// a change made meanwhile by another thread is overwritten.
     template <class F>
     void modifyWrappedValue(F&& change) {
         T value = wrappedValue();

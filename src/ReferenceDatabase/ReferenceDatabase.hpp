@@ -17,6 +17,10 @@ namespace referencedatabase {
 /// A database object that owns (or lacks) an open SQLite connection. Adopters also offer a
 /// static `shared()` instance. Every operation below reaches the connection only through
 /// `database()` and fails only with `ReferenceDatabaseError`.
+///
+/// Safe from several threads: each operation holds the connection's lock for its whole body, so
+/// operations of several threads on one connection (opened with `openConnection`) run one after
+/// another and never interleave their statements or savepoints.
 class ReferenceDatabase {
 public:
     virtual ~ReferenceDatabase() = default;
@@ -41,10 +45,12 @@ public:
         return connection;
     }
 
-    /// Runs `body(Connection&)` with the connection held for the whole call and gives back its value.
+    /// Runs `body(Connection&)` with the connection held and locked for the whole call and gives
+    /// back its value.
     template <typename F>
     auto withConnection(F&& body) const -> std::invoke_result_t<F, Connection&> {
         const ConnectionPointer held = connection();
+        const ConnectionLock lock(*held);
         return convertingErrors([&]() -> decltype(auto) { return body(*held); });
     }
     template <typename F>

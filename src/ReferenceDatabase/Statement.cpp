@@ -18,7 +18,7 @@ SQLiteResultError SQLiteResultError::from(const SQLite::Exception& exception,
 }
 
 ConnectionPointer openConnection(const std::filesystem::path& path, bool readOnly, bool create) {
-    int flags = readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+    int flags = (readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
     if (create && !readOnly) flags |= SQLite::OPEN_CREATE;
     try {
         return std::make_shared<Connection>(path.string(), flags);
@@ -26,6 +26,12 @@ ConnectionPointer openConnection(const std::filesystem::path& path, bool readOnl
         throw SQLiteResultError::from(e, std::nullopt);
     }
 }
+
+ConnectionLock::ConnectionLock(Connection& connection) : mutex_(sqlite3_db_mutex(connection.getHandle())) {
+    sqlite3_mutex_enter(mutex_);
+}
+
+ConnectionLock::~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
 
 template <typename F>
 auto Statement::guarded(F&& body) const -> decltype(body()) {

@@ -14,6 +14,8 @@
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
+struct sqlite3_mutex;
+
 namespace referencedatabase {
 
 /// An open SQLite database connection, shared by whoever uses it at the moment.
@@ -41,7 +43,22 @@ private:
 };
 
 /// Opens (and with `create` creates) the database file; failures throw `SQLiteResultError`.
+/// The connection is opened serialised, so that `ConnectionLock` can hold it.
 ConnectionPointer openConnection(const std::filesystem::path& path, bool readOnly = false, bool create = true);
+
+/// Holds a serialised connection's own (recursive) lock for its lifetime, so that a sequence of
+/// statements from one thread (a savepoint and what it covers, a statement and its rows) is not
+/// interleaved with another thread's use of the connection. Nests on one thread.
+class ConnectionLock {
+public:
+    explicit ConnectionLock(Connection& connection);
+    ~ConnectionLock();
+    ConnectionLock(const ConnectionLock&) = delete;
+    ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+private:
+    ::sqlite3_mutex* mutex_;
+};
 
 /// A prepared statement. Every failure of preparing, binding, stepping or reading throws a
 /// `SQLiteResultError` that carries this statement's SQL text.

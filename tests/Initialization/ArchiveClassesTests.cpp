@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Chemistry/Legacy/LegacyArchives.hpp"
+#include "Chemistry/LineShapes/ShapeInfo.hpp"
 #include "CustomUnits/CustomUnits.hpp"
 #include "NumericalMethods/Fitting/ParameterInfo.hpp"
 #include "NumericalMethods/Signal/Background.hpp"
@@ -59,6 +61,23 @@ bool colorRoundTrip() {
     return read && *read == written;
 }
 
+// The chemistry module only reads its archive classes (objects of older versions): an archive
+// built by hand whose root is an object of that class, without keys, reads as a wrapper.
+template <typename Wrapper> ArchiveCase legacyCase(std::string className) {
+    return {className, [className] {
+                using platform::PlistValue;
+                const PlistValue::Array objects{
+                    PlistValue("$null"), PlistValue(PlistValue::Dictionary{{"$class", PlistValue::Uid{2}}}),
+                    PlistValue(PlistValue::Dictionary{{"$classname", className},
+                                                      {"$classes", PlistValue::Array{className, "NSObject"}}})};
+                const PlistValue archive(PlistValue::Dictionary{{"$archiver", "NSKeyedArchiver"},
+                                                                {"$version", 100000},
+                                                                {"$top", PlistValue::Dictionary{{"root", PlistValue::Uid{1}}}},
+                                                                {"$objects", objects}});
+                return platform::KeyedUnarchiver::unarchivedObject<Wrapper>(archive.toBinary()) != nullptr;
+            }};
+}
+
 std::vector<ArchiveCase> archiveCases() {
     using namespace platform;
     using namespace customunits;
@@ -93,6 +112,21 @@ std::vector<ArchiveCase> archiveCases() {
         unitCase<UnitNumberDensity>(),
         unitCase<UnitRadiationDose>(),
         unitCase<UnitRate>(),
+        legacyCase<chemistry::AtomObjc>("AtomObjc"),
+        legacyCase<chemistry::AtomObjc>("LineType.Atom"),
+        legacyCase<chemistry::AtomObjc>("Spectrum.Atom"),
+        legacyCase<chemistry::MoleculeObjc>("MoleculeObjc"),
+        legacyCase<chemistry::MoleculeObjc>("LineType.Molecule"),
+        legacyCase<chemistry::MoleculeObjc>("Spectrum.Molecule"),
+        legacyCase<chemistry::ClusterIonObjc>("ClusterIonObjc"),
+        legacyCase<chemistry::ClusterIonObjc>("LineType.ClusterIon"),
+        legacyCase<chemistry::ClusterIonObjc>("Spectrum.ClusterIon"),
+        legacyCase<chemistry::ClusterTypeObjc>("ClusterTypeObjc"),
+        legacyCase<chemistry::ClusterTypeObjc>("LineType.ClusterType"),
+        legacyCase<chemistry::ClusterTypeObjc>("Spectrum.ClusterType"),
+        legacyCase<chemistry::LineTypeObjc>("LineTypeObjc"),
+        legacyCase<chemistry::LineTypeObjc>("Spectrum.LineType"),
+        legacyCase<chemistry::LineTypeRatioObjc>("LineTypeRatioObjc"),
         {"NSColor", colorRoundTrip},
         {"NSColorSpace", colorRoundTrip},
         {numericalmethods::Background::archiveName,
@@ -110,6 +144,14 @@ std::vector<ArchiveCase> archiveCases() {
              const auto read = platform::KeyedUnarchiver::unarchivedObject<numericalmethods::ParameterInfo>(
                  platform::KeyedArchiver::archivedData(written));
              return read && read->value() == 4.25 && read->uuid() == written->uuid();
+         }},
+        {chemistry::ShapeInfo::archiveClassNameText,
+         [] {
+             auto written = std::make_shared<chemistry::ShapeInfo>();
+             written->setValue(1e-8);
+             const auto read = platform::KeyedUnarchiver::unarchivedObject<chemistry::ShapeInfo>(
+                 platform::KeyedArchiver::archivedData(written));
+             return read && read->value() == 1e-8 && read->uuid() == written->uuid();
          }},
     };
 }

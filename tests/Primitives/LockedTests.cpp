@@ -1,3 +1,4 @@
+#include "Primitives/Latch.hpp"
 #include "Primitives/Locked.hpp"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,58 @@ TEST(LockedTest, InPlaceUpdateStoresTheChangeAlsoWhenItFails) {
     // The change may read the same box: the lock is not held while it runs.
     box.modifyWrappedValue([&box](std::vector<int>& values) { values.push_back(static_cast<int>(box.wrappedValue().size())); });
     EXPECT_EQ(box.wrappedValue(), (std::vector<int>{1, 2, 3, 3}));
+}
+
+// A read-change-write whose result depends on what it read: with the two-step copy and store of
+// `modifyWrappedValue` concurrent changes overwrite each other; `modify` must lose none.
+template <class LockType>
+void expectNoLostChanges() {
+    struct Ledger {
+        long balance = 0;
+        std::vector<long> history;
+    };
+    Locked<Ledger, LockType> box;
+    constexpr int threadCount = 4;
+    constexpr int changesPerThread = 2000;
+    Latch start(threadCount);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&] {
+            start.countDownAndWait();
+            for (int i = 0; i < changesPerThread; ++i) {
+                box.modify([](Ledger& ledger) {
+                    const long read = ledger.balance;
+                    ledger.history.push_back(read);
+                    ledger.balance = read + 1;
+                });
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    const Ledger ledger = box.wrappedValue();
+    ASSERT_EQ(ledger.balance, threadCount * changesPerThread);
+    // Every change saw the result of the one before it.
+    for (std::size_t i = 0; i < ledger.history.size(); ++i) EXPECT_EQ(ledger.history[i], static_cast<long>(i));
+}
+
+TEST(LockedTest, ModifyLosesNoConcurrentChange) {
+    expectNoLostChanges<DarwinLock>();
+    expectNoLostChanges<SpinLock>();
+}
+
+TEST(LockedTest, ModifyGivesTheResultAndKeepsAFailedChange) {
+    Locked<std::vector<int>> box(std::vector<int>{1});
+    EXPECT_EQ(box.modify([](std::vector<int>& values) {
+        values.push_back(2);
+        return values.size();
+    }),
+              2u);
+    EXPECT_THROW(box.modify([](std::vector<int>& values) {
+        values.push_back(3);
+        throw std::runtime_error("change failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(box.wrappedValue(), (std::vector<int>{1, 2, 3}));
 }
 
 struct Settings {

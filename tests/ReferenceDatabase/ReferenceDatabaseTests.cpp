@@ -1,6 +1,9 @@
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,46 @@ TEST_F(ReferenceDatabaseTest, SaveTwiceLeavesOneRow) {
     EXPECT_EQ(database_->item<SampleTable>(sample.id)->name, "Heavy water");
     EXPECT_EQ(database_->nameDictionary<SampleTable>().at("Heavy water"), sample.id);
     EXPECT_TRUE(database_->databaseExists());
+}
+
+// Readers and savepoint writers on one connection from several threads: every operation runs as
+// a whole, so a rolled-back savepoint takes back exactly its own thread's row and every reader
+// sees whole rows.
+TEST_F(ReferenceDatabaseTest, OneConnectionServesParallelReadersAndWriters) {
+    constexpr int presetCount = 40;
+    for (int i = 0; i < presetCount; ++i) database_->save<SampleTable>(Sample{UUID(), "preset " + std::to_string(i)});
+    constexpr int threadCount = 8;
+    constexpr int rounds = 25;
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([this, t] {
+                const bool keeps = t % 2 == 0;
+                for (int round = 0; round < rounds; ++round) {
+                    const auto all = database_->allItems<SampleTable>();
+                    EXPECT_GE(all.size(), static_cast<std::size_t>(presetCount));
+                    for (const auto& sample : all) EXPECT_FALSE(sample.name.empty());
+                    database_->perform([&](Connection& c) {
+                        execute(c, "SAVEPOINT change");
+                        SampleTable::insert(Sample{UUID(), "thread " + std::to_string(t)}, c);
+                        if (!keeps) execute(c, "ROLLBACK TO change");
+                        execute(c, "RELEASE change");
+                    });
+                }
+            });
+        }
+    }
+    const auto names = database_->withConnection([](Connection& c) {
+        std::map<std::string, int> counts;
+        Statement s(c, "SELECT name, COUNT(*) FROM samples GROUP BY name");
+        while (s.step()) counts[s.text(0)] = static_cast<int>(s.int64(1));
+        return counts;
+    });
+    for (int t = 0; t < threadCount; ++t) {
+        const auto found = names.find("thread " + std::to_string(t));
+        EXPECT_EQ(found == names.end() ? 0 : found->second, t % 2 == 0 ? rounds : 0) << t;
+    }
+    EXPECT_EQ(database_->allItems<SampleTable>().size(), static_cast<std::size_t>(presetCount + threadCount / 2 * rounds));
 }
 
 TEST_F(ReferenceDatabaseTest, ContainsWithDuplicateRowsAndLowerCaseText) {

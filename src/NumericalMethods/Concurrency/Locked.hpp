@@ -26,6 +26,10 @@ public:
     /// free and passes out unchanged. The operation must not use this box again (the
     /// lock is not re-entrant).
     using Box::withLock;
+
+    /// Reads, changes and writes back the value with the lock held across the whole change
+    /// (see `primitives::Locked::modify`), so concurrent changes are not lost.
+    using Box::modify;
 };
 
 } // namespace numericalmethods

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "NumericalMethods/Fitting/NumberText.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace numericalmethods {
@@ -246,20 +246,20 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
         };
         if (s.limited[0] && s.limited[1] && !(s.limits[0] < s.limits[1])) {
             fail(hooks, failedImproperInputParameters,
-                 prefix() + "limit 1 < limit 0 (" + numberText(s.limits[1]) + " < " +
-                     numberText(s.limits[0]) + ")",
+                 prefix() + "limit 1 < limit 0 (" + platform::numberText(s.limits[1]) + " < " +
+                     platform::numberText(s.limits[0]) + ")",
                  parameterInfo[i]);
         }
         if (s.limited[0] && value < s.limits[0]) {
             fail(hooks, failedImproperInputParameters,
-                 prefix() + "start value < limit 0 (" + numberText(value) + " < " +
-                     numberText(s.limits[0]) + ")",
+                 prefix() + "start value < limit 0 (" + platform::numberText(value) + " < " +
+                     platform::numberText(s.limits[0]) + ")",
                  parameterInfo[i]);
         }
         if (s.limited[1] && value > s.limits[1]) {
             fail(hooks, failedImproperInputParameters,
-                 prefix() + "start value > limit 1 (" + numberText(value) + " > " +
-                     numberText(s.limits[1]) + ")",
+                 prefix() + "start value > limit 1 (" + platform::numberText(value) + " > " +
+                     platform::numberText(s.limits[1]) + ")",
                  parameterInfo[i]);
         }
     }

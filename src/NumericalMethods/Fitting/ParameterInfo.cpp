@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "NumericalMethods/Fitting/NumberText.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 
 namespace numericalmethods {
 
@@ -328,7 +328,7 @@ std::string ParameterInfo::formattedText(double number) const {
     if (auto currentFormatter = formatter()) {
         if (auto text = currentFormatter->string(number)) return *text;
     }
-    return numberText(number);
+    return platform::numberText(number);
 }
 
 double ParameterInfo::parsedText(std::string_view text) const {

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "NumericalMethods/Fitting/NumberText.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 #include "NumericalMethods/Signal/VectorOperations.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -230,7 +230,7 @@ FrischNewtonResult frischNewton(const std::vector<std::vector<double>>& rows, co
         status = iterationStatus;
     }
 
-    fmt::print("#: {} gap: {}\n", counts[0], numberText(gap));
+    fmt::print("#: {} gap: {}\n", counts[0], platform::numberText(gap));
     std::fflush(stdout);
     return {std::move(y), counts, status};
 }
@@ -297,14 +297,14 @@ LassoFit lasso(const std::vector<std::vector<double>>& x, const std::vector<doub
     for (double r : fit.residuals) {
         const double rho = r > 0 ? r * tau : r * (tau - 1.0);
         if (rho < 0)
-            fmt::print("residual: {}\n", numberText(r));
+            fmt::print("residual: {}\n", platform::numberText(r));
         g += rho;
     }
     const auto count = static_cast<double>(n);
     fit.gacv = g / (count - df);
     fit.sic = std::log(g / count) + ((std::log(count) * df / count) * 0.5);
-    fmt::print("g: {} df: {} gacv: {} sic: {}\n", numberText(g), numberText(df), numberText(fit.gacv),
-               numberText(fit.sic));
+    fmt::print("g: {} df: {} gacv: {} sic: {}\n", platform::numberText(g), platform::numberText(df), platform::numberText(fit.gacv),
+               platform::numberText(fit.sic));
     std::fflush(stdout);
     return fit;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "NumericalMethods/Fitting/NumberText.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 
 namespace numericalmethods {
 
@@ -58,7 +58,7 @@ struct Quaternion {
 
     /// "(q0, q1, q2, q3)" with each component in its shortest text ("(0.5, 0.0, -0.5, 1.0)").
     std::string description() const {
-        return "(" + numberText(q0) + ", " + numberText(q1) + ", " + numberText(q2) + ", " + numberText(q3) + ")";
+        return "(" + platform::numberText(q0) + ", " + platform::numberText(q1) + ", " + platform::numberText(q2) + ", " + platform::numberText(q3) + ")";
     }
 
     /// Component-wise equality: −0 equals 0, a NaN component is unequal to everything.

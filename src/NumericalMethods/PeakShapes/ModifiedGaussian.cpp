@@ -7,7 +7,7 @@
 
 #include "Fadeeva/Fadeeva.hpp"
 #include "NumericalMethods/SpecialFunctions/ErrorFunctions.hpp"
-#include "NumericalMethods/Fitting/NumberText.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 #include "NumericalMethods/SpecialFunctions/RootFinding.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -57,8 +57,8 @@ std::optional<double> modeOffset(double sigma, double tau, double tolerance) {
     if (!z) return std::nullopt;
     const double miss = std::abs(fadeeva::Faddeeva_erfcx_re(*z) - y);
     if (miss > tolerance) {
-        throw NumericsError::didNotConverge("erfcxinv(" + numberText(y) + ") did not converge: " + numberText(miss) +
-                                            " > " + numberText(tolerance));
+        throw NumericsError::didNotConverge("erfcxinv(" + platform::numberText(y) + ") did not converge: " + platform::numberText(miss) +
+                                            " > " + platform::numberText(tolerance));
     }
     return sigma * (sigma / tau - sqrt2 * *z);
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "NumericalMethods/LinearAlgebra/Lasso.hpp"
-#include "NumericalMethods/Fitting/NumberText.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -47,8 +47,8 @@ void detail::penaltyScan(const std::vector<std::vector<double>>& design, const s
         const double lambda = std::pow(10.0, k);
         try {
             const auto fit = lasso(design, y, tau, lambda, beta, 1e-6);
-            std::printf("lambda: %s gacv: %s sic: %s\n", numberText(lambda).c_str(), numberText(fit.gacv).c_str(),
-                        numberText(fit.sic).c_str());
+            std::printf("lambda: %s gacv: %s sic: %s\n", platform::numberText(lambda).c_str(), platform::numberText(fit.gacv).c_str(),
+                        platform::numberText(fit.sic).c_str());
             std::fflush(stdout);
         } catch (const NumericsError& error) {
             static const platform::Logger logger("NumericalMethods", "Background");

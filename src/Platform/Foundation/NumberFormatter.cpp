@@ -122,7 +122,19 @@ Locale Locale::current() {
     return Locale("en_US_POSIX");
 }
 
+void NumberFormatter::setPositiveFormat(std::string_view pattern) {
+    const auto hash = pattern.find('#');
+    if (hash == std::string_view::npos) {
+        positivePrefix = std::string(pattern);
+        positiveSuffix.clear();
+        return;
+    }
+    positivePrefix = std::string(pattern.substr(0, hash));
+    positiveSuffix = std::string(pattern.substr(hash + 1));
+}
+
 std::optional<std::string> NumberFormatter::string(double value) const {
+    if (multiplier) value *= *multiplier;
     if (std::isnan(value)) return std::string("NaN");
     if (std::isinf(value)) return std::string(value < 0 ? "-∞" : "∞");
 
@@ -158,8 +170,10 @@ std::optional<std::string> NumberFormatter::string(double value) const {
     while (static_cast<int>(fractionPart.size()) < minimumFraction) fractionPart += '0';
 
     std::string text = std::signbit(value) ? "-" : "";
+    text += positivePrefix;
     text += integerPart;
     if (!fractionPart.empty()) text += locale.decimalSeparator() + fractionPart;
+    text += positiveSuffix;
     return text;
 }
 
@@ -171,6 +185,10 @@ std::optional<double> NumberFormatter::number(std::string_view text) const {
         if (text[i] == '-') normalised += '-';
         ++i;
     }
+    // Prefix and suffix are optional when reading, so a bare number is accepted too.
+    if (!positivePrefix.empty() && text.substr(i, positivePrefix.size()) == positivePrefix) i += positivePrefix.size();
+    if (!positiveSuffix.empty() && text.size() >= i + positiveSuffix.size() && text.ends_with(positiveSuffix))
+        text.remove_suffix(positiveSuffix.size());
     const std::string& separator = locale.decimalSeparator();
     bool digits = false, point = false, exponent = false;
     while (i < text.size()) {
@@ -197,6 +215,7 @@ std::optional<double> NumberFormatter::number(std::string_view text) const {
     double result = 0;
     const auto [end, error] = std::from_chars(normalised.data(), normalised.data() + normalised.size(), result);
     if (error != std::errc() || end != normalised.data() + normalised.size()) return std::nullopt;
+    if (multiplier && *multiplier != 0) result /= *multiplier;
     return result;
 }
 

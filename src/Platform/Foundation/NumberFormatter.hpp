@@ -42,6 +42,14 @@ public:
     /// Unset: no cap with significant digits, no fraction digits otherwise.
     std::optional<int> maximumFractionDigits;
 
+    /// Scales a value before it is written and after it is read (1e9 shows seconds as ns).
+    std::optional<double> multiplier;
+    /// Literal texts written before and after the digits (the sign goes first).
+    std::string positivePrefix;
+    std::string positiveSuffix;
+    /// Sets prefix and suffix from a pattern such as "# ns": the texts around the "#".
+    void setPositiveFormat(std::string_view pattern);
+
     /// The text of a value; "NaN" for not-a-number, "∞"/"-∞" for infinities.
     std::optional<std::string> string(double value) const;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Platform/Observation/Subjects.hpp"
+#include "Platform/Observation/Cancellable.hpp"
 
 namespace platform {
 

@@ -1,118 +1,20 @@
 #pragma once
 
-// The subjects of the reactive layer: a subscriber registers a handler with sink() and keeps the
-// returned Cancellable; the subscription ends when the Cancellable is cancelled or destroyed.
-// Values are delivered synchronously on the thread that sends them; sending from any thread is
-// safe. After cancel() returns, the handler is not running and will not run again (cancelling
-// from inside the handler itself is allowed).
+// The subjects of the reactive layer: a subscriber registers a handler with sink() (or derives a
+// pipeline from publisher()) and keeps the returned Cancellable. Values are delivered
+// synchronously on the thread that sends them; sending from any thread is safe. A subject is a
+// shared object: copies of it are the same subject, and its publishers keep it alive.
 
-#include <atomic>
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
-#include <vector>
+
+#include "Platform/Observation/Cancellable.hpp"
+#include "Platform/Observation/Publisher.hpp"
 
 namespace platform {
-
-/// Ends a subscription when cancelled or destroyed. Move-only.
-class Cancellable {
-public:
-    Cancellable() = default;
-    explicit Cancellable(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-    Cancellable(Cancellable&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
-    Cancellable& operator=(Cancellable&& other) noexcept {
-        if (this != &other) {
-            cancel();
-            cancel_ = std::exchange(other.cancel_, nullptr);
-        }
-        return *this;
-    }
-    Cancellable(const Cancellable&) = delete;
-    Cancellable& operator=(const Cancellable&) = delete;
-    ~Cancellable() { cancel(); }
-
-    void cancel() {
-        if (auto cancel = std::exchange(cancel_, nullptr)) cancel();
-    }
-    bool isActive() const noexcept { return static_cast<bool>(cancel_); }
-    /// Keeps the subscription in a collection (as with a set of cancellables).
-    void store(std::vector<Cancellable>& collection) && { collection.push_back(std::move(*this)); }
-
-private:
-    std::function<void()> cancel_;
-};
-
-namespace detail {
-
-/// The subscriber list shared by the subjects and the notification centre.
-template <typename... Args> class Broadcaster : public std::enable_shared_from_this<Broadcaster<Args...>> {
-public:
-    using Handler = std::function<void(const Args&...)>;
-
-    Cancellable subscribe(Handler handler) {
-        return subscribe(std::move(handler), [](const auto& publish, const Handler&) { publish(); });
-    }
-
-    /// Subscribes through `first(publish, handler)`, which must call `publish()` once to make the
-    /// subscriber visible to `send`, and may deliver a first value; no value sent by another
-    /// thread reaches the new subscriber before `first` has returned. `first` runs before any
-    /// other lock of the caller is taken here, so the caller's locks nest inside the delivery
-    /// lock in the same order as during `send`.
-    template <typename First> Cancellable subscribe(Handler handler, First&& first) {
-        auto entry = std::make_shared<Entry>();
-        entry->handler = std::move(handler);
-        std::lock_guard firstLock(entry->callMutex);
-        const auto publish = [this, &entry] {
-            std::lock_guard lock(mutex_);
-            entries_.push_back(entry);
-        };
-        std::weak_ptr<Broadcaster> weakSelf = this->shared_from_this();
-        Cancellable token([weakSelf, entry] {
-            if (auto self = weakSelf.lock()) self->remove(entry);
-            // Wait for a delivery in progress on another thread; the own thread may re-enter.
-            std::lock_guard callLock(entry->callMutex);
-            entry->active = false;
-        });
-        first(publish, entry->handler);
-        return token;
-    }
-
-    void send(const Args&... args) {
-        std::vector<std::shared_ptr<Entry>> entries;
-        {
-            std::lock_guard lock(mutex_);
-            entries = entries_;
-        }
-        for (const auto& entry : entries) {
-            std::lock_guard callLock(entry->callMutex);
-            if (entry->active) entry->handler(args...);
-        }
-    }
-
-    std::size_t count() const {
-        std::lock_guard lock(mutex_);
-        return entries_.size();
-    }
-
-private:
-    struct Entry {
-        Handler handler;
-        std::recursive_mutex callMutex;
-        bool active = true;
-    };
-
-    void remove(const std::shared_ptr<Entry>& entry) {
-        std::lock_guard lock(mutex_);
-        std::erase(entries_, entry);
-    }
-
-    mutable std::mutex mutex_;
-    std::vector<std::shared_ptr<Entry>> entries_;
-};
-
-} // namespace detail
 
 /// Passes each sent value to the current subscribers; keeps no value.
 template <typename T> class PassthroughSubject {
@@ -121,6 +23,11 @@ public:
 
     [[nodiscard]] Cancellable sink(std::function<void(const T&)> handler) {
         return broadcaster_->subscribe(std::move(handler));
+    }
+    Publisher<T> publisher() const {
+        return Publisher<T>([broadcaster = broadcaster_](std::function<void(const T&)> handler) {
+            return broadcaster->subscribe(std::move(handler));
+        });
     }
     void send(const T& value) { broadcaster_->send(value); }
     std::size_t subscriberCount() const { return broadcaster_->count(); }
@@ -132,38 +39,53 @@ private:
 /// Keeps the latest value; a new subscriber receives it at once, then every value sent.
 template <typename T> class CurrentValueSubject {
 public:
-    explicit CurrentValueSubject(T value)
-        : value_(std::move(value)), broadcaster_(std::make_shared<detail::Broadcaster<T>>()) {}
+    explicit CurrentValueSubject(T value) : state_(std::make_shared<State>(std::move(value))) {}
 
     T value() const {
-        std::lock_guard lock(mutex_);
-        return value_;
+        std::lock_guard lock(state_->mutex);
+        return state_->value;
     }
-    [[nodiscard]] Cancellable sink(std::function<void(const T&)> handler) {
+    [[nodiscard]] Cancellable sink(std::function<void(const T&)> handler) { return subscribe(state_, std::move(handler)); }
+    Publisher<T> publisher() const {
+        return Publisher<T>([state = state_](std::function<void(const T&)> handler) {
+            return subscribe(state, std::move(handler));
+        });
+    }
+    void send(T value) {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->value = value;
+        }
+        state_->broadcaster->send(value);
+    }
+    std::size_t subscriberCount() const { return state_->broadcaster->count(); }
+
+private:
+    struct State {
+        explicit State(T initial) : value(std::move(initial)) {}
+        mutable std::mutex mutex;
+        T value;
+        std::shared_ptr<detail::Broadcaster<T>> broadcaster = std::make_shared<detail::Broadcaster<T>>();
+    };
+
+    static Cancellable subscribe(const std::shared_ptr<State>& state, std::function<void(const T&)> handler) {
         // The current value is taken and the subscription published under one lock, so a value
         // sent meanwhile by another thread is neither missed nor delivered before the current one.
-        return broadcaster_->subscribe(std::move(handler), [this](const auto& publish,
-                                                                 const std::function<void(const T&)>& subscriber) {
-            std::unique_lock lock(mutex_);
-            const T current = value_;
+        return state->broadcaster->subscribe(std::move(handler), [&state](const auto& publish,
+                                                                         const std::function<void(const T&)>& subscriber) {
+            std::unique_lock lock(state->mutex);
+            const T current = state->value;
             publish();
             lock.unlock();
             subscriber(current);
         });
     }
-    void send(T value) {
-        {
-            std::lock_guard lock(mutex_);
-            value_ = value;
-        }
-        broadcaster_->send(value);
-    }
-    std::size_t subscriberCount() const { return broadcaster_->count(); }
 
-private:
-    mutable std::mutex mutex_;
-    T value_;
-    std::shared_ptr<detail::Broadcaster<T>> broadcaster_;
+    std::shared_ptr<State> state_;
 };
+
+/// A published property of a model: its publisher delivers the current value on subscription,
+/// then every value set.
+template <typename T> using Published = CurrentValueSubject<T>;
 
 } // namespace platform

@@ -45,7 +45,7 @@ TEST(Locked, ConcurrentInsertionsAreMutuallyExclusive) {
         for (int t = 0; t < threads; ++t) {
             workers.emplace_back([&, t] {
                 for (int i = 0; i < perThread; ++i) {
-                    counter.withLock([](long& value) { ++value; });
+                    counter.modify([](long& value) { value = value + 1; });
                     cache.withLock([&](std::map<int, int>& map) { map[t * perThread + i] = i; });
                 }
             });

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "NumericalMethods/LinearAlgebra/Lasso.hpp"
-#include "NumericalMethods/Fitting/NumberText.hpp"
+#include "Platform/Foundation/NumberText.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 
 using namespace numericalmethods;
@@ -124,7 +124,7 @@ TEST(LassoTests, DiagnosticLinesAndScores) {
         for (double r : odd.residuals)
             if (checkLoss(r, tau) < 0) {
                 ++negative;
-                EXPECT_NE(wild.find("residual: " + numberText(r) + "\n"), std::string::npos) << wild;
+                EXPECT_NE(wild.find("residual: " + platform::numberText(r) + "\n"), std::string::npos) << wild;
             }
         for (std::size_t at = 0; (at = wild.find("residual: ", at)) != std::string::npos; ++at)
             ++lines;

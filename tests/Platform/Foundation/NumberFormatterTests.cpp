@@ -68,6 +68,19 @@ TEST(NumberFormatter, Parsing) {
     EXPECT_EQ(f.number("."), std::nullopt);
 }
 
+TEST(NumberFormatter, MultiplierAndSuffix) {
+    NumberFormatter f;
+    f.locale = Locale("en_US");
+    f.multiplier = 1e9;
+    f.setPositiveFormat("# ns");
+    f.maximumFractionDigits = 3;
+    EXPECT_EQ(f.string(1.5e-9), "1.5 ns");
+    EXPECT_EQ(f.string(-2e-8), "-20 ns");
+    EXPECT_NEAR(*f.number("12.5 ns"), 12.5e-9, 1e-21);
+    EXPECT_NEAR(*f.number("7"), 7e-9, 1e-21);
+    EXPECT_EQ(f.number("7 mV"), std::nullopt);
+}
+
 TEST(StringFormat, CLocaleAndRuntimeFormats) {
     EXPECT_EQ(stringWithFormat("%.1fV", 2.5), "2.5V");
     EXPECT_EQ(formatFloatingValue("%.2f", 1.005), "1.00");  // printf rounds the binary value

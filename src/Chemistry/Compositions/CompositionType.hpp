@@ -1,0 +1,145 @@
+#pragma once
+
+// A named class of dust-grain composition to which impact events are assigned: type numbers,
+// density and colour, nine built-in types, and the process-wide lookup in the reference database.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Coding/CodingContainers.hpp"
+#include "Platform/Foundation/PlatformColor.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "ZorvikModels/ZorvikCompositionTypeDTO.hpp"
+
+namespace chemistry {
+
+class CompositionType;
+
+/// What the composition type lookups read and write in the reference database's composition
+/// type table. The table installs it with CompositionType::setTable(); each function fails only
+/// with ReferenceDatabaseError.
+struct CompositionTypeTableAccess {
+    std::function<std::optional<CompositionType>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)>
+        item;
+    /// The types whose filter column matches the text, in table order.
+    std::function<std::vector<CompositionType>(const referencedatabase::ReferenceDatabase&, const std::string& filter)>
+        query;
+    /// Writes the type's row (update or insert) in one database operation.
+    std::function<void(const referencedatabase::ReferenceDatabase&, const CompositionType&)> save;
+};
+
+class CompositionType {
+public:
+    using Content = zorvikmodels::ZorvikCompositionTypeDTO;
+
+    platform::UUID uuid;
+    std::string name;
+    /// Type number, coded as "id"; -1 for a type that has none yet.
+    std::int64_t typeId = -1;
+    std::optional<std::int64_t> dbID;
+    std::int64_t mainTypeID = 0;
+    std::int64_t subTypeID = 0;
+    std::string typeDescription;
+    float density = 0;
+    std::optional<std::int64_t> idlColorTable;
+    std::optional<std::int64_t> idlColor;
+    platform::PlatformColor color;
+    bool privateAccess = false;
+    bool isDefault = false;
+
+    /// New identifier, empty name, `typeId` -1, system red.
+    CompositionType();
+    CompositionType(platform::UUID uuid, std::string name, std::int64_t typeId, std::optional<std::int64_t> dbID,
+                    std::int64_t mainTypeID, std::int64_t subTypeID, std::string typeDescription, float density,
+                    std::optional<std::int64_t> idlColorTable, std::optional<std::int64_t> idlColor,
+                    platform::PlatformColor color, bool privateAccess, bool isDefault);
+    /// From the service record: its identifier (a new one when absent), name, description and
+    /// density; the fixed red colour.
+    explicit CompositionType(const Content& content);
+
+    const platform::UUID& id() const noexcept { return uuid; }
+
+    /// The service record: identifier, name, description and density.
+    Content content() const;
+    static constexpr std::string_view contentName() { return "Composition Type"; }
+
+    /// The label colour for a black type, else `color`.
+    platform::PlatformColor textColor() const;
+    /// name + ": " + typeDescription.
+    std::string description() const;
+
+    /// Same identifier, or else same name, `dbID` and density. Not transitive and not what the
+    /// hash covers: containers key composition types by `uuid`.
+    bool isEqual(const CompositionType& other) const;
+    friend bool operator==(const CompositionType& a, const CompositionType& b) { return a.isEqual(b); }
+
+    void encode(platform::Encoder& encoder) const;
+    static CompositionType decode(platform::Decoder& decoder);
+    /// The pasteboard form: the coded type as JSON (under the line types' transfer type).
+    std::string jsonData() const;
+    static CompositionType fromJSONData(std::string_view json);
+    static constexpr std::string_view transferType = "com.Tolvo.Chemistry.lineType";
+
+    // ---- Built-in types -----------------------------------------------------------------------
+    static const platform::UUID& iceType1();
+    static const platform::UUID& iceType2();
+    static const platform::UUID& iceType3();
+    static const platform::UUID& silicateType1();
+    static const platform::UUID& silicateType2();
+    static const platform::UUID& silicateType3();
+    static const platform::UUID& type4();
+    static const platform::UUID& type5();
+    static const platform::UUID& type6();
+    static const CompositionType& iceType1Type();
+    static const CompositionType& iceType2Type();
+    static const CompositionType& iceType3Type();
+    static const CompositionType& silicateType1Type();
+    static const CompositionType& silicateType2Type();
+    static const CompositionType& silicateType3Type();
+    static const CompositionType& type4Type();
+    static const CompositionType& type5Type();
+    static const CompositionType& type6Type();
+
+    // ---- Process-wide lookup ------------------------------------------------------------------
+
+    static std::shared_ptr<referencedatabase::ReferenceDatabase> referenceDatabase();
+    static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase() { return referenceDatabase(); }
+    static void setReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
+    /// Installed by the composition type table.
+    static void setTable(std::optional<CompositionTypeTableAccess> table);
+
+    /// None for no identifier; the found type; else a default type with its own new identifier.
+    /// Throws ReferenceDatabaseError.
+    static std::optional<CompositionType> withUUID(const std::optional<platform::UUID>& uuid);
+    /// The cached type, else the stored one (then cached). Throws ReferenceDatabaseError.
+    static std::optional<CompositionType> getType(const platform::UUID& uuid);
+    /// The stored types matching the filter, each cached; empty without a database.
+    static std::vector<CompositionType> getTypes(const std::string& filter);
+    /// Writes the type to the database, then caches it; nothing without a database.
+    static void add(const CompositionType& compositionType);
+    static void reset();
+
+    static std::map<platform::UUID, CompositionType> referenceCache();
+    static std::map<platform::UUID, CompositionType> unidentifiedCompositionTypes();
+    static void setUnidentifiedCompositionTypes(std::map<platform::UUID, CompositionType> types);
+    static void addUnidentified(const CompositionType& compositionType);
+};
+
+/// The first element with the identifier; none for no identifier or no match.
+const CompositionType* findCompositionType(const std::vector<CompositionType>& types,
+                                           const std::optional<platform::UUID>& uuid);
+std::optional<std::size_t> firstIndex(const std::vector<CompositionType>& types,
+                                      const std::optional<platform::UUID>& uuid);
+/// Replaces the first element with the identifier; nothing for no identifier, no value or no
+/// match. Never appends or removes.
+void replaceCompositionType(std::vector<CompositionType>& types, const std::optional<platform::UUID>& uuid,
+                            const std::optional<CompositionType>& value);
+
+} // namespace chemistry

@@ -1,0 +1,295 @@
+#pragma once
+
+// Tasks: a body run once on an executor, with cooperative cancellation through a stop token and
+// a result that is either the body's value or the error it threw.
+//
+//     auto task = platform::startTask(platform::workerExecutor(), [rows](std::stop_token stop) {
+//         platform::checkCancellation(stop);      // a cancellation point: throws CancellationError
+//         return makePlotData(rows);
+//     });
+//     task.onCompletion([](const platform::TaskResult<PlotData>& result) {  // on the main queue
+//         if (result.succeeded()) show(result.value());
+//     });
+//     task.cancel();                                 // the body sees it at its next check
+//
+// A task cancelled before its body starts never runs the body; its result is a CancellationError.
+// Cancelling a running task only requests the stop: the body decides where it looks. Cancelling
+// a finished task changes nothing.
+//
+// Waiting for a result: `onCompletion` delivers it on an executor and never blocks. `result()`
+// and `TaskGroup::next()` block the calling worker, which meanwhile runs other queued work of the
+// worker executor; on the main thread they run the main queue's pending work (the test executor)
+// and stop the program when that cannot make the result arrive, since the event loop of the
+// program must never block.
+//
+// Bodies are held in `std::function`, so they must be copyable.
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Foundation/Error.hpp"
+
+namespace platform {
+
+/// The error of a task that stopped because it was cancelled.
+class CancellationError : public Error {
+public:
+    CancellationError() : Error("CancellationError()") {}
+};
+
+/// A cancellation point: throws `CancellationError` once a stop is requested.
+void checkCancellation(const std::stop_token& token);
+
+/// The outcome of a task: its value or the error it ended with.
+template <class T>
+class TaskResult {
+public:
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+    static TaskResult success(Value value) { return TaskResult(std::move(value)); }
+    static TaskResult failure(std::exception_ptr error) { return TaskResult(std::move(error)); }
+
+    bool succeeded() const noexcept { return outcome_.index() == 0; }
+    /// The value; rethrows the error of a failed task.
+    const Value& value() const {
+        if (!succeeded()) std::rethrow_exception(std::get<1>(outcome_));
+        return std::get<0>(outcome_);
+    }
+    /// The error, or none after a success.
+    std::exception_ptr error() const { return succeeded() ? nullptr : std::get<1>(outcome_); }
+    /// Whether the task ended with a `CancellationError`.
+    bool wasCancelled() const {
+        if (succeeded()) return false;
+        try {
+            std::rethrow_exception(std::get<1>(outcome_));
+        } catch (const CancellationError&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+private:
+    explicit TaskResult(Value value) : outcome_(std::in_place_index<0>, std::move(value)) {}
+    explicit TaskResult(std::exception_ptr error) : outcome_(std::in_place_index<1>, std::move(error)) {}
+
+    std::variant<Value, std::exception_ptr> outcome_;
+};
+
+namespace detail {
+
+template <class Body>
+decltype(auto) invokeBody(Body& body, const std::stop_token& token) {
+    if constexpr (std::is_invocable_v<Body&, std::stop_token>)
+        return body(token);
+    else
+        return body();
+}
+
+template <class Body>
+using BodyResult = std::decay_t<decltype(invokeBody(std::declval<Body&>(), std::declval<const std::stop_token&>()))>;
+
+/// Runs `body` unless a stop was requested before it started, catching what it throws.
+template <class T, class Body>
+TaskResult<T> runBody(Body& body, const std::stop_token& token) {
+    if (token.stop_requested()) return TaskResult<T>::failure(std::make_exception_ptr(CancellationError()));
+    try {
+        if constexpr (std::is_void_v<T>) {
+            invokeBody(body, token);
+            return TaskResult<T>::success({});
+        } else {
+            return TaskResult<T>::success(invokeBody(body, token));
+        }
+    } catch (...) {
+        return TaskResult<T>::failure(std::current_exception());
+    }
+}
+
+/// Waits with `lock` held on `condition` until `ready()`; see the file comment for what the
+/// waiting thread does meanwhile.
+void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+               const std::function<bool()>& ready);
+
+template <class T>
+struct TaskState {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::stop_source stop;
+    std::optional<TaskResult<T>> result;
+    std::vector<Executor::Block> continuations;
+
+    void complete(TaskResult<T> outcome) {
+        std::vector<Executor::Block> waiting;
+        {
+            std::lock_guard lock(mutex);
+            result = std::move(outcome);
+            waiting.swap(continuations);
+        }
+        finished.notify_all();
+        for (auto& continuation : waiting) continuation();
+    }
+};
+
+} // namespace detail
+
+/// A handle on a started task; copies refer to the same task. Dropping every handle neither
+/// cancels nor waits for the task.
+template <class T>
+class Task {
+public:
+    using Result = TaskResult<T>;
+
+    Task() = default;
+    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}
+
+    /// Whether this handle refers to a task.
+    explicit operator bool() const noexcept { return static_cast<bool>(state_); }
+
+    /// Requests the stop; see the file comment for its effect before, during and after the run.
+    void cancel() const { state_->stop.request_stop(); }
+    bool isCancelled() const { return state_->stop.stop_requested(); }
+    bool isDone() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->result.has_value();
+    }
+
+    /// Waits for the result (see the file comment).
+    Result result() const {
+        std::unique_lock lock(state_->mutex);
+        detail::waitUntil(lock, state_->finished, [this] { return state_->result.has_value(); });
+        return *state_->result;
+    }
+    /// Waits for the value; rethrows the task's error.
+    T value() const {
+        const Result outcome = result();
+        if constexpr (std::is_void_v<T>)
+            outcome.value();
+        else
+            return outcome.value();
+    }
+
+    /// Delivers the result on `executor` once the task has finished (at once when it has).
+    void onCompletion(std::shared_ptr<Executor> executor, std::function<void(const Result&)> handler) const {
+        auto deliver = [state = state_, executor, handler = std::move(handler)] {
+            executor->execute([state, handler] { handler(*state->result); });
+        };
+        {
+            std::lock_guard lock(state_->mutex);
+            if (!state_->result) {
+                state_->continuations.push_back(std::move(deliver));
+                return;
+            }
+        }
+        deliver();
+    }
+    /// Delivers the result on the main queue: the way main-thread code awaits a task.
+    void onCompletion(std::function<void(const Result&)> handler) const {
+        onCompletion(mainQueue(), std::move(handler));
+    }
+
+private:
+    std::shared_ptr<detail::TaskState<T>> state_;
+};
+
+/// Starts a task that runs `body` (taking a `std::stop_token`, or nothing) on `executor`, after
+/// `delaySeconds` on the main queue's clock when positive.
+template <class Body>
+Task<detail::BodyResult<Body>> startTask(std::shared_ptr<Executor> executor, Body body, double delaySeconds = 0.0) {
+    using T = detail::BodyResult<Body>;
+    auto state = std::make_shared<detail::TaskState<T>>();
+    Executor::Block run = [state, body = std::move(body)]() mutable {
+        state->complete(detail::runBody<T>(body, state->stop.get_token()));
+    };
+    if (delaySeconds > 0.0)
+        mainQueue()->executeAfter(delaySeconds, [executor, run] { executor->execute(run); });
+    else
+        executor->execute(std::move(run));
+    return Task<T>(std::move(state));
+}
+
+/// Child tasks on the worker executor whose results are taken in the order in which the
+/// children finish. Cancelling the group (or the parent token it was made with) cancels every
+/// child, also those added later. A group that goes away cancels the children not yet taken
+/// without waiting for them.
+template <class T>
+class TaskGroup {
+public:
+    using Result = TaskResult<T>;
+
+    explicit TaskGroup(std::stop_token parent = {}, std::shared_ptr<Executor> executor = workerExecutor())
+        : state_(std::make_shared<State>()), executor_(std::move(executor)) {
+        if (parent.stop_possible()) parentLink_ = std::make_unique<ParentLink>(parent, Canceller{state_->stop});
+    }
+    ~TaskGroup() { cancelAll(); }
+    TaskGroup(const TaskGroup&) = delete;
+    TaskGroup& operator=(const TaskGroup&) = delete;
+
+    /// Adds a child running `body` (taking a `std::stop_token`, or nothing), which returns `T`.
+    template <class Body>
+    void addTask(Body body) {
+        {
+            std::lock_guard lock(state_->mutex);
+            ++state_->running;
+        }
+        executor_->execute([state = state_, body = std::move(body)]() mutable {
+            Result outcome = detail::runBody<T>(body, state->stop.get_token());
+            {
+                std::lock_guard lock(state->mutex);
+                state->finished.push_back(std::move(outcome));
+                --state->running;
+            }
+            state->changed.notify_all();
+        });
+    }
+
+    /// The result of the next child to finish, waiting for it (see the file comment of tasks);
+    /// none once every child's result has been taken.
+    std::optional<Result> next() {
+        std::unique_lock lock(state_->mutex);
+        detail::waitUntil(lock, state_->changed,
+                          [this] { return !state_->finished.empty() || state_->running == 0; });
+        if (state_->finished.empty()) return std::nullopt;
+        Result outcome = std::move(state_->finished.front());
+        state_->finished.pop_front();
+        return outcome;
+    }
+
+    void cancelAll() { state_->stop.request_stop(); }
+    bool isCancelled() const { return state_->stop.stop_requested(); }
+    /// Whether no child is left whose result has not been taken.
+    bool isEmpty() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->finished.empty() && state_->running == 0;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::stop_source stop;
+        std::deque<Result> finished;
+        std::size_t running = 0;
+    };
+    struct Canceller {
+        std::stop_source source;
+        void operator()() { source.request_stop(); }
+    };
+    using ParentLink = std::stop_callback<Canceller>;
+
+    std::shared_ptr<State> state_;
+    std::shared_ptr<Executor> executor_;
+    std::unique_ptr<ParentLink> parentLink_;
+};
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "Platform/Concurrency/Executor.hpp"
+
+class QThread;
+
+namespace platformqt {
+
+/// The program's main queue: blocks run on the Qt GUI thread through its event loop, delays
+/// through Qt timers. Made on the GUI thread once the application object exists; safe to use
+/// from any thread afterwards. Blocks given after the application object is gone are dropped.
+class QtMainQueue : public platform::MainQueue {
+public:
+    QtMainQueue();
+
+    void execute(Block block) override;
+    void executeAfter(double seconds, Block block) override;
+    double now() const override;
+    bool isMainThread() const override;
+
+private:
+    QThread* mainThread_;
+};
+
+/// Installs a `QtMainQueue` and the shared worker pool as the program's executors and gives back
+/// those installed before. Called at start-up on the GUI thread, after the application object is
+/// made.
+platform::Executors installApplicationExecutors();
+
+} // namespace platformqt

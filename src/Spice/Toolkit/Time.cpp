@@ -1,0 +1,236 @@
+#include "Spice/Toolkit/Time.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "Spice/Toolkit/ErrorHandling.hpp"
+#include "Spice/Toolkit/Pool.hpp"
+#include "Spice/Toolkit/TimeParsing.hpp"
+
+namespace spice::toolkit {
+
+namespace {
+
+constexpr const char* monthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+struct LeapSeconds {
+    std::uint64_t generation = 0;
+    bool valid = false;
+    double deltaTA = 0, k = 0, eb = 0, m0 = 0, m1 = 0;
+    std::vector<double> offsets;    // TAI − UTC
+    std::vector<double> formal;     // UTC (without leap seconds) from which each offset holds
+};
+
+// The leap-second data of the pool, re-read only when the pool has changed.
+const LeapSeconds* leapSeconds() {
+    static LeapSeconds cache;
+    if (cache.generation == poolGeneration()) {
+        if (cache.valid) return &cache;
+    } else {
+        cache = LeapSeconds{};
+        cache.generation = poolGeneration();
+        auto dta = gdpool_c("DELTET/DELTA_T_A");
+        auto k = gdpool_c("DELTET/K");
+        auto eb = gdpool_c("DELTET/EB");
+        auto m = gdpool_c("DELTET/M");
+        auto at = gdpool_c("DELTET/DELTA_AT");
+        if (dta && k && eb && m && at && !dta->empty() && !k->empty() && !eb->empty() && m->size() >= 2 &&
+            at->size() >= 2 && at->size() % 2 == 0) {
+            cache.deltaTA = (*dta)[0];
+            cache.k = (*k)[0];
+            cache.eb = (*eb)[0];
+            cache.m0 = (*m)[0];
+            cache.m1 = (*m)[1];
+            for (std::size_t i = 0; i < at->size(); i += 2) {
+                cache.offsets.push_back((*at)[i]);
+                cache.formal.push_back((*at)[i + 1]);
+            }
+            cache.valid = true;
+            return &cache;
+        }
+    }
+    detail::signal("SPICE(NOLEAPSECONDS)",
+                   "The variables of a leap-second kernel (DELTET/DELTA_T_A, DELTET/K, DELTET/EB, DELTET/M, "
+                   "DELTET/DELTA_AT) are not in the kernel pool; load a leap-second kernel first.");
+    return nullptr;
+}
+
+// TAI − UTC for a UTC reading given as formal seconds of the start of its day.
+double offsetAt(const LeapSeconds& ls, double formalDayStart) {
+    double offset = ls.offsets.front();
+    for (std::size_t i = 0; i < ls.formal.size(); ++i) {
+        if (ls.formal[i] <= formalDayStart) offset = ls.offsets[i];
+        else break;
+    }
+    return offset;
+}
+
+double tdbMinusTT(const LeapSeconds& ls, double tt) {
+    const double m = ls.m0 + ls.m1 * tt;
+    return ls.k * std::sin(m + ls.eb * std::sin(m));
+}
+
+double ttFromTDB(const LeapSeconds& ls, double tdb) {
+    double tt = tdb;
+    for (int i = 0; i < 4; ++i) tt = tdb - tdbMinusTT(ls, tt);
+    return tt;
+}
+
+std::string upper(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+} // namespace
+
+double j2000_c() { return 2451545.0; }
+double spd_c() { return 86400.0; }
+double pi_c() { return 3.14159265358979323846; }
+
+double utc2et_c(std::string_view utcstr) {
+    if (return_c()) return 0;
+    std::string why;
+    auto reading = parseUTC(utcstr, why);
+    if (!reading) {
+        detail::signal("SPICE(INVALIDTIMESTRING)", fmt::format("The time text '{}' cannot be read: {}.", utcstr, why));
+        return 0;
+    }
+    const LeapSeconds* ls = leapSeconds();
+    if (!ls) return 0;
+    const double dayStart = static_cast<double>(daysFromJ2000(reading->year, reading->month, reading->day)) * 86400.0 - 43200.0;
+    const double offset = offsetAt(*ls, dayStart);
+    if (!reading->julianDate && reading->secondsOfDay >= 86400.0) {
+        // Only the last minute of a day before an increase of TAI − UTC has a 60th second.
+        const double extra = offsetAt(*ls, dayStart + 86400.0) - offset;
+        if (reading->secondsOfDay >= 86400.0 + extra) {
+            detail::signal("SPICE(INVALIDTIMESTRING)",
+                           fmt::format("The time text '{}' names a leap second that the leap-second kernel does not have.",
+                                       utcstr));
+            return 0;
+        }
+    }
+    const double tai = dayStart + reading->secondsOfDay + offset;
+    const double tt = tai + ls->deltaTA;
+    return tt + tdbMinusTT(*ls, tt);
+}
+
+std::string et2utc_c(double et, std::string_view format, int prec, int lenout) {
+    if (return_c()) return {};
+    const std::string f = upper(format);
+    if (f != "C" && f != "D" && f != "J" && f != "ISOC" && f != "ISOD") {
+        detail::signal("SPICE(INVALIDTIMEFORMAT)", fmt::format("The output format '{}' is not one of C, D, J, ISOC, ISOD.", format));
+        return {};
+    }
+    if (!std::isfinite(et) || std::fabs(et) > 1e13) {
+        detail::signal("SPICE(INVALIDEPOCH)", fmt::format("The ephemeris time {} lies outside the range that can be printed.", et));
+        return {};
+    }
+    const LeapSeconds* ls = leapSeconds();
+    if (!ls) return {};
+    prec = std::clamp(prec, 0, 14);
+    const double tai = ttFromTDB(*ls, et) - ls->deltaTA;
+
+    // Which TAI − UTC applies: the last entry whose start (in TAI) has passed.
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < ls->formal.size(); ++i)
+        if (ls->formal[i] + ls->offsets[i] <= tai) index = i;
+    const double offset = ls->offsets[index];
+    const double formal = tai - offset;
+    std::int64_t day = static_cast<std::int64_t>(std::floor((formal + 43200.0) / 86400.0));
+    double secondsOfDay = formal + 43200.0 - static_cast<double>(day) * 86400.0;
+    double dayLength = 86400.0;
+    if (index + 1 < ls->formal.size() && ls->offsets[index + 1] > offset) {
+        // The day before the next entry ends with its leap second(s).
+        const double next = ls->formal[index + 1];
+        const std::int64_t lastDay = static_cast<std::int64_t>(std::floor((next + 43200.0) / 86400.0)) - 1;
+        if (formal >= next) {
+            day = lastDay;
+            secondsOfDay = 86400.0 + (formal - next);
+        }
+        if (day == lastDay) dayLength = 86400.0 + (ls->offsets[index + 1] - offset);
+    }
+
+    if (f == "J") {
+        const double jd = 2451545.0 + formal / 86400.0;
+        std::string text = fmt::format("JD {:.{}f}", jd, prec);
+        if (text.size() > static_cast<std::size_t>(std::max(lenout - 1, 0))) text.resize(static_cast<std::size_t>(std::max(lenout - 1, 0)));
+        return text;
+    }
+
+    // Round the seconds of the day to the precision, carrying into the next day.
+    std::int64_t scale = 1;
+    for (int i = 0; i < prec; ++i) scale *= 10;
+    std::int64_t units = std::llround(secondsOfDay * static_cast<double>(scale));
+    const std::int64_t dayUnits = static_cast<std::int64_t>(dayLength) * scale;
+    if (units >= dayUnits) {
+        units -= dayUnits;
+        ++day;
+    }
+    std::int64_t wholeSeconds = units / scale;
+    const std::int64_t fraction = units % scale;
+    int hour, minute;
+    std::int64_t second;
+    if (wholeSeconds >= 86400) {
+        hour = 23;
+        minute = 59;
+        second = 60 + (wholeSeconds - 86400);
+    } else {
+        hour = static_cast<int>(wholeSeconds / 3600);
+        minute = static_cast<int>((wholeSeconds % 3600) / 60);
+        second = wholeSeconds % 60;
+    }
+    std::int64_t year;
+    int month, dom;
+    calendarFromDaysSinceJ2000(day, year, month, dom);
+    const int doy = static_cast<int>(day - daysFromJ2000(year, 1, 1)) + 1;
+    const std::string secondsText =
+        prec == 0 ? fmt::format("{:02d}", second) : fmt::format("{:02d}.{:0{}d}", second, fraction, prec);
+    const std::string clock = fmt::format("{:02d}:{:02d}:{}", hour, minute, secondsText);
+    std::string yearText = year < 1 ? fmt::format("{} B.C.", 1 - year) : fmt::format("{:04d}", year);
+    std::string text;
+    if (f == "C") text = fmt::format("{} {} {:02d} {}", yearText, monthNames[month - 1], dom, clock);
+    else if (f == "D") text = fmt::format("{}-{:03d} // {}", yearText, doy, clock);
+    else if (f == "ISOC") text = fmt::format("{}-{:02d}-{:02d}T{}", yearText, month, dom, clock);
+    else text = fmt::format("{}-{:03d}T{}", yearText, doy, clock);
+    if (text.size() > static_cast<std::size_t>(std::max(lenout - 1, 0))) text.resize(static_cast<std::size_t>(std::max(lenout - 1, 0)));
+    return text;
+}
+
+double unitim_c(double epoch, std::string_view insys, std::string_view outsys) {
+    if (return_c()) return 0;
+    const std::string in = upper(insys), out = upper(outsys);
+    const LeapSeconds* ls = leapSeconds();
+    if (!ls) return 0;
+    // To TDB seconds past J2000.
+    double tdb;
+    if (in == "TDB" || in == "ET") tdb = epoch;
+    else if (in == "JDTDB" || in == "JED") tdb = (epoch - 2451545.0) * 86400.0;
+    else if (in == "TDT" || in == "TT") tdb = epoch + tdbMinusTT(*ls, epoch);
+    else if (in == "JDTDT") {
+        const double tt = (epoch - 2451545.0) * 86400.0;
+        tdb = tt + tdbMinusTT(*ls, tt);
+    } else if (in == "TAI") {
+        const double tt = epoch + ls->deltaTA;
+        tdb = tt + tdbMinusTT(*ls, tt);
+    } else {
+        detail::signal("SPICE(BADTIMETYPE)", fmt::format("The time system '{}' is not known.", insys));
+        return 0;
+    }
+    if (out == "TDB" || out == "ET") return tdb;
+    if (out == "JDTDB" || out == "JED") return 2451545.0 + tdb / 86400.0;
+    const double tt = ttFromTDB(*ls, tdb);
+    if (out == "TDT" || out == "TT") return tt;
+    if (out == "JDTDT") return 2451545.0 + tt / 86400.0;
+    if (out == "TAI") return tt - ls->deltaTA;
+    detail::signal("SPICE(BADTIMETYPE)", fmt::format("The time system '{}' is not known.", outsys));
+    return 0;
+}
+
+} // namespace spice::toolkit

@@ -1,0 +1,313 @@
+#include "Spice/Toolkit/TimeParsing.hpp"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace spice::toolkit {
+
+namespace {
+
+struct Token {
+    enum Kind { number, word, separator } kind;
+    std::string text;
+    double value = 0;
+    bool integral = true;
+    int digits = 0;
+};
+
+bool isSeparatorChar(char c) { return c == '-' || c == '/' || c == ':' || c == ',' || c == 'T' || c == 't'; }
+
+std::optional<std::vector<Token>> tokenize(std::string_view text) {
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') {
+            ++i;
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+            std::size_t j = i;
+            bool dot = false;
+            int digits = 0;
+            while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || (text[j] == '.' && !dot))) {
+                if (text[j] == '.') dot = true;
+                else ++digits;
+                ++j;
+            }
+            if (digits == 0) return std::nullopt;
+            Token t{Token::number, std::string(text.substr(i, j - i))};
+            const auto first = t.text.data();
+            auto [ptr, ec] = std::from_chars(first, first + t.text.size(), t.value);
+            if (ec != std::errc() || ptr != first + t.text.size()) return std::nullopt;
+            t.integral = !dot;
+            t.digits = digits;
+            tokens.push_back(std::move(t));
+            i = j;
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            tokens.push_back({Token::separator, "//"});
+            i += 2;
+            continue;
+        }
+        // A "T" between digits is the ISO separator; other letters form words.
+        if ((c == 'T' || c == 't') && i > 0 && i + 1 < text.size() &&
+            std::isdigit(static_cast<unsigned char>(text[i - 1])) && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+            tokens.push_back({Token::separator, "T"});
+            ++i;
+            continue;
+        }
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            std::size_t j = i;
+            while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
+            std::string w(text.substr(i, j - i));
+            for (char& ch : w) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            tokens.push_back({Token::word, std::move(w)});
+            i = j;
+            continue;
+        }
+        if (isSeparatorChar(c)) {
+            tokens.push_back({Token::separator, std::string(1, c)});
+            ++i;
+            continue;
+        }
+        return std::nullopt;
+    }
+    return tokens;
+}
+
+int monthOfWord(const std::string& w) {
+    static const std::array<const char*, 12> full{"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE",
+                                                  "JULY", "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    if (w.size() < 3) return 0;
+    for (int m = 0; m < 12; ++m) {
+        const std::string_view f(full[static_cast<std::size_t>(m)]);
+        if (w.size() <= f.size() && f.substr(0, w.size()) == w) return m + 1;
+    }
+    return 0;
+}
+
+struct Cursor {
+    const std::vector<Token>& t;
+    std::size_t i = 0;
+    bool atEnd() const { return i >= t.size(); }
+    const Token* peek(std::size_t ahead = 0) const { return i + ahead < t.size() ? &t[i + ahead] : nullptr; }
+    bool isSep(std::string_view s, std::size_t ahead = 0) const {
+        auto p = peek(ahead);
+        return p && p->kind == Token::separator && p->text == s;
+    }
+    bool isNumber(std::size_t ahead = 0) const {
+        auto p = peek(ahead);
+        return p && p->kind == Token::number;
+    }
+    bool isWord(std::size_t ahead = 0) const {
+        auto p = peek(ahead);
+        return p && p->kind == Token::word;
+    }
+};
+
+bool wholeInRange(const Token& t, double low, double high) { return t.integral && t.value >= low && t.value <= high; }
+
+// Time of day after the date: H[:M[:S]] with a fraction allowed on the last field only.
+bool readTimeOfDay(Cursor& c, double& seconds, std::string& error) {
+    seconds = 0;
+    if (c.atEnd()) return true;
+    if (c.isSep("T") || c.isSep("//")) ++c.i;
+    if (c.atEnd()) return true;
+    std::array<double, 3> fields{0, 0, 0};
+    int n = 0;
+    while (n < 3 && c.isNumber()) {
+        const Token& t = *c.peek();
+        fields[static_cast<std::size_t>(n++)] = t.value;
+        ++c.i;
+        if (!t.integral) break;
+        if (c.isSep(":")) ++c.i;
+        else break;
+    }
+    if (n == 0) {
+        error = "the time of day is missing or malformed";
+        return false;
+    }
+    for (int k = 0; k + 1 < n; ++k)
+        if (fields[static_cast<std::size_t>(k)] != std::floor(fields[static_cast<std::size_t>(k)])) {
+            error = "only the last field of the time of day may have a fraction";
+            return false;
+        }
+    if (fields[0] >= 24 || (n > 1 && fields[1] >= 60) || (n > 2 && fields[2] >= 61)) {
+        error = "a field of the time of day is out of range";
+        return false;
+    }
+    seconds = fields[0] * 3600 + fields[1] * 60 + fields[2];
+    // "UTC" may close the text.
+    if (c.isWord() && c.peek()->text == "UTC") ++c.i;
+    return true;
+}
+
+} // namespace
+
+bool isGregorianLeapYear(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(std::int64_t year, int month) {
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && isGregorianLeapYear(year)) return 29;
+    return lengths[month - 1];
+}
+
+std::int64_t daysFromJ2000(std::int64_t y, int m, int d) {
+    // Days from civil (proleptic Gregorian), shifted to 2000-01-01.
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 - 10957;
+}
+
+void calendarFromDaysSinceJ2000(std::int64_t days, std::int64_t& year, int& month, int& day) {
+    const std::int64_t z = days + 10957 + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = yoe + era * 400 + (month <= 2);
+}
+
+std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
+    auto tokens = tokenize(text);
+    if (!tokens || tokens->empty()) {
+        error = tokens ? "the text is empty" : "the text holds characters that belong to no time form";
+        return std::nullopt;
+    }
+    Cursor c{*tokens};
+    UTCReading r;
+
+    // Julian date.
+    if (c.isWord() && c.peek()->text == "JD") {
+        ++c.i;
+        if (!c.isNumber() || c.peek(1) != nullptr) {
+            error = "a Julian date must be \"JD\" followed by one number";
+            return std::nullopt;
+        }
+        const double jd = c.peek()->value;
+        const double fromJ2000 = jd - 2451545.0;
+        const double wholeDays = std::floor(fromJ2000 + 0.5);
+        if (!std::isfinite(jd) || std::fabs(wholeDays) > 1e12) {
+            error = "the Julian date is out of range";
+            return std::nullopt;
+        }
+        calendarFromDaysSinceJ2000(static_cast<std::int64_t>(wholeDays), r.year, r.month, r.day);
+        r.secondsOfDay = (fromJ2000 + 0.5 - wholeDays) * 86400.0;
+        r.julianDate = true;
+        return r;
+    }
+
+    bool dayOfYear = false;
+    int doy = 0;
+    if (c.isNumber() && c.peek()->digits >= 3 && c.peek()->integral) {
+        // Year first: Y-M-D, Y-DOY, Y MON D.
+        r.year = static_cast<std::int64_t>(c.peek()->value);
+        ++c.i;
+        const bool dash = c.isSep("-") || c.isSep("/");
+        if (dash) ++c.i;
+        if (c.isWord() && monthOfWord(c.peek()->text)) {
+            r.month = monthOfWord(c.peek()->text);
+            ++c.i;
+            if (c.isSep("-") || c.isSep("/")) ++c.i;
+            if (!c.isNumber() || !c.peek()->integral) {
+                error = "the day of the month is missing";
+                return std::nullopt;
+            }
+            r.day = static_cast<int>(c.peek()->value);
+            ++c.i;
+        } else if (dash && c.isNumber() && c.peek()->integral && c.peek()->digits == 3 && !c.isSep("-", 1)) {
+            dayOfYear = true;
+            doy = static_cast<int>(c.peek()->value);
+            ++c.i;
+        } else if (dash && c.isNumber() && c.peek()->integral && (c.isSep("-", 1) || c.isSep("/", 1))) {
+            if (!wholeInRange(*c.peek(), 1, 12)) {
+                error = "the month is out of range";
+                return std::nullopt;
+            }
+            r.month = static_cast<int>(c.peek()->value);
+            c.i += 2;
+            if (!c.isNumber() || !c.peek()->integral) {
+                error = "the day of the month is missing";
+                return std::nullopt;
+            }
+            r.day = static_cast<int>(c.peek()->value);
+            ++c.i;
+        } else {
+            error = "the date after the year is not understood";
+            return std::nullopt;
+        }
+    } else if (c.isNumber() && c.peek()->integral && c.isWord(1) && monthOfWord(c.peek(1)->text)) {
+        // D MON Y
+        r.day = static_cast<int>(c.peek()->value);
+        r.month = monthOfWord(c.peek(1)->text);
+        c.i += 2;
+        if (c.isSep("-") || c.isSep(",") || c.isSep("/")) ++c.i;
+        if (!c.isNumber() || !c.peek()->integral) {
+            error = "the year is missing";
+            return std::nullopt;
+        }
+        r.year = static_cast<std::int64_t>(c.peek()->value);
+        ++c.i;
+    } else if (c.isWord() && monthOfWord(c.peek()->text)) {
+        // MON D[,] Y
+        r.month = monthOfWord(c.peek()->text);
+        ++c.i;
+        if (!c.isNumber() || !c.peek()->integral) {
+            error = "the day of the month is missing";
+            return std::nullopt;
+        }
+        r.day = static_cast<int>(c.peek()->value);
+        ++c.i;
+        if (c.isSep(",")) ++c.i;
+        if (!c.isNumber() || !c.peek()->integral) {
+            error = "the year is missing";
+            return std::nullopt;
+        }
+        r.year = static_cast<std::int64_t>(c.peek()->value);
+        ++c.i;
+    } else {
+        error = "no date form matches the text";
+        return std::nullopt;
+    }
+
+    if (dayOfYear) {
+        const int length = isGregorianLeapYear(r.year) ? 366 : 365;
+        if (doy < 1 || doy > length) {
+            error = "the day of the year is out of range";
+            return std::nullopt;
+        }
+        std::int64_t y;
+        calendarFromDaysSinceJ2000(daysFromJ2000(r.year, 1, 1) + doy - 1, y, r.month, r.day);
+    } else if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > daysInMonth(r.year, r.month)) {
+        error = "the day is not a day of that month";
+        return std::nullopt;
+    }
+    if (!readTimeOfDay(c, r.secondsOfDay, error)) return std::nullopt;
+    if (!c.atEnd()) {
+        error = fmt::format("unexpected \"{}\" after the time", c.peek()->text);
+        return std::nullopt;
+    }
+    return r;
+}
+
+std::optional<double> tparse(std::string_view text, std::string& error) {
+    auto reading = parseUTC(text, error);
+    if (!reading) return std::nullopt;
+    return static_cast<double>(daysFromJ2000(reading->year, reading->month, reading->day)) * 86400.0 - 43200.0 +
+           reading->secondsOfDay;
+}
+
+} // namespace spice::toolkit

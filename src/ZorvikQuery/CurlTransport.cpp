@@ -1,0 +1,160 @@
+#include "ZorvikQuery/CurlTransport.hpp"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include <curl/curl.h>
+
+#include "ZorvikQuery/URLError.hpp"
+#include "ZorvikQuery/ZorvikQueryError.hpp"
+
+namespace zorvikquery {
+
+namespace {
+
+void initialiseCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    platform::Data body;
+    std::size_t limit;
+    bool tooLarge = false;
+    std::stop_token stop;
+};
+
+std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    if (transfer.body.size() + bytes > transfer.limit) {
+        transfer.tooLarge = true;
+        return 0; // ends the transfer
+    }
+    transfer.body.insert(transfer.body.end(), data, data + bytes);
+    return bytes;
+}
+
+int checkStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
+}
+
+std::int64_t urlErrorCode(CURLcode code) {
+    switch (code) {
+    case CURLE_COULDNT_CONNECT: return URLError::cannotConnectToHost;
+    case CURLE_OPERATION_TIMEDOUT: return URLError::timedOut;
+    case CURLE_COULDNT_RESOLVE_HOST: return URLError::cannotFindHost;
+    case CURLE_PEER_FAILED_VERIFICATION: return URLError::serverCertificateUntrusted;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_USE_SSL_FAILED: return URLError::secureConnectionFailed;
+    case CURLE_ABORTED_BY_CALLBACK: return URLError::cancelled;
+    default: return URLError::unknown;
+    }
+}
+
+/// Whether the URL names this machine (localhost, 127.0.0.0/8, ::1).
+bool isLoopbackURL(const std::string& url) {
+    CURLU* parts = curl_url();
+    if (!parts) return false;
+    bool loopback = false;
+    char* host = nullptr;
+    if (curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        const std::string_view name(host);
+        loopback = name == "localhost" || name.starts_with("127.") || name == "[::1]";
+        curl_free(host);
+    }
+    curl_url_cleanup(parts);
+    return loopback;
+}
+
+bool hasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+CurlTransport::CurlTransport(std::size_t maximumBodySize) : maximumBodySize_(maximumBodySize) { initialiseCurl(); }
+
+HTTPAnswer CurlTransport::send(const URLRequest& request, std::stop_token stop) {
+    if (stop.stop_requested()) throw URLError(URLError::cancelled);
+    // A header value with a line break would add headers of its own.
+    for (const auto& [name, value] : request.headers)
+        if (hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
+            throw ZorvikQueryError(ZorvikQueryError::Kind::failedToBuildRequest);
+    if (request.httpMethod != "GET" && request.httpMethod != "POST")
+        throw ZorvikQueryError(ZorvikQueryError::Kind::failedToBuildRequest);
+
+    std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+    if (!handle) throw URLError(URLError::unknown);
+    CURL* curl = handle.get();
+
+    Transfer transfer{{}, maximumBodySize_, false, stop};
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    const auto appendHeader = [&](const std::string& line) {
+        curl_slist* list = curl_slist_append(headers.get(), line.c_str());
+        if (!list) throw URLError(URLError::unknown);
+        (void)headers.release();
+        headers.reset(list);
+    };
+    for (const auto& [name, value] : request.headers) appendHeader(name + ": " + value);
+    appendHeader("Expect:"); // no 100-continue round trip for bodies
+
+    const double timeout = std::isfinite(request.timeoutInterval) && request.timeoutInterval > 0
+                               ? std::min(request.timeoutInterval, 86400.0)
+                               : 60.0;
+    const auto timeoutMs = static_cast<long>(timeout * 1000.0);
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    // A server on this machine is reached directly, never through a proxy of the environment.
+    if (isLoopbackURL(request.url)) curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 30000L));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    if (request.httpMethod == "POST") {
+        static const platform::Data empty;
+        const platform::Data& body = request.httpBody ? *request.httpBody : empty;
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        // Never a null pointer: that would make curl read the body from standard input.
+        static const char nothing[] = "";
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS,
+                         body.empty() ? static_cast<const void*>(nothing) : static_cast<const void*>(body.data()));
+    }
+
+    const CURLcode result = curl_easy_perform(curl);
+    if (result != CURLE_OK) {
+        if (transfer.tooLarge) throw URLError(URLError::unknown);
+        throw URLError(urlErrorCode(result));
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return HTTPAnswer{HTTPURLResponse{status}, std::move(transfer.body)};
+}
+
+} // namespace zorvikquery

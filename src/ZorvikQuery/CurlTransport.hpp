@@ -1,0 +1,25 @@
+#pragma once
+
+// The HTTP transport over libcurl: HTTP and HTTPS only, TLS peer and host verification on,
+// redirects never followed (a redirect is answered to the caller as it is), no verbose output,
+// no proxy for servers on this machine, time-outs from the request, answers bounded in size,
+// transfers ended by a stop request.
+
+#include <cstddef>
+
+#include "ZorvikQuery/HTTPTransport.hpp"
+
+namespace zorvikquery {
+
+class CurlTransport final : public HTTPTransport {
+public:
+    /// `maximumBodySize`: answers larger than this fail with URLError (unknown).
+    explicit CurlTransport(std::size_t maximumBodySize = 64u << 20);
+
+    HTTPAnswer send(const URLRequest& request, std::stop_token stop) override;
+
+private:
+    std::size_t maximumBodySize_;
+};
+
+} // namespace zorvikquery

@@ -1,0 +1,140 @@
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Spice/SpiceTestSupport.hpp"
+#include "Spice/Toolkit/Time.hpp"
+#include "Spice/Toolkit/TimeParsing.hpp"
+
+using namespace spice::toolkit;
+
+namespace {
+
+struct Reference {
+    std::string utc;
+    double tt, etModel, tdbErfa;
+};
+
+// Written by scripts/generate_spice_time_references.py with astropy (ERFA).
+std::vector<Reference> references() {
+    std::ifstream in(spicetest::fixture("time-references.csv"));
+    std::string line;
+    std::getline(in, line);
+    std::vector<Reference> result;
+    while (std::getline(in, line)) {
+        std::stringstream fields(line);
+        Reference r;
+        std::string tt, et, tdb;
+        std::getline(fields, r.utc, ',');
+        std::getline(fields, tt, ',');
+        std::getline(fields, et, ',');
+        std::getline(fields, tdb, ',');
+        r.tt = std::stod(tt);
+        r.etModel = std::stod(et);
+        r.tdbErfa = std::stod(tdb);
+        result.push_back(r);
+    }
+    return result;
+}
+
+class TimeScales : public spicetest::SpiceTest {
+protected:
+    void SetUp() override {
+        SpiceTest::SetUp();
+        furnsh_c(spicetest::leapSecondKernel().string());
+        ASSERT_FALSE(failed_c());
+    }
+    std::string shortError() {
+        auto s = getmsg_c("SHORT", 100);
+        reset_c();
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(TimeScales, UTCToEphemerisTimeAgreesWithERFA) {
+    const auto table = references();
+    ASSERT_GE(table.size(), 20u);
+    for (const auto& r : table) {
+        const double et = utc2et_c(r.utc);
+        ASSERT_FALSE(failed_c()) << r.utc << ": " << getmsg_c("LONG", 2047);
+        // TT from ERFA plus the kernel's periodic term, to a microsecond.
+        EXPECT_NEAR(et, r.etModel, 1e-6) << r.utc;
+        EXPECT_NEAR(unitim_c(et, "TDB", "TT"), r.tt, 1e-6) << r.utc;
+        // ERFA's full TDB series differs from the kernel's one-term model by tens of microseconds.
+        EXPECT_NEAR(et, r.tdbErfa, 5e-5) << r.utc;
+    }
+}
+
+TEST_F(TimeScales, RoundTripsThroughEveryOutputForm) {
+    for (const auto& r : references()) {
+        const double et = utc2et_c(r.utc);
+        for (const char* format : {"ISOC", "ISOD", "C", "D"}) {
+            const auto text = et2utc_c(et, format, 6, 40);
+            ASSERT_FALSE(failed_c()) << getmsg_c("LONG", 2047);
+            EXPECT_NEAR(utc2et_c(text), et, 1e-6) << r.utc << " " << format << " " << text;
+        }
+    }
+}
+
+TEST_F(TimeScales, PrintsLeapSecondsAndRoundsIntoThem) {
+    const double et = utc2et_c("2016-12-31T23:59:60.5");
+    EXPECT_EQ(et2utc_c(et, "ISOC", 3, 40), "2016-12-31T23:59:60.500");
+    EXPECT_EQ(et2utc_c(et, "ISOD", 0, 40), "2017-001T00:00:00"); // halves round up
+    EXPECT_EQ(et2utc_c(utc2et_c("2016-12-31T23:59:59.9999"), "ISOC", 2, 40), "2016-12-31T23:59:60.00");
+    EXPECT_EQ(et2utc_c(utc2et_c("2016-12-31T23:59:60.9999"), "ISOC", 2, 40), "2017-01-01T00:00:00.00");
+    EXPECT_EQ(et2utc_c(utc2et_c("2017-06-30T23:59:59.9999"), "ISOC", 2, 40), "2017-07-01T00:00:00.00");
+    EXPECT_EQ(et2utc_c(0.0, "C", 3, 40), "2000 JAN 01 11:58:55.816");
+    EXPECT_EQ(et2utc_c(0.0, "D", 3, 40), "2000-001 // 11:58:55.816");
+    EXPECT_EQ(et2utc_c(utc2et_c("JD 2451545.0"), "J", 12, 40), "JD 2451545.000000000000");
+    EXPECT_EQ(et2utc_c(utc2et_c("2000-01-01T12:00:00"), "ISOD", 0, 40), "2000-001T12:00:00");
+    EXPECT_EQ(et2utc_c(utc2et_c("2000-01-01T12:00:00"), "ISOD", 0, 10), "2000-001T"); // cut to lenout − 1
+    // 23:59:60 exists only before an increase of TAI − UTC.
+    utc2et_c("2015-12-31T23:59:60");
+    EXPECT_EQ(shortError(), "SPICE(INVALIDTIMESTRING)");
+    et2utc_c(0.0, "ISOX", 0, 40);
+    EXPECT_EQ(shortError(), "SPICE(INVALIDTIMEFORMAT)");
+}
+
+TEST_F(TimeScales, ReadsTheUTCForms) {
+    const double reference = utc2et_c("2004-03-05T06:07:08.5");
+    const char* forms[] = {"2004-03-05T06:07:08.5", "2004-065T06:07:08.5", "2004 MAR 05 06:07:08.5",
+                           "2004-MAR-5 06:07:08.5", "5 March 2004 06:07:08.5", "Mar 5, 2004 06:07:08.5",
+                           "2004-065 // 06:07:08.5", "2004-03-05 06:07:08.5 UTC", "  2004-03-05T06:07:08.500  "};
+    for (const char* form : forms) {
+        EXPECT_DOUBLE_EQ(utc2et_c(form), reference) << form;
+        EXPECT_FALSE(failed_c()) << form << ": " << getmsg_c("LONG", 2047);
+        reset_c();
+    }
+    EXPECT_DOUBLE_EQ(utc2et_c("2004-03-05"), utc2et_c("2004-03-05T00:00:00"));
+    EXPECT_NEAR(utc2et_c("JD 2453069.75492476851852"), utc2et_c("2004-03-05T06:07:05.5"), 1e-5);
+    const char* bad[] = {"", "2004-02-30", "2003-366T00:00", "2004-03-05T24:00:00", "2004-03-05T12:60:00",
+                         "2004-03-05T12:00:61", "2004-13-01", "tomorrow", "2004-03-05T1.5:00", "JD", "JD 1 2"};
+    for (const char* text : bad) {
+        utc2et_c(text);
+        EXPECT_EQ(shortError(), "SPICE(INVALIDTIMESTRING)") << text;
+    }
+}
+
+TEST_F(TimeScales, NeedsALeapSecondKernel) {
+    kclear_c();
+    utc2et_c("2000-01-01");
+    EXPECT_EQ(shortError(), "SPICE(NOLEAPSECONDS)");
+    EXPECT_EQ(j2000_c(), 2451545.0);
+    EXPECT_EQ(spd_c(), 86400.0);
+}
+
+TEST(TimeParsing, CalendarDays) {
+    std::int64_t y;
+    int m, d;
+    for (std::int64_t days : {-730485LL, -36524LL, -1LL, 0LL, 59LL, 60LL, 365LL, 9131LL, 146097LL}) {
+        calendarFromDaysSinceJ2000(days, y, m, d);
+        EXPECT_EQ(daysFromJ2000(y, m, d), days);
+    }
+    calendarFromDaysSinceJ2000(59, y, m, d);
+    EXPECT_EQ((std::tuple{y, m, d}), (std::tuple{std::int64_t{2000}, 2, 29}));
+    std::string error;
+    EXPECT_EQ(tparse("1972-JAN-1", error), -883656000.0);
+}

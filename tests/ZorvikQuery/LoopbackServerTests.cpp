@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "QueryTestSupport.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <thread>
+
+#include "ZorvikQuery/AccessTokenCache.hpp"
+#include "ZorvikQuery/CurlTransport.hpp"
+#include "ZorvikQuery/URLError.hpp"
+
+namespace {
+
+using namespace zorvikquery;
+
+/// A socket listening on 127.0.0.1 at a free port (closed by its owner).
+struct LoopbackListener {
+    int socket = -1;
+    int port = 0;
+
+    LoopbackListener() {
+        socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(socket, 8) != 0)
+            throw std::runtime_error("loopback server could not listen");
+        socklen_t length = sizeof address;
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+};
+
+/// A one-connection-at-a-time HTTP server on 127.0.0.1 with a fixed answer; it records the
+/// requests it received. Nothing leaves the machine.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(std::string answer) : answer_(std::move(answer)) {
+        const LoopbackListener listener;
+        listener_ = listener.socket;
+        port_ = listener.port;
+        thread_ = std::jthread([this] { serve(); });
+    }
+    ~LoopbackServer() {
+        ::shutdown(listener_, SHUT_RDWR); // ends the accept
+        thread_.join();
+        ::close(listener_);
+    }
+
+    int port() const { return port_; }
+    std::vector<std::string> requests() {
+        std::lock_guard hold(mutex_);
+        return requests_;
+    }
+
+private:
+    void serve() {
+        while (true) {
+            const int connection = ::accept(listener_, nullptr, nullptr);
+            if (connection < 0) return;
+            std::string request;
+            char buffer[4096];
+            std::size_t expected = std::string::npos;
+            while (request.size() < 1 << 20) {
+                const auto n = ::recv(connection, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                request.append(buffer, static_cast<std::size_t>(n));
+                if (request[0] < 'A' || request[0] > 'Z') break; // no HTTP (a TLS handshake): answer at once
+                const auto headerEnd = request.find("\r\n\r\n");
+                if (headerEnd == std::string::npos) continue;
+                if (expected == std::string::npos) {
+                    expected = headerEnd + 4;
+                    const auto field = request.find("Content-Length: ");
+                    if (field != std::string::npos && field < headerEnd)
+                        expected += std::stoul(request.substr(field + 16));
+                }
+                if (request.size() >= expected) break;
+            }
+            {
+                std::lock_guard hold(mutex_);
+                requests_.push_back(request);
+            }
+            ::send(connection, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+            ::shutdown(connection, SHUT_RDWR);
+            ::close(connection);
+        }
+    }
+
+    std::string answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::jthread thread_;
+};
+
+std::string httpAnswer(const std::string& status, const std::string& body, const std::string& extra = "") {
+    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n" + extra + "\r\n" + body;
+}
+
+
+/// The code of the URLError with which sending fails.
+std::int64_t failureCode(const URLRequest& request, std::stop_token stop = {}) {
+    try {
+        CurlTransport().send(request, stop);
+    } catch (const URLError& error) {
+        return error.code();
+    }
+    ADD_FAILURE() << request.url << " answered";
+    return 0;
+}
+
+URLRequest requestTo(const std::string& url, double timeout = 10) {
+    URLRequest request;
+    request.url = url;
+    request.timeoutInterval = timeout;
+    return request;
+}
+
+TEST(LoopbackServer, SignsInOverHTTP) {
+    LoopbackServer server(httpAnswer("200 OK", R"({"accessToken":"abc","expiresAt":4102444800000,"issuer":"loop"})"));
+    AccessTokenCache<QueryRoute> cache(querytests::loopbackDefaults(), std::make_shared<CurlTransport>());
+    const AccountData account(platform::UUID(), "anna", "localhost", server.port());
+    const auto token = cache.token(account, "pw");
+    EXPECT_EQ(token.token, "abc");
+    EXPECT_EQ(token.issuer, "loop");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].starts_with("GET /api/user/token HTTP/1.1\r\n")) << requests[0];
+    EXPECT_NE(requests[0].find("authorization: Basic YW5uYTpwdw==\r\n"), std::string::npos) << requests[0];
+}
+
+TEST(LoopbackServer, ARejectedSignIn) {
+    LoopbackServer server(httpAnswer("401 Unauthorized", R"({"error":true,"reason":"Unauthorized"})"));
+    AccessTokenCache<QueryRoute> cache(querytests::loopbackDefaults(), std::make_shared<CurlTransport>());
+    const AccountData account(platform::UUID(), "anna", "localhost", server.port());
+    try {
+        cache.token(account, "wrong");
+        FAIL() << "signed in";
+    } catch (const ZorvikQueryError& error) {
+        EXPECT_EQ(error.kind(), ZorvikQueryError::Kind::unauthorizedServerAccess);
+    }
+}
+
+TEST(LoopbackServer, PostsABodyAndDoesNotFollowRedirects) {
+    LoopbackServer server(httpAnswer("302 Found", "", "Location: http://127.0.0.1:1/elsewhere\r\n"));
+    ZorvikRequestBuilder<QueryRoute> builder(ZorvikQueryDatabase::zorvikDB, "localhost", server.port(), "anna",
+                                             querytests::loopbackDefaults(), nullptr);
+    builder.token("t").content(std::vector<int>{1, 2});
+    const auto answer = CurlTransport().send(builder.request(QueryRoute::insertEvents), {});
+    EXPECT_EQ(answer.response.statusCode, 302);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].starts_with("POST /api/zorvik/events/insertEvents HTTP/1.1\r\n"));
+    EXPECT_TRUE(requests[0].ends_with("\r\n\r\n[1,2]")) << requests[0];
+    EXPECT_NE(requests[0].find("content-type: application/json\r\n"), std::string::npos);
+}
+
+TEST(LoopbackServer, AClosedPortCannotConnect) {
+    int port = 0;
+    {
+        LoopbackServer server(httpAnswer("200 OK", "{}"));
+        port = server.port();
+    }
+    const auto code = failureCode(requestTo("http://127.0.0.1:" + std::to_string(port) + "/api/user/token"));
+    EXPECT_EQ(code, URLError::cannotConnectToHost);
+    EXPECT_EQ(ZorvikQueryError::from(URLError(code)).kind(), ZorvikQueryError::Kind::couldNotConnectToHost);
+}
+
+TEST(LoopbackServer, IsReachedWithoutTheEnvironmentsProxy) {
+    LoopbackServer server(httpAnswer("200 OK", "{}"));
+    const char* saved = std::getenv("http_proxy");
+    const std::string restore = saved ? saved : "";
+    setenv("http_proxy", "http://127.0.0.2:9", 1); // nothing listens there
+    EXPECT_EQ(CurlTransport().send(requestTo("http://127.0.0.1:" + std::to_string(server.port()) + "/"), {}).response.statusCode,
+              200);
+    if (saved) setenv("http_proxy", restore.c_str(), 1); else unsetenv("http_proxy");
+}
+
+TEST(LoopbackServer, TLSStaysOnAgainstAPlainServer) {
+    LoopbackServer server(httpAnswer("200 OK", "{}"));
+    EXPECT_EQ(failureCode(requestTo("https://127.0.0.1:" + std::to_string(server.port()) + "/api/user/token")),
+              URLError::secureConnectionFailed);
+}
+
+TEST(LoopbackServer, ASilentServerTimesOut) {
+    // A listening socket that never accepts: the connection is made, no answer ever comes.
+    const LoopbackListener listener;
+    EXPECT_EQ(failureCode(requestTo("http://127.0.0.1:" + std::to_string(listener.port) + "/", 0.2)), URLError::timedOut);
+    ::close(listener.socket);
+}
+
+TEST(CurlTransport, RefusesWhatItMustNotSend) {
+    EXPECT_EQ(failureCode(requestTo("file:///etc/passwd")), URLError::unknown);
+    auto request = requestTo("http://127.0.0.1:1/");
+    request.setValue("Bearer t\r\nX-Injected: 1", "authorization");
+    EXPECT_THROW(CurlTransport().send(request, {}), ZorvikQueryError);
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_EQ(failureCode(requestTo("http://127.0.0.1:1/"), stopped.get_token()), URLError::cancelled);
+}
+
+TEST(CurlTransport, BoundsTheAnswer) {
+    LoopbackServer server(httpAnswer("200 OK", std::string(4096, 'x')));
+    EXPECT_THROW(CurlTransport(1024).send(requestTo("http://127.0.0.1:" + std::to_string(server.port()) + "/"), {}),
+                 URLError);
+}
+
+} // namespace

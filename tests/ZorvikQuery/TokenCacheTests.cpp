@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include "QueryTestSupport.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "Platform/Concurrency/Task.hpp"
+#include "ZorvikQuery/AccessTokenCache.hpp"
+#include "ZorvikQuery/URLError.hpp"
+
+namespace {
+
+using namespace zorvikquery;
+using querytests::failureKind;
+using K = ZorvikQueryError::Kind;
+
+constexpr double nowSeconds = 1700000000.0; // since 1970
+
+/// Answers token requests by script; a closed gate holds every request until it opens (or its
+/// transfer is stopped, which ends it with URLError cancelled).
+class FakeTransport : public HTTPTransport {
+public:
+    std::function<HTTPAnswer(const URLRequest&)> respond = [](const URLRequest&) { return reply("token-1"); };
+
+    static HTTPAnswer reply(const std::string& token, double expiresAt = nowSeconds + 3600) {
+        const auto body = fmt::format(R"({{"accessToken":"{}","expiresAt":{},"issuer":"zorvik"}})", token,
+                                      static_cast<std::int64_t>(expiresAt * 1000));
+        return {HTTPURLResponse{200}, platform::dataFromString(body)};
+    }
+
+    HTTPAnswer send(const URLRequest& request, std::stop_token stop) override {
+        std::unique_lock hold(mutex_);
+        requests_.push_back(request);
+        changed_.notify_all();
+        if (!changed_.wait(hold, stop, [&] { return open_; })) throw URLError(URLError::cancelled);
+        hold.unlock();
+        return respond(request);
+    }
+
+    void close() { setOpen(false); }
+    void open() { setOpen(true); }
+    /// Waits until `count` requests have arrived.
+    void waitForRequests(std::size_t count) {
+        std::unique_lock hold(mutex_);
+        changed_.wait(hold, [&] { return requests_.size() >= count; });
+    }
+    std::size_t requestCount() {
+        std::lock_guard hold(mutex_);
+        return requests_.size();
+    }
+    URLRequest request(std::size_t i) {
+        std::lock_guard hold(mutex_);
+        return requests_.at(i);
+    }
+
+private:
+    void setOpen(bool open) {
+        std::lock_guard hold(mutex_);
+        open_ = open;
+        changed_.notify_all();
+    }
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    bool open_ = true;
+    std::vector<URLRequest> requests_;
+};
+
+class TokenCacheTest : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::atomic<double> now{nowSeconds};
+    AccountData account{platform::UUID(), "anna", "localhost", 9000};
+    AccountData other{platform::UUID(), "ben", "localhost", 9000};
+    AccessTokenCache<QueryRoute> cache{querytests::loopbackDefaults(),
+                                       transport, [this] { return platform::Date::fromTimeIntervalSince1970(now.load()); }};
+
+    void TearDown() override { transport->open(); }
+};
+
+
+TEST_F(TokenCacheTest, SignsInWithBasicAuthorizationOnce) {
+    const auto token = cache.token(account, "pw");
+    EXPECT_EQ(token.token, "token-1");
+    EXPECT_EQ(token.issuer, "zorvik");
+    EXPECT_EQ(cache.token(account, "pw"), token);
+    ASSERT_EQ(transport->requestCount(), 1u);
+    const auto request = transport->request(0);
+    EXPECT_EQ(request.url, "http://127.0.0.1:9000/api/user/token");
+    EXPECT_EQ(request.value("authorization"), "Basic " + platform::base64Encode(platform::dataFromString("anna:pw")));
+}
+
+TEST_F(TokenCacheTest, ConcurrentCallersShareOneRequest) {
+    transport->close();
+    std::optional<AccessToken> first, second;
+    std::jthread a([&] { first = cache.token(account, "pw"); });
+    transport->waitForRequests(1);
+    std::jthread b([&] { second = cache.token(account, "pw"); });
+    transport->open();
+    a.join();
+    b.join();
+    EXPECT_EQ(transport->requestCount(), 1u);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->token, "token-1");
+}
+
+TEST_F(TokenCacheTest, ATokenServesUpToItsExpiryInstant) {
+    cache.token(account, "pw");
+    now = nowSeconds + 3600; // the expiry instant itself
+    cache.token(account, "pw");
+    EXPECT_EQ(transport->requestCount(), 1u);
+    now = nowSeconds + 3600.001;
+    cache.token(account, "pw");
+    EXPECT_EQ(transport->requestCount(), 2u);
+}
+
+TEST_F(TokenCacheTest, IncompleteTokensAreNeverServed) {
+    cache.setToken(AccessToken{std::nullopt, platform::Date::fromTimeIntervalSince1970(nowSeconds + 60), {}, {}}, account);
+    EXPECT_EQ(cache.token(account, "pw").token, "token-1");
+    cache.setToken(AccessToken{"given", std::nullopt, {}, {}}, account.id());
+    cache.token(account, "pw");
+    EXPECT_EQ(transport->requestCount(), 2u);
+    const AccessToken given{"given", platform::Date::fromTimeIntervalSince1970(nowSeconds + 60), {}, {}};
+    cache.setToken(given, account);
+    EXPECT_EQ(cache.token(account, "pw"), given);
+    EXPECT_EQ(transport->requestCount(), 2u);
+}
+
+TEST_F(TokenCacheTest, FailuresAreNotRemembered) {
+    EXPECT_EQ(failureKind([&] { cache.token(account, std::nullopt); }), K::undefinedPassword);
+    EXPECT_EQ(transport->requestCount(), 0u);
+    EXPECT_EQ(cache.token(account, "pw").token, "token-1");
+
+    transport->respond = [](const URLRequest&) -> HTTPAnswer { throw URLError(URLError::cannotConnectToHost); };
+    try {
+        cache.token(other, "pw");
+        FAIL() << "signed in";
+    } catch (const URLError& error) {
+        EXPECT_EQ(error.code(), URLError::cannotConnectToHost);
+    }
+    EXPECT_EQ(cache.token(account, "pw").token, "token-1"); // other accounts keep their tokens
+    transport->respond = [](const URLRequest&) { return FakeTransport::reply("token-2"); };
+    EXPECT_EQ(cache.token(other, "pw").token, "token-2");
+    EXPECT_EQ(transport->requestCount(), 3u);
+}
+
+TEST_F(TokenCacheTest, WaitingCallersReceiveTheFailureAndTheNextCallRetries) {
+    transport->respond = [](const URLRequest&) -> HTTPAnswer { throw URLError(URLError::timedOut); };
+    transport->close();
+    std::atomic<int> failures{0};
+    const auto call = [&] {
+        try {
+            cache.token(account, "pw");
+        } catch (const URLError&) {
+            ++failures;
+        }
+    };
+    std::jthread a(call);
+    transport->waitForRequests(1);
+    std::jthread b(call);
+    transport->open();
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 2);
+    const auto sent = transport->requestCount();
+    transport->respond = [](const URLRequest&) { return FakeTransport::reply("token-2"); };
+    EXPECT_EQ(cache.token(account, "pw").token, "token-2");
+    EXPECT_EQ(transport->requestCount(), sent + 1);
+}
+
+TEST_F(TokenCacheTest, ARejectedSignInIsReportedAsSuch) {
+    transport->respond = [](const URLRequest&) {
+        return HTTPAnswer{HTTPURLResponse{401}, platform::dataFromString(R"({"error":true,"reason":"Unauthorized"})")};
+    };
+    const auto kind = failureKind([&] { cache.token(account, "wrong"); });
+    EXPECT_EQ(kind, K::unauthorizedServerAccess);
+    EXPECT_EQ(ZorvikQueryError(kind).alertContent().title, "Incorrect user name or password");
+}
+
+TEST_F(TokenCacheTest, AReplyThatIsNoTokenFailsWithTheDecodersError) {
+    transport->respond = [](const URLRequest&) {
+        return HTTPAnswer{HTTPURLResponse{200}, platform::dataFromString(R"({"accessToken":"a"})")};
+    };
+    EXPECT_THROW(cache.token(account, "pw"), platform::DecodingError);
+}
+
+TEST_F(TokenCacheTest, CancellationEndsOnlyTheCallersOwnWait) {
+    transport->close();
+    std::optional<AccessToken> kept;
+    std::jthread a([&] { kept = cache.token(account, "pw"); });
+    transport->waitForRequests(1);
+
+    std::stop_source cancelled;
+    cancelled.request_stop();
+    EXPECT_THROW(cache.token(other, "pw", cancelled.get_token()), platform::CancellationError);
+    EXPECT_THROW(cache.token(account, "pw", cancelled.get_token()), platform::CancellationError);
+
+    std::atomic<bool> waiterCancelled{false};
+    std::jthread waiter([&](std::stop_token stop) {
+        try {
+            cache.token(account, "pw", stop);
+        } catch (const platform::CancellationError&) {
+            waiterCancelled = true;
+        }
+    });
+    waiter.request_stop();
+    waiter.join();
+    EXPECT_TRUE(waiterCancelled);
+
+    transport->open();
+    a.join();
+    EXPECT_EQ(kept->token, "token-1");
+    EXPECT_EQ(transport->requestCount(), 1u);
+}
+
+TEST_F(TokenCacheTest, RemovingDuringARequestStartsASecondOne) {
+    transport->close();
+    std::jthread a([&] { cache.token(account, "pw"); });
+    transport->waitForRequests(1);
+    cache.removeToken(account);
+    std::jthread b([&] { cache.token(account, "pw"); });
+    transport->waitForRequests(2);
+    transport->open();
+    a.join();
+    b.join();
+    cache.token(account, "pw");
+    EXPECT_EQ(transport->requestCount(), 2u); // the last finished request's token is kept
+}
+
+TEST_F(TokenCacheTest, RemovingAllTokensSignsInAgain) {
+    cache.token(account, "pw");
+    cache.token(other, "pw");
+    cache.removeAllTokens();
+    cache.token(account, "pw");
+    cache.removeToken(other.id());
+    cache.token(other, "pw");
+    EXPECT_EQ(transport->requestCount(), 4u);
+}
+
+TEST_F(TokenCacheTest, ThePublisherHandsTheSameResultToEveryone) {
+    auto shared = std::make_shared<AccountData>(platform::UUID(), "cleo", "localhost", 1);
+    auto future = cache.tokenPublisher(shared, "pw");
+    const auto copy = future;
+    EXPECT_EQ(future.get().token, "token-1");
+    EXPECT_EQ(copy.get(), future.get());
+    auto unsigned_ = std::make_shared<AccountData>(platform::UUID(), "dora", "localhost", 1);
+    EXPECT_EQ(failureKind([&] { cache.tokenPublisher(unsigned_, std::nullopt).get(); }), K::undefinedPassword);
+}
+
+TEST(TokenCache, DestroyingTheCacheStopsItsRequests) {
+    auto transport = std::make_shared<FakeTransport>();
+    transport->close();
+    auto cache = std::make_unique<AccessTokenCache<QueryRoute>>(
+        querytests::loopbackDefaults(), transport);
+    AccountData account(platform::UUID(), "anna", "localhost", 1);
+    std::jthread caller([&](std::stop_token stop) {
+        try {
+            cache->token(account, "pw", stop);
+        } catch (const std::exception&) {
+        }
+    });
+    transport->waitForRequests(1);
+    caller.request_stop();
+    caller.join();
+    cache.reset(); // returns once the stopped request has ended
+    SUCCEED();
+}
+
+} // namespace
