@@ -67,17 +67,23 @@ function(velo_module_tests name)
   velo_runner_main(VeloTestMain "${PROJECT_SOURCE_DIR}/tests/TestMain.cpp" GTest::gtest GTest::gmock)
   target_link_libraries(${target} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gmock VeloTestMain)
   target_compile_definitions(${target} PRIVATE VELO_FIXTURES_DIR="${VELO_FIXTURES_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  if(VELO_TSAN)
+    # The reports that the uninstrumented standard library causes (the file says which and why).
+    list(APPEND properties ENVIRONMENT_MODIFICATION
+         "TSAN_OPTIONS=string_append: suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-suppressions.txt")
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # velo_module_bench(<Name> [DEPS <targets>...])
-# Builds bench/<Name>/*.cpp into <Name>Bench (Google Benchmark; never run by the tests).
+# Builds bench/<Name>/*.cpp into <Name>Bench (Google Benchmark; never run by the tests); with
+# VELO_BUILD_BENCH off it only records the declared dependencies.
 function(velo_module_bench name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   velo_declare(bench ${name} ${ARG_DEPS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  if(NOT sources)
+  if(NOT sources OR NOT VELO_BUILD_BENCH)
     return()
   endif()
   set(target ${name}Bench)

@@ -142,7 +142,10 @@ std::vector<double> parseComponents(const platform::Data& bytes, std::string_vie
 
 class ArchivedColorSpace : public platform::ArchivableObject {
 public:
-    explicit ArchivedColorSpace(std::optional<std::int64_t> id, std::optional<platform::Data> iccProfile = {})
+    // Two constructors, not a defaulted profile: g++ 12 with the sanitizers warns that moving an
+    // empty optional profile reads it uninitialised.
+    explicit ArchivedColorSpace(std::optional<std::int64_t> id) : id(id) {}
+    ArchivedColorSpace(std::optional<std::int64_t> id, std::optional<platform::Data> iccProfile)
         : id(id), iccProfile(std::move(iccProfile)) {}
     std::string archiveClassName() const override { return "NSColorSpace"; }
     void encode(platform::KeyedArchiver& archiver) const override {
