@@ -357,16 +357,37 @@ bool LineTypeTable::containsItem(const LineType& lineType, Connection& connectio
     return contains(lineType.uuid, connection);
 }
 
+namespace {
+
+void bindInsert(Statement& s, const LineType& lineType, const LineTypeTable::Lists& lists) {
+    s.bindAll(std::int64_t{-1}, lineType.uuid, lineType.createdOn);
+    bindShared(s, 4, lineType, lineType.molecule.formula());
+    int i = 4 + sharedCount;
+    for (const auto* list :
+         {&lists.libraryNames, &lists.libraryIdentifiers, &lists.templateNames, &lists.templateIdentifiers})
+        s.bind(i++, commaJoined(*list));
+}
+
+} // namespace
+
 void LineTypeTable::insert(const LineType& lineType, const Lists& lists, Connection& connection) {
     convertingErrors([&] {
         Statement s(connection, insertSQL());
-        s.bindAll(std::int64_t{-1}, lineType.uuid, lineType.createdOn);
-        bindShared(s, 4, lineType, lineType.molecule.formula());
-        int i = 4 + sharedCount;
-        for (const auto* list : {&lists.libraryNames, &lists.libraryIdentifiers, &lists.templateNames,
-                                 &lists.templateIdentifiers})
-            s.bind(i++, commaJoined(*list));
+        bindInsert(s, lineType, lists);
         s.run();
+    });
+}
+
+void LineTypeTable::insertAll(const std::vector<LineType>& lineTypes, const Lists& lists, Connection& connection) {
+    convertingErrors([&] {
+        detail::inSavepoint(connection, [&] {
+            Statement s(connection, insertSQL());
+            for (const auto& lineType : lineTypes) {
+                s.reset();
+                bindInsert(s, lineType, lists);
+                s.run();
+            }
+        });
     });
 }
 

@@ -50,6 +50,8 @@ public:
     /// A new row; fails on a stored UUID.
     static void insert(const LineType& lineType, Connection& connection) { insert(lineType, {}, connection); }
     static void insert(const LineType& lineType, const Lists& lists, Connection& connection);
+    /// New rows with the same lists through one prepared statement, all or none.
+    static void insertAll(const std::vector<LineType>& lineTypes, const Lists& lists, Connection& connection);
     /// Rewrites the row of the line type's UUID (provenance lists, "id" and "createdOn" kept);
     /// true when exactly one row changed.
     static bool update(const LineType& lineType, Connection& connection);

@@ -393,7 +393,13 @@ TEST_F(LineTypeTableTest, AFailureHalfwayLeavesTheDatabaseAsItWas) {
     type.info = LineTypeInfo{platform::Date(), 0, {"L"}, {"l"}, {}, {}};
     EXPECT_THROW(insertLineType(database(), type), ReferenceDatabaseError);
     EXPECT_THROW(saveLineType(database(), type), ReferenceDatabaseError);
+    // A batch whose third row collides with a stored one leaves no row of it behind.
+    const auto stored = LineTypeTable::allItems(db()).front();
+    EXPECT_THROW(LineTypeTable::insertAll({make("Sc"), make("V"), stored}, {{"L"}, {}, {}, {}}, db()),
+                 ReferenceDatabaseError);
     EXPECT_EQ(dump(), before);
+    LineTypeTable::insertAll({make("Sc"), make("V")}, {{"L"}, {"l"}, {}, {}}, db());
+    EXPECT_EQ(LineTypeTable::lineTypesInLibrary("L", db()).size(), 2u);
 }
 
 TEST_F(LineTypeTableTest, WithoutAConnectionEveryOperationFails) {
