@@ -1,33 +1,11 @@
 #include "Chemistry/Database/ArrayColumns.hpp"
 
-#include <fmt/format.h>
-
-#include "Platform/Archiving/KeyedArchive.hpp"
-#include "Platform/Coding/PropertyListCoding.hpp"
-#include "Platform/Foundation/Error.hpp"
+#include "Chemistry/Database/ArchivedColumn.hpp"
 
 namespace chemistry {
 
-namespace {
-
-template <typename Record> platform::Data archivedRecord(const Record& record, std::string_view typeName) {
-    try {
-        const platform::Data plist = platform::PropertyListEncoder().encode(record);
-        return platform::KeyedArchiver::archivedData(platform::ArchiveValue(plist), true);
-    } catch (const std::exception& error) {
-        platform::fatalError(fmt::format("Failed to archive {} object: {}", typeName, error.what()));
-    }
-}
-
-template <typename Record> std::optional<Record> unarchivedRecord(const platform::Data& blob) {
-    const auto root = platform::KeyedUnarchiver::unarchivedObject(blob, {"NSData"});
-    if (root.isNil()) return std::nullopt;
-    const auto* data = root.data();
-    if (!data) throw platform::ArchiveError("The archive's root object is no data object.");
-    return platform::PropertyListDecoder().decode<Record>(*data);
-}
-
-} // namespace
+using detail::archivedRecord;
+using detail::unarchivedRecord;
 
 void DoubleArray::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
