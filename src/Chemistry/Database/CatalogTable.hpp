@@ -205,11 +205,12 @@ public:
         });
     }
 
-    /// (name, UUID) of every row with a readable UUID, stably sorted by name without regard to case.
+    /// (name, UUID) of every row with a readable UUID, stably sorted by name in the localized order
+    /// without regard to case.
     static std::vector<std::pair<std::string, platform::UUID>> nameList(Connection& connection) {
         auto pairs = columnPairs(connection, "\"libraryName\"");
         std::stable_sort(pairs.begin(), pairs.end(),
-                         [](const auto& a, const auto& b) { return caseInsensitiveLess(a.first, b.first); });
+                         [](const auto& a, const auto& b) { return localizedCaseInsensitiveLess(a.first, b.first); });
         return pairs;
     }
     /// (identifier, UUID) of every row with a readable UUID, in table order.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Chemistry/Database/CatalogTableAccess.hpp"
 #include "Chemistry/Database/CompatibilityTable.hpp"
 #include "Chemistry/Database/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -182,6 +183,19 @@ bool clusterTypeLibraryTableExists(const ReferenceDatabase& database) {
 
 bool clusterTypeLibraryColumnExists(const ReferenceDatabase& database, const std::string& column) {
     return database.columnExists<ClusterTypeLibraryTable>(column);
+}
+
+std::shared_ptr<ClusterTypeLibrary> clusterTypeLibrary(const ClusterTypeCatalogRecord& record) {
+    return std::make_shared<ClusterTypeLibrary>(record.uuid, record.name, record.identifier, record.version,
+                                                record.revision, record.lastSaved, record.lastRevisedBy,
+                                                record.nameIDL, record.createdOn, record.privateAccess,
+                                                record.isDefault, record.catalogItems);
+}
+
+void installClusterTypeLibraryTable() {
+    auto access = detail::catalogTableAccess<ClusterTypeLibraryTableAccess, ClusterTypeLibraryTable>(
+        &clusterTypeLibrary, &saveClusterTypeLibrary, &deleteClusterTypeLibrary);
+    ClusterTypeLibrary::setTable(std::move(access));
 }
 
 } // namespace chemistry

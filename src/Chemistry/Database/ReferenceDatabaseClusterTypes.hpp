@@ -5,12 +5,14 @@
 // those that write several statements take effect whole or not at all.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Chemistry/Database/ClusterTypeLibraryTable.hpp"
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 namespace chemistry {
@@ -73,5 +75,11 @@ void createClusterTypeTables(const ReferenceDatabase& database);
 void dropClusterTypeTables(const ReferenceDatabase& database);
 bool clusterTypeLibraryTableExists(const ReferenceDatabase& database);
 bool clusterTypeLibraryColumnExists(const ReferenceDatabase& database, const std::string& column);
+
+/// The catalog a row stores (source dataBase).
+std::shared_ptr<ClusterTypeLibrary> clusterTypeLibrary(const ClusterTypeCatalogRecord& record);
+
+/// Installs the cluster catalog table's functions for the cluster type catalogs.
+void installClusterTypeLibraryTable();
 
 } // namespace chemistry

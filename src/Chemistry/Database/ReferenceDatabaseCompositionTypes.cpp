@@ -1,5 +1,6 @@
 #include "Chemistry/Database/ReferenceDatabaseCompositionTypes.hpp"
 
+#include "Chemistry/Database/CatalogTableAccess.hpp"
 #include "Chemistry/Database/CompatibilityTable.hpp"
 #include "Chemistry/Database/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -177,6 +178,20 @@ CompositionType referenceCompositionType(const ReferenceDatabase& database, cons
     else if (outcome == Outcome::added)
         typesLogger().notice("added composition type {} to reference database", result.description());
     return result;
+}
+
+std::shared_ptr<CompositionTypeLibrary> compositionTypeLibrary(const CompositionTypeCatalogRecord& record) {
+    return std::make_shared<CompositionTypeLibrary>(record.uuid, record.name, record.identifier, record.nameIDL,
+                                                    record.version, record.revision, record.lastSaved,
+                                                    record.lastRevisedBy, record.createdOn, record.privateAccess,
+                                                    record.isDefault, record.catalogItems);
+}
+
+void installCompositionTypeLibraryTable() {
+    auto access = detail::catalogTableAccess<CompositionTypeLibraryTableAccess, CompositionTypeLibraryTable>(
+        &compositionTypeLibrary, &saveCompositionTypeLibrary, &deleteCompositionTypeLibrary);
+    access.identifiers = [](const ReferenceDatabase& database) { return compositionTypeLibraryIdentifiers(database); };
+    CompositionTypeLibrary::setTable(std::move(access));
 }
 
 } // namespace chemistry

@@ -5,12 +5,14 @@
 // ReferenceDatabaseError; those that write several statements take effect whole or not at all.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Chemistry/Database/CompositionTypeLibraryTable.hpp"
+#include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 namespace chemistry {
@@ -68,5 +70,11 @@ bool compositionTypeLibraryColumnExists(const ReferenceDatabase& database, const
 /// The type itself when its UUID is stored; else the first stored type of its name with equal
 /// dbID and density; else the type, inserted.
 CompositionType referenceCompositionType(const ReferenceDatabase& database, const CompositionType& type);
+
+/// The catalog a row stores (source dataBase).
+std::shared_ptr<CompositionTypeLibrary> compositionTypeLibrary(const CompositionTypeCatalogRecord& record);
+
+/// Installs the composition catalog table's functions for the composition type catalogs.
+void installCompositionTypeLibraryTable();
 
 } // namespace chemistry

@@ -1,6 +1,5 @@
 #include "Chemistry/Database/TableSupport.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Foundation/Collation.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 namespace chemistry::detail {
@@ -124,10 +124,8 @@ std::optional<platform::UUID> keyUUID(const std::string& text, std::string_view 
     return uuid;
 }
 
-bool caseInsensitiveLess(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
+bool localizedCaseInsensitiveLess(std::string_view a, std::string_view b) {
+    return platform::localizedCaseInsensitiveCompare(a, b) < 0;
 }
 
 } // namespace chemistry::detail

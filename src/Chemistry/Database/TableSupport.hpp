@@ -70,8 +70,8 @@ std::int64_t nextRevision(std::int64_t revision);
 /// is no UUID (such rows are left out rather than read under a made-up identifier).
 std::optional<platform::UUID> keyUUID(const std::string& text, std::string_view table, std::string_view column);
 
-/// Case-insensitive ordering of names (letters folded to lower case, then compared by code point).
-bool caseInsensitiveLess(std::string_view a, std::string_view b);
+/// The localized, case-insensitive order of names; the catalog lists sort by it too, so both agree.
+bool localizedCaseInsensitiveLess(std::string_view a, std::string_view b);
 
 const platform::Logger& tablesLogger();
 
