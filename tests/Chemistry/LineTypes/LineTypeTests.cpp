@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "../ChemistryFixtures.hpp"
 #include <fmt/format.h>
@@ -443,10 +442,11 @@ TEST_F(LineTypes, EqualityOnATableOfPairs) {
     EXPECT_FALSE(base == std::optional<LineType>());
     EXPECT_TRUE(base == std::optional<LineType>(base));
 
-    // Equal but hashed apart, so a set keeps both.
+    // Equal by chemistry but hashed by identity: the hashes of two identities differ. (A hash
+    // container would keep both only when they land in different buckets, so none is used here.)
     const auto twin = with(otherId);
-    std::unordered_set<LineType> set{base, twin};
-    EXPECT_EQ(set.size(), 2u);
+    EXPECT_TRUE(base == twin);
+    EXPECT_NE(std::hash<LineType>{}(base), std::hash<LineType>{}(twin));
     EXPECT_EQ(base.id(), base.uuid);
 }
 
