@@ -10,6 +10,8 @@
 
 #include "Instruments/GridDefinition.hpp"
 #include "Instruments/InstrumentEnumerations.hpp"
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Waveforms/Models/TrendingModel.hpp"
 #include "Waveforms/Models/WaveformModel.hpp"
@@ -56,6 +58,13 @@ struct WaveformDefinition {
     /// Every field of `other`; its uuid only when `keepUUID`.
     WaveformDefinition(const WaveformDefinition& other, bool keepUUID);
     static std::optional<WaveformDefinition> copying(const std::optional<WaveformDefinition>& other, bool keepUUID);
+
+    /// Older records: legacy grid-feature keys synthesise a grid sensor, a legacy model key wins
+    /// over the current one, and a legacy "id" sets the channel.
+    void encode(platform::Encoder& encoder) const;
+    static WaveformDefinition decode(platform::Decoder& decoder);
+    /// The built-in spectrometer list's form; never fails: unsuitable values give defaults.
+    static WaveformDefinition fromDictionary(const platform::PlistValue::Dictionary& dictionary);
 
     const platform::UUID& id() const noexcept { return uuid; }
     bool isVelocityGridWaveform() const noexcept;
