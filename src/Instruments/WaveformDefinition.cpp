@@ -166,7 +166,8 @@ WaveformDefinition WaveformDefinition::decode(platform::Decoder& decoder) {
         d.gridSensorDefinition = synthesisedSensor(*type, d.gridToTargetDistance, d.transmission);
     if (c.decodeIfPresent<bool>("auxiliaryHasGridFeature").value_or(false))
         d.gridSensorDefinition = synthesisedSensor(GridFeatureType::triangle, d.gridToTargetDistance, d.transmission);
-    if (auto id = c.decodeIfPresent<std::int64_t>("id")) d.channel = channelFromLegacyID(*id, AuxiliaryChannel::undefined);
+    if (auto id = c.decodeIfPresent<std::int64_t>("id"))
+        d.channel = channelFromLegacyID(*id, AuxiliaryChannel::undefined);
     return d;
 }
 
@@ -223,7 +224,8 @@ WaveformDefinition WaveformDefinition::fromDictionary(const platform::PlistValue
     d.isReferenceForAlternateTarget = boolean("isReferenceForAlternateTarget");
     d.scalingFactor = static_cast<float>(number("scalingFactor", 1.0));
     d.processingScript = text("processingScript", "");
-    d.waveformModel = waveforms::WaveformModel::fromDisplayName(text("waveformModel", "")).value_or(waveforms::WaveformModel());
+    d.waveformModel =
+        waveforms::WaveformModel::fromDisplayName(text("waveformModel", "")).value_or(waveforms::WaveformModel());
     if (boolean("auxiliaryHasGridFeature"))
         d.gridSensorDefinition = synthesisedSensor(GridFeatureType::triangle, d.gridToTargetDistance, 1.0);
     return d;

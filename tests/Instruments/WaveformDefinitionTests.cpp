@@ -153,7 +153,8 @@ TEST(WaveformDefinitionCoding, OlderRecords) {
     EXPECT_DOUBLE_EQ(legacyGrid.gridSensorDefinition->grids[0].transmission, 0.75);
     EXPECT_DOUBLE_EQ(legacyGrid.gridSensorDefinition->grids[0].position.value(), 0.12);
 
-    auto noneType = decodeJSON(olderRecord(R"(,"waveformModel":0,"gridFeatureType":0,"auxiliaryHasGridFeature":false)"));
+    auto noneType =
+        decodeJSON(olderRecord(R"(,"waveformModel":0,"gridFeatureType":0,"auxiliaryHasGridFeature":false)"));
     EXPECT_FALSE(noneType.gridSensorDefinition);
 }
 
