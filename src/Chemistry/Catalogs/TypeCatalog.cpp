@@ -117,6 +117,21 @@ void refreshIndex(CatalogKindState& state, std::string_view typeName,
     }
 }
 
+void deleteFromDatabase(bool hasDatabase, const std::string& name, std::string_view words,
+                        const std::function<void()>& remove, const platform::Logger& kindLog) {
+    if (!hasDatabase) {
+        kindLog.warning("No reference database: {} {} was not deleted", words, name);
+        return;
+    }
+    try {
+        remove();
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        kindLog.error("Failed to delete {} {}", words, name);
+        throw TypeCatalogError::referenceDatabaseError(error);
+    }
+    kindLog.notice("Deleted {} {}", words, name);
+}
+
 void deleteArchive(CatalogKindState& state, const std::string& name, const std::string& missingText,
                    const std::string& prefix, std::string_view words, const platform::Logger& kindLog) {
     std::lock_guard lock(state.indexLock);

@@ -128,6 +128,12 @@ void refreshIndex(CatalogKindState& state, std::string_view typeName,
 void deleteArchive(CatalogKindState& state, const std::string& name, const std::string& missingText,
                    const std::string& prefix, std::string_view words, const platform::Logger& kindLog);
 
+/// Deletes a catalog from the reference database by the one rule of every kind: without a
+/// database a warning and nothing else; a database failure is logged and becomes
+/// `referenceDatabaseError`; success is logged as "Deleted <words> <name>".
+void deleteFromDatabase(bool hasDatabase, const std::string& name, std::string_view words,
+                        const std::function<void()>& remove, const platform::Logger& kindLog);
+
 /// Runs a database step of a catalog operation; its ReferenceDatabaseError becomes the
 /// catalog error `referenceDatabaseError`.
 template <typename F> decltype(auto) throughDatabase(F&& step) {

@@ -191,17 +191,8 @@ void ClusterTypeLibrary::delete_(const std::shared_ptr<ClusterTypeLibrary>& cata
     if (catalog->uuid() == defaultLibraryUUID()) return;
     const auto name = catalog->name();
     if (!archive) {
-        if (!appDatabase()) {
-            log().warning("No reference database: cluster type library {} was not deleted", name);
-            return;
-        }
-        try {
-            catalog->deleteFromDatabase();
-        } catch (const referencedatabase::ReferenceDatabaseError& error) {
-            log().error("Failed to delete cluster type library {}", name);
-            throw TypeCatalogError::referenceDatabaseError(error);
-        }
-        log().notice("Deleted cluster type library {}", name);
+        catalogs::deleteFromDatabase(static_cast<bool>(appDatabase()), name, "cluster type library",
+                                     [&] { catalog->deleteFromDatabase(); }, log());
         return;
     }
     catalogs::deleteArchive(archiveState(), name,

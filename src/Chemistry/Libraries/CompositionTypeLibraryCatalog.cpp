@@ -182,17 +182,8 @@ void CompositionTypeLibrary::delete_(const std::shared_ptr<CompositionTypeLibrar
                                                    " Composition types library object to delete is nil!");
     const auto name = catalog->name();
     if (!archive) {
-        if (!appDatabase()) {
-            log().warning("No reference database: composition types library {} was not deleted", name);
-            return;
-        }
-        try {
-            catalog->deleteFromDatabase();
-        } catch (const referencedatabase::ReferenceDatabaseError& error) {
-            log().error("Failed to delete composition types library {}", name);
-            throw TypeCatalogError::referenceDatabaseError(error);
-        }
-        log().notice("Deleted composition types library {}", name);
+        catalogs::deleteFromDatabase(static_cast<bool>(appDatabase()), name, "composition types library",
+                                     [&] { catalog->deleteFromDatabase(); }, log());
         return;
     }
     catalogs::deleteArchive(archiveState(), name,
