@@ -7,7 +7,7 @@
 #include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
-#include "FileReferenceDatabase.hpp"
+#include "../FileReferenceDatabase.hpp"
 #include "ModelFixtures.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "TemporaryFolder.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-// A reference database over a real SQLite file, for tests of any module.
+// A reference database over a real SQLite file, for tests of the application module.
 
 #include <filesystem>
 #include <memory>
