@@ -159,6 +159,10 @@ concept HasDecodeMember = requires(Decoder& decoder) {
     { T::decode(decoder) } -> std::convertible_to<T>;
 };
 template <typename T>
+concept HasSharedDecodeMember = requires(Decoder& decoder) {
+    { T::decode(decoder) } -> std::same_as<std::shared_ptr<T>>;
+};
+template <typename T>
 concept HasDecodingConstructor = std::constructible_from<T, Decoder&> && !std::same_as<T, Decoder>;
 
 template <typename T> void encodeInto(Node& node, const Path& path, const EncodingContext& context, const T& value);
@@ -549,7 +553,14 @@ template <typename T> T decodeFrom(const Node& node, const Path& path, const Dec
         return decodeFrom<typename T::value_type>(node, path, context);
     } else if constexpr (IsSharedPtr<T>::value) {
         if (context.isNull(node)) return nullptr;
-        return std::make_shared<typename T::element_type>(decodeFrom<typename T::element_type>(node, path, context));
+        using Element = typename T::element_type;
+        if constexpr (HasSharedDecodeMember<Element>) {
+            // Objects that cannot be copied (they own a lock, say) make themselves.
+            Decoder decoder(node, path, context);
+            return Element::decode(decoder);
+        } else {
+            return std::make_shared<Element>(decodeFrom<Element>(node, path, context));
+        }
     } else {
         if (context.isNull(node)) {
             if constexpr (std::same_as<T, bool>) throwValueNotFound(path, "Bool");

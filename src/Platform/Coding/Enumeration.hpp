@@ -245,4 +245,21 @@ template <HasCaseNames E> E decodeCaseKey(const KeyedDecodingContainer& containe
     return *found;
 }
 
+/// The stored form of an enumeration whose cases carry no payload, written as a dictionary with
+/// one key, the case name, holding an empty dictionary ({"reflectron": {}}). Reading passes over
+/// keys that name no case; unless exactly one key names a case it is a type mismatch ("Invalid
+/// number of keys found, expected one."), and that key's value must be a dictionary.
+template <HasCaseNames E> struct CaseDictionaryCoding {
+    static void encode(Encoder& encoder, const E& value) {
+        auto container = encoder.container();
+        container.nestedContainer(caseName(value));
+    }
+    static E decode(Decoder& decoder) {
+        const auto container = decoder.container();
+        const E value = decodeCaseKey<E>(container);
+        container.nestedContainer(caseName(value));
+        return value;
+    }
+};
+
 } // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "Platform/Coding/Enumeration.hpp"
+#include "Platform/Units/Measurement.hpp"
+
+namespace velorametrics {
+
+class Spectrometer;
+
+/// The instruments a project can be set to; the key of a project's spectrometer settings.
+/// Stored as a dictionary with one key, the case name ({"nesk": {}}).
+enum class Instrument : std::int64_t { ykt, kevu, nesk, waterBeam, iceTarget, user };
+
+/// Spectrometer settings per instrument.
+using SpectrometerTable = std::map<Instrument, std::shared_ptr<Spectrometer>>;
+
+/// "YKT", "KEVU", "Nesk", "Water Beam", "Ice Target", "User".
+std::string_view displayName(Instrument instrument);
+
+/// The stretch parameter of the instrument at the acceleration voltage U (volts): for nesk the
+/// drift length (m) × 0.000144 ÷ √U, else the stored stretch parameter × √(reference voltage ÷ U).
+/// Throws ProjectError (spectrometerDoesNotExist) when the table has no entry.
+double stretchParameter(Instrument instrument, double accelerationVoltage, const SpectrometerTable& spectrometers);
+
+/// The reflectron length: none for ykt, kevu and iceTarget and for settings whose geometry is not
+/// a reflectron; else reflectron voltage × drift length × 0.25 ÷ acceleration voltage, in metres.
+/// Throws ProjectError (spectrometerDoesNotExist) when the table has no entry.
+std::optional<platform::Measurement<platform::UnitLength>>
+reflectronLength(Instrument instrument, double accelerationVoltage, double reflectronVoltage,
+                 const SpectrometerTable& spectrometers);
+
+} // namespace velorametrics
+
+template <> struct platform::EnumerationTraits<velorametrics::Instrument> {
+    using E = velorametrics::Instrument;
+    static constexpr std::string_view name = "Instrument";
+    static constexpr EnumerationCase<E> cases[]{{E::ykt, "YKT"},
+                                                {E::kevu, "KEVU"},
+                                                {E::nesk, "Nesk"},
+                                                {E::waterBeam, "Water Beam"},
+                                                {E::iceTarget, "Ice Target"},
+                                                {E::user, "User"}};
+    static constexpr EnumerationCase<E> caseNames[]{{E::ykt, "ykt"},
+                                                    {E::kevu, "kevu"},
+                                                    {E::nesk, "nesk"},
+                                                    {E::waterBeam, "waterBeam"},
+                                                    {E::iceTarget, "iceTarget"},
+                                                    {E::user, "user"}};
+    using Coding = CaseDictionaryCoding<E>;
+};
