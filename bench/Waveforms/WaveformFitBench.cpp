@@ -79,7 +79,8 @@ void BM_FitWaveforms(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kWaveforms);
-    state.counters["fitted"] = benchmark::Counter(static_cast<double>(fitted) / static_cast<double>(state.iterations()));
+    const double perRun = static_cast<double>(fitted) / static_cast<double>(state.iterations());
+    state.counters["fitted"] = benchmark::Counter(perRun);
     state.SetLabel(parallel ? "all cores (" + std::to_string(workers) + " threads)" : "serial");
 }
 BENCHMARK(BM_FitWaveforms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

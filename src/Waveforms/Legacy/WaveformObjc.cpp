@@ -96,7 +96,8 @@ Waveform::Contents contents(platform::KeyedUnarchiver& coder) {
     if (const auto raw = bytes("amplitude")) c.rawAmplitudesUnsafe = floatArray(*raw);
     c.scopeFileHigh = path(coder, "scopeFileHigh");
     c.scopeFileLow = path(coder, "scopeFileLow");
-    c.creationTime = readOr<std::optional<platform::Date>>(std::nullopt, [&] { return coder.decodeDate("creationTime"); });
+    c.creationTime =
+        readOr<std::optional<platform::Date>>(std::nullopt, [&] { return coder.decodeDate("creationTime"); });
     c.preProcessingShrinking = integer(coder, "preProcessingShrinking");
     c.preProcessingDenoising = integer(coder, "preProcessingDenoising");
     c.saturated = flag(coder, "saturated");

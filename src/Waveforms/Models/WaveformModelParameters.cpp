@@ -60,7 +60,9 @@ bool isImageCharge(Kind kind) {
            kind == Kind::noShieldingImageChargeFlatTarget;
 }
 
-bool hasSignal(Kind kind) { return kind != Kind::none && kind != Kind::userModel && kind != Kind::triangularGridFeature; }
+bool hasSignal(Kind kind) {
+    return kind != Kind::none && kind != Kind::userModel && kind != Kind::triangularGridFeature;
+}
 } // namespace
 
 bool hasConsistentLimits(const ParameterInfo& info) {

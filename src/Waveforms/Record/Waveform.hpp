@@ -278,7 +278,8 @@ public:
     std::optional<std::vector<double>> times(const Durations& timeRange) const;
     std::optional<std::vector<float>> rawAmplitudes(const Durations& timeRange) const;
     /// Absent unless exactly two values with start < end; then the record's own conversion.
-    std::optional<std::vector<float>> physicalAmplitudesInRange(const std::optional<std::vector<double>>& timeRange) const;
+    std::optional<std::vector<float>>
+    physicalAmplitudesInRange(const std::optional<std::vector<double>>& timeRange) const;
     std::optional<std::vector<float>> physicalAmplitudes(const Durations& timeRange) const;
     using TimesAndAmplitudes = std::pair<std::optional<std::vector<double>>, std::optional<std::vector<float>>>;
     TimesAndAmplitudes timesAndRawAmplitudes(const std::optional<std::vector<double>>& timeRange) const;

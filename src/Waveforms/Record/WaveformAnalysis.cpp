@@ -35,6 +35,18 @@ std::optional<std::vector<double>> values(const std::optional<Waveform::Duration
     return values(*durations);
 }
 
+// The times of a range and the amplitudes `amplitudes` gives for it; both absent unless both exist.
+template <typename Amplitudes>
+Waveform::TimesAndAmplitudes timesAnd(const Waveform& w, const std::optional<std::vector<double>>& timeRange,
+                                      Amplitudes amplitudes) {
+    if (!timeRange || timeRange->size() != 2) return {};
+    auto t = w.times(*timeRange);
+    if (!t) return {};
+    auto a = amplitudes(*timeRange);
+    if (!a) return {};
+    return {std::move(t), std::move(a)};
+}
+
 // Values lo ... hi of a list, clamped to it.
 template <typename T> std::vector<T> slice(const std::vector<T>& list, std::int64_t lo, std::int64_t hi) {
     lo = std::max<std::int64_t>(lo, 0);
@@ -82,12 +94,7 @@ std::optional<std::vector<float>> Waveform::physicalAmplitudes(const Durations& 
 
 Waveform::TimesAndAmplitudes
 Waveform::timesAndRawAmplitudes(const std::optional<std::vector<double>>& timeRange) const {
-    if (!timeRange || timeRange->size() != 2) return {};
-    auto t = times(*timeRange);
-    if (!t) return {};
-    auto a = rawAmplitudes(timeRange);
-    if (!a) return {};
-    return {std::move(t), std::move(a)};
+    return timesAnd(*this, timeRange, [&](const std::vector<double>& range) { return rawAmplitudes(range); });
 }
 
 Waveform::TimesAndAmplitudes Waveform::timesAndRawAmplitudes(const std::optional<Durations>& timeRange) const {
@@ -96,12 +103,8 @@ Waveform::TimesAndAmplitudes Waveform::timesAndRawAmplitudes(const std::optional
 
 Waveform::TimesAndAmplitudes
 Waveform::timesAndPhysicalAmplitudes(const std::optional<std::vector<double>>& timeRange) const {
-    if (!timeRange || timeRange->size() != 2) return {};
-    auto t = times(*timeRange);
-    if (!t) return {};
-    auto a = physicalAmplitudes(timeRange, std::nullopt);
-    if (!a) return {};
-    return {std::move(t), std::move(a)};
+    return timesAnd(*this, timeRange,
+                    [&](const std::vector<double>& range) { return physicalAmplitudes(range, std::nullopt); });
 }
 
 Waveform::TimesAndAmplitudes Waveform::timesAndPhysicalAmplitudes(const std::optional<Durations>& timeRange) const {

@@ -156,7 +156,9 @@ void Waveform::resample(double interval) {
     if (dt0 * 1.95 > interval) return;
     const double f = std::round(ratio);
     const auto n = samplingPoints();
-    const auto m = f > static_cast<double>(n) ? std::size_t(0) : static_cast<std::size_t>(n / static_cast<std::int64_t>(f));
+    // A block longer than the record leaves no block (and f may not fit an integer then).
+    const auto m =
+        f > static_cast<double>(n) ? std::size_t(0) : static_cast<std::size_t>(n / static_cast<std::int64_t>(f));
     const auto block = m == 0 ? std::size_t(1) : static_cast<std::size_t>(f);
     if (rawDataSource() == RawDataSource::waveform) {
         setRawAmplitudesUnsafe(blockMeans(rawAmplitudesUnsafe(), block, m));

@@ -68,7 +68,7 @@ using namespace fieldtypes;
     X(std::string, name, Name, std::string(), "name", required)                                                        \
     X(std::string, shortName, ShortName, std::string(), "shortName", required)                                         \
     X(bool, isEquidistant, IsEquidistant, true, "isEquidistant", defaulted)                                            \
-    X(OptionalTimes, sampleTimes, SampleTimesField, std::nullopt, "sampleTimes", nullable)                                  \
+    X(OptionalTimes, sampleTimes, SampleTimesField, std::nullopt, "sampleTimes", nullable)                             \
     X(float, gain, Gain, 1.0f, "gain", required)                                                                       \
     X(RawDataSource, rawDataSource, RawDataSource, RawDataSource::waveform, "rawDataSource", defaulted)                \
     X(float, conversionFactor, ConversionFactor, 1.0f, "conversionFactor", defaulted)                                  \

@@ -38,6 +38,20 @@ std::string reason(numericalmethods::MPFitErrorKind kind) {
     return "Fatal error";
 }
 
+using Scaling = void (WaveformModel::*)(std::vector<double>&, std::vector<double>&, double) const;
+
+// Rescales the chosen entries of the fitted values and their uncertainties together.
+void scaleFitted(Waveform& w, double factor, Scaling scaling) {
+    const auto model = w.fitModel();
+    if (!w.isFitted() || model.isTriangularGridFeature() || factor == 1) return;
+    auto values = w.fitParameters();
+    auto uncertainties = w.fitParameterUncertainties();
+    if (!values || !uncertainties) return;
+    (model.*scaling)(*values, *uncertainties, factor);
+    w.setFitParameters(std::move(values));
+    w.setFitParameterUncertainties(std::move(uncertainties));
+}
+
 constexpr double femto = 1e-15;
 constexpr double perFemto = 1e15;
 } // namespace
@@ -183,26 +197,10 @@ void Waveform::prepareFitParameters(bool fixBaseline) {
 }
 
 void Waveform::scaleFittedAmplitudes(double factor) {
-    const auto model = fitModel();
-    if (!isFitted() || model.isTriangularGridFeature() || factor == 1) return;
-    auto values = fitParameters();
-    auto uncertainties = fitParameterUncertainties();
-    if (!values || !uncertainties) return;
-    model.scaleAmplitudeParameters(*values, *uncertainties, factor);
-    setFitParameters(std::move(values));
-    setFitParameterUncertainties(std::move(uncertainties));
+    scaleFitted(*this, factor, &WaveformModel::scaleAmplitudeParameters);
 }
 
-void Waveform::scaleFittedTimes(double factor) {
-    const auto model = fitModel();
-    if (!isFitted() || model.isTriangularGridFeature() || factor == 1) return;
-    auto values = fitParameters();
-    auto uncertainties = fitParameterUncertainties();
-    if (!values || !uncertainties) return;
-    model.scaleTimeParameters(*values, *uncertainties, factor);
-    setFitParameters(std::move(values));
-    setFitParameterUncertainties(std::move(uncertainties));
-}
+void Waveform::scaleFittedTimes(double factor) { scaleFitted(*this, factor, &WaveformModel::scaleTimeParameters); }
 
 void Waveform::resetFit() {
     setFitParameters(std::nullopt);

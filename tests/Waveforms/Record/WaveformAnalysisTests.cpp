@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "LogCapture.hpp"
+#include "Waveforms/ProcessingErrorOf.hpp"
 #include "Platform/Units/Unit.hpp"
 #include "Waveforms/DataProcessingError.hpp"
 #include "Waveforms/Record/Waveform.hpp"
 
 using namespace waveforms;
+using waveformtests::processingErrorOf;
 
 namespace {
 std::shared_ptr<Waveform> raw(std::vector<float> values, double dt = 1) {
@@ -18,15 +20,6 @@ std::shared_ptr<Waveform> raw(std::vector<float> values, double dt = 1) {
     return w;
 }
 
-DataProcessingError errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DataProcessingError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no DataProcessingError";
-    return DataProcessingError::unknownError("");
-}
 
 Waveform::Durations seconds(double a, double b) {
     return {platform::Measurement<platform::UnitDuration>(a, platform::UnitDuration::seconds()),
@@ -76,13 +69,13 @@ TEST(WaveformAnalysis, BaselineAndNoiseFromRawSamples) {
     EXPECT_DOUBLE_EQ(w->baseLine(), 2.5);
     EXPECT_NEAR(w->rmsNoise(), std::sqrt(5.0 / 3.0), 1e-6);
 
-    const auto empty = errorOf([&] { w->estimateBaselineAndNoise(std::vector<double>{}); });
+    const auto empty = processingErrorOf([&] { w->estimateBaselineAndNoise(std::vector<double>{}); });
     EXPECT_EQ(empty, DataProcessingError::invalidIntervalBoundaries("[]"));
     EXPECT_EQ(std::string(empty.what()), "Interval boundaries ([]) are invalid");
     auto fine = raw(std::vector<float>(10, 0), 1e-6);
-    EXPECT_EQ(errorOf([&] { fine->estimateBaselineAndNoise({1e-6, 1.2e-6}); }),
+    EXPECT_EQ(processingErrorOf([&] { fine->estimateBaselineAndNoise({1e-6, 1.2e-6}); }),
               DataProcessingError::invalidIntervalBoundaries("1e-06, 1.2e-06"));
-    EXPECT_EQ(errorOf([&] { w->estimateBaselineAndNoise(2, 2); }),
+    EXPECT_EQ(processingErrorOf([&] { w->estimateBaselineAndNoise(2, 2); }),
               DataProcessingError::failedAlgorithm("Numerics.moment(_:)"));
     EXPECT_DOUBLE_EQ(w->baseLine(), 2.5); // unchanged by the failures
 }
@@ -93,7 +86,7 @@ TEST(WaveformAnalysis, BaselineAndNoiseOfTableRecords) {
     w->setAmplitudeDN(std::vector<std::uint16_t>{1, 1, 1, 1});
     w->setT0({0});
     w->setDt({1});
-    EXPECT_EQ(errorOf([&] { w->estimateBaselineAndNoise(0, 3); }), DataProcessingError::unconvertedDnAmplitudes());
+    EXPECT_EQ(processingErrorOf([&] { w->estimateBaselineAndNoise(0, 3); }), DataProcessingError::unconvertedDnAmplitudes());
     w->setAmplitudes({2e-15f, 2e-15f, 2e-15f, 1});
     w->estimateBaselineAndNoise({0, 2});
     EXPECT_EQ(w->physicalBaseLine(), 2e-15f);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "LogCapture.hpp"
+#include "Waveforms/ProcessingErrorOf.hpp"
 #include "NumericalMethods/Fitting/ParameterInfo.hpp"
 #include "Waveforms/DataProcessingError.hpp"
 #include "Waveforms/Record/Waveform.hpp"
 
 using namespace waveforms;
+using waveformtests::processingErrorOf;
 using Kind = WaveformModel::Kind;
 
 namespace {
@@ -41,15 +44,6 @@ void startNear(Waveform& w, const WaveformModel& model, const std::vector<double
     w.setFitParametersInfo(infos);
 }
 
-DataProcessingError errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const DataProcessingError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no DataProcessingError";
-    return DataProcessingError::unknownError("");
-}
 } // namespace
 
 TEST(WaveformFitting, RecoversKnownSignalsOfEveryModel) {
@@ -133,6 +127,31 @@ TEST(WaveformFitting, PhysicalAmplitudesAreFittedInFemtocoulombs) {
     EXPECT_LT(*w->fitChi2(), 0.01);
 }
 
+TEST(WaveformFitting, RecordsFittedOnSeveralThreadsMatchSerialFits) {
+    const WaveformModel model(Kind::shielding);
+    std::vector<std::shared_ptr<Waveform>> serial, parallel;
+    for (int i = 0; i < 8; ++i) {
+        const std::vector<double> p{1 + 0.1 * i, 2e-6, 3e-5, 0.01, 5e-6};
+        for (auto* list : {&serial, &parallel}) {
+            list->push_back(synthetic(model, p));
+            list->back()->setFitModel(model);
+            list->back()->prepareFitParameters(false);
+        }
+    }
+    for (const auto& w : serial) w->fit();
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (std::size_t i = static_cast<std::size_t>(t); i < parallel.size(); i += 4) parallel[i]->fit();
+            });
+    }
+    for (std::size_t i = 0; i < serial.size(); ++i) {
+        ASSERT_TRUE(parallel[i]->isFitted());
+        EXPECT_EQ(parallel[i]->fitParameters(), serial[i]->fitParameters()) << i;
+    }
+}
+
 TEST(WaveformFitting, StopsAndFailures) {
     const WaveformModel model(Kind::noShielding);
     const std::vector<double> p{1, 2e-6, 3e-5, 0.01, 5e-6};
@@ -146,21 +165,21 @@ TEST(WaveformFitting, StopsAndFailures) {
 
     auto w = synthetic(model, p);
     startNear(*w, model, p);
-    EXPECT_EQ(errorOf([&] { w->fit(std::nullopt, std::vector<double>{0, 8 * dt}); }),
+    EXPECT_EQ(processingErrorOf([&] { w->fit(std::nullopt, std::vector<double>{0, 8 * dt}); }),
               DataProcessingError::invalidData("Insufficient number of data points for fitting waveform"));
-    EXPECT_EQ(errorOf([&] { w->fit(std::nullopt, std::vector<double>{2e-5, 1e-5}); }),
+    EXPECT_EQ(processingErrorOf([&] { w->fit(std::nullopt, std::vector<double>{2e-5, 1e-5}); }),
               DataProcessingError::invalidData("No time stamps for the requested time range"));
     EXPECT_NO_THROW(w->fit(std::nullopt, std::vector<double>{5e-6, 5e-6 + 9 * dt}));
 
     auto noInfos = synthetic(model, p);
     noInfos->setFitModel(model);
-    EXPECT_EQ(errorOf([&] { noInfos->fit(); }),
+    EXPECT_EQ(processingErrorOf([&] { noInfos->fit(); }),
               DataProcessingError::invalidFitParameters("No fit parameters have been provided."));
 
     auto noTimeBase = synthetic(model, p);
     startNear(*noTimeBase, model, p);
     noTimeBase->setT0({});
-    EXPECT_EQ(errorOf([&] { noTimeBase->fit(std::nullopt, std::vector<double>{0, 1e-5}); }),
+    EXPECT_EQ(processingErrorOf([&] { noTimeBase->fit(std::nullopt, std::vector<double>{0, 1e-5}); }),
               DataProcessingError::invalidTimeRange());
 }
 
@@ -171,7 +190,7 @@ TEST(WaveformFitting, NonFiniteNoiseFailsInsteadOfStoringTheStartValues) {
         auto w = synthetic(model, p);
         startNear(*w, model, p);
         w->setRmsNoise(bad);
-        EXPECT_EQ(errorOf([&] { w->fit(); }), DataProcessingError::invalidData("Noise level must be finite"));
+        EXPECT_EQ(processingErrorOf([&] { w->fit(); }), DataProcessingError::invalidData("Noise level must be finite"));
         EXPECT_FALSE(w->isFitted());
         EXPECT_FALSE(w->fitParameters());
 
@@ -181,7 +200,7 @@ TEST(WaveformFitting, NonFiniteNoiseFailsInsteadOfStoringTheStartValues) {
         startNear(*table, model, p);
         table->setPhysicalRmsNoise(static_cast<float>(bad));
         const double before = (*table->fitParametersInfo())[0]->value();
-        EXPECT_EQ(errorOf([&] { table->fit(); }), DataProcessingError::invalidData("Noise level must be finite"));
+        EXPECT_EQ(processingErrorOf([&] { table->fit(); }), DataProcessingError::invalidData("Noise level must be finite"));
         EXPECT_EQ((*table->fitParametersInfo())[0]->value(), before);
     }
 }
@@ -199,7 +218,7 @@ TEST(WaveformFitting, CancelledFitRestoresTheDescriptions) {
     startNear(*w, model, coulombs);
     const double before = (*w->fitParametersInfo())[0]->value();
     w->progress()->cancel();
-    const auto error = errorOf([&] { w->fit(); });
+    const auto error = processingErrorOf([&] { w->fit(); });
     EXPECT_EQ(error, DataProcessingError::failedFit("The fit failed with error: Canceled fit"));
     EXPECT_NEAR((*w->fitParametersInfo())[0]->value(), before, 1e-30);
     EXPECT_FALSE(w->isFitted());
