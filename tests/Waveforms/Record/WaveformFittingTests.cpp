@@ -288,6 +288,18 @@ TEST(WaveformFitting, TrendIsRemovedBeforeTheFit) {
     EXPECT_NEAR((*w->fitParameters())[3], 0, 2e-4);
 }
 
+TEST(WaveformFitting, TimeOffsetShiftsTheFittedTimes) {
+    const WaveformModel model(Kind::noShielding);
+    const std::vector<double> p{1, 2e-6, 3e-5, 0.01, 5e-6};
+    auto w = synthetic(model, p);
+    startNear(*w, model, {1, 2e-6, 3e-5, 0.01, 6e-6});
+    w->fit(std::nullopt, std::nullopt, false, 1e-6);
+    ASSERT_TRUE(w->isFitted());
+    EXPECT_NEAR((*w->fitParameters())[4], 6e-6, 5e-9);
+    EXPECT_NEAR((*w->fitParameters())[1], 2e-6, 2e-8);
+    EXPECT_EQ(w->t0(), (std::vector<double>{-2e-5})); // the record's own time base is untouched
+}
+
 TEST(WaveformFitting, TrendFitExcludesAClosedInterval) {
     auto w = std::make_shared<Waveform>();
     std::vector<float> values;
