@@ -299,7 +299,8 @@ public:
     std::optional<std::pair<std::vector<double>, std::vector<float>>>
     derivative(const std::vector<double>& timeRange) const;
 
-    // Fitting. Throws DataProcessingError.
+    // Fitting. Throws DataProcessingError. A fit runs on the caller's thread and holds no lock
+    // while the fitter runs, so different records can be fitted in parallel.
     void fit(std::optional<WaveformModel> model = std::nullopt,
              const std::optional<std::vector<double>>& timeRange = std::nullopt, bool verbose = false,
              double timeOffset = 0);
