@@ -28,6 +28,8 @@
 #include "Spice/Toolkit/SPK/SpkSegments.hpp"
 #include "Support/LecroyImport.hpp"
 #include "Support/NSColorPlot.hpp"
+#include "Waveforms/ArchiveClasses.hpp"
+#include "Waveforms/Legacy/WaveformObjc.hpp"
 #include "Waveforms/ConversionTable.hpp"
 #include "Waveforms/ConversionTableSupport.hpp"
 #include "Waveforms/Record/Waveform.hpp"
@@ -128,6 +130,7 @@ const std::vector<Harness>& harnesses() {
         {"sensitive-area-text", sensitiveAreaText, {}},
         {"catalog-archive", catalogArchive, {}},
         {"waveform-archive", waveformArchive, {}},
+        {"legacy-waveform-archive", legacyWaveformArchive, {}},
     };
     return all;
 }
@@ -288,6 +291,20 @@ bool waveformArchive(const std::uint8_t* data, std::size_t size) {
     } catch (const platform::DecodingError&) {
         return false;
     }
+}
+
+bool legacyWaveformArchive(const std::uint8_t* data, std::size_t size) {
+    waveforms::registerArchiveClasses();
+    bool decoded = false;
+    try {
+        const auto object =
+            platform::KeyedUnarchiver::unarchivedObject<waveforms::WaveformObjc>(bytesOf(data, size));
+        decoded = object != nullptr;
+        if (object) (void)object->waveform()->description();
+    } catch (const platform::ArchiveError&) {
+    }
+    quietLogs();
+    return decoded;
 }
 
 } // namespace fuzz

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -215,6 +216,47 @@ void waveformSeeds() {
     save("waveform-archive", "writer-empty.plist", platform::PropertyListEncoder().encode(waveforms::Waveform()));
 }
 
+// Older waveform archives: the keys of a waveform object and its features, as earlier builds wrote them.
+class LegacyObject : public platform::ArchivableObject {
+public:
+    LegacyObject(std::string name, std::function<void(platform::KeyedArchiver&)> write)
+        : name_(std::move(name)), write_(std::move(write)) {}
+    std::string archiveClassName() const override { return name_; }
+    void encode(platform::KeyedArchiver& coder) const override { write_(coder); }
+
+private:
+    std::string name_;
+    std::function<void(platform::KeyedArchiver&)> write_;
+};
+
+void legacyWaveformSeeds() {
+    const auto feature = [](const std::string& name) {
+        const auto write = [name](platform::KeyedArchiver& c) {
+            c.encodeObject("name", name);
+            c.encode("time", 1e-6);
+            c.encode("amplitude", 0.5);
+        };
+        return platform::ArchiveValue(std::make_shared<LegacyObject>("Waveform.Feature", write));
+    };
+    const auto waveform = std::make_shared<LegacyObject>("Waveforms.WaveformObjc", [&](platform::KeyedArchiver& c) {
+        c.encodeObject("name", "HG TOF");
+        c.encode("id", std::int64_t(3));
+        c.encodeObject("t0", platform::ArchiveValue::Array{0.0});
+        c.encodeObject("dt", platform::ArchiveValue::Array{1e-8});
+        c.encodeObject("amplitude", Data{0, 0, 128, 63, 0, 0, 0, 64});
+        c.encodeObject("amplitudeDN", Data{1, 0, 2, 0});
+        c.encode("saturated", true);
+        c.encodeObject("features", platform::ArchiveValue::Array{feature("V"), feature("Q")});
+        c.encode("detrendingModel", std::int64_t(1));
+        c.encodeObject("detrendingModelParameters", platform::ArchiveValue::Array{1.0, 2.0, 3.0, 4.0});
+        c.encode("fitModel", std::int64_t(1));
+        c.encodeObject("fitParameters", platform::ArchiveValue::Array{1.0, 2.0, 3.0, 4.0, 5.0});
+        c.encode("convert2physicalUnit", 2.0);
+    });
+    save("legacy-waveform-archive", "writer-full.archive",
+         platform::KeyedArchiver::archivedData(platform::ArchiveValue(waveform)));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -231,5 +273,6 @@ int main(int argc, char** argv) {
     conversionTableSeeds();
     catalogSeeds();
     waveformSeeds();
+    legacyWaveformSeeds();
     return 0;
 }

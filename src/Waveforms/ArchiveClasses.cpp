@@ -1,9 +1,13 @@
 #include "Waveforms/ArchiveClasses.hpp"
 
 #include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/Legacy/WaveformObjc.hpp"
 
 namespace waveforms {
 
-void registerArchiveClasses() { registerConversionTableClasses(); }
+void registerArchiveClasses() {
+    registerConversionTableClasses();
+    registerLegacyWaveformClasses();
+}
 
 } // namespace waveforms

@@ -22,6 +22,7 @@
 #include "Spice/SensitiveAreaTable.hpp"
 #include "Support/NSColorPlot.hpp"
 #include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/Legacy/WaveformObjc.hpp"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool colorRoundTrip() {
     return read && *read == written;
 }
 
-// The chemistry module only reads its archive classes (objects of older versions): an archive
+// The chemistry and waveform modules only read these archive classes (objects of older versions): an archive
 // built by hand whose root is an object of that class, without keys, reads as a wrapper.
 template <typename Wrapper> ArchiveCase legacyCase(std::string className) {
     return {className, [className] {
@@ -192,6 +193,10 @@ std::vector<ArchiveCase> archiveCases() {
         conversionTableCase(waveforms::ConversionTable::archiveName),
         conversionTableCase("Spectrometer.ConversionTable"),
         conversionTableCase("Spectrum.ConversionTable"),
+        legacyCase<waveforms::FeatureObjc>(waveforms::FeatureObjc::archiveName),
+        legacyCase<waveforms::FeatureObjc>("Waveform.Feature"),
+        legacyCase<waveforms::FeatureObjc>("Spectrum.Feature"),
+        legacyCase<waveforms::WaveformObjc>(waveforms::WaveformObjc::archiveName),
     };
 }
 

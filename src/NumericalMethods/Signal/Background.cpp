@@ -169,8 +169,13 @@ void Background::remove(const std::vector<double>& time, std::vector<float>& amp
         const auto spline = ulbrinModelAmplitude();
         if (!spline)
             return;
-        if (spline->size() < amplitude.size())
-            throw BackgroundError(BackgroundError::Kind::indexOutOfBounds);
+        // The fit stores a single amplitude; a list that does not cover the samples is no
+        // per-sample background, so the samples stay as they are.
+        if (spline->size() < amplitude.size()) {
+            logger().warning(fmt::format("Spline background has {} values for {} samples; nothing removed",
+                                         spline->size(), amplitude.size()));
+            return;
+        }
         for (std::size_t i = 0; i < amplitude.size(); ++i)
             amplitude[i] -= (*spline)[i];
         return;

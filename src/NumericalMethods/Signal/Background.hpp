@@ -112,8 +112,9 @@ public:
     /// The background at a time; never fails (a missing user model gives 0).
     float get(double time) const;
     /// Removes the background from the amplitudes in place. Throws `undefinedUserModel` for a user
-    /// model without both arrays or with fewer than two points, `indexOutOfBounds` when the model has
-    /// fewer values (sample times or spline amplitudes) than there are amplitudes.
+    /// model without both arrays or with fewer than two points, `indexOutOfBounds` when a user model
+    /// gets fewer sample times than amplitudes. A spline list shorter than the amplitudes leaves them
+    /// unchanged (with a warning); a list at least as long is subtracted as given.
     void remove(const std::vector<double>& time, std::vector<float>& amplitude) const;
     std::vector<float> removed(const std::vector<double>& time, std::vector<float> amplitude) const;
 

@@ -8,13 +8,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Coding/Enumeration.hpp"
+#include "NumericalMethods/Fitting/MPFit.hpp"
 #include "Platform/Foundation/NumberFormatter.hpp"
+#include "Platform/Foundation/Progress.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 namespace numericalmethods {
@@ -120,10 +123,56 @@ public:
     void scaleTimeParameters(std::vector<double>& values, std::vector<double>& uncertainties, double factor) const;
     void shiftImpactTimes(const ParameterInfos& infos, std::vector<double>& values, double offset) const;
 
+
+    // Parameter descriptions and fits. Positions past the end of a list are passed over.
+    /// The amplitude-valued positions (amplitudes and the baseline).
+    const std::vector<std::size_t>& amplitudeParameterPositions() const noexcept;
+    /// New descriptions with the model's start values and limits; empty for models without a signal.
+    ParameterInfos defaultParameterInfo(bool fixBaseline) const;
+    /// Adapts values and limits in place: from the values of a previous fit when given, else from
+    /// the largest sample and the baseline.
+    void adaptParameterInfo(const ParameterInfos& infos, const std::optional<std::vector<double>>& values,
+                            float maximum, double baseline) const;
+    /// Value and both limits (enabled or not) of every amplitude position times `factor`.
+    void scaleAmplitudeParameterInfos(const ParameterInfos& infos, double factor) const;
+    void scaleAmplitudeParameters(std::vector<double>& values, std::vector<double>& uncertainties,
+                                  double factor) const;
+    void transformAmplitudeParameters(const ParameterInfos& infos, const std::function<double(double)>& f) const;
+    /// Least-squares fit of the model with every sample weighted by `uncertainty`. A given progress
+    /// gets a child of 10 units and is completed on success and failure. Throws the fitter's error.
+    numericalmethods::MPFitResult fit(const std::vector<double>& times, const std::vector<float>& amplitudes,
+                                      const ParameterInfos& infos, bool verbose,
+                                      const std::shared_ptr<platform::Progress>& progress,
+                                      double uncertainty) const;
+    /// The same fit; a stop requested before the fitter starts ends it with the fitter's
+    /// cancellation error.
+    numericalmethods::MPFitResult fitAsync(const std::vector<double>& times, const std::vector<float>& amplitudes,
+                                           const ParameterInfos& infos, bool verbose,
+                                           const std::shared_ptr<platform::Progress>& progress, double uncertainty,
+                                           std::stop_token stop) const;
+
+    // Values derived from a fitted parameter list; nothing for other models and short lists.
+    using Parameters = std::optional<std::vector<double>>;
+    /// (tmax, ymax) of the fitted curve.
+    std::optional<std::pair<double, double>> signalMaximum(const Parameters& parameters) const;
+    /// (t10, t90): where the rising curve crosses 10 % and 90 % of its height above the base level.
+    std::optional<std::pair<double, double>> risePoints(const Parameters& parameters) const;
+    std::optional<double> timeOfImpact(const Parameters& parameters) const;
+    std::optional<double> baseline(const Parameters& parameters) const;
+    void clearBaseline(Parameters& parameters) const;
+    /// (time, amplitude) of the image charge: p4 and p5.
+    std::optional<std::pair<double, double>> imageCharge(const Parameters& parameters) const;
+
 private:
     Kind kind_;
     std::optional<platform::UUID> uuid_;
 };
+
+/// ParameterInfo helpers of the model fits.
+/// False only when both limits are enabled and the lower one is not below the upper one.
+bool hasConsistentLimits(const numericalmethods::ParameterInfo& info);
+/// Sets the value and widens limits that do not enclose it.
+void setValueAdjustingLimits(numericalmethods::ParameterInfo& info, double value);
 
 /// The basic five-parameter shapes, q = [A, r, d, B, t0]: impact plasma N and shielded S.
 double impactPlasma(double t, const double* q);

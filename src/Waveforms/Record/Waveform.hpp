@@ -9,6 +9,7 @@
 // module's queue itself.
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +22,9 @@
 #include "Platform/Foundation/Progress.hpp"
 #include "Platform/Observation/Publisher.hpp"
 #include "Platform/Observation/Subjects.hpp"
+#include "NumericalMethods/Signal/TvRegDiff.hpp"
+#include "Platform/Units/Measurement.hpp"
+#include "Waveforms/Record/WaveformFeature.hpp"
 #include "Waveforms/Record/WaveformFields.hpp"
 #include "Waveforms/Synchronized.hpp"
 
@@ -183,6 +187,160 @@ public:
     float maximumPhysicalAmplitude() const;
     std::array<float, 2> amplitudeRange() const;
     std::pair<float, float> baselineAndMaximum() const;
+
+
+    // Features (stored in `features` under the raw value of their case, `name` = that value).
+    using WaveformFeature = waveforms::WaveformFeature;
+    /// [time, amplitude], absent when nothing is stored.
+    std::optional<std::vector<double>> featurePoint(WaveformFeature feature) const;
+    /// Absent removes the key; otherwise the first two numbers become a point (a list with fewer
+    /// than two numbers changes nothing).
+    void setFeaturePoint(WaveformFeature feature, const std::optional<std::vector<double>>& point);
+    /// The pairs [times[i], amplitudes[i]] up to the shorter list.
+    std::optional<std::vector<std::vector<double>>> featurePoints(WaveformFeature feature) const;
+    /// Absent removes the key; pairs with fewer than two numbers are passed over.
+    void setFeaturePoints(WaveformFeature feature, const std::optional<std::vector<std::vector<double>>>& points);
+    /// `time` and `amplitude` rounded half away from zero; absent when either is not finite or
+    /// outside the 64-bit range.
+    std::optional<std::vector<std::int64_t>> featureIndexPair(WaveformFeature feature) const;
+    void setFeatureIndexPair(WaveformFeature feature, const std::optional<std::vector<std::int64_t>>& pair);
+    /// True when `time` rounds to 1.
+    std::optional<bool> featureFlag(WaveformFeature feature) const;
+    void setFeatureFlag(WaveformFeature feature, std::optional<bool> flag);
+    std::optional<Feature> feature(WaveformFeature feature) const;
+    std::optional<Feature> featureForKey(const std::string& key) const;
+    /// Hands the stored feature (or a new one) to `change` and stores the result; when `change`
+    /// throws, nothing is stored and the exception passes on.
+    void modifyFeature(WaveformFeature feature, const std::function<void(Feature&)>& change);
+    /// The same, only when a feature is stored.
+    void modifyExistingFeature(WaveformFeature feature, const std::function<void(Feature&)>& change);
+    Feature resetFeature(WaveformFeature feature);
+    Feature featureCreatingIfNeeded(WaveformFeature feature);
+    Feature setFeature(WaveformFeature feature, double time, double amplitude, std::string symbol);
+    Feature updateFeature(WaveformFeature feature, std::optional<double> time, std::optional<double> amplitude,
+                          std::optional<std::string> symbol);
+    /// The stored rise time, else t90 - t10 of the physical points, else 0.
+    double riseTime() const;
+    std::optional<double> storedRiseTime() const;
+    /// Multiplies the amplitudes of the physical single points by `factor`.
+    void scalePhysicalFeatureAmplitudes(double factor);
+
+    // Typed feature properties: physicalMaximumAmplitude(), setPhysicalMaximumAmplitude(v), ...
+#define VELO_WAVEFORM_FEATURE_POINT(name, Name)                                                                        \
+    std::optional<std::vector<double>> name() const { return featurePoint(WaveformFeature::name); }                   \
+    void set##Name(const std::optional<std::vector<double>>& v) { setFeaturePoint(WaveformFeature::name, v); }
+#define VELO_WAVEFORM_FEATURE_POINTS(name, Name)                                                                       \
+    std::optional<std::vector<std::vector<double>>> name() const { return featurePoints(WaveformFeature::name); }     \
+    void set##Name(const std::optional<std::vector<std::vector<double>>>& v) {                                         \
+        setFeaturePoints(WaveformFeature::name, v);                                                                    \
+    }
+    VELO_WAVEFORM_FEATURE_POINT(physicalMaximumAmplitude, PhysicalMaximumAmplitude)
+    VELO_WAVEFORM_FEATURE_POINT(physical10PercentAmplitude, Physical10PercentAmplitude)
+    VELO_WAVEFORM_FEATURE_POINT(physical50PercentAmplitude, Physical50PercentAmplitude)
+    VELO_WAVEFORM_FEATURE_POINT(physical90PercentAmplitude, Physical90PercentAmplitude)
+    VELO_WAVEFORM_FEATURE_POINT(physicalImpactValue, PhysicalImpactValue)
+    VELO_WAVEFORM_FEATURE_POINT(physicalGridValue, PhysicalGridValue)
+    VELO_WAVEFORM_FEATURE_POINTS(physicalGridsValue, PhysicalGridsValue)
+    VELO_WAVEFORM_FEATURE_POINT(physicalDustValue, PhysicalDustValue)
+    VELO_WAVEFORM_FEATURE_POINT(rawMaximumAmplitude, RawMaximumAmplitude)
+    VELO_WAVEFORM_FEATURE_POINT(raw10PercentAmplitude, Raw10PercentAmplitude)
+    VELO_WAVEFORM_FEATURE_POINT(raw50PercentAmplitude, Raw50PercentAmplitude)
+    VELO_WAVEFORM_FEATURE_POINT(raw90PercentAmplitude, Raw90PercentAmplitude)
+    VELO_WAVEFORM_FEATURE_POINT(rawImpactValue, RawImpactValue)
+    VELO_WAVEFORM_FEATURE_POINT(rawDustValue, RawDustValue)
+    VELO_WAVEFORM_FEATURE_POINT(rawGridValue, RawGridValue)
+    VELO_WAVEFORM_FEATURE_POINTS(rawGridsValue, RawGridsValue)
+    VELO_WAVEFORM_FEATURE_POINT(rawBulgeValue, RawBulgeValue)
+    VELO_WAVEFORM_FEATURE_POINT(yktGainSwitchTimes, YktGainSwitchTimes)
+#undef VELO_WAVEFORM_FEATURE_POINT
+#undef VELO_WAVEFORM_FEATURE_POINTS
+    std::optional<std::vector<std::int64_t>> yktGainSwitchIndices() const {
+        return featureIndexPair(WaveformFeature::yktGainSwitchIndices);
+    }
+    void setYktGainSwitchIndices(const std::optional<std::vector<std::int64_t>>& v) {
+        setFeatureIndexPair(WaveformFeature::yktGainSwitchIndices, v);
+    }
+    /// Absent reads as false.
+    bool yktStagnatedSwitch() const { return featureFlag(WaveformFeature::yktStagnatedSwitch).value_or(false); }
+    void setYktStagnatedSwitch(bool v) { setFeatureFlag(WaveformFeature::yktStagnatedSwitch, v); }
+
+    /// "Waveform (<name>) ..." with the counts, the time base, the raw and physical points and
+    /// the rise time, on three lines.
+    std::string description() const;
+
+    // Data access and statistics. Duration measurements give their values as seconds, unconverted.
+    using Durations = std::vector<platform::Measurement<platform::UnitDuration>>;
+    /// (index, time) on the derived signal's time base.
+    std::pair<std::int64_t, double> derivativeSample(double time) const;
+    /// Absent unless the range holds exactly two values with start < end (the name differs from
+    /// times(range) of the time base, which the argument types alone would not tell apart).
+    std::optional<std::vector<double>> timesInRange(const std::optional<std::vector<double>>& timeRange) const;
+    std::optional<std::vector<double>> times(const Durations& timeRange) const;
+    std::optional<std::vector<float>> rawAmplitudes(const Durations& timeRange) const;
+    /// Absent unless exactly two values with start < end; then the record's own conversion.
+    std::optional<std::vector<float>>
+    physicalAmplitudesInRange(const std::optional<std::vector<double>>& timeRange) const;
+    std::optional<std::vector<float>> physicalAmplitudes(const Durations& timeRange) const;
+    using TimesAndAmplitudes = std::pair<std::optional<std::vector<double>>, std::optional<std::vector<float>>>;
+    TimesAndAmplitudes timesAndRawAmplitudes(const std::optional<std::vector<double>>& timeRange) const;
+    TimesAndAmplitudes timesAndRawAmplitudes(const std::optional<Durations>& timeRange) const;
+    TimesAndAmplitudes timesAndPhysicalAmplitudes(const std::optional<std::vector<double>>& timeRange) const;
+    TimesAndAmplitudes timesAndPhysicalAmplitudes(const std::optional<Durations>& timeRange) const;
+    /// The trend at the times of the range (which must hold samples).
+    std::optional<std::vector<float>> trendInRange(const std::vector<double>& timeRange) const;
+    /// Sets the baseline and the rms noise from the samples of the range. Throws DataProcessingError.
+    void estimateBaselineAndNoise(const std::vector<double>& timeRange);
+    /// The same from the samples i0 ... i1 (both included).
+    void estimateBaselineAndNoise(std::int64_t i0, std::int64_t i1);
+    /// Fills the derived signal with the regularised derivative of the physical amplitudes.
+    void differentiate(const std::vector<double>& timeRange, numericalmethods::TvRegDiff::Scale scale,
+                       std::optional<double> alpha, std::int64_t iterations);
+    /// The derived signal inside the range: (times, values).
+    std::optional<std::pair<std::vector<double>, std::vector<float>>>
+    derivative(const std::vector<double>& timeRange) const;
+
+    // Fitting. Throws DataProcessingError. A fit runs on the caller's thread and holds no lock
+    // while the fitter runs, so different records can be fitted in parallel.
+    void fit(std::optional<WaveformModel> model = std::nullopt,
+             const std::optional<std::vector<double>>& timeRange = std::nullopt, bool verbose = false,
+             double timeOffset = 0);
+    void prepareFitParameters(bool fixBaseline);
+    void scaleFittedAmplitudes(double factor);
+    void scaleFittedTimes(double factor);
+    void resetFit();
+    std::optional<double> fittedTimeOfImpact() const;
+    std::optional<std::pair<double, double>> fittedLevelTimes() const;
+    std::optional<std::pair<double, double>> fittedMaximum() const;
+    std::optional<std::pair<double, double>> fittedDustAmplitude() const;
+    std::optional<double> removeFittedBaseline();
+    std::optional<std::vector<float>> fittedCurve(const std::vector<double>& times) const;
+    void shiftFittedTimes(double offset);
+    /// Fits the trend model to the samples of the range outside `excluding` ([from, to] or empty).
+    void fitTrendingModel(std::optional<TrendingModel> model, const std::vector<double>& timeRange,
+                          const std::vector<double>& excluding);
+    void resetTrendingModelParameters() { setTrendingModelParameters(std::nullopt); }
+
+    // Editing.
+    /// Explicit sample times: t0 = [first time] (or [0]), dt = [0], not equidistant.
+    void setSampleTimes(std::optional<std::vector<double>> times);
+    void shiftTime(double offset);
+    /// Moves the phase of a sine trend along with a time shift.
+    void shiftTrend(double offset);
+    void removeSamplesBefore(double time);
+    void removeSamplesBefore(const platform::Measurement<platform::UnitDuration>& time) {
+        removeSamplesBefore(time.value());
+    }
+    void removeSamplesAfter(double time);
+    void removeSamplesAfter(const platform::Measurement<platform::UnitDuration>& time) {
+        removeSamplesAfter(time.value());
+    }
+    void crop(const std::vector<double>& timeRange);
+    void crop(const Durations& timeRange);
+    /// Block means of an equidistant record to a new interval of at least 1.95 times the first one.
+    void resample(double interval);
+    void invert();
+    /// `handler`, when given, is called with the record and the ratio of old to new factor.
+    void applyGain(double gain, const std::function<void(Waveform&, double)>& handler = nullptr);
 
 private:
     void writeContents(const Contents& contents);

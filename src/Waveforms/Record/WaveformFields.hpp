@@ -59,7 +59,8 @@ namespace waveforms {
 using namespace fieldtypes;
 } // namespace waveforms
 
-// The 47 boxed fields, in declaration order.
+// The 47 boxed fields, in declaration order. The sample-time box is set through
+// setSampleTimesField(); setSampleTimes() is the edit that also resets t0 and dt.
 #define VELO_WAVEFORM_BOXED_FIELDS(X)                                                                                  \
     X(platform::UUID, uuid, Uuid, platform::UUID::random(), "uuid", defaulted)                                         \
     X(std::int64_t, id, Id, 0, "id", required)                                                                         \
@@ -67,7 +68,7 @@ using namespace fieldtypes;
     X(std::string, name, Name, std::string(), "name", required)                                                        \
     X(std::string, shortName, ShortName, std::string(), "shortName", required)                                         \
     X(bool, isEquidistant, IsEquidistant, true, "isEquidistant", defaulted)                                            \
-    X(OptionalTimes, sampleTimes, SampleTimes, std::nullopt, "sampleTimes", nullable)                                  \
+    X(OptionalTimes, sampleTimes, SampleTimesField, std::nullopt, "sampleTimes", nullable)                             \
     X(float, gain, Gain, 1.0f, "gain", required)                                                                       \
     X(RawDataSource, rawDataSource, RawDataSource, RawDataSource::waveform, "rawDataSource", defaulted)                \
     X(float, conversionFactor, ConversionFactor, 1.0f, "conversionFactor", defaulted)                                  \

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "LogCapture.hpp"
+
 #include "NumericalMethods/CapturedLog.hpp"
 #include "NumericalMethods/Signal/Background.hpp"
 
@@ -97,9 +99,18 @@ TEST(BackgroundTests, RemovalRefusesIncompleteModels) {
     Background fewTimes(std::vector<float>{0, 1}, std::vector<float>{1, 1});
     EXPECT_EQ(errorKind([&] { fewTimes.remove(sampleTimes(2), a); }), Kind::indexOutOfBounds);
 
-    // The fit stores a single spline amplitude: subtracting it from three samples is refused.
-    Background shortSpline(std::nullopt, std::vector<float>{0.0f}, 0.001f, 0.9995f);
-    EXPECT_EQ(errorKind([&] { shortSpline.remove(sampleTimes(3), a); }), Kind::indexOutOfBounds);
+    // The fit stores a single spline amplitude: three samples keep their values, with a warning.
+    Background shortSpline(std::nullopt, std::vector<float>{5.0f}, 0.001f, 0.9995f);
+    {
+        testsupport::LogCapture log("NumericalMethods", "Background");
+        shortSpline.remove(sampleTimes(3), a);
+        EXPECT_EQ(a, original);
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].rfind("warning|", 0), 0u);
+    }
+    // A list at least as long is subtracted as given, its surplus ignored.
+    Background longSpline(std::nullopt, std::vector<float>{1, 1, 1, 9}, 0.001f, 0.9995f);
+    EXPECT_EQ(longSpline.removed(sampleTimes(3), a), (std::vector<float>{0, 1, 2}));
     Background noSpline(std::nullopt, std::nullopt, 0.001f, 0.9995f);
     noSpline.remove(sampleTimes(3), a);
     EXPECT_EQ(a, original);
@@ -214,8 +225,8 @@ TEST(BackgroundTests, CorrectBaselineStoresTheSplineModel) {
     EXPECT_EQ(b.ulbrinLambda(), 0.75f);
     EXPECT_EQ(b.ulbrinModelAmplitude(), (std::vector<float>{0.0f}));
     EXPECT_EQ(b.ulbrinModelKnots(), (std::vector<float>{0.25f}));
-    // The single stored amplitude cannot be subtracted from the whole waveform.
-    EXPECT_THROW(b.removed(std::vector<double>(64, 0.0), data), BackgroundError);
+    // After the fit stored its one-element list, removal from a longer waveform keeps the samples.
+    EXPECT_EQ(b.removed(std::vector<double>(64, 0.0), data), data);
 }
 
 namespace {
