@@ -12,6 +12,7 @@
 
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
+#include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/Coding.hpp"
@@ -128,6 +129,7 @@ const std::vector<Harness>& harnesses() {
         {"sensitive-area-text", sensitiveAreaText, {}},
         {"catalog-archive", catalogArchive, {}},
         {"waveform-archive", waveformArchive, {}},
+        {"spectrometer-archive", spectrometerArchive, {}},
     };
     return all;
 }
@@ -286,6 +288,17 @@ bool waveformArchive(const std::uint8_t* data, std::size_t size) {
         (void)platform::PropertyListEncoder().encodeToValue(waveform);
         return true;
     } catch (const platform::DecodingError&) {
+        return false;
+    }
+}
+
+bool spectrometerArchive(const std::uint8_t* data, std::size_t size) {
+    try {
+        const auto spectrometer = instruments::Spectrometer::unarchiveData(bytesOf(data, size));
+        // What was read must be writable again.
+        if (spectrometer) (void)platform::PropertyListEncoder().encode(*spectrometer);
+        return spectrometer != nullptr;
+    } catch (const instruments::SpectrometerError&) {
         return false;
     }
 }

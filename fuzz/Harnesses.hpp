@@ -38,5 +38,6 @@ bool conversionTableFile(const std::uint8_t* data, std::size_t size);
 bool sensitiveAreaText(const std::uint8_t* data, std::size_t size);
 bool catalogArchive(const std::uint8_t* data, std::size_t size);
 bool waveformArchive(const std::uint8_t* data, std::size_t size);
+bool spectrometerArchive(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

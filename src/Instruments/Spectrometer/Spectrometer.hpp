@@ -188,6 +188,8 @@ public:
     /// The spectrometer of an archive file; nullptr when the archive has no root object;
     /// archiveError "Failed to unarchive Spectrometer object." for anything unreadable.
     static std::shared_ptr<Spectrometer> unarchive(const std::filesystem::path& file);
+    /// The same for the bytes of an archive.
+    static std::shared_ptr<Spectrometer> unarchiveData(const platform::Data& bytes);
 
     // ---- Property-list dictionary form and built-in spectrometers ------------------------------
     /// One entry of the built-in list; never fails (unsuitable values give the form's defaults).
