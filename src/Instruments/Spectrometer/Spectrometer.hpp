@@ -256,8 +256,8 @@ public:
     // ---- Service records -------------------------------------------------------------------------
     using Content = zorvikmodels::ZorvikInstrumentDTO;
     static constexpr std::string_view contentName() { return "Instrument DTO"; }
-    /// The instrument record. An electrode definition, artefact or grid-sensor definition that
-    /// cannot be encoded fails the conversion with its encoding error.
+    /// The instrument record. An electrode definition or artefact that cannot be encoded fails the
+    /// conversion with its encoding error (the record never goes out with a shortened list).
     zorvikmodels::ZorvikInstrumentDTO content() const;
     /// A new spectrometer from an instrument record; throws the first conversion or decoding error.
     static std::shared_ptr<Spectrometer> fromContent(const zorvikmodels::ZorvikInstrumentDTO& content);

@@ -51,6 +51,7 @@ z::ZorvikInstrumentDTO Spectrometer::content() const {
     // its electrodes or artefacts would overwrite the service's copy with less.
     for (const auto& electrode : electrodeDefinitions()) r.electrodeDefinitions.push_back(electrode.jsonString());
     for (const auto& artefact : artefacts()) {
+        if (!artefact) continue;
         auto text = artefact->jsonString();
         if (!text) throw platform::EncodingError({"artefacts"}, "Artefact " + artefact->name() + " cannot be encoded.");
         r.artefacts.push_back(std::move(*text));
