@@ -12,6 +12,7 @@
 
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
+#include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/Coding.hpp"
@@ -131,6 +132,7 @@ const std::vector<Harness>& harnesses() {
         {"catalog-archive", catalogArchive, {}},
         {"waveform-archive", waveformArchive, {}},
         {"legacy-waveform-archive", legacyWaveformArchive, {}},
+        {"spectrometer-archive", spectrometerArchive, {}},
     };
     return all;
 }
@@ -305,6 +307,17 @@ bool legacyWaveformArchive(const std::uint8_t* data, std::size_t size) {
     }
     quietLogs();
     return decoded;
+}
+
+bool spectrometerArchive(const std::uint8_t* data, std::size_t size) {
+    try {
+        const auto spectrometer = instruments::Spectrometer::unarchiveData(bytesOf(data, size));
+        // What was read must be writable again.
+        if (spectrometer) (void)platform::PropertyListEncoder().encode(*spectrometer);
+        return spectrometer != nullptr;
+    } catch (const instruments::SpectrometerError&) {
+        return false;
+    }
 }
 
 } // namespace fuzz

@@ -15,6 +15,7 @@
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
+#include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/PlistValue.hpp"
@@ -257,6 +258,24 @@ void legacyWaveformSeeds() {
          platform::KeyedArchiver::archivedData(platform::ArchiveValue(waveform)));
 }
 
+void spectrometerSeeds() {
+    const auto archive = [](const instruments::Spectrometer& s) {
+        return platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::PropertyListEncoder().encode(s)));
+    };
+    instruments::Spectrometer full;
+    instruments::WaveformDefinition grid;
+    grid.name = "grid";
+    grid.channel = instruments::AuxiliaryChannel::wf2;
+    full.setAuxiliaryDefinitions({grid});
+    full.setDynodesDefinition(std::vector<instruments::GainStageDefinition>(2));
+    full.setElectrodeDefinitions({instruments::ElectrodeDefinition()});
+    full.setArtefacts({std::make_shared<waveforms::ArtefactDefinition>(platform::UUID(), "ring", 1e-6, 2e-6, 0.5f)});
+    full.setOrbitObservables(std::vector<spice::SpiceItem>{spice::SpiceItem()});
+    full.setNotes("seed");
+    save("spectrometer-archive", "writer-full.instrument", archive(full));
+    save("spectrometer-archive", "writer-empty.instrument", archive(instruments::Spectrometer()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -274,5 +293,6 @@ int main(int argc, char** argv) {
     catalogSeeds();
     waveformSeeds();
     legacyWaveformSeeds();
+    spectrometerSeeds();
     return 0;
 }
