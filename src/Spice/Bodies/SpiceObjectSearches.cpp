@@ -126,10 +126,12 @@ IntervalList eclipseIntervals(SpiceObject observer, SpiceObject by, std::span<co
     if (during.size() < 2)
         throw SpiceError(SpiceError::ErrorKind::spiceError, std::nullopt, std::nullopt, "The search window needs a start and an end time",
                          "");
-    // A scan that cannot advance would never end.
+    // A scan that cannot advance, or has no end, would never finish.
     if (!(stepSize > 0) || !std::isfinite(stepSize))
         throw SpiceError(SpiceError::ErrorKind::spiceError, std::nullopt, std::nullopt, "The step size must be a positive number of seconds",
                          "");
+    if (!std::isfinite(during[0]) || !std::isfinite(during[1]))
+        throw SpiceError(SpiceError::ErrorKind::spiceError, std::nullopt, std::nullopt, "The search window must have finite ends", "");
     const double t0 = during[0], t1 = during[1];
     const double radius = getMeanRadius(by).converted(platform::UnitLength::meters()).value();
     const auto sunDistance = [&](double t) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -258,8 +259,14 @@ TEST_F(EventSearch, SearchFailures) {
               SpiceError::ErrorKind::spiceError);
     EXPECT_EQ(errorOf([] { closestApproachTimes(O::cassini, O::saturn, std::vector<double>{10}); }).kind(),
               SpiceError::ErrorKind::spiceError);
+    // Scans that would never end: no step, or no end.
+    constexpr double infinity = std::numeric_limits<double>::infinity();
     EXPECT_EQ(errorOf([] { eclipseIntervals(O::cassini, O::saturn, std::vector<double>{0, 10}, 0); }).kind(),
               SpiceError::ErrorKind::spiceError);
+    EXPECT_EQ(errorOf([] { eclipseIntervals(O::cassini, O::saturn, std::vector<double>{0, infinity}, 3600); }).kind(),
+              SpiceError::ErrorKind::spiceError);
+    const auto endless = errorOf([] { closestApproachTimes(O::cassini, O::saturn, std::vector<double>{0, infinity}); });
+    EXPECT_EQ(endless.message(), "The confinement interval [0, inf] does not have finite ends.");
 }
 
 TEST_F(EventSearch, ConsecutiveSearchesSeeOnlyTheirOwnWindow) {

@@ -38,6 +38,12 @@ std::optional<std::vector<Interval>> intervalsOf(const SpiceDoubleCell& cnfine) 
         Interval interval{};
         wnfetd_c(cnfine, i, interval.first, interval.second);
         if (failed_c()) return std::nullopt;
+        // A scan towards an infinite end would never finish.
+        if (!std::isfinite(interval.first) || !std::isfinite(interval.second)) {
+            detail::signal("SPICE(INVALIDVALUE)",
+                           fmt::format("The confinement interval [{}, {}] does not have finite ends.", interval.first, interval.second));
+            return std::nullopt;
+        }
         out.push_back(interval);
     }
     return out;
