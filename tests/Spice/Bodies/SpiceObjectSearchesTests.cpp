@@ -208,21 +208,36 @@ TEST_F(EventSearch, OccultationOfAnEllipsoidByAnEllipsoid) {
 
 TEST_F(EventSearch, TransitOfAPointInFrontOfAnEllipsoid) {
     // From Tethys, the fast spacecraft crosses Saturn's disc once per revolution.
+    // With light time the spacecraft is seen where it was when its light left (Saturn and
+    // Tethys stand still): the transits come about three quarters of a second later.
     const Kepler p10 = pioneerOrbit();
     const Vec tethys{0, tethysY, 0};
-    const auto transit = [&](double t) {
-        const Vec toSc = sub(p10.position(t), tethys);
+    const auto transit = [&](double t, bool lightTime) {
+        Vec sc = p10.position(t);
+        if (lightTime) {
+            double lt = norm(sub(sc, tethys)) / lightSpeed;
+            lt = norm(sub(p10.position(t - lt), tethys)) / lightSpeed;
+            sc = p10.position(t - lt);
+        }
+        const Vec toSc = sub(sc, tethys);
         const double range = norm(toSc);
         const auto hit = rayToSaturn(tethys, {toSc[0] / range, toSc[1] / range, toSc[2] / range});
         return hit && *hit > range;
     };
     const double span = 2.2 * p10.period();
-    const auto expected = bruteForceIntervals(0, span, transit);
-    ASSERT_GE(expected.size(), 2u);
-    const auto found = Spice::gfoclt(SpiceOccultationType::any, O::tethys, O::pioneer10, SpiceBodyShape::point(), SpiceFrame::undefined,
-                                     O::saturn, SpiceBodyShape::ellipsoid(), SpiceFrame::iau_saturn, std::vector<double>{0, span},
-                                     SpiceAberationCorrection::none, 600);
-    expectIntervals(found, expected, "transit");
+    for (const auto correction : {SpiceAberationCorrection::none, SpiceAberationCorrection::lighttime}) {
+        const bool lightTime = correction == SpiceAberationCorrection::lighttime;
+        const auto expected = bruteForceIntervals(0, span, [&](double t) { return transit(t, lightTime); });
+        ASSERT_GE(expected.size(), 2u);
+        const auto found = Spice::gfoclt(SpiceOccultationType::any, O::tethys, O::pioneer10, SpiceBodyShape::point(),
+                                         SpiceFrame::undefined, O::saturn, SpiceBodyShape::ellipsoid(), SpiceFrame::iau_saturn,
+                                         std::vector<double>{0, span}, correction, 600);
+        expectIntervals(found, expected, spiceText(correction));
+        if (lightTime) {
+            const auto geometric = bruteForceIntervals(0, span, [&](double t) { return transit(t, false); });
+            EXPECT_GT(found[0][0] - geometric[0][0], 0.1);
+        }
+    }
 }
 
 TEST_F(EventSearch, SearchFailures) {
