@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,24 @@ struct Spice {
     static std::array<double, 4> orientation(double at, SpiceObject of, SpiceFrame frame,
                                              const std::string& caller = detail::label("orientation(at:of:frame:caller:completion:)", 36),
                                              const Completion& completion = {});
+    // Event searches. The first two values of `during` are the start and the end of the
+    // confinement window (fewer are refused with a spiceError). The distance search keeps up to
+    // 2500 result intervals with a workspace of 5000, the occultation search up to 250; a search
+    // that finds more fails instead of cutting its result.
+    /// [start, end] intervals of ephemeris time, ascending.
+    using IntervalList = std::vector<std::array<double, 2>>;
+    static IntervalList gfdist(SpiceObject target, SpiceObject observer, SpiceDistanceRelation relation, double reference,
+                               double adjust, std::span<const double> during, SpiceAberationCorrection aberration, double stepSize,
+                               const std::string& caller = detail::label("gfdist(target:observer:relation:reference:adjust:during:aberration:stepSize:caller:completion:)", 715),
+                               const Completion& completion = {});
+    /// The back frame is not handed over for a point back body.
+    static IntervalList gfoclt(SpiceOccultationType type, SpiceObject observer, SpiceObject frontBody, const SpiceBodyShape& frontBodyShape,
+                               SpiceFrame frontBodyFrame, SpiceObject backBody, const SpiceBodyShape& backBodyShape,
+                               SpiceFrame backBodyFrame, std::span<const double> during, SpiceAberationCorrection aberration,
+                               double stepSize,
+                               const std::string& caller = detail::label("gfoclt(type:observer:frontBody:frontBodyShape:frontBodyFrame:backBody:backBodyShape:backBodyFrame:during:aberration:stepSize:caller:completion:)", 752),
+                               const Completion& completion = {});
+
     static double vnorm(const Vector& v);
     static std::pair<Vector, double> unorm(const Vector& v);
     static Vector vcrss(const Vector& a, const Vector& b);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -98,6 +99,18 @@ std::optional<int> bodn2c_c(std::string_view name) {
     if (key.empty()) return std::nullopt;
     if (auto it = t.poolCodes.find(key); it != t.poolCodes.end()) return it->second;
     if (auto it = t.builtinCodes.find(key); it != t.builtinCodes.end()) return it->second;
+    return std::nullopt;
+}
+
+std::optional<int> bods2c_c(std::string_view name) {
+    if (auto code = bodn2c_c(name)) return code;
+    std::string trimmed(name);
+    trimmed.erase(0, trimmed.find_first_not_of(' '));
+    trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+    int value = 0;
+    const auto* end = trimmed.data() + trimmed.size();
+    auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
+    if (ec == std::errc() && ptr == end && !trimmed.empty()) return value;
     return std::nullopt;
 }
 

@@ -14,6 +14,8 @@
 namespace spice::toolkit {
 
 std::optional<int> bodn2c_c(std::string_view name);
+/// A body name, or a code written in decimal.
+std::optional<int> bods2c_c(std::string_view name);
 /// The preferred name of a code, cut to lenout − 1 characters.
 std::optional<std::string> bodc2n_c(int code, int lenout);
 /// The values of the kernel variable BODY<bodyid>_<item>; more than `maxn` is an error.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -23,19 +22,6 @@ std::string normalized(std::string_view text) {
     for (char c : text)
         if (c != ' ') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-// A body name, or a code written in decimal.
-std::optional<int> bodyCode(std::string_view text) {
-    if (auto code = bodn2c_c(text)) return code;
-    std::string trimmed(text);
-    trimmed.erase(0, trimmed.find_first_not_of(' '));
-    trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-    int value = 0;
-    const auto* end = trimmed.data() + trimmed.size();
-    auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
-    if (ec == std::errc() && ptr == end && !trimmed.empty()) return value;
-    return std::nullopt;
 }
 
 } // namespace
@@ -132,12 +118,7 @@ void subpnt_c(std::string_view method, std::string_view target, double et, std::
                        fmt::format("The sub-observer point method '{}' is not supported.", method));
         return;
     }
-    if (normalized(abcorr) != "NONE") {
-        detail::signal("SPICE(NOTSUPPORTED)",
-                       fmt::format("Sub-observer points are computed without aberration correction; '{}' is not supported.", abcorr));
-        return;
-    }
-    const auto targetCode = bodyCode(target), observerCode = bodyCode(obsrvr);
+    const auto targetCode = bods2c_c(target), observerCode = bods2c_c(obsrvr);
     if (!targetCode || !observerCode) {
         detail::signal("SPICE(IDCODENOTFOUND)", fmt::format("The body '{}' is not known.", targetCode ? obsrvr : target));
         return;
@@ -161,19 +142,54 @@ void subpnt_c(std::string_view method, std::string_view target, double et, std::
         detail::signal("SPICE(BADRADIUSCOUNT)", fmt::format("BODY{}_RADII has {} values, not 3.", *targetCode, radii.size()));
         return;
     }
-    Point observer{};
-    double lt = 0;
-    spkezp_c(*observerCode, et, fixref, "NONE", *targetCode, observer, lt);
-    if (failed_c()) return;
-    if (nearPoint) {
-        double alt = 0;
-        nearpt_c(observer, radii[0], radii[1], radii[2], spoint, alt);
-    } else if (!surfpt_c(observer, {-observer[0], -observer[1], -observer[2]}, radii[0], radii[1], radii[2], spoint)) {
-        detail::signal("SPICE(DEGENERATECASE)", "The observer is at the centre of the target.");
+    // The point for an observer position in the body-fixed frame.
+    const auto surfacePoint = [&](const Point& observer) {
+        if (nearPoint) {
+            double alt = 0;
+            nearpt_c(observer, radii[0], radii[1], radii[2], spoint, alt);
+        } else if (!surfpt_c(observer, {-observer[0], -observer[1], -observer[2]}, radii[0], radii[1], radii[2], spoint)) {
+            detail::signal("SPICE(DEGENERATECASE)", "The observer is at the centre of the target.");
+            return;
+        }
+        for (int i = 0; i < 3; ++i) srfvec[i] = spoint[i] - observer[i];
+    };
+    const std::string correction = normalized(abcorr);
+    if (correction == "NONE") {
+        Point observer{};
+        double lt = 0;
+        spkezp_c(*observerCode, et, fixref, "NONE", *targetCode, observer, lt);
+        if (failed_c()) return;
+        surfacePoint(observer);
         return;
     }
+    // Light time: the target is seen where it was (or, for the transmission forms, will be) when
+    // light travels between it and the observer. The light time to the centre starts the
+    // iteration; it is then taken to the surface point itself, once for "LT"/"XLT" and until it
+    // settles (at most five times) for the converged forms.
+    Point centre{};
+    double lt = 0;
+    spkezp_c(*targetCode, et, "J2000", abcorr, *observerCode, centre, lt);
     if (failed_c()) return;
-    for (int i = 0; i < 3; ++i) srfvec[i] = spoint[i] - observer[i];
+    const double sign = correction.starts_with("X") ? 1.0 : -1.0;
+    const int iterations = correction.find("CN") != std::string::npos ? 5 : 1;
+    State observerState{};
+    spkssb_c(*observerCode, et, observerState);
+    for (int iteration = 0; iteration <= iterations && !failed_c(); ++iteration) {
+        trgepc = et + sign * lt;
+        State targetState{};
+        spkssb_c(*targetCode, trgepc, targetState);
+        const Mat3 rotation = pxform_c("J2000", fixref, trgepc);
+        if (failed_c()) return;
+        Point observer{};
+        for (int i = 0; i < 3; ++i)
+            observer[i] = -(rotation[i][0] * (targetState[0] - observerState[0]) + rotation[i][1] * (targetState[1] - observerState[1]) +
+                            rotation[i][2] * (targetState[2] - observerState[2]));
+        surfacePoint(observer);
+        if (failed_c()) return;
+        const double next = std::sqrt(srfvec[0] * srfvec[0] + srfvec[1] * srfvec[1] + srfvec[2] * srfvec[2]) / clight_c();
+        if (iteration == iterations || std::abs(next - lt) <= 1e-12 * std::max(1.0, lt)) break;
+        lt = next;
+    }
 }
 
 void limbpt_c(std::string_view method) {

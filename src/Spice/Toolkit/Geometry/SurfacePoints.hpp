@@ -2,9 +2,11 @@
 
 // Points on a body's reference ellipsoid (BODY<code>_RADII). Bodies are named by name or by
 // their code in decimal. The sub-observer point supports the methods "Near point: ellipsoid"
-// and "Intercept: ellipsoid" (case and blanks aside, ":" or "/" between the words) without
-// aberration correction; digital shape models, aberration-corrected sub-points and the limb
-// and terminator searches signal SPICE(NOTSUPPORTED). Callers hold Spice::cspiceLock.
+// and "Intercept: ellipsoid" (case and blanks aside, ":" or "/" between the words), geometric
+// or corrected for light time ("LT", "CN" and their transmission forms "XLT", "XCN": the target
+// and its orientation at the epoch the light leaves or reaches it); stellar aberration, digital
+// shape models and the limb and terminator searches signal SPICE(NOTSUPPORTED).
+// Callers hold Spice::cspiceLock.
 
 #include <array>
 #include <string_view>

@@ -144,7 +144,7 @@ TEST_F(SubPointTest, MethodsAndRefusals) {
     EXPECT_NEAR(spoint[0] * spoint[0] / (60268.0 * 60268) + spoint[1] * spoint[1] / (60268.0 * 60268) + spoint[2] * spoint[2] / (54364.0 * 54364), 1, 1e-12);
     const std::vector<std::array<std::string, 4>> refusals{
         {"NEAR POINT/DSK/UNPRIORITIZED", "IAU_SATURN", "NONE", "SPICE(NOTSUPPORTED)"},
-        {"Near point: ellipsoid", "IAU_SATURN", "LT", "SPICE(NOTSUPPORTED)"},
+        {"Near point: ellipsoid", "IAU_SATURN", "LT+S", "SPICE(NOTSUPPORTED)"},
         {"Near point: ellipsoid", "J2000", "NONE", "SPICE(INVALIDFIXREF)"},
         {"Near point: ellipsoid", "NOPE", "NONE", "SPICE(UNKNOWNFRAME)"},
         {"Somewhere", "IAU_SATURN", "NONE", "SPICE(INVALIDMETHOD)"},
