@@ -4,6 +4,9 @@
 #include "Chemistry/Database/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseCompositionTypes.hpp"
 #include "Chemistry/Database/TableSupport.hpp"
+#include "Chemistry/References/ReferenceLibrary.hpp"
+#include "Chemistry/Targets/Target.hpp"
+#include "Chemistry/Templates/SpectrumTemplate.hpp"
 
 namespace chemistry {
 
@@ -42,6 +45,14 @@ void prepareTables(const ReferenceDatabase& database) {
 
 void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     if (database) prepareTables(*database);
+
+    // References, reference libraries, targets and spectrum templates (their tables install their
+    // table functions).
+    Reference::setAppDatabase(database);
+    ReferenceLibrary::setAppDatabase(database);
+    Target::setAppDatabase(database);
+    SpectrumTemplate::setAppDatabase(database);
+
     installClusterTypeTable();
     installCompositionTypeTable();
     installClusterTypeLibraryTable();
