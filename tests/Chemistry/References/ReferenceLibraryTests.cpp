@@ -106,6 +106,12 @@ TEST_F(ReferenceLibraryTest, StoredAndArchiveForms) {
         EXPECT_THROW(decoded(incomplete), platform::DecodingError) << required;
     }
 
+    const auto json = platform::JSONDecoder()
+                          .decode<catalogs::DecodedCatalog<Library>>(platform::JSONEncoder().encode(*library))
+                          .catalog;
+    EXPECT_EQ(json->uuid(), library->uuid());
+    EXPECT_EQ(json->references().at(0).url, "https://example.org/Papers");
+
     library->archive(dir() / "papers");
     const auto back = Library::unarchive(dir() / "papers");
     EXPECT_EQ(back->uuid(), library->uuid());
