@@ -4,6 +4,10 @@
 #include "Chemistry/Database/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseCompositionTypes.hpp"
 #include "Chemistry/Database/TableSupport.hpp"
+// Reference tables: materials, contaminations, targets, references, templates.
+#include "Chemistry/Database/ReferenceDatabaseContamination.hpp"
+#include "Chemistry/Database/ReferenceDatabaseMaterials.hpp"
+#include "Chemistry/Database/ReferenceDatabaseTargets.hpp"
 
 namespace chemistry {
 
@@ -34,6 +38,14 @@ void prepareTables(const ReferenceDatabase& database) {
                 ClusterTypeLibraryTable::createIsDefaultColumn(c);
             if (!CompositionTypeLibraryTable::columnExists("isDefault", c))
                 CompositionTypeLibraryTable::createIsDefaultColumn(c);
+            // Reference tables: materials, contaminations, targets, references, templates.
+            createIfMissing<MaterialTable>(c);
+            if (!MaterialTable::columnExists("name", c)) MaterialTable::addNameColumn(c);
+            createIfMissing<ContaminationTable>(c);
+            createIfMissing<TargetTable>(c);
+            if (!TargetTable::columnExists("serial", c)) TargetTable::addSerialColumn(c);
+            if (!TargetTable::columnExists("solventID", c)) TargetTable::addSolventColumns(c);
+            if (!TargetTable::columnExists("isDefault", c)) TargetTable::addIsDefaultColumn(c);
         });
     });
 }
@@ -49,6 +61,11 @@ void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     ClusterType::setReferenceDatabase(database);
     CompositionType::setReferenceDatabase(database);
     ClusterTypeLibrary::setAppDatabase(database);
+    // Reference tables: materials, contaminations, targets, references, templates.
+    installMaterialTable();
+    installContaminationTable();
+    Material::setAppDatabase(database);
+    Contamination::setAppDatabase(database);
     CompositionTypeLibrary::setAppDatabase(std::move(database));
 }
 
