@@ -7,6 +7,7 @@
 // Reference tables: materials, contaminations, targets, references, templates.
 #include "Chemistry/Database/ReferenceDatabaseContamination.hpp"
 #include "Chemistry/Database/ReferenceDatabaseMaterials.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSpectrumTemplates.hpp"
 #include "Chemistry/Database/ReferenceDatabaseTargets.hpp"
 
 namespace chemistry {
@@ -46,6 +47,11 @@ void prepareTables(const ReferenceDatabase& database) {
             if (!TargetTable::columnExists("serial", c)) TargetTable::addSerialColumn(c);
             if (!TargetTable::columnExists("solventID", c)) TargetTable::addSolventColumns(c);
             if (!TargetTable::columnExists("isDefault", c)) TargetTable::addIsDefaultColumn(c);
+            createIfMissing<TemplateTypeTable>(c);
+            if (!TemplateTypeTable::columnExists("isDefault", c)) TemplateTypeTable::addIsDefaultColumn(c);
+            createIfMissing<SpectrumTemplateTable>(c);
+            if (!SpectrumTemplateTable::columnExists("notes", c)) SpectrumTemplateTable::addNotesColumn(c);
+            if (!SpectrumTemplateTable::columnExists("isDefault", c)) SpectrumTemplateTable::addIsDefaultColumn(c);
         });
     });
 }
@@ -64,8 +70,10 @@ void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     // Reference tables: materials, contaminations, targets, references, templates.
     installMaterialTable();
     installContaminationTable();
+    installTemplateTypeTable();
     Material::setAppDatabase(database);
     Contamination::setAppDatabase(database);
+    TemplateType::setAppDatabase(database);
     CompositionTypeLibrary::setAppDatabase(std::move(database));
 }
 
