@@ -9,6 +9,9 @@
 #include "Chemistry/Database/ReferenceDatabaseMaterials.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSpectrumTemplates.hpp"
 #include "Chemistry/Database/ReferenceDatabaseTargets.hpp"
+#include "Chemistry/References/ReferenceLibrary.hpp"
+#include "Chemistry/Targets/Target.hpp"
+#include "Chemistry/Templates/SpectrumTemplate.hpp"
 
 namespace chemistry {
 
@@ -60,6 +63,14 @@ void prepareTables(const ReferenceDatabase& database) {
 
 void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     if (database) prepareTables(*database);
+
+    // References, reference libraries, targets and spectrum templates (their tables install their
+    // table functions).
+    Reference::setAppDatabase(database);
+    ReferenceLibrary::setAppDatabase(database);
+    Target::setAppDatabase(database);
+    SpectrumTemplate::setAppDatabase(database);
+
     installClusterTypeTable();
     installCompositionTypeTable();
     installClusterTypeLibraryTable();
