@@ -62,11 +62,11 @@ void ReferenceLibrary::updateInDatabase(const std::optional<std::string>& produc
     setRevision(current + 1);
     setLastSaved(platform::Date::now());
     setLastRevisedBy(producer.value_or(std::string()));
-    log().info(" Update reference libraries {} ({}) in data base", name(), uuid().uuidString());
     if (!appDatabase()) {
         log().warning("No reference database: reference library {} was not written", name());
         return;
     }
+    log().info(" Update reference libraries {} ({}) in data base", name(), uuid().uuidString());
     throughDatabase([&] { store().save(*this); });
 }
 

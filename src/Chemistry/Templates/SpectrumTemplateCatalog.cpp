@@ -146,12 +146,12 @@ std::shared_ptr<SpectrumTemplate> SpectrumTemplate::fromArchiveName(const std::s
 void SpectrumTemplate::save(const std::optional<std::string>& producer, bool archive) {
     stampSave(currentVersion, producer, archive);
     if (!archive) {
-        log().info("Update template {} ({}) in data base", name(), uuid().uuidString());
         const auto open = openDatabase();
         if (!open) {
             log().warning("No reference database: template {} was not written", name());
             return;
         }
+        log().info("Update template {} ({}) in data base", name(), uuid().uuidString());
         throughDatabase([&] { open->second.save(*open->first, *this); });
         return;
     }

@@ -128,10 +128,11 @@ TEST_F(ReferenceLibraryTest, SavesStampAndWriteOnlyWithADatabase) {
     Library library;
     library.setVersion(2.0f);
     {
-        testsupport::LogCapture log("Chemistry", "ReferenceLibrary+TypeCatalog");
+        testsupport::LogCapture log("Chemistry", "ReferenceLibrary+TypeCatalog", spdlog::level::debug);
         library.save("me", true);
         library.updateInDatabase(std::nullopt);
-        EXPECT_EQ(log.count("warning|No reference database: reference library Untitled was not written"), 2u);
+        EXPECT_EQ(log.entries(), std::vector<std::string>(
+                                     2, "warning|No reference database: reference library Untitled was not written"));
     }
     EXPECT_EQ(library.revision(), 2);
     EXPECT_EQ(library.version(), 1.4f);
@@ -152,7 +153,7 @@ TEST_F(ReferenceLibraryTest, LoadsListsAndDeletesInTheDatabase) {
     EXPECT_EQ(Library::withUUID(std::nullopt)->name(), "Untitled");
     EXPECT_TRUE(Library::catalogList().empty());
     {
-        testsupport::LogCapture log("Chemistry", "ReferenceLibrary+TypeCatalog");
+        testsupport::LogCapture log("Chemistry", "ReferenceLibrary+TypeCatalog", spdlog::level::debug);
         Library::delete_(named("x"), false);
         EXPECT_EQ(log.entries(),
                   std::vector<std::string>{"warning|No reference database: Reference library x was not deleted"});

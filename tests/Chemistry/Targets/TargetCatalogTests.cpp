@@ -165,7 +165,7 @@ TEST_F(TargetCatalogTest, SavesStampTheTargetInEitherMode) {
     Target target;
     target.setVersion(2.5f);
     {
-        testsupport::LogCapture log("Chemistry", "Target+TypeCatalog");
+        testsupport::LogCapture log("Chemistry", "Target+TypeCatalog", spdlog::level::debug);
         target.save("me", false);
         target.save(std::nullopt, false);
         // Without a database nothing is written, and nothing claims it was.
@@ -350,7 +350,7 @@ TEST_F(TargetCatalogTest, DeletesReportTheirFailures) {
     EXPECT_EQ(nil.text(), "Target.delete(catalog:archive:):421 Target object to delete is nil!");
     const auto gold = named("Gold");
     {
-        testsupport::LogCapture log("Chemistry", "Target+TypeCatalog");
+        testsupport::LogCapture log("Chemistry", "Target+TypeCatalog", spdlog::level::debug);
         Target::delete_(gold, false);
         EXPECT_EQ(log.entries(), std::vector<std::string>{"warning|No reference database: target Gold was not deleted"});
     }

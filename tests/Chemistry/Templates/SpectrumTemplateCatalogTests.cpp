@@ -126,10 +126,11 @@ TEST_F(TemplateCatalogTest, SavesStampAndWriteTheArchiveNamedByTheIdentifier) {
     Template spectrumTemplate;
     spectrumTemplate.setVersion(3.0f);
     {
-        testsupport::LogCapture log("Chemistry", "SpectrumTemplate+TypeCatalog");
+        testsupport::LogCapture log("Chemistry", "SpectrumTemplate+TypeCatalog", spdlog::level::debug);
         spectrumTemplate.save("me", false);
         spectrumTemplate.save(std::nullopt, false);
-        EXPECT_EQ(log.count("warning|No reference database: template Untitled was not written"), 2u);
+        EXPECT_EQ(log.entries(), std::vector<std::string>(
+                                     2, "warning|No reference database: template Untitled was not written"));
     }
     EXPECT_EQ(spectrumTemplate.revision(), 2);
     EXPECT_EQ(spectrumTemplate.version(), 3.4f);
@@ -267,7 +268,7 @@ TEST_F(TemplateCatalogTest, DeletesReportTheirFailures) {
     EXPECT_EQ(nil.kind(), Kind::archiveIsUndefined);
     EXPECT_EQ(nil.text(), "SpectrumTemplate.delete(catalog:archive:):407 Template object to delete is nil!");
     {
-        testsupport::LogCapture log("Chemistry", "SpectrumTemplate+TypeCatalog");
+        testsupport::LogCapture log("Chemistry", "SpectrumTemplate+TypeCatalog", spdlog::level::debug);
         Template::delete_(named("Dust"), false);
         EXPECT_EQ(log.entries(), std::vector<std::string>{"warning|No reference database: catalog Dust was not deleted"});
     }
