@@ -10,8 +10,8 @@
 #include "Chemistry/Database/ReferenceDatabaseSpectrumTemplates.hpp"
 #include "Chemistry/Database/ReferenceDatabaseTargets.hpp"
 #include "Chemistry/References/ReferenceLibrary.hpp"
-#include "Chemistry/Targets/TargetDatabase.hpp"
-#include "Chemistry/Templates/SpectrumTemplateDatabase.hpp"
+#include "Chemistry/Targets/Target.hpp"
+#include "Chemistry/Templates/SpectrumTemplate.hpp"
 
 namespace chemistry {
 
@@ -64,9 +64,8 @@ void prepareTables(const ReferenceDatabase& database) {
 void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     if (database) prepareTables(*database);
 
-    // References, reference libraries, targets and spectrum templates.
-    installTargetTable();
-    installSpectrumTemplateTable();
+    // References, reference libraries, targets and spectrum templates (their tables install their
+    // table functions).
     Reference::setAppDatabase(database);
     ReferenceLibrary::setAppDatabase(database);
     Target::setAppDatabase(database);

@@ -3,7 +3,7 @@
 #include "../Database/DatabaseFixture.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
-#include "Chemistry/Targets/TargetDatabase.hpp"
+#include "Chemistry/Targets/Target.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Foundation/Collation.hpp"
 

@@ -3,7 +3,7 @@
 #include "../Database/DatabaseFixture.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
-#include "Chemistry/Templates/SpectrumTemplateDatabase.hpp"
+#include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "Platform/Foundation/Collation.hpp"
 
 namespace chemistry {
