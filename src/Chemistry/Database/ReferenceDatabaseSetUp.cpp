@@ -7,6 +7,7 @@
 // Reference tables: materials, contaminations, targets, references, templates.
 #include "Chemistry/Database/ReferenceDatabaseContamination.hpp"
 #include "Chemistry/Database/ReferenceDatabaseMaterials.hpp"
+#include "Chemistry/Database/ReferenceDatabaseReference.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSpectrumTemplates.hpp"
 #include "Chemistry/Database/ReferenceDatabaseTargets.hpp"
 #include "Chemistry/References/ReferenceLibrary.hpp"
@@ -53,6 +54,9 @@ void prepareTables(const ReferenceDatabase& database) {
             createIfMissing<TemplateTypeTable>(c);
             if (!TemplateTypeTable::columnExists("isDefault", c)) TemplateTypeTable::addIsDefaultColumn(c);
             createIfMissing<SpectrumTemplateTable>(c);
+            createIfMissing<ReferenceTable>(c);
+            createIfMissing<ReferenceLibraryTable>(c);
+            if (!ReferenceLibraryTable::columnExists("isDefault", c)) ReferenceLibraryTable::addIsDefaultColumn(c);
             if (!SpectrumTemplateTable::columnExists("notes", c)) SpectrumTemplateTable::addNotesColumn(c);
             if (!SpectrumTemplateTable::columnExists("isDefault", c)) SpectrumTemplateTable::addIsDefaultColumn(c);
         });
@@ -82,6 +86,9 @@ void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     installMaterialTable();
     installContaminationTable();
     installTemplateTypeTable();
+    installTargetTable();
+    installSpectrumTemplateTable();
+    installReferenceLibraryTable();
     Material::setAppDatabase(database);
     Contamination::setAppDatabase(database);
     TemplateType::setAppDatabase(database);

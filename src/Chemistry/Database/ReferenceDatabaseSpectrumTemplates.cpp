@@ -185,4 +185,51 @@ void installTemplateTypeTable() {
     TemplateType::setTable(std::move(access));
 }
 
+SpectrumTemplateRecord spectrumTemplateRecord(const SpectrumTemplate& t) {
+    SpectrumTemplateRecord r;
+    r.uuid = t.uuid();
+    r.createdOn = t.createdOn();
+    r.name = t.name();
+    r.nameIDL = t.nameIDL();
+    r.identifier = t.identifier();
+    r.version = t.version();
+    r.revision = t.revision();
+    r.privateAccess = t.privateAccess();
+    r.isDefault = t.isDefault();
+    r.lastSaved = t.lastSaved();
+    r.lastRevisedBy = t.lastRevisedBy();
+    r.catalogItems = t.catalogItems();
+    r.notes = t.notes();
+    return r;
+}
+
+std::shared_ptr<SpectrumTemplate> spectrumTemplate(const SpectrumTemplateRecord& r) {
+    return std::make_shared<SpectrumTemplate>(r.uuid, r.name, r.identifier, r.version, r.revision, r.lastSaved,
+                                              r.lastRevisedBy, r.nameIDL, r.createdOn, r.privateAccess, r.isDefault,
+                                              r.notes, r.catalogItems);
+}
+
+void installSpectrumTemplateTable() {
+    using Database = ReferenceDatabase;
+    const auto made = [](const std::optional<SpectrumTemplateRecord>& r) { return r ? spectrumTemplate(*r) : nullptr; };
+    SpectrumTemplateTableAccess access;
+    access.item = [made](const Database& d, const platform::UUID& uuid) { return made(spectrumTemplate(d, uuid)); };
+    access.firstItem = [made](const Database& d, const std::string& name) {
+        return made(firstSpectrumTemplate(d, name));
+    };
+    access.templateWithIdentifier = [made](const Database& d, const std::string& identifier) {
+        return made(spectrumTemplateIdentifier(d, identifier));
+    };
+    access.contains = [](const Database& d, const platform::UUID& uuid) { return containsSpectrumTemplate(d, uuid); };
+    access.nameDictionary = [](const Database& d) { return spectrumTemplateNameDictionary(d); };
+    access.entries = [](const Database& d) {
+        return d.fetch([](Connection& c) { return SpectrumTemplateTable::schema().keyedTexts("templateName", c); });
+    };
+    access.save = [](const Database& d, const SpectrumTemplate& t) { saveSpectrumTemplate(d, spectrumTemplateRecord(t)); };
+    access.remove = [](const Database& d, const SpectrumTemplate& t) {
+        deleteSpectrumTemplate(d, spectrumTemplateRecord(t));
+    };
+    SpectrumTemplate::setTable(std::move(access));
+}
+
 } // namespace chemistry

@@ -5,6 +5,7 @@
 // adds take effect whole or not at all.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "Chemistry/Database/SpectrumTemplateTable.hpp"
 #include "Chemistry/Database/TemplateTypeTable.hpp"
+#include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 namespace chemistry {
@@ -68,5 +70,13 @@ std::optional<TemplateType> addTemplateType(const ReferenceDatabase& database, c
 
 /// Installs the template type table's functions for the template type lookups.
 void installTemplateTypeTable();
+
+/// What the template table stores of a template, and the template a stored record stands for
+/// (source dataBase).
+SpectrumTemplateRecord spectrumTemplateRecord(const SpectrumTemplate& spectrumTemplate);
+std::shared_ptr<SpectrumTemplate> spectrumTemplate(const SpectrumTemplateRecord& record);
+
+/// Installs the template table's functions for the spectrum templates.
+void installSpectrumTemplateTable();
 
 } // namespace chemistry

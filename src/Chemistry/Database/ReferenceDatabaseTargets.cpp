@@ -138,4 +138,82 @@ std::optional<Contamination> storeContamination(const ReferenceDatabase& databas
     return std::nullopt;
 }
 
+TargetRecord targetRecord(const Target& t) {
+    TargetRecord r;
+    r.id = t.uuid();
+    r.name = t.name();
+    r.identifier = t.identifier();
+    r.version = t.version();
+    r.revision = t.revision();
+    r.lastSaved = t.lastSaved();
+    r.lastRevisedBy = t.lastRevisedBy();
+    r.type = t.type();
+    r.contaminations = t.contaminations();
+    r.material = t.material();
+    r.serial = t.serial();
+    r.solventID = t.solventID();
+    r.solute1ID = t.solute1ID();
+    r.solute2ID = t.solute2ID();
+    r.solute3ID = t.solute3ID();
+    r.solute1Molarity = t.solute1Molarity();
+    r.solute2Molarity = t.solute2Molarity();
+    r.solute3Molarity = t.solute3Molarity();
+    r.references = t.references();
+    r.info = t.info();
+    r.privateAccess = t.privateAccess();
+    r.isDefault = t.isDefault();
+    r.createdOn = t.createdOn();
+    return r;
+}
+
+std::shared_ptr<Target> target(const TargetRecord& r) {
+    Target::Values v;
+    v.id = r.id;
+    v.name = r.name;
+    v.identifier = r.identifier;
+    v.source = CatalogSource::dataBase;
+    v.version = r.version;
+    v.revision = r.revision;
+    v.lastSaved = r.lastSaved;
+    v.lastRevisedBy = r.lastRevisedBy;
+    v.createdOn = r.createdOn;
+    v.privateAccess = r.privateAccess;
+    v.isDefault = r.isDefault;
+    v.type = r.type;
+    v.material = r.material;
+    v.serial = r.serial;
+    v.solventID = r.solventID;
+    v.solute1ID = r.solute1ID;
+    v.solute1Molarity = r.solute1Molarity;
+    v.solute2ID = r.solute2ID;
+    v.solute2Molarity = r.solute2Molarity;
+    v.solute3ID = r.solute3ID;
+    v.solute3Molarity = r.solute3Molarity;
+    v.references = r.references;
+    v.info = r.info;
+    v.contaminations = r.contaminations;
+    return std::make_shared<Target>(std::move(v));
+}
+
+void installTargetTable() {
+    using Database = ReferenceDatabase;
+    const auto made = [](const std::optional<TargetRecord>& r) { return r ? target(*r) : nullptr; };
+    TargetTableAccess access;
+    access.item = [made](const Database& d, const platform::UUID& uuid) { return made(target(d, uuid)); };
+    access.firstItem = [made](const Database& d, const std::string& name) { return made(firstTarget(d, name)); };
+    access.contains = [](const Database& d, const platform::UUID& uuid) { return containsTarget(d, uuid); };
+    access.nameDictionary = [](const Database& d) { return targetNameDictionary(d); };
+    access.save = [](const Database& d, const Target& t) { saveTarget(d, targetRecord(t)); };
+    access.remove = [](const Database& d, const Target& t) { deleteTarget(d, targetRecord(t)); };
+    access.targetWithIdentifier = [made](const Database& d, const std::string& identifier) {
+        return made(targetIdentifier(d, identifier));
+    };
+    access.allItems = [](const Database& d) {
+        std::vector<std::shared_ptr<Target>> result;
+        for (const auto& r : allTargets(d)) result.push_back(target(r));
+        return result;
+    };
+    Target::setTable(std::move(access));
+}
+
 } // namespace chemistry

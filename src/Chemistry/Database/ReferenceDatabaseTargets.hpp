@@ -5,12 +5,14 @@
 // saves and stores take effect whole or not at all.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Chemistry/Database/TargetTable.hpp"
+#include "Chemistry/Targets/Target.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 namespace chemistry {
@@ -45,5 +47,13 @@ void deleteTarget(const ReferenceDatabase& database, const TargetRecord& target)
 /// and no contamination written, when a species has no single stored counterpart.
 std::optional<Contamination> storeContamination(const ReferenceDatabase& database, const Contamination& contamination,
                                                 referencedatabase::Connection& connection);
+
+/// What the target table stores of a target, and the target a stored record stands for (source
+/// dataBase, no IDL name).
+TargetRecord targetRecord(const Target& target);
+std::shared_ptr<Target> target(const TargetRecord& record);
+
+/// Installs the target table's functions for the targets.
+void installTargetTable();
 
 } // namespace chemistry

@@ -242,6 +242,13 @@ TEST_F(TemplateTablesTest, SaveLogsAndAFailureHalfwayLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(log.messages(), (std::vector<std::string>{" inserted new template Ice", " updated template Ice"}));
     EXPECT_EQ(revision(t), 3);
 
+    // An update that changes no row is not reported as one.
+    exec("CREATE TRIGGER ignore BEFORE UPDATE ON \"SpectrumTemplateTable\" BEGIN SELECT RAISE(IGNORE); END");
+    log.take();
+    saveSpectrumTemplate(database(), t);
+    EXPECT_EQ(log.take(), std::vector<std::string>{"warning|The template Ice was not updated: no row changed."});
+    exec("DROP TRIGGER ignore");
+
     exec("CREATE TRIGGER refuse BEFORE INSERT ON \"TemplateType\" WHEN NEW.\"massMargin\" = 13 BEGIN SELECT "
          "RAISE(ABORT, 'refused'); END");
     auto failing = type(platform::UUID());
