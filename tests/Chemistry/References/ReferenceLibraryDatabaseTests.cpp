@@ -1,30 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "../Database/DatabaseFixture.hpp"
-#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
-#include "Chemistry/Info/ChemistryInfo.hpp"
-#include "Chemistry/References/ReferenceLibrary.hpp"
-#include "Platform/Foundation/Collation.hpp"
+#include "../Catalogs/RecordDatabaseFixture.hpp"
 
 namespace chemistry {
 namespace {
 
-/// Reference libraries on a fresh database file.
-class ReferenceLibraryDatabaseTest : public testing::DatabaseTest {
+class ReferenceLibraryDatabaseTest : public testing::RecordDatabaseTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        ChemistryInfo::setMachineIdentifier("0a:1b:2c:3d:4e:5f");
-        platform::setCollationLocale("en_US");
-        setUpReferenceDatabase(database_);
-    }
-    void TearDown() override {
-        setUpReferenceDatabase(nullptr);
-        ReferenceLibrary::setTable(std::nullopt);
-        ChemistryInfo::setMachineIdentifier(std::nullopt);
-        platform::setCollationLocale(std::nullopt);
-        DatabaseTest::TearDown();
-    }
     static std::shared_ptr<ReferenceLibrary> saved(const std::string& name, std::vector<Reference> references) {
         auto library = std::make_shared<ReferenceLibrary>();
         library->setName(name);

@@ -1,32 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "../Database/DatabaseFixture.hpp"
-#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
-#include "Chemistry/Info/ChemistryInfo.hpp"
-#include "Chemistry/Targets/Target.hpp"
+#include "../Catalogs/RecordDatabaseFixture.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
-#include "Platform/Foundation/Collation.hpp"
 
 namespace chemistry {
 namespace {
 
-/// Targets in database mode on a fresh database file.
-class TargetDatabaseTest : public testing::DatabaseTest {
+class TargetDatabaseTest : public testing::RecordDatabaseTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        ChemistryInfo::setMachineIdentifier("0a:1b:2c:3d:4e:5f");
-        platform::setCollationLocale("en_US");
-        setUpReferenceDatabase(database_);
-    }
-    void TearDown() override {
-        setUpReferenceDatabase(nullptr);
-        Target::setTable(std::nullopt);
-        Target::resetTargetCache();
-        ChemistryInfo::setMachineIdentifier(std::nullopt);
-        platform::setCollationLocale(std::nullopt);
-        DatabaseTest::TearDown();
-    }
     static std::shared_ptr<Target> ice(const std::string& name) {
         Target::Values values;
         values.name = name;

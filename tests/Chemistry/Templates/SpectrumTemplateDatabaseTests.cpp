@@ -1,37 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "../Database/DatabaseFixture.hpp"
-#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
-#include "Chemistry/Info/ChemistryInfo.hpp"
-#include "Chemistry/Templates/SpectrumTemplate.hpp"
-#include "Platform/Foundation/Collation.hpp"
+#include "../Catalogs/RecordDatabaseFixture.hpp"
 
 namespace chemistry {
 namespace {
 
-/// Spectrum templates in database mode on a fresh database file.
-class SpectrumTemplateDatabaseTest : public testing::DatabaseTest {
-protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        ChemistryInfo::setMachineIdentifier("0a:1b:2c:3d:4e:5f");
-        platform::setCollationLocale("en_US");
-        setUpReferenceDatabase(database_);
-    }
-    void TearDown() override {
-        setUpReferenceDatabase(nullptr);
-        SpectrumTemplate::setTable(std::nullopt);
-        ChemistryInfo::setMachineIdentifier(std::nullopt);
-        platform::setCollationLocale(std::nullopt);
-        DatabaseTest::TearDown();
-    }
-};
+using SpectrumTemplateDatabaseTest = testing::RecordDatabaseTest;
 
 TEST_F(SpectrumTemplateDatabaseTest, SavedTemplatesLoadListAndDelete) {
     SpectrumTemplate dust;
     dust.setName("dust");
     dust.setNotes("kept");
-    dust.setNameIDL("dust.idl");
     dust.makeDefault("Robust");
     dust.setName("dust");
     dust.save("me", false);
