@@ -55,6 +55,83 @@ TEST_F(TargetTest, NewTargetHasTheDefaults) {
 }
 
 TEST_F(TargetTest, CopiesKeepEveryValueButTheSecondName) {
+    Target::Values values;
+    values.name = "Gold plate";
+    values.material = "Au";
+    values.source = CatalogSource::archive;
+    values.privateAccess = true;
+    values.createdOn = "elsewhere";
+    values.references = {platform::UUID::random()};
+    values.contaminations = {contaminationOf(23.0, std::nullopt)};
+    Target other(values);
+    other.setNameIDL("second");
+
+    Target target;
+    target.setNameIDL("mine");
+    target.copy(target);
+    EXPECT_EQ(target.nameIDL(), "mine");
+    target.copy(other);
+    EXPECT_EQ(target, other);
+    EXPECT_EQ(target.name(), "Gold plate");
+    EXPECT_EQ(target.source(), CatalogSource::archive);
+    EXPECT_EQ(target.createdOn(), "elsewhere");
+    EXPECT_TRUE(target.privateAccess());
+    EXPECT_EQ(target.references(), values.references);
+    EXPECT_EQ(target.contaminations().size(), 1u);
+    EXPECT_EQ(target.nameIDL(), "mine");
+
+    const auto copy = other.copy();
+    EXPECT_NE(copy.get(), &other);
+    EXPECT_EQ(*copy, other);
+    EXPECT_EQ(copy->nameIDL(), std::nullopt);
+
+    for (const bool keep : {false, true}) {
+        const auto copied = Target::copying(other, keep);
+        EXPECT_EQ(copied->uuid() == other.uuid(), keep);
+        EXPECT_EQ(copied->material(), "Au");
+        EXPECT_EQ(copied->source(), CatalogSource::dataBase);
+        EXPECT_FALSE(copied->privateAccess());
+        EXPECT_EQ(copied->createdOn(), "0a:1b:2c:3d:4e:5f");
+    }
+
+    // Equality is identity.
+    Target renamed(values);
+    renamed.setName("Other");
+    EXPECT_EQ(renamed, other);
+    values.id = platform::UUID::random();
+    EXPECT_FALSE(Target(values) == other);
+}
+
+TEST_F(TargetTest, InitialisersFillOnlyTheirKindsFields) {
+    Target::Values values;
+    EXPECT_EQ(Target(values).createdOn(), "0a:1b:2c:3d:4e:5f");
+    values.createdOn = "";
+    EXPECT_EQ(Target(values).createdOn(), "");
+
+    values.material = "Fe";
+    values.solute1ID = Substance::glycine().id;
+    values.solute1Molarity = molar(0.5);
+    values.contaminations = {Contamination()};
+    const auto metal = Target::metal(values);
+    EXPECT_EQ(metal->type(), TargetType::metal);
+    EXPECT_EQ(metal->material(), "Fe");
+    EXPECT_EQ(metal->solute1ID(), std::nullopt);
+    EXPECT_EQ(metal->solute1Molarity(), std::nullopt);
+
+    const auto ice = Target::ice(values, Substance::water().id);
+    EXPECT_EQ(ice->type(), TargetType::ice);
+    EXPECT_EQ(ice->material(), std::nullopt);
+    EXPECT_TRUE(ice->contaminations().empty());
+    EXPECT_EQ(ice->solvent()->name, Substance::water().name);
+    EXPECT_EQ(ice->solute1()->name, Substance::glycine().name);
+    EXPECT_TRUE(ice->hasSolute1());
+    EXPECT_FALSE(ice->hasSolute2());
+    ice->setSolute2ID(platform::UUID::random());
+    EXPECT_TRUE(ice->hasSolute2());
+    EXPECT_EQ(ice->solute2(), std::nullopt) << "an id that names no built-in substance";
+}
+
+TEST_F(TargetTest, DebugDescriptionShowsTheFieldsOfTheTargetsType) {
     const auto id = platform::UUID::random();
     const auto described = [&](std::optional<std::string> material, std::optional<std::string> serial) {
         Target::Values values;
