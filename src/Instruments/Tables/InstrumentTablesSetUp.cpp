@@ -1,0 +1,58 @@
+#include "Instruments/Tables/InstrumentTablesSetUp.hpp"
+
+#include <utility>
+
+#include "Instruments/Tables/ArtefactDefinitionTable.hpp"
+#include "Instruments/Tables/ElectrodeDefinitionTable.hpp"
+#include "Instruments/Tables/GainStageDefinitionTable.hpp"
+#include "Instruments/Tables/GridDefinitionTable.hpp"
+#include "Instruments/Tables/GridSensorDefinitionTable.hpp"
+#include "Instruments/Tables/ParameterInfoTable.hpp"
+#include "Instruments/Tables/SpiceItemTable.hpp"
+#include "Instruments/Tables/WaveformDefinitionTable.hpp"
+#include "ReferenceDatabase/Savepoint.hpp"
+
+namespace instruments {
+
+using referencedatabase::Connection;
+
+namespace {
+
+template <typename... Tables> void createMissing(Connection& connection) {
+    ((Tables::tableExists(connection) ? void() : Tables::createTable(connection)), ...);
+}
+
+} // namespace
+
+void setUpInstrumentTables(Connection& connection) {
+    referencedatabase::convertingErrors([&] {
+        referencedatabase::inSavepoint(connection, [&] {
+            createMissing<ArtefactDefinitionTable, ElectrodeDefinitionTable, GainStageDefinitionTable,
+                          GridDefinitionTable, GridSensorDefinitionTable, ParameterInfoTable, SpiceItemTable,
+                          WaveformDefinitionTable>(
+                connection);
+            // Older layouts: every insert names these columns.
+            if (!GainStageDefinitionTable::columnExists("waveformType", connection))
+                GainStageDefinitionTable::addWaveformTypeColumn(connection);
+            using W = WaveformDefinitionTable;
+            const std::pair<const char*, void (*)(Connection&)> waveformSteps[]{
+                {"rawDataConversionMethod", W::addRawDataConversionMethodColumn},
+                {"waveformModelParameterInfo", W::addWaveformModelParameterInfoColumn},
+                {"fixedGainRecording", W::addFixedGainRecordingColumn},
+                {"minimumNoise", W::addMinimumNoiseColumn},
+                {"waveformType", W::addWaveformTypeColumn},
+                {"gridSensorDefinition", W::addGridSensorDefinitionColumn},
+                {"baselineTrendModel", W::addBaselineTrendModelColumn},
+                {"isReferenceForAlternateTarget", W::addIsReferenceForAlternateTargetColumn},
+            };
+            for (const auto& [column, step] : waveformSteps)
+                if (!W::columnExists(column, connection)) step(connection);
+        });
+    });
+}
+
+void setUpInstrumentTables(const referencedatabase::ReferenceDatabase& database) {
+    database.perform([](Connection& connection) { setUpInstrumentTables(connection); });
+}
+
+} // namespace instruments
