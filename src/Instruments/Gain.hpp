@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "Platform/Coding/Enumeration.hpp"
 
@@ -12,6 +13,11 @@ enum class Gain : std::int64_t { gain1 = 1, gain2, gain3, gain4, gain5, gain6, g
 
 /// The next higher numbered stage; nothing after gain8 and for hdr.
 std::optional<Gain> next(Gain gain) noexcept;
+
+class Spectrometer;
+/// The gains a spectrometer offers: gain1 up to its number of gain stages (hdr from nine on);
+/// none for no spectrometer or fewer than two stages.
+std::vector<Gain> available(const Spectrometer* spectrometer);
 
 } // namespace instruments
 

@@ -1,0 +1,236 @@
+#pragma once
+
+// The definition of one instrument: identity, version and provenance, detector, polarity, time
+// and mass windows, stretch parameter, SPICE settings and the lists of its waveform, electrode,
+// gain-stage and artefact definitions. A reference type: hold it in a std::shared_ptr.
+//
+// Threads: every stored property but `spectrumDefinition` lives in a box of the module's serial
+// queue, so each single read or write is atomic; operations that touch several properties
+// (copying, coding, saving) are not. `spectrumDefinition` is a plain field: change it from one
+// thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Instruments/Spectrometer/SpectrometerDatabaseAccess.hpp"
+#include "Instruments/Spectrometer/SpectrometerError.hpp"
+#include "Instruments/Spectrometer/SpectrometerProperties.hpp"
+#include "Instruments/Synchronized.hpp"
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/PlistValue.hpp"
+#include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "Waveforms/ConversionTable.hpp"
+#include "ZorvikModels/ZorvikInstrumentDTO.hpp"
+
+namespace instruments {
+
+class Spectrometer {
+public:
+    using Text = spectrometerfields::Text;
+    using OptionalText = spectrometerfields::OptionalText;
+    using OptionalInteger = spectrometerfields::OptionalInteger;
+    using Doubles = spectrometerfields::Doubles;
+    using Floats = spectrometerfields::Floats;
+    using GainStages = spectrometerfields::GainStages;
+    using WaveformDefinitions = spectrometerfields::WaveformDefinitions;
+    using ElectrodeDefinitions = spectrometerfields::ElectrodeDefinitions;
+    using Artefacts = spectrometerfields::Artefacts;
+    using OrbitObservables = spectrometerfields::OrbitObservables;
+
+    /// Every stored property, for the full initialiser; the defaults are the initial values.
+    struct Values {
+#define VELO_SPECTROMETER_VALUES_MEMBER(Type, name, Name, initial, rule) Type name = initial;
+        VELO_SPECTROMETER_BOXED_FIELDS(VELO_SPECTROMETER_VALUES_MEMBER)
+#undef VELO_SPECTROMETER_VALUES_MEMBER
+        WaveformDefinition spectrumDefinition;
+    };
+
+    /// A new spectrometer with the initial values and a new random uuid.
+    Spectrometer();
+    /// The full initialiser: every property from `values`; the artefacts are stored as new
+    /// objects with the given values, never the caller's objects.
+    explicit Spectrometer(const Values& values);
+    Spectrometer(const Spectrometer&) = delete;
+    Spectrometer& operator=(const Spectrometer&) = delete;
+
+    // Boxed properties: name(), setName(v), modifyName(f) (a read and a write, not atomic).
+#define VELO_SPECTROMETER_ACCESSORS(Type, name, Name, initial, rule)                                                  \
+    Type name() const { return name##_.wrappedValue(); }                                                               \
+    void set##Name(Type value) { name##_.setWrappedValue(std::move(value)); }                                          \
+    template <typename F> void modify##Name(F&& change) { name##_.modify(std::forward<F>(change)); }
+    VELO_SPECTROMETER_BOXED_FIELDS(VELO_SPECTROMETER_ACCESSORS)
+#undef VELO_SPECTROMETER_ACCESSORS
+
+    // The one plain property.
+    WaveformDefinition spectrumDefinition() const { return spectrumDefinition_; }
+    void setSpectrumDefinition(WaveformDefinition value) { spectrumDefinition_ = std::move(value); }
+    template <typename F> void modifySpectrumDefinition(F&& change) { change(spectrumDefinition_); }
+
+    /// The identity: the uuid.
+    platform::UUID id() const { return uuid(); }
+    /// Every property of the values; artefacts as new objects.
+    Values values() const;
+
+    /// Takes over every property of `other`, its uuid included; the artefacts as new objects.
+    /// Nothing when `other` is this object.
+    void copy(const Spectrometer& other);
+    /// A new spectrometer holding this one's values (and uuid).
+    std::shared_ptr<Spectrometer> copy() const;
+
+    // Derived queries; each reads its property once.
+    std::optional<WaveformDefinition> auxiliaryDefinition(waveforms::WaveformType type) const;
+    std::optional<float> conversion(waveforms::WaveformType type) const;
+    std::optional<ElectrodeDefinition> electrodeDefinition(ElectrodeType type) const;
+    std::int64_t gainStageCount() const;
+    bool hasDynodeChannels() const;
+    bool hasAuxiliaryDefinitions() const;
+    bool hasElectrodeDefinitions() const;
+    bool hasArtefacts() const;
+    bool hasOrbitObservables() const;
+    /// The conversion table of the spectrum channel; none for a channel of raw source waveform.
+    /// Throws the table's ConversionTableError.
+    std::optional<waveforms::ConversionTable> loadConversionTable() const;
+
+    // ---- Notification names (declared; nothing posts them) --------------------------------
+    static const std::string& notificationPrefix();
+    static const std::string& didSendNotification();
+    static const std::string& willChangeNotification();
+    static const std::string& didChangeNotification();
+    static const std::string& listDidChangeNotification();
+    static const std::string& sensorDefinitionsWillChangeNotification();
+    static const std::string& sensorDefinitionsDidChangeNotification();
+    static const std::string& labDefinitionsWillChangeNotification();
+    static const std::string& labDefinitionsDidChangeNotification();
+    static const std::string& auxDefinitionsWillChangeNotification();
+    static const std::string& auxDefinitionsDidChangeNotification();
+    static const std::string& spiceDefinitionsWillChangeNotification();
+    static const std::string& spiceDefinitionsDidChangeNotification();
+
+    // ---- Class-level values (each read or write under one global lock) ------------------------
+    using KnownSpectrometers = std::map<std::string, std::map<std::int64_t, std::filesystem::path>>;
+    static std::optional<std::filesystem::path> spectrometersDirectory();
+    static void setSpectrometersDirectory(std::optional<std::filesystem::path> folder);
+    static void modifySpectrometersDirectory(const std::function<void(std::optional<std::filesystem::path>&)>& change);
+    static KnownSpectrometers knownSpectrometers();
+    static void setKnownSpectrometers(KnownSpectrometers value);
+    static void modifyKnownSpectrometers(const std::function<void(KnownSpectrometers&)>& change);
+    static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
+    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
+    static void modifyAppDatabase(
+        const std::function<void(std::shared_ptr<referencedatabase::ReferenceDatabase>&)>& change);
+    static constexpr float currentCatalogVersion = 2.0f;
+    static platform::UUID builtInIdentifier1();
+    static platform::UUID builtInIdentifier2();
+    static platform::UUID builtInIdentifier3();
+    static platform::UUID builtInIdentifier4();
+    static platform::UUID builtInIdentifier5();
+    static void setBuiltInIdentifier1(platform::UUID value);
+    static void setBuiltInIdentifier2(platform::UUID value);
+    static void setBuiltInIdentifier3(platform::UUID value);
+    static void setBuiltInIdentifier4(platform::UUID value);
+    static void setBuiltInIdentifier5(platform::UUID value);
+    /// The spectrometer table's operations (installed where the table is connected).
+    static void setDatabaseAccess(SpectrometerDatabaseAccess access);
+    static SpectrometerDatabaseAccess databaseAccess();
+
+    // ---- Coded form and archives ---------------------------------------------------------------
+    void encode(platform::Encoder& encoder) const;
+    /// Decodes a new spectrometer; the first missing required key (in record order) fails.
+    static std::shared_ptr<Spectrometer> decode(platform::Decoder& decoder);
+    /// "spectrometer" + the upper-case uuid + ".instrument".
+    std::string archiveName() const;
+    /// The property list (binary) inside a keyed archive, written atomically; archiveError.
+    void writeArchive(const std::filesystem::path& file) const;
+    /// The spectrometer of an archive file; nullptr when the archive has no root object;
+    /// archiveError "Failed to unarchive Spectrometer object." for anything unreadable.
+    static std::shared_ptr<Spectrometer> unarchive(const std::filesystem::path& file);
+
+    // ---- Property-list dictionary form and built-in spectrometers ------------------------------
+    /// One entry of the built-in list; never fails (unsuitable values give the form's defaults).
+    static std::shared_ptr<Spectrometer> fromDictionary(const platform::PlistValue::Dictionary& dictionary);
+    /// A new spectrometer filled from the built-in entry `id` (initial values when none matches).
+    static std::shared_ptr<Spectrometer> builtIn(std::int64_t id);
+    /// Fills this spectrometer from the built-in entry `id`; an unreadable or missing list, or no
+    /// matching entry, leaves it at its values (a missing list is logged).
+    void loadBuiltIn(std::int64_t id);
+
+    // ---- Registry of the archive folder ------------------------------------------------------------
+    static void loadKnownSpectrometers();
+    static bool prepareKnownSpectrometers();
+    static std::vector<std::string> archiveFileNames(const std::filesystem::path& folder);
+    void write(const std::string& path) const;
+    std::optional<double> stretchParameterValue(
+        const std::string& script, bool flag,
+        const std::function<std::optional<double>(const std::string&, bool)>& evaluator = nullptr) const;
+    std::optional<std::int64_t> electrodeID(ElectrodeType type) const;
+
+    // ---- Queries by family and version over the reference database -------------------------
+    /// A new spectrometer holding the stored definition of this family and version.
+    static std::shared_ptr<Spectrometer> withFamily(const std::string& family, std::int64_t version);
+    static std::optional<std::string> name(const std::optional<std::string>& family, std::int64_t version);
+    static bool isReflectron(const std::optional<std::string>& family, std::int64_t version);
+    static bool needsSpiceData(const std::optional<std::string>& family, std::int64_t version);
+    static bool isArticulatable(const std::optional<std::string>& family, std::int64_t version);
+    static std::optional<spice::SpiceObject> spiceSC(const std::optional<std::string>& family, std::int64_t version);
+    static bool hasDynodeChannels(const std::optional<std::string>& family, std::int64_t version);
+    static bool hasAdcNoise(const std::optional<std::string>& family, std::int64_t version);
+    static bool hasOrbitObservables(const std::optional<std::string>& family, std::int64_t version);
+    static bool isDualPolarity(const std::optional<std::string>& family, std::int64_t version);
+    static bool isGainStage(const std::optional<std::string>& family, std::int64_t version);
+    static bool hasPacketData(const std::optional<std::string>& family, std::int64_t version);
+
+    // ---- Persistence: archive false works on the reference database, true on the folder ------
+    /// Fills this spectrometer from the stored row of `uuid`. noReferenceDatabase without a
+    /// database; ReferenceDatabaseError notFound when no row has it.
+    void load(const platform::UUID& uuid);
+    /// A new spectrometer filled by load(uuid).
+    static std::shared_ptr<Spectrometer> withUUID(const platform::UUID& uuid);
+    void load(const std::string& family, std::int64_t version, bool archive);
+    void reload();
+    void loadArchive(const std::string& family, std::int64_t version);
+    bool load(const std::string& name, bool archive);
+    /// Raises `revision`, stamps `lastSaved` and `catalogVersion` 2.0 and writes; when nothing is
+    /// written (no store, or the write fails) the three values are put back. noReferenceDatabase /
+    /// directoryDoesNotExist without the store.
+    void save(bool archive);
+    void remove(bool archive);
+    std::string familyAndVersion() const;
+    /// Fills this spectrometer from an archive file, then upgrades it.
+    void load(const std::filesystem::path& file);
+    /// Renumbers the electrode indices by id; an older catalog version is raised to 2.0 and saved
+    /// to the database when one is set.
+    void upgrade();
+    static std::optional<std::vector<std::string>> names(bool archive);
+    static std::optional<std::vector<std::string>> families(bool archive);
+    static std::optional<std::vector<std::string>> versions(const std::string& family, bool archive);
+    static std::optional<std::int64_t> latestVersion(const std::string& family, bool archive);
+    static std::optional<std::int64_t> earliestVersion(const std::string& family, bool archive);
+    static void refreshKnownSpectrometers();
+
+    // ---- Service records -------------------------------------------------------------------------
+    using Content = zorvikmodels::ZorvikInstrumentDTO;
+    static constexpr std::string_view contentName() { return "Instrument DTO"; }
+    /// The instrument record. An electrode definition, artefact or grid-sensor definition that
+    /// cannot be encoded fails the conversion with its encoding error.
+    zorvikmodels::ZorvikInstrumentDTO content() const;
+    /// A new spectrometer from an instrument record; throws the first conversion or decoding error.
+    static std::shared_ptr<Spectrometer> fromContent(const zorvikmodels::ZorvikInstrumentDTO& content);
+
+private:
+    void save(bool archive, bool requireStore);
+
+#define VELO_SPECTROMETER_BOX_MEMBER(Type, name, Name, initial, rule) Synchronized<Type> name##_{initial};
+    VELO_SPECTROMETER_BOXED_FIELDS(VELO_SPECTROMETER_BOX_MEMBER)
+#undef VELO_SPECTROMETER_BOX_MEMBER
+    WaveformDefinition spectrumDefinition_;
+};
+
+static_assert(Copy<Spectrometer>);
+
+} // namespace instruments
