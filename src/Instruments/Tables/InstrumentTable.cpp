@@ -62,6 +62,12 @@ std::optional<std::string> Row::optionalText(std::string_view column) const {
 
 std::int64_t Row::integer(std::string_view column) const { return statement_.int64(present(column)); }
 
+std::optional<std::int64_t> Row::optionalInteger(std::string_view column) const {
+    const int at = index(column);
+    if (statement_.isNull(at)) return std::nullopt;
+    return statement_.int64(at);
+}
+
 double Row::real(std::string_view column) const { return statement_.real(present(column)); }
 
 std::optional<double> Row::optionalReal(std::string_view column) const {

@@ -69,6 +69,7 @@ public:
     std::string text(std::string_view column) const;
     std::optional<std::string> optionalText(std::string_view column) const;
     std::int64_t integer(std::string_view column) const;
+    std::optional<std::int64_t> optionalInteger(std::string_view column) const;
     double real(std::string_view column) const;
     std::optional<double> optionalReal(std::string_view column) const;
     float single(std::string_view column) const { return static_cast<float>(real(column)); }
@@ -224,9 +225,17 @@ protected:
     template <typename Convert>
     static auto selectRows(Connection& connection, const std::string& where, const std::optional<std::string>& bound,
                            Convert&& convert) {
+        return selectRowsBinding(connection, where, [&](Statement& statement) {
+            if (bound) statement.bind(1, *bound);
+        }, std::forward<Convert>(convert));
+    }
+
+    /// The same with the parameters bound by `bind`.
+    template <typename Bind, typename Convert>
+    static auto selectRowsBinding(Connection& connection, const std::string& where, Bind&& bind, Convert&& convert) {
         return referencedatabase::convertingErrors([&] {
             Statement statement(connection, statements().select + where);
-            if (bound) statement.bind(1, *bound);
+            bind(statement);
             std::vector<decltype(convert(std::declval<const Row&>()))> result;
             while (statement.step()) result.push_back(convert(Row(statement, Table::tableName, Table::columns)));
             return result;

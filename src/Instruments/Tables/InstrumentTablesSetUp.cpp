@@ -8,6 +8,8 @@
 #include "Instruments/Tables/GridDefinitionTable.hpp"
 #include "Instruments/Tables/GridSensorDefinitionTable.hpp"
 #include "Instruments/Tables/ParameterInfoTable.hpp"
+#include "Instruments/Tables/ReferenceDatabaseInstruments.hpp"
+#include "Instruments/Tables/SpectrometerTable.hpp"
 #include "Instruments/Tables/SpiceItemTable.hpp"
 #include "Instruments/Tables/WaveformDefinitionTable.hpp"
 #include "ReferenceDatabase/Savepoint.hpp"
@@ -27,7 +29,7 @@ template <typename... Tables> void createMissing(Connection& connection) {
 void setUpInstrumentTables(Connection& connection) {
     referencedatabase::convertingErrors([&] {
         referencedatabase::inSavepoint(connection, [&] {
-            createMissing<ArtefactDefinitionTable, ElectrodeDefinitionTable, GainStageDefinitionTable,
+            createMissing<SpectrometerTable, ArtefactDefinitionTable, ElectrodeDefinitionTable, GainStageDefinitionTable,
                           GridDefinitionTable, GridSensorDefinitionTable, ParameterInfoTable, SpiceItemTable,
                           WaveformDefinitionTable>(
                 connection);
@@ -47,12 +49,33 @@ void setUpInstrumentTables(Connection& connection) {
             };
             for (const auto& [column, step] : waveformSteps)
                 if (!W::columnExists(column, connection)) step(connection);
+            using S = SpectrometerTable;
+            const std::pair<const char*, void (*)(Connection&)> spectrometerSteps[]{
+                {"eventDataSource", S::addEventDataSourceColumn},
+                {"isGainStage", S::addIsGainStageColumn},
+                {"gainStageWaveformDefinition", S::addGainStageWaveformDefinitionColumn},
+                {"notes", S::addNotesColumn},
+                {"adcNoise", S::addAdcNoiseColumn},
+            };
+            for (const auto& [column, step] : spectrometerSteps)
+                if (!S::columnExists(column, connection)) step(connection);
         });
     });
 }
 
 void setUpInstrumentTables(const referencedatabase::ReferenceDatabase& database) {
     database.perform([](Connection& connection) { setUpInstrumentTables(connection); });
+}
+
+void setUpReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
+    if (database) setUpInstrumentTables(*database);
+    installSpectrometerTable();
+    Spectrometer::setAppDatabase(database);
+    WaveformDefinition::setAppDatabase(database);
+    GainStageDefinition::setAppDatabase(database);
+    ElectrodeDefinition::setAppDatabase(database);
+    GridDefinition::setAppDatabase(database);
+    GridSensorDefinition::setAppDatabase(std::move(database));
 }
 
 } // namespace instruments

@@ -16,7 +16,7 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 #include "ReferenceDatabase/Statement.hpp"
-#include "ReferenceDatabaseFixture.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseFixture.hpp"
 
 namespace chemistry::testing {
 

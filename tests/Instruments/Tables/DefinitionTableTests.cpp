@@ -27,7 +27,7 @@ ElectrodeDefinition electrode(std::string name, std::int64_t id = 1) {
 class ElectrodeTableTest : public testing::TablesTest {
 protected:
     void SetUp() override {
-        TablesTest::SetUp();
+        testing::TablesTest::SetUp();
         ElectrodeDefinitionTable::createTable(db());
     }
 };

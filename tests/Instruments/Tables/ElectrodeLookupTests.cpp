@@ -19,7 +19,7 @@ class ElectrodeLookupTest : public testing::TablesTest {
 protected:
     void TearDown() override {
         ElectrodeDefinition::setAppDatabase(nullptr);
-        TablesTest::TearDown();
+        testing::TablesTest::TearDown();
     }
 };
 

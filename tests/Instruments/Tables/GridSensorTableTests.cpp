@@ -25,7 +25,7 @@ GridDefinition grid(std::string name, double millimetres) {
 class GridSensorTableTest : public testing::TablesTest {
 protected:
     void SetUp() override {
-        TablesTest::SetUp();
+        testing::TablesTest::SetUp();
         GridDefinitionTable::createTable(db());
         GridSensorDefinitionTable::createTable(db());
     }

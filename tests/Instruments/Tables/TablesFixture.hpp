@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
-#include "ReferenceDatabaseFixture.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseFixture.hpp"
 #include "TemporaryFolder.hpp"
 
 namespace instruments::testing {

@@ -76,7 +76,7 @@ void expectSameStoredFields(const WaveformDefinition& read, const WaveformDefini
 class WaveformDefinitionTableTest : public testing::TablesTest {
 protected:
     void SetUp() override {
-        TablesTest::SetUp();
+        testing::TablesTest::SetUp();
         setUpInstrumentTables(db());
     }
     std::string column(const std::string& name, const UUID& uuid) {
@@ -230,7 +230,7 @@ class OlderWaveformTableTest : public testing::TablesTest {
 protected:
     // The layout before the eight add-column steps.
     void SetUp() override {
-        TablesTest::SetUp();
+        testing::TablesTest::SetUp();
         exec("CREATE TABLE \"AuxiliaryDefinitionTable\" (\"uuid\" TEXT PRIMARY KEY NOT NULL, \"channel\" INTEGER NOT "
              "NULL, \"channelName\" TEXT NOT NULL, \"shortName\" TEXT NOT NULL, \"symbol\" TEXT NOT NULL, \"unit\" "
              "TEXT NOT NULL, \"electrodeType\" INTEGER NOT NULL, \"signalType\" INTEGER NOT NULL, \"transmission\" "
