@@ -12,6 +12,8 @@
 
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
+#include "Instruments/Tables/FloatArray.hpp"
+#include "Instruments/Tables/UUIDArray.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/Coding.hpp"
@@ -128,6 +130,7 @@ const std::vector<Harness>& harnesses() {
         {"sensitive-area-text", sensitiveAreaText, {}},
         {"catalog-archive", catalogArchive, {}},
         {"waveform-archive", waveformArchive, {}},
+        {"instrument-columns", instrumentColumns, {}},
     };
     return all;
 }
@@ -288,6 +291,21 @@ bool waveformArchive(const std::uint8_t* data, std::size_t size) {
     } catch (const platform::DecodingError&) {
         return false;
     }
+}
+
+bool instrumentColumns(const std::uint8_t* data, std::size_t size) {
+    const platform::Data bytes = bytesOf(data, size);
+    bool decoded = false;
+    const auto read = [&](auto reader) {
+        try {
+            (void)reader(bytes);
+            decoded = true;
+        } catch (const platform::Error&) {
+        }
+    };
+    read([](const platform::Data& b) { return instruments::UUIDArray::fromColumnValue(b); });
+    read([](const platform::Data& b) { return instruments::detail::FloatArray::fromColumnValue(b); });
+    return decoded;
 }
 
 } // namespace fuzz

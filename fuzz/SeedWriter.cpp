@@ -14,6 +14,8 @@
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
+#include "Instruments/Tables/FloatArray.hpp"
+#include "Instruments/Tables/UUIDArray.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/PlistValue.hpp"
@@ -194,6 +196,13 @@ void catalogSeeds() {
     compositions.archive(folder / "writer-composition.archive");
 }
 
+void instrumentColumnSeeds() {
+    const platform::UUID a, b;
+    save("instrument-columns", "writer-uuid-list.blob", instruments::UUIDArray{{a, b, a}}.columnValue());
+    save("instrument-columns", "writer-empty-uuid-list.blob", instruments::UUIDArray{}.columnValue());
+    save("instrument-columns", "writer-float-list.blob", instruments::detail::FloatArray{{0.5f, -1e-3f, 2.0f}}.columnValue());
+}
+
 void waveformSeeds() {
     // A record with counts, raw and physical amplitudes, a fit and a trend; and an empty one.
     waveforms::Waveform::Contents contents;
@@ -231,5 +240,6 @@ int main(int argc, char** argv) {
     conversionTableSeeds();
     catalogSeeds();
     waveformSeeds();
+    instrumentColumnSeeds();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "Instruments/Tables/InstrumentTablesSetUp.hpp"
 
+#include <initializer_list>
 #include <utility>
 
 #include "Instruments/Tables/ArtefactDefinitionTable.hpp"
@@ -24,6 +25,14 @@ template <typename... Tables> void createMissing(Connection& connection) {
     ((Tables::tableExists(connection) ? void() : Tables::createTable(connection)), ...);
 }
 
+/// Runs the step of each column the table lacks, in order.
+template <typename Table>
+void addMissingColumns(Connection& connection,
+                       std::initializer_list<std::pair<const char*, void (*)(Connection&)>> steps) {
+    for (const auto& [column, step] : steps)
+        if (!Table::columnExists(column, connection)) step(connection);
+}
+
 } // namespace
 
 void setUpInstrumentTables(Connection& connection) {
@@ -33,32 +42,24 @@ void setUpInstrumentTables(Connection& connection) {
                           GridDefinitionTable, GridSensorDefinitionTable, ParameterInfoTable, SpiceItemTable,
                           WaveformDefinitionTable>(
                 connection);
-            // Older layouts: every insert names these columns.
-            if (!GainStageDefinitionTable::columnExists("waveformType", connection))
-                GainStageDefinitionTable::addWaveformTypeColumn(connection);
+            // Older layouts: every write names these columns.
+            using G = GainStageDefinitionTable;
+            addMissingColumns<G>(connection, {{"waveformType", G::addWaveformTypeColumn}});
             using W = WaveformDefinitionTable;
-            const std::pair<const char*, void (*)(Connection&)> waveformSteps[]{
-                {"rawDataConversionMethod", W::addRawDataConversionMethodColumn},
-                {"waveformModelParameterInfo", W::addWaveformModelParameterInfoColumn},
-                {"fixedGainRecording", W::addFixedGainRecordingColumn},
-                {"minimumNoise", W::addMinimumNoiseColumn},
-                {"waveformType", W::addWaveformTypeColumn},
-                {"gridSensorDefinition", W::addGridSensorDefinitionColumn},
-                {"baselineTrendModel", W::addBaselineTrendModelColumn},
-                {"isReferenceForAlternateTarget", W::addIsReferenceForAlternateTargetColumn},
-            };
-            for (const auto& [column, step] : waveformSteps)
-                if (!W::columnExists(column, connection)) step(connection);
+            addMissingColumns<W>(connection, {{"rawDataConversionMethod", W::addRawDataConversionMethodColumn},
+                                              {"waveformModelParameterInfo", W::addWaveformModelParameterInfoColumn},
+                                              {"fixedGainRecording", W::addFixedGainRecordingColumn},
+                                              {"minimumNoise", W::addMinimumNoiseColumn},
+                                              {"waveformType", W::addWaveformTypeColumn},
+                                              {"gridSensorDefinition", W::addGridSensorDefinitionColumn},
+                                              {"baselineTrendModel", W::addBaselineTrendModelColumn},
+                                              {"isReferenceForAlternateTarget", W::addIsReferenceForAlternateTargetColumn}});
             using S = SpectrometerTable;
-            const std::pair<const char*, void (*)(Connection&)> spectrometerSteps[]{
-                {"eventDataSource", S::addEventDataSourceColumn},
-                {"isGainStage", S::addIsGainStageColumn},
-                {"gainStageWaveformDefinition", S::addGainStageWaveformDefinitionColumn},
-                {"notes", S::addNotesColumn},
-                {"adcNoise", S::addAdcNoiseColumn},
-            };
-            for (const auto& [column, step] : spectrometerSteps)
-                if (!S::columnExists(column, connection)) step(connection);
+            addMissingColumns<S>(connection, {{"eventDataSource", S::addEventDataSourceColumn},
+                                              {"isGainStage", S::addIsGainStageColumn},
+                                              {"gainStageWaveformDefinition", S::addGainStageWaveformDefinitionColumn},
+                                              {"notes", S::addNotesColumn},
+                                              {"adcNoise", S::addAdcNoiseColumn}});
         });
     });
 }
