@@ -150,7 +150,20 @@ template <typename Table, typename List> bool saveChildren(const List& list, ref
     return true;
 }
 
-/// Every definition row of the spectrometer; false at the first row that did not change.
+/// Every definition row of a new spectrometer, in the order of an insert: its two waveform
+/// definitions first.
+void saveNewDefinitions(const Spectrometer& s, referencedatabase::Connection& c) {
+    saveChild<WaveformDefinitionTable>(s.spectrumDefinition(), c);
+    saveChild<WaveformDefinitionTable>(s.gainStageWaveformDefinition(), c);
+    saveChildren<GainStageDefinitionTable>(s.dynodesDefinition(), c);
+    saveChildren<WaveformDefinitionTable>(s.auxiliaryDefinitions(), c);
+    saveChildren<ElectrodeDefinitionTable>(s.electrodeDefinitions(), c);
+    saveChildren<ArtefactDefinitionTable>(s.artefacts(), c);
+    saveChildren<SpiceItemTable>(s.orbitObservables().value_or(std::vector<spice::SpiceItem>()), c);
+}
+
+/// Every definition row of a stored spectrometer, in the order of an update; false at the
+/// first row that did not change.
 bool saveDefinitions(const Spectrometer& s, referencedatabase::Connection& c) {
     return saveChildren<GainStageDefinitionTable>(s.dynodesDefinition(), c) &&
            saveChildren<WaveformDefinitionTable>(s.auxiliaryDefinitions(), c) &&
@@ -312,7 +325,7 @@ void SpectrometerTable::insert(const Spectrometer& spectrometer, Connection& con
             bindColumns(statement, 2, spectrometer, -1, spectrometer.revision());
             statement.run();
             // Definitions shared with stored spectrometers are rewritten, not inserted twice.
-            saveDefinitions(spectrometer, connection);
+            saveNewDefinitions(spectrometer, connection);
         });
     });
 }
