@@ -14,6 +14,7 @@
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Instruments/Tables/FloatArray.hpp"
 #include "Instruments/Tables/UUIDArray.hpp"
+#include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/Coding.hpp"
@@ -131,6 +132,7 @@ const std::vector<Harness>& harnesses() {
         {"catalog-archive", catalogArchive, {}},
         {"waveform-archive", waveformArchive, {}},
         {"instrument-columns", instrumentColumns, {}},
+        {"spectrometer-archive", spectrometerArchive, {}},
     };
     return all;
 }
@@ -306,6 +308,17 @@ bool instrumentColumns(const std::uint8_t* data, std::size_t size) {
     read([](const platform::Data& b) { return instruments::UUIDArray::fromColumnValue(b); });
     read([](const platform::Data& b) { return instruments::detail::FloatArray::fromColumnValue(b); });
     return decoded;
+}
+
+bool spectrometerArchive(const std::uint8_t* data, std::size_t size) {
+    try {
+        const auto spectrometer = instruments::Spectrometer::unarchiveData(bytesOf(data, size));
+        // What was read must be writable again.
+        if (spectrometer) (void)platform::PropertyListEncoder().encode(*spectrometer);
+        return spectrometer != nullptr;
+    } catch (const instruments::SpectrometerError&) {
+        return false;
+    }
 }
 
 } // namespace fuzz

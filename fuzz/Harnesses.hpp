@@ -40,5 +40,6 @@ bool catalogArchive(const std::uint8_t* data, std::size_t size);
 bool waveformArchive(const std::uint8_t* data, std::size_t size);
 /// The list blobs of the instrument tables: UUID lists and float lists.
 bool instrumentColumns(const std::uint8_t* data, std::size_t size);
+bool spectrometerArchive(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

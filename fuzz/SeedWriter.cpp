@@ -16,6 +16,7 @@
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Instruments/Tables/FloatArray.hpp"
 #include "Instruments/Tables/UUIDArray.hpp"
+#include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/PlistValue.hpp"
@@ -224,6 +225,24 @@ void waveformSeeds() {
     save("waveform-archive", "writer-empty.plist", platform::PropertyListEncoder().encode(waveforms::Waveform()));
 }
 
+void spectrometerSeeds() {
+    const auto archive = [](const instruments::Spectrometer& s) {
+        return platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::PropertyListEncoder().encode(s)));
+    };
+    instruments::Spectrometer full;
+    instruments::WaveformDefinition grid;
+    grid.name = "grid";
+    grid.channel = instruments::AuxiliaryChannel::wf2;
+    full.setAuxiliaryDefinitions({grid});
+    full.setDynodesDefinition(std::vector<instruments::GainStageDefinition>(2));
+    full.setElectrodeDefinitions({instruments::ElectrodeDefinition()});
+    full.setArtefacts({std::make_shared<waveforms::ArtefactDefinition>(platform::UUID(), "ring", 1e-6, 2e-6, 0.5f)});
+    full.setOrbitObservables(std::vector<spice::SpiceItem>{spice::SpiceItem()});
+    full.setNotes("seed");
+    save("spectrometer-archive", "writer-full.instrument", archive(full));
+    save("spectrometer-archive", "writer-empty.instrument", archive(instruments::Spectrometer()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -241,5 +260,6 @@ int main(int argc, char** argv) {
     catalogSeeds();
     waveformSeeds();
     instrumentColumnSeeds();
+    spectrometerSeeds();
     return 0;
 }

@@ -97,6 +97,44 @@ public:
     /// Throws the table's ConversionTableError.
     std::optional<waveforms::ConversionTable> loadConversionTable() const;
 
+    // ---- Per-channel questions: the first auxiliary definition on the channel answers --------
+    std::vector<AuxiliaryChannel> auxiliaryChannels() const;
+    std::optional<WaveformDefinition> auxiliaryDefinition(AuxiliaryChannel channel) const;
+    /// None also for a conversion of 0.
+    std::optional<double> conversionFactor(AuxiliaryChannel channel) const;
+    std::optional<AuxiliaryElectrodeType> electrodeType(AuxiliaryChannel channel) const;
+    std::optional<SignalType> signalType(AuxiliaryChannel channel) const;
+    std::optional<waveforms::WaveformType> waveformType(AuxiliaryChannel channel) const;
+    bool isAnyTargetWaveform(AuxiliaryChannel channel) const;
+    /// The transmission of a grid; 0 for an electrode.
+    std::optional<double> transmission(AuxiliaryChannel channel) const;
+    /// 1 for the reference channel (of the alternate target when asked), else its scaling factor.
+    std::optional<double> scalingFactor(AuxiliaryChannel channel, bool alternateTarget) const;
+    /// The distance of a grid; 0 for an electrode.
+    std::optional<double> gridToTargetDistance(AuxiliaryChannel channel) const;
+    std::optional<std::string> name(AuxiliaryChannel channel) const;
+    std::optional<std::string> shortName(AuxiliaryChannel channel) const;
+    std::optional<std::string> symbol(AuxiliaryChannel channel) const;
+    std::optional<std::string> unit(AuxiliaryChannel channel) const;
+    std::optional<waveforms::RawDataSource> rawDataSource(AuxiliaryChannel channel) const;
+    bool isInfluenceSignal(AuxiliaryChannel channel) const;
+    bool isChargeCollection(AuxiliaryChannel channel) const;
+    bool isReference(AuxiliaryChannel channel, bool alternateTarget) const;
+    bool hasImpactChargeFeature(AuxiliaryChannel channel) const;
+    bool impactChargeFeatureIsMaximumAmplitude(AuxiliaryChannel channel) const;
+    bool hasMaximumAmplitudeImpactChargeFeature(AuxiliaryChannel channel) const;
+    bool auxiliaryHasDustChargeFeature(AuxiliaryChannel channel) const;
+    bool dustChargeIsGridFeatureAmplitude(AuxiliaryChannel channel) const;
+    bool hasBulge(AuxiliaryChannel channel) const;
+    bool hasGridSensorDefinition(AuxiliaryChannel channel) const;
+    bool hasGridSensorDefinitions() const;
+    /// A user model counts as a model.
+    bool hasWaveformModel(AuxiliaryChannel channel) const;
+    /// The model only when its parameter list is not empty.
+    std::optional<waveforms::WaveformModel> waveformModel(AuxiliaryChannel channel) const;
+    std::optional<std::vector<std::shared_ptr<numericalmethods::ParameterInfo>>> waveformModelParameterInfo(
+        AuxiliaryChannel channel) const;
+
     // ---- Notification names (declared; nothing posts them) --------------------------------
     static const std::string& notificationPrefix();
     static const std::string& didSendNotification();
@@ -150,6 +188,8 @@ public:
     /// The spectrometer of an archive file; nullptr when the archive has no root object;
     /// archiveError "Failed to unarchive Spectrometer object." for anything unreadable.
     static std::shared_ptr<Spectrometer> unarchive(const std::filesystem::path& file);
+    /// The same for the bytes of an archive.
+    static std::shared_ptr<Spectrometer> unarchiveData(const platform::Data& bytes);
 
     // ---- Property-list dictionary form and built-in spectrometers ------------------------------
     /// One entry of the built-in list; never fails (unsuitable values give the form's defaults).
@@ -216,8 +256,8 @@ public:
     // ---- Service records -------------------------------------------------------------------------
     using Content = zorvikmodels::ZorvikInstrumentDTO;
     static constexpr std::string_view contentName() { return "Instrument DTO"; }
-    /// The instrument record. An electrode definition, artefact or grid-sensor definition that
-    /// cannot be encoded fails the conversion with its encoding error.
+    /// The instrument record. An electrode definition or artefact that cannot be encoded fails the
+    /// conversion with its encoding error (the record never goes out with a shortened list).
     zorvikmodels::ZorvikInstrumentDTO content() const;
     /// A new spectrometer from an instrument record; throws the first conversion or decoding error.
     static std::shared_ptr<Spectrometer> fromContent(const zorvikmodels::ZorvikInstrumentDTO& content);
@@ -232,5 +272,20 @@ private:
 };
 
 static_assert(Copy<Spectrometer>);
+
+// Channel lists and maps of an optional spectrometer (empty or none without one).
+/// The channels of the auxiliary definitions, sorted stably by raw value.
+std::vector<AuxiliaryChannel> channels(const Spectrometer* spectrometer);
+/// Channel to definition; a channel defined twice maps to the later definition.
+std::map<AuxiliaryChannel, WaveformDefinition> definitionsByChannel(const Spectrometer* spectrometer);
+/// The same in ascending channel order, as a list of pairs.
+std::vector<std::pair<AuxiliaryChannel, WaveformDefinition>> orderedDefinitionsByChannel(
+    const Spectrometer* spectrometer);
+/// The auxiliary definitions; none when there are none.
+std::optional<std::vector<WaveformDefinition>> auxiliaryDefinitions(const Spectrometer* spectrometer);
+/// The definition at the channel's index in the list, whatever channel it names.
+std::optional<WaveformDefinition> positionalDefinition(AuxiliaryChannel channel, const Spectrometer* spectrometer);
+std::optional<waveforms::WaveformType> positionalWaveformType(AuxiliaryChannel channel,
+                                                              const Spectrometer* spectrometer);
 
 } // namespace instruments

@@ -61,8 +61,17 @@ void Spectrometer::writeArchive(const std::filesystem::path& file) const {
 }
 
 std::shared_ptr<Spectrometer> Spectrometer::unarchive(const std::filesystem::path& file) {
+    platform::Data bytes;
     try {
-        const platform::Data bytes = platform::readWholeFile(file);
+        bytes = platform::readWholeFile(file);
+    } catch (const std::exception&) {
+        throw SpectrometerError::archiveError("Failed to unarchive Spectrometer object.");
+    }
+    return unarchiveData(bytes);
+}
+
+std::shared_ptr<Spectrometer> Spectrometer::unarchiveData(const platform::Data& bytes) {
+    try {
         // The archives hold the record as a data object; any other root class is refused by the
         // secure reader (the spectrometer class itself was never archived as an object).
         const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
