@@ -15,6 +15,8 @@
 #include "Chemistry/References/ReferenceLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
+#include "Instruments/Tables/FloatArray.hpp"
+#include "Instruments/Tables/UUIDArray.hpp"
 #include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
@@ -135,6 +137,7 @@ const std::vector<Harness>& harnesses() {
         {"catalog-archive", catalogArchive, {}},
         {"waveform-archive", waveformArchive, {}},
         {"legacy-waveform-archive", legacyWaveformArchive, {}},
+        {"instrument-columns", instrumentColumns, {}},
         {"spectrometer-archive", spectrometerArchive, {}},
     };
     return all;
@@ -312,6 +315,21 @@ bool legacyWaveformArchive(const std::uint8_t* data, std::size_t size) {
     } catch (const platform::ArchiveError&) {
     }
     quietLogs();
+    return decoded;
+}
+
+bool instrumentColumns(const std::uint8_t* data, std::size_t size) {
+    const platform::Data bytes = bytesOf(data, size);
+    bool decoded = false;
+    const auto read = [&](auto reader) {
+        try {
+            (void)reader(bytes);
+            decoded = true;
+        } catch (const platform::Error&) {
+        }
+    };
+    read([](const platform::Data& b) { return instruments::UUIDArray::fromColumnValue(b); });
+    read([](const platform::Data& b) { return instruments::detail::FloatArray::fromColumnValue(b); });
     return decoded;
 }
 

@@ -40,6 +40,8 @@ bool catalogArchive(const std::uint8_t* data, std::size_t size);
 bool waveformArchive(const std::uint8_t* data, std::size_t size);
 /// An older keyed archive of a waveform (one key per property, features as objects).
 bool legacyWaveformArchive(const std::uint8_t* data, std::size_t size);
+/// The list blobs of the instrument tables: UUID lists and float lists.
+bool instrumentColumns(const std::uint8_t* data, std::size_t size);
 bool spectrometerArchive(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

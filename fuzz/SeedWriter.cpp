@@ -18,6 +18,8 @@
 #include "Chemistry/References/ReferenceLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
+#include "Instruments/Tables/FloatArray.hpp"
+#include "Instruments/Tables/UUIDArray.hpp"
 #include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
@@ -214,6 +216,13 @@ void catalogSeeds() {
     references.archive(folder / "writer-reference-library.archive");
 }
 
+void instrumentColumnSeeds() {
+    const platform::UUID a, b;
+    save("instrument-columns", "writer-uuid-list.blob", instruments::UUIDArray{{a, b, a}}.columnValue());
+    save("instrument-columns", "writer-empty-uuid-list.blob", instruments::UUIDArray{}.columnValue());
+    save("instrument-columns", "writer-float-list.blob", instruments::detail::FloatArray{{0.5f, -1e-3f, 2.0f}}.columnValue());
+}
+
 void waveformSeeds() {
     // A record with counts, raw and physical amplitudes, a fit and a trend; and an empty one.
     waveforms::Waveform::Contents contents;
@@ -311,6 +320,7 @@ int main(int argc, char** argv) {
     catalogSeeds();
     waveformSeeds();
     legacyWaveformSeeds();
+    instrumentColumnSeeds();
     spectrometerSeeds();
     return 0;
 }

@@ -3,10 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 #include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "TemporaryReferenceDatabase.hpp"
 
 using namespace chemistry;
 
@@ -14,26 +13,9 @@ namespace {
 
 constexpr int typeCount = 10000;
 
-class TemporaryDatabase : public referencedatabase::ReferenceDatabase {
+class TemporaryDatabase : public benchsupport::TemporaryReferenceDatabase {
 public:
-    TemporaryDatabase()
-        : folder_(std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString())) {
-        std::filesystem::create_directories(folder_);
-        connection_ = referencedatabase::openConnection(folder_ / "reference.sqlite");
-        setUpLineTypeTables(*this);
-    }
-    ~TemporaryDatabase() override {
-        connection_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::optional<std::filesystem::path> databaseURL() const override { return folder_ / "reference.sqlite"; }
-    referencedatabase::ConnectionPointer database() const override { return connection_; }
-    bool databaseAvailable() const override { return true; }
-
-private:
-    std::filesystem::path folder_;
-    referencedatabase::ConnectionPointer connection_;
+    TemporaryDatabase() { setUpLineTypeTables(*this); }
 };
 
 std::vector<LineType> lineTypes() {

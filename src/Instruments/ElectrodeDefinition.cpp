@@ -1,6 +1,8 @@
 #include "Instruments/ElectrodeDefinition.hpp"
 
+#include "Instruments/Tables/ElectrodeDefinitionTable.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
+#include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 namespace instruments {
 
@@ -9,6 +11,20 @@ ElectrodeDefinition::ElectrodeDefinition(std::int64_t id, std::optional<platform
                                          std::string unit, ElectrodeType type)
     : id(id), uuid(uuid.value_or(platform::UUID())), index(index), name(std::move(name)),
       shortName(std::move(shortName)), symbol(std::move(symbol)), unit(std::move(unit)), type(type) {}
+
+ElectrodeDefinition::ElectrodeDefinition(const platform::UUID& uuid) {
+    auto stored = loadFromDatabase(uuid);
+    if (!stored) throw referencedatabase::ReferenceDatabaseError::noDefaultReferenceDatabase();
+    *this = std::move(*stored);
+}
+
+std::optional<ElectrodeDefinition> ElectrodeDefinition::loadFromDatabase(const platform::UUID& uuid) {
+    const auto database = appDatabase();
+    if (!database) return std::nullopt;
+    if (auto stored = database->item<ElectrodeDefinitionTable>(uuid)) return stored;
+    throw referencedatabase::ReferenceDatabaseError::notFound("Electrode with UUID " + uuid.uuidString() +
+                                                              " is not in data base");
+}
 
 ElectrodeDefinition::ElectrodeDefinition(const ElectrodeDefinition& other, bool keepUUID) : ElectrodeDefinition(other) {
     if (!keepUUID) uuid = platform::UUID();

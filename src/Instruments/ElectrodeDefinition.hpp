@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Instruments/InstrumentEnumerations.hpp"
+#include "Instruments/AppDatabase.hpp"
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -15,7 +16,7 @@ namespace instruments {
 
 /// One electrode voltage of an instrument with the texts under which it is shown. Equality and
 /// hashing ignore `uuid` and `index`; the record's identity is the integer `id`.
-struct ElectrodeDefinition {
+struct ElectrodeDefinition : AppDatabaseItem<ElectrodeDefinition> {
     std::int64_t id = 0;
     platform::UUID uuid;
     /// Ordering within the spectrometer's list; kept by the database, not by the coded forms.
@@ -32,6 +33,15 @@ struct ElectrodeDefinition {
     /// Every field of `other`; its UUID only when `keepUUID`, else a new one.
     ElectrodeDefinition(const ElectrodeDefinition& other, bool keepUUID);
     static std::optional<ElectrodeDefinition> copying(const std::optional<ElectrodeDefinition>& other, bool keepUUID);
+    /// The definition stored under `uuid` in the type's reference database. Without a database
+    /// it throws ReferenceDatabaseError::noDefaultReferenceDatabase (a made-up definition under
+    /// another UUID would pass for the requested one); otherwise as loadFromDatabase.
+    explicit ElectrodeDefinition(const platform::UUID& uuid);
+
+    /// None without a reference database; the stored definition (with its stored index); a
+    /// database without the UUID throws ReferenceDatabaseError::notFound, and the database's own
+    /// errors pass unchanged.
+    static std::optional<ElectrodeDefinition> loadFromDatabase(const platform::UUID& uuid);
 
     /// The dictionary form of the built-in spectrometer list; never fails: missing or unsuitable
     /// values give 0, "?" and `other`, and the definition a new UUID.

@@ -3,25 +3,28 @@
 #include <array>
 #include <utility>
 
+#include "Instruments/CodingKeys.hpp"
+
 namespace instruments {
 
 std::string processUniqueString() { return platform::UUID().uuidString(); }
 
 namespace {
 using Key = GainStageDefinitionCodingKeys;
-constexpr std::array<std::pair<Key, std::string_view>, 13> keyTexts{{{Key::uuid, "uuid"},
-                                                                     {Key::identifier, "identifier"},
-                                                                     {Key::nr, "nr"},
-                                                                     {Key::scale, "scale"},
-                                                                     {Key::gain, "gain"},
-                                                                     {Key::voltage, "voltage"},
-                                                                     {Key::offset, "offset"},
-                                                                     {Key::clippingAmplitude, "clippingAmplitude"},
-                                                                     {Key::isDynode, "isDynode"},
-                                                                     {Key::isAnode, "isAnode"},
-                                                                     {Key::isConverter, "isConverter"},
-                                                                     {Key::useForMerging, "useForMerging"},
-                                                                     {Key::waveformType, "waveformType"}}};
+constexpr detail::CodingKeyTexts<Key, 13> keyTexts{{{
+    {Key::uuid, "uuid"},
+    {Key::identifier, "identifier"},
+    {Key::nr, "nr"},
+    {Key::scale, "scale"},
+    {Key::gain, "gain"},
+    {Key::voltage, "voltage"},
+    {Key::offset, "offset"},
+    {Key::clippingAmplitude, "clippingAmplitude"},
+    {Key::isDynode, "isDynode"},
+    {Key::isAnode, "isAnode"},
+    {Key::isConverter, "isConverter"},
+    {Key::useForMerging, "useForMerging"},
+    {Key::waveformType, "waveformType"}}}};
 
 using waveforms::WaveformType;
 // Position is the code: low gain 1, high gain 3.
@@ -31,22 +34,14 @@ constexpr std::array<WaveformType, 7> codedTypes{
     WaveformType::ionGridWaveform};
 } // namespace
 
-std::string_view text(GainStageDefinitionCodingKeys key) noexcept {
-    for (const auto& [k, t] : keyTexts)
-        if (k == key) return t;
-    return {};
-}
+std::string_view text(GainStageDefinitionCodingKeys key) noexcept { return keyTexts.text(key); }
 
 std::optional<GainStageDefinitionCodingKeys> gainStageCodingKey(std::string_view text) noexcept {
-    for (const auto& [k, t] : keyTexts)
-        if (t == text) return k;
-    return std::nullopt;
+    return keyTexts.key(text);
 }
 
 std::optional<GainStageDefinitionCodingKeys> gainStageCodingKey(std::int64_t value) noexcept {
-    for (const auto& [k, t] : keyTexts)
-        if (static_cast<std::int64_t>(k) == value) return k;
-    return std::nullopt;
+    return keyTexts.key(value);
 }
 
 GainStageDefinition::GainStageDefinition(platform::UUID uuid, std::optional<std::string> identifier,

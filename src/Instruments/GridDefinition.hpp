@@ -9,6 +9,7 @@
 
 #include "Instruments/InstrumentEnumerations.hpp"
 #include "Instruments/SensorGeometry.hpp"
+#include "Instruments/AppDatabase.hpp"
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Foundation/Progress.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -31,7 +32,7 @@ template <> struct DatabaseFallback<GridFeatureType> { static constexpr auto val
 using Duration = platform::Measurement<platform::UnitDuration>;
 
 /// One wire grid of a grid sensor. Two grids are equal when their UUIDs are.
-struct GridDefinition {
+struct GridDefinition : AppDatabaseItem<GridDefinition> {
     platform::UUID uuid;
     std::string name;
     /// Distance from the target, which the particle reaches at time 0.
@@ -59,7 +60,7 @@ struct GridDefinition {
 
 /// A grid sensor: its grids, in the order a particle crosses them, and its feature kind. Equal
 /// when UUID, name and the grids' UUIDs agree; `progress` is never coded or compared.
-struct GridSensorDefinition {
+struct GridSensorDefinition : AppDatabaseItem<GridSensorDefinition> {
     platform::UUID uuid;
     std::string name;
     GridFeatureType featureType = GridFeatureType::none;

@@ -281,6 +281,23 @@ std::optional<std::array<double, 2>> featureBounds(const GridSensorDefinition& s
     return std::array{-heldPosition(sensor, 0) / v, -heldPosition(sensor, 2) / v};
 }
 
+std::optional<Speed> speed(const GridSensorDefinition& sensor, const std::optional<double>& fromTime) {
+    return fromTime ? speedEstimate(sensor, *fromTime) : std::nullopt;
+}
+
+std::optional<double> impactTime(const GridSensorDefinition& sensor, const std::optional<Speed>& speed) {
+    return speed ? impactTime(sensor, *speed) : std::nullopt;
+}
+
+std::optional<std::array<double, 2>> fitWindow(const GridSensorDefinition& sensor, const std::optional<double>& time) {
+    return time ? fitWindow(sensor, *time) : std::nullopt;
+}
+
+std::optional<std::array<double, 2>> featureBounds(const GridSensorDefinition& sensor,
+                                                   const std::optional<double>& time) {
+    return time ? featureBounds(sensor, *time) : std::nullopt;
+}
+
 std::vector<double> charge(GridFeatureType type, const std::vector<double>& parameters,
                            const std::vector<double>& errors) {
     if (type != GridFeatureType::triangle) return {};

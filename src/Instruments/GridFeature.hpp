@@ -98,6 +98,12 @@ std::optional<Speed> speedEstimate(const GridSensorDefinition& sensor, double ti
 std::optional<double> impactTime(const GridSensorDefinition& sensor, const Speed& speed);
 std::optional<std::array<double, 2>> fitWindow(const GridSensorDefinition& sensor, double time);
 std::optional<std::array<double, 2>> featureBounds(const GridSensorDefinition& sensor, double time);
+// The same for values that may be absent: none for none.
+std::optional<Speed> speed(const GridSensorDefinition& sensor, const std::optional<double>& fromTime);
+std::optional<double> impactTime(const GridSensorDefinition& sensor, const std::optional<Speed>& speed);
+std::optional<std::array<double, 2>> fitWindow(const GridSensorDefinition& sensor, const std::optional<double>& time);
+std::optional<std::array<double, 2>> featureBounds(const GridSensorDefinition& sensor,
+                                                   const std::optional<double>& time);
 /// The fitted charge and its error combined with the baseline's.
 std::vector<double> charge(GridFeatureType type, const std::vector<double>& parameters,
                            const std::vector<double>& errors);

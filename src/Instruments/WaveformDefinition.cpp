@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Instruments/CodingKeys.hpp"
 #include "NumericalMethods/Fitting/ParameterInfo.hpp"
 
 namespace instruments {
@@ -80,6 +81,81 @@ AuxiliaryChannel channelFromLegacyID(std::int64_t id, AuxiliaryChannel fallback)
     return fallback;
 }
 } // namespace
+
+namespace {
+using Key = AuxiliaryDefinitionCodingKeys;
+constexpr detail::CodingKeyTexts<Key, 34> keyTexts{{{
+    {Key::uuid, "uuid"},
+    {Key::channel, "channel"},
+    {Key::waveformType, "waveformType"},
+    {Key::name, "name"},
+    {Key::shortName, "shortName"},
+    {Key::symbol, "symbol"},
+    {Key::unit, "unit"},
+    {Key::rawDataSource, "rawDataSource"},
+    {Key::rawDataConversionMethod, "rawDataConversionMethod"},
+    {Key::fixedGainRecording, "fixedGainRecording"},
+    {Key::conversion, "conversion"},
+    {Key::conversionTable, "conversionTable"},
+    {Key::minimumNoise, "minimumNoise"},
+    {Key::electrodeType, "electrodeType"},
+    {Key::signalType, "signalType"},
+    {Key::transmission, "transmission"},
+    {Key::hasImpactChargeFeature, "hasImpactChargeFeature"},
+    {Key::impactChargeFeatureIsMaximumAmplitude, "impactChargeFeatureIsMaximumAmplitude"},
+    {Key::auxiliaryHasDustChargeFeature, "auxiliaryHasDustChargeFeature"},
+    {Key::gridFeatureType, "gridFeatureType"},
+    {Key::auxiliaryHasGridFeature, "auxiliaryHasGridFeature"},
+    {Key::dustChargeIsGridFeatureAmplitude, "dustChargeIsGridFeatureAmplitude"},
+    {Key::gridSensorDefinition, "gridSensorDefinition"},
+    {Key::gridToTargetDistance, "gridToTargetDistance"},
+    {Key::hasBulge, "hasBulge"},
+    {Key::isReference, "isReference"},
+    {Key::isReferenceForAlternateTarget, "isReferenceForAlternateTarget"},
+    {Key::scalingFactor, "scalingFactor"},
+    {Key::processingScript, "processingScript"},
+    {Key::waveformModelWithUser, "waveformModelWithUser"},
+    {Key::waveformModelParameterInfo, "waveformModelParameterInfo"},
+    {Key::baselineTrendModel, "baselineTrendModel"},
+    {Key::id, "id"},
+    {Key::waveformModel, "waveformModel"}}}};
+} // namespace
+
+std::string_view text(AuxiliaryDefinitionCodingKeys key) noexcept { return keyTexts.text(key); }
+
+std::optional<AuxiliaryDefinitionCodingKeys> auxiliaryDefinitionCodingKey(std::string_view text) noexcept {
+    return keyTexts.key(text);
+}
+
+std::optional<AuxiliaryDefinitionCodingKeys> auxiliaryDefinitionCodingKey(std::int64_t value) noexcept {
+    return keyTexts.key(value);
+}
+
+WaveformDefinition::WaveformDefinition(
+    platform::UUID uuid, AuxiliaryChannel channel, waveforms::WaveformType waveformType, std::string name,
+    std::string shortName, std::string symbol, waveforms::RawDataSource rawDataSource,
+    waveforms::RawDataConversionMethod rawDataConversionMethod, bool fixedGainRecording, float conversion,
+    std::string conversionTable, std::optional<double> minimumNoise, AuxiliaryElectrodeType electrodeType,
+    SignalType signalType, float transmission, std::string unit, bool hasImpactChargeFeature,
+    bool impactChargeFeatureIsMaximumAmplitude, bool auxiliaryHasDustChargeFeature,
+    std::optional<GridSensorDefinition> gridSensorDefinition, bool dustChargeIsGridFeatureAmplitude,
+    double gridToTargetDistance, bool hasBulge, bool isReference, bool isReferenceForAlternateTarget,
+    float scalingFactor, std::string processingScript, waveforms::WaveformModel waveformModel,
+    std::vector<std::shared_ptr<numericalmethods::ParameterInfo>> waveformModelParameterInfo,
+    waveforms::TrendingModel baselineTrendModel)
+    : uuid(uuid), waveformType(waveformType), channel(channel), name(std::move(name)), shortName(std::move(shortName)),
+      symbol(std::move(symbol)), unit(std::move(unit)), electrodeType(electrodeType), signalType(signalType),
+      transmission(transmission), rawDataSource(rawDataSource), rawDataConversionMethod(rawDataConversionMethod),
+      fixedGainRecording(fixedGainRecording), conversion(conversion), conversionTable(std::move(conversionTable)),
+      minimumNoise(minimumNoise), hasImpactChargeFeature(hasImpactChargeFeature),
+      impactChargeFeatureIsMaximumAmplitude(impactChargeFeatureIsMaximumAmplitude),
+      auxiliaryHasDustChargeFeature(auxiliaryHasDustChargeFeature),
+      gridSensorDefinition(std::move(gridSensorDefinition)),
+      dustChargeIsGridFeatureAmplitude(dustChargeIsGridFeatureAmplitude), gridToTargetDistance(gridToTargetDistance),
+      hasBulge(hasBulge), isReference(isReference), isReferenceForAlternateTarget(isReferenceForAlternateTarget),
+      scalingFactor(scalingFactor), processingScript(std::move(processingScript)),
+      waveformModel(std::move(waveformModel)), waveformModelParameterInfo(std::move(waveformModelParameterInfo)),
+      baselineTrendModel(baselineTrendModel) {}
 
 void WaveformDefinition::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();

@@ -130,6 +130,15 @@ TEST(GridFeatureKinematics, TriangleOperations) {
     EXPECT_NEAR((*bounds)[1], -1e-6, 1e-15);
     EXPECT_NEAR((*window)[0], -4e-6, 1e-15);
     EXPECT_NEAR((*window)[1], 0.0, 1e-15);
+    // The forms for values that may be absent.
+    EXPECT_NEAR(speed(sensor, std::optional<double>(-2e-6))->value(), 10000, 1e-9);
+    EXPECT_EQ(speed(sensor, std::optional<double>()), std::nullopt);
+    EXPECT_NEAR(*impactTime(sensor, std::optional<Speed>(metresPerSecond(10000))), -2e-6, 1e-18);
+    EXPECT_EQ(impactTime(sensor, std::optional<Speed>()), std::nullopt);
+    EXPECT_EQ(featureBounds(sensor, std::optional<double>(-2e-6)), bounds);
+    EXPECT_EQ(featureBounds(sensor, std::optional<double>()), std::nullopt);
+    EXPECT_EQ(fitWindow(sensor, std::optional<double>(-2e-6)), window);
+    EXPECT_EQ(fitWindow(sensor, std::optional<double>()), std::nullopt);
     const auto times = gridTimes(sensor, metresPerSecond(10000), SensorPoint(0, 0), SensorAngle(0, 0), true);
     ASSERT_EQ(times->size(), 1u);
     EXPECT_NEAR((*times)[0], -2e-6, 1e-18);

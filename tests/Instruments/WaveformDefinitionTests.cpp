@@ -50,6 +50,65 @@ TEST(WaveformDefinition, DefaultsCopiesAndEquality) {
     EXPECT_NE(noisy, a);
 }
 
+TEST(WaveformDefinition, FullInitialiserStoresEveryField) {
+    auto parameter = std::make_shared<ParameterInfo>();
+    const GridSensorDefinition sensor(platform::UUID(), "S", GridFeatureType::triangle, {});
+    const platform::UUID uuid;
+    const WaveformDefinition d(uuid, AuxiliaryChannel::wf4, WaveformType::targetWaveform, "Name", "Short", "Sym",
+                               waveforms::RawDataSource::dnSignal, waveforms::RawDataConversionMethod::table, false,
+                               2.5f, "T", 0.1, AuxiliaryElectrodeType::electrode, SignalType::influence, 0.5f, "V",
+                               true, true, true, sensor, true, 0.02, true, true, true, 3.0f, "S()",
+                               WaveformModel(WaveformModel::Kind::diffuse), {parameter},
+                               waveforms::TrendingModel::linear);
+    WaveformDefinition expected;
+    expected.uuid = uuid;
+    expected.channel = AuxiliaryChannel::wf4;
+    expected.waveformType = WaveformType::targetWaveform;
+    expected.name = "Name";
+    expected.shortName = "Short";
+    expected.symbol = "Sym";
+    expected.rawDataSource = waveforms::RawDataSource::dnSignal;
+    expected.rawDataConversionMethod = waveforms::RawDataConversionMethod::table;
+    expected.fixedGainRecording = false;
+    expected.conversion = 2.5f;
+    expected.conversionTable = "T";
+    expected.minimumNoise = 0.1;
+    expected.electrodeType = AuxiliaryElectrodeType::electrode;
+    expected.signalType = SignalType::influence;
+    expected.transmission = 0.5f;
+    expected.unit = "V";
+    expected.hasImpactChargeFeature = expected.impactChargeFeatureIsMaximumAmplitude = true;
+    expected.auxiliaryHasDustChargeFeature = true;
+    expected.gridSensorDefinition = sensor;
+    expected.dustChargeIsGridFeatureAmplitude = true;
+    expected.gridToTargetDistance = 0.02;
+    expected.hasBulge = expected.isReference = expected.isReferenceForAlternateTarget = true;
+    expected.scalingFactor = 3.0f;
+    expected.processingScript = "S()";
+    expected.waveformModel = WaveformModel(WaveformModel::Kind::diffuse);
+    expected.waveformModelParameterInfo = {parameter};
+    expected.baselineTrendModel = waveforms::TrendingModel::linear;
+    EXPECT_EQ(d, expected);
+}
+
+TEST(WaveformDefinitionCoding, KeysByTextAndInteger) {
+    using Key = AuxiliaryDefinitionCodingKeys;
+    const std::pair<Key, std::int64_t> samples[]{{Key::uuid, 24},          {Key::name, 1},
+                                                 {Key::minimumNoise, 32},  {Key::isReferenceForAlternateTarget, 33},
+                                                 {Key::id, 0},             {Key::waveformModel, 21},
+                                                 {Key::gridFeatureType, 26}, {Key::waveformModelWithUser, 30}};
+    for (const auto& [key, value] : samples) {
+        EXPECT_EQ(auxiliaryDefinitionCodingKey(value), key) << value;
+        EXPECT_EQ(auxiliaryDefinitionCodingKey(text(key)), key) << text(key);
+    }
+    // Every integer from 0 to 33 is a key, and no other.
+    for (std::int64_t value = 0; value < 34; ++value) EXPECT_TRUE(auxiliaryDefinitionCodingKey(value)) << value;
+    EXPECT_FALSE(auxiliaryDefinitionCodingKey(std::int64_t{34}));
+    EXPECT_FALSE(auxiliaryDefinitionCodingKey(std::int64_t{-1}));
+    EXPECT_EQ(text(Key::waveformModelParameterInfo), "waveformModelParameterInfo");
+    EXPECT_FALSE(auxiliaryDefinitionCodingKey("Name"));
+}
+
 TEST(WaveformDefinition, DerivedProperties) {
     WaveformDefinition d;
     d.impactChargeFeatureIsMaximumAmplitude = true;

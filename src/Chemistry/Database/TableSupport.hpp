@@ -14,43 +14,16 @@
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "ReferenceDatabase/DatabaseDate.hpp"
+#include "ReferenceDatabase/Savepoint.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 
 namespace chemistry::detail {
 
-/// "yyyy-MM-dd'T'HH:mm:ss.SSS" in UTC, milliseconds rounded down.
-std::string databaseDateText(const platform::Date& date);
-/// The date of such a text; none for any other text.
-std::optional<platform::Date> databaseDate(std::string_view text);
-
-/// A savepoint on the connection: released by release(), rolled back (and released) when it
-/// goes out of scope before that. Savepoints nest, so operations that call each other on one
-/// connection each keep their own.
-class Savepoint {
-public:
-    explicit Savepoint(referencedatabase::Connection& connection);
-    ~Savepoint();
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
-    void release();
-
-private:
-    referencedatabase::Connection& connection_;
-    bool open_ = true;
-};
-
-/// Runs `body` inside a savepoint: everything it wrote stays when it returns, nothing when it throws.
-template <typename F> auto inSavepoint(referencedatabase::Connection& connection, F&& body) -> decltype(body()) {
-    Savepoint savepoint(connection);
-    if constexpr (std::is_void_v<decltype(body())>) {
-        body();
-        savepoint.release();
-    } else {
-        auto result = body();
-        savepoint.release();
-        return result;
-    }
-}
+using referencedatabase::databaseDate;
+using referencedatabase::databaseDateText;
+using referencedatabase::inSavepoint;
+using referencedatabase::Savepoint;
 
 /// Runs a schema statement (CREATE, ALTER) made of the table types' own constants.
 void executeSchema(referencedatabase::Connection& connection, const std::string& sql);

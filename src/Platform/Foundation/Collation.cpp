@@ -5,6 +5,7 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 
 namespace platform {
@@ -44,6 +45,19 @@ std::shared_ptr<const icu::Collator> currentCollator() {
 }
 
 } // namespace
+
+std::string canonicalComposition(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !normalizer) return std::string(text);
+    const auto source =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    const icu::UnicodeString composed = normalizer->normalize(source, status);
+    if (U_FAILURE(status)) return std::string(text);
+    std::string result;
+    composed.toUTF8String(result);
+    return result;
+}
 
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
     const auto collator = currentCollator();

@@ -14,6 +14,11 @@ namespace platform {
 /// Thread-safe.
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 
+/// The text in Unicode normalisation form C, so that canonically equivalent texts ("é" as one
+/// code point or as "e" with a combining accent) compare equal byte for byte. Bytes that are no
+/// valid UTF-8 become replacement characters (U+FFFD). Thread-safe.
+std::string canonicalComposition(std::string_view text);
+
 /// Pins the locale of the comparison ("en_US", "sv_SE", ...); none returns to the process's
 /// current locale (LC_ALL, LC_COLLATE, LANG). Tests pin it so their order does not depend on the
 /// machine.

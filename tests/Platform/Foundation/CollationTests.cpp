@@ -5,6 +5,7 @@
 namespace {
 
 using platform::localizedCaseInsensitiveCompare;
+using platform::canonicalComposition;
 
 class CollationTest : public ::testing::Test {
 protected:
@@ -39,6 +40,16 @@ TEST_F(CollationTest, FollowsThePinnedLocale) {
     EXPECT_LT(localizedCaseInsensitiveCompare("äpple", "zebra"), 0);
     platform::setCollationLocale("sv_SE");
     EXPECT_GT(localizedCaseInsensitiveCompare("äpple", "zebra"), 0);
+}
+
+TEST(CanonicalComposition, MakesCanonicallyEquivalentTextsEqual) {
+    const std::string composed = "Caf\xC3\xA9";     // é as one code point
+    const std::string decomposed = "Cafe\xCC\x81";  // e + combining acute accent
+    EXPECT_NE(composed, decomposed);
+    EXPECT_EQ(canonicalComposition(decomposed), composed);
+    EXPECT_EQ(canonicalComposition(composed), composed);
+    EXPECT_EQ(canonicalComposition("CAFE"), "CAFE"); // letter case stays
+    EXPECT_EQ(canonicalComposition(""), "");
 }
 
 } // namespace
