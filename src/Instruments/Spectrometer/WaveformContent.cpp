@@ -81,7 +81,8 @@ void setTimeBase(waveforms::Waveform& w, const z::ZorvikWaveformDTO& r) {
         return;
     }
     w.setIsEquidistant(false);
-    w.setSampleTimes(*times);
+    // The plain field: the time base comes from the segments below (or stays the record's).
+    w.setSampleTimesField(*times);
     if (times->size() >= 2) {
         auto [t0, dt] = waveforms::segments(*times);
         w.setT0(std::move(t0));
