@@ -9,6 +9,7 @@
 #include "BenchDatabase.hpp"
 #include "Chemistry/Database/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/TableSupport.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 using namespace chemistry;
@@ -54,13 +55,15 @@ void BM_SaveCatalogOf10000LineTypes(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveCatalogOf10000LineTypes)->Unit(benchmark::kMillisecond);
 
-// The same rows with a row test and an insert compiled for each line type.
+// The same rows in one savepoint, with a row test and an insert compiled for each line type.
 void BM_SaveCatalogRowByRow(benchmark::State& state) {
     const auto types = lineTypes();
     bench::timedOnFreshDatabase<TemporaryDatabase>(state, [&](auto& database) {
         database.perform([&](referencedatabase::Connection& c) {
-            for (const auto& type : types)
-                if (!LineTypeTable::contains(type.uuid, c)) LineTypeTable::insert(type, c);
+            detail::inSavepoint(c, [&] {
+                for (const auto& type : types)
+                    if (!LineTypeTable::contains(type.uuid, c)) LineTypeTable::insert(type, c);
+            });
         });
     });
     state.SetItemsProcessed(state.iterations() * typeCount);
