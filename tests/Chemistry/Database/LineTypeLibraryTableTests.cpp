@@ -330,6 +330,9 @@ TEST_F(LineTypeSynchronisationTest, DeletingFiltersEveryListInOrderAndRewritesEv
     auto other = library("Other", {c});
     saveLineTypeLibrary(database(), listing);
     saveLineTypeLibrary(database(), other);
+    const auto withoutList = library("Without list");
+    saveLineTypeLibrary(database(), withoutList);
+    exec("UPDATE LineTypeLibrary SET lineTypes = NULL WHERE libraryName = 'Without list'");
     const auto t1 = templateType(a), t2 = templateType(b), t3 = templateType(c);
     const auto spectrum = spectrumTemplate({t3, t2, t1, t3});
     const auto untouched = spectrumTemplate({t1});
@@ -339,6 +342,7 @@ TEST_F(LineTypeSynchronisationTest, DeletingFiltersEveryListInOrderAndRewritesEv
     EXPECT_EQ(storedList(other.uuid), std::vector<UUID>{c.uuid});
     EXPECT_EQ(revision(listing.uuid), 1);
     EXPECT_EQ(revision(other.uuid), 1); // rewritten though it never listed B
+    EXPECT_EQ(revision(withoutList.uuid), 0);
     EXPECT_EQ(templateList(spectrum), (std::vector<UUID>{t3, t1, t3}));
     EXPECT_EQ(templateList(untouched), std::vector<UUID>{t1});
     EXPECT_EQ(integer("SELECT sum(revision) FROM SpectrumTemplateTable"), 2);
