@@ -13,6 +13,9 @@
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "Chemistry/References/ReferenceLibrary.hpp"
+#include "Chemistry/Targets/Target.hpp"
+#include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/Coding.hpp"
@@ -275,6 +278,9 @@ bool catalogArchive(const std::uint8_t* data, std::size_t size) {
     read([](const auto& p) { return chemistry::ClusterTypeLibrary::unarchive(p); });
     read([](const auto& p) { return chemistry::CompositionTypeLibrary::unarchive(p); });
     read([](const auto& p) { return chemistry::LineTypeLibrary::unarchive(p); });
+    read([](const auto& p) { return chemistry::Target::unarchive(p); });
+    read([](const auto& p) { return chemistry::SpectrumTemplate::unarchive(p); });
+    read([](const auto& p) { return chemistry::ReferenceLibrary::unarchive(p); });
     quietLogs();
     return decoded;
 }

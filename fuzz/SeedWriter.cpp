@@ -14,6 +14,9 @@
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
+#include "Chemistry/References/ReferenceLibrary.hpp"
+#include "Chemistry/Targets/Target.hpp"
+#include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/PlistValue.hpp"
@@ -192,6 +195,21 @@ void catalogSeeds() {
     chemistry::CompositionTypeLibrary compositions;
     compositions.setNameIDL("compositions.ext");
     compositions.archive(folder / "writer-composition.archive");
+    chemistry::Target target;
+    target.setName("Salt ice");
+    target.setIdentifier("TARGET");
+    target.setSolventID(chemistry::Substance::water().id);
+    target.setContaminations({chemistry::Contamination()});
+    target.archive(folder / "writer-target.archive");
+    chemistry::SpectrumTemplate spectrumTemplate;
+    spectrumTemplate.makeDefault("Robust");
+    spectrumTemplate.archive(folder / "writer-template.archive");
+    chemistry::ReferenceLibrary references;
+    chemistry::Reference reference;
+    reference.title = "Dust";
+    reference.url = "https://example.org";
+    references.setReferences({reference});
+    references.archive(folder / "writer-reference-library.archive");
 }
 
 void waveformSeeds() {

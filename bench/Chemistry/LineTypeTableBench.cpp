@@ -50,7 +50,8 @@ LineTypeLibraryRecord catalog(const std::vector<LineType>& types) {
 
 void BM_SaveCatalogOf10000LineTypes(benchmark::State& state) {
     const auto record = catalog(lineTypes());
-    bench::timedOnFreshDatabase<TemporaryDatabase>(state, [&](auto& database) { saveLineTypeLibrary(database, record); });
+    bench::timedOnFreshDatabase<TemporaryDatabase>(state,
+                                                   [&](auto& database) { saveLineTypeLibrary(database, record); });
     state.SetItemsProcessed(state.iterations() * typeCount);
 }
 BENCHMARK(BM_SaveCatalogOf10000LineTypes)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Chemistry/Database/ArrayColumns.hpp"
+#include "Chemistry/Database/TableSchema.hpp"
 #include "Chemistry/Database/TableSupport.hpp"
 #include "Chemistry/Database/TypeCatalogRecord.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
@@ -37,25 +38,30 @@ public:
     using Connection = referencedatabase::Connection;
     static constexpr std::string_view tableName = Traits::tableName;
 
-    static void dropTable(Connection& connection) { referencedatabase::table::dropTable(connection, tableName); }
+    /// The table's key and name for the operations every table shares (its columns are this
+    /// type's own statements).
+    static const TableSchema& schema() {
+        static const TableSchema schema(tableName, {{"uuid", "TEXT"}});
+        return schema;
+    }
+
+    static void dropTable(Connection& connection) { schema().dropTable(connection); }
     /// Fails when the table exists.
     static void createTable(Connection& connection) { executeSchema(connection, Traits::createSQL); }
-    static bool tableExists(Connection& connection) {
-        return referencedatabase::table::tableExists(connection, tableName);
-    }
+    static bool tableExists(Connection& connection) { return schema().tableExists(connection); }
     static bool columnExists(const std::string& column, Connection& connection) {
-        return referencedatabase::table::columnExists(connection, tableName, column);
+        return schema().columnExists(column, connection);
     }
     /// True only when exactly one row has the UUID's text.
     static bool contains(const platform::UUID& uuid, Connection& connection) {
-        return countIs1(connection, tableName, "uuid", uuid.uuidString());
+        return schema().contains(uuid, connection);
     }
     static bool containsItem(const Record& catalog, Connection& connection) {
         return contains(catalog.uuid, connection);
     }
     /// True only when exactly one row has the identifier.
     static bool containsIdentifier(const std::string& identifier, Connection& connection) {
-        return countIs1(connection, tableName, "libraryIdentifier", identifier);
+        return schema().countIs1("libraryIdentifier", identifier, connection);
     }
 
     /// The row (its revision as the catalog's), then the items and the row's item list. Fails
@@ -104,7 +110,7 @@ public:
     static void delete_(const platform::UUID& uuid, Connection& connection) { deleteUUIDs({uuid}, connection); }
     /// One DELETE per UUID, in list order, all or none.
     static void deleteUUIDs(const std::vector<platform::UUID>& uuids, Connection& connection) {
-        deleteRows(connection, tableName, uuids);
+        schema().deleteAll(uuids, connection);
     }
     static void deleteLibraries(const std::vector<Record>& catalogs, Connection& connection) {
         std::vector<platform::UUID> uuids;
@@ -120,10 +126,7 @@ public:
     }
     /// One lookup per UUID in list order: missing ones left out, repeats repeated.
     static std::vector<Record> query(const std::vector<platform::UUID>& uuids, Connection& connection) {
-        std::vector<Record> result;
-        for (const auto& uuid : uuids)
-            if (auto found = item(uuid, connection)) result.push_back(std::move(*found));
-        return result;
+        return itemsInOrder<CatalogTable>(uuids, connection);
     }
     /// The catalogs whose "libraryName" equals the name exactly.
     static std::vector<Record> query(const std::string& name, Connection& connection) {
@@ -144,12 +147,7 @@ public:
 
     /// The stored revision of the row; none without a row.
     static std::optional<std::int64_t> revision(const platform::UUID& uuid, Connection& connection) {
-        return run(connection, [&]() -> std::optional<std::int64_t> {
-            Statement statement(connection, "SELECT \"revision\" FROM " + table() + " WHERE \"uuid\" = ?");
-            statement.bind(1, uuid);
-            if (!statement.step()) return std::nullopt;
-            return statement.int64(0);
-        });
+        return schema().storedRevision(uuid, connection);
     }
 
     /// Saves each item (update when stored, else insert), then the row's item list and build.
@@ -157,10 +155,10 @@ public:
                            Connection& connection) {
         run(connection, [&] {
             detail::inSavepoint(connection, [&] {
-                saveEach(items, connection);
+                detail::saveEach<ItemTable>(items, connection);
                 Statement statement(connection, "UPDATE " + table() + " SET \"build\" = ?, " + itemsColumn() +
                                                     " = ? WHERE \"uuid\" = ?");
-                statement.bindAll(ChemistryInfo::buildNumber(), uuidList(items).columnValue(), uuid);
+                statement.bindAll(ChemistryInfo::buildNumber(), uuidsOf(items).columnValue(), uuid);
                 statement.run();
             });
         });
@@ -170,59 +168,42 @@ public:
                             Connection& connection) {
         return run(connection, [&] {
             return detail::inSavepoint(connection, [&] {
-                const auto stored = revision(uuid, connection);
-                if (!stored) return false;
-                saveEach(items, connection);
-                return writeList(uuidList(items), nextRevision(*stored), uuid, connection);
+                if (!revision(uuid, connection)) return false;
+                detail::saveEach<ItemTable>(items, connection);
+                return schema().setChildList(Traits::itemsColumn, uuidsOf(items), uuid, connection);
             });
         });
     }
     /// Replaces the row's item list (the item table untouched), raising the revision; false without a row.
     static bool setItemUUIDs(const std::vector<platform::UUID>& uuids, const platform::UUID& uuid,
                              Connection& connection) {
-        return run(connection, [&] {
-            return detail::inSavepoint(connection, [&] {
-                const auto stored = revision(uuid, connection);
-                if (!stored) return false;
-                return writeList(UUIDArray(uuids), nextRevision(*stored), uuid, connection);
-            });
-        });
+        return schema().setChildList(Traits::itemsColumn, UUIDArray(uuids), uuid, connection);
     }
 
     /// Each catalog's item list, for rows with a readable UUID and a list; the first of rows
     /// with one UUID counts. A list that cannot be read fails the call.
     static std::map<platform::UUID, std::vector<platform::UUID>> itemUUIDs(Connection& connection) {
-        return run(connection, [&] {
-            std::map<platform::UUID, std::vector<platform::UUID>> result;
-            Statement statement(connection, "SELECT \"uuid\", " + itemsColumn() + " FROM " + table());
-            while (statement.step()) {
-                const auto uuid = keyUUID(statement.text(0), tableName, "uuid");
-                if (!uuid || statement.isNull(1)) continue;
-                const auto list = UUIDArray::fromColumnValue(statement.blob(1));
-                if (list) result.emplace(*uuid, list->uuids());
-            }
-            return result;
-        });
+        std::map<platform::UUID, std::vector<platform::UUID>> result;
+        for (const auto& [uuid, list] : schema().childLists(Traits::itemsColumn, connection))
+            result.emplace(uuid, list.uuids());
+        return result;
     }
 
     /// (name, UUID) of every row with a readable UUID, stably sorted by name in the localized order
     /// without regard to case.
     static std::vector<std::pair<std::string, platform::UUID>> nameList(Connection& connection) {
-        auto pairs = columnPairs(connection, "\"libraryName\"");
-        std::stable_sort(pairs.begin(), pairs.end(),
-                         [](const auto& a, const auto& b) { return localizedCaseInsensitiveLess(a.first, b.first); });
-        return pairs;
+        return schema().catalogList("libraryName", connection);
     }
     /// (identifier, UUID) of every row with a readable UUID, in table order.
     static std::vector<std::pair<std::string, platform::UUID>> identifierList(Connection& connection) {
-        return columnPairs(connection, "\"libraryIdentifier\"");
+        return schema().keyedTexts("libraryIdentifier", connection);
     }
     static std::map<std::string, platform::UUID> getNameDictionary(Connection& connection) {
         std::map<std::string, platform::UUID> result;
         if constexpr (Traits::nameDictionaryFirstSorted) {
-            for (const auto& [name, uuid] : nameList(connection)) result.emplace(name, uuid);
+            result = schema().nameDictionary("libraryName", connection);
         } else {
-            for (const auto& [name, uuid] : columnPairs(connection, "\"libraryName\""))
+            for (const auto& [name, uuid] : schema().keyedTexts("libraryName", connection))
                 result.insert_or_assign(name, uuid);
         }
         return result;
@@ -230,7 +211,7 @@ public:
 
     /// Schema step of older databases: adds "isDefault" (0 in every row).
     static void createIsDefaultColumn(Connection& connection) {
-        executeSchema(connection, "ALTER TABLE " + table() + " ADD COLUMN \"isDefault\" INTEGER NOT NULL DEFAULT 0");
+        schema().addColumn("\"isDefault\" INTEGER NOT NULL DEFAULT 0", connection);
     }
 
 private:
@@ -247,32 +228,7 @@ private:
     }
     static std::string table() { return referencedatabase::quoteIdentifier(tableName); }
     static std::string itemsColumn() { return referencedatabase::quoteIdentifier(Traits::itemsColumn); }
-    static std::string now() { return databaseDateText(platform::Date::now()); }
-
-    static UUIDArray uuidList(const std::vector<typename ItemTable::Item>& items) {
-        std::vector<platform::UUID> uuids;
-        uuids.reserve(items.size());
-        for (const auto& item : items) uuids.push_back(item.uuid);
-        return UUIDArray(std::move(uuids));
-    }
-
-    static void saveEach(const std::vector<typename ItemTable::Item>& items, Connection& connection) {
-        for (const auto& item : items) {
-            if (ItemTable::contains(item.uuid, connection))
-                ItemTable::update(item, connection);
-            else
-                ItemTable::insert(item, connection);
-        }
-    }
-
-    static bool writeList(const UUIDArray& list, std::int64_t revision, const platform::UUID& uuid,
-                          Connection& connection) {
-        Statement statement(connection, "UPDATE " + table() +
-                                            " SET \"build\" = ?, \"lastSaved\" = ?, \"revision\" = ?, " +
-                                            itemsColumn() + " = ? WHERE \"uuid\" = ?");
-        statement.bindAll(ChemistryInfo::buildNumber(), now(), revision, list.columnValue(), uuid);
-        return statement.run() == 1;
-    }
+    static std::string now() { return nowText(); }
 
     static std::vector<Row> rows(Connection& connection, const std::string& where, std::optional<std::string> value) {
         return run(connection, [&] {
@@ -335,17 +291,6 @@ private:
         return filled(std::move(rows.front()), connection);
     }
 
-    static std::vector<std::pair<std::string, platform::UUID>> columnPairs(Connection& connection,
-                                                                           const std::string& column) {
-        return run(connection, [&] {
-            std::vector<std::pair<std::string, platform::UUID>> result;
-            Statement statement(connection, "SELECT \"uuid\", " + column + " FROM " + table());
-            while (statement.step())
-                if (const auto uuid = keyUUID(statement.text(0), tableName, "uuid"))
-                    result.emplace_back(statement.text(1), *uuid);
-            return result;
-        });
-    }
 };
 
 /// Updates the stored catalog (its revision raised by one) or inserts a new one, with its items,

@@ -37,7 +37,8 @@ struct Row {
     std::optional<platform::Data> lineTypes;
 };
 
-template <typename... Values> std::vector<Row> rows(Connection& connection, const std::string& where, const Values&... values) {
+template <typename... Values>
+std::vector<Row> rows(Connection& connection, const std::string& where, const Values&... values) {
     return convertingErrors([&] {
         Statement statement(connection, std::string(selectColumns) + where);
         statement.bindAll(values...);
@@ -383,7 +384,9 @@ void LineTypeLibraryTable::addPrivateAccessColumn(Connection& c) {
     addColumn(c, "\"privateAccess\" INTEGER NOT NULL DEFAULT 0");
 }
 void LineTypeLibraryTable::addClusterCatalogUUIDColumn(Connection& c) { addColumn(c, "\"clusterCatalogUUID\" TEXT"); }
-void LineTypeLibraryTable::addIsDefaultColumn(Connection& c) { addColumn(c, "\"isDefault\" INTEGER NOT NULL DEFAULT 0"); }
+void LineTypeLibraryTable::addIsDefaultColumn(Connection& c) {
+    addColumn(c, "\"isDefault\" INTEGER NOT NULL DEFAULT 0");
+}
 
 void setUpLineTypeTables(const referencedatabase::ReferenceDatabase& database) {
     database.perform([](Connection& c) {

@@ -235,7 +235,9 @@ std::optional<LineType> matchLineType(const ReferenceDatabase& database, const L
 
 void installLineTypeTable() {
     LineTypeTableAccess access;
-    access.item = [](const ReferenceDatabase& database, const platform::UUID& uuid) { return lineType(database, uuid); };
+    access.item = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
+        return lineType(database, uuid);
+    };
     access.contains = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
         return containsLineType(database, uuid);
     };

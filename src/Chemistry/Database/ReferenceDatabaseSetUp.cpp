@@ -7,6 +7,15 @@
 #include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/TableSupport.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+// Reference tables: materials, contaminations, targets, references, templates.
+#include "Chemistry/Database/ReferenceDatabaseContamination.hpp"
+#include "Chemistry/Database/ReferenceDatabaseMaterials.hpp"
+#include "Chemistry/Database/ReferenceDatabaseReference.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSpectrumTemplates.hpp"
+#include "Chemistry/Database/ReferenceDatabaseTargets.hpp"
+#include "Chemistry/References/ReferenceLibrary.hpp"
+#include "Chemistry/Targets/Target.hpp"
+#include "Chemistry/Templates/SpectrumTemplate.hpp"
 
 namespace chemistry {
 
@@ -37,6 +46,22 @@ void prepareTables(const ReferenceDatabase& database) {
                 ClusterTypeLibraryTable::createIsDefaultColumn(c);
             if (!CompositionTypeLibraryTable::columnExists("isDefault", c))
                 CompositionTypeLibraryTable::createIsDefaultColumn(c);
+            // Reference tables: materials, contaminations, targets, references, templates.
+            createIfMissing<MaterialTable>(c);
+            if (!MaterialTable::columnExists("name", c)) MaterialTable::addNameColumn(c);
+            createIfMissing<ContaminationTable>(c);
+            createIfMissing<TargetTable>(c);
+            if (!TargetTable::columnExists("serial", c)) TargetTable::addSerialColumn(c);
+            if (!TargetTable::columnExists("solventID", c)) TargetTable::addSolventColumns(c);
+            if (!TargetTable::columnExists("isDefault", c)) TargetTable::addIsDefaultColumn(c);
+            createIfMissing<TemplateTypeTable>(c);
+            if (!TemplateTypeTable::columnExists("isDefault", c)) TemplateTypeTable::addIsDefaultColumn(c);
+            createIfMissing<SpectrumTemplateTable>(c);
+            createIfMissing<ReferenceTable>(c);
+            createIfMissing<ReferenceLibraryTable>(c);
+            if (!ReferenceLibraryTable::columnExists("isDefault", c)) ReferenceLibraryTable::addIsDefaultColumn(c);
+            if (!SpectrumTemplateTable::columnExists("notes", c)) SpectrumTemplateTable::addNotesColumn(c);
+            if (!SpectrumTemplateTable::columnExists("isDefault", c)) SpectrumTemplateTable::addIsDefaultColumn(c);
         });
     });
 }
@@ -50,8 +75,16 @@ void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     if (database) setUpLineTypeTables(*database);
     installLineTypeTable();
     installLineTypeLibraryTable();
+    installLineTypeTemplateLinks();
     LineType::setAppDatabase(database);
     LineTypeLibrary::setAppDatabase(database);
+
+    // References, reference libraries, targets and spectrum templates (their tables install their
+    // table functions).
+    Reference::setAppDatabase(database);
+    ReferenceLibrary::setAppDatabase(database);
+    Target::setAppDatabase(database);
+    SpectrumTemplate::setAppDatabase(database);
 
     installClusterTypeTable();
     installCompositionTypeTable();
@@ -60,6 +93,16 @@ void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     ClusterType::setReferenceDatabase(database);
     CompositionType::setReferenceDatabase(database);
     ClusterTypeLibrary::setAppDatabase(database);
+    // Reference tables: materials, contaminations, targets, references, templates.
+    installMaterialTable();
+    installContaminationTable();
+    installTemplateTypeTable();
+    installTargetTable();
+    installSpectrumTemplateTable();
+    installReferenceLibraryTable();
+    Material::setAppDatabase(database);
+    Contamination::setAppDatabase(database);
+    TemplateType::setAppDatabase(database);
     CompositionTypeLibrary::setAppDatabase(std::move(database));
 }
 

@@ -84,9 +84,11 @@ void executeSchema(referencedatabase::Connection& connection, const std::string&
 }
 
 bool countIs1(referencedatabase::Connection& connection, std::string_view table, std::string_view column,
-              const std::string& value) {
+              const std::string& value, std::string_view keyColumn) {
     return referencedatabase::convertingErrors([&] {
-        referencedatabase::Statement statement(connection, "SELECT count(\"uuid\") FROM " +
+        referencedatabase::Statement statement(connection, "SELECT count(" +
+                                                               referencedatabase::quoteIdentifier(keyColumn) +
+                                                               ") FROM " +
                                                                referencedatabase::quoteIdentifier(table) + " WHERE " +
                                                                referencedatabase::quoteIdentifier(column) + " = ?");
         statement.bind(1, value);
@@ -95,12 +97,13 @@ bool countIs1(referencedatabase::Connection& connection, std::string_view table,
 }
 
 void deleteRows(referencedatabase::Connection& connection, std::string_view table,
-                const std::vector<platform::UUID>& uuids) {
+                const std::vector<platform::UUID>& uuids, std::string_view keyColumn) {
     if (uuids.empty()) return;
     referencedatabase::convertingErrors([&] {
         inSavepoint(connection, [&] {
             referencedatabase::Statement statement(
-                connection, "DELETE FROM " + referencedatabase::quoteIdentifier(table) + " WHERE \"uuid\" = ?");
+                connection, "DELETE FROM " + referencedatabase::quoteIdentifier(table) + " WHERE " +
+                                referencedatabase::quoteIdentifier(keyColumn) + " = ?");
             for (const auto& uuid : uuids) {
                 statement.reset();
                 statement.bind(1, uuid);

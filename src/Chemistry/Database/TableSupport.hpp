@@ -57,11 +57,11 @@ void executeSchema(referencedatabase::Connection& connection, const std::string&
 
 /// True only when exactly one row of the table holds the value in the column.
 bool countIs1(referencedatabase::Connection& connection, std::string_view table, std::string_view column,
-              const std::string& value);
+              const std::string& value, std::string_view keyColumn = "uuid");
 
-/// One DELETE per UUID of the rows holding it in "uuid", in list order, all or none.
+/// One DELETE per UUID of the rows holding it in the key column, in list order, all or none.
 void deleteRows(referencedatabase::Connection& connection, std::string_view table,
-                const std::vector<platform::UUID>& uuids);
+                const std::vector<platform::UUID>& uuids, std::string_view keyColumn = "uuid");
 
 /// r + 1; ReferenceDatabaseError when r is the largest 64-bit value.
 std::int64_t nextRevision(std::int64_t revision);

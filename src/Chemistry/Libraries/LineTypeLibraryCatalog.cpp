@@ -70,7 +70,8 @@ void LineTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool withC
         logLoadedFromDatabase(name(), uuid->uuidString());
     } else {
         const auto found = throughDatabase([&] { return store().item(uuid); });
-        if (!found) throw TypeCatalogError::archiveIsUndefined("Library " + uuid->uuidString() + " is not in data base");
+        if (!found)
+            throw TypeCatalogError::archiveIsUndefined("Library " + uuid->uuidString() + " is not in data base");
         copy(*found);
         logLoadedFromDatabase(name(), uuid->uuidString());
     }
@@ -101,7 +102,8 @@ void LineTypeLibrary::loadIdentifier(const std::string& identifier, bool withClu
         };
         const auto open = throughDatabase([] { return store().open(); });
         if (!open) throw missing();
-        const auto found = throughDatabase([&] { return open->second.libraryWithIdentifier(*open->first, identifier); });
+        const auto found =
+            throughDatabase([&] { return open->second.libraryWithIdentifier(*open->first, identifier); });
         if (!found) throw missing();
         copy(*found);
         logLoadedFromDatabase(name(), uuid().uuidString());
@@ -321,7 +323,8 @@ std::vector<LineType> LineTypeLibrary::lineTypesOfCatalog(const std::optional<pl
     LineTypeLibrary library;
     library.load(uuid, false, source);
     auto items = library.lineTypes(ionType, allIonTypes);
-    std::stable_sort(items.begin(), items.end(), [](const LineType& a, const LineType& b) { return a.mass() < b.mass(); });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const LineType& a, const LineType& b) { return a.mass() < b.mass(); });
     return items;
 }
 

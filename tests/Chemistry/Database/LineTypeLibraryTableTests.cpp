@@ -8,6 +8,9 @@
 #include "Chemistry/Database/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
+#include "Chemistry/Database/SpectrumTemplateTable.hpp"
+#include "Chemistry/Database/TemplateTypeTable.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "../ChemistryFixtures.hpp"
@@ -272,11 +275,13 @@ protected:
         links.templateTypeUUIDsByTemplate = [](auto& c) {
             std::map<UUID, std::vector<UUID>> result;
             Statement s(c, "SELECT uuid, templateTypes FROM SpectrumTemplateTable");
-            while (s.step()) result.emplace(*UUID::fromString(s.text(0)), UUIDArray::fromColumnValue(s.blob(1))->uuids());
+            while (s.step())
+                result.emplace(*UUID::fromString(s.text(0)), UUIDArray::fromColumnValue(s.blob(1))->uuids());
             return result;
         };
         links.updateTemplateTypeUUIDs = [](const auto& list, const UUID& spectrumTemplate, auto& c) {
-            Statement s(c, "UPDATE SpectrumTemplateTable SET revision = revision + 1, templateTypes = ? WHERE uuid = ?");
+            Statement s(c, "UPDATE SpectrumTemplateTable SET revision = revision + 1, templateTypes = ? "
+                           "WHERE uuid = ?");
             s.bindAll(UUIDArray(list).columnValue(), spectrumTemplate);
             return s.run() == 1;
         };
@@ -395,6 +400,41 @@ TEST_F(LineTypeSynchronisationTest, AFailingPassLeavesLibrariesTemplatesAndLineT
     EXPECT_THROW(deleteLineType(database(), b), ReferenceDatabaseError);
     EXPECT_THROW(replaceLineTypes(database(), {b}, a.uuid), ReferenceDatabaseError);
     EXPECT_EQ(dump(), before);
+}
+
+} // namespace
+} // namespace chemistry::testing
+
+namespace chemistry::testing {
+namespace {
+
+TEST_F(LineTypeLibraryTableTest, TheSpectrumTemplateTablesFollowDeletedAndMergedLineTypes) {
+    setUpReferenceDatabase(database_);
+    const auto a = make("Al"), b = make("B"), d = make("Na");
+    saveLineTypeLibrary(database(), library("Listing", {a, b, d}));
+    const TemplateType refersToA(a), refersToB(b);
+    SpectrumTemplateRecord spectrumTemplate;
+    spectrumTemplate.uuid = UUID();
+    spectrumTemplate.createdOn = "0a:1b:2c:3d:4e:5f";
+    spectrumTemplate.name = "Template";
+    spectrumTemplate.identifier = "template.id";
+    spectrumTemplate.catalogItems = {refersToA, refersToB};
+    database().perform([&](auto& c) { SpectrumTemplateTable::insert(spectrumTemplate, c); });
+
+    deleteLineType(database(), b);
+    const auto stored = database().item<SpectrumTemplateTable>(spectrumTemplate.uuid);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->catalogItems.size(), 1u);
+    EXPECT_EQ(stored->catalogItems.front().uuid, refersToA.uuid);
+    EXPECT_EQ(stored->revision, 1);
+    EXPECT_FALSE(database().item<TemplateTypeTable>(refersToB.uuid));
+
+    replaceLineTypes(database(), {a}, d.uuid);
+    EXPECT_EQ(database().item<TemplateTypeTable>(refersToA.uuid)->lineTypeUUID, d.uuid);
+    // [A, D] with A merged into D: D appended once after the rest.
+    EXPECT_EQ(uuidsOf(lineTypeLibraryNamed(database(), "Listing")->catalogItems), (std::vector<UUID>{d.uuid, d.uuid}));
+    setUpReferenceDatabase(nullptr);
+    setLineTypeTemplateLinks(std::nullopt);
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+// Loading reference libraries from, saving them to and deleting them from the reference database.
+
+#include <limits>
+
+#include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/References/ReferenceLibrary.hpp"
+#include "Platform/Foundation/Logger.hpp"
+
+namespace chemistry {
+
+namespace {
+
+const platform::Logger& log() {
+    static const platform::Logger logger("Chemistry", "ReferenceLibrary+TypeCatalog");
+    return logger;
+}
+
+CatalogDatabase<ReferenceLibrary, ReferenceLibraryTableAccess>& store() {
+    static CatalogDatabase<ReferenceLibrary, ReferenceLibraryTableAccess> s("ReferenceLibraryTable");
+    return s;
+}
+
+using catalogs::throughDatabase;
+
+// The line number of the one text that carries one; fixed so that the text does not move.
+constexpr int deleteNilLine = 214;
+
+} // namespace
+
+std::shared_ptr<referencedatabase::ReferenceDatabase> ReferenceLibrary::appDatabase() { return store().database(); }
+void ReferenceLibrary::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
+    store().setDatabase(std::move(database));
+}
+void ReferenceLibrary::setTable(std::optional<ReferenceLibraryTableAccess> table) {
+    store().setTable(std::move(table));
+}
+
+void ReferenceLibrary::load(const std::optional<platform::UUID>& uuid) {
+    if (!uuid) {
+        log().info("No reference library to load");
+        return;
+    }
+    const auto found = throughDatabase([&] { return store().item(uuid); });
+    if (!found) throw TypeCatalogError::archiveIsUndefined("Reference " + uuid->uuidString() + " is not in data base");
+    copy(*found);
+    log().info("Loaded reference library {} ({}) from data base", name(), uuid->uuidString());
+}
+
+std::shared_ptr<ReferenceLibrary> ReferenceLibrary::withUUID(const std::optional<platform::UUID>& uuid,
+                                                             CatalogSource) {
+    auto library = std::make_shared<ReferenceLibrary>();
+    library->load(uuid);
+    return library;
+}
+
+void ReferenceLibrary::updateInDatabase(const std::optional<std::string>& producer) {
+    const auto current = revision();
+    if (current == std::numeric_limits<std::int64_t>::max())
+        throw TypeCatalogError::referenceDatabaseError(referencedatabase::ReferenceDatabaseError::unknown(
+            "The revision of reference library " + name() + " cannot be raised above its largest value."));
+    setVersion(currentVersion);
+    setRevision(current + 1);
+    setLastSaved(platform::Date::now());
+    setLastRevisedBy(producer.value_or(std::string()));
+    log().info(" Update reference libraries {} ({}) in data base", name(), uuid().uuidString());
+    if (!appDatabase()) {
+        log().warning("No reference database: reference library {} was not written", name());
+        return;
+    }
+    throughDatabase([&] { store().save(*this); });
+}
+
+void ReferenceLibrary::save(const std::optional<std::string>& producer, bool) { updateInDatabase(producer); }
+
+void ReferenceLibrary::delete_(const std::shared_ptr<ReferenceLibrary>& catalog, bool) {
+    if (!catalog)
+        throw TypeCatalogError::archiveIsUndefined(catalogs::errorPrefix(typeName, "delete(catalog:archive:)",
+                                                                         deleteNilLine) +
+                                                   " Reference library object to delete is nil!");
+    catalogs::deleteFromDatabase(static_cast<bool>(appDatabase()), catalog->name(), "Reference library",
+                                 [&] { store().remove(*catalog); }, log());
+}
+
+CatalogList ReferenceLibrary::catalogList() {
+    const auto names = throughDatabase([] { return store().nameDictionary(); });
+    CatalogList list(names.begin(), names.end());
+    sortByLocalizedName(list);
+    return list;
+}
+
+} // namespace chemistry

@@ -1,0 +1,210 @@
+// Loading, saving and deleting targets, their lists and the reference database's target table.
+
+#include <algorithm>
+
+#include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/Targets/Target.hpp"
+#include "Platform/Foundation/Logger.hpp"
+
+namespace chemistry {
+
+namespace {
+
+const platform::Logger& log() {
+    static const platform::Logger logger("Chemistry", "Target+TypeCatalog");
+    return logger;
+}
+
+CatalogDatabase<Target, TargetTableAccess>& store() {
+    static CatalogDatabase<Target, TargetTableAccess> s("TargetTable");
+    return s;
+}
+
+GlobalLockBox<std::map<platform::UUID, std::shared_ptr<Target>>>& cacheBox() {
+    static GlobalLockBox<std::map<platform::UUID, std::shared_ptr<Target>>> box;
+    return box;
+}
+
+std::string prefix(std::string_view signature, int line) {
+    return catalogs::errorPrefix(Target::typeName, signature, line);
+}
+
+using catalogs::throughDatabase;
+
+// Line numbers of the texts that carry one; fixed so that the texts do not move with the code.
+constexpr int saveDirectoryLine = 287;
+constexpr int saveArchiveLine = 293;
+constexpr int deleteNilLine = 421;
+constexpr int deleteMissingLine = 432;
+
+} // namespace
+
+// ---- Reference database -----------------------------------------------------------------------
+
+std::shared_ptr<referencedatabase::ReferenceDatabase> Target::appDatabase() { return store().database(); }
+void Target::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
+    store().setDatabase(std::move(database));
+}
+void Target::setTable(std::optional<TargetTableAccess> table) { store().setTable(std::move(table)); }
+
+bool Target::exists(const std::optional<platform::UUID>& uuid) { return store().contains(uuid); }
+
+std::shared_ptr<Target> Target::databaseCopy(const std::optional<platform::UUID>& uuid) {
+    return store().library(uuid);
+}
+
+std::vector<std::shared_ptr<Target>> Target::allFromDatabase() {
+    const auto open = store().open();
+    if (!open) return {};
+    auto targets = open->second.allItems(*open->first);
+    cacheBox().modify([&](auto& cache) {
+        for (const auto& target : targets)
+            if (target) cache.insert_or_assign(target->uuid(), target);
+    });
+    return targets;
+}
+
+std::map<platform::UUID, std::shared_ptr<Target>> Target::targetCache() { return cacheBox().get(); }
+void Target::resetTargetCache() { cacheBox().set({}); }
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+void Target::resetToDefault() {
+    setName(std::string(defaultCatalogName));
+    setIdentifier(newCatalogIdentifier());
+    setVersion(currentVersion);
+    setRevision(1);
+}
+
+void Target::load(const std::optional<platform::UUID>& uuid, CatalogSource source) {
+    if (!uuid) {
+        resetToDefault();
+        log().info(" Loaded default target");
+        return;
+    }
+    if (source == CatalogSource::dataBase) {
+        const auto found = throughDatabase([&] { return store().item(uuid); });
+        if (!found) throw TypeCatalogError::archiveIsUndefined("Target " + uuid->uuidString() + " is not in data base");
+        copy(*found);
+        log().info(" Loaded target {} ({}) from data base", name(), uuid->uuidString());
+        return;
+    }
+    const auto list = archivedCatalogList();
+    const auto pair = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == *uuid; });
+    if (pair == list.end())
+        throw TypeCatalogError::archiveIsUndefined("Target " + uuid->uuidString() + " is not archived");
+    if (pair->first == defaultCatalogName)
+        resetToDefault();
+    else
+        loadArchive(pair->first, std::nullopt);
+}
+
+void Target::load(const std::string& name, const std::optional<std::string>& producer, bool archive) {
+    if (name == defaultCatalogName) {
+        resetToDefault();
+        return;
+    }
+    if (archive) {
+        loadArchive(name, producer);
+        return;
+    }
+    const auto found = throughDatabase([&] { return store().firstItem(name); });
+    if (!found) throw TypeCatalogError::archiveIsUndefined("Target " + name + " is not in data base");
+    copy(*found);
+    log().info(" Loaded target {} ({}) from data base", name, uuid().uuidString());
+}
+
+void Target::loadTargetID(const std::string& targetID, bool archive) {
+    if (archive) {
+        loadArchiveIdentifier(targetID);
+    } else {
+        const auto found = throughDatabase([&]() -> std::shared_ptr<Target> {
+            const auto open = store().open();
+            return open ? open->second.targetWithIdentifier(*open->first, targetID) : nullptr;
+        });
+        if (!found) throw TypeCatalogError::archiveIsUndefined("Target ID " + targetID + " is not in data base");
+        copy(*found);
+        log().info(" Loaded target {} ({}) from data base", name(), uuid().uuidString());
+    }
+    upgrade();
+}
+
+std::shared_ptr<Target> Target::withUUID(const std::optional<platform::UUID>& uuid, CatalogSource source) {
+    auto target = std::make_shared<Target>();
+    target->load(uuid, source);
+    return target;
+}
+
+std::shared_ptr<Target> Target::withName(const std::string& name, const std::optional<std::string>& producer,
+                                         bool archive) {
+    auto target = std::make_shared<Target>();
+    target->load(name, producer, archive);
+    return target;
+}
+
+std::shared_ptr<Target> Target::withTargetID(const std::string& targetID, bool archive) {
+    auto target = std::make_shared<Target>();
+    target->loadTargetID(targetID, archive);
+    return target;
+}
+
+// ---- Saving and deleting ----------------------------------------------------------------------
+
+void Target::save(const std::optional<std::string>& producer, bool archive) {
+    stampSave(currentVersion, producer, archive);
+    if (!archive) {
+        if (!appDatabase()) {
+            log().warning("No reference database: target {} was not written", name());
+            return;
+        }
+        throughDatabase([&] { store().save(*this); });
+        log().info(" Updated target {} ({}) in data base", name(), uuid().uuidString());
+        return;
+    }
+    const auto directory = archiveDirectory();
+    if (!directory)
+        throw TypeCatalogError::directoryDoesNotExist(prefix("save(producer:archive:)", saveDirectoryLine) +
+                                                      " Project's directory for " + std::string(typeName) +
+                                                      " templates does not exist!");
+    const auto id = identifier();
+    if (!catalogs::isSafeArchiveIdentifier(id))
+        throw TypeCatalogError::archiveError(prefix("save(producer:archive:)", saveArchiveLine) + " The identifier " +
+                                             id + " of target " + name() + " cannot name an archive file");
+    TypeCatalogOperations::archive(*directory / id);
+    log().info(" Saved target <{} - {}>", name(), id);
+    refreshArchiveIndex();
+}
+
+void Target::delete_(const std::shared_ptr<Target>& target, bool archive) {
+    if (!target)
+        throw TypeCatalogError::archiveIsUndefined(prefix("delete(catalog:archive:)", deleteNilLine) +
+                                                   " Target object to delete is nil!");
+    const auto name = target->name();
+    if (!archive) {
+        catalogs::deleteFromDatabase(static_cast<bool>(appDatabase()), name, "target",
+                                     [&] { store().remove(*target); }, log());
+        return;
+    }
+    catalogs::deleteArchive(archiveState(), name,
+                            prefix("delete(catalog:archive:)", deleteMissingLine) + " Target " + name +
+                                " does not exist!",
+                            prefix("delete(catalog:archive:)", deleteMissingLine), "target", log());
+}
+
+// ---- Lists ------------------------------------------------------------------------------------
+
+CatalogList Target::catalogList(CatalogSource source) {
+    if (source == CatalogSource::archive) return archivedCatalogList();
+    const auto names = throughDatabase([] { return store().nameDictionary(); });
+    return CatalogList(names.begin(), names.end());
+}
+
+std::vector<std::string> Target::catalogNames(CatalogSource source) {
+    if (source == CatalogSource::archive) return archivedCatalogNames();
+    std::vector<std::string> names;
+    for (const auto& entry : throughDatabase([] { return store().nameDictionary(); })) names.push_back(entry.first);
+    sortLocalizedCaseInsensitive(names);
+    return names;
+}
+
+} // namespace chemistry

@@ -1,0 +1,229 @@
+// Loading, saving and deleting spectrum templates, their lists and the reference database's
+// spectrum template table.
+
+#include <algorithm>
+
+#include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/Templates/SpectrumTemplate.hpp"
+#include "Platform/Foundation/Logger.hpp"
+
+namespace chemistry {
+
+namespace {
+
+const platform::Logger& log() {
+    static const platform::Logger logger("Chemistry", "SpectrumTemplate+TypeCatalog");
+    return logger;
+}
+
+// The failable load by archive name logs under a category of its own.
+const platform::Logger& recordLog() {
+    static const platform::Logger logger("Chemistry", "SpectrumTemplate");
+    return logger;
+}
+
+CatalogDatabase<SpectrumTemplate, SpectrumTemplateTableAccess>& store() {
+    static CatalogDatabase<SpectrumTemplate, SpectrumTemplateTableAccess> s("SpectrumTemplateTable");
+    return s;
+}
+
+std::string prefix(std::string_view signature, int line) {
+    return catalogs::errorPrefix(SpectrumTemplate::typeName, signature, line);
+}
+
+using catalogs::throughDatabase;
+
+/// The database with its table functions; none without a database.
+auto openDatabase() {
+    return throughDatabase([] { return store().open(); });
+}
+
+} // namespace
+
+// ---- Reference database -----------------------------------------------------------------------
+
+std::shared_ptr<referencedatabase::ReferenceDatabase> SpectrumTemplate::appDatabase() { return store().database(); }
+void SpectrumTemplate::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
+    store().setDatabase(std::move(database));
+}
+void SpectrumTemplate::setTable(std::optional<SpectrumTemplateTableAccess> table) {
+    store().setTable(std::move(table));
+}
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+void SpectrumTemplate::load(const std::optional<platform::UUID>& uuid, CatalogSource source) {
+    if (!uuid) {
+        log().info("Loaded default template");
+        return;
+    }
+    if (source == CatalogSource::dataBase) {
+        const auto found = throughDatabase([&] { return store().item(uuid); });
+        if (!found)
+            throw TypeCatalogError::archiveIsUndefined("Spectrum Template " + uuid->uuidString() +
+                                                       " is not in data base");
+        copy(*found);
+        log().info("Loaded spectrum template {} ({}) from data base", name(), uuid->uuidString());
+        return;
+    }
+    const auto list = archivedCatalogList();
+    const auto pair = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == *uuid; });
+    if (pair == list.end())
+        throw TypeCatalogError::archiveIsUndefined("Template " + uuid->uuidString() + " is not archived");
+    if (pair->first == defaultCatalogName) return;
+    loadArchive(pair->first, std::nullopt);
+}
+
+void SpectrumTemplate::load(const std::string& name, const std::optional<std::string>& producer,
+                            CatalogSource source) {
+    if (name == defaultCatalogName) return;
+    if (source == CatalogSource::archive) {
+        loadArchive(name, producer);
+        return;
+    }
+    const auto found = throughDatabase([&] { return store().firstItem(name); });
+    if (!found) throw TypeCatalogError::archiveIsUndefined("Template " + name + " is not in data base");
+    copy(*found);
+    log().info("Loaded template {} ({}) from data base", name, uuid().uuidString());
+}
+
+void SpectrumTemplate::loadIdentifier(const std::string& identifier, CatalogSource source) {
+    if (source == CatalogSource::archive) {
+        loadArchiveIdentifier(identifier);
+        return;
+    }
+    const auto open = openDatabase();
+    const auto found = open ? throughDatabase([&] { return open->second.templateWithIdentifier(*open->first, identifier); })
+                            : nullptr;
+    if (!found) throw TypeCatalogError::archiveIsUndefined("Template ID " + identifier + " is not in data base");
+    copy(*found);
+    log().info("Loaded template {} ({}) from data base", name(), uuid().uuidString());
+}
+
+std::shared_ptr<SpectrumTemplate> SpectrumTemplate::withUUID(const std::optional<platform::UUID>& uuid,
+                                                             CatalogSource source) {
+    auto result = std::make_shared<SpectrumTemplate>();
+    result->load(uuid, source);
+    return result;
+}
+
+std::shared_ptr<SpectrumTemplate> SpectrumTemplate::withName(const std::string& name,
+                                                             const std::optional<std::string>& producer,
+                                                             CatalogSource source) {
+    auto result = std::make_shared<SpectrumTemplate>();
+    result->load(name, producer, source);
+    return result;
+}
+
+std::shared_ptr<SpectrumTemplate> SpectrumTemplate::withIdentifier(const std::string& identifier,
+                                                                   CatalogSource source) {
+    auto result = std::make_shared<SpectrumTemplate>();
+    result->loadIdentifier(identifier, source);
+    return result;
+}
+
+std::shared_ptr<SpectrumTemplate> SpectrumTemplate::fromArchiveName(const std::string& name) {
+    auto result = std::make_shared<SpectrumTemplate>();
+    if (name == defaultCatalogName) return result;
+    try {
+        result->loadArchive(name, std::nullopt);
+        return result;
+    } catch (const TypeCatalogError& error) {
+        switch (error.kind()) {
+        case TypeCatalogError::Kind::unarchiveError: recordLog().error("Failed to unarchive template {}!", name); break;
+        case TypeCatalogError::Kind::directoryDoesNotExist:
+            recordLog().error("Project's template directory does not exist!");
+            break;
+        case TypeCatalogError::Kind::fileDoesNotExist: recordLog().error("Error: {}", error.text()); break;
+        default: recordLog().error("Failed to load template {}!", name); break;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Saving and deleting ----------------------------------------------------------------------
+
+void SpectrumTemplate::save(const std::optional<std::string>& producer, bool archive) {
+    stampSave(currentVersion, producer, archive);
+    if (!archive) {
+        log().info("Update template {} ({}) in data base", name(), uuid().uuidString());
+        const auto open = openDatabase();
+        if (!open) {
+            log().warning("No reference database: template {} was not written", name());
+            return;
+        }
+        throughDatabase([&] { open->second.save(*open->first, *this); });
+        return;
+    }
+    const auto directory = archiveDirectory();
+    if (!directory)
+        throw TypeCatalogError::directoryDoesNotExist(prefix("save(producer:archive:)", 303) +
+                                                      " Project's directory for " + std::string(typeName) +
+                                                      " templates does not exist!");
+    const auto id = identifier();
+    if (!catalogs::isSafeArchiveIdentifier(id))
+        throw TypeCatalogError::archiveError(prefix("save(producer:archive:)", 309) + " The identifier " + id +
+                                             " of template " + name() + " cannot name an archive file");
+    TypeCatalogOperations::archive(*directory / id);
+    log().info("Saved template <{} - {}>", name(), id);
+    refreshArchiveIndex();
+}
+
+void SpectrumTemplate::delete_(const std::shared_ptr<SpectrumTemplate>& catalog, bool archive) {
+    if (!catalog)
+        throw TypeCatalogError::archiveIsUndefined(prefix("delete(catalog:archive:)", 407) +
+                                                   " Template object to delete is nil!");
+    const auto name = catalog->name();
+    if (!archive) {
+        catalogs::deleteFromDatabase(static_cast<bool>(appDatabase()), name, "catalog",
+                                     [&] { store().remove(*catalog); }, log());
+        return;
+    }
+    catalogs::deleteArchive(archiveState(), name,
+                            prefix("delete(catalog:archive:)", 412) + " Template " + name + " does not exist!",
+                            prefix("delete(catalog:archive:)", 412), "catalog", log());
+}
+
+// ---- Lists ------------------------------------------------------------------------------------
+
+CatalogList SpectrumTemplate::catalogList(bool archive) {
+    if (archive) return archivedCatalogList();
+    const auto names = throughDatabase([] { return store().nameDictionary(); });
+    CatalogList list(names.begin(), names.end());
+    sortByLocalizedName(list);
+    return list;
+}
+
+std::vector<std::string> SpectrumTemplate::catalogNames(bool archive) {
+    if (archive) return archivedCatalogNames();
+    std::vector<std::string> names;
+    for (const auto& entry : throughDatabase([] { return store().nameDictionary(); })) names.push_back(entry.first);
+    sortLocalizedCaseInsensitive(names);
+    return names;
+}
+
+CatalogList SpectrumTemplate::catalogEntries(bool archive) {
+    if (archive)
+        throw TypeCatalogError::uuidAccessNotSupported(
+            "Template cannot be located by its UUID when in archiveSpectrumTemplates mode");
+    const auto open = openDatabase();
+    if (!open) return {};
+    return throughDatabase([&] { return open->second.entries(*open->first); });
+}
+
+bool SpectrumTemplate::exists(const std::optional<platform::UUID>& uuid, bool archive) {
+    if (!uuid) return false;
+    if (!archive) return throughDatabase([&] { return store().contains(uuid); });
+    const auto list = catalogList(true);
+    return std::any_of(list.begin(), list.end(), [&](const auto& pair) { return pair.second == *uuid; });
+}
+
+void SpectrumTemplate::upgradeArchives() {
+    for (const auto& entry : archiveURLs()) {
+        SpectrumTemplate catalog;
+        catalog.load(entry.second);
+        if (catalog.version() < 3.3f) catalog.save(std::nullopt, true);
+    }
+}
+
+} // namespace chemistry
