@@ -374,7 +374,12 @@ TEST_F(LineTypeLibraryTest, ArchivedToTheFolderAndLoadedByUUIDNameIdentifierAndF
 
     // Unsafe identifiers never become paths; broken files fail with the reader's text.
     library->setIdentifier("../escape");
-    EXPECT_THROW(library->save(std::nullopt, true), TypeCatalogError);
+    try {
+        library->save(std::nullopt, true);
+        ADD_FAILURE() << "an unsafe identifier was saved";
+    } catch (const TypeCatalogError& error) {
+        EXPECT_EQ(error.kind(), TypeCatalogError::Kind::archiveError);
+    }
     EXPECT_FALSE(fs::exists(folder.root() / "escape"));
     testing::writeText(folder.root() / "broken", "not an archive");
     EXPECT_EQ(errorText([&] { Library::fromURL(folder.root() / "broken"); }),
