@@ -30,6 +30,7 @@ public:
     std::optional<std::filesystem::path> databaseURL() const override { return folder_ / "reference.sqlite"; }
     referencedatabase::ConnectionPointer database() const override { return connection_; }
     bool databaseAvailable() const override { return true; }
+    const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;

@@ -12,6 +12,7 @@
 
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/References/ReferenceLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
@@ -284,6 +285,7 @@ bool catalogArchive(const std::uint8_t* data, std::size_t size) {
     };
     read([](const auto& p) { return chemistry::ClusterTypeLibrary::unarchive(p); });
     read([](const auto& p) { return chemistry::CompositionTypeLibrary::unarchive(p); });
+    read([](const auto& p) { return chemistry::LineTypeLibrary::unarchive(p); });
     read([](const auto& p) { return chemistry::Target::unarchive(p); });
     read([](const auto& p) { return chemistry::SpectrumTemplate::unarchive(p); });
     read([](const auto& p) { return chemistry::ReferenceLibrary::unarchive(p); });

@@ -3,7 +3,10 @@
 #include "Chemistry/Database/CompatibilityTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseCompositionTypes.hpp"
+#include "Chemistry/Database/ReferenceDatabaseLineTypeLibrary.hpp"
+#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/TableSupport.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
 // Reference tables: materials, contaminations, targets, references, templates.
 #include "Chemistry/Database/ReferenceDatabaseContamination.hpp"
 #include "Chemistry/Database/ReferenceDatabaseMaterials.hpp"
@@ -67,6 +70,14 @@ void prepareTables(const ReferenceDatabase& database) {
 
 void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     if (database) prepareTables(*database);
+
+    // Line types and line type catalogs.
+    if (database) setUpLineTypeTables(*database);
+    installLineTypeTable();
+    installLineTypeLibraryTable();
+    installLineTypeTemplateLinks();
+    LineType::setAppDatabase(database);
+    LineTypeLibrary::setAppDatabase(database);
 
     // References, reference libraries, targets and spectrum templates (their tables install their
     // table functions).

@@ -9,11 +9,11 @@
 namespace chemistry {
 
 /// Prepares the database for the chemistry module and hands it over: creates the cluster type,
-/// composition type and compatibility tables it lacks, and those of materials, contaminations,
-/// targets, template types, spectrum templates, references and reference libraries, adds the
-/// columns that writes need to tables of older layouts (each step only where its column is
-/// missing), installs the table functions of the lookups and catalogs, and sets the database of
-/// each. Nothing is installed when preparing fails
+/// composition type, compatibility, line type and line type catalog tables it lacks, and those of
+/// materials, contaminations, targets, template types, spectrum templates, references and
+/// reference libraries, adds the columns that writes need to tables of older layouts (each step
+/// only where its column is missing), installs the table functions of the lookups and catalogs,
+/// and sets the database of each. Nothing is installed when preparing fails
 /// (ReferenceDatabaseError). A null database disconnects them all: lookups then find nothing and
 /// saves write nothing.
 void setUpReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
