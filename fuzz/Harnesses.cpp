@@ -12,6 +12,7 @@
 
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/Coding.hpp"
@@ -273,6 +274,7 @@ bool catalogArchive(const std::uint8_t* data, std::size_t size) {
     };
     read([](const auto& p) { return chemistry::ClusterTypeLibrary::unarchive(p); });
     read([](const auto& p) { return chemistry::CompositionTypeLibrary::unarchive(p); });
+    read([](const auto& p) { return chemistry::LineTypeLibrary::unarchive(p); });
     quietLogs();
     return decoded;
 }

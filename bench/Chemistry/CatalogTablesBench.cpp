@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "BenchDatabase.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Database/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseCompositionTypes.hpp"
@@ -17,28 +18,12 @@ namespace {
 
 constexpr int typeCount = 1000;
 
-class TemporaryDatabase : public referencedatabase::ReferenceDatabase {
-public:
-    TemporaryDatabase()
-        : folder_(std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString())) {
-        std::filesystem::create_directories(folder_);
-        connection_ = referencedatabase::openConnection(folder_ / "reference.sqlite");
+struct TemporaryDatabase : bench::BenchDatabase {
+    TemporaryDatabase() {
         createClusterTypeTables(*this);
         createCompositionTypeTables(*this);
         createCompatibilityTable(*this);
     }
-    ~TemporaryDatabase() override {
-        connection_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::optional<std::filesystem::path> databaseURL() const override { return folder_ / "reference.sqlite"; }
-    referencedatabase::ConnectionPointer database() const override { return connection_; }
-    bool databaseAvailable() const override { return true; }
-
-private:
-    std::filesystem::path folder_;
-    referencedatabase::ConnectionPointer connection_;
 };
 
 ClusterTypeCatalogRecord clusterCatalog() {

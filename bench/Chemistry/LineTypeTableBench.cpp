@@ -1,10 +1,13 @@
-// 10,000 line types of one catalog in a temporary reference database: saving them, loading them
-// back (all, and by catalog name), and the formula and mass lookups over them.
+// 10,000 line types of one catalog in a temporary reference database: saving the catalog with its
+// line types (statements prepared once, and for comparison one compiled per row), loading it back
+// (by UUID, all line types, by catalog name), and the formula and mass lookups over them.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "BenchDatabase.hpp"
+#include "Chemistry/Database/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
@@ -14,26 +17,8 @@ namespace {
 
 constexpr int typeCount = 10000;
 
-class TemporaryDatabase : public referencedatabase::ReferenceDatabase {
-public:
-    TemporaryDatabase()
-        : folder_(std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString())) {
-        std::filesystem::create_directories(folder_);
-        connection_ = referencedatabase::openConnection(folder_ / "reference.sqlite");
-        setUpLineTypeTables(*this);
-    }
-    ~TemporaryDatabase() override {
-        connection_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::optional<std::filesystem::path> databaseURL() const override { return folder_ / "reference.sqlite"; }
-    referencedatabase::ConnectionPointer database() const override { return connection_; }
-    bool databaseAvailable() const override { return true; }
-
-private:
-    std::filesystem::path folder_;
-    referencedatabase::ConnectionPointer connection_;
+struct TemporaryDatabase : bench::BenchDatabase {
+    TemporaryDatabase() { setUpLineTypeTables(*this); }
 };
 
 std::vector<LineType> lineTypes() {
@@ -53,18 +38,38 @@ void save(const TemporaryDatabase& database, const std::vector<LineType>& types)
     });
 }
 
+LineTypeLibraryRecord catalog(const std::vector<LineType>& types) {
+    LineTypeLibraryRecord record;
+    record.uuid = *platform::UUID::fromString("6B1F0A52-4C39-4A0E-9E55-3D4D2B8A7C11");
+    record.name = "Bench";
+    record.identifier = "bench";
+    record.catalogItems = types;
+    return record;
+}
+
+void BM_SaveCatalogOf10000LineTypes(benchmark::State& state) {
+    const auto record = catalog(lineTypes());
+    bench::timedOnFreshDatabase<TemporaryDatabase>(state, [&](auto& database) { saveLineTypeLibrary(database, record); });
+    state.SetItemsProcessed(state.iterations() * typeCount);
+}
+BENCHMARK(BM_SaveCatalogOf10000LineTypes)->Unit(benchmark::kMillisecond);
+
+// The same rows with a row test and an insert compiled for each line type.
+void BM_SaveCatalogRowByRow(benchmark::State& state) {
+    const auto types = lineTypes();
+    bench::timedOnFreshDatabase<TemporaryDatabase>(state, [&](auto& database) {
+        database.perform([&](referencedatabase::Connection& c) {
+            for (const auto& type : types)
+                if (!LineTypeTable::contains(type.uuid, c)) LineTypeTable::insert(type, c);
+        });
+    });
+    state.SetItemsProcessed(state.iterations() * typeCount);
+}
+BENCHMARK(BM_SaveCatalogRowByRow)->Unit(benchmark::kMillisecond);
+
 void BM_SaveLineTypesOfOneCatalog(benchmark::State& state) {
     const auto types = lineTypes();
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            TemporaryDatabase database;
-            state.ResumeTiming();
-            save(database, types);
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
+    bench::timedOnFreshDatabase<TemporaryDatabase>(state, [&](auto& database) { save(database, types); });
     state.SetItemsProcessed(state.iterations() * typeCount);
 }
 BENCHMARK(BM_SaveLineTypesOfOneCatalog)->Unit(benchmark::kMillisecond);
@@ -72,13 +77,35 @@ BENCHMARK(BM_SaveLineTypesOfOneCatalog)->Unit(benchmark::kMillisecond);
 struct Loaded {
     TemporaryDatabase database;
     std::vector<LineType> types = lineTypes();
-    Loaded() { save(database, types); }
+    LineTypeLibraryRecord record = catalog(types);
+    Loaded() {
+        save(database, types);
+        saveLineTypeLibrary(database, record);
+    }
 };
 
 Loaded& loaded() {
     static Loaded instance;
     return instance;
 }
+
+void BM_LoadCatalogOf10000LineTypes(benchmark::State& state) {
+    auto& data = loaded();
+    for (auto _ : state) benchmark::DoNotOptimize(lineTypeLibrary(data.database, data.record.uuid));
+    state.SetItemsProcessed(state.iterations() * typeCount);
+}
+BENCHMARK(BM_LoadCatalogOf10000LineTypes)->Unit(benchmark::kMillisecond);
+
+// The same line types with one lookup compiled for each UUID.
+void BM_LoadCatalogRowByRow(benchmark::State& state) {
+    auto& data = loaded();
+    for (auto _ : state)
+        data.database.perform([&](referencedatabase::Connection& c) {
+            for (const auto& type : data.types) benchmark::DoNotOptimize(LineTypeTable::item(type.uuid, c));
+        });
+    state.SetItemsProcessed(state.iterations() * typeCount);
+}
+BENCHMARK(BM_LoadCatalogRowByRow)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAllLineTypes(benchmark::State& state) {
     auto& data = loaded();

@@ -30,7 +30,8 @@ void CatalogRecord::copyRecord(const CatalogRecord& other) {
     setIsDefault(other.isDefault());
 }
 
-void CatalogRecord::stampSave(float currentVersion, const std::optional<std::string>& producer, bool archive) {
+void CatalogRecord::stampSave(float currentVersion, const std::optional<std::string>& producer, bool archive,
+                              bool newIdentifier) {
     const auto current = revision();
     if (current == std::numeric_limits<std::int64_t>::max()) {
         const auto text = "The revision of catalog " + name() + " cannot be raised above its largest value.";
@@ -41,7 +42,7 @@ void CatalogRecord::stampSave(float currentVersion, const std::optional<std::str
     setRevision(current + 1);
     setLastSaved(platform::Date::now());
     setLastRevisedBy(producer.value_or(std::string()));
-    if (identifier().empty()) setIdentifier(newCatalogIdentifier());
+    if (newIdentifier && identifier().empty()) setIdentifier(newCatalogIdentifier());
 }
 
 std::string newCatalogIdentifier() { return platform::UUID::random().uuidString(); }

@@ -54,11 +54,12 @@ public:
 protected:
     /// Copies every metadata value of `other` except `source`.
     void copyRecord(const CatalogRecord& other);
-    /// Stamps a save: the format version, revision + 1, now, the producer (empty when none) and
-    /// a new identifier when the catalog has none. A revision at the largest value cannot grow:
-    /// TypeCatalogError (`archiveError` for an archive save, else `referenceDatabaseError`),
-    /// nothing stamped.
-    void stampSave(float currentVersion, const std::optional<std::string>& producer, bool archive);
+    /// Stamps a save: the format version, revision + 1, now, the producer (empty when none) and,
+    /// with `newIdentifier`, a new identifier when the catalog has none. A revision at the
+    /// largest value cannot grow: TypeCatalogError (`archiveError` for an archive save, else
+    /// `referenceDatabaseError`), nothing stamped.
+    void stampSave(float currentVersion, const std::optional<std::string>& producer, bool archive,
+                   bool newIdentifier = true);
 
 private:
     Synchronized<platform::UUID> uuid_;

@@ -63,10 +63,12 @@ hardnessColumns(const std::optional<std::vector<LineType::Pressure>>& list) {
     return {mpa(list->front()), mpa(list->back())};
 }
 
-/// The row's line type; none (logged) when its molecule or alternatives cannot be read.
+/// The row's line type; none (logged) when its key, molecule or alternatives cannot be read.
 std::optional<LineType> lineTypeFrom(const Statement& row) {
     LineType::Fields f;
-    f.uuid = platform::UUID::fromString(row.text(0)).value_or(platform::UUID());
+    const auto uuid = detail::keyUUID(row.text(0), "LineType", "uuid");
+    if (!uuid) return std::nullopt;
+    f.uuid = *uuid;
     try {
         auto molecule = MoleculeColumn::fromColumnValue(row.blob(1));
         if (!molecule) throw platform::Error("Failed to archive Molecule object: the archive holds no molecule");
@@ -391,6 +393,31 @@ void LineTypeTable::insertAll(const std::vector<LineType>& lineTypes, const List
     });
 }
 
+void LineTypeTable::saveAll(const std::vector<LineType>& lineTypes, Connection& connection) {
+    if (lineTypes.empty()) return;
+    convertingErrors([&] {
+        detail::inSavepoint(connection, [&] {
+            Statement count(connection, "SELECT count(\"uuid\") FROM \"LineType\" WHERE \"uuid\" = ?");
+            Statement insert(connection, insertSQL());
+            Statement update(connection, updateSQL());
+            for (const auto& lineType : lineTypes) {
+                count.reset();
+                count.bind(1, lineType.uuid);
+                if (count.scalarInt64() == std::int64_t{1}) {
+                    update.reset();
+                    bindShared(update, 1, lineType, nameText(lineType));
+                    update.bind(1 + sharedCount, lineType.uuid);
+                    update.run();
+                } else {
+                    insert.reset();
+                    bindInsert(insert, lineType, {});
+                    insert.run();
+                }
+            }
+        });
+    });
+}
+
 bool LineTypeTable::update(const LineType& lineType, Connection& connection) {
     return convertingErrors([&] {
         Statement s(connection, updateSQL());
@@ -415,10 +442,23 @@ std::optional<LineType> LineTypeTable::item(const platform::UUID& uuid, Connecti
 }
 
 std::vector<LineType> LineTypeTable::query(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    std::vector<LineType> result;
-    for (const auto& uuid : uuids)
-        if (auto found = item(uuid, connection)) result.push_back(std::move(*found));
-    return result;
+    if (uuids.empty()) return {};
+    return convertingErrors([&] {
+        Statement statement(connection, std::string(selectColumns) + " WHERE \"uuid\" = ?");
+        std::vector<LineType> result;
+        result.reserve(uuids.size());
+        for (const auto& uuid : uuids) {
+            statement.reset();
+            statement.bind(1, uuid);
+            // The first readable row of the UUID, as item() takes it.
+            while (statement.step())
+                if (auto lineType = lineTypeFrom(statement)) {
+                    result.push_back(std::move(*lineType));
+                    break;
+                }
+        }
+        return result;
+    });
 }
 
 std::vector<LineType> LineTypeTable::query(const std::string&, Connection&) {
@@ -527,24 +567,5 @@ void LineTypeTable::addOrderedChemicalFormulaColumn(Connection& c) {
 void LineTypeTable::addSmilesColumn(Connection& c) { addColumn(c, "\"smiles\" TEXT"); }
 void LineTypeTable::addInChIColumn(Connection& c) { addColumn(c, "\"inChI\" TEXT"); }
 void LineTypeTable::addIsDefaultColumn(Connection& c) { addColumn(c, "\"isDefault\" INTEGER NOT NULL DEFAULT 0"); }
-
-void setUpLineTypeTables(const referencedatabase::ReferenceDatabase& database) {
-    database.perform([](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            if (!LineTypeTable::tableExists(c)) LineTypeTable::createTable(c);
-            using Step = void (*)(Connection&);
-            const std::pair<const char*, Step> steps[] = {
-                {"orderedChemicalFormula", LineTypeTable::addOrderedChemicalFormulaColumn},
-                {"smiles", LineTypeTable::addSmilesColumn},
-                {"inChI", LineTypeTable::addInChIColumn},
-                {"clusterIonUUID", LineTypeTable::addClusterIonColumns},
-                {"mainIsotopologue", LineTypeTable::addMainIsotopologueColumn},
-                {"isMainIsotopologue", LineTypeTable::addIsMainIsotopologueColumn},
-            };
-            for (const auto& [column, step] : steps)
-                if (!LineTypeTable::columnExists(column, c)) step(c);
-        });
-    });
-}
 
 } // namespace chemistry

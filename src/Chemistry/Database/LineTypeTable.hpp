@@ -23,6 +23,12 @@ namespace chemistry {
 /// non-empty one vanish, later ones leave an empty place.
 std::string commaJoined(const std::vector<std::string>& list);
 
+/// What a line type row records of a catalog or template that holds it.
+struct CatalogReference {
+    std::string name;
+    std::string identifier;
+};
+
 /// "<formula>" of each alternative joined with ","; none without an alternatives list.
 std::optional<std::string> alternativeFormulaList(const LineType& lineType);
 
@@ -52,6 +58,9 @@ public:
     static void insert(const LineType& lineType, const Lists& lists, Connection& connection);
     /// New rows with the same lists through one prepared statement, all or none.
     static void insertAll(const std::vector<LineType>& lineTypes, const Lists& lists, Connection& connection);
+    /// Updates each stored line type and inserts the others with empty lists, through statements
+    /// prepared once, all or none.
+    static void saveAll(const std::vector<LineType>& lineTypes, Connection& connection);
     /// Rewrites the row of the line type's UUID (provenance lists, "id" and "createdOn" kept);
     /// true when exactly one row changed.
     static bool update(const LineType& lineType, Connection& connection);
@@ -62,7 +71,7 @@ public:
 
     static std::vector<LineType> allItems(Connection& connection);
     static std::optional<LineType> item(const platform::UUID& uuid, Connection& connection);
-    /// One lookup per UUID in list order: missing ones left out.
+    /// One lookup per UUID in list order (one statement prepared once): missing ones left out.
     static std::vector<LineType> query(const std::vector<platform::UUID>& uuids, Connection& connection);
     /// Not supported by this table: stops the program.
     [[noreturn]] static std::vector<LineType> query(const std::string& filter, Connection& connection);
@@ -116,8 +125,9 @@ public:
     static void addIsDefaultColumn(Connection& connection);
 };
 
-/// Creates the line type table when missing, then adds each column that writes name and the
-/// table lacks (probed first), all or none. A fresh database then takes line type writes.
+/// Creates the line type and line type catalog tables when missing, then adds each column that
+/// writes name and a table lacks (probed first), all or none. A fresh database then takes line
+/// type and line type catalog writes.
 void setUpLineTypeTables(const referencedatabase::ReferenceDatabase& database);
 
 } // namespace chemistry

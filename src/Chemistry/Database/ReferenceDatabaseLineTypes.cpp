@@ -1,6 +1,10 @@
 #include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
 
+#include <set>
+
 #include "Chemistry/Database/CompatibilityTable.hpp"
+#include "Chemistry/Database/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -149,9 +153,43 @@ void deleteLineTypes(const ReferenceDatabase& database, const std::vector<LineTy
 }
 
 void deleteLineTypesWith(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids) {
-    performOnLineTypes(database, uuids, [](Connection& c, const std::vector<platform::UUID>& deleted) {
-        LineTypeTable::deleteUUIDs(deleted, c);
+    // Both passes in one savepoint: a failing second pass also undoes the first.
+    database.perform([&](Connection& c) {
+        detail::inSavepoint(c, [&] {
+            performOnLineTypes(database, uuids,
+                               [](Connection& c, const auto& deleted) { removeTemplateTypes(deleted, c); });
+            performOnLineTypes(database, uuids,
+                               [](Connection& c, const auto& deleted) { removeLineTypesFromLibraries(deleted, c); });
+        });
     });
+}
+
+void removeTemplateTypes(const std::vector<platform::UUID>& lineTypes, Connection& c) {
+    const auto links = lineTypeTemplateLinks();
+    if (!links) return;
+    const auto templates = links->templateTypeUUIDsByTemplate(c);
+    std::vector<platform::UUID> affected;
+    for (const auto& lineType : lineTypes)
+        for (const auto& templateType : links->templateTypesReferringTo(lineType, c)) affected.push_back(templateType);
+    const std::set<platform::UUID> removed(affected.begin(), affected.end());
+    for (const auto& [spectrumTemplate, templateTypes] : templates) {
+        auto kept = templateTypes;
+        std::erase_if(kept, [&](const platform::UUID& uuid) { return removed.contains(uuid); });
+        logger().info(" update template {}", spectrumTemplate.uuidString());
+        links->updateTemplateTypeUUIDs(kept, spectrumTemplate, c);
+    }
+    if (!affected.empty()) links->deleteTemplateTypes(affected, c);
+}
+
+void removeLineTypesFromLibraries(const std::vector<platform::UUID>& lineTypes, Connection& c) {
+    const std::set<platform::UUID> removed(lineTypes.begin(), lineTypes.end());
+    for (const auto& [library, list] : LineTypeLibraryTable::lineTypeUUIDsByLibrary(c)) {
+        auto kept = list;
+        std::erase_if(kept, [&](const platform::UUID& uuid) { return removed.contains(uuid); });
+        logger().info(" update library {}", library.uuidString());
+        LineTypeLibraryTable::updateLineTypeUUIDs(kept, library, c);
+    }
+    LineTypeTable::deleteUUIDs(lineTypes, c);
 }
 
 void performOnLineTypes(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids,
@@ -183,16 +221,10 @@ std::optional<LineType> matchLineType(const ReferenceDatabase& database, const L
                 logger().debug("ambiguous line type {} ({})", lineType.name(), what);
                 return std::nullopt;
             }
-            LineTypeTable::Lists lists;
-            if (library) {
-                lists.libraryNames.push_back(library->name);
-                lists.libraryIdentifiers.push_back(library->identifier);
-            }
-            if (spectrumTemplate) {
-                lists.templateNames.push_back(spectrumTemplate->name);
-                lists.templateIdentifiers.push_back(spectrumTemplate->identifier);
-            }
-            LineTypeTable::insert(lineType, lists, c);
+            std::vector<CatalogReference> libraries, templates;
+            if (library) libraries.push_back(*library);
+            if (spectrumTemplate) templates.push_back(*spectrumTemplate);
+            LineTypeLibraryTable::insertLineType(lineType, libraries, templates, c);
             added = true;
             return lineType;
         });

@@ -17,12 +17,6 @@ namespace chemistry {
 
 using referencedatabase::ReferenceDatabase;
 
-/// What a line type row records of a catalog or template that holds it.
-struct CatalogReference {
-    std::string name;
-    std::string identifier;
-};
-
 // Lookups: none (never an empty list) when nothing is found.
 std::optional<std::vector<LineType>> allLineTypes(const ReferenceDatabase& database);
 std::optional<LineType> lineType(const ReferenceDatabase& database, const platform::UUID& uuid);
@@ -60,8 +54,16 @@ void insertLineType(const ReferenceDatabase& database, const LineType& lineType)
 void saveAllLineTypes(const ReferenceDatabase& database);
 void deleteLineType(const ReferenceDatabase& database, const LineType& lineType);
 void deleteLineTypes(const ReferenceDatabase& database, const std::vector<LineType>& lineTypes);
-/// Takes the line types out of every template and catalog, then deletes their rows.
+/// Takes the line types out of every template and catalog, then deletes their rows, all or none.
 void deleteLineTypesWith(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids);
+/// First deletion pass: the template types referring to the line types leave every template
+/// (each template's list filtered in order, every template rewritten with its revision raised),
+/// then their rows are deleted. Nothing without installed template links.
+void removeTemplateTypes(const std::vector<platform::UUID>& lineTypes, referencedatabase::Connection& connection);
+/// Second deletion pass: the line types leave every catalog's list (filtered in order, every
+/// catalog rewritten with its revision raised), then their "LineType" rows are deleted.
+void removeLineTypesFromLibraries(const std::vector<platform::UUID>& lineTypes,
+                                  referencedatabase::Connection& connection);
 /// Runs the action with the connection and the UUIDs inside one savepoint.
 void performOnLineTypes(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids,
                         const std::function<void(referencedatabase::Connection&,

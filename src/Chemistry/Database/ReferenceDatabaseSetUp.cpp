@@ -3,7 +3,10 @@
 #include "Chemistry/Database/CompatibilityTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseCompositionTypes.hpp"
+#include "Chemistry/Database/ReferenceDatabaseLineTypeLibrary.hpp"
+#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/TableSupport.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
 
 namespace chemistry {
 
@@ -42,6 +45,14 @@ void prepareTables(const ReferenceDatabase& database) {
 
 void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     if (database) prepareTables(*database);
+
+    // Line types and line type catalogs.
+    if (database) setUpLineTypeTables(*database);
+    installLineTypeTable();
+    installLineTypeLibraryTable();
+    LineType::setAppDatabase(database);
+    LineTypeLibrary::setAppDatabase(database);
+
     installClusterTypeTable();
     installCompositionTypeTable();
     installClusterTypeLibraryTable();

@@ -135,6 +135,7 @@ public:
     /// Checks the mass number of an isotope against its element; with `correct` repairs it from
     /// the token text (no mass number there: the token becomes a plain `atom`).
     bool verify(bool correct);
+    bool validateMassNumber(bool correct) { return verify(correct); }
 
     struct TokenParts {
         std::string symbol;
