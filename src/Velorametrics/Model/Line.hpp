@@ -90,6 +90,21 @@ public:
     /// and when no peak time is found. Throws the peak search's error.
     std::optional<double> peakMassOffset(double stretchParameter, double tolerance) const;
 
+    /// Makes sure the reference database knows the line's type: a known id stays; an unknown one
+    /// becomes its compatible id, or the id of a stored type of the carried type's molecule, ion
+    /// type and degree, or the carried type is added to the database. An id that cannot be
+    /// resolved is logged and kept. Throws the database's error or LineError.
+    void resolveLineType(const std::optional<std::vector<chemistry::LineType>>& usedLineTypes);
+
+    /// New predicted lines for the other isotopologues of the line's type down to
+    /// `minimumAbundance`, each identified with a stored type (added when missing). Throws
+    /// LineError when the database cannot be reached.
+    std::vector<Line> isotopologueLines(double minimumAbundance) const;
+    /// The stored type an isotopologue line is identified with (added when missing).
+    std::optional<chemistry::LineType> referenceIsotopologueType(const chemistry::LineType& isotopologue) const;
+    /// A stored type standing for `lineType` (by molecule, else by mass), other than itself.
+    static std::optional<chemistry::LineType> referenceDatabaseType(const chemistry::LineType& lineType);
+
     friend bool operator==(const Line&, const Line&) = default;
 
     void encode(platform::Encoder& encoder) const;
