@@ -76,7 +76,7 @@ public:
     platform::Data blob(std::string_view column) const;
     /// The list of a required DoubleArray column.
     std::vector<double> doubles(std::string_view column) const;
-    /// None for NULL; an archive without a list reads as none too.
+    /// None for NULL and for an archive of nothing; bytes that hold no list fail the read.
     std::optional<UUIDArray> uuidList(std::string_view column) const;
     /// An enumeration through its IntegerColumn form (lenient read).
     template <typename Column> auto enumeration(std::string_view column) const {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Chemistry/Database/TableSchema.hpp"
-#include "Chemistry/Database/TargetRecord.hpp"
+#include "Chemistry/Database/Targets/TargetRecord.hpp"
 
 namespace chemistry {
 
