@@ -207,11 +207,19 @@ auto itemsInOrder(const std::vector<platform::UUID>& uuids, referencedatabase::C
     return result;
 }
 
-/// The UUID list of the children (their `uuid` members).
+/// The UUID a row is keyed by: the item's `uuid`, or its `id` where it has no `uuid`.
+template <typename T> const platform::UUID& keyOf(const T& item) {
+    if constexpr (requires { item.uuid; })
+        return item.uuid;
+    else
+        return item.id;
+}
+
+/// The UUID list of the children, in their order.
 template <typename Child> UUIDArray uuidsOf(const std::vector<Child>& children) {
     std::vector<platform::UUID> uuids;
     uuids.reserve(children.size());
-    for (const auto& child : children) uuids.push_back(child.uuid);
+    for (const auto& child : children) uuids.push_back(keyOf(child));
     return UUIDArray(std::move(uuids));
 }
 
