@@ -8,8 +8,9 @@
 //     static std::optional<Row> fromRow(const RowReader& row);   // none leaves the row out
 //
 // and, for an owner table, the constants `nameColumn`, `identifierColumn`, `childColumn`, the
-// type `ChildTable` and the member pointer `children` of the record's child list. Inserts and
-// updates stay with the table type: their columns and bookkeeping differ from table to table.
+// type `ChildTable`, the member pointer `children` of the record's child list, and how its rows
+// are written: `insertColumns`, `updateColumns`, `bindInsert`, `bindUpdate` and
+// `insertRaisesRevision`. Plain tables write their rows themselves.
 //
 // Every operation runs on the connection it is given and fails only with ReferenceDatabaseError.
 

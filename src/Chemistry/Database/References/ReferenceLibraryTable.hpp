@@ -50,8 +50,7 @@ public:
     /// The row of a library (its stored "createdOn" and "lastSaved"), without its references;
     /// none, logged, for a key that is no UUID.
     static std::optional<Row> fromRow(const detail::RowReader& row);
-    /// insert: the row (the library's revision), then its references and list; update: every column.
-    // How insert and update write the row.
+    // How the row is written: an insert stores the library's revision; an update every column.
     static const std::vector<std::string_view> insertColumns;
     static const std::vector<std::string_view> updateColumns;
     static constexpr bool insertRaisesRevision = false;

@@ -32,9 +32,8 @@ public:
     /// The row of a target (lastSaved the time of reading), without its contaminations; none,
     /// logged, for a key that is no UUID.
     static std::optional<Row> fromRow(const detail::RowReader& row);
-    /// insert: the row (the target's revision), then its contaminations and list (revision + 1).
-    /// update: every column but "uuid" and "createdOn".
-    // How insert and update write the row.
+    // How the row is written: an insert stores the target's revision, which writing its
+    // contaminations then raises by one; an update rewrites every column but "uuid" and "createdOn".
     static const std::vector<std::string_view> insertColumns;
     static const std::vector<std::string_view> updateColumns;
     static constexpr bool insertRaisesRevision = true;

@@ -40,8 +40,7 @@ public:
     /// The row of a template (its stored "createdOn" and "lastSaved"), without its template
     /// types; none, logged, for a key that is no UUID.
     static std::optional<Row> fromRow(const detail::RowReader& row);
-    /// insert: the row (the template's revision), then its template types and list; update: every column.
-    // How insert and update write the row.
+    // How the row is written: an insert stores the template's revision; an update every column.
     static const std::vector<std::string_view> insertColumns;
     static const std::vector<std::string_view> updateColumns;
     static constexpr bool insertRaisesRevision = false;
