@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "Chemistry/Database/References/ReferenceTable.hpp"
+#include "Chemistry/Database/ReferenceTable.hpp"
 #include "Chemistry/Database/SchemaTable.hpp"
 #include "Chemistry/References/Reference.hpp"
 #include "Platform/Foundation/Date.hpp"

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../LogCapture.hpp"
+#include "../../LogCapture.hpp"
 #include "Chemistry/Database/CompatibilityTable.hpp"
-#include "Chemistry/Database/References/ReferenceDatabaseReference.hpp"
+#include "Chemistry/Database/ReferenceDatabaseReference.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
-#include "Chemistry/Database/Templates/ReferenceDatabaseSpectrumTemplates.hpp"
-#include "Chemistry/Database/Targets/ReferenceDatabaseTargets.hpp"
-#include "../DatabaseFixture.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSpectrumTemplates.hpp"
+#include "Chemistry/Database/ReferenceDatabaseTargets.hpp"
+#include "DatabaseFixture.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 using namespace chemistry;

@@ -1,6 +1,6 @@
-#include "Chemistry/Database/References/ReferenceLibraryTable.hpp"
+#include "Chemistry/Database/ReferenceLibraryTable.hpp"
 
-#include "Chemistry/Database/References/ReferenceTable.hpp"
+#include "Chemistry/Database/ReferenceTable.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 
 namespace chemistry {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../LogCapture.hpp"
-#include "../../SpeciesFixtures.hpp"
-#include "Chemistry/Database/Targets/ContaminationTable.hpp"
+#include "../../LogCapture.hpp"
+#include "../SpeciesFixtures.hpp"
+#include "Chemistry/Database/ContaminationTable.hpp"
 #include "Chemistry/Database/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
-#include "Chemistry/Database/Targets/ReferenceDatabaseTargets.hpp"
-#include "../DatabaseFixture.hpp"
+#include "Chemistry/Database/ReferenceDatabaseTargets.hpp"
+#include "DatabaseFixture.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Chemistry/Database/SchemaTable.hpp"
-#include "Chemistry/Database/Templates/TemplateTypeTable.hpp"
+#include "Chemistry/Database/TemplateTypeTable.hpp"
 #include "Chemistry/Database/TypeCatalogRecord.hpp"
 #include "Chemistry/Templates/TemplateType.hpp"
 

@@ -1,4 +1,4 @@
-#include "Chemistry/Database/Materials/MaterialTable.hpp"
+#include "Chemistry/Database/MaterialTable.hpp"
 
 #include <algorithm>
 

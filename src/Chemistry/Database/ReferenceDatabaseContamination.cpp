@@ -1,4 +1,4 @@
-#include "Chemistry/Database/Targets/ReferenceDatabaseContamination.hpp"
+#include "Chemistry/Database/ReferenceDatabaseContamination.hpp"
 
 #include "Platform/Foundation/Logger.hpp"
 

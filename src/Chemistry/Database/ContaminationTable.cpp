@@ -1,4 +1,4 @@
-#include "Chemistry/Database/Targets/ContaminationTable.hpp"
+#include "Chemistry/Database/ContaminationTable.hpp"
 
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Platform/Foundation/Error.hpp"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "../../../LogCapture.hpp"
-#include "Chemistry/Database/Materials/ReferenceDatabaseMaterials.hpp"
+#include "../../LogCapture.hpp"
+#include "Chemistry/Database/ReferenceDatabaseMaterials.hpp"
 #include "CustomUnits/CustomUnits.hpp"
-#include "../DatabaseFixture.hpp"
+#include "DatabaseFixture.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 using namespace chemistry;

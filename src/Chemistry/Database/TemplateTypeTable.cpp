@@ -1,4 +1,4 @@
-#include "Chemistry/Database/Templates/TemplateTypeTable.hpp"
+#include "Chemistry/Database/TemplateTypeTable.hpp"
 
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"

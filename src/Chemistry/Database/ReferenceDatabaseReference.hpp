@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "Chemistry/Database/References/ReferenceLibraryTable.hpp"
-#include "Chemistry/Database/References/ReferenceTable.hpp"
+#include "Chemistry/Database/ReferenceLibraryTable.hpp"
+#include "Chemistry/Database/ReferenceTable.hpp"
 #include "Chemistry/References/ReferenceLibrary.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "Chemistry/Database/Templates/SpectrumTemplateTable.hpp"
-#include "Chemistry/Database/Templates/TemplateTypeTable.hpp"
+#include "Chemistry/Database/SpectrumTemplateTable.hpp"
+#include "Chemistry/Database/TemplateTypeTable.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 

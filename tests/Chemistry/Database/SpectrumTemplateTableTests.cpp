@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../LogCapture.hpp"
-#include "../../SpeciesFixtures.hpp"
+#include "../../LogCapture.hpp"
+#include "../SpeciesFixtures.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Database/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
-#include "Chemistry/Database/Templates/ReferenceDatabaseSpectrumTemplates.hpp"
-#include "../DatabaseFixture.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSpectrumTemplates.hpp"
+#include "DatabaseFixture.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 

@@ -1,6 +1,6 @@
-#include "Chemistry/Database/Templates/SpectrumTemplateTable.hpp"
+#include "Chemistry/Database/SpectrumTemplateTable.hpp"
 
-#include "Chemistry/Database/Templates/TemplateTypeTable.hpp"
+#include "Chemistry/Database/TemplateTypeTable.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 
 namespace chemistry {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Chemistry/Database/Targets/ContaminationTable.hpp"
+#include "Chemistry/Database/ContaminationTable.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 namespace chemistry {

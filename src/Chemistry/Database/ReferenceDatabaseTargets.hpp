@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Chemistry/Database/Targets/TargetTable.hpp"
+#include "Chemistry/Database/TargetTable.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 

@@ -1,4 +1,4 @@
-#include "Chemistry/Database/References/ReferenceTable.hpp"
+#include "Chemistry/Database/ReferenceTable.hpp"
 
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Platform/Foundation/Error.hpp"

@@ -1,4 +1,4 @@
-#include "Chemistry/Database/Materials/ReferenceDatabaseMaterials.hpp"
+#include "Chemistry/Database/ReferenceDatabaseMaterials.hpp"
 
 #include "Chemistry/Database/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"

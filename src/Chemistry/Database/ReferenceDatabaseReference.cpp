@@ -1,4 +1,4 @@
-#include "Chemistry/Database/References/ReferenceDatabaseReference.hpp"
+#include "Chemistry/Database/ReferenceDatabaseReference.hpp"
 
 #include "Chemistry/Database/CompatibilityTable.hpp"
 #include "Platform/Foundation/Logger.hpp"

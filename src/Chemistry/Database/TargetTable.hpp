@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Chemistry/Database/SchemaTable.hpp"
-#include "Chemistry/Database/Targets/ContaminationTable.hpp"
-#include "Chemistry/Database/Targets/TargetRecord.hpp"
+#include "Chemistry/Database/ContaminationTable.hpp"
+#include "Chemistry/Database/TargetRecord.hpp"
 
 namespace chemistry {
 

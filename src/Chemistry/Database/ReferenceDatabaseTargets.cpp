@@ -1,7 +1,7 @@
-#include "Chemistry/Database/Targets/ReferenceDatabaseTargets.hpp"
+#include "Chemistry/Database/ReferenceDatabaseTargets.hpp"
 
-#include "Chemistry/Database/Targets/ContaminationTable.hpp"
-#include "Chemistry/Database/Targets/ReferenceDatabaseContamination.hpp"
+#include "Chemistry/Database/ContaminationTable.hpp"
+#include "Chemistry/Database/ReferenceDatabaseContamination.hpp"
 #include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
 #include "Platform/Foundation/Logger.hpp"
 

@@ -1,6 +1,6 @@
-#include "Chemistry/Database/Targets/TargetTable.hpp"
+#include "Chemistry/Database/TargetTable.hpp"
 
-#include "Chemistry/Database/Targets/ContaminationTable.hpp"
+#include "Chemistry/Database/ContaminationTable.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 
 namespace chemistry {

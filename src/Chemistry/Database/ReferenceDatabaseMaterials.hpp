@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Chemistry/Database/Materials/MaterialTable.hpp"
+#include "Chemistry/Database/MaterialTable.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 namespace chemistry {

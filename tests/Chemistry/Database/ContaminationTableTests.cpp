@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../LogCapture.hpp"
-#include "../../SpeciesFixtures.hpp"
-#include "Chemistry/Database/Targets/ReferenceDatabaseContamination.hpp"
+#include "../../LogCapture.hpp"
+#include "../SpeciesFixtures.hpp"
+#include "Chemistry/Database/ReferenceDatabaseContamination.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
-#include "../DatabaseFixture.hpp"
+#include "DatabaseFixture.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 using namespace chemistry;

@@ -1,4 +1,4 @@
-#include "Chemistry/Database/Templates/ReferenceDatabaseSpectrumTemplates.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSpectrumTemplates.hpp"
 
 #include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
 #include "Platform/Foundation/Logger.hpp"
