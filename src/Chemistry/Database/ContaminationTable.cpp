@@ -10,9 +10,7 @@ using referencedatabase::convertingErrors;
 using referencedatabase::ReferenceDatabaseError;
 using referencedatabase::Statement;
 
-namespace {
-
-std::optional<Contamination> contamination(const RowReader& row) {
+std::optional<Contamination> ContaminationTable::fromRow(const RowReader& row) {
     const auto uuid = row.key("uuid");
     if (!uuid) return std::nullopt;
     return Contamination(*uuid, row.real("mass"), row.optionalUUID("specieUUID"),
@@ -23,6 +21,8 @@ std::optional<Contamination> contamination(const RowReader& row) {
                          row.boolean("hasLowerThreshold"), row.real("lowerThreshold"),
                          row.boolean("hasUpperThreshold"), row.real("upperThreshold"));
 }
+
+namespace {
 
 void bindContamination(Statement& statement, const Contamination& c) {
     statement.bindAll(c.uuid, std::int64_t{-1}, c.mass, c.specieUUID, c.referenceSpecieUUID,
@@ -65,19 +65,6 @@ const detail::TableSchema& ContaminationTable::schema() {
     return schema;
 }
 
-void ContaminationTable::dropTable(Connection& connection) { schema().dropTable(connection); }
-void ContaminationTable::createTable(Connection& connection) { schema().createTable(connection); }
-bool ContaminationTable::tableExists(Connection& connection) { return schema().tableExists(connection); }
-bool ContaminationTable::columnExists(const std::string& column, Connection& connection) {
-    return schema().columnExists(column, connection);
-}
-bool ContaminationTable::contains(const platform::UUID& uuid, Connection& connection) {
-    return schema().contains(uuid, connection);
-}
-bool ContaminationTable::containsItem(const Contamination& contamination, Connection& connection) {
-    return contains(contamination.uuid, connection);
-}
-
 void ContaminationTable::insert(const Contamination& contamination, Connection& connection) {
     convertingErrors([&] {
         Statement statement(connection, schema().insertSQL(schema().columns()));
@@ -98,23 +85,6 @@ bool ContaminationTable::update(const Contamination& contamination, const platfo
         statement.bind(static_cast<int>(schema().columns().size()) + 1, uuid);
         return statement.run() == 1;
     });
-}
-
-void ContaminationTable::delete_(const platform::UUID& uuid, Connection& connection) {
-    deleteAll({uuid}, connection);
-}
-void ContaminationTable::deleteAll(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    schema().deleteAll(uuids, connection);
-}
-
-std::vector<Contamination> ContaminationTable::allItems(Connection& connection) {
-    return schema().rows<Contamination>(connection, {}, contamination);
-}
-
-std::optional<Contamination> ContaminationTable::item(const platform::UUID& uuid, Connection& connection) {
-    auto found = schema().rows<Contamination>(connection, "\"uuid\" = ?", contamination, uuid);
-    if (found.empty()) return std::nullopt;
-    return std::move(found.front());
 }
 
 std::vector<Contamination> ContaminationTable::query(const std::vector<platform::UUID>& uuids,
@@ -140,16 +110,16 @@ std::vector<Contamination> ContaminationTable::items(const std::optional<platfor
                                                      Connection& connection) {
     if (!specie || !referenceSpecie) return {};
     return schema().rows<Contamination>(connection, "\"referenceSpecieUUID\" = ? AND \"specieUUID\" = ?",
-                                        contamination, *referenceSpecie, *specie);
+                                        fromRow, *referenceSpecie, *specie);
 }
 
 std::vector<Contamination> ContaminationTable::itemsSpecie(const platform::UUID& specie, Connection& connection) {
-    return schema().rows<Contamination>(connection, "\"specieUUID\" = ?", contamination, specie);
+    return itemsWhere("specieUUID", specie.uuidString(), connection);
 }
 
 std::vector<Contamination> ContaminationTable::itemsReferenceSpecie(const platform::UUID& referenceSpecie,
                                                                     Connection& connection) {
-    return schema().rows<Contamination>(connection, "\"referenceSpecieUUID\" = ?", contamination, referenceSpecie);
+    return itemsWhere("referenceSpecieUUID", referenceSpecie.uuidString(), connection);
 }
 
 std::vector<Contamination> ContaminationTable::itemsSpecies(const std::vector<platform::UUID>& species,

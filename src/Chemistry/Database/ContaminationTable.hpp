@@ -11,37 +11,23 @@
 #include <vector>
 
 #include "Chemistry/Contaminations/Contamination.hpp"
-#include "Chemistry/Database/TableSchema.hpp"
+#include "Chemistry/Database/SchemaTable.hpp"
 
 namespace chemistry {
 
-class ContaminationTable {
+class ContaminationTable : public detail::SchemaTable<ContaminationTable, Contamination> {
 public:
     ContaminationTable() = delete;
-    using Item = Contamination;
-    using Connection = referencedatabase::Connection;
     static constexpr std::string_view tableName = "Contamination";
     static const detail::TableSchema& schema();
 
-    static void dropTable(Connection& connection);
-    /// Fails when the table exists.
-    static void createTable(Connection& connection);
-    static bool tableExists(Connection& connection);
-    static bool columnExists(const std::string& column, Connection& connection);
-    /// True only when exactly one row has the UUID.
-    static bool contains(const platform::UUID& uuid, Connection& connection);
-    static bool containsItem(const Contamination& contamination, Connection& connection);
+    /// The row of a contamination; none, logged, for a key that is no UUID.
+    static std::optional<Contamination> fromRow(const detail::RowReader& row);
     /// All fifteen columns ("id" -1, "build", "updatedAt" the time of the write); fails on a stored UUID.
     static void insert(const Contamination& contamination, Connection& connection);
     static bool update(const Contamination& contamination, Connection& connection);
     /// Rewrites the row of `uuid`, its key to the contamination's own; true when exactly one row changed.
     static bool update(const Contamination& contamination, const platform::UUID& uuid, Connection& connection);
-    static void delete_(const platform::UUID& uuid, Connection& connection);
-    /// One DELETE per UUID, all or none.
-    static void deleteAll(const std::vector<platform::UUID>& uuids, Connection& connection);
-    /// Every row in table order; rows whose "uuid" is no UUID are left out (logged).
-    static std::vector<Contamination> allItems(Connection& connection);
-    static std::optional<Contamination> item(const platform::UUID& uuid, Connection& connection);
     /// One lookup per UUID in list order; a failing lookup arrives wrapped as `execute`.
     static std::vector<Contamination> query(const std::vector<platform::UUID>& uuids, Connection& connection);
     /// Not offered by this table: stops the program.

@@ -20,7 +20,9 @@ const std::vector<std::string_view> writtenColumns{"id",      "name",    "materi
                                                    "isCoated", "coating", "coatingThickness", "coatingDensity",
                                                    "note"};
 
-std::optional<Material> material(const RowReader& row) {
+} // namespace
+
+std::optional<Material> MaterialTable::fromRow(const RowReader& row) {
     const auto id = row.key("id");
     if (!id) return std::nullopt;
     const auto density = [&](std::string_view column) -> std::optional<Material::Density> {
@@ -36,6 +38,8 @@ std::optional<Material> material(const RowReader& row) {
                     density("density"), row.boolean("isCoated"), row.optionalText("coating"), thickness,
                     density("coatingDensity"), row.optionalText("note"), std::nullopt, std::nullopt);
 }
+
+namespace {
 
 template <typename M> std::optional<double> number(const std::optional<M>& measurement) {
     if (!measurement) return std::nullopt;
@@ -70,15 +74,6 @@ const detail::TableSchema& MaterialTable::schema() {
     return schema;
 }
 
-void MaterialTable::dropTable(Connection& connection) { schema().dropTable(connection); }
-void MaterialTable::createTable(Connection& connection) { schema().createTable(connection); }
-bool MaterialTable::tableExists(Connection& connection) { return schema().tableExists(connection); }
-bool MaterialTable::columnExists(const std::string& column, Connection& connection) {
-    return schema().columnExists(column, connection);
-}
-bool MaterialTable::contains(const platform::UUID& uuid, Connection& connection) {
-    return schema().contains(uuid, connection);
-}
 bool MaterialTable::containsItem(const Material& material, Connection& connection) {
     return contains(material.id(), connection);
 }
@@ -104,27 +99,8 @@ bool MaterialTable::update(const Material& material, const platform::UUID& uuid,
     });
 }
 
-void MaterialTable::delete_(const platform::UUID& uuid, Connection& connection) { deleteAll({uuid}, connection); }
-void MaterialTable::deleteAll(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    schema().deleteAll(uuids, connection);
-}
-
-std::vector<Material> MaterialTable::allItems(Connection& connection) {
-    return schema().rows<Material>(connection, {}, material);
-}
-
-std::optional<Material> MaterialTable::item(const platform::UUID& uuid, Connection& connection) {
-    auto found = schema().rows<Material>(connection, "\"id\" = ?", material, uuid);
-    if (found.empty()) return std::nullopt;
-    return std::move(found.front());
-}
-
-std::vector<Material> MaterialTable::query(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    return detail::itemsInOrder<MaterialTable>(uuids, connection);
-}
-
 std::vector<Material> MaterialTable::query(const std::string& text, Connection& connection) {
-    return schema().rows<Material>(connection, "\"material\" = ?", material, text);
+    return itemsWhere("material", text, connection);
 }
 
 std::map<std::string, platform::UUID> MaterialTable::getNameDictionary(Connection&) {

@@ -57,11 +57,11 @@ void prepareTables(const ReferenceDatabase& database) {
             createIfMissing<TemplateTypeTable>(c);
             if (!TemplateTypeTable::columnExists("isDefault", c)) TemplateTypeTable::addIsDefaultColumn(c);
             createIfMissing<SpectrumTemplateTable>(c);
+            if (!SpectrumTemplateTable::columnExists("notes", c)) SpectrumTemplateTable::addNotesColumn(c);
+            if (!SpectrumTemplateTable::columnExists("isDefault", c)) SpectrumTemplateTable::addIsDefaultColumn(c);
             createIfMissing<ReferenceTable>(c);
             createIfMissing<ReferenceLibraryTable>(c);
             if (!ReferenceLibraryTable::columnExists("isDefault", c)) ReferenceLibraryTable::addIsDefaultColumn(c);
-            if (!SpectrumTemplateTable::columnExists("notes", c)) SpectrumTemplateTable::addNotesColumn(c);
-            if (!SpectrumTemplateTable::columnExists("isDefault", c)) SpectrumTemplateTable::addIsDefaultColumn(c);
         });
     });
 }

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "Chemistry/Database/TableSchema.hpp"
+#include "Chemistry/Database/ReferenceTable.hpp"
+#include "Chemistry/Database/SchemaTable.hpp"
 #include "Chemistry/References/Reference.hpp"
 #include "Platform/Foundation/Date.hpp"
 
@@ -35,62 +36,54 @@ struct ReferenceLibraryRecord {
     std::vector<Reference> references;
 };
 
-class ReferenceLibraryTable {
+class ReferenceLibraryTable : public detail::OwnerTable<ReferenceLibraryTable, ReferenceLibraryRecord> {
 public:
     ReferenceLibraryTable() = delete;
-    using Item = ReferenceLibraryRecord;
-    using Connection = referencedatabase::Connection;
-    using Pairs = std::vector<std::pair<std::string, platform::UUID>>;
     static constexpr std::string_view tableName = "ReferenceLibraryTable";
+    static constexpr std::string_view nameColumn = "libraryName";
+    static constexpr std::string_view identifierColumn = "libraryIdentifier";
+    static constexpr std::string_view childColumn = "references";
+    static constexpr auto children = &ReferenceLibraryRecord::references;
+    using ChildTable = ReferenceTable;
     static const detail::TableSchema& schema();
 
-    static void dropTable(Connection& connection);
-    /// Fails when the table exists.
-    static void createTable(Connection& connection);
-    static bool tableExists(Connection& connection);
-    static bool columnExists(const std::string& column, Connection& connection);
-    /// True only when exactly one row has the UUID.
-    static bool contains(const platform::UUID& uuid, Connection& connection);
-    static bool containsItem(const ReferenceLibraryRecord& library, Connection& connection);
-    /// The row (the library's revision), then its references and list. Fails on a stored UUID.
-    static void insert(const ReferenceLibraryRecord& library, Connection& connection);
-    static bool update(const ReferenceLibraryRecord& library, Connection& connection);
-    /// The references, then the row, the stored revision raised by one; false, and nothing
-    /// written, without a row; else true when exactly one row changed.
-    static bool update(const ReferenceLibraryRecord& library, const platform::UUID& uuid, Connection& connection);
-    /// The row goes; its references stay.
-    static void delete_(const platform::UUID& uuid, Connection& connection);
-    /// One DELETE per UUID, all or none.
-    static void deleteAll(const std::vector<platform::UUID>& uuids, Connection& connection);
-    static void deleteLibraries(const std::vector<ReferenceLibraryRecord>& libraries, Connection& connection);
-    /// Every library with its references, in table order (rows whose key is no UUID left out).
-    static std::vector<ReferenceLibraryRecord> allItems(Connection& connection);
-    static std::optional<ReferenceLibraryRecord> item(const platform::UUID& uuid, Connection& connection);
-    static std::vector<ReferenceLibraryRecord> query(const std::vector<platform::UUID>& uuids,
-                                                     Connection& connection);
-    /// The libraries whose "libraryName" equals the name exactly.
-    static std::vector<ReferenceLibraryRecord> query(const std::string& name, Connection& connection);
-    /// Of equal names the first in catalog-list order wins.
-    static std::map<std::string, platform::UUID> getNameDictionary(Connection& connection);
-
+    /// The row of a library (its stored "createdOn" and "lastSaved"), without its references;
+    /// none, logged, for a key that is no UUID.
+    static std::optional<Row> fromRow(const detail::RowReader& row);
+    // How the row is written: an insert stores the library's revision; an update every column.
+    static const std::vector<std::string_view> insertColumns;
+    static const std::vector<std::string_view> updateColumns;
+    static constexpr bool insertRaisesRevision = false;
+    static void bindInsert(referencedatabase::Statement& statement, const ReferenceLibraryRecord& record);
+    static void bindUpdate(referencedatabase::Statement& statement, const ReferenceLibraryRecord& record, std::int64_t revision);
+    static void deleteLibraries(const std::vector<ReferenceLibraryRecord>& libraries, Connection& connection) {
+        deleteRecords(libraries, connection);
+    }
     /// The library of the first row with the IDL name (or identifier).
-    static std::optional<ReferenceLibraryRecord> libraryWithIDLName(const std::string& nameIDL, Connection& connection);
+    static std::optional<ReferenceLibraryRecord> libraryWithIDLName(const std::string& nameIDL, Connection& connection) {
+        return firstWhere("libraryIDLName", nameIDL, connection);
+    }
     static std::optional<ReferenceLibraryRecord> libraryWithIdentifier(const std::string& identifier,
-                                                                       Connection& connection);
-    /// True only when exactly one row has the identifier.
-    static bool containsIdentifier(const std::string& identifier, Connection& connection);
-    static Pairs catalogList(Connection& connection);
-    static Pairs identifierList(Connection& connection);
-    static std::optional<std::int64_t> storedRevision(const platform::UUID& uuid, Connection& connection);
+                                                                       Connection& connection) {
+        return firstWhere(identifierColumn, identifier, connection);
+    }
     /// Saves each reference (update or insert), then the row's list and build.
     static void insertReferences(const std::vector<Reference>& references, const platform::UUID& uuid,
-                                 Connection& connection);
+                                 Connection& connection) {
+        insertChildren(references, uuid, connection);
+    }
     /// As insertReferences, also stamping "lastSaved" and raising the revision; false without a row.
     static bool updateReferences(const std::vector<Reference>& references, const platform::UUID& uuid,
-                                 Connection& connection);
+                                 Connection& connection) {
+        return updateChildren(references, uuid, connection);
+    }
     /// Replaces the row's list (no reference written), raising the revision; false without a row.
-    static bool setReferenceUUIDs(const UUIDArray& list, const platform::UUID& uuid, Connection& connection);
-    static std::map<platform::UUID, UUIDArray> referenceUUIDsByLibrary(Connection& connection);
+    static bool setReferenceUUIDs(const UUIDArray& list, const platform::UUID& uuid, Connection& connection) {
+        return setChildList(list, uuid, connection);
+    }
+    static std::map<platform::UUID, UUIDArray> referenceUUIDsByLibrary(Connection& connection) {
+        return childLists(connection);
+    }
     /// Add-column step of older layouts; fails on a present column.
     static void addIsDefaultColumn(Connection& connection);
 };

@@ -9,9 +9,7 @@ using detail::RowReader;
 using referencedatabase::convertingErrors;
 using referencedatabase::Statement;
 
-namespace {
-
-std::optional<Reference> reference(const RowReader& row) {
+std::optional<Reference> ReferenceTable::fromRow(const RowReader& row) {
     const auto id = row.key("id");
     if (!id) return std::nullopt;
     Reference r;
@@ -34,6 +32,8 @@ std::optional<Reference> reference(const RowReader& row) {
     r.doi = row.optionalText("doi");
     return r;
 }
+
+namespace {
 
 void bindReference(Statement& statement, const Reference& r) {
     statement.bindAll(r.id, ReferenceTypeColumn::value(r.type), r.key, r.author, r.journal, r.publisher, r.school,
@@ -66,19 +66,6 @@ const detail::TableSchema& ReferenceTable::schema() {
     return schema;
 }
 
-void ReferenceTable::dropTable(Connection& connection) { schema().dropTable(connection); }
-void ReferenceTable::createTable(Connection& connection) { schema().createTable(connection); }
-bool ReferenceTable::tableExists(Connection& connection) { return schema().tableExists(connection); }
-bool ReferenceTable::columnExists(const std::string& column, Connection& connection) {
-    return schema().columnExists(column, connection);
-}
-bool ReferenceTable::contains(const platform::UUID& uuid, Connection& connection) {
-    return schema().contains(uuid, connection);
-}
-bool ReferenceTable::containsItem(const Reference& reference, Connection& connection) {
-    return contains(reference.id, connection);
-}
-
 void ReferenceTable::insert(const Reference& reference, Connection& connection) {
     convertingErrors([&] {
         Statement statement(connection, schema().insertSQL(schema().columns()));
@@ -94,25 +81,6 @@ bool ReferenceTable::update(const Reference& reference, Connection& connection) 
         statement.bind(static_cast<int>(schema().columns().size()) + 1, reference.id);
         return statement.run() == 1;
     });
-}
-
-void ReferenceTable::delete_(const platform::UUID& uuid, Connection& connection) { deleteAll({uuid}, connection); }
-void ReferenceTable::deleteAll(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    schema().deleteAll(uuids, connection);
-}
-
-std::vector<Reference> ReferenceTable::allItems(Connection& connection) {
-    return schema().rows<Reference>(connection, {}, reference);
-}
-
-std::optional<Reference> ReferenceTable::item(const platform::UUID& uuid, Connection& connection) {
-    auto found = schema().rows<Reference>(connection, "\"id\" = ?", reference, uuid);
-    if (found.empty()) return std::nullopt;
-    return std::move(found.front());
-}
-
-std::vector<Reference> ReferenceTable::query(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    return detail::itemsInOrder<ReferenceTable>(uuids, connection);
 }
 
 std::vector<Reference> ReferenceTable::query(const std::string&, Connection&) {

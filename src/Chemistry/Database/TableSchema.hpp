@@ -76,7 +76,7 @@ public:
     platform::Data blob(std::string_view column) const;
     /// The list of a required DoubleArray column.
     std::vector<double> doubles(std::string_view column) const;
-    /// None for NULL; an archive without a list reads as none too.
+    /// None for NULL and for an archive of nothing; bytes that hold no list fail the read.
     std::optional<UUIDArray> uuidList(std::string_view column) const;
     /// An enumeration through its IntegerColumn form (lenient read).
     template <typename Column> auto enumeration(std::string_view column) const {
@@ -207,11 +207,19 @@ auto itemsInOrder(const std::vector<platform::UUID>& uuids, referencedatabase::C
     return result;
 }
 
-/// The UUID list of the children (their `uuid` members).
+/// The UUID a row is keyed by: the item's `uuid`, or its `id` where it has no `uuid`.
+template <typename T> const platform::UUID& keyOf(const T& item) {
+    if constexpr (requires { item.uuid; })
+        return item.uuid;
+    else
+        return item.id;
+}
+
+/// The UUID list of the children, in their order.
 template <typename Child> UUIDArray uuidsOf(const std::vector<Child>& children) {
     std::vector<platform::UUID> uuids;
     uuids.reserve(children.size());
-    for (const auto& child : children) uuids.push_back(child.uuid);
+    for (const auto& child : children) uuids.push_back(keyOf(child));
     return UUIDArray(std::move(uuids));
 }
 

@@ -11,19 +11,15 @@ using referencedatabase::Statement;
 
 namespace {
 
-/// A row as stored, read before any contamination lookup runs.
-struct Row {
-    TargetRecord record;
-    std::optional<UUIDArray> contaminations;
-};
-
 std::optional<TargetRecord::Molarity> molarity(const RowReader& row, std::string_view column) {
     const auto value = row.optionalReal(column);
     if (!value) return std::nullopt;
     return TargetRecord::Molarity(*value, customunits::UnitMolarConcentration::molar());
 }
 
-std::optional<Row> targetRow(const RowReader& row) {
+} // namespace
+
+std::optional<TargetTable::Row> TargetTable::fromRow(const RowReader& row) {
     const auto uuid = row.key("uuid");
     if (!uuid) return std::nullopt;
     Row result;
@@ -50,19 +46,11 @@ std::optional<Row> targetRow(const RowReader& row) {
     t.solute3Molarity = molarity(row, "solute3Molarity");
     if (const auto references = row.uuidList("references")) t.references = references->uuids();
     t.info = row.optionalText("info");
-    result.contaminations = row.uuidList("contaminations");
+    result.children = row.uuidList("contaminations");
     return result;
 }
 
-std::vector<TargetRecord> withContaminations(std::vector<Row> rows, referencedatabase::Connection& connection) {
-    std::vector<TargetRecord> result;
-    for (auto& row : rows) {
-        if (row.contaminations)
-            row.record.contaminations = ContaminationTable::query(row.contaminations->uuids(), connection);
-        result.push_back(std::move(row.record));
-    }
-    return result;
-}
+namespace {
 
 std::optional<double> number(const std::optional<TargetRecord::Molarity>& m) {
     if (!m) return std::nullopt;
@@ -70,11 +58,11 @@ std::optional<double> number(const std::optional<TargetRecord::Molarity>& m) {
 }
 
 // The columns every write binds, in this order; the insert adds "createdOn" and "build".
-const std::vector<std::string_view> updatedColumns{
+const std::vector<std::string_view> rowColumns{
     "targetName", "targetIdentifier", "version",        "revision",  "lastSaved",       "lastRevisedBy",
     "privateAccess", "isDefault",     "material",       "serial",    "info",            "contaminations",
     "type",       "solventID",        "solute1ID",      "solute1Molarity", "solute2ID", "solute2Molarity",
-    "solute3ID",  "solute3Molarity",  "references",     "build"};
+    "solute3ID",  "solute3Molarity",  "references"};
 
 void bindRow(Statement& statement, int first, const TargetRecord& t, std::int64_t revision) {
     int i = first;
@@ -133,135 +121,31 @@ const detail::TableSchema& TargetTable::schema() {
     return schema;
 }
 
-void TargetTable::dropTable(Connection& connection) { schema().dropTable(connection); }
-void TargetTable::createTable(Connection& connection) { schema().createTable(connection); }
-bool TargetTable::tableExists(Connection& connection) { return schema().tableExists(connection); }
-bool TargetTable::columnExists(const std::string& column, Connection& connection) {
-    return schema().columnExists(column, connection);
-}
-bool TargetTable::contains(const platform::UUID& uuid, Connection& connection) {
-    return schema().contains(uuid, connection);
-}
-bool TargetTable::containsItem(const TargetRecord& target, Connection& connection) {
-    return contains(target.id, connection);
+const std::vector<std::string_view> TargetTable::insertColumns = [] {
+    std::vector<std::string_view> columns{"uuid"};
+    columns.insert(columns.end(), rowColumns.begin(), rowColumns.end());
+    columns.push_back("createdOn");
+    columns.push_back("build");
+    return columns;
+}();
+
+const std::vector<std::string_view> TargetTable::updateColumns = [] {
+    auto columns = rowColumns;
+    columns.push_back("build");
+    return columns;
+}();
+
+void TargetTable::bindInsert(Statement& statement, const TargetRecord& target) {
+    statement.bind(1, target.id);
+    bindRow(statement, 2, target, target.revision);
+    const auto last = static_cast<int>(insertColumns.size());
+    statement.bind(last - 1, target.createdOn);
+    statement.bind(last, ChemistryInfo::buildNumber());
 }
 
-void TargetTable::insert(const TargetRecord& target, Connection& connection) {
-    convertingErrors([&] {
-        detail::inSavepoint(connection, [&] {
-            std::vector<std::string_view> columns{"uuid"};
-            columns.insert(columns.end(), updatedColumns.begin(), updatedColumns.end() - 1);
-            columns.push_back("createdOn");
-            columns.push_back("build");
-            Statement statement(connection, schema().insertSQL(columns));
-            statement.bind(1, target.id);
-            bindRow(statement, 2, target, target.revision);
-            statement.bind(static_cast<int>(columns.size()) - 1, target.createdOn);
-            statement.bind(static_cast<int>(columns.size()), ChemistryInfo::buildNumber());
-            statement.run();
-            saveContaminations(target.contaminations, target.id, connection);
-        });
-    });
-}
-
-bool TargetTable::update(const TargetRecord& target, Connection& connection) {
-    return update(target, target.id, connection);
-}
-
-bool TargetTable::update(const TargetRecord& target, const platform::UUID& uuid, Connection& connection) {
-    return convertingErrors([&] {
-        return detail::inSavepoint(connection, [&] {
-            const auto stored = storedRevision(uuid, connection);
-            if (!stored) return false;
-            const auto next = detail::nextRevision(*stored);
-            saveContaminations(target.contaminations, uuid, connection);
-            Statement statement(connection, schema().updateSQL(updatedColumns));
-            bindRow(statement, 1, target, next);
-            const int build = static_cast<int>(updatedColumns.size());
-            statement.bind(build, ChemistryInfo::buildNumber());
-            statement.bind(build + 1, uuid);
-            return statement.run() == 1;
-        });
-    });
-}
-
-void TargetTable::delete_(const platform::UUID& uuid, Connection& connection) { deleteAll({uuid}, connection); }
-
-void TargetTable::deleteAll(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    schema().deleteAll(uuids, connection);
-}
-
-void TargetTable::deleteTargets(const std::vector<TargetRecord>& targets, Connection& connection) {
-    std::vector<platform::UUID> uuids;
-    for (const auto& target : targets) uuids.push_back(target.id);
-    deleteAll(uuids, connection);
-}
-
-std::vector<TargetRecord> TargetTable::allItems(Connection& connection) {
-    return withContaminations(schema().rows<Row>(connection, {}, targetRow), connection);
-}
-
-std::optional<TargetRecord> TargetTable::item(const platform::UUID& uuid, Connection& connection) {
-    auto rows = schema().rows<Row>(connection, "\"uuid\" = ?", targetRow, uuid);
-    if (rows.empty()) return std::nullopt;
-    rows.resize(1);
-    return std::move(withContaminations(std::move(rows), connection).front());
-}
-
-std::vector<TargetRecord> TargetTable::query(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    return detail::itemsInOrder<TargetTable>(uuids, connection);
-}
-
-std::vector<TargetRecord> TargetTable::query(const std::string& name, Connection& connection) {
-    return withContaminations(schema().rows<Row>(connection, "\"targetName\" = ?", targetRow, name), connection);
-}
-
-std::map<std::string, platform::UUID> TargetTable::getNameDictionary(Connection& connection) {
-    return schema().nameDictionary("targetName", connection);
-}
-
-TargetTable::Pairs TargetTable::catalogList(Connection& connection) {
-    return schema().catalogList("targetName", connection);
-}
-
-TargetTable::Pairs TargetTable::identifierList(Connection& connection) {
-    return schema().keyedTexts("targetIdentifier", connection);
-}
-
-bool TargetTable::containsIdentifier(const std::string& identifier, Connection& connection) {
-    return schema().countIs1("targetIdentifier", identifier, connection);
-}
-
-std::optional<TargetRecord> TargetTable::targetWithIdentifier(const std::string& identifier,
-                                                              Connection& connection) {
-    const auto uuid = convertingErrors([&]() -> std::optional<platform::UUID> {
-        Statement statement(connection, "SELECT \"uuid\" FROM \"TargetTable\" WHERE (\"targetIdentifier\" = ?)");
-        statement.bind(1, identifier);
-        if (!statement.step()) return std::nullopt;
-        return platform::UUID::fromString(statement.text(0));
-    });
-    if (!uuid) return std::nullopt;
-    return item(*uuid, connection);
-}
-
-std::optional<std::int64_t> TargetTable::storedRevision(const platform::UUID& uuid, Connection& connection) {
-    return schema().storedRevision(uuid, connection);
-}
-
-void TargetTable::saveContaminations(const std::vector<Contamination>& contaminations, const platform::UUID& uuid,
-                                     Connection& connection) {
-    convertingErrors([&] {
-        detail::inSavepoint(connection, [&] {
-            if (!storedRevision(uuid, connection)) return;
-            detail::saveEach<ContaminationTable>(contaminations, connection);
-            schema().setChildList("contaminations", detail::uuidsOf(contaminations), uuid, connection);
-        });
-    });
-}
-
-bool TargetTable::setContaminationUUIDs(const std::optional<UUIDArray>& list, const platform::UUID& uuid,
-                                        Connection& connection) {
-    return schema().setChildList("contaminations", list, uuid, connection);
+void TargetTable::bindUpdate(Statement& statement, const TargetRecord& target, std::int64_t revision) {
+    bindRow(statement, 1, target, revision);
+    statement.bind(static_cast<int>(updateColumns.size()), ChemistryInfo::buildNumber());
 }
 
 void TargetTable::addSolventColumns(Connection& connection) {

@@ -17,7 +17,9 @@ const std::vector<std::string_view> updatedColumns{
     "thresholdModel", "controlParameterThresholds", "canTrigger", "massMargin", "color",
     "lineShapeModel", "privateAccess", "isDefault", "build", "updatedAt"};
 
-std::optional<TemplateType> templateType(const RowReader& row) {
+} // namespace
+
+std::optional<TemplateType> TemplateTypeTable::fromRow(const RowReader& row) {
     const auto uuid = row.key("uuid");
     const auto lineType = row.key("lineTypeUUID");
     if (!uuid || !lineType) return std::nullopt;
@@ -31,6 +33,8 @@ std::optional<TemplateType> templateType(const RowReader& row) {
                         row.boolean("privateAccess"), row.boolean("isDefault"), row.real("detectionProbability"),
                         row.real("massMargin"));
 }
+
+namespace {
 
 /// Binds the written columns from `first` on, in the order of `updatedColumns`.
 void bindType(Statement& statement, int first, const TemplateType& t) {
@@ -75,19 +79,6 @@ const detail::TableSchema& TemplateTypeTable::schema() {
     return schema;
 }
 
-void TemplateTypeTable::dropTable(Connection& connection) { schema().dropTable(connection); }
-void TemplateTypeTable::createTable(Connection& connection) { schema().createTable(connection); }
-bool TemplateTypeTable::tableExists(Connection& connection) { return schema().tableExists(connection); }
-bool TemplateTypeTable::columnExists(const std::string& column, Connection& connection) {
-    return schema().columnExists(column, connection);
-}
-bool TemplateTypeTable::contains(const platform::UUID& uuid, Connection& connection) {
-    return schema().contains(uuid, connection);
-}
-bool TemplateTypeTable::containsItem(const TemplateType& type, Connection& connection) {
-    return contains(type.uuid, connection);
-}
-
 void TemplateTypeTable::insert(const TemplateType& type, Connection& connection) {
     convertingErrors([&] {
         std::vector<std::string_view> columns{"id"};
@@ -112,25 +103,6 @@ bool TemplateTypeTable::update(const TemplateType& type, const platform::UUID& u
     });
 }
 
-void TemplateTypeTable::delete_(const platform::UUID& uuid, Connection& connection) { deleteAll({uuid}, connection); }
-void TemplateTypeTable::deleteAll(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    schema().deleteAll(uuids, connection);
-}
-
-std::vector<TemplateType> TemplateTypeTable::allItems(Connection& connection) {
-    return schema().rows<TemplateType>(connection, {}, templateType);
-}
-
-std::optional<TemplateType> TemplateTypeTable::item(const platform::UUID& uuid, Connection& connection) {
-    auto found = schema().rows<TemplateType>(connection, "\"uuid\" = ?", templateType, uuid);
-    if (found.empty()) return std::nullopt;
-    return std::move(found.front());
-}
-
-std::vector<TemplateType> TemplateTypeTable::query(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    return detail::itemsInOrder<TemplateTypeTable>(uuids, connection);
-}
-
 std::vector<TemplateType> TemplateTypeTable::query(const std::string&, Connection&) {
     platform::fatalError("Method must not be called on TemplateTypeTable");
 }
@@ -141,7 +113,7 @@ std::map<std::string, platform::UUID> TemplateTypeTable::getNameDictionary(Conne
 
 std::vector<TemplateType> TemplateTypeTable::templateTypesForLineType(const platform::UUID& lineType,
                                                                       Connection& connection) {
-    return schema().rows<TemplateType>(connection, "\"lineTypeUUID\" = ?", templateType, lineType);
+    return itemsWhere("lineTypeUUID", lineType.uuidString(), connection);
 }
 
 std::vector<TemplateType> TemplateTypeTable::templateTypesForLineTypes(const std::vector<platform::UUID>& lineTypes,

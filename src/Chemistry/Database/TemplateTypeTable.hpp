@@ -11,40 +11,26 @@
 #include <string_view>
 #include <vector>
 
-#include "Chemistry/Database/TableSchema.hpp"
+#include "Chemistry/Database/SchemaTable.hpp"
 #include "Chemistry/Templates/TemplateType.hpp"
 
 namespace chemistry {
 
-class TemplateTypeTable {
+class TemplateTypeTable : public detail::SchemaTable<TemplateTypeTable, TemplateType> {
 public:
     TemplateTypeTable() = delete;
-    using Item = TemplateType;
-    using Connection = referencedatabase::Connection;
     static constexpr std::string_view tableName = "TemplateType";
     static const detail::TableSchema& schema();
 
-    static void dropTable(Connection& connection);
-    /// Fails when the table exists.
-    static void createTable(Connection& connection);
-    static bool tableExists(Connection& connection);
-    static bool columnExists(const std::string& column, Connection& connection);
-    /// True only when exactly one row has the UUID.
-    static bool contains(const platform::UUID& uuid, Connection& connection);
-    static bool containsItem(const TemplateType& type, Connection& connection);
+    /// The row of a template type (an unreadable colour read as the label colour, logged); none,
+    /// logged, for a key or line-type UUID that is no UUID.
+    static std::optional<TemplateType> fromRow(const detail::RowReader& row);
     /// All sixteen columns ("id" -1); fails on a stored UUID.
     static void insert(const TemplateType& type, Connection& connection);
     static bool update(const TemplateType& type, Connection& connection);
     /// Rewrites the row of `uuid` ("id" kept); true when exactly one row changed.
     static bool update(const TemplateType& type, const platform::UUID& uuid, Connection& connection);
-    static void delete_(const platform::UUID& uuid, Connection& connection);
-    /// One DELETE per UUID, all or none.
-    static void deleteAll(const std::vector<platform::UUID>& uuids, Connection& connection);
-    /// Every row in table order; rows whose "uuid" or "lineTypeUUID" is no UUID are left out (logged).
-    static std::vector<TemplateType> allItems(Connection& connection);
-    static std::optional<TemplateType> item(const platform::UUID& uuid, Connection& connection);
-    /// One lookup per UUID in list order; the first failure is passed on.
-    static std::vector<TemplateType> query(const std::vector<platform::UUID>& uuids, Connection& connection);
+    using SchemaTable::query;
     /// Not offered by this table: stops the program.
     [[noreturn]] static std::vector<TemplateType> query(const std::string& filter, Connection& connection);
     [[noreturn]] static std::map<std::string, platform::UUID> getNameDictionary(Connection& connection);
