@@ -17,6 +17,9 @@ namespace chemistry { class LineType; }
 
 namespace velorametrics {
 
+class Project;
+class Spectrum;
+
 /// One mass line of a spectrum: the peak, the line type it is identified as, its shape and its
 /// values. A plain value; a spectrum keeps its lines behind its lock and writes changed copies
 /// back. Masses in u, times in seconds.
@@ -104,6 +107,19 @@ public:
     std::optional<chemistry::LineType> referenceIsotopologueType(const chemistry::LineType& isotopologue) const;
     /// A stored type standing for `lineType` (by molecule, else by mass), other than itself.
     static std::optional<chemistry::LineType> referenceDatabaseType(const chemistry::LineType& lineType);
+
+    // ---- With the line's project ------------------------------------------------------------
+
+    /// Whether the project's cluster filter lets the line through (true without spectrum or project).
+    bool shouldBeSelected(const Spectrum* spectrum, const Project* project) const;
+    /// Whether the line is too weak (relative area ≤ the minimum abundance) or has no mass.
+    bool shouldBeIgnored(const Spectrum* spectrum, const Project* project) const;
+    /// The shape for the project's current instrument: the fitted shape when the instrument
+    /// recorded the data and the fit gives one, else computed. Throws ProjectError
+    /// (spectrometerDoesNotExist) or the computation's errors; the line is then unchanged.
+    void updateShapeParameters(const Project& project);
+    /// A new line for a line type with the project's defaults.
+    static Line forLineType(const chemistry::LineType& lineType, const Project& project);
 
     friend bool operator==(const Line&, const Line&) = default;
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,10 @@ public:
     /// Takes over the settings of an edited copy, between will- and did-change notices.
     /// Throws what loading a changed catalog throws.
     void migrate(const Project& other);
+
+    /// Runs each spectrum's cluster-ion assignment, one spectrum after the other, until `stop` is
+    /// requested; spectra that have gone meanwhile are skipped. Throws the first failure.
+    void assignClusterIons(const std::stop_token& stop = {});
 
     void encode(platform::Encoder& encoder) const;
     static std::shared_ptr<Project> decode(platform::Decoder& decoder);

@@ -16,6 +16,8 @@
 
 namespace velorametrics {
 
+class Project;
+
 /// One mass spectrum of a project: the identified lines of one impact and what the analysis
 /// derives from them. Shared by reference between the project, views and background tasks.
 ///
@@ -81,6 +83,19 @@ public:
     void updateStrongestLine(const std::string& molecule);
     /// The position of the first line with the given line's id.
     std::optional<std::size_t> indexOf(const std::optional<Line>& line) const;
+
+    /// Every line's shape for the project's current instrument (the fitted shapes when it
+    /// recorded the data), then `update()`. Throws ProjectError (spectrometerDoesNotExist) before
+    /// changing anything; a line whose computation fails is logged and skipped.
+    void updateShapeParameters(const Project& project);
+
+    /// Gives the lines of each molecule the cluster ion of its most abundant line type, writing
+    /// changed line types to the reference database. Throws ProjectError (referenceDatabaseError)
+    /// at the first failed write; what was assigned before stays.
+    void assignClusterIons();
+    /// The share of the spectrum's area held by the lines of a cluster type; none when they hold
+    /// nothing or the spectrum's area is 0.
+    std::optional<double> clusterFraction(const platform::UUID& clusterTypeUUID) const;
 
     void encode(platform::Encoder& encoder) const;
     /// Reads a spectrum without refreshing or updating it; a missing "totalArea" is computed.
