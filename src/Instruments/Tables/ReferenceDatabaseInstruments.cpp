@@ -86,17 +86,25 @@ std::vector<std::int64_t> spectrometerIDs(const ReferenceDatabase& database) {
 
 void save(const ReferenceDatabase& database, const Spectrometer& spectrometer) {
     const auto uuid = spectrometer.uuid();
-    const bool inserted = database.withConnection([&](Connection& c) {
-        if (!SpectrometerTable::contains(uuid, c)) {
-            SpectrometerTable::insert(spectrometer, c);
-            return true;
-        }
-        // A false update wrote nothing (the savepoint took it back): no success to report.
-        if (!SpectrometerTable::update(spectrometer, uuid, c))
-            throw ReferenceDatabaseError::unknown("Spectrometer " + spectrometer.name() + " (" + uuid.uuidString() +
-                                                  ") was not updated: its stored rows did not change.");
-        return false;
-    });
+    const std::string named = "Spectrometer " + spectrometer.name() + " (" + uuid.uuidString() + ")";
+    bool inserted = false;
+    try {
+        inserted = database.withConnection([&](Connection& c) {
+            if (!SpectrometerTable::contains(uuid, c)) {
+                SpectrometerTable::insert(spectrometer, c);
+                return true;
+            }
+            // A false update wrote nothing (the savepoint took it back): no success to report.
+            if (!SpectrometerTable::update(spectrometer, uuid, c))
+                throw ReferenceDatabaseError::unknown(named + " was not updated: its stored rows did not change.");
+            return false;
+        });
+    } catch (const ReferenceDatabaseError& error) {
+        // The savepoint has taken the write back; say which spectrometer it was, keeping the SQLite details.
+        if (error.kind() != ReferenceDatabaseError::Kind::sqliteError) throw;
+        throw ReferenceDatabaseError::sqliteError(named + " was not saved: " + error.message(), error.code(),
+                                                  error.statementSQL());
+    }
     if (inserted)
         logger().info(" inserted new spectrometer {} {}", spectrometer.family(), spectrometer.version());
     else

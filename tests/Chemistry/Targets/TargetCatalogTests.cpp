@@ -116,7 +116,9 @@ TEST_F(TargetCatalogTest, FilledTargetSurvivesThePropertyListAndJSONCoders) {
         EXPECT_EQ(read->uuid(), target->uuid());
         EXPECT_EQ(read->name(), "Salt ice");
         EXPECT_EQ(read->version(), 2.5f);
-        EXPECT_EQ(read->lastSaved(), target->lastSaved());
+        // JSON carries dates as milliseconds since 1970: the shift of epoch may cost the last bits.
+        EXPECT_NEAR(read->lastSaved().timeIntervalSinceReferenceDate(),
+                    target->lastSaved().timeIntervalSinceReferenceDate(), 1e-6);
         EXPECT_EQ(read->type(), TargetType::ice);
         EXPECT_EQ(read->solventID(), Substance::water().id);
         EXPECT_EQ(read->solute1Molarity(), customunits::measurement::molar(0.5));

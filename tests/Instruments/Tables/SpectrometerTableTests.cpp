@@ -243,6 +243,12 @@ TEST_F(SpectrometerTableTest, FailedOrEmptyWritesLeaveTheDatabaseAsItWas) {
     auto failing = sample("Failing", 1);
     failing->setElectrodeDefinitions({ElectrodeDefinition(2, UUID(), 0, "Bad", "B", "U", "V", ElectrodeType::other)});
     EXPECT_EQ(errorKind([&] { save(database(), *failing); }), ReferenceDatabaseError::Kind::sqliteError);
+    try {
+        save(database(), *failing);
+    } catch (const ReferenceDatabaseError& error) {
+        EXPECT_NE(error.message().find(failing->uuid().uuidString()), std::string::npos) << error.message();
+        EXPECT_NE(error.message().find("refused"), std::string::npos) << error.message();
+    }
     EXPECT_EQ(dump(), withTrigger);
     auto changed = sample();
     changed->copy(*stored);
