@@ -102,7 +102,7 @@ CSVExportView::CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoS
         if (present) showAlert();
     }));
 
-    setMinimumWidth(400);
+    content_->setMinimumWidth(400); // the sheet keeps its ideal size, at least 400 wide
     updateExportButton();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -162,9 +162,10 @@ void CSVExportView::writeDocument(const std::filesystem::path& path) {
 
 void CSVExportView::showAlert() {
     const auto& alert = model_.alert;
-    alertBox_ = new QMessageBox(QMessageBox::Warning, QString::fromStdString(alert ? alert->title : std::string()),
-                                QString::fromStdString(alert && alert->message ? *alert->message : std::string()),
-                                QMessageBox::Ok, this);
+    const QString title = QString::fromStdString(alert ? alert->title : std::string());
+    // The title is also the text: window titles of dialogs are not shown by every desktop.
+    alertBox_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+    if (alert && alert->message) alertBox_->setInformativeText(QString::fromStdString(*alert->message));
     alertBox_->setWindowModality(Qt::WindowModal);
     alertBox_->setAttribute(Qt::WA_DeleteOnClose);
     connect(alertBox_, &QMessageBox::finished, this, [this] {
