@@ -13,6 +13,15 @@ std::string_view exportDataButtonTitle(ExportDataType type) noexcept {
     return type == ExportDataType::exportCSV ? "CSV..." : "Reference Database ...";
 }
 
+void ExportDataButton::click(const FileChooser& chooseDatabaseFile, AppIntentService& service) const {
+    std::optional<std::filesystem::path> file;
+    if (dataType == ExportDataType::exportReferenceDatabase) {
+        file = chooseDatabaseFile ? chooseDatabaseFile() : std::nullopt;
+        if (!file) return;
+    }
+    ExportDataIntent(dataType, file, project).perform(service);
+}
+
 void handleExportDataIntent(const ExportDataIntent& intent, ExportDataWindow& window, const DatabaseExporter& exporter) {
     if (!intent.dataType) return;
     switch (*intent.dataType) {

@@ -45,6 +45,19 @@ public:
     void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
 };
 
+/// The export command: "CSV..." or "Reference Database ...", for a project.
+struct ExportDataButton {
+    ExportDataType dataType;
+    std::shared_ptr<Project> project;
+
+    std::string_view title() const noexcept { return exportDataButtonTitle(dataType); }
+    /// Asks where the database copy goes; none when the user cancels.
+    using FileChooser = std::function<std::optional<std::filesystem::path>()>;
+    /// For the reference database first asks for the file (a cancel performs nothing), then
+    /// performs the export intent for the button's project.
+    void click(const FileChooser& chooseDatabaseFile, AppIntentService& service = AppIntentService::shared()) const;
+};
+
 /// Copies the user's reference database to a file; provided by the application core (online
 /// backup into a temporary file, then an atomic replace; nothing when there is no database).
 /// Throws on failure.
