@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -174,6 +175,26 @@ void CSVExportView::showAlert() {
         model_.alert.reset();
     });
     alertBox_->open();
+}
+
+platform::Cancellable presentCSVExportSheet(QWidget* window, platform::Published<bool>& isPresented,
+                                            std::function<std::shared_ptr<Project>()> project, QUndoStack* undoStack,
+                                            CSVExportView::FileChooser chooseFile) {
+    auto sheet = std::make_shared<QPointer<CSVExportView>>();
+    return isPresented.sink([=, &isPresented](const bool& present) {
+        if (present && !*sheet) {
+            auto* view = new CSVExportView(project(), undoStack, window, chooseFile);
+            view->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(view, &QDialog::finished, view, [sheet, &isPresented] {
+                *sheet = nullptr;
+                isPresented.send(false);
+            });
+            *sheet = view;
+            view->open();
+        } else if (!present && *sheet) {
+            (*sheet)->reject();
+        }
+    });
 }
 
 } // namespace velorametrics

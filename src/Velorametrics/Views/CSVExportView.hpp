@@ -65,4 +65,14 @@ private:
     std::vector<platform::Cancellable> subscriptions_;
 };
 
+/// Shows the CSV export sheet over `window` while `isPresented` is true, the way a document
+/// window presents it from its state's flag: each presentation gets a new sheet and view model
+/// for the project `project()` gives at that moment; when the sheet closes the flag becomes
+/// false, and clearing the flag closes the sheet. Keep the returned subscription as long as the
+/// window; `isPresented` must outlive it.
+[[nodiscard]] platform::Cancellable presentCSVExportSheet(QWidget* window, platform::Published<bool>& isPresented,
+                                                          std::function<std::shared_ptr<Project>()> project,
+                                                          QUndoStack* undoStack,
+                                                          CSVExportView::FileChooser chooseFile = {});
+
 } // namespace velorametrics

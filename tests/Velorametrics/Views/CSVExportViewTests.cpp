@@ -136,3 +136,35 @@ TEST_F(CSVExportSheet, CancelAndAProjectWithoutSpectraStoreOrWriteNothing) {
 
 } // namespace
 } // namespace velorametrics
+
+namespace velorametrics {
+namespace {
+
+TEST(CSVExportSheetPresentation, FollowsTheWindowsFlag) {
+    testsupport::qtApplication();
+    QWidget window;
+    window.show();
+    auto project = std::make_shared<Project>();
+    project->setSpectra({Spectrum::makeUntitled()});
+    platform::Published<bool> isPresented{false};
+    const auto sheets = [&] { return window.findChildren<CSVExportView*>(); };
+    auto subscription = presentCSVExportSheet(&window, isPresented, [&] { return project; }, nullptr,
+                                              [](const QString&) { return std::nullopt; });
+    EXPECT_TRUE(sheets().isEmpty());
+
+    isPresented.send(true);
+    ASSERT_EQ(sheets().size(), 1);
+    EXPECT_TRUE(sheets().front()->isVisible());
+    EXPECT_EQ(sheets().front()->model().project(), project);
+    sheets().front()->cancelButton()->click();
+    EXPECT_FALSE(isPresented.value()); // closing the sheet clears the flag
+
+    isPresented.send(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(sheets().size(), 1); // a new sheet; the closed one is gone
+    isPresented.send(false);
+    EXPECT_FALSE(sheets().front()->isVisible());
+}
+
+} // namespace
+} // namespace velorametrics
