@@ -19,17 +19,20 @@ namespace velorametrics {
 
 namespace {
 
-/// One undoable change of a column's flag.
+/// One undoable change of a column's flag. Once the sheet is gone the step changes nothing.
 class ToggleCommand : public QUndoCommand {
 public:
-    ToggleCommand(CSVExportViewModel& model, CSVExportItem item, bool value)
+    ToggleCommand(std::weak_ptr<CSVExportViewModel> model, CSVExportItem item, bool value)
         : QUndoCommand(QString::fromUtf8(csvUndoActionName(item).data(), qsizetype(csvUndoActionName(item).size()))),
-          model_(model), item_(item), value_(value) {}
-    void redo() override { model_.setSelected(item_, value_); }
-    void undo() override { model_.setSelected(item_, !value_); }
+          model_(std::move(model)), item_(item), value_(value) {}
+    void redo() override { set(value_); }
+    void undo() override { set(!value_); }
 
 private:
-    CSVExportViewModel& model_;
+    void set(bool value) {
+        if (const auto model = model_.lock()) model->setSelected(item_, value);
+    }
+    std::weak_ptr<CSVExportViewModel> model_;
     CSVExportItem item_;
     bool value_;
 };
@@ -48,7 +51,8 @@ void stylePrimaryButton(QPushButton* button, bool green) {
 
 CSVExportView::CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoStack, QWidget* parent,
                              FileChooser chooseFile)
-    : QDialog(parent), model_(std::move(project)), undoStack_(undoStack), chooseFile_(std::move(chooseFile)) {
+    : QDialog(parent), model_(std::make_shared<CSVExportViewModel>(std::move(project))), undoStack_(undoStack),
+      chooseFile_(std::move(chooseFile)) {
     setWindowTitle(QStringLiteral("Export CSV"));
     setWindowModality(Qt::WindowModal);
 
@@ -67,16 +71,16 @@ CSVExportView::CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoS
         // A click is a change made by hand: undoable under the column's name.
         connect(toggle, &QCheckBox::clicked, this, [this, item](bool checked) {
             if (undoStack_) undoStack_->push(new ToggleCommand(model_, item, checked));
-            else model_.setSelected(item, checked);
+            else model_->setSelected(item, checked);
         });
-        subscriptions_.push_back(model_.flag(item).sink([this, toggle](const bool& value) {
+        subscriptions_.push_back(model_->flag(item).sink([this, toggle](const bool& value) {
             toggle->setChecked(value);
             updateExportButton();
         }));
     }
     selectAllButton_ = new QPushButton(QStringLiteral("Select All"), section);
     selectAllButton_->setFlat(true);
-    connect(selectAllButton_, &QPushButton::clicked, this, [this] { model_.selectAll(); });
+    connect(selectAllButton_, &QPushButton::clicked, this, [this] { model_->selectAll(); });
     form->addRow(selectAllButton_);
     stack->addWidget(section);
 
@@ -98,8 +102,9 @@ CSVExportView::CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoS
     connect(exportButton_, &QPushButton::clicked, this, [this] { exportData(); });
     connect(cancelButton_, &QPushButton::clicked, this, [this] { reject(); });
 
-    subscriptions_.push_back(model_.isExporting.sink([this](const bool& exporting) { content_->setEnabled(!exporting); }));
-    subscriptions_.push_back(model_.presentAlert.sink([this](const bool& present) {
+    subscriptions_.push_back(
+        model_->isExporting.sink([this](const bool& exporting) { content_->setEnabled(!exporting); }));
+    subscriptions_.push_back(model_->presentAlert.sink([this](const bool& present) {
         if (present) showAlert();
     }));
 
@@ -120,21 +125,21 @@ void CSVExportView::showEvent(QShowEvent* event) {
     // The stored choice is loaded once per presentation, when the sheet appears.
     if (!loaded_) {
         loaded_ = true;
-        model_.loadSelection();
+        model_->loadSelection();
     }
     QDialog::showEvent(event);
 }
 
 void CSVExportView::updateExportButton() {
     if (!exportButton_) return;
-    const bool any = model_.anySelected();
+    const bool any = model_->anySelected();
     stylePrimaryButton(exportButton_, any);
     exportButton_->setEnabled(any);
 }
 
 void CSVExportView::exportData() {
-    if (!model_.prepareExport()) return; // no spectrum: no file dialog, no message
-    const QString proposed = QString::fromStdString(model_.project()->projectName) + QStringLiteral(".csv");
+    if (!model_->prepareExport()) return; // no spectrum: no file dialog, no message
+    const QString proposed = QString::fromStdString(model_->project()->projectName) + QStringLiteral(".csv");
     std::optional<std::filesystem::path> path;
     if (chooseFile_) {
         path = chooseFile_(proposed);
@@ -152,17 +157,17 @@ void CSVExportView::exportData() {
 
 void CSVExportView::writeDocument(const std::filesystem::path& path) {
     try {
-        model_.csvDocument.write(path);
+        model_->csvDocument.write(path);
     } catch (const std::exception& error) {
-        model_.alert = ExportAlert::fromError("Failed to save data as CSV", error);
-        model_.presentAlert.send(true);
+        model_->alert = ExportAlert::fromError("Failed to save data as CSV", error);
+        model_->presentAlert.send(true);
         return;
     }
     accept();
 }
 
 void CSVExportView::showAlert() {
-    const auto& alert = model_.alert;
+    const auto& alert = model_->alert;
     const QString title = QString::fromStdString(alert ? alert->title : std::string());
     // The title is also the text: window titles of dialogs are not shown by every desktop.
     alertBox_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
@@ -171,8 +176,8 @@ void CSVExportView::showAlert() {
     alertBox_->setAttribute(Qt::WA_DeleteOnClose);
     connect(alertBox_, &QMessageBox::finished, this, [this] {
         alertBox_ = nullptr;
-        model_.presentAlert.send(false);
-        model_.alert.reset();
+        model_->presentAlert.send(false);
+        model_->alert.reset();
     });
     alertBox_->open();
 }

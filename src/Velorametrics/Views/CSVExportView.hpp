@@ -32,7 +32,7 @@ public:
                   FileChooser chooseFile = {});
     ~CSVExportView() override;
 
-    CSVExportViewModel& model() noexcept { return model_; }
+    CSVExportViewModel& model() noexcept { return *model_; }
     QCheckBox* toggle(CSVExportItem item) const;
     QPushButton* exportButton() const noexcept { return exportButton_; }
     QPushButton* cancelButton() const noexcept { return cancelButton_; }
@@ -52,7 +52,8 @@ private:
     /// The file exporter's completion: close on success, alert on failure.
     void writeDocument(const std::filesystem::path& path);
 
-    CSVExportViewModel model_;
+    // Shared with the undo steps, which may outlive the sheet in the window's undo stack.
+    std::shared_ptr<CSVExportViewModel> model_;
     QUndoStack* undoStack_;
     FileChooser chooseFile_;
     std::vector<std::pair<CSVExportItem, QCheckBox*>> toggles_;

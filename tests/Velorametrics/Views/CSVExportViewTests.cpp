@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(CSVExportSheet, ShowsTheStoredChoiceAndUndoesEachToggle) {
-    const auto view = sheet(std::nullopt);
+    auto view = sheet(std::nullopt);
     std::vector<std::string> titles;
     for (const auto item : csvToggleOrder) titles.push_back(view->toggle(item)->text().toStdString());
     EXPECT_EQ(titles, (std::vector<std::string>{"Specie", "Mass", "Time", "Abundance", "Sensitivity", "Area",
@@ -75,6 +75,13 @@ TEST_F(CSVExportSheet, ShowsTheStoredChoiceAndUndoesEachToggle) {
     view->selectAllButton()->click();
     EXPECT_EQ(checked(*view).size(), 8u);
     EXPECT_EQ(project_->csvExportItems.size(), 3u); // nothing stored before Export
+
+    // The window's undo stack outlives the sheet: its steps then change nothing.
+    view->cancelButton()->click();
+    view.reset();
+    undo_.undo();
+    undo_.redo();
+    EXPECT_EQ(project_->csvExportItems.size(), 3u);
 }
 
 TEST_F(CSVExportSheet, ExportWritesTheTextAndCloses) {
