@@ -13,6 +13,8 @@ packages=(
   libplist-dev nlohmann-json3-dev
   # the Qt event loop behind the main queue
   qt6-base-dev
+  # the program's own SVG icons (fallbacks of the icon theme)
+  libqt6svg6
   # colour management
   liblcms2-dev
   # logging and text

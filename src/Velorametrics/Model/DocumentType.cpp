@@ -7,7 +7,7 @@ namespace velorametrics {
 DocumentType DocumentType::fromFilenameExtension(const std::string& extension) {
     static const std::vector<std::pair<std::string, std::string>> known{
         {"pdf", "application/pdf"}, {"sqlite", "application/vnd.sqlite3"}, {"h5", "application/x-hdf5"},
-        {"csv", "text/csv"}};
+        {"csv", "text/csv"}, {"CSV", "text/csv"}};
     for (const auto& [candidate, mime] : known)
         if (candidate == extension) return DocumentType{"public.filename-extension." + extension, mime, {extension}};
     platform::fatalError("Failed to create UUType for " + extension + " file extension");

@@ -7,7 +7,7 @@
 #include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
-#include "../FileReferenceDatabase.hpp"
+#include "../LineTypeDatabaseTest.hpp"
 #include "ModelFixtures.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "TemporaryFolder.hpp"
@@ -210,22 +210,7 @@ TEST(SpectrumCoding, KeysDefaultsAndNoRecomputation) {
     EXPECT_THROW(fromPlist<std::shared_ptr<Spectrum>>(plist), platform::DecodingError);
 }
 
-class SpectrumWithDatabase : public ::testing::Test {
-protected:
-    void SetUp() override {
-        database_ = std::make_shared<testsupport::FileReferenceDatabase>(folder_.path / "reference.sqlite");
-        chemistry::setUpLineTypeTables(*database_);
-        chemistry::installLineTypeTable();
-        chemistry::LineType::setAppDatabase(database_);
-        chemistry::LineType::clearReferenceTypes();
-    }
-    void TearDown() override {
-        chemistry::LineType::setAppDatabase(nullptr);
-        chemistry::LineType::clearReferenceTypes();
-    }
-    testsupport::TemporaryFolder folder_;
-    std::shared_ptr<testsupport::FileReferenceDatabase> database_;
-};
+using SpectrumWithDatabase = testsupport::LineTypeDatabaseTest;
 
 TEST_F(SpectrumWithDatabase, RefreshReadsAbundanceAndTypeMass) {
     const auto water = chemistry::LineType::water();

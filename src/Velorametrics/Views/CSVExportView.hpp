@@ -1,0 +1,79 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QDialog>
+
+#include "Platform/Observation/Cancellable.hpp"
+#include "Velorametrics/Export/CSVExportViewModel.hpp"
+
+class QCheckBox;
+class QMessageBox;
+class QPushButton;
+class QUndoStack;
+
+namespace velorametrics {
+
+/// The CSV export sheet over a document window: one toggle per column, "Select All", then
+/// "Export" (asks for a file and writes the CSV text there) and "Cancel". Shown window-modal
+/// with open(); closing it drops its view model, the project keeps the choice of the last Export.
+class CSVExportView : public QDialog {
+public:
+    /// Asks where to write; none when the user cancels. Given the proposed file name.
+    using FileChooser = std::function<std::optional<std::filesystem::path>(const QString& proposedName)>;
+
+    /// Toggle changes go to `undoStack` (the window's), each under its column's action name;
+    /// without a stack they are not undoable. Without a chooser a save dialog asks.
+    CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoStack, QWidget* parent = nullptr,
+                  FileChooser chooseFile = {});
+    ~CSVExportView() override;
+
+    CSVExportViewModel& model() noexcept { return *model_; }
+    QCheckBox* toggle(CSVExportItem item) const;
+    QPushButton* exportButton() const noexcept { return exportButton_; }
+    QPushButton* cancelButton() const noexcept { return cancelButton_; }
+    QPushButton* selectAllButton() const noexcept { return selectAllButton_; }
+    /// The alert shown over the sheet, while one is.
+    QMessageBox* alertBox() const noexcept { return alertBox_; }
+
+    /// The Export button's action: store the choice, build the text, ask for a file and write it.
+    void exportData();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void updateExportButton();
+    void showAlert();
+    /// The file exporter's completion: close on success, alert on failure.
+    void writeDocument(const std::filesystem::path& path);
+
+    // Shared with the undo steps, which may outlive the sheet in the window's undo stack.
+    std::shared_ptr<CSVExportViewModel> model_;
+    QUndoStack* undoStack_;
+    FileChooser chooseFile_;
+    std::vector<std::pair<CSVExportItem, QCheckBox*>> toggles_;
+    QPushButton* selectAllButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QWidget* content_ = nullptr;
+    QMessageBox* alertBox_ = nullptr;
+    bool loaded_ = false;
+    std::vector<platform::Cancellable> subscriptions_;
+};
+
+/// Shows the CSV export sheet over `window` while `isPresented` is true, the way a document
+/// window presents it from its state's flag: each presentation gets a new sheet and view model
+/// for the project `project()` gives at that moment; when the sheet closes the flag becomes
+/// false, and clearing the flag closes the sheet. Keep the returned subscription as long as the
+/// window; `isPresented` must outlive it.
+[[nodiscard]] platform::Cancellable presentCSVExportSheet(QWidget* window, platform::Published<bool>& isPresented,
+                                                          std::function<std::shared_ptr<Project>()> project,
+                                                          QUndoStack* undoStack,
+                                                          CSVExportView::FileChooser chooseFile = {});
+
+} // namespace velorametrics
