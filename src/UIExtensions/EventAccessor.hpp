@@ -104,10 +104,10 @@ struct PlotEventAccessorRepresentable {
     Binding<EventPointer> event = Binding<EventPointer>::constant(nullptr);
     Binding<bool> isTracking = Binding<bool>::constant(false);
     TrackingOptions trackingOptions = 0;
-    MouseCallback onMouseDown;
-    MouseCallback onMouseUp;
-    MouseCallback onRightMouseDown;
-    MouseCallback onRightMouseUp;
+    MouseCallback onMouseDown{};
+    MouseCallback onMouseUp{};
+    MouseCallback onRightMouseDown{};
+    MouseCallback onRightMouseUp{};
 };
 
 /// Owns the tracking area of one event view and receives its movements. Keeps the event binding

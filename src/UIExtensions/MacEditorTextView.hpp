@@ -47,14 +47,14 @@ public:
         Binding<std::string> text = Binding<std::string>::stored({});
         bool isEditable = true;
         bool scrollToEnd = false;
-        std::optional<QFont> font;
+        std::optional<QFont> font{};
         /// None: the palette's text colour.
-        std::optional<QColor> textColor;
+        std::optional<QColor> textColor{};
         /// None: the palette's text background colour.
-        std::optional<QColor> backgroundColor;
-        std::function<void()> onEditingChanged;
-        std::function<void()> onCommit;
-        std::function<void(const std::string&)> onTextChange;
+        std::optional<QColor> backgroundColor{};
+        std::function<void()> onEditingChanged{};
+        std::function<void()> onCommit{};
+        std::function<void(const std::string&)> onTextChange{};
     };
 
     class CustomTextView;

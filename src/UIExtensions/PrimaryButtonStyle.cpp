@@ -15,7 +15,8 @@ PrimaryButton::PrimaryButton(const QString& title, PrimaryButtonStyle style, QWi
     : QAbstractButton(parent), style_(std::move(style)) {
     setText(title);
     QFont font = this->font();
-    font.setPointSizeF(style_.fontSize);
+    // Sizes are in points of the layout, one pixel each at standard resolution.
+    font.setPixelSize(static_cast<int>(std::lround(style_.fontSize)));
     font.setWeight(style_.weight);
     setFont(font);
     // Room for the grown box while pressed.

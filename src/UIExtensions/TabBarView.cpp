@@ -108,12 +108,14 @@ TabBarView::TabBarView(Binding<std::int64_t> selection, TabBarPosition position,
         auto* item = new TabItem([this, i] { select(i); });
         auto* column = new QVBoxLayout(item);
         column->setAlignment(Qt::AlignHCenter);
+        column->setContentsMargins(8, 2, 8, 2);
+        column->setSpacing(2);
         auto* icon = new QLabel;
         icon->setFixedSize(20, 20);
         icon->setAlignment(Qt::AlignCenter);
         auto* title = new QLabel(QString::fromStdString(tabText_[i]));
         QFont font = title->font();
-        font.setPointSizeF(11);
+        font.setPixelSize(11);
         font.setWeight(QFont::Normal);
         title->setFont(font);
         title->setAlignment(Qt::AlignHCenter);

@@ -9,7 +9,9 @@ namespace uiextensions {
 namespace {
 
 int undoGroup = 0;
-bool undoGroupOpen = false;
+/// True while the pass of the current group runs; expires with the queued end of the pass, also
+/// when a queue is dropped before running it.
+std::weak_ptr<bool> openPass;
 
 int nextUndoGroup() {
     // Positive and never -1, which the stack reserves for steps that never merge.
@@ -20,12 +22,13 @@ int nextUndoGroup() {
 } // namespace
 
 int currentUndoGroup() {
-    if (undoGroupOpen) return undoGroup;
+    if (const auto open = openPass.lock(); open && *open) return undoGroup;
     const auto mainQueue = platform::installedMainQueue();
     if (!mainQueue) return nextUndoGroup();
     // The group ends when the main queue has finished the work now in hand.
-    undoGroupOpen = true;
-    mainQueue->execute([] { undoGroupOpen = false; });
+    auto pass = std::make_shared<bool>(true);
+    openPass = pass;
+    mainQueue->execute([pass] { *pass = false; });
     return nextUndoGroup();
 }
 
