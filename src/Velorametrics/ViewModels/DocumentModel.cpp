@@ -1,0 +1,116 @@
+#include "Velorametrics/ViewModels/DocumentModel.hpp"
+
+#include <stdexcept>
+
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "Velorametrics/Model/ProjectError.hpp"
+
+namespace velorametrics {
+
+AlertRecord AlertRecord::make(std::string title, const std::exception& error) {
+    return AlertRecord{platform::UUID::random(), std::move(title), alertMessage(error)};
+}
+
+std::shared_ptr<VelorametricsDocumentModel> VelorametricsDocumentModel::make(
+    std::shared_ptr<VelorametricsDocument> document, DocumentModelServices services) {
+    return std::shared_ptr<VelorametricsDocumentModel>(
+        new VelorametricsDocumentModel(std::move(document), std::move(services)));
+}
+
+VelorametricsDocumentModel::VelorametricsDocumentModel(std::shared_ptr<VelorametricsDocument> document,
+                                                       DocumentModelServices services)
+    : document(std::move(document)), services_(std::move(services)) {}
+
+bool VelorametricsDocumentModel::isProject(const std::optional<ProjectEntity>& entity) const {
+    return entity && document && document->project && entity->id == document->project->id;
+}
+
+void VelorametricsDocumentModel::runImport(
+    const std::filesystem::path& url, std::function<void(std::optional<H5ImportResult>, std::exception_ptr)> done) {
+    const H5ImportRequest request{url, dayOfYearMilliseconds, "UTC", "en_US_POSIX", 1, false};
+    auto import = services_.importH5;
+    auto task = platform::startTask(platform::workerExecutor(), [import, request](std::stop_token stop) {
+        if (!import) throw std::runtime_error("No HDF5 importer is available.");
+        return import(request, stop);
+    });
+    task.onCompletion([done = std::move(done)](const platform::TaskResult<H5ImportResult>& result) {
+        if (result.succeeded())
+            done(result.value(), nullptr);
+        else
+            done(std::nullopt, result.error());
+    });
+}
+
+void VelorametricsDocumentModel::raiseAlert(const std::string& title, std::exception_ptr error, bool dismiss) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        alert = AlertRecord::make(title, e);
+    } catch (...) {
+        alert = AlertRecord{platform::UUID::random(), title, "Unknown error"};
+    }
+    (dismiss ? presentAlertAndDismiss : presentAlert).send(true);
+}
+
+void VelorametricsDocumentModel::createProject(CreateProjectIntent intent,
+                                               std::function<void(std::optional<ImportedData>)> completion) {
+    auto self = shared_from_this();
+    platform::mainQueue()->execute([self, intent = std::move(intent), completion = std::move(completion)] {
+        const auto finish = [completion](std::optional<ImportedData> data) {
+            if (completion) completion(std::move(data));
+        };
+        if (!intent.file) return finish(std::nullopt);
+        self->runImport(intent.file->url, [self, finish](std::optional<H5ImportResult> result, std::exception_ptr error) {
+            if (!result) {
+                self->raiseAlert("Failed to import H5 dataset!", error, true);
+                return finish(std::nullopt);
+            }
+            // A document read from a file refuses the extracted project (and logs why); the
+            // views reload all the same.
+            if (result->project) self->document->assignExtractedProject(*result->project);
+            self->requestReload.send(self->document->project);
+            finish(ImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
+        });
+    });
+}
+
+void VelorametricsDocumentModel::importData(ImportDataIntent intent, std::function<void()> completion) {
+    auto self = shared_from_this();
+    platform::mainQueue()->execute([self, intent = std::move(intent), completion = std::move(completion)] {
+        const auto finish = [completion] {
+            if (completion) completion();
+        };
+        if (intent.source != ImportDataSource::addH5Data || !intent.file) return finish();
+        self->runImport(intent.file->url, [self, finish](std::optional<H5ImportResult> result, std::exception_ptr error) {
+            if (!result)
+                self->raiseAlert("Failed to import H5 dataset!", error, false);
+            else
+                self->presentImportSelectionDialog.send(
+                    ImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
+            finish();
+        });
+    });
+}
+
+void VelorametricsDocumentModel::exportData(ExportDataIntent intent, std::function<void()> completion) {
+    auto self = shared_from_this();
+    platform::mainQueue()->execute([self, intent = std::move(intent), completion = std::move(completion)] {
+        switch (intent.type) {
+        case ExportDataType::exportCSV: self->presentExportCSVDialog.send(true); break;
+        case ExportDataType::exportReferenceDatabase:
+            if (!intent.file) break;
+            try {
+                if (!self->services_.copyDatabaseFromApplicationSupport)
+                    throw std::runtime_error("The reference database cannot be copied.");
+                self->services_.copyDatabaseFromApplicationSupport(intent.file->url);
+            } catch (...) {
+                self->raiseAlert("Failed to copy reference database!", std::current_exception(), false);
+            }
+            break;
+        }
+        if (completion) completion();
+    });
+}
+
+} // namespace velorametrics
