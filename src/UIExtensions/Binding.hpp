@@ -14,6 +14,9 @@
 #include <optional>
 #include <utility>
 
+#include <QPointer>
+
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Observation/Publisher.hpp"
 #include "Platform/Observation/Subjects.hpp"
 
@@ -50,5 +53,18 @@ private:
     Setter set_;
     std::optional<platform::Publisher<T>> changes_;
 };
+
+/// Calls `widget->refresh()` on the main queue after every change of the binding's value (values
+/// may be set on any thread), while the widget lives; nothing for a binding that cannot report.
+template <class T, class Widget>
+platform::Cancellable refreshOnChange(const Binding<T>& binding, Widget* widget) {
+    if (!binding.changes()) return {};
+    QPointer<Widget> target(widget);
+    return binding.changes()->sink([target](const T&) {
+        platform::mainQueue()->execute([target] {
+            if (target) target->refresh();
+        });
+    });
+}
 
 } // namespace uiextensions

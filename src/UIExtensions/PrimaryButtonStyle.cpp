@@ -3,7 +3,6 @@
 #include <QFormLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -12,7 +11,7 @@ namespace uiextensions {
 QColor PrimaryButtonStyle::fillColor() const { return disabled ? QColor(Qt::gray) : backgroundColor; }
 
 PrimaryButton::PrimaryButton(const QString& title, PrimaryButtonStyle style, QWidget* parent)
-    : QAbstractButton(parent), style_(std::move(style)) {
+    : QAbstractButton(parent), style_(std::move(style)), scale_(this, 1.0) {
     setText(title);
     QFont font = this->font();
     // Sizes are in points of the layout, one pixel each at standard resolution.
@@ -31,23 +30,14 @@ QSize PrimaryButton::sizeHint() const {
 }
 
 void PrimaryButton::animateTo(double scale) {
-    auto* animation = new QVariantAnimation(this);
-    animation->setDuration(PrimaryButtonStyle::pressAnimationMilliseconds);
-    animation->setEasingCurve(QEasingCurve::OutQuad);
-    animation->setStartValue(scale_);
-    animation->setEndValue(scale);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        scale_ = value.toDouble();
-        update();
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    scale_.animate(scale, PrimaryButtonStyle::pressAnimationMilliseconds, QEasingCurve::OutQuad);
 }
 
 void PrimaryButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(width() / 2.0, height() / 2.0);
-    painter.scale(scale_, scale_);
+    painter.scale(scale_.value(), scale_.value());
     const QRectF box(-style_.width / 2, -style_.height / 2, style_.width, style_.height);
     QPainterPath clip;
     clip.addRoundedRect(box, style_.cornerRadius, style_.cornerRadius);

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QFont>
 
+#include "UIExtensions/ValueAnimation.hpp"
+
 class QFormLayout;
 
 namespace uiextensions {
@@ -38,7 +40,7 @@ public:
 
     const PrimaryButtonStyle& style() const noexcept { return style_; }
     /// The scale drawn now (between 1.0 and 1.1 while the press animates).
-    double currentScale() const noexcept { return scale_; }
+    double currentScale() const noexcept { return scale_.value(); }
 
     QSize sizeHint() const override;
 
@@ -49,7 +51,7 @@ private:
     void animateTo(double scale);
 
     PrimaryButtonStyle style_;
-    double scale_ = 1.0;
+    ValueAnimation scale_;
 };
 
 /// The grouped form appearance of settings forms (labels right-aligned beside their fields).

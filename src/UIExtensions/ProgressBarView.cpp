@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -45,46 +44,22 @@ ProgressBarView::ProgressBarView(Binding<double> value, QColor barColor, QColor 
       barColor_(std::move(barColor)),
       backgroundColor_(std::move(backgroundColor)),
       animate_(animation.has_value()),
-      animation_(animation) {
+      animation_(animation),
+      shown_(this, progressBarGeometry(value_.get(), 1, 1).fraction) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    shownFraction_ = progressBarGeometry(value_.get(), 1, 1).fraction;
-    if (const auto& changes = value_.changes()) {
-        // Values may be set on any thread; the bar follows on the main thread.
-        QPointer<ProgressBarView> self(this);
-        subscription_ = changes->sink([self](const double&) {
-            platform::mainQueue()->execute([self] {
-                if (self) self->refresh();
-            });
-        });
-    }
+    subscription_ = refreshOnChange(value_, this);
 }
 
 void ProgressBarView::refresh() {
     const double target = progressBarGeometry(value_.get(), 1, 1).fraction;
-    if (running_) {
-        running_->stop();
-        running_->deleteLater();
-        running_ = nullptr;
-    }
-    if (!animation_ || target == shownFraction_) {
-        shownFraction_ = target;
-        update();
-        return;
-    }
-    running_ = new QVariantAnimation(this);
-    running_->setDuration(animation_->durationMilliseconds);
-    running_->setEasingCurve(QEasingCurve::Linear);
-    running_->setStartValue(shownFraction_);
-    running_->setEndValue(target);
-    connect(running_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        shownFraction_ = value.toDouble();
-        update();
-    });
-    running_->start();
+    if (animation_)
+        shown_.animate(target, animation_->durationMilliseconds, QEasingCurve::Linear);
+    else
+        shown_.set(target);
 }
 
 void ProgressBarView::paintEvent(QPaintEvent*) {
-    const ProgressBarGeometry geometry = progressBarGeometry(shownFraction_, width(), height());
+    const ProgressBarGeometry geometry = progressBarGeometry(shown_.value(), width(), height());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;

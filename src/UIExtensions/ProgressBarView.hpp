@@ -12,8 +12,7 @@
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Binding.hpp"
-
-class QVariantAnimation;
+#include "UIExtensions/ValueAnimation.hpp"
 
 namespace uiextensions {
 
@@ -48,7 +47,7 @@ public:
     const QColor& barColor() const noexcept { return barColor_; }
     const QColor& backgroundColor() const noexcept { return backgroundColor_; }
     /// The fraction drawn now (between the old and new fraction while an animation runs).
-    double shownFraction() const noexcept { return shownFraction_; }
+    double shownFraction() const noexcept { return shown_.value(); }
     /// Reads the bound value again; called by the binding's change reports and by callers whose
     /// binding cannot report.
     void refresh();
@@ -64,8 +63,7 @@ private:
     QColor backgroundColor_;
     bool animate_;
     std::optional<LinearAnimation> animation_;
-    double shownFraction_ = 0.0;
-    QVariantAnimation* running_ = nullptr;
+    ValueAnimation shown_;
     platform::Cancellable subscription_;
 };
 

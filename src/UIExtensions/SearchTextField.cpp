@@ -102,14 +102,7 @@ SearchTextField::SearchTextField(Binding<std::string> query, QWidget* parent)
     });
     row->addWidget(clearButton_);
 
-    if (const auto& changes = query_.changes()) {
-        QPointer<SearchTextField> self(this);
-        subscription_ = changes->sink([self](const std::string&) {
-            platform::mainQueue()->execute([self] {
-                if (self) self->refresh();
-            });
-        });
-    }
+    subscription_ = refreshOnChange(query_, this);
     refresh();
 }
 

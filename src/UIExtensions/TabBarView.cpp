@@ -138,14 +138,7 @@ TabBarView::TabBarView(Binding<std::int64_t> selection, TabBarPosition position,
     if (position == TabBarPosition::bottom) stack->addWidget(bar_);
     bar_->raise(); // the bar and its shadow over the content
 
-    if (const auto& changes = selection_.changes()) {
-        QPointer<TabBarView> self(this);
-        subscription_ = changes->sink([self](const std::int64_t&) {
-            platform::mainQueue()->execute([self] {
-                if (self) self->refresh();
-            });
-        });
-    }
+    subscription_ = refreshOnChange(selection_, this);
     refresh();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "WidgetTest.hpp"
 
 namespace uiextensions {
@@ -115,6 +116,28 @@ TEST_F(SingleParameterDialogTest, TextDialogOkGivesAPresentTextAndCancelNone) {
     panel->cancel();
     EXPECT_EQ(results, (std::vector<std::optional<std::string>>{std::string(), std::nullopt}));
     delete panel;
+}
+
+TEST_F(SingleParameterDialogTest, PrimaryButtonsGrowWhilePressedAndFillGrayWhenDisabled) {
+    PrimaryButtonStyle style{.backgroundColor = Qt::green, .textColor = Qt::white, .width = 70, .height = 20,
+                             .cornerRadius = 4, .fontSize = 13, .disabled = false, .textSidePadding = 0,
+                             .weight = QFont::Normal};
+    EXPECT_EQ(style.fillColor(), QColor(Qt::green));
+    style.disabled = true;
+    EXPECT_EQ(style.fillColor(), QColor(Qt::gray));
+
+    PrimaryButton button("OK", style);
+    EXPECT_EQ(button.size(), QSize(77, 22)) << "room for the box grown by a tenth";
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
+    QTest::mousePress(&button, Qt::LeftButton);
+    QTest::qWait(PrimaryButtonStyle::pressAnimationMilliseconds + 100);
+    EXPECT_DOUBLE_EQ(button.currentScale(), 1.1);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    QTest::qWait(PrimaryButtonStyle::pressAnimationMilliseconds + 100);
+    EXPECT_DOUBLE_EQ(button.currentScale(), 1.0);
+    EXPECT_EQ(clicks, 1) << "a gray button still acts";
 }
 
 TEST_F(SingleParameterDialogTest, Screenshot) {
