@@ -22,19 +22,19 @@ VelorametricsDocumentModel::VelorametricsDocumentModel(std::shared_ptr<Veloramet
                                                        DocumentModelServices services)
     : document(std::move(document)), services_(std::move(services)) {}
 
-bool VelorametricsDocumentModel::isProject(const std::optional<ProjectEntity>& entity) const {
-    return entity && document && document->project && entity->id == document->project->id;
+bool VelorametricsDocumentModel::isProject(const std::optional<platform::UUID>& projectID) const {
+    return projectID && document && document->project && *projectID == document->project->id;
 }
 
 void VelorametricsDocumentModel::runImport(
-    const std::filesystem::path& url, std::function<void(std::optional<H5ImportResult>, std::exception_ptr)> done) {
+    const std::filesystem::path& url, std::function<void(std::optional<DocumentImportResult>, std::exception_ptr)> done) {
     const H5ImportRequest request{url, dayOfYearMilliseconds, "UTC", "en_US_POSIX", 1, false};
     auto import = services_.importH5;
     auto task = platform::startTask(platform::workerExecutor(), [import, request](std::stop_token stop) {
         if (!import) throw std::runtime_error("No HDF5 importer is available.");
         return import(request, stop);
     });
-    task.onCompletion([done = std::move(done)](const platform::TaskResult<H5ImportResult>& result) {
+    task.onCompletion([done = std::move(done)](const platform::TaskResult<DocumentImportResult>& result) {
         if (result.succeeded())
             done(result.value(), nullptr);
         else
@@ -53,15 +53,15 @@ void VelorametricsDocumentModel::raiseAlert(const std::string& title, std::excep
     (dismiss ? presentAlertAndDismiss : presentAlert).send(true);
 }
 
-void VelorametricsDocumentModel::createProject(CreateProjectIntent intent,
-                                               std::function<void(std::optional<ImportedData>)> completion) {
+void VelorametricsDocumentModel::createProject(std::optional<std::filesystem::path> file,
+                                               std::function<void(std::optional<DocumentImportedData>)> completion) {
     auto self = shared_from_this();
-    platform::mainQueue()->execute([self, intent = std::move(intent), completion = std::move(completion)] {
-        const auto finish = [completion](std::optional<ImportedData> data) {
+    platform::mainQueue()->execute([self, file = std::move(file), completion = std::move(completion)] {
+        const auto finish = [completion](std::optional<DocumentImportedData> data) {
             if (completion) completion(std::move(data));
         };
-        if (!intent.file) return finish(std::nullopt);
-        self->runImport(intent.file->url, [self, finish](std::optional<H5ImportResult> result, std::exception_ptr error) {
+        if (!file) return finish(std::nullopt);
+        self->runImport(*file, [self, finish](std::optional<DocumentImportResult> result, std::exception_ptr error) {
             if (!result) {
                 self->raiseAlert("Failed to import H5 dataset!", error, true);
                 return finish(std::nullopt);
@@ -70,40 +70,42 @@ void VelorametricsDocumentModel::createProject(CreateProjectIntent intent,
             // views reload all the same.
             if (result->project) self->document->assignExtractedProject(*result->project);
             self->requestReload.send(self->document->project);
-            finish(ImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
+            finish(DocumentImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
         });
     });
 }
 
-void VelorametricsDocumentModel::importData(ImportDataIntent intent, std::function<void()> completion) {
+void VelorametricsDocumentModel::importData(ImportSource source, std::optional<std::filesystem::path> file,
+                                            std::function<void()> completion) {
     auto self = shared_from_this();
-    platform::mainQueue()->execute([self, intent = std::move(intent), completion = std::move(completion)] {
+    platform::mainQueue()->execute([self, source, file = std::move(file), completion = std::move(completion)] {
         const auto finish = [completion] {
             if (completion) completion();
         };
-        if (intent.source != ImportDataSource::addH5Data || !intent.file) return finish();
-        self->runImport(intent.file->url, [self, finish](std::optional<H5ImportResult> result, std::exception_ptr error) {
+        if (source != ImportSource::addH5Data || !file) return finish();
+        self->runImport(*file, [self, finish](std::optional<DocumentImportResult> result, std::exception_ptr error) {
             if (!result)
                 self->raiseAlert("Failed to import H5 dataset!", error, false);
             else
                 self->presentImportSelectionDialog.send(
-                    ImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
+                    DocumentImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
             finish();
         });
     });
 }
 
-void VelorametricsDocumentModel::exportData(ExportDataIntent intent, std::function<void()> completion) {
+void VelorametricsDocumentModel::exportData(ExportType type, std::optional<std::filesystem::path> file,
+                                            std::function<void()> completion) {
     auto self = shared_from_this();
-    platform::mainQueue()->execute([self, intent = std::move(intent), completion = std::move(completion)] {
-        switch (intent.type) {
-        case ExportDataType::exportCSV: self->presentExportCSVDialog.send(true); break;
-        case ExportDataType::exportReferenceDatabase:
-            if (!intent.file) break;
+    platform::mainQueue()->execute([self, type, file = std::move(file), completion = std::move(completion)] {
+        switch (type) {
+        case ExportType::exportCSV: self->presentExportCSVDialog.send(true); break;
+        case ExportType::exportReferenceDatabase:
+            if (!file) break;
             try {
                 if (!self->services_.copyDatabaseFromApplicationSupport)
                     throw std::runtime_error("The reference database cannot be copied.");
-                self->services_.copyDatabaseFromApplicationSupport(intent.file->url);
+                self->services_.copyDatabaseFromApplicationSupport(*file);
             } catch (...) {
                 self->raiseAlert("Failed to copy reference database!", std::current_exception(), false);
             }

@@ -19,7 +19,6 @@
 #include "Platform/Observation/Subjects.hpp"
 #include "Velorametrics/Model/ProjectDocument.hpp"
 #include "Velorametrics/ViewModels/DocumentModelAlert.hpp"
-#include "Velorametrics/ViewModels/DocumentModelIntents.hpp"
 #include "Velorametrics/ViewModels/DocumentModelServices.hpp"
 
 namespace velorametrics {
@@ -34,7 +33,7 @@ public:
 
     const std::shared_ptr<VelorametricsDocument> document;
     platform::Published<bool> presentProjectDialog{false};
-    platform::Published<std::optional<ImportedData>> presentImportSelectionDialog{std::nullopt};
+    platform::Published<std::optional<DocumentImportedData>> presentImportSelectionDialog{std::nullopt};
     platform::Published<bool> presentExportCSVDialog{false};
     std::optional<AlertRecord> alert;
     platform::Published<bool> presentAlert{false};
@@ -50,24 +49,34 @@ public:
     const std::shared_ptr<platform::Progress> progress = platform::Progress::make();
     std::shared_ptr<platform::Progress> operationProgress;
 
-    /// Whether `entity` names this document's project.
-    bool isProject(const std::optional<ProjectEntity>& entity) const;
+    /// The "Source" of an import intent.
+    enum class ImportSource { addH5Data, referenceDatabase };
+    /// The "Type" of an export intent.
+    enum class ExportType { exportCSV, exportReferenceDatabase };
 
-    /// Imports the intent's file and takes its project's settings into the document; the
-    /// completion gets the imported data, or none (no file, or a failed import: an alert that
-    /// dismisses the window).
-    void createProject(CreateProjectIntent intent,
-                       std::function<void(std::optional<ImportedData>)> completion = nullptr);
-    /// Imports the intent's file for the import selection sheet.
-    void importData(ImportDataIntent intent, std::function<void()> completion = nullptr);
-    /// Opens the CSV export sheet, or copies the reference database to the intent's file.
-    void exportData(ExportDataIntent intent, std::function<void()> completion = nullptr);
+    /// Whether an intent's "Project" (its identifier, none when the intent names none) is this
+    /// document's project. The window carries out an intent only then.
+    bool isProject(const std::optional<platform::UUID>& projectID) const;
+
+    // The three intents, given the parameters they read: "File" as its path (none when the
+    // intent has none), and the source or type. The "Project" parameter is never read here.
+
+    /// Imports the file and takes its project's settings into the document; the completion gets
+    /// the imported data, or none (no file, or a failed import: an alert that dismisses the
+    /// window).
+    void createProject(std::optional<std::filesystem::path> file,
+                       std::function<void(std::optional<DocumentImportedData>)> completion = nullptr);
+    /// Imports the file for the import selection sheet.
+    void importData(ImportSource source, std::optional<std::filesystem::path> file,
+                    std::function<void()> completion = nullptr);
+    /// Opens the CSV export sheet, or copies the reference database to the file.
+    void exportData(ExportType type, std::optional<std::filesystem::path> file, std::function<void()> completion = nullptr);
 
 private:
     VelorametricsDocumentModel(std::shared_ptr<VelorametricsDocument> document, DocumentModelServices services);
     /// Reads the file on a worker; `done` gets the result or the error on the main queue.
     void runImport(const std::filesystem::path& url,
-                   std::function<void(std::optional<H5ImportResult>, std::exception_ptr)> done);
+                   std::function<void(std::optional<DocumentImportResult>, std::exception_ptr)> done);
     void raiseAlert(const std::string& title, std::exception_ptr error, bool dismiss);
 
     DocumentModelServices services_;

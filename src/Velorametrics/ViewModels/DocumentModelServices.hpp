@@ -30,14 +30,14 @@ struct H5ImportRequest {
 };
 
 /// What the importer read: the spectra, the sum spectra and a project made from the file.
-struct H5ImportResult {
+struct DocumentImportResult {
     std::vector<std::shared_ptr<const H5Spectrum>> spectra;
     std::vector<std::shared_ptr<const H5Spectrum>> sumSpectra;
     std::shared_ptr<Project> project;
 };
 
 /// Imported data waiting for the user's choice in the import selection sheet.
-struct ImportedData {
+struct DocumentImportedData {
     platform::UUID id;
     std::vector<std::shared_ptr<const H5Spectrum>> spectra;
     std::vector<std::shared_ptr<const H5Spectrum>> sumSpectra;
@@ -46,7 +46,7 @@ struct ImportedData {
 
 struct DocumentModelServices {
     /// Reads a data-set file; runs on a worker thread and throws the importer's error.
-    std::function<H5ImportResult(const H5ImportRequest&, std::stop_token)> importH5;
+    std::function<DocumentImportResult(const H5ImportRequest&, std::stop_token)> importH5;
     /// Copies the user's reference database to a file, after the application database's
     /// one-time set-up; throws what the copy throws.
     std::function<void(const std::filesystem::path&)> copyDatabaseFromApplicationSupport;

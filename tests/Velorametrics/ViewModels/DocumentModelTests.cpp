@@ -13,6 +13,8 @@
 namespace velorametrics {
 namespace {
 
+using Model = VelorametricsDocumentModel;
+
 class DocumentModelTest : public ::testing::Test {
 protected:
     DocumentModelTest() {
@@ -20,7 +22,7 @@ protected:
         services.importH5 = [this](const H5ImportRequest& request, std::stop_token) {
             requests.push_back(request);
             if (importError) std::rethrow_exception(importError);
-            return H5ImportResult{{}, {}, imported};
+            return DocumentImportResult{{}, {}, imported};
         };
         services.copyDatabaseFromApplicationSupport = [this](const std::filesystem::path& destination) {
             copies.push_back(destination);
@@ -32,7 +34,6 @@ protected:
                                                               std::make_shared<VelorametricsDocument>()) {
         return VelorametricsDocumentModel::make(std::move(document), services);
     }
-    static URLEntity file(const std::string& name) { return URLEntity{platform::UUID::random(), name}; }
 
     platform::TestExecutor::Installation executor;
     DocumentModelServices services;
@@ -57,17 +58,17 @@ TEST_F(DocumentModelTest, StartsWithNothingShown) {
 TEST_F(DocumentModelTest, IsProjectComparesTheEntityWithTheDocumentsProject) {
     const auto model = makeModel();
     EXPECT_FALSE(model->isProject(std::nullopt));
-    EXPECT_FALSE(model->isProject(ProjectEntity{imported->id, "other"}));
-    EXPECT_TRUE(model->isProject(ProjectEntity{model->document->project->id, "mine"}));
+    EXPECT_FALSE(model->isProject(imported->id));
+    EXPECT_TRUE(model->isProject(model->document->project->id));
 }
 
 TEST_F(DocumentModelTest, CreatingAProjectTakesTheImportedSettingsAndReloads) {
     const auto model = makeModel();
     std::vector<std::shared_ptr<Project>> reloads;
     auto subscription = model->requestReload.sink([&](const auto& project) { reloads.push_back(project); });
-    std::optional<ImportedData> result;
-    model->createProject({ProjectSource::h5Data, file("run7.h5"), std::nullopt},
-                         [&](std::optional<ImportedData> data) { result = std::move(data); });
+    std::optional<DocumentImportedData> result;
+    model->createProject(std::filesystem::path("run7.h5"),
+                         [&](std::optional<DocumentImportedData> data) { result = std::move(data); });
     executor->runUntilIdle();
 
     ASSERT_EQ(requests.size(), 1u);
@@ -92,8 +93,8 @@ TEST_F(DocumentModelTest, ADocumentReadFromAFileRefusesTheProjectButStillReloads
     const std::string name = model->document->project->projectName;
     int reloads = 0;
     auto subscription = model->requestReload.sink([&](const auto&) { ++reloads; });
-    std::optional<ImportedData> result;
-    model->createProject({ProjectSource::h5Data, file("run7.h5"), std::nullopt}, [&](auto data) { result = data; });
+    std::optional<DocumentImportedData> result;
+    model->createProject(std::filesystem::path("run7.h5"), [&](auto data) { result = data; });
     executor->runUntilIdle();
     EXPECT_EQ(model->document->project->projectName, name);
     EXPECT_EQ(reloads, 1);
@@ -104,8 +105,8 @@ TEST_F(DocumentModelTest, AFailedCreationAlertsAndDismissesTheWindow) {
     importError = std::make_exception_ptr(ProjectError(ProjectError::ErrorType::fileOperationError, "no such group"));
     const auto model = makeModel();
     bool called = false;
-    std::optional<ImportedData> result;
-    model->createProject({ProjectSource::h5Data, file("bad.h5"), std::nullopt}, [&](auto data) {
+    std::optional<DocumentImportedData> result;
+    model->createProject(std::filesystem::path("bad.h5"), [&](auto data) {
         called = true;
         result = data;
     });
@@ -120,7 +121,7 @@ TEST_F(DocumentModelTest, AFailedCreationAlertsAndDismissesTheWindow) {
 
     // Without a file nothing is imported and nothing changes.
     const auto untouched = makeModel();
-    untouched->createProject({}, [&](auto data) { result = data; });
+    untouched->createProject(std::nullopt, [&](auto data) { result = data; });
     executor->runUntilIdle();
     EXPECT_EQ(requests.size(), 1u);
     EXPECT_FALSE(untouched->alert);
@@ -128,16 +129,16 @@ TEST_F(DocumentModelTest, AFailedCreationAlertsAndDismissesTheWindow) {
 
 TEST_F(DocumentModelTest, ImportsFillTheSelectionSheetAndFailuresAlert) {
     const auto model = makeModel();
-    model->importData({ImportDataSource::referenceDatabase, file("ref.sqlite"), std::nullopt});
-    model->importData({ImportDataSource::addH5Data, std::nullopt, std::nullopt});
+    model->importData(Model::ImportSource::referenceDatabase, std::filesystem::path("ref.sqlite"));
+    model->importData(Model::ImportSource::addH5Data, std::nullopt);
     executor->runUntilIdle();
     EXPECT_TRUE(requests.empty());
 
-    model->importData({ImportDataSource::addH5Data, file("a.h5"), std::nullopt});
+    model->importData(Model::ImportSource::addH5Data, std::filesystem::path("a.h5"));
     executor->runUntilIdle();
     const auto first = model->presentImportSelectionDialog.value();
     ASSERT_TRUE(first);
-    model->importData({ImportDataSource::addH5Data, file("b.h5"), std::nullopt});
+    model->importData(Model::ImportSource::addH5Data, std::filesystem::path("b.h5"));
     executor->runUntilIdle();
     const auto second = model->presentImportSelectionDialog.value();
     ASSERT_TRUE(second);
@@ -145,7 +146,7 @@ TEST_F(DocumentModelTest, ImportsFillTheSelectionSheetAndFailuresAlert) {
     EXPECT_EQ(model->document->project->projectName, "Untitled") << "an import leaves the project to the sheet";
 
     importError = std::make_exception_ptr(std::runtime_error("truncated file"));
-    model->importData({ImportDataSource::addH5Data, file("c.h5"), std::nullopt});
+    model->importData(Model::ImportSource::addH5Data, std::filesystem::path("c.h5"));
     executor->runUntilIdle();
     ASSERT_TRUE(model->alert);
     EXPECT_EQ(model->alert->title, "Failed to import H5 dataset!");
@@ -156,19 +157,19 @@ TEST_F(DocumentModelTest, ImportsFillTheSelectionSheetAndFailuresAlert) {
 
 TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetOrCopyTheReferenceDatabase) {
     const auto model = makeModel();
-    model->exportData({ExportDataType::exportCSV, file("lines.csv"), std::nullopt});
-    model->exportData({ExportDataType::exportReferenceDatabase, std::nullopt, std::nullopt});
+    model->exportData(Model::ExportType::exportCSV, std::filesystem::path("lines.csv"));
+    model->exportData(Model::ExportType::exportReferenceDatabase, std::nullopt);
     executor->runUntilIdle();
     EXPECT_TRUE(model->presentExportCSVDialog.value());
     EXPECT_TRUE(copies.empty());
 
-    model->exportData({ExportDataType::exportReferenceDatabase, file("/tmp/copy.sqlite"), std::nullopt});
+    model->exportData(Model::ExportType::exportReferenceDatabase, std::filesystem::path("/tmp/copy.sqlite"));
     executor->runUntilIdle();
     EXPECT_EQ(copies, std::vector<std::filesystem::path>{"/tmp/copy.sqlite"});
     EXPECT_FALSE(model->alert);
 
     copyError = std::make_exception_ptr(ProjectError(ProjectError::ErrorType::referenceDatabaseDoesNotExist));
-    model->exportData({ExportDataType::exportReferenceDatabase, file("/tmp/copy.sqlite"), std::nullopt});
+    model->exportData(Model::ExportType::exportReferenceDatabase, std::filesystem::path("/tmp/copy.sqlite"));
     executor->runUntilIdle();
     ASSERT_TRUE(model->alert);
     EXPECT_EQ(model->alert->title, "Failed to copy reference database!");
