@@ -14,7 +14,7 @@
 
 namespace uiextensions {
 
-/// One styled piece of the text.
+/// One styled stretch of the text.
 struct ScriptRun {
     enum class Font {
         surroundings, ///< no font of its own: the widget's font
