@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <string>
 #include <vector>
@@ -82,6 +83,27 @@ TEST_F(SearchTextFieldTest, TheBorderShowsEditing) {
     other->setFocus();
     QApplication::processEvents();
     EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(SearchTextFieldTest, Screenshot) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* empty = new SearchTextField(Binding<std::string>::stored(""));
+    auto* filled = new SearchTextField(Binding<std::string>::stored("H_{2}O"));
+    auto* script = new SubSuperScriptText("H_{2}O and 10^{-3} m^{2}", QFont(), [] {
+        QFont small;
+        small.setPixelSize(9);
+        return small;
+    }(), 4);
+    for (QWidget* widget : std::initializer_list<QWidget*>{empty, filled, script}) layout->addWidget(widget);
+    empty->setFixedHeight(24);
+    filled->setFixedHeight(24);
+    window.resize(240, 110);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    filled->textField()->setFocus();
+    QApplication::processEvents();
+    saveScreenshot(window, "search-field-and-script-text");
 }
 
 } // namespace
