@@ -1,0 +1,118 @@
+#include "Velorametrics/ViewModels/DocumentModel.hpp"
+
+#include <stdexcept>
+
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "Velorametrics/Model/ProjectError.hpp"
+
+namespace velorametrics {
+
+AlertRecord AlertRecord::make(std::string title, const std::exception& error) {
+    return AlertRecord{platform::UUID::random(), std::move(title), alertMessage(error)};
+}
+
+std::shared_ptr<VelorametricsDocumentModel> VelorametricsDocumentModel::make(
+    std::shared_ptr<VelorametricsDocument> document, DocumentModelServices services) {
+    return std::shared_ptr<VelorametricsDocumentModel>(
+        new VelorametricsDocumentModel(std::move(document), std::move(services)));
+}
+
+VelorametricsDocumentModel::VelorametricsDocumentModel(std::shared_ptr<VelorametricsDocument> document,
+                                                       DocumentModelServices services)
+    : document(std::move(document)), services_(std::move(services)) {}
+
+bool VelorametricsDocumentModel::isProject(const std::optional<platform::UUID>& projectID) const {
+    return projectID && document && document->project && *projectID == document->project->id;
+}
+
+void VelorametricsDocumentModel::runImport(
+    const std::filesystem::path& url, std::function<void(std::optional<DocumentImportResult>, std::exception_ptr)> done) {
+    const H5ImportRequest request{url, dayOfYearMilliseconds, "UTC", "en_US_POSIX", 1, false};
+    auto import = services_.importH5;
+    auto task = platform::startTask(platform::workerExecutor(), [import, request](std::stop_token stop) {
+        if (!import) throw std::runtime_error("No HDF5 importer is available.");
+        return import(request, stop);
+    });
+    task.onCompletion([done = std::move(done)](const platform::TaskResult<DocumentImportResult>& result) {
+        if (result.succeeded())
+            done(result.value(), nullptr);
+        else
+            done(std::nullopt, result.error());
+    });
+}
+
+void VelorametricsDocumentModel::raiseAlert(const std::string& title, std::exception_ptr error, bool dismiss) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        alert = AlertRecord::make(title, e);
+    } catch (...) {
+        alert = AlertRecord{platform::UUID::random(), title, "Unknown error"};
+    }
+    (dismiss ? presentAlertAndDismiss : presentAlert).send(true);
+}
+
+void VelorametricsDocumentModel::createProject(std::optional<std::filesystem::path> file,
+                                               std::function<void(std::optional<DocumentImportedData>)> completion) {
+    auto self = shared_from_this();
+    platform::mainQueue()->execute([self, file = std::move(file), completion = std::move(completion)] {
+        const auto finish = [completion](std::optional<DocumentImportedData> data) {
+            if (completion) completion(std::move(data));
+        };
+        if (!file) return finish(std::nullopt);
+        self->runImport(*file, [self, finish](std::optional<DocumentImportResult> result, std::exception_ptr error) {
+            if (!result) {
+                self->raiseAlert("Failed to import H5 dataset!", error, true);
+                return finish(std::nullopt);
+            }
+            // A document read from a file refuses the extracted project (and logs why); the
+            // views reload all the same.
+            if (result->project) self->document->assignExtractedProject(*result->project);
+            self->requestReload.send(self->document->project);
+            finish(DocumentImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
+        });
+    });
+}
+
+void VelorametricsDocumentModel::importData(ImportSource source, std::optional<std::filesystem::path> file,
+                                            std::function<void()> completion) {
+    auto self = shared_from_this();
+    platform::mainQueue()->execute([self, source, file = std::move(file), completion = std::move(completion)] {
+        const auto finish = [completion] {
+            if (completion) completion();
+        };
+        if (source != ImportSource::addH5Data || !file) return finish();
+        self->runImport(*file, [self, finish](std::optional<DocumentImportResult> result, std::exception_ptr error) {
+            if (!result)
+                self->raiseAlert("Failed to import H5 dataset!", error, false);
+            else
+                self->presentImportSelectionDialog.send(
+                    DocumentImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
+            finish();
+        });
+    });
+}
+
+void VelorametricsDocumentModel::exportData(ExportType type, std::optional<std::filesystem::path> file,
+                                            std::function<void()> completion) {
+    auto self = shared_from_this();
+    platform::mainQueue()->execute([self, type, file = std::move(file), completion = std::move(completion)] {
+        switch (type) {
+        case ExportType::exportCSV: self->presentExportCSVDialog.send(true); break;
+        case ExportType::exportReferenceDatabase:
+            if (!file) break;
+            try {
+                if (!self->services_.copyDatabaseFromApplicationSupport)
+                    throw std::runtime_error("The reference database cannot be copied.");
+                self->services_.copyDatabaseFromApplicationSupport(*file);
+            } catch (...) {
+                self->raiseAlert("Failed to copy reference database!", std::current_exception(), false);
+            }
+            break;
+        }
+        if (completion) completion();
+    });
+}
+
+} // namespace velorametrics
