@@ -8,8 +8,11 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 
+#include "Chemistry/Database/ClusterTypeTable.hpp"
+#include "Chemistry/Database/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Elements/Element.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
@@ -50,6 +53,26 @@ void fill(const std::shared_ptr<OutputDatabase>& database) {
     lines->setIsDefault(true);
     lines->save(std::nullopt, false);
 
+    // The built-in cluster types, water around a hydrogen, sodium or potassium ion, with their
+    // built-in line types; the default cluster catalog lists them.
+    using chemistry::ClusterType;
+    using chemistry::LineType;
+    auto& connection = *database->database();
+    chemistry::LineTypeTable::saveAll({LineType::hydrogen(), LineType::water(), LineType::sodium(), LineType::potassium()},
+                                      connection);
+    const std::tuple<platform::UUID, platform::UUID, const char*> builtInClusters[] = {
+        {ClusterType::wxH(), LineType::hydrogenUUID(), "WxH"},
+        {ClusterType::wxNa(), LineType::sodiumUUID(), "WxNa"},
+        {ClusterType::wxK(), LineType::potassiumUUID(), "WxK"}};
+    for (const auto& [uuid, ion, name] : builtInClusters) {
+        ClusterType type;
+        type.uuid = uuid;
+        type.ionUUID = ion;
+        type.clusterUUID = LineType::waterUUID();
+        type.name = name;
+        type.isDefault = true;
+        chemistry::ClusterTypeTable::insert(type, connection);
+    }
     const auto clusters = chemistry::ClusterTypeLibrary::withDefault(true);
     clusters->setIsDefault(true);
     clusters->saveToDatabase();

@@ -125,6 +125,15 @@ void rewriteAllLineTypes(Connection& c) {
     logger().error(" Updated all line types in databse");
 }
 
+/// A catalog row overwritten from a newer reference database carries the source's revision,
+/// not the stored one raised by one as a save does.
+void takeRevision(const char* table, const platform::UUID& uuid, std::int64_t revision, Connection& target) {
+    referencedatabase::Statement statement(target, "UPDATE " + referencedatabase::quoteIdentifier(table) +
+                                                       " SET \"revision\" = ? WHERE \"uuid\" = ?");
+    statement.bindAll(revision, uuid);
+    statement.run();
+}
+
 [[noreturn]] void copyFailed(std::exception_ptr error) {
     throw ProjectError(ProjectError::ErrorType::fileOperationError,
                        "Failed to copy reference database file to ApplicationSupport", std::nullopt, std::move(error));
@@ -316,11 +325,7 @@ void AppDatabase::verifyDefaultLineCatalog(Connection& source, Connection& targe
             logger().debug("update {} ({}) line catalog to ({}) in user dabase", catalog.name, *revision,
                            catalog.revision);
             LineTypeLibraryTable::update(catalog, target);
-            // The row takes the source's revision, not the stored one raised by one.
-            referencedatabase::Statement statement(target,
-                                                   "UPDATE \"LineTypeLibrary\" SET \"revision\" = ? WHERE \"uuid\" = ?");
-            statement.bindAll(catalog.revision, catalog.uuid);
-            statement.run();
+            takeRevision("LineTypeLibrary", catalog.uuid, catalog.revision, target);
         } else {
             logger().debug("line catalog {}'s revision {} in user dabase matches the default catalog", catalog.name,
                            *revision);
@@ -359,10 +364,7 @@ void AppDatabase::verifyDefaultClusterCatalog(Connection& source, Connection& ta
             logger().debug("update cluster catalog {} ({})  to ({}) in user dabase", catalog.name, *revision,
                            catalog.revision);
             ClusterTypeLibraryTable::update(catalog, target);
-            referencedatabase::Statement statement(
-                target, "UPDATE \"ClusterTypeLibrary\" SET \"revision\" = ? WHERE \"uuid\" = ?");
-            statement.bindAll(catalog.revision, catalog.uuid);
-            statement.run();
+            takeRevision("ClusterTypeLibrary", catalog.uuid, catalog.revision, target);
         } else {
             logger().debug("cluster catalog {}'s revision {} in user dabase matches the default catalog", catalog.name,
                            *revision);

@@ -55,13 +55,15 @@ public:
         else
             defaults_.removeObject(key_);
     }
+    /// Usable as long as the user defaults exist (not only the setting).
     platform::Publisher<T> publisher() const {
-        return platform::Publisher<T>([this](typename platform::Publisher<T>::Handler handler) {
+        return platform::Publisher<T>([defaults = &defaults_, key = key_,
+                                       read = read_](typename platform::Publisher<T>::Handler handler) {
             // Subscribed before the current value is read, so no change in between is missed.
-            auto subscription = defaults_.changes().sink([this, handler](const std::string& key) {
-                if (key == key_) handler(value());
+            auto subscription = defaults->changes().sink([defaults, key, read, handler](const std::string& changed) {
+                if (changed == key) handler(read(defaults->object(key)));
             });
-            handler(value());
+            handler(read(defaults->object(key)));
             return subscription;
         });
     }

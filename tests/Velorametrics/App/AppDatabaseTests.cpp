@@ -41,9 +41,8 @@ TEST_P(Migration, EveryVersionFrom23ReachesTheCurrentLayout) {
         EXPECT_EQ(textOf(c, "SELECT \"cluster\" FROM \"ClusterType\""), file.moleculeOfCluster.uuidString());
         EXPECT_EQ(textOf(c, "SELECT \"molecule\" FROM \"ClusterType\""), "");
     }
-    // The line types are rewritten once the columns from 28 exist, which fills them in.
-    const std::string ordered = textOf(c, "SELECT \"orderedChemicalFormula\" FROM \"LineType\"");
-    EXPECT_EQ(ordered.empty(), version > 28) << ordered;
+    // Columns added from 28 on start empty; the rewrite of the line types fills them in.
+    EXPECT_FALSE(textOf(c, "SELECT \"orderedChemicalFormula\" FROM \"LineType\"").empty());
     EXPECT_EQ(database->migrate(), Outcome::unchanged) << "nothing left to do";
 }
 

@@ -57,7 +57,6 @@ protected:
     std::shared_ptr<AccountData> account(const std::string& user) {
         return std::make_shared<AccountData>(platform::UUID::random(), user, "zorvik.example.org", 443);
     }
-    AppZorvik provider() { return AppZorvik(store, transport, secrets); }
 
     testsupport::TemporaryFolder folder;
     platform::UserDefaults defaults{folder.path / "settings.plist"};

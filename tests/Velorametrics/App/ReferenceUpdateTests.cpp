@@ -90,8 +90,8 @@ protected:
         anion.ionType = customunits::IonType::anion;
         return anion;
     }();
-    LineType n2 = lineType("N2");
-    LineType o2 = lineType("O2");
+    LineType n2 = lineType("NO");
+    LineType o2 = lineType("CH");
     LineType ar = lineType("Ar");
     LineTypeLibraryRecord defaultA, defaultB;
     ClusterTypeCatalogRecord clusters;

@@ -61,7 +61,7 @@ TEST_F(Startup, AFirstLaunchWithoutAShippedDatabaseAsksForResources) {
     EXPECT_EQ(AppInfo::referenceDatabaseURL(), app.userDatabase());
     EXPECT_FALSE(AppInfo::legacyReferenceDatabaseURL());
     EXPECT_FALSE(fs::exists(app.userDatabase()));
-    EXPECT_FALSE(app.defaults.object("accounts")) << "accounts stay untouched";
+    EXPECT_TRUE(app.preferences.accounts().empty()) << "accounts stay untouched";
 
     const auto id = app.preferences.installationID();
     start();
