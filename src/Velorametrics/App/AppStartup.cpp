@@ -141,14 +141,12 @@ StartupOutcome loadAppResources(VelorametricsAppModel& appModel, bool verbose, c
 }
 
 platform::Task<StartupOutcome> startApplication(VelorametricsAppModel& appModel, StartupContext context) {
-    static std::vector<platform::Cancellable> subscriptions;
+    // One termination subscription for the process: a later start replaces it.
+    static std::optional<platform::Cancellable> termination;
     auto& preferences = context.preferences;
-    platform::NotificationCenter::defaultCenter()
-        .addObserver(std::string(applicationWillTerminateNotification),
-                     [&preferences](const platform::Notification&) {
-                         applicationWillTerminate(preferences, AppInfo::buildString());
-                     })
-        .store(subscriptions);
+    termination.emplace(platform::NotificationCenter::defaultCenter().addObserver(
+        std::string(applicationWillTerminateNotification),
+        [&preferences](const platform::Notification&) { applicationWillTerminate(preferences, AppInfo::buildString()); }));
     return platform::startTask(platform::workerExecutor(),
                                [&appModel, context] { return loadAppResources(appModel, true, context); });
 }

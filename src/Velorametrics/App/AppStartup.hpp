@@ -46,8 +46,8 @@ struct StartupContext {
 /// the main queue. Never throws: failures end in a fatal alert.
 StartupOutcome loadAppResources(VelorametricsAppModel& appModel, bool verbose, const StartupContext& context);
 
-/// Starts the start-up on the worker executor and subscribes to the will-terminate notice; the
-/// subscription is kept for the life of the process.
+/// Starts the start-up on the worker executor and subscribes to the will-terminate notice of the
+/// default notification centre (replacing the subscription of an earlier call).
 platform::Task<StartupOutcome> startApplication(VelorametricsAppModel& appModel, StartupContext context);
 
 /// The notice posted when the application is about to terminate.

@@ -149,6 +149,15 @@ TEST_F(Startup, TheFolderSetUpFailingEndsInAFatalAlert) {
     EXPECT_EQ(terminations, 1);
 }
 
+TEST_F(Startup, RunsInTheBackgroundAndRecordsTheBuildAtTermination) {
+    auto task = startApplication(model, StartupContext{app.preferences, database, std::nullopt});
+    EXPECT_EQ(task.value(), StartupOutcome::resourcesNeeded);
+    executor->runUntilIdle();
+    EXPECT_TRUE(model.needsToFetchResources.value());
+    platform::NotificationCenter::defaultCenter().post(std::string(applicationWillTerminateNotification));
+    EXPECT_EQ(app.preferences.lastVersion(), AppInfo::buildNumber());
+}
+
 TEST(Termination, TheBuildNumberIsRecordedAndNeverDecreases) {
     testsupport::TemporaryFolder folder;
     platform::UserDefaults defaults(folder.path / "settings.plist");
