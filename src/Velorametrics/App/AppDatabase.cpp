@@ -263,7 +263,6 @@ void AppDatabase::setUpReferenceDatabase() {
     const auto self = shared_from_this();
     chemistry::setUpReferenceDatabase(self);
     instruments::setUpReferenceDatabase(self);
-    chemistry::Compatibility::setAppDatabase(self);
     logger().debug("finished up reference database setup.");
 }
 
