@@ -134,6 +134,21 @@ void takeRevision(const char* table, const platform::UUID& uuid, std::int64_t re
     statement.run();
 }
 
+/// What bringing one row of a newer reference database into the user's database did.
+enum class RowSync { inserted, upToDate, overwritten };
+
+/// Inserts the item when the user's table lacks its UUID and overwrites the row when it differs.
+template <typename Table, typename Item> RowSync syncRow(const Item& item, Connection& target) {
+    const auto stored = Table::item(item.uuid, target);
+    if (!stored) {
+        Table::insert(item, target);
+        return RowSync::inserted;
+    }
+    if (*stored == item) return RowSync::upToDate;
+    Table::update(item, target);
+    return RowSync::overwritten;
+}
+
 [[noreturn]] void copyFailed(std::exception_ptr error) {
     throw ProjectError(ProjectError::ErrorType::fileOperationError,
                        "Failed to copy reference database file to ApplicationSupport", std::nullopt, std::move(error));
@@ -304,15 +319,14 @@ void AppDatabase::verifyDefaultLineCatalog(Connection& source, Connection& targe
         logger().debug("Verify default line catalog {}:", catalog.name);
         for (const auto& lineType : catalog.catalogItems) {
             if (processed.contains(lineType.uuid)) continue;
-            const auto stored = LineTypeTable::item(lineType.uuid, target);
-            if (!stored) {
-                logger().debug("add {} of {} to user dabase", lineType.formula(), catalog.name);
-                LineTypeTable::insert(lineType, target);
-            } else if (*stored == lineType) {
+            switch (syncRow<LineTypeTable>(lineType, target)) {
+            case RowSync::inserted: logger().debug("add {} of {} to user dabase", lineType.formula(), catalog.name); break;
+            case RowSync::upToDate:
                 logger().debug("{} of {} is up to date in user dabase", lineType.formula(), catalog.name);
-            } else {
+                break;
+            case RowSync::overwritten:
                 logger().debug("update {} of {} in user dabase", lineType.formula(), catalog.name);
-                LineTypeTable::update(lineType, target);
+                break;
             }
             processed.insert(lineType.uuid);
         }
@@ -343,15 +357,14 @@ void AppDatabase::verifyDefaultClusterCatalog(Connection& source, Connection& ta
             if (clusterTypes.contains(clusterType.uuid)) continue;
             syncReferencedLineType(clusterType.ionUUID, lineTypes, source, target);
             syncReferencedLineType(clusterType.clusterUUID, lineTypes, source, target);
-            const auto stored = ClusterTypeTable::item(clusterType.uuid, target);
-            if (!stored) {
-                logger().debug("add {} cluster type to user dabase", clusterType.name);
-                ClusterTypeTable::insert(clusterType, target);
-            } else if (*stored == clusterType) {
+            switch (syncRow<ClusterTypeTable>(clusterType, target)) {
+            case RowSync::inserted: logger().debug("add {} cluster type to user dabase", clusterType.name); break;
+            case RowSync::upToDate:
                 logger().debug("{} of cluster catalog {} is up to date in user dabase", clusterType.name, catalog.name);
-            } else {
+                break;
+            case RowSync::overwritten:
                 logger().debug("update cluster type {} of {} in user dabase", clusterType.name, catalog.name);
-                ClusterTypeTable::update(clusterType, target);
+                break;
             }
             clusterTypes.insert(clusterType.uuid);
         }
@@ -377,13 +390,10 @@ void AppDatabase::syncReferencedLineType(const std::optional<platform::UUID>& uu
     if (!uuid || processed.contains(*uuid)) return;
     const auto lineType = LineTypeTable::item(*uuid, source);
     if (!lineType) return;
-    const auto stored = LineTypeTable::item(*uuid, target);
-    if (!stored) {
-        logger().debug("add {} to user dabase", lineType->formula());
-        LineTypeTable::insert(*lineType, target);
-    } else if (!(*stored == *lineType)) {
-        logger().debug("update {} in user dabase", lineType->formula());
-        LineTypeTable::update(*lineType, target);
+    switch (syncRow<LineTypeTable>(*lineType, target)) {
+    case RowSync::inserted: logger().debug("add {} to user dabase", lineType->formula()); break;
+    case RowSync::overwritten: logger().debug("update {} in user dabase", lineType->formula()); break;
+    case RowSync::upToDate: break;
     }
     processed.insert(*uuid);
 }

@@ -5,7 +5,8 @@
 // step with the plot theme setting, catalog changes brought to every open project, and the flag
 // that the reference database must first be fetched.
 //
-// Main thread only: every operation, subscription handler and published change runs there.
+// Main thread only: every operation, subscription handler and published change runs there. The
+// main queue must be installed before the model is made (alerts are delivered through it).
 
 #include <functional>
 #include <map>
