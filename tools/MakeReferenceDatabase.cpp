@@ -58,8 +58,8 @@ void fill(const std::shared_ptr<OutputDatabase>& database) {
     using chemistry::ClusterType;
     using chemistry::LineType;
     auto& connection = *database->database();
-    chemistry::LineTypeTable::saveAll({LineType::hydrogen(), LineType::water(), LineType::sodium(), LineType::potassium()},
-                                      connection);
+    chemistry::LineTypeTable::saveAll(
+        {LineType::hydrogen(), LineType::water(), LineType::sodium(), LineType::potassium()}, connection);
     const std::tuple<platform::UUID, platform::UUID, const char*> builtInClusters[] = {
         {ClusterType::wxH(), LineType::hydrogenUUID(), "WxH"},
         {ClusterType::wxNa(), LineType::sodiumUUID(), "WxNa"},

@@ -27,21 +27,21 @@ void flushFile(const fs::path& path) {
 } // namespace
 
 void backupDatabase(Connection& source, const fs::path& destination) {
-    const fs::path temporary =
-        destination.parent_path() / ("." + destination.filename().string() + "." + platform::UUID::random().uuidString() + ".tmp");
+    const fs::path temporary = destination.parent_path() / ("." + destination.filename().string() + "." +
+                                                            platform::UUID::random().uuidString() + ".tmp");
     try {
         {
             const ConnectionLock lock(source);
             ConnectionPointer target = openConnection(temporary, false, true);
             sqlite3_backup* backup = sqlite3_backup_init(target->getHandle(), "main", source.getHandle(), "main");
             if (!backup)
-                throw SQLiteResultError(sqlite3_errmsg(target->getHandle()), sqlite3_extended_errcode(target->getHandle()),
-                                        std::nullopt);
+                throw SQLiteResultError(sqlite3_errmsg(target->getHandle()),
+                                        sqlite3_extended_errcode(target->getHandle()), std::nullopt);
             const int stepped = sqlite3_backup_step(backup, -1);
             const int finished = sqlite3_backup_finish(backup);
             if (stepped != SQLITE_DONE || finished != SQLITE_OK)
-                throw SQLiteResultError(sqlite3_errmsg(target->getHandle()), sqlite3_extended_errcode(target->getHandle()),
-                                        std::nullopt);
+                throw SQLiteResultError(sqlite3_errmsg(target->getHandle()),
+                                        sqlite3_extended_errcode(target->getHandle()), std::nullopt);
         }
         flushFile(temporary);
         std::error_code error;

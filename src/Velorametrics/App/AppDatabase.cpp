@@ -60,24 +60,36 @@ const std::vector<MigrationStep>& migrationSteps() {
     using namespace chemistry;
     using instruments::WaveformDefinitionTable;
     static const std::vector<MigrationStep> steps{
-        {23, nullptr,
+        {23,
+         nullptr,
          [](Connection& c) {
              ClusterTypeTable::createClusterColumn(c);
              ClusterTypeTable::addClusterColumn(c);
          },
-         {" Added column cluster to ClusterTypeTable -> userVersion: 24"}, ""},
-        {24, nullptr, [](Connection& c) { SpectrumTemplateTable::addNotesColumn(c); },
-         {" Added column notes to SpectrumTemplateTable -> userVersion: 25"}, ""},
-        {25, probe<TargetTable>("solventID"), [](Connection& c) { TargetTable::addSolventColumns(c); },
+         {" Added column cluster to ClusterTypeTable -> userVersion: 24"},
+         ""},
+        {24,
+         nullptr,
+         [](Connection& c) { SpectrumTemplateTable::addNotesColumn(c); },
+         {" Added column notes to SpectrumTemplateTable -> userVersion: 25"},
+         ""},
+        {25,
+         probe<TargetTable>("solventID"),
+         [](Connection& c) { TargetTable::addSolventColumns(c); },
          {" Added column solventID to TargetTable -> userVersion: 26"},
          " User version is 25, but the true database version at least 26"},
-        {26, probe<LineTypeTable>("isMainIsotopologue"), [](Connection& c) { LineTypeTable::addIsMainIsotopologueColumn(c); },
+        {26,
+         probe<LineTypeTable>("isMainIsotopologue"),
+         [](Connection& c) { LineTypeTable::addIsMainIsotopologueColumn(c); },
          {" Added column isMainIsotopologue to LineTypeTable -> userVersion: 27"},
          " User version is 26, but the true database version at least 27"},
-        {27, probe<LineTypeTable>("mainIsotopologue"), [](Connection& c) { LineTypeTable::addMainIsotopologueColumn(c); },
+        {27,
+         probe<LineTypeTable>("mainIsotopologue"),
+         [](Connection& c) { LineTypeTable::addMainIsotopologueColumn(c); },
          {" Added column mainIsotopologue to LineTypeTable -> userVersion: 28"},
          " User version is 27, but the true database version at least 28"},
-        {28, probe<LineTypeTable>("orderedChemicalFormula"),
+        {28,
+         probe<LineTypeTable>("orderedChemicalFormula"),
          [](Connection& c) {
              LineTypeTable::addOrderedChemicalFormulaColumn(c);
              logger().notice(" Added column orderedChemicalFormula to LineTypeTable");
@@ -87,10 +99,15 @@ const std::vector<MigrationStep>& migrationSteps() {
              logger().notice(" Added column inChI to LineTypeTable");
              logger().error(" Requested an update of all line types in databse -> userVersion: 29");
          },
-         {}, " User version is 28, but the true database version at least 29"},
-        {29, probe<LineTypeTable>("isDefault"), [](Connection& c) { LineTypeTable::addIsDefaultColumn(c); },
-         {" Added column isDefault to LineTypeTable"}, " User version is 29, but the true database version at least 30"},
-        {30, probe<ClusterTypeTable>("isDefault"),
+         {},
+         " User version is 28, but the true database version at least 29"},
+        {29,
+         probe<LineTypeTable>("isDefault"),
+         [](Connection& c) { LineTypeTable::addIsDefaultColumn(c); },
+         {" Added column isDefault to LineTypeTable"},
+         " User version is 29, but the true database version at least 30"},
+        {30,
+         probe<ClusterTypeTable>("isDefault"),
          [](Connection& c) {
              ClusterTypeTable::createIsDefaultColumn(c);
              CompositionTypeTable::addIsDefaultColumn(c);
@@ -103,14 +120,16 @@ const std::vector<MigrationStep>& migrationSteps() {
          },
          {" Added column isDefault to almost all tables"},
          " User version is 30, but the true database version at least 31"},
-        {31, probe<WaveformDefinitionTable>("minimumNoise"),
+        {31,
+         probe<WaveformDefinitionTable>("minimumNoise"),
          [](Connection& c) {
              WaveformDefinitionTable::addMinimumNoiseColumn(c);
              WaveformDefinitionTable::addFixedGainRecordingColumn(c);
          },
          {" Added columns minimumNoise and fixedGainRecording to WaveformDefinitionTable"},
          " User version is 31, but the true database version at least 32"},
-        {32, probe<WaveformDefinitionTable>("isReferenceForAlternateTarget"),
+        {32,
+         probe<WaveformDefinitionTable>("isReferenceForAlternateTarget"),
          [](Connection& c) { WaveformDefinitionTable::addIsReferenceForAlternateTargetColumn(c); },
          {" Added isReferenceForAlternateTarget columns to WaveformDefinitionTable"},
          " User version is 32, but the true database version at least 33"},
@@ -320,7 +339,9 @@ void AppDatabase::verifyDefaultLineCatalog(Connection& source, Connection& targe
         for (const auto& lineType : catalog.catalogItems) {
             if (processed.contains(lineType.uuid)) continue;
             switch (syncRow<LineTypeTable>(lineType, target)) {
-            case RowSync::inserted: logger().debug("add {} of {} to user dabase", lineType.formula(), catalog.name); break;
+            case RowSync::inserted:
+                logger().debug("add {} of {} to user dabase", lineType.formula(), catalog.name);
+                break;
             case RowSync::upToDate:
                 logger().debug("{} of {} is up to date in user dabase", lineType.formula(), catalog.name);
                 break;

@@ -70,7 +70,8 @@ bool installMissingDatabase(AppDatabase& database, const StartupContext& context
 } // namespace
 
 StartupContext StartupContext::standard() {
-    return StartupContext{PreferenceManager::shared(), AppDatabase::shared(), platform::resourceFile("reference.sqlite")};
+    return StartupContext{PreferenceManager::shared(), AppDatabase::shared(),
+                          platform::resourceFile("reference.sqlite")};
 }
 
 StartupOutcome loadAppResources(VelorametricsAppModel& appModel, bool verbose, const StartupContext& context) {
@@ -145,8 +146,9 @@ platform::Task<StartupOutcome> startApplication(VelorametricsAppModel& appModel,
     static std::optional<platform::Cancellable> termination;
     auto& preferences = context.preferences;
     termination.emplace(platform::NotificationCenter::defaultCenter().addObserver(
-        std::string(applicationWillTerminateNotification),
-        [&preferences](const platform::Notification&) { applicationWillTerminate(preferences, AppInfo::buildString()); }));
+        std::string(applicationWillTerminateNotification), [&preferences](const platform::Notification&) {
+            applicationWillTerminate(preferences, AppInfo::buildString());
+        }));
     return platform::startTask(platform::workerExecutor(),
                                [&appModel, context] { return loadAppResources(appModel, true, context); });
 }

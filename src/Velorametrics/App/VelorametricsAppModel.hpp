@@ -55,8 +55,8 @@ public:
 
     /// The model over a settings store (which must outlive it); subscribes to `center`'s catalog
     /// change notices.
-    explicit VelorametricsAppModel(PreferenceManager& preferences,
-                                   platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter());
+    explicit VelorametricsAppModel(PreferenceManager& preferences, platform::NotificationCenter& center =
+                                                                       platform::NotificationCenter::defaultCenter());
     VelorametricsAppModel(const VelorametricsAppModel&) = delete;
     VelorametricsAppModel& operator=(const VelorametricsAppModel&) = delete;
 

@@ -168,7 +168,8 @@ TEST_F(AppModel, AlertsArePresentedAndCatalogNoticesReachEveryProject) {
     const auto document = readDocument();
     model.add(document);
     std::vector<ProjectStatus::Kind> notices;
-    auto subscription = document->project->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
+    auto subscription =
+        document->project->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
     const auto uuid = document->project->lineTypeLibrary->uuid();
     center.post(chemistry::LineTypeLibrary::didChangeNotification(), {}); // no "UUID": ignored
     center.post(chemistry::LineTypeLibrary::didChangeNotification(), {{"UUID", std::string("not a uuid")}});

@@ -16,7 +16,8 @@ LineType lineType(const std::string& formula, customunits::IonType ionType = cus
     return LineType::fromDescriptiveString(formula, std::nullopt, ionType);
 }
 
-LineTypeLibraryRecord lineCatalog(std::string name, std::int64_t revision, bool isDefault, std::vector<LineType> items) {
+LineTypeLibraryRecord lineCatalog(std::string name, std::int64_t revision, bool isDefault,
+                                  std::vector<LineType> items) {
     LineTypeLibraryRecord record;
     record.uuid = platform::UUID::random();
     record.createdOn = "test";

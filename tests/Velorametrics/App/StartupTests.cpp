@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousPresenter = platform::installAlertPresenter([this](const platform::UserAlert& a) { alerts.push_back(a); });
+        previousPresenter =
+            platform::installAlertPresenter([this](const platform::UserAlert& a) { alerts.push_back(a); });
         setApplicationTerminator([this] { ++terminations; });
     }
     void TearDown() override {
