@@ -123,8 +123,9 @@ public:
 
     /// Fills in a missing catalog identifier and loads the catalogs (failures are logged).
     void setUpCatalogs();
-    /// Loads the line-type catalog named by `lineCatalogUUID` and its cluster-type library;
-    /// a failure is logged and leaves the default content.
+    /// Loads the line-type catalog named by `lineCatalogUUID` and its cluster-type library
+    /// (nothing for the built-in catalog "Default"); a failed line catalog is logged and leaves
+    /// the default content under the project's old catalog reference.
     void loadCatalogs();
     /// Copies the loaded catalog's identifier, name and revision into the project.
     void updateLineCatalogInfo();

@@ -3,7 +3,9 @@
 #include "../FileReferenceDatabase.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "LogCapture.hpp"
 #include "TemporaryFolder.hpp"
+#include "Velorametrics/Model/ModelLogging.hpp"
 #include "Velorametrics/Model/Project.hpp"
 #include "Velorametrics/Model/ProjectError.hpp"
 
@@ -49,6 +51,31 @@ TEST_F(ProjectCatalogLoading, ALoadedCatalogBecomesTheProjectsReference) {
     }
     EXPECT_EQ(project->lineCatalogUUID, before) << "the reference is unchanged";
     EXPECT_EQ(project->lineCatalogName, "Mine");
+}
+
+TEST_F(ProjectCatalogLoading, TheBuiltInCatalogIsNeverLoadedAndAMissingOneFallsBackToIt) {
+    testsupport::LogCapture log(std::string(applicationIdentifier), "Project", spdlog::level::debug);
+    const auto project = Project::makeNew();
+    project->lineCatalogName = "Default";
+    project->lineCatalogUUID.reset();
+    const auto library = project->lineTypeLibrary;
+    project->setUpCatalogs();
+    EXPECT_FALSE(project->lineCatalogUUID);
+    EXPECT_EQ(project->lineTypeLibrary, library);
+    EXPECT_FALSE(library->clusterTypeLibrary()) << "no cluster catalog either";
+    EXPECT_TRUE(log.take().empty());
+
+    const auto missing = platform::UUID::random();
+    project->lineCatalogName = "Gone";
+    project->lineCatalogUUID = missing;
+    project->loadCatalogs();
+    EXPECT_EQ(project->lineCatalogUUID, missing) << "the reference is kept";
+    EXPECT_EQ(project->lineTypeLibrary, library) << "reset in place";
+    EXPECT_EQ(library->catalogItems().size(), chemistry::LineTypeLibrary::withDefault(true)->catalogItems().size());
+    const auto entries = log.take();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].starts_with("error|Failed to load Line Catalog -> ")) << entries[0];
+    EXPECT_EQ(entries[1], "debug|Try to load cluster type libray");
 }
 
 TEST_F(ProjectCatalogLoading, ADatabaseFailureBecomesAReferenceDatabaseError) {
