@@ -234,17 +234,18 @@ void Project::setUpCatalogs() {
 }
 
 void Project::loadCatalogs() {
+    // The built-in default catalog is never loaded from the database, nor its cluster catalog.
+    if (lineCatalogName == "Default") return;
     if (!lineTypeLibrary) lineTypeLibrary = chemistry::LineTypeLibrary::withDefault(true);
-    if (lineCatalogName != "Default") {
-        try {
-            lineTypeLibrary->load(lineCatalogUUID, false, chemistry::CatalogSource::dataBase);
-            logger().info("Loaded Line Types Catalog <{} - {}>", lineTypeLibrary->name(), lineTypeLibrary->identifier());
-        } catch (const std::exception& error) {
-            logger().error("Failed to load Line Catalog -> {}", error.what());
-            lineTypeLibrary = chemistry::LineTypeLibrary::withDefault(true);
-        }
+    try {
+        lineTypeLibrary->load(lineCatalogUUID, false, chemistry::CatalogSource::dataBase);
+        logger().info("Loaded Line Types Catalog <{} - ({}>", lineTypeLibrary->name(),
+                      lineTypeLibrary->uuid().uuidString());
+    } catch (const std::exception& error) {
+        lineTypeLibrary->resetToDefault();
+        logger().error("Failed to load Line Catalog -> {}", error.what());
     }
-    logger().info("Try to load cluster type libray");
+    logger().debug("Try to load cluster type libray");
     try {
         lineTypeLibrary->loadClusterTypeLibrary(false);
     } catch (const std::exception& error) {

@@ -123,11 +123,18 @@ public:
 
     /// Fills in a missing catalog identifier and loads the catalogs (failures are logged).
     void setUpCatalogs();
-    /// Loads the line-type catalog named by `lineCatalogUUID` and its cluster-type library;
-    /// a failure is logged and leaves the default content.
+    /// Loads the line-type catalog named by `lineCatalogUUID` and its cluster-type library
+    /// (nothing for the built-in catalog "Default"); a failed line catalog is logged and leaves
+    /// the default content under the project's old catalog reference.
     void loadCatalogs();
     /// Copies the loaded catalog's identifier, name and revision into the project.
     void updateLineCatalogInfo();
+    /// Loads the line-type catalog of `name` (none: of `lineCatalogUUID`) from the reference
+    /// database, takes over its identity and resolves its cluster-type library. A failure is a
+    /// ProjectError whose thrower is `caller`; a failed line catalog leaves the project's
+    /// catalog reference unchanged. `nameIDL` and `identifier` select nothing so far.
+    void loadLineTypeLibrary(const std::optional<std::string>& name, const std::optional<std::string>& nameIDL,
+                             const std::optional<std::string>& identifier, const std::string& caller);
 
     /// Brings a project just read from a file up to date (line types, values of early builds).
     /// Throws what the line-type reconciliation throws.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #include "Platform/Coding/Enumeration.hpp"
 
@@ -15,6 +17,14 @@ enum class ReportingLevel : std::int64_t { verbose = 4, debug = 3, info = 2, war
 constexpr bool reportsAtLeast(ReportingLevel level, ReportingLevel threshold) noexcept {
     return static_cast<std::int64_t>(level) >= static_cast<std::int64_t>(threshold);
 }
+
+/// The stored form of a level: its number in the order verbose, debug, info, warning, error,
+/// none (0 to 5).
+std::int64_t caseNumber(ReportingLevel level) noexcept;
+/// The level of a stored number; none outside 0 to 5.
+std::optional<ReportingLevel> reportingLevelFromCaseNumber(std::int64_t number) noexcept;
+/// "All", "Debug", "Informational", "Warning", "Error", "None".
+std::string_view description(ReportingLevel level) noexcept;
 
 /// The reporting level of the settings store. Until the application installs its source this is
 /// `debug`, the setting's default.

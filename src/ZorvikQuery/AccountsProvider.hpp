@@ -1,0 +1,35 @@
+#pragma once
+
+// What the accounts window needs from its host: the list of service accounts with the one in
+// use, and access tokens for an account. The application supplies both.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Platform/Foundation/UUID.hpp"
+#include "ZorvikQuery/AccountData.hpp"
+
+namespace zorvikquery {
+
+/// Supplies and stores the accounts and the account in use.
+class AccountsProvider {
+public:
+    virtual ~AccountsProvider() = default;
+    virtual std::vector<std::shared_ptr<AccountData>> accounts() const = 0;
+    virtual void setAccounts(const std::vector<std::shared_ptr<AccountData>>& accounts) = 0;
+    virtual std::optional<platform::UUID> currentAccount() const = 0;
+    virtual void setCurrentAccount(const std::optional<platform::UUID>& id) = 0;
+    /// A new account to be edited and then added by the caller; not part of `accounts()`.
+    virtual std::shared_ptr<AccountData> newAccount() const = 0;
+};
+
+/// Obtains access tokens. Both calls block their (non-main) thread until done.
+class TokenProvider {
+public:
+    virtual ~TokenProvider() = default;
+    virtual AccessToken token(const AccountData& account) = 0;
+    virtual void invalidateToken(const AccountData& account) = 0;
+};
+
+} // namespace zorvikquery
