@@ -33,19 +33,19 @@ inline support::Color clearColor() { return support::Color::custom(0, 0, 0, 0); 
 
 /// Options of `formatXAxis`; ranges in data units, scaled into plot-space units by `xScale`.
 struct XAxisOptions {
-    std::optional<std::string> title;
-    std::optional<float> titleOffset;
-    PlotRange xRange;
+    std::optional<std::string> title{};
+    std::optional<float> titleOffset{};
+    PlotRange xRange{};
     double xScale = 1;
     /// In plot-space units; automatic when none.
-    std::optional<double> xMajorIntervalLength;
-    std::optional<AxisConstraints> axisConstraints;
-    std::shared_ptr<const platform::Formatter> formatter;
+    std::optional<double> xMajorIntervalLength{};
+    std::optional<AxisConstraints> axisConstraints{};
+    std::shared_ptr<const platform::Formatter> formatter{};
     bool gridLines = false;
     bool noLabels = false;
     bool tickMarks = true;
-    std::optional<std::set<double>> tickLocations;
-    std::optional<std::vector<AxisLabel>> axisLabels;
+    std::optional<std::set<double>> tickLocations{};
+    std::optional<std::vector<AxisLabel>> axisLabels{};
     bool timeAxis = false;
     bool upperAxis = false;
     bool onNewPlotSpace = false;
@@ -54,28 +54,28 @@ struct XAxisOptions {
 
 /// Options of `formatYAxis`.
 struct YAxisOptions {
-    std::optional<std::string> title;
-    std::optional<float> titleOffset;
-    std::optional<double> yMajorIntervalLength;
-    std::optional<AxisConstraints> axisConstraints;
-    PlotRange yRange;
+    std::optional<std::string> title{};
+    std::optional<float> titleOffset{};
+    std::optional<double> yMajorIntervalLength{};
+    std::optional<AxisConstraints> axisConstraints{};
+    PlotRange yRange{};
     double yScale = 1;
-    std::shared_ptr<const platform::Formatter> formatter;
+    std::shared_ptr<const platform::Formatter> formatter{};
     bool gridLines = false;
     bool minorGridLines = false;
     /// Replaces the 3 minor ticks per interval when ticks are styled; not negative.
-    std::optional<std::int64_t> minorTicksPerInterval;
+    std::optional<std::int64_t> minorTicksPerInterval{};
     bool noLabels = false;
     bool tickMarks = true;
-    std::optional<std::set<double>> tickLocations;
-    std::optional<std::vector<AxisLabel>> axisLabels;
+    std::optional<std::set<double>> tickLocations{};
+    std::optional<std::vector<AxisLabel>> axisLabels{};
     bool rightAxis = false;
 };
 
 /// Options of the scatter plots; the defaults are what the application passes.
 struct ScatterPlotOptions {
     float lineWidth = 1;
-    std::optional<std::vector<double>> dashPattern;
+    std::optional<std::vector<double>> dashPattern{};
     bool circle = false;
     float circleSize = 6;
     bool label = false;
