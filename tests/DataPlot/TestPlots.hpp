@@ -26,6 +26,8 @@ public:
     int shows = 0;
     PlotRange presented;
 
+    using Base::show;
+
     void show(const PlotRange& range) override {
         ++shows;
         presented = range;

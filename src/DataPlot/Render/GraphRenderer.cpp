@@ -66,7 +66,9 @@ QString html(const TextLayer& layer, const GraphColor& defaultColor) {
         for (const auto& run : layer.attributedText->runs()) {
             QString span = QString::fromStdString(run.text).toHtmlEscaped();
             const GraphColor color{run.color.red, run.color.green, run.color.blue, run.color.alpha};
-            QString css = spanStyle(run.fontSize > 0 ? run.fontSize : 12, std::nullopt, run.fontWeight, color);
+            // Qt draws raised and lowered text at about two thirds of its size: ask for more.
+            const double size = (run.fontSize > 0 ? run.fontSize : 12) * (run.baselineOffset != 0 ? 1.5 : 1.0);
+            QString css = spanStyle(size, std::nullopt, run.fontWeight, color);
             if (run.baselineOffset > 0) css += QStringLiteral("vertical-align:super;");
             if (run.baselineOffset < 0) css += QStringLiteral("vertical-align:sub;");
             text += QStringLiteral("<span style=\"%1\">%2</span>").arg(css, span);
@@ -122,10 +124,11 @@ protected:
 /// count, or only its given locations; labels through its formatter.
 class ModelTicker : public QCPAxisTicker {
 public:
-    ModelTicker(const XYAxis& axis) : axis_(axis) {}
+    ModelTicker(const XYAxis& axis, bool logarithmic) : axis_(axis), log_(logarithmic) {}
 
 protected:
     double getTickStep(const QCPRange& range) override {
+        if (log_) return 1;
         const double step = axis_.majorIntervalLength;
         // An interval that would crowd the axis with thousands of ticks draws the usual ones.
         if (!(step > 0) || range.size() / step > 1000) return QCPAxisTicker::getTickStep(range);
@@ -133,6 +136,7 @@ protected:
     }
     int getSubTickCount(double) override {
         if (axis_.labelingPolicy == LabelingPolicy::none) return 0;
+        if (log_) return 8; // 2 to 9 times each power of ten
         return static_cast<int>(std::clamp<std::int64_t>(axis_.minorTicksPerInterval, 0, 100));
     }
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
@@ -142,6 +146,14 @@ protected:
         return QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);
     }
     QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
+        if (axis_.labelingPolicy == LabelingPolicy::fixedInterval && log_) {
+            // A logarithmic axis ticks at the powers of ten.
+            QVector<double> ticks;
+            if (!(range.lower > 0) || !(range.upper > 0)) return ticks;
+            for (double k = std::floor(std::log10(range.lower)); k <= std::ceil(std::log10(range.upper)); ++k)
+                ticks.push_back(std::pow(10.0, k));
+            return ticks;
+        }
         if (axis_.labelingPolicy == LabelingPolicy::fixedInterval) return QCPAxisTicker::createTickVector(tickStep, range);
         QVector<double> ticks;
         for (double t : axis_.majorTickLocations)
@@ -151,6 +163,7 @@ protected:
 
 private:
     XYAxis axis_;
+    bool log_;
 };
 
 const PlotRangeLocation& rangeOf(const XYPlotSpace& space, AxisCoordinate c) {
@@ -251,10 +264,9 @@ bool farSide(const XYAxis& axis) {
 
 void styleAxis(QCPAxis& q, const XYAxis& axis, bool far) {
     q.setVisible(true);
-    q.setTicker(QSharedPointer<QCPAxisTicker>(new ModelTicker(axis)));
     const auto* space = dynamic_cast<const XYPlotSpace*>(axis.plotSpace.get());
-    if (space && scaleOf(*space, axis.coordinate) == ScaleType::log)
-        q.setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTickerLog));
+    const bool log = space && scaleOf(*space, axis.coordinate) == ScaleType::log;
+    q.setTicker(QSharedPointer<QCPAxisTicker>(new ModelTicker(axis, log)));
     // Ticks that point into the plot area: up or right for the near axes, the other way for the far ones.
     const bool inward = axis.tickDirection == (far ? Sign::negative : Sign::positive);
     const auto major = static_cast<int>(std::lround(axis.majorTickLength));
@@ -561,10 +573,12 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         layer.textStyle = graph.titleTextStyle;
         if (!layer.textStyle.fontSize) layer.textStyle.fontSize = 14;
         item->setLayer(layer, GraphColor{0, 0, 0, 1});
+        // Centred in the graph's top padding, or at the top edge when the padding is too small.
         item->position->setType(QCPItemPosition::ptAbsolute);
-        item->position->setCoords(plot.width() / 2.0, std::max(2.0, graph.paddingTop));
+        const bool room = graph.paddingTop >= 16;
+        item->position->setCoords(plot.width() / 2.0, room ? graph.paddingTop / 2 : 0.0);
         item->offset = {graph.titleDisplacement.x, -graph.titleDisplacement.y};
-        item->alignment = Qt::AlignTop | Qt::AlignHCenter;
+        item->alignment = room ? Qt::AlignCenter : (Qt::AlignTop | Qt::AlignHCenter);
     }
 }
 
