@@ -20,8 +20,9 @@ struct GraphRenderer::Records {
     std::weak_ptr<Plot> owner;
     std::uint64_t version = 0;
     std::vector<double> a, b, c;
-    std::vector<std::optional<TextLayer>> labels;
-    std::vector<std::optional<GraphSymbol>> symbols;
+    // Only the records that have one: most plots have no labels and no symbols of their own.
+    std::vector<std::pair<std::size_t, TextLayer>> labels;
+    std::vector<std::pair<std::size_t, GraphSymbol>> symbols;
     bool keysAscending = false;
 };
 
@@ -224,11 +225,25 @@ bool ascending(const std::vector<double>& keys) {
     return true;
 }
 
+/// Where values of one axis land, in pixels along the axis, for the plot's current size.
+struct PixelScale {
+    double low = 0, high = 1, pixels = 1;
+    bool log = false;
+    PixelScale(const QCPAxis& axis, double length)
+        : low(axis.range().lower), high(axis.range().upper), pixels(length),
+          log(axis.scaleType() == QCPAxis::stLogarithmic) {}
+    double operator()(double v) const {
+        if (log) return (std::log(v) - std::log(low)) / (std::log(high) - std::log(low)) * pixels;
+        return (v - low) / (high - low) * pixels;
+    }
+};
+
 /// Draws records in record order: a graph when the keys ascend (it samples dense data), a
-/// curve otherwise. NaN leaves a gap.
+/// curve otherwise. NaN leaves a gap. A curve drops each point that lands on the pixel of the
+/// point drawn before it, which changes nothing visible and keeps dense curves fast.
 QCPAbstractPlottable* addLine(QCustomPlot& plot, QCPAxis* x, QCPAxis* y, const std::vector<double>& keys,
                               const std::vector<double>& values, bool keysAscending, const std::vector<std::size_t>* only,
-                              bool line) {
+                              bool line, const QSize& area) {
     const std::size_t n = only ? only->size() : std::min(keys.size(), values.size());
     auto at = [&](std::size_t i) { return only ? (*only)[i] : i; };
     if (keysAscending) {
@@ -241,9 +256,27 @@ QCPAbstractPlottable* addLine(QCustomPlot& plot, QCPAxis* x, QCPAxis* y, const s
         return graph;
     }
     auto* curve = new QCPCurve(x, y);
-    QVector<QCPCurveData> data(static_cast<qsizetype>(n));
-    for (std::size_t i = 0; i < n; ++i)
-        data[static_cast<qsizetype>(i)] = {static_cast<double>(i), keys[at(i)], values[at(i)]};
+    const PixelScale px(*x, area.width()), py(*y, area.height());
+    QVector<QCPCurveData> data;
+    data.reserve(static_cast<qsizetype>(std::min<std::size_t>(n, 1 << 16)));
+    long lastX = std::numeric_limits<long>::min(), lastY = 0;
+    bool gap = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double k = keys[at(i)], v = values[at(i)];
+        const double sx = px(k), sy = py(v);
+        if (!std::isfinite(sx) || !std::isfinite(sy)) {
+            if (!gap) data.push_back({static_cast<double>(data.size()), k, v});
+            gap = true;
+            lastX = std::numeric_limits<long>::min();
+            continue;
+        }
+        gap = false;
+        const long ix = std::lround(sx), iy = std::lround(sy);
+        // The last record is always drawn, so that the curve ends where it should.
+        if (ix == lastX && iy == lastY && i + 1 < n) continue;
+        lastX = ix, lastY = iy;
+        data.push_back({static_cast<double>(data.size()), k, v});
+    }
     curve->data()->set(data, true);
     curve->setLineStyle(line ? QCPCurve::lsLine : QCPCurve::lsNone);
     return curve;
@@ -373,19 +406,11 @@ const GraphRenderer::Records& GraphRenderer::records(const std::shared_ptr<Plot>
         records->b = source->numbers(plot, bar ? PlotField::barTip : PlotField::scatterY, n);
         if (const auto* b = dynamic_cast<const BarPlot*>(&plot); b && b->barBasesVary)
             records->c = source->numbers(plot, PlotField::barBase, n);
-        bool anyLabel = false, anySymbol = false;
-        records->labels.resize(n);
-        if (!bar) records->symbols.resize(n);
         for (std::uint64_t i = 0; i < n; ++i) {
-            records->labels[i] = source->dataLabel(plot, i);
-            anyLabel = anyLabel || records->labels[i];
-            if (!bar) {
-                records->symbols[i] = source->symbol(plot, i);
-                anySymbol = anySymbol || records->symbols[i];
-            }
+            if (auto label = source->dataLabel(plot, i)) records->labels.emplace_back(i, std::move(*label));
+            if (bar) continue;
+            if (auto symbol = source->symbol(plot, i)) records->symbols.emplace_back(i, std::move(*symbol));
         }
-        if (!anyLabel) records->labels.clear();
-        if (!anySymbol) records->symbols.clear();
         records->keysAscending = ascending(records->a);
     }
     entry = records;
@@ -412,12 +437,12 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
                            static_cast<int>(std::lround(graph.paddingBottom + frame.paddingBottom)));
     rect->setAutoMargins(QCP::msNone);
     rect->setMargins(margins);
+    const QSize area(std::max(1, plot.width() - margins.left() - margins.right()),
+                     std::max(1, plot.height() - margins.top() - margins.bottom()));
     rect->setBackground(QBrush(Qt::NoBrush));
     if (const auto& fill = frame.plotArea ? frame.plotArea->fill : std::nullopt) {
         if (fill->image) {
             // A strip of one pixel per colour, stretched over the plot area without smoothing.
-            const QSize area(std::max(1, plot.width() - margins.left() - margins.right()),
-                             std::max(1, plot.height() - margins.top() - margins.bottom()));
             const QImage strip = imageOf(*fill->image).scaled(area, Qt::IgnoreAspectRatio, Qt::FastTransformation);
             rect->setBackground(QPixmap::fromImage(strip), false);
         } else if (fill->color) {
@@ -484,7 +509,7 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         if (auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get())) {
             const bool line = scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
             if (line || r.symbols.empty()) {
-                auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line);
+                auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line, area);
                 p->setPen(qPen(scatter->dataLineStyle));
                 if (r.symbols.empty() && scatter->plotSymbol) setScatter(p, scatterStyle(*scatter->plotSymbol));
             }
@@ -492,15 +517,18 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
                 // Records with a symbol of their own: one set of symbols per distinct symbol.
                 std::vector<GraphSymbol> kinds;
                 std::vector<std::vector<std::size_t>> members;
+                auto own = r.symbols.begin();
                 for (std::size_t i = 0; i < n; ++i) {
-                    const auto& s = r.symbols[i] ? r.symbols[i] : scatter->plotSymbol;
+                    while (own != r.symbols.end() && own->first < i) ++own;
+                    const auto s = own != r.symbols.end() && own->first == i ? std::optional(own->second)
+                                                                             : scatter->plotSymbol;
                     if (!s) continue;
                     auto it = std::find(kinds.begin(), kinds.end(), *s);
                     if (it == kinds.end()) kinds.push_back(*s), members.emplace_back(), it = kinds.end() - 1;
                     members[static_cast<std::size_t>(it - kinds.begin())].push_back(i);
                 }
                 for (std::size_t k = 0; k < kinds.size(); ++k) {
-                    auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, &members[k], false);
+                    auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, &members[k], false, area);
                     p->setPen(Qt::NoPen);
                     setScatter(p, scatterStyle(kinds[k]));
                 }
@@ -543,10 +571,10 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
             return GraphColor{0, 0, 0, 1};
         }();
         const bool turned = std::abs(std::sin(plotPtr->labelRotation)) > 0.7;
-        for (std::size_t i = 0; i < r.labels.size() && i < n; ++i) {
-            if (!r.labels[i] || std::isnan(r.a[i]) || std::isnan(r.b[i])) continue;
+        for (const auto& [i, label] : r.labels) {
+            if (i >= n || std::isnan(r.a[i]) || std::isnan(r.b[i])) continue;
             auto* item = new TextItem(&plot);
-            item->setLayer(*r.labels[i], labelColor);
+            item->setLayer(label, labelColor);
             plotCoords(*item->position, x, y, r.a[i], r.b[i]);
             item->rotation = -plotPtr->labelRotation * 180 / std::numbers::pi;
             item->alignment = turned ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignHCenter | Qt::AlignBottom);
