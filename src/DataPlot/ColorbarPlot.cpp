@@ -49,12 +49,7 @@ void ColorbarPlot::setViews() {
 }
 
 void ColorbarPlot::removeViews() {
-    for (const auto& view : plotViews) {
-        view->setHostedGraph(nullptr);
-        cleanRemoveFromSuperview(view);
-    }
-    plotViews.clear();
-    plotGraphs.clear();
+    DataPlot::removeViews();
     colorbarView.reset();
     figureView.reset();
 }
