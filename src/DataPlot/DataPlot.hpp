@@ -237,7 +237,8 @@ public:
     /// Stacks `count` (at least 1) hosting views from bottom to top in `plotView`, sharing its
     /// height less the paddings.
     void setViews(std::int64_t count, double paddingTop, double paddingBottom);
-    /// The axis range on which max(amplitude[0], 0)... lie at the given fractions (single precision).
+    /// The axis range on which min(amplitudeRange[0], 0) lies at the fraction factor[0] and
+    /// amplitudeRange[1] at factor[1], in single precision; the offset takes no part.
     static std::vector<float> getLinearPlotRange(float offset, const std::vector<float>& amplitudeRange,
                                                  const std::vector<float>& factor);
     /// Decimal logarithms of the logarithmic axis range on which offset and maximumAmplitude lie

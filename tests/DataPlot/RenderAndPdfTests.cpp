@@ -225,6 +225,28 @@ TEST_F(Rendering, RecordsAreReadOnceUntilThePlotIsMarkedForReloading) {
     EXPECT_EQ(plot->reads, 4);
 }
 
+TEST_F(Rendering, CurvesKeepRecordOrderAndLeaveGapsAtMissingValues) {
+    // Out along y = 2, a missing record, back along y = 8: two strokes and nothing between them.
+    auto plot = placed<SimplePlot>({0, 0, 300, 200});
+    plot->xs = {0, 5, 10, std::nan(""), 10, 5, 0};
+    plot->ys = {2, 2, 2, 5, 8, 8, 8};
+    auto graph = plot->format(plot->plotViews[0], {0, 0, 0, 0}, {0, 0, 0, 0});
+    auto space = std::static_pointer_cast<XYPlotSpace>(graph->defaultPlotSpace);
+    space->xRange = {0, 12};
+    space->yRange = {0, 10};
+    plot->addPlot(graph, "curve", GraphColor{1, 0, 0, 1}, std::nullopt, {.lineWidth = 3});
+    render::GraphRenderer renderer;
+    const QImage image = renderer.image(*graph, {300, 200});
+    auto red = [&](double x, double y) {
+        const QColor c = image.pixelColor(static_cast<int>(x / 12 * 300), static_cast<int>(200 - y / 10 * 200));
+        return c.red() > 200 && c.green() < 80;
+    };
+    EXPECT_TRUE(red(2.5, 2));
+    EXPECT_TRUE(red(7.5, 8));
+    EXPECT_FALSE(red(10, 5)); // the gap
+    EXPECT_FALSE(red(5, 5));
+}
+
 // PDF output.
 
 std::shared_ptr<SimplePlot> stackedWithGraphs(std::initializer_list<bool> hosts) {
