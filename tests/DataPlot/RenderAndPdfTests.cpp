@@ -172,6 +172,26 @@ TEST_F(Rendering, ColourBarPlotScreenshot) {
     EXPECT_NE(low, QColor(Qt::white));
 }
 
+TEST_F(Rendering, TimeAxisScreenshot) {
+    // Three days of 2020 in Julian dates: the calendar labels are drawn one by one in their styles.
+    auto plot = placed<SimplePlot>({0, 0, 800, 360}, PlotTheme::white);
+    plot->xs.clear();
+    plot->ys.clear();
+    for (int i = 0; i <= 72; ++i) {
+        plot->xs.push_back(2458850.5 + i / 24.0);
+        plot->ys.push_back(2 + std::sin(i / 6.0));
+    }
+    auto graph = plot->format(plot->plotViews[0], {10, 10, 10, 10}, {60, 10, 20, 60});
+    auto x1 = plot->formatXAxis(graph, {.xRange = {2458850.5, 2458853.5}, .gridLines = true, .timeAxis = true});
+    auto y1 = plot->formatYAxis(graph, {.title = "Rate (1/h)", .yRange = {0.0, 4.0}, .gridLines = true});
+    plot->setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::linear);
+    plot->addPlot(graph, "rate", GraphColor{0.1, 0.4, 0.9, 1}, std::nullopt, {.lineWidth = 2});
+    ASSERT_FALSE(x1->axisLabels.empty());
+    render::GraphRenderer renderer;
+    const QImage image = renderer.image(*graph, {800, 360});
+    ASSERT_TRUE(image.save(QString::fromStdString(screenshot("dataplot-time-axis.png").string())));
+}
+
 TEST_F(Rendering, HostedViewsArePlacedByTheirYUpFramesAndMouseEventsComeBackYUp) {
     class Stacked : public SimplePlot {
     public:
