@@ -37,6 +37,7 @@ LIBRARY_HEADERS = [
     ("gtest/", "GTest::gtest"),
     ("gmock/", "GTest::gmock"),
     ("benchmark/", "benchmark::benchmark"),
+    ("qcustomplot.h", "QCustomPlotQt6::QCustomPlotQt6"),
 ]
 
 # What the test and benchmark helpers of cmake/VeloModule.cmake link to every executable.

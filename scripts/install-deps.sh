@@ -32,6 +32,8 @@ packages=(
   python3 python3-mpmath python3-numpy python3-scipy python3-periodictable python3-pymatgen
   gmt-common python3-matplotlib
   python3-jplephem python3-astropy
+  # the plotting framework of the plot layer (its Qt 6 build) and PDF output
+  libqcustomplot-dev
 )
 
 missing=()

@@ -15,15 +15,6 @@ PlotPoint firstTwo(const std::vector<double>& location) {
     return {location[0], location[1]};
 }
 
-double dataValue(const PlotRangeLocation& range, ScaleType scale, double n) {
-    const double loc = range.location, len = range.length;
-    if (scale == ScaleType::log) {
-        const double e = loc + len;
-        return std::pow(10.0, std::log10(e / loc) * n + std::log10(loc));
-    }
-    return loc + len * n;
-}
-
 std::shared_ptr<TextLayer> paddedLayer() {
     auto layer = std::make_shared<TextLayer>();
     layer->paddingLeft = layer->paddingTop = layer->paddingRight = layer->paddingBottom = 2;
@@ -72,7 +63,8 @@ GraphPoint PlotAnnotation::displacement(Alignment alignment, GraphPoint frame) {
 std::optional<PlotPoint> PlotAnnotation::dataPoint(const PlotSpace* plotSpace, const PlotPoint& normal) {
     const auto* xy = dynamic_cast<const XYPlotSpace*>(plotSpace);
     if (!xy) return std::nullopt;
-    return PlotPoint(dataValue(xy->xRange, xy->xScaleType, normal.x), dataValue(xy->yRange, xy->yScaleType, normal.y));
+    return PlotPoint(XYPlotSpace::valueAt(xy->xRange, xy->xScaleType, normal.x),
+                     XYPlotSpace::valueAt(xy->yRange, xy->yScaleType, normal.y));
 }
 
 std::optional<PlotPoint> PlotAnnotation::anchor(const XYGraph& graph) const {

@@ -8,6 +8,7 @@
 
 #include "DataPlot/Model/GraphColor.hpp"
 #include "DataPlot/Model/GraphSymbol.hpp"
+#include "DataPlot/Model/GraphTheme.hpp"
 #include "Platform/Coding/Enumeration.hpp"
 #include "Support/Color.hpp"
 
@@ -40,9 +41,6 @@ namespace dataplot {
 inline constexpr std::string_view plotThemeDidChange = "PlotTheme.didChange";
 /// The user-defaults key of the stored theme (its raw value).
 inline constexpr std::string_view plotThemeDefaultsKey = "projectPlotTheme";
-
-/// The framework themes a new graph can take.
-enum class GraphTheme { plainBlack, plainWhite };
 
 /// Plain black for `black`, plain white for `white` and `print`, none for `none`.
 std::optional<GraphTheme> graphTheme(PlotTheme theme);

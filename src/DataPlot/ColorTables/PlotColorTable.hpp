@@ -13,6 +13,7 @@
 
 #include "DataPlot/ColorTables/ColorTableData.hpp"
 #include "DataPlot/Model/GraphColor.hpp"
+#include "DataPlot/Model/GraphImage.hpp"
 #include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/PlatformColor.hpp"
@@ -79,23 +80,6 @@ const std::map<std::int64_t, PlotCT>& tableDictionary();
 std::vector<std::string> tableNames();
 /// The announcement that the chosen colour table changed.
 inline constexpr std::string_view colourTableDidChange = "PlotCT.colourTableDidChange";
-
-/// A colour-bar bitmap: one pixel per table colour, 4 bytes per pixel in memory order
-/// (ignored byte, red, green, blue: 32-bit big-endian, first byte skipped), rows of width × 4
-/// bytes, sRGB, opaque, not interpolated when scaled. The first pixel holds the last colour.
-struct ColorBarBitmap {
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    std::vector<std::uint8_t> bytes;
-    bool shouldInterpolate = false;
-};
-
-/// The bitmap as the framework's image: scale 1, not tiled.
-struct GraphImage {
-    ColorBarBitmap bitmap;
-    double scale = 1.0;
-    bool isTiled = false;
-};
 
 /// The bitmap as an image of a size in points.
 struct SizedImage {

@@ -19,6 +19,8 @@ struct GraphSymbol {
     std::optional<LineStyle> lineStyle = LineStyle{};
     /// The closed outline of a custom-path symbol, in the symbol's own coordinates.
     std::vector<GraphPoint> customPath;
+
+    friend bool operator==(const GraphSymbol&, const GraphSymbol&) = default;
 };
 
 } // namespace dataplot

@@ -1,41 +1,26 @@
 #pragma once
 
-// The plot-space part of the graph model: a graph with its default plot space and the plot area
-// that holds the annotations placed over it. Main thread only, like the framework it stands for.
+// The graph model: an XY graph with its plot spaces, axis set, plots, title, plot-area frame
+// and the annotations placed over it. It holds what the plot layer sets and nothing drawn;
+// Render/GraphRenderer draws it. Main thread only, like the framework it stands for.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "DataPlot/Model/Axis.hpp"
+#include "DataPlot/Model/GraphImage.hpp"
 #include "DataPlot/Model/GraphPoint.hpp"
+#include "DataPlot/Model/Plots.hpp"
 #include "DataPlot/Model/TextLayer.hpp"
+#include "DataPlot/Model/View.hpp"
 
 namespace dataplot {
 
-/// The framework's range value of one axis: where it starts and how long it is.
-struct PlotRangeLocation {
-    double location = 0;
-    double length = 0;
-    friend bool operator==(const PlotRangeLocation&, const PlotRangeLocation&) = default;
-};
-
-enum class ScaleType { linear, log };
-
-/// The space that maps data onto a graph's plot area.
-class PlotSpace {
-public:
-    virtual ~PlotSpace() = default;
-};
-
-/// A plot space with one range and one scale per axis.
-class XYPlotSpace : public PlotSpace {
-public:
-    PlotRangeLocation xRange{0, 1};
-    PlotRangeLocation yRange{0, 1};
-    ScaleType xScaleType = ScaleType::linear;
-    ScaleType yScaleType = ScaleType::linear;
-};
-
 /// A text layer anchored at a point of a plot space, moved by a displacement in points.
+/// Without an anchor point the annotation is not drawn.
 class PlotSpaceAnnotation {
 public:
     PlotSpaceAnnotation(std::shared_ptr<PlotSpace> plotSpace, std::vector<double> anchorPlotPoint)
@@ -47,6 +32,12 @@ public:
     GraphPoint displacement;
 };
 
+/// What fills a plot area: a colour or an image stretched over it.
+struct PlotAreaFill {
+    std::optional<GraphColor> color;
+    std::optional<GraphImage> image;
+};
+
 /// The area inside a graph's frame where data and annotations are drawn.
 class PlotArea {
 public:
@@ -55,20 +46,81 @@ public:
     /// Takes the annotation off when it is there.
     void removeAnnotation(const std::shared_ptr<PlotSpaceAnnotation>& annotation);
 
+    std::optional<PlotAreaFill> fill;
+
 private:
     std::vector<std::shared_ptr<PlotSpaceAnnotation>> annotations_;
 };
 
+/// The frame around the plot area; its paddings make room for the axes' labels and titles.
 class PlotAreaFrame {
 public:
     std::shared_ptr<PlotArea> plotArea = std::make_shared<PlotArea>();
+    std::optional<LineStyle> borderLineStyle = LineStyle{};
+    double cornerRadius = 5;
+    bool masksToBorder = true;
+    double paddingLeft = 0;
+    double paddingTop = 0;
+    double paddingRight = 0;
+    double paddingBottom = 0;
 };
 
-/// An XY graph: its default plot space and its plot-area frame.
+/// An XY graph. A new graph has a default XY plot space and an XY axis set with an x and a y axis on it.
 class XYGraph {
 public:
+    XYGraph();
+    explicit XYGraph(const Rect& frame);
+
+    /// The graph's bounds, in points (the hosting view's bounds).
+    Rect frame;
+    /// The framework theme applied last; none when no theme was applied.
+    std::optional<GraphTheme> theme;
+    /// Space between the graph's bounds and its plot-area frame.
+    double paddingLeft = 20;
+    double paddingTop = 20;
+    double paddingRight = 20;
+    double paddingBottom = 20;
+    /// The graph's background; none is transparent.
+    std::optional<GraphColor> fill;
+
     std::shared_ptr<PlotSpace> defaultPlotSpace = std::make_shared<XYPlotSpace>();
+    std::shared_ptr<AxisSet> axisSet;
     std::shared_ptr<PlotAreaFrame> plotAreaFrame = std::make_shared<PlotAreaFrame>();
+
+    std::optional<std::string> title;
+    TextStyle titleTextStyle;
+    GraphPoint titleDisplacement;
+
+    /// The hosting view while one hosts the graph.
+    std::weak_ptr<GraphHostingView> hostingView;
+
+    /// Plot spaces added besides the default one, in order.
+    const std::vector<std::shared_ptr<PlotSpace>>& addedPlotSpaces() const noexcept { return addedPlotSpaces_; }
+    void addPlotSpace(std::shared_ptr<PlotSpace> plotSpace);
+
+    const std::vector<std::shared_ptr<Plot>>& allPlots() const noexcept { return plots_; }
+    /// Adds the plot into a plot space (the default one when none is given).
+    void addPlot(const std::shared_ptr<Plot>& plot, std::shared_ptr<PlotSpace> plotSpace = nullptr);
+    /// The first plot with the identifier, or none.
+    std::shared_ptr<Plot> plotWithIdentifier(const PlotIdentifierObject& identifier) const;
+    /// Removes the first plot with the identifier, when there is one.
+    void removePlotWithIdentifier(const PlotIdentifierObject& identifier);
+
+    /// Applies a framework theme: background, frame and axis colours of the plain black or
+    /// plain white look.
+    void applyTheme(GraphTheme theme);
+
+    /// The plot area in the graph's coordinates (y up): the bounds less both paddings.
+    Rect plotAreaRect() const;
+    /// The point of the plot space under a mouse event, through the hosting view; none
+    /// without hosting view or for a plot space that is not an XY one.
+    std::optional<std::vector<double>> plotPoint(const PlotSpace& plotSpace, const MouseEvent& event) const;
+    /// The reverse: where a plot point lies in the graph's coordinates.
+    std::optional<GraphPoint> viewPoint(const PlotSpace& plotSpace, double x, double y) const;
+
+private:
+    std::vector<std::shared_ptr<PlotSpace>> addedPlotSpaces_;
+    std::vector<std::shared_ptr<Plot>> plots_;
 };
 
 } // namespace dataplot

@@ -1,0 +1,663 @@
+#include "DataPlot/Render/GraphRenderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <QThread>
+#include <qcustomplot.h>
+
+#include "DataPlot/Render/YUp.hpp"
+#include "Platform/Foundation/Error.hpp"
+
+namespace dataplot::render {
+
+struct GraphRenderer::Records {
+    std::weak_ptr<Plot> owner;
+    std::uint64_t version = 0;
+    std::vector<double> a, b, c;
+    // Only the records that have one: most plots have no labels and no symbols of their own.
+    std::vector<std::pair<std::size_t, TextLayer>> labels;
+    std::vector<std::pair<std::size_t, GraphSymbol>> symbols;
+    bool keysAscending = false;
+};
+
+namespace {
+
+QColor qColor(const GraphColor& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
+
+QPen qPen(const std::optional<LineStyle>& style) {
+    if (!style || !style->lineColor) return Qt::NoPen;
+    QPen pen(qColor(*style->lineColor));
+    pen.setWidthF(style->lineWidth);
+    if (style->dashPattern && !style->dashPattern->empty() && style->lineWidth > 0) {
+        QVector<qreal> pattern;
+        for (double d : *style->dashPattern) pattern.push_back(std::max(d / style->lineWidth, 0.01));
+        if (pattern.size() % 2) pattern += pattern;
+        pen.setDashPattern(pattern);
+    }
+    return pen;
+}
+
+QString cssColor(const GraphColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(std::lround(c.red * 255))
+        .arg(std::lround(c.green * 255))
+        .arg(std::lround(c.blue * 255))
+        .arg(c.alpha);
+}
+
+QString spanStyle(double size, const std::optional<std::string>& family, double weight, const GraphColor& color) {
+    QString style = QStringLiteral("font-size:%1px;color:%2;").arg(size).arg(cssColor(color));
+    if (family) style += QStringLiteral("font-family:'%1';").arg(QString::fromStdString(*family).toHtmlEscaped());
+    if (weight > 0.2) style += QStringLiteral("font-weight:%1;").arg(weight >= 0.4 ? 700 : 600);
+    if (weight < -0.2) style += QStringLiteral("font-weight:300;");
+    return style;
+}
+
+/// The HTML of a text layer: its attributed runs, or its plain text in its style.
+QString html(const TextLayer& layer, const GraphColor& defaultColor) {
+    const auto& style = layer.textStyle;
+    if (layer.attributedText) {
+        QString text;
+        for (const auto& run : layer.attributedText->runs()) {
+            QString span = QString::fromStdString(run.text).toHtmlEscaped();
+            const GraphColor color{run.color.red, run.color.green, run.color.blue, run.color.alpha};
+            // Qt draws raised and lowered text at about two thirds of its size: ask for more.
+            const double size = (run.fontSize > 0 ? run.fontSize : 12) * (run.baselineOffset != 0 ? 1.5 : 1.0);
+            QString css = spanStyle(size, std::nullopt, run.fontWeight, color);
+            if (run.baselineOffset > 0) css += QStringLiteral("vertical-align:super;");
+            if (run.baselineOffset < 0) css += QStringLiteral("vertical-align:sub;");
+            text += QStringLiteral("<span style=\"%1\">%2</span>").arg(css, span);
+        }
+        return text;
+    }
+    return QStringLiteral("<span style=\"%1\">%2</span>")
+        .arg(spanStyle(style.fontSize.value_or(12), style.fontName, 0, style.color.value_or(defaultColor)),
+             QString::fromStdString(layer.text).toHtmlEscaped().replace('\n', "<br/>"));
+}
+
+/// A text drawn at an item position moved by a pixel offset, aligned there and rotated about it.
+class TextItem : public QCPAbstractItem {
+public:
+    explicit TextItem(QCustomPlot* plot) : QCPAbstractItem(plot), position(createPosition(QStringLiteral("position"))) {
+        setClipToAxisRect(false);
+        document.setDocumentMargin(0);
+    }
+
+    QCPItemPosition* const position;
+    QTextDocument document;
+    QPointF offset;
+    Qt::Alignment alignment = Qt::AlignCenter;
+    double rotation = 0;
+
+    void setLayer(const TextLayer& layer, const GraphColor& defaultColor) {
+        document.setDocumentMargin(std::max({layer.paddingLeft, layer.paddingTop, layer.paddingRight,
+                                             layer.paddingBottom}));
+        document.setHtml(html(layer, defaultColor));
+    }
+
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
+
+protected:
+    void draw(QCPPainter* painter) override {
+        const QPointF at = position->pixelPosition() + offset;
+        const QSizeF size = document.size();
+        QPointF topLeft(-size.width() / 2, -size.height() / 2);
+        if (alignment & Qt::AlignLeft) topLeft.setX(0);
+        if (alignment & Qt::AlignRight) topLeft.setX(-size.width());
+        if (alignment & Qt::AlignTop) topLeft.setY(0);
+        if (alignment & Qt::AlignBottom) topLeft.setY(-size.height());
+        painter->save();
+        painter->translate(at);
+        painter->rotate(rotation);
+        painter->translate(topLeft);
+        document.drawContents(painter);
+        painter->restore();
+    }
+};
+
+/// Ticks as the model's axis chooses them: multiples of its major interval with its minor
+/// count, or only its given locations; labels through its formatter.
+class ModelTicker : public QCPAxisTicker {
+public:
+    ModelTicker(const XYAxis& axis, bool logarithmic) : axis_(axis), log_(logarithmic) {}
+
+protected:
+    double getTickStep(const QCPRange& range) override {
+        if (log_) return 1;
+        const double step = axis_.majorIntervalLength;
+        // An interval that would crowd the axis with thousands of ticks draws the usual ones.
+        if (!(step > 0) || range.size() / step > 1000) return QCPAxisTicker::getTickStep(range);
+        return step;
+    }
+    int getSubTickCount(double) override {
+        if (axis_.labelingPolicy == LabelingPolicy::none) return 0;
+        if (log_) return 8; // 2 to 9 times each power of ten
+        return static_cast<int>(std::clamp<std::int64_t>(axis_.minorTicksPerInterval, 0, 100));
+    }
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
+        if (axis_.labelingPolicy == LabelingPolicy::none) return {};
+        if (std::abs(tick) < 1e-12 * std::max(1.0, std::abs(axis_.majorIntervalLength))) tick = 0;
+        if (axis_.labelFormatter) return QString::fromStdString(axis_.labelFormatter->stringForObjectValue(tick));
+        return QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);
+    }
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
+        if (axis_.labelingPolicy == LabelingPolicy::fixedInterval && log_) {
+            // A logarithmic axis ticks at the powers of ten.
+            QVector<double> ticks;
+            if (!(range.lower > 0) || !(range.upper > 0)) return ticks;
+            for (double k = std::floor(std::log10(range.lower)); k <= std::ceil(std::log10(range.upper)); ++k)
+                ticks.push_back(std::pow(10.0, k));
+            return ticks;
+        }
+        if (axis_.labelingPolicy == LabelingPolicy::fixedInterval) return QCPAxisTicker::createTickVector(tickStep, range);
+        QVector<double> ticks;
+        for (double t : axis_.majorTickLocations)
+            if (t >= range.lower && t <= range.upper) ticks.push_back(t);
+        return ticks;
+    }
+
+private:
+    XYAxis axis_;
+    bool log_;
+};
+
+const PlotRangeLocation& rangeOf(const XYPlotSpace& space, AxisCoordinate c) {
+    return c == AxisCoordinate::x ? space.xRange : space.yRange;
+}
+
+ScaleType scaleOf(const XYPlotSpace& space, AxisCoordinate c) {
+    return c == AxisCoordinate::x ? space.xScaleType : space.yScaleType;
+}
+
+void applyRange(QCPAxis& axis, const XYPlotSpace& space, AxisCoordinate c) {
+    const auto& r = rangeOf(space, c);
+    axis.setScaleType(scaleOf(space, c) == ScaleType::log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    axis.setRangeReversed(r.length < 0);
+    axis.setRange(std::min(r.location, r.end()), std::max(r.location, r.end()));
+}
+
+QFont fontOf(const TextStyle& style) {
+    QFont font;
+    if (style.fontName) font.setFamily(QString::fromStdString(*style.fontName));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(style.fontSize.value_or(12)))));
+    return font;
+}
+
+QCPScatterStyle scatterStyle(const GraphSymbol& symbol) {
+    const QPen pen = qPen(symbol.lineStyle);
+    const QBrush brush = symbol.fill ? QBrush(qColor(symbol.fill->color)) : QBrush(Qt::NoBrush);
+    const double size = std::max(symbol.size.x, symbol.size.y);
+    switch (symbol.kind) {
+    case GraphSymbol::Kind::none: return QCPScatterStyle(QCPScatterStyle::ssNone);
+    case GraphSymbol::Kind::ellipse: return QCPScatterStyle(QCPScatterStyle::ssCircle, pen, brush, size);
+    case GraphSymbol::Kind::diamond: return QCPScatterStyle(QCPScatterStyle::ssDiamond, pen, brush, size);
+    case GraphSymbol::Kind::cross: return QCPScatterStyle(QCPScatterStyle::ssCross, pen, brush, size);
+    case GraphSymbol::Kind::rectangle: return QCPScatterStyle(QCPScatterStyle::ssSquare, pen, brush, size);
+    case GraphSymbol::Kind::triangle: return QCPScatterStyle(QCPScatterStyle::ssTriangle, pen, brush, size);
+    case GraphSymbol::Kind::star: return QCPScatterStyle(QCPScatterStyle::ssStar, pen, brush, size);
+    case GraphSymbol::Kind::customPath: {
+        QPainterPath path;
+        for (std::size_t i = 0; i < symbol.customPath.size(); ++i) {
+            // The symbol's own coordinates are y up and centred on its size.
+            const QPointF p(symbol.customPath[i].x - symbol.size.x / 2, symbol.size.y / 2 - symbol.customPath[i].y);
+            i == 0 ? path.moveTo(p) : path.lineTo(p);
+        }
+        path.closeSubpath();
+        return QCPScatterStyle(path, pen, brush, size);
+    }
+    }
+    return {};
+}
+
+bool ascending(const std::vector<double>& keys) {
+    double last = -std::numeric_limits<double>::infinity();
+    for (double k : keys) {
+        if (std::isnan(k)) continue;
+        if (k < last) return false;
+        last = k;
+    }
+    return true;
+}
+
+/// Where values of one axis land, in pixels along the axis, for the plot's current size.
+struct PixelScale {
+    double low = 0, high = 1, pixels = 1;
+    bool log = false;
+    PixelScale(const QCPAxis& axis, double length)
+        : low(axis.range().lower), high(axis.range().upper), pixels(length),
+          log(axis.scaleType() == QCPAxis::stLogarithmic) {}
+    double operator()(double v) const {
+        if (log) return (std::log(v) - std::log(low)) / (std::log(high) - std::log(low)) * pixels;
+        return (v - low) / (high - low) * pixels;
+    }
+};
+
+/// Draws records in record order: a graph when the keys ascend (it samples dense data), a
+/// curve otherwise. NaN leaves a gap. A curve drops each point that lands on the pixel of the
+/// point drawn before it, which changes nothing visible and keeps dense curves fast.
+QCPAbstractPlottable* addLine(QCustomPlot& plot, QCPAxis* x, QCPAxis* y, const std::vector<double>& keys,
+                              const std::vector<double>& values, bool keysAscending, const std::vector<std::size_t>* only,
+                              bool line, const QSize& area) {
+    const std::size_t n = only ? only->size() : std::min(keys.size(), values.size());
+    auto at = [&](std::size_t i) { return only ? (*only)[i] : i; };
+    if (keysAscending) {
+        auto* graph = plot.addGraph(x, y);
+        QVector<QCPGraphData> data(static_cast<qsizetype>(n));
+        for (std::size_t i = 0; i < n; ++i) data[static_cast<qsizetype>(i)] = {keys[at(i)], values[at(i)]};
+        graph->data()->set(data, true);
+        graph->setLineStyle(line ? QCPGraph::lsLine : QCPGraph::lsNone);
+        graph->setAdaptiveSampling(true);
+        return graph;
+    }
+    auto* curve = new QCPCurve(x, y);
+    const PixelScale px(*x, area.width()), py(*y, area.height());
+    QVector<QCPCurveData> data;
+    data.reserve(static_cast<qsizetype>(std::min<std::size_t>(n, 1 << 16)));
+    long lastX = std::numeric_limits<long>::min(), lastY = 0;
+    bool gap = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double k = keys[at(i)], v = values[at(i)];
+        const double sx = px(k), sy = py(v);
+        if (!std::isfinite(sx) || !std::isfinite(sy)) {
+            if (!gap) data.push_back({static_cast<double>(data.size()), k, v});
+            gap = true;
+            lastX = std::numeric_limits<long>::min();
+            continue;
+        }
+        gap = false;
+        const long ix = std::lround(sx), iy = std::lround(sy);
+        // The last record is always drawn, so that the curve ends where it should.
+        if (ix == lastX && iy == lastY && i + 1 < n) continue;
+        lastX = ix, lastY = iy;
+        data.push_back({static_cast<double>(data.size()), k, v});
+    }
+    curve->data()->set(data, true);
+    curve->setLineStyle(line ? QCPCurve::lsLine : QCPCurve::lsNone);
+    return curve;
+}
+
+void setScatter(QCPAbstractPlottable* plottable, const QCPScatterStyle& style) {
+    if (auto* g = dynamic_cast<QCPGraph*>(plottable)) g->setScatterStyle(style);
+    if (auto* c = dynamic_cast<QCPCurve*>(plottable)) c->setScatterStyle(style);
+}
+
+/// Whether an axis stands at the far (top or right) side of its plot space.
+bool farSide(const XYAxis& axis) {
+    const auto* space = dynamic_cast<const XYPlotSpace*>(axis.plotSpace.get());
+    if (!space) return false;
+    const auto& other = rangeOf(*space, axis.coordinate == AxisCoordinate::x ? AxisCoordinate::y : AxisCoordinate::x);
+    return axis.orthogonalPosition > other.location + 0.5 * other.length;
+}
+
+void styleAxis(QCPAxis& q, const XYAxis& axis, bool far) {
+    q.setVisible(true);
+    const auto* space = dynamic_cast<const XYPlotSpace*>(axis.plotSpace.get());
+    const bool log = space && scaleOf(*space, axis.coordinate) == ScaleType::log;
+    q.setTicker(QSharedPointer<QCPAxisTicker>(new ModelTicker(axis, log)));
+    // Ticks that point into the plot area: up or right for the near axes, the other way for the far ones.
+    const bool inward = axis.tickDirection == (far ? Sign::negative : Sign::positive);
+    const auto major = static_cast<int>(std::lround(axis.majorTickLength));
+    const auto minor = static_cast<int>(std::lround(axis.minorTickLength));
+    if (axis.tickDirection == Sign::none) {
+        q.setTickLength(major / 2, major - major / 2);
+        q.setSubTickLength(minor / 2, minor - minor / 2);
+    } else {
+        q.setTickLength(inward ? major : 0, inward ? 0 : major);
+        q.setSubTickLength(inward ? minor : 0, inward ? 0 : minor);
+    }
+    q.setBasePen(qPen(axis.axisLineStyle));
+    q.setTickPen(qPen(axis.majorTickLineStyle));
+    q.setSubTickPen(qPen(axis.minorTickLineStyle));
+    q.setTicks(true);
+    q.setSubTicks(true);
+    q.setTickLabels(true);
+    q.setTickLabelColor(qColor(axis.labelTextStyle.color.value_or(GraphColor{0, 0, 0, 1})));
+    q.setTickLabelFont(fontOf(axis.labelTextStyle));
+    q.setLabel(axis.title ? QString::fromStdString(*axis.title) : QString());
+    const auto titleColor = axis.titleTextStyle.color ? axis.titleTextStyle.color : axis.labelTextStyle.color;
+    q.setLabelColor(qColor(titleColor.value_or(GraphColor{0, 0, 0, 1})));
+    q.setLabelFont(fontOf(axis.titleTextStyle));
+    // The title offset counts from the axis line, Qt's padding from the tick labels.
+    q.setLabelPadding(std::max(1, static_cast<int>(std::lround(axis.titleOffset)) - 20));
+    q.grid()->setVisible(axis.majorGridLineStyle.has_value());
+    q.grid()->setPen(qPen(axis.majorGridLineStyle));
+    q.grid()->setSubGridVisible(axis.minorGridLineStyle.has_value());
+    q.grid()->setSubGridPen(qPen(axis.minorGridLineStyle));
+    q.grid()->setZeroLinePen(Qt::NoPen);
+}
+
+void addAxisLabels(QCustomPlot& plot, QCPAxis& q, QCPAxis& other, const XYAxis& axis, bool far) {
+    if (axis.labelingPolicy != LabelingPolicy::none) return;
+    const bool isX = axis.coordinate == AxisCoordinate::x;
+    for (const auto& label : axis.axisLabels) {
+        auto* item = new TextItem(&plot);
+        TextLayer layer;
+        layer.text = label.text;
+        layer.textStyle = label.textStyle;
+        item->setLayer(layer, axis.labelTextStyle.color.value_or(GraphColor{0, 0, 0, 1}));
+        const double gap = q.tickLengthOut() + 3 + label.offset;
+        const bool turned = std::abs(std::sin(label.rotation)) > 0.7;
+        item->rotation = -label.rotation * 180 / std::numbers::pi;
+        if (isX) {
+            item->position->setTypeX(QCPItemPosition::ptPlotCoords);
+            item->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            item->position->setAxes(&q, &other);
+            item->position->setAxisRect(q.axisRect());
+            item->position->setCoords(label.tickLocation, far ? 0.0 : 1.0);
+            item->offset = {0, far ? -gap : gap};
+            item->alignment = turned ? ((far ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter)
+                                     : ((far ? Qt::AlignBottom : Qt::AlignTop) | Qt::AlignHCenter);
+        } else {
+            item->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
+            item->position->setTypeY(QCPItemPosition::ptPlotCoords);
+            item->position->setAxes(&other, &q);
+            item->position->setAxisRect(q.axisRect());
+            item->position->setCoords(far ? 1.0 : 0.0, label.tickLocation);
+            item->offset = {far ? gap : -gap, 0};
+            item->alignment = (far ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        }
+    }
+}
+
+QImage imageOf(const GraphImage& image) {
+    const auto& b = image.bitmap;
+    QImage result(static_cast<int>(b.width), static_cast<int>(b.height), QImage::Format_RGB32);
+    for (std::int64_t row = 0; row < b.height; ++row)
+        for (std::int64_t col = 0; col < b.width; ++col) {
+            const auto k = static_cast<std::size_t>((row * b.width + col) * 4);
+            if (k + 3 >= b.bytes.size()) continue;
+            result.setPixel(static_cast<int>(col), static_cast<int>(row), qRgb(b.bytes[k + 1], b.bytes[k + 2], b.bytes[k + 3]));
+        }
+    return result;
+}
+
+QCPItemPosition& plotCoords(QCPItemPosition& position, QCPAxis* x, QCPAxis* y, double px, double py) {
+    position.setType(QCPItemPosition::ptPlotCoords);
+    position.setAxes(x, y);
+    position.setCoords(px, py);
+    return position;
+}
+
+} // namespace
+
+GraphRenderer::GraphRenderer() = default;
+GraphRenderer::~GraphRenderer() = default;
+
+void GraphRenderer::clearCache() { cache_.clear(); }
+
+const GraphRenderer::Records& GraphRenderer::records(const std::shared_ptr<Plot>& shared) {
+    Plot& plot = *shared;
+    plot.reloadDataIfNeeded();
+    auto& entry = cache_[&plot];
+    if (entry && entry->owner.lock() == shared && entry->version == plot.reloadCount()) return *entry;
+    auto records = std::make_shared<Records>();
+    records->owner = shared;
+    records->version = plot.reloadCount();
+    if (auto source = plot.dataSource.lock()) {
+        const std::uint64_t n = source->numberOfRecords(plot);
+        const bool bar = dynamic_cast<const BarPlot*>(&plot) != nullptr;
+        records->a = source->numbers(plot, bar ? PlotField::barLocation : PlotField::scatterX, n);
+        records->b = source->numbers(plot, bar ? PlotField::barTip : PlotField::scatterY, n);
+        if (const auto* b = dynamic_cast<const BarPlot*>(&plot); b && b->barBasesVary)
+            records->c = source->numbers(plot, PlotField::barBase, n);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            if (auto label = source->dataLabel(plot, i)) records->labels.emplace_back(i, std::move(*label));
+            if (bar) continue;
+            if (auto symbol = source->symbol(plot, i)) records->symbols.emplace_back(i, std::move(*symbol));
+        }
+        records->keysAscending = ascending(records->a);
+    }
+    entry = records;
+    return *entry;
+}
+
+void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
+    std::erase_if(cache_, [](const auto& e) { return !e.second || e.second->owner.expired(); });
+    plot.clearItems();
+    plot.clearPlottables();
+    plot.setBackground(graph.fill ? QBrush(qColor(*graph.fill)) : QBrush(Qt::transparent));
+    plot.plotLayout()->setMargins(QMargins());
+    auto* rect = plot.axisRect();
+    for (auto type : {QCPAxis::atLeft, QCPAxis::atRight, QCPAxis::atTop, QCPAxis::atBottom}) {
+        const auto axes = rect->axes(type);
+        for (int i = 1; i < axes.size(); ++i) rect->removeAxis(axes[i]);
+        axes[0]->setVisible(false);
+        axes[0]->grid()->setVisible(false);
+    }
+    const auto& frame = *graph.plotAreaFrame;
+    const QMargins margins(static_cast<int>(std::lround(graph.paddingLeft + frame.paddingLeft)),
+                           static_cast<int>(std::lround(graph.paddingTop + frame.paddingTop)),
+                           static_cast<int>(std::lround(graph.paddingRight + frame.paddingRight)),
+                           static_cast<int>(std::lround(graph.paddingBottom + frame.paddingBottom)));
+    rect->setAutoMargins(QCP::msNone);
+    rect->setMargins(margins);
+    const QSize area(std::max(1, plot.width() - margins.left() - margins.right()),
+                     std::max(1, plot.height() - margins.top() - margins.bottom()));
+    rect->setBackground(QBrush(Qt::NoBrush));
+    if (const auto& fill = frame.plotArea ? frame.plotArea->fill : std::nullopt) {
+        if (fill->image) {
+            // A strip of one pixel per colour, stretched over the plot area without smoothing.
+            const QImage strip = imageOf(*fill->image).scaled(area, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            rect->setBackground(QPixmap::fromImage(strip), false);
+        } else if (fill->color) {
+            rect->setBackground(QBrush(qColor(*fill->color)));
+        }
+    }
+
+    // Axes: the first one on each side takes the side's own axis; further ones are stacked outward.
+    std::map<const PlotSpace*, std::pair<QCPAxis*, QCPAxis*>> spaces;
+    std::map<QCPAxis::AxisType, int> used;
+    std::vector<std::pair<QCPAxis*, const XYAxis*>> placed;
+    const auto axes = graph.axisSet ? graph.axisSet->axes : std::vector<std::shared_ptr<XYAxis>>{};
+    for (const auto& axis : axes) {
+        if (!axis) continue;
+        const bool far = farSide(*axis);
+        const bool isX = axis->coordinate == AxisCoordinate::x;
+        const auto type = isX ? (far ? QCPAxis::atTop : QCPAxis::atBottom) : (far ? QCPAxis::atRight : QCPAxis::atLeft);
+        QCPAxis* q = used[type]++ == 0 ? rect->axis(type) : rect->addAxis(type);
+        styleAxis(*q, *axis, far);
+        if (const auto* space = dynamic_cast<const XYPlotSpace*>(axis->plotSpace.get())) {
+            applyRange(*q, *space, axis->coordinate);
+            auto& pair = spaces[space];
+            (isX ? pair.first : pair.second) = (isX ? pair.first : pair.second) ? (isX ? pair.first : pair.second) : q;
+        }
+        placed.emplace_back(q, axis.get());
+    }
+    // Plot spaces without an axis of their own draw on hidden ones.
+    auto axesOf = [&](const PlotSpace* s) -> std::pair<QCPAxis*, QCPAxis*> {
+        const auto* space = dynamic_cast<const XYPlotSpace*>(s);
+        auto& pair = spaces[s];
+        if (!pair.first) {
+            pair.first = used[QCPAxis::atBottom]++ == 0 ? rect->axis(QCPAxis::atBottom) : rect->addAxis(QCPAxis::atBottom);
+            if (space) applyRange(*pair.first, *space, AxisCoordinate::x);
+            pair.first->setVisible(false);
+        }
+        if (!pair.second) {
+            pair.second = used[QCPAxis::atLeft]++ == 0 ? rect->axis(QCPAxis::atLeft) : rect->addAxis(QCPAxis::atLeft);
+            if (space) applyRange(*pair.second, *space, AxisCoordinate::y);
+            pair.second->setVisible(false);
+        }
+        return pair;
+    };
+    for (const auto& [q, axis] : placed) {
+        const auto pair = axesOf(axis->plotSpace.get());
+        addAxisLabels(plot, *q, axis->coordinate == AxisCoordinate::x ? *pair.second : *pair.first, *axis,
+                      farSide(*axis));
+    }
+
+    if (frame.borderLineStyle) {
+        auto* border = new QCPItemRect(&plot);
+        border->setClipToAxisRect(false);
+        border->topLeft->setType(QCPItemPosition::ptAxisRectRatio);
+        border->bottomRight->setType(QCPItemPosition::ptAxisRectRatio);
+        border->topLeft->setCoords(0, 0);
+        border->bottomRight->setCoords(1, 1);
+        border->setPen(qPen(frame.borderLineStyle));
+        border->setBrush(Qt::NoBrush);
+    }
+
+    for (const auto& plotPtr : graph.allPlots()) {
+        auto [x, y] = axesOf(plotPtr->plotSpace.get());
+        const Records& r = records(plotPtr);
+        const std::size_t n = std::min(r.a.size(), r.b.size());
+        if (auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get())) {
+            const bool line = scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
+            if (line || r.symbols.empty()) {
+                auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line, area);
+                p->setPen(qPen(scatter->dataLineStyle));
+                if (r.symbols.empty() && scatter->plotSymbol) setScatter(p, scatterStyle(*scatter->plotSymbol));
+            }
+            if (!r.symbols.empty()) {
+                // Records with a symbol of their own: one set of symbols per distinct symbol.
+                std::vector<GraphSymbol> kinds;
+                std::vector<std::vector<std::size_t>> members;
+                auto own = r.symbols.begin();
+                for (std::size_t i = 0; i < n; ++i) {
+                    while (own != r.symbols.end() && own->first < i) ++own;
+                    const auto s = own != r.symbols.end() && own->first == i ? std::optional(own->second)
+                                                                             : scatter->plotSymbol;
+                    if (!s) continue;
+                    auto it = std::find(kinds.begin(), kinds.end(), *s);
+                    if (it == kinds.end()) kinds.push_back(*s), members.emplace_back(), it = kinds.end() - 1;
+                    members[static_cast<std::size_t>(it - kinds.begin())].push_back(i);
+                }
+                for (std::size_t k = 0; k < kinds.size(); ++k) {
+                    auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, &members[k], false, area);
+                    p->setPen(Qt::NoPen);
+                    setScatter(p, scatterStyle(kinds[k]));
+                }
+            }
+        } else if (auto* bars = dynamic_cast<const BarPlot*>(plotPtr.get())) {
+            QCPAxis* key = bars->barsAreHorizontal ? y : x;
+            QCPAxis* value = bars->barsAreHorizontal ? x : y;
+            const QPen pen = qPen(bars->lineStyle);
+            const QBrush brush = bars->fill ? QBrush(qColor(bars->fill->color)) : QBrush(Qt::NoBrush);
+            if (bars->barBasesVary) {
+                for (std::size_t i = 0; i < n && i < r.c.size(); ++i) {
+                    auto* box = new QCPItemRect(&plot);
+                    const double half = bars->barWidth / 2;
+                    const double loc = r.a[i], tip = r.b[i], base = r.c[i];
+                    if (bars->barsAreHorizontal) {
+                        plotCoords(*box->topLeft, x, y, std::min(base, tip), loc + half);
+                        plotCoords(*box->bottomRight, x, y, std::max(base, tip), loc - half);
+                    } else {
+                        plotCoords(*box->topLeft, x, y, loc - half, std::max(base, tip));
+                        plotCoords(*box->bottomRight, x, y, loc + half, std::min(base, tip));
+                    }
+                    box->setPen(pen);
+                    box->setBrush(brush);
+                }
+            } else {
+                auto* q = new QCPBars(key, value);
+                q->setWidthType(bars->barWidthsAreInViewCoordinates ? QCPBars::wtAbsolute : QCPBars::wtPlotCoords);
+                q->setWidth(bars->barWidth);
+                q->setBaseValue(bars->baseValue);
+                q->setData(QVector<double>(r.a.begin(), r.a.begin() + static_cast<qsizetype>(n)),
+                           QVector<double>(r.b.begin(), r.b.begin() + static_cast<qsizetype>(n)));
+                q->setPen(pen);
+                q->setBrush(brush);
+            }
+        }
+        // Data labels beside their records, moved by the label offset along the text's direction.
+        const GraphColor labelColor = [&] {
+            if (auto* b = dynamic_cast<const BarPlot*>(plotPtr.get()); b && b->labelTextStyle && b->labelTextStyle->color)
+                return *b->labelTextStyle->color;
+            return GraphColor{0, 0, 0, 1};
+        }();
+        const bool turned = std::abs(std::sin(plotPtr->labelRotation)) > 0.7;
+        for (const auto& [i, label] : r.labels) {
+            if (i >= n || std::isnan(r.a[i]) || std::isnan(r.b[i])) continue;
+            auto* item = new TextItem(&plot);
+            item->setLayer(label, labelColor);
+            plotCoords(*item->position, x, y, r.a[i], r.b[i]);
+            item->rotation = -plotPtr->labelRotation * 180 / std::numbers::pi;
+            item->alignment = turned ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignHCenter | Qt::AlignBottom);
+            const double offset = plotPtr->labelOffset;
+            item->offset = turned ? QPointF(0, -offset) : QPointF(0, -offset);
+            item->setClipToAxisRect(true);
+        }
+    }
+
+    if (frame.plotArea)
+        for (const auto& annotation : frame.plotArea->annotations()) {
+            if (!annotation || !annotation->contentLayer || annotation->anchorPlotPoint.size() < 2) continue;
+            auto [x, y] = axesOf(annotation->plotSpace ? annotation->plotSpace.get() : graph.defaultPlotSpace.get());
+            auto* item = new TextItem(&plot);
+            item->setLayer(*annotation->contentLayer, GraphColor{0, 0, 0, 1});
+            plotCoords(*item->position, x, y, annotation->anchorPlotPoint[0], annotation->anchorPlotPoint[1]);
+            item->offset = {annotation->displacement.x, -annotation->displacement.y};
+        }
+
+    if (graph.title && !graph.title->empty()) {
+        auto* item = new TextItem(&plot);
+        TextLayer layer;
+        layer.text = *graph.title;
+        layer.textStyle = graph.titleTextStyle;
+        if (!layer.textStyle.fontSize) layer.textStyle.fontSize = 14;
+        item->setLayer(layer, GraphColor{0, 0, 0, 1});
+        // Centred in the graph's top padding, or at the top edge when the padding is too small.
+        item->position->setType(QCPItemPosition::ptAbsolute);
+        const bool room = graph.paddingTop >= 16;
+        item->position->setCoords(plot.width() / 2.0, room ? graph.paddingTop / 2 : 0.0);
+        item->offset = {graph.titleDisplacement.x, -graph.titleDisplacement.y};
+        item->alignment = room ? Qt::AlignCenter : (Qt::AlignTop | Qt::AlignHCenter);
+    }
+}
+
+QImage GraphRenderer::image(const XYGraph& graph, QSize size) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
+    if (!offscreen_) offscreen_ = std::make_unique<QCustomPlot>();
+    offscreen_->resize(size);
+    build(*offscreen_, graph);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QCPPainter painter(&image);
+    offscreen_->toPainter(&painter, size.width(), size.height());
+    painter.end();
+    return image;
+}
+
+std::optional<platform::Data> pdfPage(const std::vector<PlacedGraph>& graphs, const Rect& mediaBox) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return std::nullopt;
+    if (QThread::currentThread() != app->thread()) platform::fatalError("PDF pages are drawn on the main thread");
+    if (!(mediaBox.width > 0) || !(mediaBox.height > 0)) return std::nullopt;
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Velorametrics"));
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(mediaBox.width, mediaBox.height), QPageSize::Point),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QCPPainter painter;
+        if (!painter.begin(&writer)) return std::nullopt;
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        GraphRenderer renderer;
+        for (const auto& [graph, frame] : graphs) {
+            if (!graph || frame.width < 1 || frame.height < 1) continue;
+            QCustomPlot plot;
+            plot.resize(static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+            renderer.build(plot, *graph);
+            const Rect onPage{frame.x - mediaBox.x, frame.y - mediaBox.y, frame.width, frame.height};
+            painter.save();
+            painter.translate(toQt(onPage, mediaBox.height).topLeft());
+            plot.toPainter(&painter, plot.width(), plot.height());
+            painter.restore();
+        }
+        painter.end();
+    }
+    const QByteArray bytes = buffer.data();
+    if (bytes.isEmpty()) return std::nullopt;
+    return platform::Data(bytes.begin(), bytes.end());
+}
+
+} // namespace dataplot::render

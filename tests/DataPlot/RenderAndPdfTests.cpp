@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <regex>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include "DataPlot/ColorConversions.hpp"
+#include "DataPlot/ColorbarPlot.hpp"
+#include "DataPlot/DataPlotWithMarkers.hpp"
+#include "DataPlot/PlotView.hpp"
+#include "DataPlot/Render/GraphRenderer.hpp"
+#include "DataPlot/Render/PlotHostWidget.hpp"
+#include "Platform/Foundation/Files.hpp"
+#include "TemporaryFolder.hpp"
+#include "TestPlots.hpp"
+
+using namespace dataplot;
+using namespace dataplot::testing;
+
+namespace {
+
+/// What a reader of the PDF sees: its page count and the media box of the first page.
+struct PdfSummary {
+    bool header = false;
+    int pages = 0;
+    std::vector<double> mediaBox;
+};
+
+PdfSummary summarize(const platform::Data& data) {
+    const std::string text(data.begin(), data.end());
+    PdfSummary summary;
+    summary.header = text.rfind("%PDF-", 0) == 0;
+    const std::regex page(R"(/Type\s*/Page[^s])");
+    summary.pages = static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), {}));
+    std::smatch box;
+    if (std::regex_search(text, box, std::regex(R"(/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+))")))
+        for (int i = 1; i <= 4; ++i) summary.mediaBox.push_back(std::stod(box[i]));
+    return summary;
+}
+
+std::filesystem::path screenshot(const std::string& name) {
+    const std::filesystem::path folder(VELO_SCREENSHOT_DIR);
+    std::filesystem::create_directories(folder);
+    return folder / name;
+}
+
+/// A spectrum-like plot: a curve with a gap, labelled peaks with their own symbols, bars,
+/// four axes, a title, annotations and the four markers.
+class ShowcasePlot : public MarkerPlot {
+public:
+    ShowcasePlot() {
+        xs.clear();
+        ys.clear();
+        for (int i = 0; i <= 400; ++i) {
+            const double x = 1 + i * 0.25;
+            xs.push_back(x);
+            const double peaks = 8 * std::exp(-std::pow(x - 23, 2) / 0.5) + 5 * std::exp(-std::pow(x - 39, 2) / 0.8) +
+                                 3 * std::exp(-std::pow(x - 56, 2) / 1.2) + 0.4 + 0.2 * std::sin(x);
+            ys.push_back(i > 300 && i < 312 ? std::nan("") : peaks);
+        }
+    }
+
+    using MarkerPlot::show;
+    std::shared_ptr<XYGraph> graph;
+    const PlotRange xRange{0.0, 102.0};
+    const PlotRange yRange{-1.0, 10.0};
+
+    void show(const PlotRange&) override {
+        graph = fourAxisGraph(xRange, yRange);
+        add("Spectrum of impact 4711", graph, {0, 0});
+        addPlotWithColor(graph, "spectrum", support::Color(support::Color::Kind::turquoiseBlueCrayola, 1), std::nullopt,
+                {.lineWidth = 1.5f});
+        addPlot(graph, "peaks", std::nullopt, std::nullopt, {.circle = true, .label = true});
+        addBarPlot(graph, "bars", GraphColor{0.9, 0.5, 0.1, 0.6}, std::nullopt, {.barWidth = 2});
+        addAnnotation("Na⁺ window", graph, std::vector<float>{70, 8}, std::nullopt, 13, std::nullopt, std::nullopt,
+                      GraphColor{1, 0.8, 0.2, 1}, std::nullopt);
+        platform::RichText formula(platform::RichTextRun{"C", 14, 0.4, 0, platform::PlatformColor::sRGB(0.5, 1, 0.5, 1)});
+        formula.append(platform::RichTextRun{"2", 10, 0, -3, platform::PlatformColor::sRGB(0.5, 1, 0.5, 1)});
+        formula.append(platform::RichTextRun{"H", 14, 0.4, 0, platform::PlatformColor::sRGB(0.5, 1, 0.5, 1)});
+        formula.append(platform::RichTextRun{"+", 10, 0, 4, platform::PlatformColor::sRGB(0.5, 1, 0.5, 1)});
+        addAnnotation(formula, graph, std::nullopt, std::vector<double>{0.05, 0.95});
+        setVerticalPlotMarker(46, graph, xRange, 1);
+        setPermanentVerticalMarker(80, graph, xRange, 1);
+        setHorizontalPlotMarker(6.5, graph, yRange, 1);
+        setPermanentHorizontalMarker(1.5, graph, yRange, 1);
+    }
+
+    std::uint64_t numberOfRecords(const Plot& plot) override {
+        const auto& id = std::get<std::string>(plot.identifier);
+        if (id == "spectrum") return xs.size();
+        if (id == "peaks") return 3;
+        if (id == "bars") return 4;
+        return 2;
+    }
+    std::optional<double> number(const Plot& plot, std::uint64_t field, std::uint64_t record) override {
+        const auto& id = std::get<std::string>(plot.identifier);
+        const bool x = field == PlotField::scatterX;
+        if (id == "spectrum") return MarkerPlot::number(plot, field, record);
+        if (id == "peaks") return x ? std::array{23.0, 39.0, 56.0}[record] : std::array{8.4, 5.4, 3.4}[record];
+        if (id == "bars") return x ? 80.0 + 4.0 * static_cast<double>(record) : 1.0 + static_cast<double>(record);
+        if (id == "verti" || id == "perVerti") {
+            const double at = id == "verti" ? xMarker : xPermanentMarker;
+            return x ? at : yRange.value(record);
+        }
+        const double at = id == "hori" ? yMarker : yPermanentMarker;
+        return x ? xRange.value(record) : at;
+    }
+    std::optional<TextLayer> dataLabel(const Plot& plot, std::uint64_t record) override {
+        if (std::get<std::string>(plot.identifier) != "peaks") return std::nullopt;
+        TextLayer label;
+        label.text = std::array{"Na", "K", "Fe"}[record];
+        label.textStyle.color = plotGraphColor(theme);
+        label.textStyle.fontSize = 11;
+        return label;
+    }
+    std::optional<GraphSymbol> symbol(const Plot& plot, std::uint64_t record) override {
+        if (std::get<std::string>(plot.identifier) != "peaks") return std::nullopt;
+        return dataplot::symbol(std::array{PlotSymbol::circle, PlotSymbol::diamond, PlotSymbol::triangle}[record],
+                                getLinePlotColor(static_cast<std::int64_t>(record) + 1).value(), theme);
+    }
+};
+
+struct Rendering : ::testing::Test {
+    void SetUp() override { ensureApplication(); }
+};
+
+TEST_F(Rendering, ThemedGraphScreenshots) {
+    for (auto theme : {PlotTheme::black, PlotTheme::white}) {
+        auto plot = std::make_shared<ShowcasePlot>();
+        plot->theme = theme;
+        render::PlotHostWidget widget(ChartView<DataPlot>::withUpdater(
+            plot, [](const std::shared_ptr<View>&, const std::shared_ptr<DataPlot>& source) { source->show(); }));
+        widget.resize(900, 560);
+        widget.updateChart();
+        const QImage image = widget.grab().toImage();
+        const auto file = screenshot(theme == PlotTheme::black ? "dataplot-graph-black.png" : "dataplot-graph-white.png");
+        ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+        // The theme's background fills the graph.
+        EXPECT_EQ(image.pixelColor(3, 3), theme == PlotTheme::black ? QColor(Qt::black) : QColor(Qt::white));
+    }
+}
+
+TEST_F(Rendering, ColourBarPlotScreenshot) {
+    class Coloured : public RecordPlot<XYColorbarPlot> {
+    public:
+        SymbolColorCode symbolColorCode() const override { return SymbolColorCode::Value::impactSpeed; }
+        void createHostingView() override { setViews(); }
+        void show(const PlotRange&) override {
+            formatColorBarPlotViews();
+            renderEmptyPlot();
+            createColorbar(ColorBarDefinition({}, PlotCT::idl12, ColorBarDefinition::AxisType::log, {1.0, 100.0},
+                                              ColorBarDefinition::FormatterType::none, "Speed (km/s)", std::nullopt));
+        }
+    };
+    auto plot = std::make_shared<Coloured>();
+    plot->theme = PlotTheme::white;
+    render::PlotHostWidget widget(ChartView<DataPlot>::withUpdater(
+        plot, [](const std::shared_ptr<View>&, const std::shared_ptr<DataPlot>& source) { source->show(); }));
+    widget.resize(700, 420);
+    widget.updateChart();
+    const QImage image = widget.grab().toImage();
+    ASSERT_TRUE(image.save(QString::fromStdString(screenshot("dataplot-colorbar.png").string())));
+    // Inside the colour bar's plot area (x 650 to 680 of 700) the strip shows table colours, not
+    // the white background: the bottom and top of the strip differ.
+    const QColor low = image.pixelColor(665, 420 - 60), high = image.pixelColor(665, 60);
+    EXPECT_NE(low, high);
+    EXPECT_NE(low, QColor(Qt::white));
+}
+
+TEST_F(Rendering, TimeAxisScreenshot) {
+    // Three days of 2020 in Julian dates: the calendar labels are drawn one by one in their styles.
+    auto plot = placed<SimplePlot>({0, 0, 800, 360}, PlotTheme::white);
+    plot->xs.clear();
+    plot->ys.clear();
+    for (int i = 0; i <= 72; ++i) {
+        plot->xs.push_back(2458850.5 + i / 24.0);
+        plot->ys.push_back(2 + std::sin(i / 6.0));
+    }
+    auto graph = plot->format(plot->plotViews[0], {10, 10, 10, 10}, {60, 10, 20, 60});
+    auto x1 = plot->formatXAxis(graph, {.xRange = {2458850.5, 2458853.5}, .gridLines = true, .timeAxis = true});
+    auto y1 = plot->formatYAxis(graph, {.title = "Rate (1/h)", .yRange = {0.0, 4.0}, .gridLines = true});
+    plot->setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::linear);
+    plot->addPlot(graph, "rate", GraphColor{0.1, 0.4, 0.9, 1}, std::nullopt, {.lineWidth = 2});
+    ASSERT_FALSE(x1->axisLabels.empty());
+    render::GraphRenderer renderer;
+    const QImage image = renderer.image(*graph, {800, 360});
+    ASSERT_TRUE(image.save(QString::fromStdString(screenshot("dataplot-time-axis.png").string())));
+}
+
+TEST_F(Rendering, HostedViewsArePlacedByTheirYUpFramesAndMouseEventsComeBackYUp) {
+    class Stacked : public SimplePlot {
+    public:
+        void createHostingView() override { setViews(3, 30, 60); }
+        void show(const PlotRange&) override {
+            for (const auto& view : plotViews) plotGraphs.push_back(format(view, {0, 0, 0, 0}, {40, 10, 10, 30}));
+        }
+    };
+    auto plot = std::make_shared<Stacked>();
+    render::PlotHostWidget widget(ChartView<DataPlot>::withUpdater(
+        plot, [](const std::shared_ptr<View>&, const std::shared_ptr<DataPlot>& source) { source->show(); }));
+    widget.resize(400, 300);
+    widget.updateChart();
+    std::vector<QRect> placed;
+    for (auto* child : widget.findChildren<QWidget*>())
+        if (child->isVisibleTo(&widget)) placed.push_back(child->geometry());
+    std::sort(placed.begin(), placed.end(), [](const QRect& a, const QRect& b) { return a.y() < b.y(); });
+    // Top view first on screen: y-up frames (0, 198, 400, 99), (0, 129, 400, 69), (0, 0, 400, 129).
+    EXPECT_EQ(placed, (std::vector{QRect(0, 3, 400, 99), QRect(0, 102, 400, 69), QRect(0, 171, 400, 129)}));
+
+    std::optional<MouseEvent> seen;
+    widget.mouseHandler = [&](QEvent::Type, const MouseEvent& event) { seen = event; };
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 20), QPointF(10, 20), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->locationInWindow, (GraphPoint{10, 280}));
+    EXPECT_EQ(plot->getViewIndex(*seen), 2u);
+}
+
+TEST_F(Rendering, RecordsAreReadOnceUntilThePlotIsMarkedForReloading) {
+    class Counting : public SimplePlot {
+    public:
+        int reads = 0;
+        std::vector<double> numbers(const Plot& plot, std::uint64_t field, std::uint64_t count) override {
+            ++reads;
+            return SimplePlot::numbers(plot, field, count);
+        }
+    };
+    auto plot = placed<Counting>();
+    auto graph = plot->fourAxisGraph({0.0, 5.0}, {0.0, 20.0});
+    auto line = plot->addPlot(graph, "line", std::nullopt, std::nullopt);
+    render::GraphRenderer renderer;
+    EXPECT_FALSE(renderer.image(*graph, {300, 200}).isNull());
+    EXPECT_EQ(plot->reads, 2); // x and y
+    std::static_pointer_cast<XYPlotSpace>(graph->defaultPlotSpace)->xRange = {1, 2};
+    renderer.image(*graph, {300, 200});
+    EXPECT_EQ(plot->reads, 2);
+    line->setDataNeedsReloading();
+    renderer.image(*graph, {300, 200});
+    EXPECT_EQ(plot->reads, 4);
+}
+
+TEST_F(Rendering, CurvesKeepRecordOrderAndLeaveGapsAtMissingValues) {
+    // Out along y = 2, a missing record, back along y = 8: two strokes and nothing between them.
+    auto plot = placed<SimplePlot>({0, 0, 300, 200});
+    plot->xs = {0, 5, 10, std::nan(""), 10, 5, 0};
+    plot->ys = {2, 2, 2, 5, 8, 8, 8};
+    auto graph = plot->format(plot->plotViews[0], {0, 0, 0, 0}, {0, 0, 0, 0});
+    auto space = std::static_pointer_cast<XYPlotSpace>(graph->defaultPlotSpace);
+    space->xRange = {0, 12};
+    space->yRange = {0, 10};
+    plot->addPlot(graph, "curve", GraphColor{1, 0, 0, 1}, std::nullopt, {.lineWidth = 3});
+    render::GraphRenderer renderer;
+    const QImage image = renderer.image(*graph, {300, 200});
+    auto red = [&](double x, double y) {
+        const QColor c = image.pixelColor(static_cast<int>(x / 12 * 300), static_cast<int>(200 - y / 10 * 200));
+        return c.red() > 200 && c.green() < 80;
+    };
+    EXPECT_TRUE(red(2.5, 2));
+    EXPECT_TRUE(red(7.5, 8));
+    EXPECT_FALSE(red(10, 5)); // the gap
+    EXPECT_FALSE(red(5, 5));
+}
+
+// PDF output.
+
+std::shared_ptr<SimplePlot> stackedWithGraphs(std::initializer_list<bool> hosts) {
+    auto plot = placed<SimplePlot>({0, 0, 400, 400});
+    plot->setViews(static_cast<std::int64_t>(hosts.size()), 0, 0);
+    plot->plotView->layoutSubtreeIfNeeded();
+    std::size_t i = 0;
+    for (bool host : hosts) {
+        if (host) plot->fourAxisGraph({0.0, 4.0}, {0.0, 16.0});
+        // fourAxisGraph formats the first hosting view: move its graph to view i.
+        if (host && i > 0) {
+            auto graph = plot->plotViews[0]->hostedGraph();
+            plot->plotViews[0]->setHostedGraph(nullptr);
+            plot->plotViews[i]->setHostedGraph(graph);
+        }
+        ++i;
+    }
+    return plot;
+}
+
+TEST_F(Rendering, PdfIsOnePageOfTheMediaBoxWithTheHostedGraphs) {
+    auto empty = placed<SimplePlot>();
+    empty->removeViews();
+    const auto blank = empty->createPDF({0, 0, 400, 300});
+    ASSERT_TRUE(blank);
+    auto summary = summarize(*blank);
+    EXPECT_TRUE(summary.header);
+    EXPECT_EQ(summary.pages, 1);
+    EXPECT_EQ(summary.mediaBox, (std::vector<double>{0, 0, 400, 300}));
+
+    auto plot = stackedWithGraphs({true, false, true});
+    const auto drawn = plot->createPDF({0, 0, 400, 400});
+    ASSERT_TRUE(drawn);
+    summary = summarize(*drawn);
+    EXPECT_EQ(summary.pages, 1);
+    EXPECT_GT(drawn->size(), blank->size() + 2000);
+    // A smaller media box keeps its size and clips.
+    const auto clipped = plot->createPDF({0, 0, 200, 100});
+    EXPECT_EQ(summarize(*clipped).mediaBox, (std::vector<double>{0, 0, 200, 100}));
+}
+
+TEST_F(Rendering, SavePdfWritesTheFileAndReadsBack) {
+    testsupport::TemporaryFolder folder;
+    auto plot = std::make_shared<ShowcasePlot>();
+    plot->theme = PlotTheme::white;
+    auto window = View::make({0, 0, 900, 560});
+    auto view = View::make({0, 0, 900, 560});
+    window->addSubview(view);
+    plot->initPlot(view, PlotTheme::white);
+    plot->show();
+    const auto file = folder.path / "plot.pdf";
+    plot->savePDF(file, view->bounds());
+    const auto data = platform::readWholeFile(file);
+    const auto summary = summarize(data);
+    EXPECT_TRUE(summary.header);
+    EXPECT_EQ(summary.pages, 1);
+    EXPECT_EQ(summary.mediaBox, (std::vector<double>{0, 0, 900, 560}));
+    platform::writeFileAtomically(screenshot("dataplot-graph.pdf"), data);
+}
+
+TEST_F(Rendering, SavePdfReportsAFailureInsteadOfWritingNothing) {
+    testsupport::TemporaryFolder folder;
+    auto plot = stackedWithGraphs({true});
+    const auto existing = folder.write("plot.pdf", "earlier export");
+    // A media box without area makes no PDF: an error, and the earlier file stays.
+    EXPECT_THROW(plot->savePDF(existing, {0, 0, 0, 300}), PlotExportError);
+    EXPECT_EQ(platform::readWholeFile(existing).size(), std::string("earlier export").size());
+    EXPECT_THROW(plot->savePDF(folder.path / "missing" / "plot.pdf", {0, 0, 400, 400}), platform::FileError);
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "missing"));
+}
+
+TEST(PlotViews, CopyBoundsOnlyBetweenViewsWithEqualSubviewCounts) {
+    auto source = View::make({0, 0, 300, 300});
+    auto a = GraphHostingView::make({0, 0, 300, 100});
+    auto b = GraphHostingView::make({0, 100, 300, 200});
+    source->addSubview(a);
+    source->addSubview(b);
+    auto three = View::make();
+    for (int i = 0; i < 3; ++i) three->addSubview(GraphHostingView::make());
+    copyBounds(*three, *source);
+    for (const auto& v : three->subviews()) EXPECT_EQ(v->frame(), Rect{});
+
+    auto two = View::make();
+    two->addSubview(GraphHostingView::make());
+    two->addSubview(View::make()); // not a hosting view: skipped
+    copyBounds(*two, *source);
+    EXPECT_EQ(two->subviews()[0]->frame(), a->frame());
+    EXPECT_EQ(two->subviews()[1]->frame(), Rect{});
+}
+
+TEST(PlotViews, PlotViewTakesGeometryAndTellsItsDelegate) {
+    struct Listener : PlotViewDelegate {
+        std::vector<GraphPoint> sizes;
+        void setFrameSize(GraphPoint size) override { sizes.push_back(size); }
+    };
+    auto screen = View::make({10, 20, 300, 200});
+    auto copy = PlotView::make(*screen);
+    EXPECT_EQ(copy->frame(), screen->frame());
+    EXPECT_EQ(copy->bounds(), screen->bounds());
+    auto listener = std::make_shared<Listener>();
+    copy->delegate = listener;
+    copy->setFrameSize({500, 400});
+    EXPECT_EQ(listener->sizes, (std::vector{GraphPoint{500, 400}}));
+    EXPECT_EQ(copy->bounds().width, 500);
+    listener.reset(); // the view does not own its delegate
+    copy->setFrameSize({1, 1});
+    EXPECT_EQ(copy->bounds(*screen), copy);
+    EXPECT_EQ(copy->frame(), screen->frame());
+}
+
+TEST(PlotViews, ChartViewPlacesTheDataSourceOnceAndPassesUpdatesOn) {
+    auto plot = std::make_shared<SimplePlot>();
+    plot->theme = PlotTheme::print;
+    const auto chart = ChartView<SimplePlot>::model(plot);
+    auto view = chart.makeNSView();
+    EXPECT_EQ(plot->plotView, view);
+    EXPECT_EQ(view->subviews().size(), 1u);
+    EXPECT_EQ(plot->theme, PlotTheme::print);
+    chart.updateNSView(view);
+    EXPECT_EQ(plot->shows, 0);
+
+    int calls = 0;
+    const auto updating = ChartView<SimplePlot>::withUpdater(plot, [&](const auto& v, const auto& source) {
+        ++calls;
+        EXPECT_EQ(v, view);
+        EXPECT_EQ(source, plot);
+    });
+    updating.updateNSView(view);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(updating.makeCoordinator().dataSource, plot);
+}
+
+} // namespace
