@@ -62,8 +62,6 @@ struct LineTableRow {
     double deltaMass() const noexcept { return line.deltaMass.value_or(0.0); }
     double sensitivity() const noexcept { return line.sensitivity; }
 
-    friend bool operator==(const LineTableRow&, const LineTableRow&) = default;
-
 private:
     void deriveTexts();
 };
