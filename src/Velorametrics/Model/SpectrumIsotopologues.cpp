@@ -53,32 +53,53 @@ std::vector<Line> firstOfEachType(std::vector<Line> lines) {
 }
 
 /// Writes the new lines and the group lists into the spectrum in one locked change: lines are
-/// found by id, and a new line whose type the spectrum has meanwhile got is left out. Gives the
-/// lines added.
+/// found by id, and a new line whose type the spectrum has meanwhile got is left out. A group
+/// list names the lines that are in the spectrum: a candidate left out because the spectrum holds
+/// its type is replaced by the line of that type. Gives the lines added.
 std::vector<Line> apply(Spectrum& spectrum, const std::map<platform::UUID, std::vector<platform::UUID>>& groups,
-                        const std::vector<Line>& newLines) {
+                        const std::vector<Line>& candidates, const std::vector<Line>& newLines) {
     std::vector<Line> added;
     spectrum.modifyLines([&](std::vector<Line>& lines) {
-        for (auto& line : lines)
-            if (const auto it = groups.find(line.id); it != groups.end()) line.isotopologues = it->second;
         for (const auto& line : newLines) {
             if (holdsLineTypeOf(lines, line)) continue;
             lines.push_back(line);
             added.push_back(line);
         }
+        const auto resolve = [&](const platform::UUID& id) {
+            if (indexOf(lines, id)) return id;
+            const auto candidate = std::find_if(candidates.begin(), candidates.end(),
+                                                [&](const Line& c) { return c.id == id; });
+            if (candidate == candidates.end()) return id;
+            const auto holder = std::find_if(lines.begin(), lines.end(),
+                                             [&](const Line& line) { return sameLineType(line, *candidate); });
+            return holder == lines.end() ? id : holder->id;
+        };
+        const auto resolved = [&](const std::vector<platform::UUID>& ids) {
+            std::vector<platform::UUID> out;
+            for (const auto& id : ids) out.push_back(resolve(id));
+            return out;
+        };
+        for (auto& line : lines) {
+            if (const auto it = groups.find(line.id); it != groups.end())
+                line.isotopologues = resolved(it->second);
+            else if (std::any_of(added.begin(), added.end(), [&](const Line& a) { return a.id == line.id; }))
+                line.isotopologues = resolved(line.isotopologues);
+        }
+        for (auto& line : added)
+            if (const auto index = indexOf(lines, line.id)) line = lines[*index];
     });
     spectrum.update();
     return added;
 }
 
-/// The steps both additions end with: line types refreshed, shapes computed (any failure throws
+/// The steps all additions end with: line types refreshed, shapes computed (any failure throws
 /// before the spectrum changes), then applied.
 std::vector<Line> finish(Spectrum& spectrum, const Project& project,
                          const std::map<platform::UUID, std::vector<platform::UUID>>& groups,
-                         std::vector<Line> newLines) {
+                         const std::vector<Line>& candidates, std::vector<Line> newLines) {
     refreshIsotopologueLineTypes(newLines);
     for (auto& line : newLines) line.updateShapeParameters(project);
-    return apply(spectrum, groups, newLines);
+    return apply(spectrum, groups, candidates, newLines);
 }
 
 } // namespace
@@ -155,15 +176,17 @@ std::vector<Line> extractIsotopologueLines(Spectrum& spectrum, const Project& pr
     spectrumRowsLogger().debug("extracted isotopologues");
 
     std::map<platform::UUID, std::vector<platform::UUID>> groups;
-    std::vector<Line> candidates;
+    std::vector<Line> all, candidates;
     for (auto& [position, found] : results) {
         groups[lines[position].id] = found.front().isotopologues;
-        for (auto& line : found)
+        for (auto& line : found) {
+            all.push_back(line);
             if (!holdsLineTypeOf(lines, line)) candidates.push_back(std::move(line));
+        }
     }
     auto newLines = firstOfEachType(std::move(candidates));
     spectrumRowsLogger().debug("uniqued isotopologues");
-    return finish(spectrum, project, groups, std::move(newLines));
+    return finish(spectrum, project, groups, all, std::move(newLines));
 }
 
 std::vector<Line> addLineTypeLines(Spectrum& spectrum, const std::optional<chemistry::LineType>& lineType,
@@ -182,7 +205,7 @@ std::vector<Line> addLineTypeLines(Spectrum& spectrum, const std::optional<chemi
         if (!holdsLineTypeOf(lines, isotopologue)) newLines.push_back(isotopologue);
     line.isotopologues = found->front().isotopologues;
     newLines.push_back(std::move(line));
-    return finish(spectrum, project, {}, std::move(newLines));
+    return finish(spectrum, project, {}, *found, std::move(newLines));
 }
 
 std::vector<Line> addIsotopologueLinesOf(Spectrum& spectrum, const Line& line, const Project& project,
@@ -193,7 +216,7 @@ std::vector<Line> addIsotopologueLinesOf(Spectrum& spectrum, const Line& line, c
     std::vector<Line> newLines;
     for (const auto& isotopologue : *found)
         if (!holdsLineTypeOf(lines, isotopologue)) newLines.push_back(isotopologue);
-    return finish(spectrum, project, {{line.id, found->front().isotopologues}}, std::move(newLines));
+    return finish(spectrum, project, {{line.id, found->front().isotopologues}}, *found, std::move(newLines));
 }
 
 void updateLineAndIsotopologues(Spectrum& spectrum, const Line& line, std::optional<LineDataSource> source,

@@ -39,7 +39,8 @@ std::optional<std::vector<Line>> makeIsotopologueLines(const Line& source, const
 void refreshIsotopologueLineTypes(std::vector<Line>& lines);
 
 /// Adds, for every line of the spectrum, the isotopologue lines whose line types the spectrum does
-/// not hold yet, and gives each line with isotopologues its group list. Gives the added lines.
+/// not hold yet, and gives each line with isotopologues its group list, which names the spectrum's
+/// lines of the group's types (so a second pass keeps the groups). Gives the added lines.
 /// Throws the first failure of a line (the other lines' work is cancelled); nothing is changed then.
 std::vector<Line> extractIsotopologueLines(Spectrum& spectrum, const Project& project, ReportingLevel level,
                                            const std::stop_token& stop = {});
