@@ -43,6 +43,8 @@ ProjectError noSpectrometer() {
 
 bool Line::shouldBeSelected(const Spectrum* spectrum, const Project* project) const {
     if (!spectrum || !project) return true;
+    // Nothing is filtered out: no need to read the line type (unless the decision is logged).
+    if (project->removedClusters.empty() && !logsDecisions()) return true;
     const auto type = lineTypeOf(lineTypeUUID);
     if (!type || !type->clusterIon || !type->clusterIon->clusterTypeUUID) return true;
     const auto& cluster = *type->clusterIon->clusterTypeUUID;
