@@ -1,3 +1,4 @@
+#include "Velorametrics/Model/StoredLineType.hpp"
 #include "Velorametrics/Model/SpectrumIsotopologues.hpp"
 
 #include <algorithm>
@@ -23,19 +24,7 @@ const platform::Logger& spectrumRowsLogger() {
 
 namespace {
 
-std::optional<chemistry::LineType> lineTypeOf(const std::optional<platform::UUID>& uuid) {
-    if (!uuid) return std::nullopt;
-    try {
-        return chemistry::LineType::fromReferenceDatabase(uuid);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
-std::string formulaOf(const std::optional<platform::UUID>& uuid) {
-    const auto type = lineTypeOf(uuid);
-    return type ? type->formula() : std::string("???");
-}
 
 /// Lines without a line type all count as one type.
 bool sameLineType(const Line& a, const Line& b) { return a.lineTypeUUID == b.lineTypeUUID; }
@@ -123,14 +112,14 @@ std::optional<std::vector<Line>> makeIsotopologueLines(const Line& source, const
     }
     if (reportsAtLeast(level, ReportingLevel::debug))
         for (const auto& line : lines)
-            spectrumRowsLogger().debug("{}: {} rel. Area: {:f}", line.molecule, formulaOf(line.lineTypeUUID), line.area);
+            spectrumRowsLogger().debug("{}: {} rel. Area: {:f}", line.molecule, storedFormula(line.lineTypeUUID), line.area);
     return lines;
 }
 
 void refreshIsotopologueLineTypes(std::vector<Line>& lines) {
     std::vector<std::pair<std::size_t, chemistry::LineType>> pairs;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (auto type = lineTypeOf(lines[i].lineTypeUUID)) pairs.emplace_back(i, std::move(*type));
+        if (auto type = storedLineType(lines[i].lineTypeUUID)) pairs.emplace_back(i, std::move(*type));
     if (pairs.empty()) return;
     const auto* main = &pairs.front();
     for (const auto& pair : pairs)
@@ -139,7 +128,7 @@ void refreshIsotopologueLineTypes(std::vector<Line>& lines) {
     const platform::UUID mainUUID = main->second.uuid;
     for (const auto& [position, type] : pairs) {
         if (type.uuid == mainUUID) continue;
-        const auto current = lineTypeOf(lines[position].lineTypeUUID);
+        const auto current = storedLineType(lines[position].lineTypeUUID);
         if (!current) continue;
         lines[position].setLineType(current);
         const auto database = chemistry::LineType::appDatabase();

@@ -1,3 +1,4 @@
+#include "Velorametrics/Model/StoredLineType.hpp"
 #include "Velorametrics/ViewModels/LineTableRow.hpp"
 
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -25,11 +26,7 @@ void LineTableRow::update(std::optional<double> area, std::optional<double> stre
 
 void LineTableRow::deriveTexts() {
     // One look-up serves all texts; a failed read counts as no line type.
-    std::optional<chemistry::LineType> type;
-    try {
-        type = chemistry::LineType::fromReferenceDatabase(line.lineTypeUUID);
-    } catch (const std::exception&) {
-    }
+    const auto type = storedLineType(line.lineTypeUUID);
     name = type ? type->formula() : std::string("???");
     molecule = line.molecule;
     cluster = type ? type->clusterTypeName().value_or("") : std::string();

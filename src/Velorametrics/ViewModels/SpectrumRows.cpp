@@ -1,3 +1,4 @@
+#include "Velorametrics/Model/StoredLineType.hpp"
 #include "Velorametrics/ViewModels/SpectrumRows.hpp"
 
 #include <algorithm>
@@ -21,13 +22,6 @@ std::vector<std::string> distinctMolecules(const std::vector<Line>& lines) {
     return molecules;
 }
 
-std::string formulaForLog(const std::optional<platform::UUID>& uuid) {
-    try {
-        if (const auto type = chemistry::LineType::fromReferenceDatabase(uuid)) return type->formula();
-    } catch (const std::exception&) {
-    }
-    return "???";
-}
 
 } // namespace
 
@@ -50,7 +44,7 @@ std::vector<LineTableRow> makeRows(Spectrum& spectrum, const std::vector<Line>& 
         const bool ignored = line.shouldBeIgnored(&spectrum, &project);
         const bool selected = line.shouldBeSelected(&spectrum, &project);
         if (group.isCancelled()) {
-            spectrumRowsLogger().debug("Task for line {} was not added", formulaForLog(line.lineTypeUUID));
+            spectrumRowsLogger().debug("Task for line {} was not added", storedFormula(line.lineTypeUUID));
             continue;
         }
         group.addTask([line, color, area, stretch, ignored, selected] {

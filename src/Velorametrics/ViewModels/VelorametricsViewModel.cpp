@@ -26,14 +26,6 @@ const platform::Logger& viewModelProjectLogger() {
     return instance;
 }
 
-std::optional<chemistry::LineType> lineTypeFor(const std::optional<platform::UUID>& uuid) {
-    try {
-        return chemistry::LineType::fromReferenceDatabase(uuid);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 } // namespace detail
 
 using detail::viewModelLogger;

@@ -234,6 +234,9 @@ private:
     void runNextOperation();
     void runUpdateLines(Done done);
     void appendRows(std::vector<LineTableRow> added);
+    using AddLines = std::function<std::vector<Line>(Spectrum&, const Project&)>;
+    /// Adds the lines `add` gives on a worker, then their rows; a failure is shown with the title.
+    void runAddLines(AddLines add, std::string failureTitle, Done done);
     void runAlignClusterType(Done done);
     void runEdit(const LineTableRow& row, const Line& line, Done done);
     std::vector<std::size_t> renameMolecule(const std::string& molecule, std::size_t rowIndex);

@@ -8,6 +8,8 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
+#include "Velorametrics/Model/StoredLineType.hpp"
+#include "Velorametrics/Model/LineArray.hpp"
 #include "Velorametrics/Model/Project.hpp"
 #include "Velorametrics/Model/ProjectError.hpp"
 #include "Velorametrics/Model/Spectrum.hpp"
@@ -18,7 +20,6 @@
 
 namespace velorametrics {
 
-using detail::lineTypeFor;
 using detail::viewModelLogger;
 
 namespace {
@@ -62,7 +63,7 @@ struct Alignment {
 Alignment align(std::vector<Line> group) {
     std::vector<std::pair<std::size_t, chemistry::LineType>> pairs;
     for (std::size_t i = 0; i < group.size(); ++i)
-        if (auto type = lineTypeFor(group[i].lineTypeUUID)) pairs.emplace_back(i, std::move(*type));
+        if (auto type = storedLineType(group[i].lineTypeUUID)) pairs.emplace_back(i, std::move(*type));
     if (pairs.empty()) return {std::move(group), false};
     const auto* reference = &pairs.front();
     for (const auto& pair : pairs)
@@ -72,7 +73,7 @@ Alignment align(std::vector<Line> group) {
     for (const auto& [position, type] : pairs) {
         if (type.uuid == referenceType.uuid) continue;
         // Looked up again: a type gone from the database meanwhile leaves its line as it is.
-        auto current = lineTypeFor(group[position].lineTypeUUID);
+        auto current = storedLineType(group[position].lineTypeUUID);
         if (!current) continue;
         current->clusterIon = referenceType.clusterIon;
         group[position].setLineType(current);
@@ -152,27 +153,32 @@ void VelorametricsViewModel::assignDefaultLineShape(Done done) {
 
 // ---- Adding lines -------------------------------------------------------------------------------------
 
+void VelorametricsViewModel::runAddLines(AddLines add, std::string failureTitle, Done done) {
+    isProcessing.send(true);
+    const auto spectrum = spectrum_;
+    if (!spectrum) {
+        isProcessing.send(false);
+        done();
+        return;
+    }
+    platform::startTask(platform::workerExecutor(), [spectrum, project = project_, add = std::move(add)] {
+        return makeRows(*spectrum, add(*spectrum, *project), *project);
+    }).onCompletion([self = shared_from_this(), failureTitle, done](const platform::TaskResult<std::vector<LineTableRow>>& result) {
+        if (result.succeeded())
+            self->appendRows(result.value());
+        else
+            self->reportFailure(failureTitle, result.error());
+        done();
+    });
+}
+
 void VelorametricsViewModel::addIsotopologues(Done done) {
     enqueue(
         [self = shared_from_this()](Done finished) {
-            self->isProcessing.send(true);
-            const auto spectrum = self->spectrum_;
-            if (!spectrum) {
-                self->isProcessing.send(false);
-                finished();
-                return;
-            }
             const auto level = self->preferences_->reportingLevel();
-            platform::startTask(platform::workerExecutor(), [spectrum, project = self->project_, level] {
-                const auto added = extractIsotopologueLines(*spectrum, *project, level);
-                return makeRows(*spectrum, added, *project);
-            }).onCompletion([self, finished](const platform::TaskResult<std::vector<LineTableRow>>& result) {
-                if (result.succeeded())
-                    self->appendRows(result.value());
-                else
-                    self->reportFailure("Failed to add isotopologues!", result.error());
-                finished();
-            });
+            self->runAddLines([level](Spectrum& spectrum,
+                                      const Project& project) { return extractIsotopologueLines(spectrum, project, level); },
+                              "Failed to add isotopologues!", finished);
         },
         std::move(done));
 }
@@ -191,25 +197,14 @@ void VelorametricsViewModel::addIsotopologuesOfRow(const std::optional<platform:
                 finished();
                 return;
             }
-            self->isProcessing.send(true);
-            const auto spectrum = self->spectrum_;
-            if (!spectrum) {
-                self->isProcessing.send(false);
-                finished();
-                return;
-            }
             // The row's own type is in the spectrum already: its missing isotopologues are added.
-            const auto line = spectrum->indexOf(row->line) ? spectrum->lines()[*spectrum->indexOf(row->line)] : row->line;
-            platform::startTask(platform::workerExecutor(), [spectrum, project = self->project_, line] {
-                const auto added = addIsotopologueLinesOf(*spectrum, line, *project, ReportingLevel::debug);
-                return makeRows(*spectrum, added, *project);
-            }).onCompletion([self, finished](const platform::TaskResult<std::vector<LineTableRow>>& result) {
-                if (result.succeeded())
-                    self->appendRows(result.value());
-                else
-                    self->reportFailure("Failed to add isotopologues!", result.error());
-                finished();
-            });
+            self->runAddLines(
+                [line = row->line](Spectrum& spectrum, const Project& project) {
+                    const auto lines = spectrum.lines();
+                    const auto index = indexOf(lines, line.id);
+                    return addIsotopologueLinesOf(spectrum, index ? lines[*index] : line, project, ReportingLevel::debug);
+                },
+                "Failed to add isotopologues!", finished);
         },
         std::move(done));
 }
@@ -221,7 +216,7 @@ LineTypeSelectionRequest VelorametricsViewModel::presentLineTypeSelection() {
     request.ionType = project_->ionType;
     std::vector<chemistry::LineType> excluded;
     for (const auto& row : rows_)
-        if (auto type = lineTypeFor(row.line.lineTypeUUID)) excluded.push_back(std::move(*type));
+        if (auto type = storedLineType(row.line.lineTypeUUID)) excluded.push_back(std::move(*type));
     request.excludedTypes = std::move(excluded);
     request.minimumIsotopologueAbundance = 0.02;
     request.title = "Add Line";
@@ -234,25 +229,11 @@ LineTypeSelectionRequest VelorametricsViewModel::presentLineTypeSelection() {
 void VelorametricsViewModel::addLineType(const std::optional<chemistry::LineType>& lineType, Done done) {
     enqueue(
         [self = shared_from_this(), lineType](Done finished) {
-            self->isProcessing.send(true);
-            const auto spectrum = self->spectrum_;
-            if (!spectrum) {
-                self->isProcessing.send(false);
-                finished();
-                return;
-            }
-            platform::startTask(platform::workerExecutor(), [spectrum, project = self->project_, lineType] {
-                const auto added = addLineTypeLines(*spectrum, lineType, *project, ReportingLevel::debug);
-                return makeRows(*spectrum, added, *project);
-            }).onCompletion([self, lineType, finished](const platform::TaskResult<std::vector<LineTableRow>>& result) {
-                if (result.succeeded())
-                    self->appendRows(result.value());
-                else
-                    self->reportFailure("Failed to add " + (lineType ? lineType->formula() : std::string("?")) +
-                                            " to spectrum",
-                                        result.error());
-                finished();
-            });
+            self->runAddLines(
+                [lineType](Spectrum& spectrum, const Project& project) {
+                    return addLineTypeLines(spectrum, lineType, project, ReportingLevel::debug);
+                },
+                "Failed to add " + (lineType ? lineType->formula() : std::string("?")) + " to spectrum", finished);
         },
         std::move(done));
 }
@@ -390,7 +371,7 @@ void VelorametricsViewModel::edit(const LineTableRow& row, const Line& line, Don
 
 void VelorametricsViewModel::runEdit(const LineTableRow& editedRow, const Line& returned, Done done) {
     const auto title = [&] {
-        const auto type = lineTypeFor(returned.lineTypeUUID);
+        const auto type = storedLineType(returned.lineTypeUUID);
         return "Failed to edit " + (type ? type->formula() : std::string("???"));
     };
     const double ratio = returned.area / returned.abundance;
@@ -447,7 +428,7 @@ void VelorametricsViewModel::runEdit(const LineTableRow& editedRow, const Line& 
     if (logsLines(preferences_->reportingLevel()))
         for (const auto& row : rows_)
             if (isRelated(row)) {
-                const auto type = lineTypeFor(row.line.lineTypeUUID);
+                const auto type = storedLineType(row.line.lineTypeUUID);
                 viewModelLogger().debug("{}: {} rel. Area: {:f}", row.line.molecule,
                                         type ? type->formula() : std::string("???"), row.line.area);
             }
