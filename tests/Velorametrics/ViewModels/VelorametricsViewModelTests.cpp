@@ -6,6 +6,7 @@
 
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "ReferenceDatabase/Statement.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
 #include "Velorametrics/Model/Project.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
@@ -141,6 +142,29 @@ TEST_F(ViewModel, ANewerLoadCancelsTheOlderOne) {
     EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{40}));
     EXPECT_EQ(model->selectedRowID.value(), model->rows()[0].id());
     EXPECT_EQ(log_.count("debug|loading spectrum " + a->id().uuidString() + " got cancelled"), 1u);
+}
+
+TEST_F(ViewModel, AFailedClusterIonUpdateIsShownAndTheRowsAreBuiltAllTheSame) {
+    auto main = chemistry::LineType::water();
+    main.clusterIon = chemistry::ClusterIon(std::nullopt, platform::UUID::random(), 3);
+    main = database_.store(main);
+    const auto minor =
+        database_.store(chemistry::LineType::fromDescriptiveString("!U1!NH!L2!N!U18!NO", std::nullopt, customunits::IonType::cation));
+    addSpectrum({});
+    spectrum_ = addSpectrum({lineOfType(main, 2.0), lineOfType(minor, 0.1)});
+    const auto model = makeViewModel();
+    model->presentAlert.send(true); // an alert is showing already: it stays shown
+    // Types are read, but the cluster ion cannot be written.
+    database_.database->perform([](referencedatabase::Connection& c) {
+        referencedatabase::execute(c, "CREATE TRIGGER readOnly BEFORE UPDATE ON LineType "
+                                      "BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    });
+    model->loadSpectrum(spectrum_->id());
+    settle();
+    ASSERT_TRUE(model->alert());
+    EXPECT_EQ(model->alert()->title, "Failed to update cluster ions");
+    EXPECT_TRUE(model->presentAlert.value());
+    EXPECT_EQ(model->rows().size(), 2u);
 }
 
 // ---- Visible rows, selection and sort -----------------------------------------------------------------
