@@ -87,6 +87,13 @@ public:
     /// The table row (0...255 sRGB) of a named case; nothing for the other cases.
     static std::optional<RGB> rgb(Kind kind) noexcept;
 
+    // Plot colour sequences.
+    /// One of sixteen Crayola colours (alpha 1) by position, repeating every 16; a negative
+    /// index that is not a multiple of 16 stops the program.
+    static Color plotColor(std::int64_t index);
+    /// One of fourteen Crayola colours (alpha 1) for the numbers 1...14; none for any other.
+    static std::optional<Color> plotColorNumber(std::int64_t number);
+
 private:
     Color(Kind kind, double red, double green, double blue, double alpha)
         : kind_(kind), red_(red), green_(green), blue_(blue), alpha_(alpha) {}

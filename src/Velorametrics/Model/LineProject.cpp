@@ -1,3 +1,4 @@
+#include "Velorametrics/Model/StoredLineType.hpp"
 #include "Velorametrics/Model/Line.hpp"
 
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -16,14 +17,6 @@ const platform::Logger& logger() {
     return instance;
 }
 
-std::optional<chemistry::LineType> lineTypeOf(const std::optional<platform::UUID>& uuid) {
-    if (!uuid) return std::nullopt;
-    try {
-        return chemistry::LineType::fromReferenceDatabase(uuid);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 /// The decisions are logged only at the most talkative levels (verbose, none).
 bool logsDecisions() {
@@ -31,10 +24,6 @@ bool logsDecisions() {
     return level == ReportingLevel::verbose || level == ReportingLevel::none;
 }
 
-std::string nameForLog(const Line& line) {
-    const auto type = lineTypeOf(line.lineTypeUUID);
-    return type ? type->formula() : std::string("???");
-}
 
 ProjectError noSpectrometer() {
     return ProjectError(ProjectError::ErrorType::spectrometerDoesNotExist, "", std::string("Line.updateShapeParameters"));
@@ -43,13 +32,15 @@ ProjectError noSpectrometer() {
 
 bool Line::shouldBeSelected(const Spectrum* spectrum, const Project* project) const {
     if (!spectrum || !project) return true;
-    const auto type = lineTypeOf(lineTypeUUID);
+    // Nothing is filtered out: no need to read the line type (unless the decision is logged).
+    if (project->removedClusters.empty() && !logsDecisions()) return true;
+    const auto type = storedLineType(lineTypeUUID);
     if (!type || !type->clusterIon || !type->clusterIon->clusterTypeUUID) return true;
     const auto& cluster = *type->clusterIon->clusterTypeUUID;
     const auto& removed = project->removedClusters;
     const bool selected = std::find(removed.begin(), removed.end(), cluster) == removed.end();
     if (logsDecisions())
-        logger().debug("line: {}, rel. area: {:f}, mass: {:f} to select: {}", nameForLog(*this), area / spectrum->area,
+        logger().debug("line: {}, rel. area: {:f}, mass: {:f} to select: {}", storedFormula(lineTypeUUID), area / spectrum->area,
                        mass(), selected ? "true" : "false");
     return selected;
 }
@@ -59,7 +50,7 @@ bool Line::shouldBeIgnored(const Spectrum* spectrum, const Project* project) con
     const double relativeArea = area / spectrum->area;
     const bool ignored = !(project->minimumAbundance < relativeArea && mass() > 0);
     if (logsDecisions())
-        logger().debug("line: {}, rel. area: {:f}, mass: {:f} to be ignored: {}", nameForLog(*this), relativeArea, mass(),
+        logger().debug("line: {}, rel. area: {:f}, mass: {:f} to be ignored: {}", storedFormula(lineTypeUUID), relativeArea, mass(),
                        ignored ? "true" : "false");
     return ignored;
 }

@@ -1,3 +1,4 @@
+#include "Velorametrics/Model/StoredLineType.hpp"
 #include "Velorametrics/Model/Line.hpp"
 
 #include <cmath>
@@ -42,14 +43,6 @@ std::optional<std::vector<chemistry::LineType>> isotopologueTypes(const chemistr
     return types;
 }
 
-std::optional<chemistry::LineType> ownType(const std::optional<platform::UUID>& uuid) {
-    if (!uuid) return std::nullopt;
-    try {
-        return chemistry::LineType::fromReferenceDatabase(uuid);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 } // namespace
 
 void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>& usedLineTypes) {
@@ -116,7 +109,7 @@ std::optional<chemistry::LineType> Line::referenceDatabaseType(const chemistry::
 }
 
 std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemistry::LineType& isotopologue) const {
-    const auto parent = ownType(lineTypeUUID);
+    const auto parent = storedLineType(lineTypeUUID);
     if (!parent) return std::nullopt;
     std::optional<chemistry::LineType> existing;
     try {
@@ -141,7 +134,7 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
 }
 
 std::vector<Line> Line::isotopologueLines(double minimumAbundance) const {
-    const auto parent = ownType(lineTypeUUID);
+    const auto parent = storedLineType(lineTypeUUID);
     if (!parent) return {};
     const auto isotopologues = isotopologueTypes(*parent, minimumAbundance);
     if (!isotopologues) return {};

@@ -1,3 +1,4 @@
+#include "Velorametrics/Model/StoredLineType.hpp"
 #include "Velorametrics/Model/Spectrum.hpp"
 
 #include <algorithm>
@@ -11,15 +12,6 @@
 namespace velorametrics {
 
 namespace {
-/// The stored line type of a line; a failing look-up counts as none.
-std::optional<chemistry::LineType> lookUpLineType(const std::optional<platform::UUID>& uuid) {
-    if (!uuid) return std::nullopt;
-    try {
-        return chemistry::LineType::fromReferenceDatabase(uuid);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 } // namespace
 
 Spectrum::Spectrum(Stored, platform::UUID id, std::vector<Line> lines)
@@ -102,7 +94,7 @@ void Spectrum::refreshLineTypes() {
     std::map<platform::UUID, std::optional<chemistry::LineType>> types;
     for (const auto& line : lines())
         if (line.lineTypeUUID && !types.contains(*line.lineTypeUUID))
-            types.emplace(*line.lineTypeUUID, lookUpLineType(line.lineTypeUUID));
+            types.emplace(*line.lineTypeUUID, storedLineType(line.lineTypeUUID));
     modifyLines([&](std::vector<Line>& lines) {
         for (auto& line : lines) {
             const chemistry::LineType* type = nullptr;
@@ -138,7 +130,7 @@ platform::Task<void> Spectrum::updateTimesOfFlight() {
 std::vector<chemistry::ClusterType> Spectrum::clusterTypes() const {
     std::vector<platform::UUID> identifiers;
     for (const auto& line : lines()) {
-        const auto type = lookUpLineType(line.lineTypeUUID);
+        const auto type = storedLineType(line.lineTypeUUID);
         if (!type || !type->clusterIon || !type->clusterIon->clusterTypeUUID) continue;
         const auto& uuid = *type->clusterIon->clusterTypeUUID;
         if (std::find(identifiers.begin(), identifiers.end(), uuid) == identifiers.end()) identifiers.push_back(uuid);

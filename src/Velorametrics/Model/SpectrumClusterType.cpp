@@ -1,3 +1,4 @@
+#include "Velorametrics/Model/StoredLineType.hpp"
 #include "Velorametrics/Model/Spectrum.hpp"
 
 #include <map>
@@ -22,14 +23,6 @@ const platform::Logger& spectrumLogger() {
     return instance;
 }
 
-std::optional<chemistry::LineType> lineTypeOf(const std::optional<platform::UUID>& uuid) {
-    if (!uuid) return std::nullopt;
-    try {
-        return chemistry::LineType::fromReferenceDatabase(uuid);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 } // namespace
 
 void Spectrum::updateShapeParameters(const Project& project) {
@@ -63,7 +56,7 @@ void Spectrum::updateShapeParameters(const Project& project) {
         });
         // Logged outside the lock: naming a line looks its type up in the database.
         for (const auto& [uuid, message] : failures) {
-            const auto type = lineTypeOf(uuid);
+            const auto type = storedLineType(uuid);
             spectrumLogger().error("Assigning shape parameter to {} has failed: {}", type ? type->formula() : "???",
                                    message);
         }
@@ -77,7 +70,7 @@ void Spectrum::assignClusterIons() {
     std::map<platform::UUID, std::optional<chemistry::LineType>> types;
     for (const auto& line : snapshot)
         if (line.lineTypeUUID && !types.contains(*line.lineTypeUUID))
-            types.emplace(*line.lineTypeUUID, lineTypeOf(line.lineTypeUUID));
+            types.emplace(*line.lineTypeUUID, storedLineType(line.lineTypeUUID));
     const auto typeOf = [&](const Line& line) -> const chemistry::LineType* {
         if (!line.lineTypeUUID) return nullptr;
         const auto it = types.find(*line.lineTypeUUID);
@@ -139,7 +132,7 @@ std::optional<double> Spectrum::clusterFraction(const platform::UUID& clusterTyp
     double sum = 0;
     for (const auto& line : lines()) {
         if (line.isIgnored) continue;
-        const auto type = lineTypeOf(line.lineTypeUUID);
+        const auto type = storedLineType(line.lineTypeUUID);
         if (!type || !type->clusterIon || type->clusterIon->clusterTypeUUID != clusterTypeUUID) continue;
         sum += line.area;
     }

@@ -1,0 +1,260 @@
+#pragma once
+
+// The main view model of a document window: the line table's rows of the selected spectrum with
+// their selection, sort order, search and filter, the plot requests of the spectrum plot, the
+// alert and dialog state, and the line operations the window offers.
+//
+// Threads: every member runs on the main thread. Rows are values; work on lines (row building,
+// refits, isotopologues, plot data) runs on the worker executor on snapshots, and its results are
+// applied back on the main thread, by line id. The line operations run one at a time: an
+// operation asked for while another runs waits in the window's queue, so no two of them
+// read-change-write the same lines. Loading a spectrum and the plot task are not operations: a
+// newer one cancels the older.
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "DataPlot/PlotRange.hpp"
+#include "DataPlot/PlotTheme.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+#include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/Model/Instrument.hpp"
+#include "Velorametrics/Model/LineDataSource.hpp"
+#include "Velorametrics/Model/ProjectStatus.hpp"
+#include "Velorametrics/ViewModels/LineIdentificationSheets.hpp"
+#include "Velorametrics/ViewModels/LineTableColumns.hpp"
+#include "Velorametrics/ViewModels/LineTableRow.hpp"
+#include "Velorametrics/ViewModels/SpectrumPlotting.hpp"
+#include "Velorametrics/ViewModels/VelorametricsAlert.hpp"
+#include "Velorametrics/ViewModels/VelorametricsViewModelPreferences.hpp"
+
+namespace velorametrics {
+
+class Project;
+class Spectrum;
+
+class VelorametricsViewModel : public std::enable_shared_from_this<VelorametricsViewModel> {
+public:
+    /// The confirmation dialogs the window shows.
+    enum class Dialogs {
+        presentClusterFilterDialog,
+        presentUpdateLinesDialog,
+        presentAssignDefaultLineShapeDialog,
+        presentDynamicRangeDialog,
+    };
+    using Done = std::function<void()>;
+
+    /// The view model of a project's window: the project's first spectrum as `spectrum`, its
+    /// instrument and name. Starts nothing: the window calls `reload` with the selected spectrum.
+    static std::shared_ptr<VelorametricsViewModel> make(std::shared_ptr<Project> project,
+                                                        std::shared_ptr<VelorametricsViewModelPreferences> preferences,
+                                                        std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder);
+    ~VelorametricsViewModel();
+    VelorametricsViewModel(const VelorametricsViewModel&) = delete;
+    VelorametricsViewModel& operator=(const VelorametricsViewModel&) = delete;
+
+    // ---- State the window reads and binds --------------------------------------------------
+
+    /// One row per line of the loaded spectrum, sorted by `sortOrder`; `rowsDidChange` tells of
+    /// every change.
+    const std::vector<LineTableRow>& rows() const noexcept { return rows_; }
+    platform::PassthroughSubject<std::monostate> rowsDidChange;
+    /// The id of the selected row's line.
+    platform::Published<std::optional<platform::UUID>> selectedRowID{std::nullopt};
+    /// The selected row as last chosen.
+    const std::optional<LineTableRow>& selectedRow() const noexcept { return selectedRow_; }
+    /// Asks the table to scroll to the row of a line id.
+    platform::PassthroughSubject<platform::UUID> scrollToRowSubject;
+    platform::Published<RowSortOrder> sortOrder{RowSortOrder{RowSortDescriptor{RowSortKey::mass, true}}};
+    /// The last instruction to the spectrum plot.
+    platform::Published<PlotAction> plotAction{PlotAction::show(nullptr, dataplot::PlotRange(0.0, 1.0))};
+    /// The plot data of the last finished plot task.
+    const std::shared_ptr<const SpectrumPlotData>& plotData() const noexcept { return plotData_; }
+    /// The instrument chosen in the window; a change is applied to the project.
+    platform::Published<Instrument> instrument;
+    platform::Published<std::string> search{std::string()};
+    platform::Published<std::string> windowTitle{std::string()};
+    const std::optional<VelorametricsAlert>& alert() const noexcept { return alert_; }
+    /// The window shows `alert()` while true; dismissing sets it false.
+    platform::Published<bool> presentAlert{false};
+    platform::Published<bool> presentAlertAndDismiss{false};
+    platform::Published<std::optional<Dialogs>> presentDialog{std::nullopt};
+    platform::Published<bool> showInspector{false};
+    /// Set by every operation that changes the project's lines; never reset here.
+    bool projectDidChange() const noexcept { return projectDidChange_; }
+    /// Busy: a load, plot or line operation runs.
+    platform::Published<bool> isProcessing{false};
+    /// Asks the plot host to save the plot as PDF to a file.
+    platform::PassthroughSubject<std::filesystem::path> requestSavePDF;
+    /// Plot requests; the rows sent only trigger a plot, which is built from `rows()`.
+    platform::PassthroughSubject<std::vector<LineTableRow>> presentPlot;
+
+    const std::shared_ptr<Project>& project() const noexcept { return project_; }
+    const std::shared_ptr<Spectrum>& spectrum() const noexcept { return spectrum_; }
+    const std::shared_ptr<VelorametricsViewModelPreferences>& preferences() const noexcept { return preferences_; }
+    /// Whether a line operation runs or waits.
+    bool hasPendingOperations() const noexcept { return operationRunning_ || !pendingOperations_.empty(); }
+
+    // ---- Loading and rows ------------------------------------------------------------------
+
+    /// The visible rows, in row order: not ignored, selected for display while filtering, and
+    /// with the search text in their name or else their molecule.
+    std::vector<LineTableRow> filteredRows() const;
+    /// Keeps the selection when it is visible, else selects the first visible row.
+    void validateSelection();
+    /// Selects the visible row of this line id; nothing otherwise.
+    void selectRow(const std::optional<platform::UUID>& lineID);
+    /// Loads the spectrum of this id in a cancellable task (a newer call cancels it); none
+    /// empties the rows. The spectrum already loaded is not loaded again.
+    void loadSpectrum(const std::optional<platform::UUID>& spectrumID);
+    /// Brings the project's spectra up to date and loads `spectrum` (when it is not the current
+    /// one), fits the plot range to the visible lines and makes the subscriptions.
+    void reload(const std::shared_ptr<Spectrum>& spectrum, Done done = {});
+
+    // ---- Plot range, filtering and plotting --------------------------------------------------
+
+    /// The project's range, or with the pin setting the range around the selected line.
+    dataplot::PlotRange plotRange() const;
+    double plotRangeLowerBound() const { return plotRange().x0; }
+    double plotRangeUpperBound() const { return plotRange().x1; }
+    /// Store an ordered range with the other bound; ignored with the pin setting.
+    void setPlotRangeLowerBound(double value);
+    void setPlotRangeUpperBound(double value);
+    /// The range in which the lines of `line`'s nominal mass reach a level above the noise.
+    /// Throws the line shape's error.
+    dataplot::PlotRange plotRangeFor(const std::optional<Line>& line) const;
+    void setFiltering(bool isFiltering);
+    /// Fits an empty stored range to the visible lines (mass ± 0.5), then asks for a plot.
+    void refreshPlot();
+    /// Cancels the running plot task and starts one for this request.
+    void startPlotTask(const std::vector<LineTableRow>& rows);
+    VelorametricsPlotModel plotModel(const std::shared_ptr<Spectrum>& spectrum, dataplot::PlotTheme theme) const;
+    /// The plot data of the loaded spectrum over `plotRange()`, delivered on the main thread:
+    /// none for an empty range or without spectrum, or the builder's failure.
+    void makePlotData(dataplot::PlotTheme theme, std::stop_token stop,
+                      std::function<void(const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>&)> result);
+    /// Exports the plot as one PDF page (white theme, the on-screen plot's size), written
+    /// atomically; every export that writes no file shows the alert "Failed to write PDF".
+    void savePDF(const std::filesystem::path& url, const std::shared_ptr<SpectrumPlotExportView>& plotView);
+
+    // ---- Change subscriptions ----------------------------------------------------------------
+
+    /// Follows the project's notices, the sort order, the plot theme, the instrument, the
+    /// selection and the plot requests (debounced by 0.05 s).
+    void setupSubscriptions();
+    /// Gives the loaded spectrum the project's stretch parameter and refreshes times and rows.
+    void applyStretchParameter(Done done = {});
+    /// Applies another instrument to the project and refits the lines.
+    void changeInstrument(Instrument newInstrument, Done done = {});
+
+    // ---- Row edits ---------------------------------------------------------------------------
+
+    LineDataSource selectedLineSource() const;
+    /// Gives the selected line's isotopologue group the data source.
+    void setSelectedLineSource(LineDataSource source);
+    /// Ignores or uses the line of a visible row.
+    void setIgnored(bool isIgnored, const std::optional<platform::UUID>& rowID);
+    /// Removes the selected line from the spectrum and selects its neighbour.
+    void removeSelectedLine();
+    /// The visible row to select once `row` is gone: the next, else the one before.
+    std::optional<LineTableRow> nextSelection(const LineTableRow& row) const;
+
+    // ---- Line operations (one at a time, in the order asked) ------------------------------------
+
+    /// Refits all lines of the loaded spectrum.
+    void updateLines(Done done = {});
+    /// Gives every line the project's default line shape, then refits.
+    void assignDefaultLineShape(Done done = {});
+    /// Adds the isotopologue lines of every line.
+    void addIsotopologues(Done done = {});
+    /// Adds the missing isotopologue lines of a visible row's line.
+    void addIsotopologuesOfRow(const std::optional<platform::UUID>& rowID, Done done = {});
+    /// Leaves out the lines of these cluster types and turns filtering on.
+    void applyClusterFilter(const std::vector<platform::UUID>& removedClusters);
+    /// Gives the selected line's isotopologues the cluster ion of the group's most abundant type.
+    void alignClusterType(Done done = {});
+    /// Recomputes the selected line's shape.
+    void updateSelectedLine();
+    /// Removes every line of the loaded spectrum.
+    void clearSpectrum();
+    /// The panel for adding a line; its handler adds the chosen type.
+    LineTypeSelectionRequest presentLineTypeSelection();
+    /// Adds a line of the type with its isotopologue lines.
+    void addLineType(const std::optional<chemistry::LineType>& lineType, Done done = {});
+    /// The line editor over a copy of the row's line; none without a loaded spectrum.
+    std::optional<LineEditorRequest> makeLineEditor(const LineTableRow& row);
+    /// Stores the editor's line into the rows of its isotopologue group and the spectrum.
+    void edit(const LineTableRow& row, const Line& line, Done done = {});
+
+    /// The mass resolution sheet at the row's line; its result sets the drift length.
+    MassResolutionRequest makeMassResolutionView(const LineTableRow& row);
+    /// Stores the drift length (metres) of the current instrument's spectrometer and refits.
+    void setDriftLength(std::optional<double> meters, Done done = {});
+
+private:
+    struct LoadingState {
+        enum class Kind { idle, isLoading, loaded };
+        Kind kind = Kind::idle;
+        std::optional<platform::UUID> id;
+        std::shared_ptr<std::stop_source> task;
+    };
+    using Operation = std::function<void(Done)>;
+
+    VelorametricsViewModel(std::shared_ptr<Project> project, std::shared_ptr<VelorametricsViewModelPreferences> preferences,
+                           std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder);
+
+    void setRows(std::vector<LineTableRow> rows);
+    void publishRows();
+    LineTableRow* rowWithID(const platform::UUID& id);
+    /// The selected row as the rows hold it now; none when it has gone.
+    std::optional<std::size_t> selectedRowIndex() const;
+    void sortRowsInPlace();
+    void present();
+    void fitPlotRange(bool onlyWhenEmpty);
+    void reportFailure(const std::string& title, const std::exception_ptr& error);
+    std::string spectrumIDText() const;
+
+    void runLoad(platform::UUID id, std::shared_ptr<std::stop_source> task);
+    void setSpectrum(const std::shared_ptr<Spectrum>& spectrum, std::stop_token stop, Done done);
+    void finishSetSpectrum(const std::shared_ptr<Spectrum>& loaded, std::vector<LineTableRow> rows, Done done);
+    void cancelLoading(const std::shared_ptr<Spectrum>& loading);
+    void runPlotTask(std::shared_ptr<std::stop_source> task, std::string spectrumID);
+    void handleStatus(const ProjectStatus& status);
+
+    void enqueue(Operation operation, Done done);
+    void runNextOperation();
+    void runUpdateLines(Done done);
+    void appendRows(std::vector<LineTableRow> added);
+    using AddLines = std::function<std::vector<Line>(Spectrum&, const Project&)>;
+    /// Adds the lines `add` gives on a worker, then their rows; a failure is shown with the title.
+    void runAddLines(AddLines add, std::string failureTitle, Done done);
+    void runAlignClusterType(Done done);
+    void runEdit(const LineTableRow& row, const Line& line, Done done);
+    std::vector<std::size_t> renameMolecule(const std::string& molecule, std::size_t rowIndex);
+
+    std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
+    std::vector<LineTableRow> rows_;
+    std::optional<LineTableRow> selectedRow_;
+    std::shared_ptr<const SpectrumPlotData> plotData_;
+    std::optional<VelorametricsAlert> alert_;
+    bool projectDidChange_ = false;
+    std::shared_ptr<Project> project_;
+    std::shared_ptr<Spectrum> spectrum_;
+    std::vector<platform::Cancellable> subscriptions_;
+    std::shared_ptr<std::stop_source> plotTask_;
+    LoadingState loadingState_;
+    std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder_;
+    std::deque<Operation> pendingOperations_;
+    bool operationRunning_ = false;
+};
+
+} // namespace velorametrics

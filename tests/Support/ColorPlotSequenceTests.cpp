@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "Support/Color.hpp"
+
+namespace {
+
+using support::Color;
+using Kind = Color::Kind;
+
+TEST(ColorPlotSequences, OpenSequenceRepeatsEverySixteen) {
+    struct Case {
+        std::int64_t index;
+        Kind kind;
+    };
+    for (const Case c : {Case{0, Kind::redOrangeCrayola}, Case{1, Kind::yellowOrangeCrayola},
+                         Case{15, Kind::aquamarineCrayola}, Case{16, Kind::redOrangeCrayola},
+                         Case{31, Kind::aquamarineCrayola}, Case{-32, Kind::redOrangeCrayola}}) {
+        const Color color = Color::plotColor(c.index);
+        EXPECT_EQ(color.kind(), c.kind) << c.index;
+        EXPECT_EQ(color.alpha(), 1.0);
+    }
+}
+
+TEST(ColorPlotSequences, ShortSequenceEndsAtFourteen) {
+    EXPECT_EQ(Color::plotColorNumber(1)->kind(), Kind::scarletCrayola);
+    EXPECT_EQ(Color::plotColorNumber(14)->kind(), Kind::melonCrayola);
+    EXPECT_EQ(Color::plotColorNumber(14)->alpha(), 1.0);
+    for (std::int64_t number : {0, 15, -1}) EXPECT_FALSE(Color::plotColorNumber(number)) << number;
+}
+
+TEST(ColorPlotSequencesDeathTest, NegativeIndexStops) {
+    EXPECT_DEATH(Color::plotColor(-3), "This cannot happen: -3");
+}
+
+} // namespace

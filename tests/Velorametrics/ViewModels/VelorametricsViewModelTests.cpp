@@ -1,0 +1,678 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "LogCapture.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "ReferenceDatabase/Statement.hpp"
+#include "Velorametrics/Model/ModelLogging.hpp"
+#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
+#include "ViewModelFixtures.hpp"
+
+namespace velorametrics {
+namespace {
+
+using namespace velorametrics::testing;
+using Kind = ProjectStatus::Kind;
+
+Line massLine(double mass, double area = 1.0, const std::string& molecule = "C") {
+    Line line = gaussianLine(mass, area, area);
+    line.molecule = molecule;
+    return line;
+}
+
+std::vector<double> massesOf(const std::vector<LineTableRow>& rows) {
+    std::vector<double> masses;
+    for (const auto& row : rows) masses.push_back(row.mass());
+    return masses;
+}
+
+class ViewModel : public ::testing::Test {
+protected:
+    std::shared_ptr<Spectrum> addSpectrum(std::vector<Line> lines) {
+        auto spectrum =
+            std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines), "S", 4.71e-7, std::nullopt);
+        auto spectra = project_->spectra();
+        spectra.push_back(spectrum);
+        project_->setSpectra(spectra);
+        return spectrum;
+    }
+    std::shared_ptr<VelorametricsViewModel> makeViewModel() {
+        auto model = VelorametricsViewModel::make(project_, preferences_, builder_);
+        plotRequests_ = model->presentPlot.sink([this](const std::vector<LineTableRow>& rows) { sent_.push_back(rows); });
+        return model;
+    }
+    /// A view model over a first, empty spectrum, with `lines` loaded as the second.
+    std::shared_ptr<VelorametricsViewModel> loadedViewModel(std::vector<Line> lines) {
+        addSpectrum({});
+        spectrum_ = addSpectrum(std::move(lines));
+        auto model = makeViewModel();
+        model->loadSpectrum(spectrum_->id());
+        settle();
+        return model;
+    }
+    /// Runs everything due, then lets debounce and delayed work pass.
+    void settle() {
+        executor_->runUntilIdle();
+        executor_->advance(0.1);
+        executor_->runUntilIdle();
+    }
+    std::size_t plotsBuilt() const { return builder_->models().size(); }
+
+    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
+    ReferenceDatabaseFixture database_;
+    std::shared_ptr<Project> project_ = Project::makeNew();
+    std::shared_ptr<FakePreferences> preferences_ = std::make_shared<FakePreferences>();
+    std::shared_ptr<FakePlotBuilder> builder_ = std::make_shared<FakePlotBuilder>();
+    std::shared_ptr<Spectrum> spectrum_;
+    platform::Cancellable plotRequests_;
+    std::vector<std::vector<LineTableRow>> sent_;
+    testsupport::LogCapture log_{std::string(applicationIdentifier), "VelorametricsViewModel", spdlog::level::debug};
+};
+
+// ---- Construction and loading ---------------------------------------------------------------------
+
+TEST_F(ViewModel, ConstructionTakesTheProjectsFirstSpectrumAndStartsNothing) {
+    project_->projectName = "Dust";
+    project_->instrument = Instrument::kevu;
+    auto empty = makeViewModel();
+    EXPECT_FALSE(empty->spectrum());
+    EXPECT_TRUE(empty->rows().empty());
+    EXPECT_EQ(empty->windowTitle.value(), "Dust");
+    EXPECT_EQ(empty->instrument.value(), Instrument::kevu);
+    EXPECT_FALSE(empty->presentDialog.value());
+    EXPECT_EQ(empty->plotAction.value(), PlotAction::show(nullptr, dataplot::PlotRange(0.0, 1.0)));
+    EXPECT_EQ(executor_->pendingCount(), 0u);
+
+    const auto first = addSpectrum({massLine(12)});
+    EXPECT_EQ(makeViewModel()->spectrum(), first);
+}
+
+TEST_F(ViewModel, LoadingBuildsSortedRowsAndSelectsTheFirstVisible) {
+    const auto model = loadedViewModel({massLine(56), massLine(12), massLine(28, 1e-9)});
+    EXPECT_EQ(model->spectrum(), spectrum_);
+    EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{12, 28, 56}));
+    EXPECT_EQ(model->selectedRowID.value(), model->rows()[0].id());
+    EXPECT_EQ(massesOf(model->filteredRows()), (std::vector<double>{12, 56})) << "the weak line is ignored";
+    EXPECT_EQ(log_.count("debug|loaded spectrum " + spectrum_->id().uuidString()), 1u);
+    EXPECT_EQ(plotsBuilt(), 1u) << "one plot when the load ends";
+    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(11.5, 56.5));
+
+    model->loadSpectrum(spectrum_->id()); // already loaded: no task
+    EXPECT_EQ(executor_->pendingCount(), 0u);
+
+    model->loadSpectrum(std::nullopt);
+    EXPECT_TRUE(model->rows().empty());
+    ASSERT_FALSE(sent_.empty());
+    EXPECT_TRUE(sent_.back().empty()) << "a plot of no rows is asked for";
+}
+
+TEST_F(ViewModel, ReloadingTheFirstSpectrumBuildsNoRows) {
+    addSpectrum({massLine(12)});
+    const auto model = makeViewModel();
+    model->reload(model->spectrum());
+    settle();
+    EXPECT_TRUE(model->rows().empty());
+    EXPECT_FALSE(model->isProcessing.value());
+}
+
+TEST_F(ViewModel, ANewerLoadCancelsTheOlderOne) {
+    addSpectrum({});
+    const auto a = addSpectrum({massLine(12), massLine(13)});
+    const auto b = addSpectrum({massLine(40)});
+    const auto model = makeViewModel();
+
+    model->loadSpectrum(a->id());
+    model->loadSpectrum(b->id());
+    settle();
+    EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{40}));
+    EXPECT_EQ(log_.count("debug|loaded spectrum " + a->id().uuidString()), 0u);
+    EXPECT_EQ(log_.count("debug|loaded spectrum " + b->id().uuidString()), 1u);
+
+    // The older load is under way when the newer one starts; its cancellation leaves the newer
+    // load's spectrum current.
+    model->loadSpectrum(a->id());
+    executor_->runPendingBlock();
+    model->loadSpectrum(b->id());
+    settle();
+    EXPECT_EQ(model->spectrum(), b);
+    EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{40}));
+    EXPECT_EQ(model->selectedRowID.value(), model->rows()[0].id());
+    EXPECT_EQ(log_.count("debug|loading spectrum " + a->id().uuidString() + " got cancelled"), 1u);
+}
+
+TEST_F(ViewModel, AFailedClusterIonUpdateIsShownAndTheRowsAreBuiltAllTheSame) {
+    auto main = chemistry::LineType::water();
+    main.clusterIon = chemistry::ClusterIon(std::nullopt, platform::UUID::random(), 3);
+    main = database_.store(main);
+    const auto minor =
+        database_.store(chemistry::LineType::fromDescriptiveString("!U1!NH!L2!N!U18!NO", std::nullopt, customunits::IonType::cation));
+    addSpectrum({});
+    spectrum_ = addSpectrum({lineOfType(main, 2.0), lineOfType(minor, 0.1)});
+    const auto model = makeViewModel();
+    model->presentAlert.send(true); // an alert is showing already: it stays shown
+    // Types are read, but the cluster ion cannot be written.
+    database_.database->perform([](referencedatabase::Connection& c) {
+        referencedatabase::execute(c, "CREATE TRIGGER readOnly BEFORE UPDATE ON LineType "
+                                      "BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    });
+    model->loadSpectrum(spectrum_->id());
+    settle();
+    ASSERT_TRUE(model->alert());
+    EXPECT_EQ(model->alert()->title, "Failed to update cluster ions");
+    EXPECT_TRUE(model->presentAlert.value());
+    EXPECT_EQ(model->rows().size(), 2u);
+}
+
+// ---- Visible rows, selection and sort -----------------------------------------------------------------
+
+TEST_F(ViewModel, SearchFilterAndSelection) {
+    const platform::UUID cluster = platform::UUID::random();
+    auto clustered = chemistry::LineType::water();
+    clustered.clusterIon = chemistry::ClusterIon(std::nullopt, cluster, 3);
+    clustered = database_.store(clustered);
+    const auto model =
+        loadedViewModel({massLine(12, 1, "Fe"), massLine(14, 1, "fe"), lineOfType(clustered, 1, "W"), massLine(30, 1e-9)});
+    ASSERT_EQ(model->rows().size(), 4u);
+
+    model->search.send("Fe");
+    EXPECT_EQ(massesOf(model->filteredRows()), (std::vector<double>{12}));
+    model->search.send(clustered.formula().substr(0, 1)); // the formula (name) matches as well
+    EXPECT_EQ(model->filteredRows().size(), 1u);
+    model->search.send("");
+
+    const auto selected = model->rows()[1].id();
+    model->selectRow(selected);
+    EXPECT_EQ(model->selectedRowID.value(), selected);
+    model->selectRow(model->rows()[3].id()); // ignored: not selectable
+    EXPECT_EQ(model->selectedRowID.value(), selected);
+
+    model->applyClusterFilter({cluster});
+    EXPECT_TRUE(project_->isFiltering);
+    EXPECT_EQ(massesOf(model->filteredRows()), (std::vector<double>{12, 14}));
+    model->selectRow(model->filteredRows()[1].id());
+    model->search.send("Fe");
+    model->validateSelection();
+    EXPECT_EQ(model->selectedRowID.value(), model->filteredRows()[0].id()) << "the hidden selection moves";
+}
+
+TEST_F(ViewModel, ANewSortOrderSortsTheRows) {
+    const auto model = loadedViewModel({massLine(12, 1, "B"), massLine(14, 1, "C"), massLine(16, 1, "A")});
+    model->sortOrder.send({{RowSortKey::molecule, false}});
+    EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{14, 12, 16}));
+}
+
+// ---- Plot range and plot requests --------------------------------------------------------------------------
+
+TEST_F(ViewModel, PlotRangeStoredPinnedAndEdited) {
+    const auto model = loadedViewModel({massLine(12), massLine(56)});
+    project_->plotRange = dataplot::PlotRange(10.0, 20.0);
+    model->refreshPlot();
+    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(10.0, 20.0)) << "a stored range is kept";
+    model->setPlotRangeLowerBound(30);
+    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(20.0, 30.0));
+    model->setPlotRangeUpperBound(5);
+    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(5.0, 20.0));
+
+    preferences_->pins = true;
+    model->selectedRowID.send(std::nullopt);
+    EXPECT_EQ(model->plotRange(), dataplot::PlotRange(0.0, 0.0));
+    model->setPlotRangeLowerBound(1);
+    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(5.0, 20.0)) << "writes are ignored while pinned";
+
+    Line line = gaussianLine(28.3, 1.0); // no row at mass 28: no profile to follow
+    line.typeMass = 27.98;
+    const auto range = model->plotRangeFor(line);
+    EXPECT_DOUBLE_EQ(range.x0, 27.48);
+    EXPECT_DOUBLE_EQ(range.x1, 28.48);
+    line.deltaMass = 0.02;
+    EXPECT_DOUBLE_EQ(model->plotRangeFor(line).x0, 27.88);
+    EXPECT_DOUBLE_EQ(model->plotRangeFor(line).x1, 28.08);
+    line.massAtPeak = std::nan("");
+    line.typeMass.reset();
+    EXPECT_NO_THROW(model->plotRangeFor(line)) << "a mass that is not a number has no candidates";
+
+    // The row at 12 has a profile: the range covers where it rises above the noise.
+    model->selectedRowID.send(model->rows()[0].id());
+    const auto pinned = model->plotRange();
+    EXPECT_LT(pinned.x0, 12.0);
+    EXPECT_GT(pinned.x1, 12.0);
+}
+
+TEST_F(ViewModel, OnePlotPerBurstOfRequestsAndTheLastOneShows) {
+    const auto model = loadedViewModel({massLine(12), massLine(56)});
+    const auto before = plotsBuilt();
+    for (int i = 0; i < 10; ++i) {
+        model->refreshPlot();
+        executor_->advance(0.01);
+    }
+    settle();
+    EXPECT_EQ(plotsBuilt(), before + 1);
+    EXPECT_EQ(model->plotAction.value().plotData, model->plotData());
+    EXPECT_EQ(model->plotAction.value().range, project_->plotRange);
+
+    // Two plot tasks in quick succession: the first is cancelled, the second shows.
+    model->startPlotTask({});
+    model->startPlotTask({});
+    settle();
+    EXPECT_EQ(plotsBuilt(), before + 2);
+    EXPECT_EQ(log_.count("debug|finished plotting spectrum " + spectrum_->id().uuidString()), before + 2);
+    EXPECT_FALSE(model->isProcessing.value());
+
+    // The plot is built from the rows whose lines are not ignored, not from the rows sent.
+    model->setIgnored(true, model->rows()[1].id());
+    settle();
+    EXPECT_EQ(builder_->models().back().lines.size(), 1u);
+    EXPECT_EQ(builder_->models().back().colors.size(), 2u);
+
+    builder_->fails = true;
+    const auto shown = model->plotAction.value();
+    model->refreshPlot();
+    settle();
+    EXPECT_EQ(model->plotAction.value(), shown) << "a failed build shows nothing new";
+    EXPECT_FALSE(model->isProcessing.value());
+}
+
+TEST_F(ViewModel, PinnedPlotsLeaveTheBusyFlagAlone) {
+    const auto model = loadedViewModel({massLine(12)});
+    preferences_->pins = true;
+    std::vector<bool> busy;
+    auto watch = model->isProcessing.publisher().dropFirst().sink([&](bool value) { busy.push_back(value); });
+    model->refreshPlot();
+    settle();
+    EXPECT_EQ(busy, (std::vector<bool>{false}));
+}
+
+// ---- Change notices --------------------------------------------------------------------------------------------
+
+TEST_F(ViewModel, ProjectNotices) {
+    const auto model = loadedViewModel({massLine(12)});
+    sent_.clear();
+    project_->send(Kind::projectDidChange);
+    project_->send(Kind::projectDidChange);
+    executor_->runUntilIdle();
+    EXPECT_EQ(sent_.size(), 1u) << "the repeated notice is dropped";
+    project_->send(Kind::lineShapesDidChange);
+    project_->send(Kind::projectDidChange);
+    executor_->runUntilIdle();
+    EXPECT_EQ(sent_.size(), 2u);
+    EXPECT_EQ(model->presentDialog.value(), VelorametricsViewModel::Dialogs::presentAssignDefaultLineShapeDialog);
+
+    model->presentDialog.send(std::nullopt);
+    project_->send(ProjectStatus::spectrometerDidChange(Instrument::kevu));
+    executor_->runUntilIdle();
+    EXPECT_FALSE(model->presentDialog.value()) << "another instrument's spectrometer";
+    project_->send(ProjectStatus::spectrometerDidChange(project_->instrument));
+    executor_->runUntilIdle();
+    EXPECT_EQ(model->presentDialog.value(), VelorametricsViewModel::Dialogs::presentUpdateLinesDialog);
+
+    project_->instrument = Instrument::kevu; // another instrument without settings: no stretch parameter
+    project_->spectrometers.erase(Instrument::kevu);
+    const auto rows = model->rows();
+    project_->send(Kind::stretchDidChange);
+    settle();
+    ASSERT_TRUE(model->alert());
+    EXPECT_EQ(model->alert()->title, "Project's stretch parameter is not set!");
+    EXPECT_FALSE(model->alert()->message);
+    EXPECT_TRUE(model->presentAlert.value());
+    EXPECT_EQ(model->rows()[0].line, rows[0].line);
+}
+
+TEST_F(ViewModel, StretchChangesReachLinesAndRows) {
+    const auto model = loadedViewModel({massLine(16)});
+    project_->send(Kind::stretchDidChange);
+    settle();
+    const double stretch = *project_->stretchParameter();
+    EXPECT_EQ(spectrum_->stretchParameter, stretch);
+    EXPECT_EQ(model->rows()[0].stretchParameter, stretch);
+    EXPECT_DOUBLE_EQ(model->rows()[0].line.shapeParameter[0], stretch * 4.0);
+}
+
+TEST_F(ViewModel, InstrumentChanges) {
+    const auto model = loadedViewModel({massLine(12)});
+    std::vector<bool> busy;
+    auto watch = model->isProcessing.publisher().dropFirst().sink([&](bool value) { busy.push_back(value); });
+    model->instrument.send(project_->instrument);
+    settle();
+    EXPECT_TRUE(busy.empty()) << "the current instrument starts nothing";
+
+    model->instrument.send(Instrument::kevu);
+    settle();
+    EXPECT_EQ(project_->instrument, Instrument::kevu);
+    EXPECT_FALSE(model->isProcessing.value());
+    EXPECT_FALSE(model->presentAlert.value());
+    EXPECT_DOUBLE_EQ(model->rows()[0].line.shapeParameter[0], spectrum_->lines()[0].shapeParameter[0]);
+}
+
+// ---- Row edits -------------------------------------------------------------------------------------------------
+
+TEST_F(ViewModel, IgnoringAVisibleRow) {
+    const auto model = loadedViewModel({massLine(12, 3), massLine(14, 1)});
+    std::vector<Kind> notices;
+    auto watch = project_->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
+    model->setIgnored(true, model->rows()[1].id());
+    EXPECT_EQ(notices, (std::vector<Kind>{Kind::spectrumWillChange, Kind::spectrumDidChange}));
+    EXPECT_TRUE(spectrum_->lines()[1].isIgnored);
+    EXPECT_EQ(spectrum_->area, 3.0);
+    EXPECT_EQ(model->rows()[0].spectrumArea, 3.0);
+
+    model->search.send("nothing");
+    model->setIgnored(false, model->rows()[1].id()); // hidden by the search
+    EXPECT_TRUE(spectrum_->lines()[1].isIgnored);
+    EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(ViewModel, RemovingTheSelectedLine) {
+    const auto model = loadedViewModel({massLine(12), massLine(14), massLine(16)});
+    std::vector<platform::UUID> scrolled;
+    auto watch = model->scrollToRowSubject.sink([&](const platform::UUID& id) { scrolled.push_back(id); });
+    project_->plotRange = dataplot::PlotRange(0.0, 100.0);
+
+    model->selectRow(model->rows()[2].id());
+    model->removeSelectedLine();
+    EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{12, 14}));
+    EXPECT_EQ(spectrum_->lines().size(), 2u);
+    EXPECT_EQ(model->selectedRowID.value(), model->rows()[1].id()) << "the row before the last";
+    EXPECT_EQ(scrolled.back(), model->rows()[1].id());
+    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(11.5, 14.5)) << "fitted although not empty";
+    EXPECT_TRUE(model->projectDidChange());
+
+    model->selectRow(model->rows()[0].id());
+    model->removeSelectedLine();
+    EXPECT_EQ(model->selectedRowID.value(), model->rows()[0].id()) << "the next row";
+    model->removeSelectedLine();
+    EXPECT_TRUE(model->rows().empty());
+    EXPECT_FALSE(model->selectedRowID.value());
+    EXPECT_EQ(scrolled.size(), 2u);
+    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(13.5, 14.5)) << "no line left: the range stays";
+}
+
+TEST_F(ViewModel, DataSourceOfTheSelectedGroup) {
+    Line a = massLine(12), b = massLine(13), c = massLine(20);
+    a.isotopologues = b.isotopologues = {a.id, b.id};
+    const auto model = loadedViewModel({a, b, c});
+    model->selectRow(a.id);
+    model->setSelectedLineSource(LineDataSource::unknown); // already so
+    EXPECT_FALSE(model->projectDidChange());
+    model->setSelectedLineSource(LineDataSource::fitted);
+    EXPECT_TRUE(model->projectDidChange());
+    EXPECT_EQ(model->selectedLineSource(), LineDataSource::fitted);
+    EXPECT_EQ(model->rows()[1].source, LineDataSource::fitted);
+    EXPECT_EQ(model->rows()[2].source, LineDataSource::unknown);
+    EXPECT_EQ(spectrum_->lines()[1].source, LineDataSource::fitted);
+}
+
+// ---- Line operations -----------------------------------------------------------------------------------------------
+
+TEST_F(ViewModel, RefitsAndTheirFailure) {
+    const auto model = loadedViewModel({massLine(12), massLine(14)});
+    project_->defaultLineProfile = chemistry::LineShapeModel::emg;
+    project_->instrument = Instrument::kevu;
+    model->assignDefaultLineShape();
+    settle();
+    for (const auto& line : spectrum_->lines()) EXPECT_EQ(line.shapeModel, chemistry::LineShapeModel::emg);
+    EXPECT_EQ(model->rows()[0].line.shapeParameter.size(), 4u);
+    EXPECT_FALSE(model->projectDidChange());
+
+    project_->spectrometers.clear();
+    model->updateLines();
+    settle();
+    ASSERT_TRUE(model->alert());
+    EXPECT_EQ(model->alert()->title, "Failed to Update Lines!");
+    EXPECT_TRUE(model->presentAlert.value());
+    EXPECT_FALSE(model->isProcessing.value());
+
+    model->selectRow(model->rows()[0].id());
+    model->updateSelectedLine();
+    EXPECT_EQ(model->alert()->title, "Failed to Update Line!");
+}
+
+TEST_F(ViewModel, UpdatingTheSelectedLineReachesTheSpectrum) {
+    const auto model = loadedViewModel({massLine(12), massLine(14)});
+    project_->instrument = Instrument::kevu;
+    model->selectRow(model->rows()[1].id());
+    model->updateSelectedLine();
+    EXPECT_DOUBLE_EQ(model->rows()[1].line.shapeParameter[0], *project_->stretchParameter() * std::sqrt(14.0));
+    EXPECT_EQ(spectrum_->lines()[1].shapeParameter, model->rows()[1].line.shapeParameter);
+    EXPECT_FALSE(model->projectDidChange());
+}
+
+TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
+    project_->minimumAbundance = 1e-4;
+    const auto water = database_.store(chemistry::LineType::water());
+    const auto model = loadedViewModel({lineOfType(water, 2.0), massLine(40)});
+
+    model->addIsotopologuesOfRow(platform::UUID::random());
+    EXPECT_FALSE(model->isProcessing.value());
+    EXPECT_FALSE(model->projectDidChange()) << "no such row: nothing";
+
+    model->addIsotopologuesOfRow(model->rows()[0].id());
+    settle();
+    const auto added = model->rows().size() - 2;
+    EXPECT_GT(added, 0u);
+    EXPECT_EQ(spectrum_->lines().size(), model->rows().size());
+    EXPECT_TRUE(model->projectDidChange());
+    EXPECT_TRUE(std::is_sorted(model->rows().begin(), model->rows().end(),
+                               [](const auto& a, const auto& b) { return a.mass() < b.mass(); }));
+
+    model->addLineType(std::nullopt);
+    settle();
+    EXPECT_EQ(model->rows().size(), 2 + added) << "no type: nothing added";
+
+    const auto request = model->presentLineTypeSelection();
+    EXPECT_EQ(request.title, "Add Line");
+    EXPECT_EQ(request.minimumIsotopologueAbundance, 0.02);
+    EXPECT_EQ(request.lineTypeLibrary, project_->lineCatalogUUID);
+    EXPECT_EQ(request.excludedTypes->size(), 1 + added);
+
+    const auto carbon = database_.store(chemistry::LineType::carbon());
+    project_->spectrometers.clear();
+    request.onDismiss(carbon);
+    settle();
+    ASSERT_TRUE(model->alert());
+    EXPECT_EQ(model->alert()->title, "Failed to add " + carbon.formula() + " to spectrum");
+    EXPECT_EQ(model->rows().size(), 2 + added);
+    EXPECT_EQ(spectrum_->lines().size(), 2 + added) << "a failure adds no line";
+
+    model->addIsotopologues();
+    settle();
+    EXPECT_EQ(model->alert()->title, "Failed to add isotopologues!");
+}
+
+TEST_F(ViewModel, OperationsRunOneAtATime) {
+    project_->minimumAbundance = 1e-4;
+    const auto water = database_.store(chemistry::LineType::water());
+    const auto model = loadedViewModel({lineOfType(water, 2.0)});
+    model->addIsotopologues();
+    EXPECT_TRUE(model->hasPendingOperations());
+    model->clearSpectrum(); // waits for the isotopologues
+    EXPECT_EQ(model->rows().size(), 1u);
+    settle();
+    EXPECT_FALSE(model->hasPendingOperations());
+    EXPECT_TRUE(model->rows().empty());
+    EXPECT_TRUE(spectrum_->lines().empty());
+    EXPECT_EQ(spectrum_->area, 0.0);
+    EXPECT_TRUE(model->projectDidChange());
+}
+
+TEST_F(ViewModel, ClearingKeepsTheOtherSpectra) {
+    const auto model = loadedViewModel({massLine(12)});
+    const auto other = addSpectrum({massLine(20)});
+    model->clearSpectrum();
+    EXPECT_TRUE(spectrum_->lines().empty());
+    EXPECT_EQ(spectrum_->largestLineAmplitude, 0.0);
+    EXPECT_EQ(other->lines().size(), 1u);
+}
+
+TEST_F(ViewModel, AligningClusterTypes) {
+    const platform::UUID cluster = platform::UUID::random();
+    auto main = chemistry::LineType::water();
+    auto minor = chemistry::LineType::fromDescriptiveString("!U1!NH!L2!N!U18!NO", std::nullopt, customunits::IonType::cation);
+    main = database_.store(main);
+    minor = database_.store(minor);
+    ASSERT_LT(minor.abundance, main.abundance) << minor.formula() << " " << minor.mass();
+    // Different molecule texts: the load's cluster-ion assignment leaves them alone.
+    Line a = lineOfType(main, 2.0, "W1"), b = lineOfType(minor, 0.1, "W2");
+    a.isotopologues = b.isotopologues = {b.id, a.id};
+    const auto model = loadedViewModel({a, b});
+
+    model->selectRow(b.id);
+    model->alignClusterType();
+    settle();
+    EXPECT_FALSE(model->projectDidChange()) << "the main type is no cluster ion";
+    EXPECT_FALSE(model->isProcessing.value());
+
+    main.clusterIon = chemistry::ClusterIon(std::nullopt, cluster, 3);
+    chemistry::saveLineType(*database_.database, main);
+    model->alignClusterType();
+    settle();
+    EXPECT_TRUE(model->projectDidChange());
+    const auto stored = chemistry::LineType::fromReferenceDatabase(minor.uuid);
+    ASSERT_TRUE(stored && stored->clusterIon);
+    EXPECT_EQ(*stored->clusterIon, *main.clusterIon);
+    const auto lines = spectrum_->lines();
+    EXPECT_EQ(lines[1].id, b.id);
+    EXPECT_EQ(lines[1].typeMass, minor.mass());
+    EXPECT_EQ(model->rows()[1].line.typeMass, minor.mass());
+}
+
+TEST_F(ViewModel, EditingALineAndItsGroup) {
+    Line a = massLine(12, 2.0, "C"), b = massLine(13, 0.02, "C"), c = massLine(20, 1.0, "X");
+    a.abundance = 0.99;
+    b.abundance = 0.01;
+    a.isotopologues = b.isotopologues = {b.id, a.id};
+    const auto model = loadedViewModel({a, b, c});
+    const auto row = model->rows()[0];
+
+    const auto editor = model->makeLineEditor(row);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->line.id, a.id);
+    EXPECT_EQ(editor->spectrum, spectrum_);
+    Line edited = editor->line;
+    edited.abundance = 0.5;
+    edited.area = 4.0;
+    edited.molecule = "C12";
+    edited.shapeModel = chemistry::LineShapeModel::emg;
+    edited.shapeParameter = {1e-6, 1e-9, 1e-9, 1.0};
+    editor->onDismiss(edited);
+    settle();
+
+    EXPECT_TRUE(model->projectDidChange());
+    EXPECT_EQ(model->selectedRowID.value(), a.id);
+    const auto lines = spectrum_->lines();
+    EXPECT_DOUBLE_EQ(lines[0].area, 0.99 * 8.0) << "area ÷ abundance shared by the group";
+    EXPECT_DOUBLE_EQ(lines[1].area, 0.01 * 8.0);
+    EXPECT_EQ(lines[1].shapeModel, chemistry::LineShapeModel::emg);
+    EXPECT_EQ(lines[0].molecule, "C12");
+    EXPECT_EQ(lines[1].molecule, "C12") << "every row of the old molecule is renamed";
+    EXPECT_EQ(lines[2].molecule, "X");
+    EXPECT_DOUBLE_EQ(model->rows()[1].line.area, 0.08);
+
+    // A new line type drops the type mass; abundance 0 is refused and changes nothing.
+    Line retyped = Line::copying(model->rows()[2].line);
+    retyped.lineTypeUUID = platform::UUID::random();
+    model->edit(model->rows()[2], retyped);
+    settle();
+    EXPECT_FALSE(spectrum_->lines()[2].typeMass);
+    EXPECT_EQ(spectrum_->lines()[2].lineTypeUUID, retyped.lineTypeUUID);
+
+    const auto before = spectrum_->lines();
+    Line zero = Line::copying(model->rows()[0].line);
+    zero.abundance = 0;
+    model->edit(model->rows()[0], zero);
+    settle();
+    ASSERT_TRUE(model->alert());
+    EXPECT_EQ(model->alert()->title, "Failed to edit ???");
+    EXPECT_EQ(spectrum_->lines(), before);
+    EXPECT_FALSE(model->isProcessing.value());
+
+    editor->onDismiss(std::nullopt); // Cancel
+    settle();
+    EXPECT_EQ(spectrum_->lines(), before);
+
+    const auto none = VelorametricsViewModel::make(project_, preferences_, builder_);
+    project_->setSpectra({});
+    EXPECT_FALSE(VelorametricsViewModel::make(project_, preferences_, builder_)->makeLineEditor(row));
+}
+
+// ---- Drift length and PDF ------------------------------------------------------------------------------------------
+
+TEST_F(ViewModel, DriftLengthFromTheMassResolutionSheet) {
+    const auto model = loadedViewModel({massLine(12)});
+    const auto before = project_->spectrometers.at(project_->instrument)->driftLength;
+    const auto sheet = model->makeMassResolutionView(model->rows()[0]);
+    EXPECT_EQ(sheet.line.id, model->rows()[0].id());
+    sheet.onDismiss(std::nullopt);
+    settle();
+    EXPECT_EQ(log_.count("info|new drift length: 1.500000"), 0u);
+    EXPECT_EQ(project_->spectrometers.at(project_->instrument)->driftLength.value(), before.value());
+
+    sheet.onDismiss(1.5);
+    settle();
+    const auto length = project_->spectrometers.at(project_->instrument)->driftLength;
+    EXPECT_EQ(length.value(), 1.5);
+    EXPECT_EQ(length.unit()->symbol(), "m");
+    EXPECT_EQ(log_.count("info|new drift length: 1.500000"), 1u);
+    EXPECT_FALSE(model->presentAlert.value());
+
+    project_->spectrometers.clear();
+    model->setDriftLength(2.0);
+    settle();
+    EXPECT_EQ(log_.count("info|new drift length: 2.000000"), 1u);
+    EXPECT_EQ(model->alert()->title, "Failed to Update Lines!") << "the refit runs and reports";
+}
+
+TEST_F(ViewModel, PdfExport) {
+    const auto model = loadedViewModel({massLine(12)});
+    testsupport::TemporaryFolder folder;
+    const auto file = folder.path / "plot.pdf";
+    const auto view = std::make_shared<FakeExportView>();
+
+    const auto failsWithoutFile = [&](const std::string& why) {
+        settle();
+        EXPECT_FALSE(std::filesystem::exists(file)) << why;
+        ASSERT_TRUE(model->alert()) << why;
+        EXPECT_EQ(model->alert()->title, "Failed to write PDF") << why;
+        EXPECT_TRUE(model->presentAlert.value()) << why;
+        EXPECT_FALSE(model->isProcessing.value()) << why;
+        model->presentAlert.send(false);
+    };
+    model->savePDF(file, nullptr);
+    failsWithoutFile("no plot view");
+
+    const auto range = project_->plotRange;
+    project_->plotRange = dataplot::PlotRange(0.0, 0.0);
+    preferences_->pins = true; // keeps the empty range
+    model->savePDF(file, view);
+    failsWithoutFile("empty range");
+    preferences_->pins = false;
+    project_->plotRange = range;
+
+    builder_->fails = true;
+    model->savePDF(file, view);
+    failsWithoutFile("failed build");
+    builder_->fails = false;
+
+    view->page.reset();
+    model->savePDF(file, view);
+    failsWithoutFile("no page");
+    view->page = platform::dataFromString("%PDF-1.4 page");
+
+    model->savePDF(folder.path / "missing" / "plot.pdf", view);
+    failsWithoutFile("unwritable folder");
+
+    preferences_->theme.send(dataplot::PlotTheme::black);
+    model->savePDF(file, view);
+    settle();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF-1.4 page");
+    EXPECT_EQ(builder_->models().back().theme, dataplot::PlotTheme::white);
+    EXPECT_FALSE(model->presentAlert.value());
+}
+
+} // namespace
+} // namespace velorametrics
