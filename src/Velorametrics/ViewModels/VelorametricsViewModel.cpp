@@ -181,7 +181,7 @@ void VelorametricsViewModel::setSpectrum(const std::shared_ptr<Spectrum>& next, 
     platform::startTask(platform::workerExecutor(), [project, stop] { project->assignClusterIons(stop); })
         .onCompletion([self, next, stop, done](const platform::TaskResult<void>& clusterIons) {
             if (!clusterIons.succeeded() && !clusterIons.wasCancelled()) {
-                self->alert_ = VelorametricsAlert::make("Failed to update cluster ions", clusterIons.error());
+                self->alert_ = VelorametricsAlert("Failed to update cluster ions", clusterIons.error());
                 // Set, not toggled: toggling would hide an alert already shown.
                 self->presentAlert.send(true);
             }
@@ -482,9 +482,7 @@ void VelorametricsViewModel::applyStretchParameter(Done done) {
             const auto stretch = self->project_->stretchParameter();
             if (!stretch) {
                 self->isProcessing.send(false);
-                VelorametricsAlert alert;
-                alert.title = "Project's stretch parameter is not set!";
-                self->alert_ = alert;
+                self->alert_ = VelorametricsAlert("Project's stretch parameter is not set!");
                 self->presentAlert.send(true);
                 finished();
                 return;

@@ -34,7 +34,7 @@
 #include "Velorametrics/ViewModels/LineTableColumns.hpp"
 #include "Velorametrics/ViewModels/LineTableRow.hpp"
 #include "Velorametrics/ViewModels/SpectrumPlotting.hpp"
-#include "Velorametrics/ViewModels/VelorametricsAlert.hpp"
+#include "Velorametrics/App/VelorametricsAlert.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModelPreferences.hpp"
 
 namespace velorametrics {

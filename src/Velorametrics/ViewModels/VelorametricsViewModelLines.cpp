@@ -88,7 +88,7 @@ Alignment align(std::vector<Line> group) {
 
 void VelorametricsViewModel::reportFailure(const std::string& title, const std::exception_ptr& error) {
     isProcessing.send(false);
-    alert_ = VelorametricsAlert::make(title, error);
+    alert_ = VelorametricsAlert(title, error);
     presentAlert.send(true);
 }
 
