@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 
 #include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -282,13 +281,33 @@ private:
     std::vector<std::int64_t> counts_;
 };
 
+/// C(a + b, b) for the usual two-part split, computed as the shared multinomial computes it, while
+/// every way of computing it is exact and cannot overflow (n ≤ 1000, values below 2⁵⁰); none
+/// beyond, where the shared one decides. Most compositions of the common two-isotope elements take
+/// this path, which spares them the locked lookup in the shared cache.
+std::optional<double> smallBinomial(std::int64_t a, std::int64_t b) {
+    const auto n = static_cast<std::uint64_t>(a + b);
+    if (n > 1000) return std::nullopt;
+    const auto m = static_cast<std::uint64_t>(std::min(a, b));
+    std::uint64_t r = 1;
+    for (std::uint64_t i = 0; i < m; ++i) {
+        r = r * (n - i) / (i + 1);
+        if (r >= (std::uint64_t{1} << 50)) return std::nullopt;
+    }
+    return static_cast<double>(r);
+}
+
 /// The probability of one composition: the multinomial coefficient times every aᵢ^cᵢ.
 double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vector<std::int64_t>& counts,
                             std::vector<std::int64_t>& parts) {
     parts.clear();
     for (const auto c : counts)
         if (c > 0) parts.push_back(c);
-    double p = multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
+    std::optional<double> coefficient;
+    if (parts.size() == 1) coefficient = 1.0;
+    if (parts.size() == 2) coefficient = smallBinomial(parts[0], parts[1]);
+    double p = coefficient ? *coefficient
+                           : multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
     for (std::size_t i = 0; i < counts.size(); ++i)
         if (counts[i] > 0) p *= std::pow(isotopes[i].abundance, static_cast<double>(counts[i]));
     return p;
@@ -417,51 +436,23 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
     return result;
 }
 
-/// Walks the atoms of several lists as one sequence, so that a list of their concatenation is
-/// allocated once at its size and filled as a copy is.
-class JoinedAtoms {
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = AtomPointer;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const AtomPointer*;
-    using reference = const AtomPointer&;
-
-    JoinedAtoms() = default;
-    JoinedAtoms(const AtomPointer* const* atoms, std::size_t index) : atoms_(atoms), index_(index) {}
-    reference operator*() const { return *atoms_[index_]; }
-    JoinedAtoms& operator++() {
-        ++index_;
-        return *this;
-    }
-    JoinedAtoms operator++(int) {
-        auto old = *this;
-        ++index_;
-        return old;
-    }
-    friend bool operator==(const JoinedAtoms& a, const JoinedAtoms& b) { return a.index_ == b.index_; }
-    friend difference_type operator-(const JoinedAtoms& a, const JoinedAtoms& b) {
-        return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
-    }
-
-private:
-    const AtomPointer* const* atoms_ = nullptr;
-    std::size_t index_ = 0;
-};
-
 /// Isotopologue q as a molecule: the atoms of its records copied into one list of the exact
 /// size. With several entries it carries the id and count of its first entry's record, as the
 /// copies of that record's molecule would.
 void appendMolecule(std::vector<Molecule>& result, std::vector<Expansion>& entries, const Combination& combined,
-                    std::size_t q, std::vector<const AtomPointer*>& joined) {
+                    std::size_t q) {
     const std::size_t m = combined.width;
     const auto* choice = &combined.choice[q * m];
-    joined.clear();
-    for (std::size_t j = 0; j < m; ++j)
-        for (const auto& atom : entries[j].atomsOf(choice[j])) joined.push_back(&atom);
-    result.emplace_back(entries[0].idOf(choice[0]),
-                        Atoms(JoinedAtoms(joined.data(), 0), JoinedAtoms(joined.data(), joined.size())),
-                        combined.abundance[q], entries[0].multiplicity, std::string());
+    std::size_t size = 0;
+    for (std::size_t j = 0; j < m; ++j) size += entries[j].atomsOf(choice[j]).size();
+    Atoms atoms;
+    atoms.reserve(size);
+    for (std::size_t j = 0; j < m; ++j) {
+        const auto& part = entries[j].atoms[choice[j]];
+        atoms.insert(atoms.end(), part.begin(), part.end());
+    }
+    result.emplace_back(entries[0].idOf(choice[0]), std::move(atoms), combined.abundance[q], entries[0].multiplicity,
+                        std::string());
 }
 
 std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
@@ -477,8 +468,7 @@ std::vector<Molecule> molecules(std::vector<Expansion>& entries, double minimumA
     const auto combined = combination(entries, minimumAbundance);
     std::vector<Molecule> result;
     result.reserve(combined.size());
-    std::vector<const AtomPointer*> joined;
-    for (std::size_t q = 0; q < combined.size(); ++q) appendMolecule(result, entries, combined, q, joined);
+    for (std::size_t q = 0; q < combined.size(); ++q) appendMolecule(result, entries, combined, q);
     return result;
 }
 
