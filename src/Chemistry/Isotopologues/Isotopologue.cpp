@@ -187,9 +187,27 @@ Expansion unexpanded(const AtomPointer& atom, std::int64_t multiplicity) {
 /// demand, so the cost follows the compositions near the kept ones, not n.
 class CompositionWalk {
 public:
+    /// The tables of a walk. A thread's walks run one after the other and reuse one set, so
+    /// that repeated patterns stop allocating after the first.
+    struct Tables {
+        std::vector<double> logFactorial;
+        std::vector<double> abundance;
+        std::vector<double> logAbundance;
+        std::vector<double> best;       // by isotope i < k − 1 and remainder
+        std::vector<std::size_t> first; // its maximiser
+        std::vector<std::int64_t> counts;
+    };
+
     CompositionWalk(const std::vector<Isotope>& isotopes, std::int64_t n, double minimumAbundance)
-        : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), abundance_(k_), logAbundance_(k_),
-          best_((k_ - 1) * (n_ + 1), unknown), first_((k_ - 1) * (n_ + 1)), counts_(k_) {
+        : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), tables_(threadTables()),
+          logFactorial_(tables_.logFactorial), abundance_(tables_.abundance), logAbundance_(tables_.logAbundance),
+          best_(tables_.best), first_(tables_.first), counts_(tables_.counts) {
+        abundance_.assign(k_, 0.0);
+        logAbundance_.assign(k_, 0.0);
+        best_.assign((k_ - 1) * (n_ + 1), unknown);
+        first_.assign((k_ - 1) * (n_ + 1), 0);
+        counts_.assign(k_, 0);
+        logFactorial_.clear();
         if (n_ >= smallCounts) logFactorial_.assign(n_ + 1 - smallCounts, unknown);
         for (std::size_t i = 0; i < k_; ++i) {
             abundance_[i] = isotopes[i].abundance;
@@ -201,6 +219,14 @@ public:
         if (prune_) bound_ = std::log(minimumAbundance) - 1e-6 - 1e-12 * logFactorial(n_);
     }
 
+    ~CompositionWalk() {
+        // the tables of an unusually large count are not kept for the thread
+        constexpr std::size_t keptEntries = std::size_t{1} << 16;
+        if (best_.capacity() > keptEntries || logFactorial_.capacity() > keptEntries) tables_ = Tables();
+    }
+    CompositionWalk(const CompositionWalk&) = delete;
+    CompositionWalk& operator=(const CompositionWalk&) = delete;
+
     /// Calls visit(counts) for every composition whose log-probability is not below the
     /// bound, in generated order.
     template <typename Visit>
@@ -211,6 +237,11 @@ public:
 private:
     static constexpr double unknown = -HUGE_VAL;
     static constexpr std::size_t smallCounts = 512;
+
+    static Tables& threadTables() {
+        thread_local Tables tables;
+        return tables;
+    }
 
     double logFactorial(std::size_t c) {
         // ln c! of the counts most formulas have, worked out once
@@ -273,12 +304,13 @@ private:
     std::size_t n_;
     bool prune_ = false;
     double bound_ = unknown;
-    std::vector<double> logFactorial_;
-    std::vector<double> abundance_;
-    std::vector<double> logAbundance_;
-    std::vector<double> best_;       // by isotope i < k − 1 and remainder
-    std::vector<std::size_t> first_; // its maximiser
-    std::vector<std::int64_t> counts_;
+    Tables& tables_;
+    std::vector<double>& logFactorial_;
+    std::vector<double>& abundance_;
+    std::vector<double>& logAbundance_;
+    std::vector<double>& best_;
+    std::vector<std::size_t>& first_;
+    std::vector<std::int64_t>& counts_;
 };
 
 /// C(a + b, b) for the usual two-part split, computed as the shared multinomial computes it, while
@@ -378,16 +410,34 @@ struct Combination {
     std::size_t width = 0;            // entries per isotopologue
     std::vector<std::uint32_t> choice; // `width` record indices per isotopologue
     std::vector<double> abundance;
+    // working lists of the search
+    std::vector<double> inner;
+    std::vector<std::uint32_t> current;
 
     std::size_t size() const noexcept { return abundance.size(); }
+
+    /// The lists of a thread's last pattern, emptied: the next one reuses their room.
+    static Combination& ofThread() {
+        thread_local Combination combination;
+        combination.choice.clear();
+        combination.abundance.clear();
+        return combination;
+    }
+    /// Gives back the room of an unusually large pattern rather than keep it for the thread.
+    void trim() {
+        if (abundance.capacity() <= keptRecords) return;
+        choice = {};
+        abundance = {};
+    }
+    static constexpr std::size_t keptRecords = std::size_t{1} << 14;
 };
 
 /// Every choice of one record per entry whose running product of abundances (taken from the
 /// first entry on) stays above the minimum; a single entry keeps all its records. A branch is
 /// left as soon as its log-abundances, completed by the best of the entries inside it, fall
 /// below the bound.
-Combination combination(const std::vector<Expansion>& entries, double minimumAbundance) {
-    Combination result;
+Combination& combination(const std::vector<Expansion>& entries, double minimumAbundance) {
+    Combination& result = Combination::ofThread();
     const std::size_t m = entries.size();
     result.width = m;
     if (m == 0 || std::any_of(entries.begin(), entries.end(), [](const Expansion& e) { return e.size() == 0; }))
@@ -403,13 +453,15 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
     const bool prune = minimumAbundance > 0;
     const double bound = prune ? std::log(minimumAbundance) - 1e-6 : -HUGE_VAL;
     // inner[j]: the largest log-abundance the entries before j can add
-    std::vector<double> inner(m, 0.0);
+    auto& inner = result.inner;
+    inner.assign(m, 0.0);
     for (std::size_t j = 1; j < m; ++j) {
         double best = -HUGE_VAL;
         for (const double v : entries[j - 1].logAbundance) best = std::max(best, v);
         inner[j] = inner[j - 1] + best;
     }
-    std::vector<std::uint32_t> choice(m);
+    auto& choice = result.current;
+    choice.assign(m, 0);
     auto leaf = [&] {
         double product = entries[0].abundance[choice[0]];
         for (std::size_t j = 1; j < m; ++j) {
@@ -465,10 +517,11 @@ std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double
 }
 
 std::vector<Molecule> molecules(std::vector<Expansion>& entries, double minimumAbundance) {
-    const auto combined = combination(entries, minimumAbundance);
+    auto& combined = combination(entries, minimumAbundance);
     std::vector<Molecule> result;
     result.reserve(combined.size());
     for (std::size_t q = 0; q < combined.size(); ++q) appendMolecule(result, entries, combined, q);
+    combined.trim();
     return result;
 }
 
