@@ -75,10 +75,19 @@ std::vector<Token> mergedElements(const std::vector<const Token*>& natural) {
             total += token->multiplicity;
             if (!massNumber) massNumber = token->massNumber;
         }
-        const auto atom = Atom::lookup(e->symbol, massNumber.value_or(0), total, AtomType::isotope);
-        result.push_back({atom, atom->element(), atom->type(), massNumber.value_or(0), total});
+        // The element as the lookup of its symbol finds it; the entry's atom is made only where
+        // it stands for itself (`atomOf`), as that lookup would have made it.
+        auto element = Element::element(std::string_view(e->symbol));
+        const auto type = element ? AtomType::isotope : AtomType::unknown;
+        result.push_back({nullptr, std::move(element), type, massNumber.value_or(0), total});
     }
     return result;
+}
+
+/// The token's atom; that of a merged element entry is made on first need.
+AtomPointer atomOf(const Token& token) {
+    if (token.atom) return token.atom;
+    return Atom::make(token.element->symbol, token.element, token.massNumber, token.multiplicity, token.type);
 }
 
 std::vector<Slot> slots(const Atoms& atoms) {
@@ -347,7 +356,6 @@ double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vec
 
 /// The isotopologues of one atom as records; none for an atom without element.
 std::optional<Expansion> expand(const Token& token, double minimumAbundance, bool verbose) {
-    const auto& atom = token.atom;
     const auto& element = token.element;
     if (!element) return std::nullopt;
     std::vector<Isotope> selected;
@@ -360,8 +368,9 @@ std::optional<Expansion> expand(const Token& token, double minimumAbundance, boo
     // that its mass is right.
     if (selected.size() < 2 || n <= 0) {
         if (token.type != AtomType::isotope || element->hasIsotope(token.massNumber - element->atomicNumber))
-            return unexpanded(atom, n);
-        const auto replacement = selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atom->atomic();
+            return unexpanded(atomOf(token), n);
+        const auto replacement =
+            selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atomOf(token)->atomic();
         return unexpanded(replacement, replacement->multiplicity());
     }
 
@@ -399,7 +408,7 @@ std::optional<Expansion> expand(const Token& token, double minimumAbundance, boo
 
 Expansion expandEntry(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose) {
     const auto& token = slot.token;
-    if (slot.fixed || (ignoreAtoms && token.type != AtomType::isotope)) return unexpanded(token.atom, token.multiplicity);
+    if (slot.fixed || (ignoreAtoms && token.type != AtomType::isotope)) return unexpanded(atomOf(token), token.multiplicity);
     // every entry of the pattern has an element
     return *expand(token, minimumAbundance, verbose);
 }
