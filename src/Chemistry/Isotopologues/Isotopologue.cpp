@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -177,16 +178,27 @@ struct Expansion {
         atoms.resize(size());
         ids.resize(size());
     }
+    /// Empty, keeping the room of its lists for the next entry it holds.
+    void reset() {
+        element.reset();
+        isotopes.clear();
+        width = 0;
+        counts.clear();
+        abundance.clear();
+        logAbundance.clear();
+        atoms.clear();
+        ids.clear();
+        multiplicity = 1;
+    }
 };
 
-Expansion unexpanded(const AtomPointer& atom, std::int64_t multiplicity) {
-    Expansion result;
-    result.abundance = {1.0};
-    result.logAbundance = {0.0};
-    result.atoms = {Atoms{atom}};
+void unexpanded(const AtomPointer& atom, std::int64_t multiplicity, Expansion& result) {
+    result.reset();
+    result.abundance.push_back(1.0);
+    result.logAbundance.push_back(0.0);
+    result.atoms.emplace_back(Atoms{atom});
     result.ids.resize(1);
     result.multiplicity = multiplicity;
-    return result;
 }
 
 /// Walks the compositions of n over the isotopes in their generated order, entering only the
@@ -354,12 +366,12 @@ double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vec
     return p;
 }
 
-/// The isotopologues of one atom as records; none for an atom without element.
-std::optional<Expansion> expand(const Token& token, double minimumAbundance, bool verbose) {
+/// The isotopologues of one atom as records, into `result`; false for an atom without element.
+bool expand(const Token& token, double minimumAbundance, bool verbose, Expansion& result) {
     const auto& element = token.element;
-    if (!element) return std::nullopt;
-    std::vector<Isotope> selected;
-    selected.reserve(element->isotopes.size());
+    if (!element) return false;
+    result.reset();
+    auto& selected = result.isotopes;
     for (const auto& isotope : element->isotopes)
         if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
     const auto n = token.multiplicity;
@@ -367,19 +379,20 @@ std::optional<Expansion> expand(const Token& token, double minimumAbundance, boo
     // carries no valid mass number; it is given the one isotope left (or its atomic weight), so
     // that its mass is right.
     if (selected.size() < 2 || n <= 0) {
-        if (token.type != AtomType::isotope || element->hasIsotope(token.massNumber - element->atomicNumber))
-            return unexpanded(atomOf(token), n);
+        if (token.type != AtomType::isotope || element->hasIsotope(token.massNumber - element->atomicNumber)) {
+            unexpanded(atomOf(token), n, result);
+            return true;
+        }
         const auto replacement =
             selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atomOf(token)->atomic();
-        return unexpanded(replacement, replacement->multiplicity());
+        unexpanded(replacement, replacement->multiplicity(), result);
+        return true;
     }
 
-    Expansion result;
     result.element = element;
     result.width = selected.size();
     CompositionWalk walk(selected, n, minimumAbundance);
-    std::vector<std::int64_t> parts;
-    parts.reserve(selected.size());
+    thread_local std::vector<std::int64_t> parts;
     // room for the records of a usual pattern, so that they are not copied as the lists grow
     constexpr std::size_t usualRecords = 32;
     result.counts.reserve(usualRecords * selected.size());
@@ -392,7 +405,6 @@ std::optional<Expansion> expand(const Token& token, double minimumAbundance, boo
         result.abundance.push_back(p);
         result.logAbundance.push_back(std::log(p));
     });
-    result.isotopes = std::move(selected);
     result.resize();
     if (verbose) {
         for (std::size_t r = 0; r < result.size(); ++r) {
@@ -403,14 +415,17 @@ std::optional<Expansion> expand(const Token& token, double minimumAbundance, boo
                            mass);
         }
     }
-    return result;
+    return true;
 }
 
-Expansion expandEntry(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose) {
+void expandEntry(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose, Expansion& result) {
     const auto& token = slot.token;
-    if (slot.fixed || (ignoreAtoms && token.type != AtomType::isotope)) return unexpanded(atomOf(token), token.multiplicity);
+    if (slot.fixed || (ignoreAtoms && token.type != AtomType::isotope)) {
+        unexpanded(atomOf(token), token.multiplicity, result);
+        return;
+    }
     // every entry of the pattern has an element
-    return *expand(token, minimumAbundance, verbose);
+    expand(token, minimumAbundance, verbose, result);
 }
 
 /// The isotopologues of a whole pattern as records: for each, the record of every entry and
@@ -445,7 +460,7 @@ struct Combination {
 /// first entry on) stays above the minimum; a single entry keeps all its records. A branch is
 /// left as soon as its log-abundances, completed by the best of the entries inside it, fall
 /// below the bound.
-Combination& combination(const std::vector<Expansion>& entries, double minimumAbundance) {
+Combination& combination(std::span<const Expansion> entries, double minimumAbundance) {
     Combination& result = Combination::ofThread();
     const std::size_t m = entries.size();
     result.width = m;
@@ -500,7 +515,7 @@ Combination& combination(const std::vector<Expansion>& entries, double minimumAb
 /// Isotopologue q as a molecule: the atoms of its records copied into one list of the exact
 /// size. With several entries it carries the id and count of its first entry's record, as the
 /// copies of that record's molecule would.
-void appendMolecule(std::vector<Molecule>& result, std::vector<Expansion>& entries, const Combination& combined,
+void appendMolecule(std::vector<Molecule>& result, std::span<Expansion> entries, const Combination& combined,
                     std::size_t q) {
     const std::size_t m = combined.width;
     const auto* choice = &combined.choice[q * m];
@@ -516,16 +531,41 @@ void appendMolecule(std::vector<Molecule>& result, std::vector<Expansion>& entri
                         std::string());
 }
 
-std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
-    std::vector<Expansion> entries;
-    for (const auto& slot : slots(brother)) {
-        entries.push_back(expandEntry(slot, ignoreAtoms, minimumAbundance, verbose));
-        if (entries.back().size() == 0) break; // nothing left above the minimum
+/// The entries of a thread's patterns: each pattern reuses the room of the lists of the last.
+class Entries {
+public:
+    static Entries& ofThread() {
+        thread_local Entries entries;
+        return entries;
     }
-    return entries;
-}
+    /// The pattern's entries, expanded up to the first that keeps nothing.
+    std::span<Expansion> expand(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
+        used_ = 0;
+        for (const auto& slot : slots(brother)) {
+            if (used_ == pool_.size()) pool_.emplace_back();
+            auto& entry = pool_[used_++];
+            expandEntry(slot, ignoreAtoms, minimumAbundance, verbose, entry);
+            if (entry.size() == 0) break; // nothing left above the minimum
+        }
+        return {pool_.data(), used_};
+    }
+    /// Lets go of the atoms, which belong to the molecules made from them, and of the room of an
+    /// unusually large pattern.
+    void release() {
+        constexpr std::size_t keptRecords = std::size_t{1} << 14;
+        for (std::size_t j = 0; j < used_; ++j) {
+            pool_[j].reset();
+            if (pool_[j].atoms.capacity() > keptRecords) pool_[j] = Expansion();
+        }
+        used_ = 0;
+    }
 
-std::vector<Molecule> molecules(std::vector<Expansion>& entries, double minimumAbundance) {
+private:
+    std::vector<Expansion> pool_;
+    std::size_t used_ = 0;
+};
+
+std::vector<Molecule> molecules(std::span<Expansion> entries, double minimumAbundance) {
     auto& combined = combination(entries, minimumAbundance);
     std::vector<Molecule> result;
     result.reserve(combined.size());
@@ -552,8 +592,8 @@ std::vector<std::vector<std::int64_t>> Isotopologue::getPartition(std::int64_t k
 
 std::optional<std::vector<Molecule>> Isotopologue::isotopologues(const AtomPointer& atom, double minimumAbundance,
                                                                  bool verbose) {
-    auto expansion = expand(Token::of(atom), minimumAbundance, verbose);
-    if (!expansion) return std::nullopt;
+    std::optional<Expansion> expansion(std::in_place);
+    if (!expand(Token::of(atom), minimumAbundance, verbose, *expansion)) return std::nullopt;
     std::vector<Molecule> result;
     result.reserve(expansion->size());
     for (std::size_t r = 0; r < expansion->size(); ++r)
@@ -590,8 +630,12 @@ std::vector<Molecule> Isotopologue::append(const Molecule& molecule, const std::
 std::optional<std::vector<Molecule>> Isotopologue::getMolecules(bool ignoreAtoms, double minimumAbundance,
                                                                 bool verbose) const {
     if (!brother) return std::nullopt;
-    auto entries = expansions(*brother, ignoreAtoms, minimumAbundance, verbose);
-    return molecules(entries, minimumAbundance);
+    auto& entries = Entries::ofThread();
+    struct Release {
+        Entries& entries;
+        ~Release() { entries.release(); }
+    } release{entries};
+    return molecules(entries.expand(*brother, ignoreAtoms, minimumAbundance, verbose), minimumAbundance);
 }
 
 std::optional<std::vector<Molecule>> Isotopologue::getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,
