@@ -62,13 +62,14 @@ bool isLabelled(const Token& token) {
 
 // One entry per element of the atoms to expand, as `Atom::mergeIsotopes` makes it: elements in
 // order of first appearance, the total count and the mass number of the first atom.
-std::vector<Token> mergedElements(const std::vector<const Token*>& natural) {
-    std::vector<Token> result;
-    std::vector<ElementPointer> elements;
+void mergedElements(const std::vector<const Token*>& natural, std::vector<const Element*>& elements,
+                    std::vector<Token>& result) {
+    result.clear();
+    elements.clear();
     for (const auto* token : natural)
-        if (std::none_of(elements.begin(), elements.end(), [&](const ElementPointer& e) { return *e == *token->element; }))
-            elements.push_back(token->element);
-    for (const auto& e : elements) {
+        if (std::none_of(elements.begin(), elements.end(), [&](const Element* e) { return *e == *token->element; }))
+            elements.push_back(token->element.get());
+    for (const auto* e : elements) {
         std::int64_t total = 0;
         std::optional<std::int64_t> massNumber;
         for (const auto* token : natural) {
@@ -82,7 +83,6 @@ std::vector<Token> mergedElements(const std::vector<const Token*>& natural) {
         const auto type = element ? AtomType::isotope : AtomType::unknown;
         result.push_back({nullptr, std::move(element), type, massNumber.value_or(0), total});
     }
-    return result;
 }
 
 /// The token's atom; that of a merged element entry is made on first need.
@@ -91,29 +91,53 @@ AtomPointer atomOf(const Token& token) {
     return Atom::make(token.element->symbol, token.element, token.massNumber, token.multiplicity, token.type);
 }
 
-std::vector<Slot> slots(const Atoms& atoms) {
+/// The working lists of `slots`: a thread's, reused by its next pattern.
+struct SlotLists {
     struct Key {
         std::int64_t atomicNumber;
         std::int64_t massNumber; // 0 for the atoms to expand
     };
     std::vector<Token> tokens;
-    tokens.reserve(atoms.size());
+    std::vector<Key> keys;
+    std::vector<const Token*> natural;
+    std::vector<const Element*> elements;
+    std::vector<Token> merged;
+    std::vector<Slot> result;
+
+    static SlotLists& ofThread() {
+        thread_local SlotLists lists;
+        return lists;
+    }
+    /// Empties the lists, letting go of the atoms and elements they hold.
+    void clear() {
+        tokens.clear();
+        keys.clear();
+        natural.clear();
+        elements.clear();
+        merged.clear();
+        result.clear();
+    }
+};
+
+/// The pattern entries of the atoms, valid until the thread's lists are cleared.
+const std::vector<Slot>& slots(const Atoms& atoms) {
+    auto& lists = SlotLists::ofThread();
+    lists.clear();
+    auto& [tokens, keys, natural, elements, merged, result] = lists;
     for (const auto& atom : atoms) {
         auto token = Token::of(atom);
         if (token.element) tokens.push_back(std::move(token));
     }
-    std::vector<Key> keys;
-    std::vector<const Token*> natural;
     for (const auto& token : tokens) {
         const auto mass = isLabelled(token) ? token.massNumber : 0;
         if (mass == 0) natural.push_back(&token);
         const auto z = token.element->atomicNumber;
-        const bool known = std::any_of(keys.begin(), keys.end(),
-                                       [&](const Key& k) { return k.atomicNumber == z && k.massNumber == mass; });
+        const bool known = std::any_of(keys.begin(), keys.end(), [&](const SlotLists::Key& k) {
+            return k.atomicNumber == z && k.massNumber == mass;
+        });
         if (!known) keys.push_back({z, mass});
     }
-    const auto merged = mergedElements(natural);
-    std::vector<Slot> result;
+    mergedElements(natural, elements, merged);
     for (const auto& key : keys) {
         if (key.massNumber == 0) {
             for (const auto& entry : merged)
@@ -547,11 +571,13 @@ public:
             expandEntry(slot, ignoreAtoms, minimumAbundance, verbose, entry);
             if (entry.size() == 0) break; // nothing left above the minimum
         }
+        SlotLists::ofThread().clear();
         return {pool_.data(), used_};
     }
     /// Lets go of the atoms, which belong to the molecules made from them, and of the room of an
     /// unusually large pattern.
     void release() {
+        SlotLists::ofThread().clear();
         constexpr std::size_t keptRecords = std::size_t{1} << 14;
         for (std::size_t j = 0; j < used_; ++j) {
             pool_[j].reset();
