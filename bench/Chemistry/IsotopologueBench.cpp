@@ -1,8 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+
+#include <fmt/format.h>
 
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
 
@@ -47,10 +51,23 @@ void isotopologues(benchmark::State& state) {
         count = molecules->size();
         benchmark::DoNotOptimize(molecules);
     }
-    state.SetLabel(which.markup);
     state.counters["isotopologues"] = static_cast<double>(count);
-    // IsoSpec's time for the 10^-6 cases, beside ours (microseconds)
-    if (state.range(1) == 6) state.counters["IsoSpec_us"] = which.isoSpecMicroseconds;
+    if (state.range(1) != 6) {
+        state.SetLabel(which.markup);
+        return;
+    }
+    // IsoSpec's time for the 10^-6 cases beside ours (microseconds), and ours/IsoSpec from the
+    // best of several timings, which a shared machine disturbs least.
+    state.counters["IsoSpec_us"] = which.isoSpecMicroseconds;
+    using Clock = std::chrono::steady_clock;
+    double best = 1e30;
+    const int repeats = std::max(10, static_cast<int>(2000.0 / which.isoSpecMicroseconds)); // a few ms each
+    for (int r = 0; r < 7; ++r) {
+        const auto t = Clock::now();
+        for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(isotopologue.getMolecules(false, min, false));
+        best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - t).count() / repeats);
+    }
+    state.SetLabel(fmt::format("{} ours/IsoSpec {:.2f}", which.markup, best / which.isoSpecMicroseconds));
 }
 
 void isotopologuePattern(benchmark::State& state) { isotopologues<false>(state); }

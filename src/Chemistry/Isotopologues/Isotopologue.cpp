@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
+#include <span>
 
 #include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -62,13 +62,14 @@ bool isLabelled(const Token& token) {
 
 // One entry per element of the atoms to expand, as `Atom::mergeIsotopes` makes it: elements in
 // order of first appearance, the total count and the mass number of the first atom.
-std::vector<Token> mergedElements(const std::vector<const Token*>& natural) {
-    std::vector<Token> result;
-    std::vector<ElementPointer> elements;
+void mergedElements(const std::vector<const Token*>& natural, std::vector<const Element*>& elements,
+                    std::vector<Token>& result) {
+    result.clear();
+    elements.clear();
     for (const auto* token : natural)
-        if (std::none_of(elements.begin(), elements.end(), [&](const ElementPointer& e) { return *e == *token->element; }))
-            elements.push_back(token->element);
-    for (const auto& e : elements) {
+        if (std::none_of(elements.begin(), elements.end(), [&](const Element* e) { return *e == *token->element; }))
+            elements.push_back(token->element.get());
+    for (const auto* e : elements) {
         std::int64_t total = 0;
         std::optional<std::int64_t> massNumber;
         for (const auto* token : natural) {
@@ -76,35 +77,67 @@ std::vector<Token> mergedElements(const std::vector<const Token*>& natural) {
             total += token->multiplicity;
             if (!massNumber) massNumber = token->massNumber;
         }
-        const auto atom = Atom::lookup(e->symbol, massNumber.value_or(0), total, AtomType::isotope);
-        result.push_back({atom, atom->element(), atom->type(), massNumber.value_or(0), total});
+        // The element as the lookup of its symbol finds it; the entry's atom is made only where
+        // it stands for itself (`atomOf`), as that lookup would have made it.
+        auto element = Element::element(std::string_view(e->symbol));
+        const auto type = element ? AtomType::isotope : AtomType::unknown;
+        result.push_back({nullptr, std::move(element), type, massNumber.value_or(0), total});
     }
-    return result;
 }
 
-std::vector<Slot> slots(const Atoms& atoms) {
+/// The token's atom; that of a merged element entry is made on first need.
+AtomPointer atomOf(const Token& token) {
+    if (token.atom) return token.atom;
+    return Atom::make(token.element->symbol, token.element, token.massNumber, token.multiplicity, token.type);
+}
+
+/// The working lists of `slots`: a thread's, reused by its next pattern.
+struct SlotLists {
     struct Key {
         std::int64_t atomicNumber;
         std::int64_t massNumber; // 0 for the atoms to expand
     };
     std::vector<Token> tokens;
-    tokens.reserve(atoms.size());
+    std::vector<Key> keys;
+    std::vector<const Token*> natural;
+    std::vector<const Element*> elements;
+    std::vector<Token> merged;
+    std::vector<Slot> result;
+
+    static SlotLists& ofThread() {
+        thread_local SlotLists lists;
+        return lists;
+    }
+    /// Empties the lists, letting go of the atoms and elements they hold.
+    void clear() {
+        tokens.clear();
+        keys.clear();
+        natural.clear();
+        elements.clear();
+        merged.clear();
+        result.clear();
+    }
+};
+
+/// The pattern entries of the atoms, valid until the thread's lists are cleared.
+const std::vector<Slot>& slots(const Atoms& atoms) {
+    auto& lists = SlotLists::ofThread();
+    lists.clear();
+    auto& [tokens, keys, natural, elements, merged, result] = lists;
     for (const auto& atom : atoms) {
         auto token = Token::of(atom);
         if (token.element) tokens.push_back(std::move(token));
     }
-    std::vector<Key> keys;
-    std::vector<const Token*> natural;
     for (const auto& token : tokens) {
         const auto mass = isLabelled(token) ? token.massNumber : 0;
         if (mass == 0) natural.push_back(&token);
         const auto z = token.element->atomicNumber;
-        const bool known = std::any_of(keys.begin(), keys.end(),
-                                       [&](const Key& k) { return k.atomicNumber == z && k.massNumber == mass; });
+        const bool known = std::any_of(keys.begin(), keys.end(), [&](const SlotLists::Key& k) {
+            return k.atomicNumber == z && k.massNumber == mass;
+        });
         if (!known) keys.push_back({z, mass});
     }
-    const auto merged = mergedElements(natural);
-    std::vector<Slot> result;
+    mergedElements(natural, elements, merged);
     for (const auto& key : keys) {
         if (key.massNumber == 0) {
             for (const auto& entry : merged)
@@ -169,16 +202,27 @@ struct Expansion {
         atoms.resize(size());
         ids.resize(size());
     }
+    /// Empty, keeping the room of its lists for the next entry it holds.
+    void reset() {
+        element.reset();
+        isotopes.clear();
+        width = 0;
+        counts.clear();
+        abundance.clear();
+        logAbundance.clear();
+        atoms.clear();
+        ids.clear();
+        multiplicity = 1;
+    }
 };
 
-Expansion unexpanded(const AtomPointer& atom, std::int64_t multiplicity) {
-    Expansion result;
-    result.abundance = {1.0};
-    result.logAbundance = {0.0};
-    result.atoms = {Atoms{atom}};
+void unexpanded(const AtomPointer& atom, std::int64_t multiplicity, Expansion& result) {
+    result.reset();
+    result.abundance.push_back(1.0);
+    result.logAbundance.push_back(0.0);
+    result.atoms.emplace_back(Atoms{atom});
     result.ids.resize(1);
     result.multiplicity = multiplicity;
-    return result;
 }
 
 /// Walks the compositions of n over the isotopes in their generated order, entering only the
@@ -188,9 +232,27 @@ Expansion unexpanded(const AtomPointer& atom, std::int64_t multiplicity) {
 /// demand, so the cost follows the compositions near the kept ones, not n.
 class CompositionWalk {
 public:
+    /// The tables of a walk. A thread's walks run one after the other and reuse one set, so
+    /// that repeated patterns stop allocating after the first.
+    struct Tables {
+        std::vector<double> logFactorial;
+        std::vector<double> abundance;
+        std::vector<double> logAbundance;
+        std::vector<double> best;       // by isotope i < k − 1 and remainder
+        std::vector<std::size_t> first; // its maximiser
+        std::vector<std::int64_t> counts;
+    };
+
     CompositionWalk(const std::vector<Isotope>& isotopes, std::int64_t n, double minimumAbundance)
-        : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), abundance_(k_), logAbundance_(k_),
-          best_((k_ - 1) * (n_ + 1), unknown), first_((k_ - 1) * (n_ + 1)), counts_(k_) {
+        : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), tables_(threadTables()),
+          logFactorial_(tables_.logFactorial), abundance_(tables_.abundance), logAbundance_(tables_.logAbundance),
+          best_(tables_.best), first_(tables_.first), counts_(tables_.counts) {
+        abundance_.assign(k_, 0.0);
+        logAbundance_.assign(k_, 0.0);
+        best_.assign((k_ - 1) * (n_ + 1), unknown);
+        first_.assign((k_ - 1) * (n_ + 1), 0);
+        counts_.assign(k_, 0);
+        logFactorial_.clear();
         if (n_ >= smallCounts) logFactorial_.assign(n_ + 1 - smallCounts, unknown);
         for (std::size_t i = 0; i < k_; ++i) {
             abundance_[i] = isotopes[i].abundance;
@@ -202,6 +264,14 @@ public:
         if (prune_) bound_ = std::log(minimumAbundance) - 1e-6 - 1e-12 * logFactorial(n_);
     }
 
+    ~CompositionWalk() {
+        // the tables of an unusually large count are not kept for the thread
+        constexpr std::size_t keptEntries = std::size_t{1} << 16;
+        if (best_.capacity() > keptEntries || logFactorial_.capacity() > keptEntries) tables_ = Tables();
+    }
+    CompositionWalk(const CompositionWalk&) = delete;
+    CompositionWalk& operator=(const CompositionWalk&) = delete;
+
     /// Calls visit(counts) for every composition whose log-probability is not below the
     /// bound, in generated order.
     template <typename Visit>
@@ -212,6 +282,11 @@ public:
 private:
     static constexpr double unknown = -HUGE_VAL;
     static constexpr std::size_t smallCounts = 512;
+
+    static Tables& threadTables() {
+        thread_local Tables tables;
+        return tables;
+    }
 
     double logFactorial(std::size_t c) {
         // ln c! of the counts most formulas have, worked out once
@@ -274,13 +349,30 @@ private:
     std::size_t n_;
     bool prune_ = false;
     double bound_ = unknown;
-    std::vector<double> logFactorial_;
-    std::vector<double> abundance_;
-    std::vector<double> logAbundance_;
-    std::vector<double> best_;       // by isotope i < k − 1 and remainder
-    std::vector<std::size_t> first_; // its maximiser
-    std::vector<std::int64_t> counts_;
+    Tables& tables_;
+    std::vector<double>& logFactorial_;
+    std::vector<double>& abundance_;
+    std::vector<double>& logAbundance_;
+    std::vector<double>& best_;
+    std::vector<std::size_t>& first_;
+    std::vector<std::int64_t>& counts_;
 };
+
+/// C(a + b, b) for the usual two-part split, computed as the shared multinomial computes it, while
+/// every way of computing it is exact and cannot overflow (n ≤ 1000, values below 2⁵⁰); none
+/// beyond, where the shared one decides. Most compositions of the common two-isotope elements take
+/// this path, which spares them the locked lookup in the shared cache.
+std::optional<double> smallBinomial(std::int64_t a, std::int64_t b) {
+    const auto n = static_cast<std::uint64_t>(a + b);
+    if (n > 1000) return std::nullopt;
+    const auto m = static_cast<std::uint64_t>(std::min(a, b));
+    std::uint64_t r = 1;
+    for (std::uint64_t i = 0; i < m; ++i) {
+        r = r * (n - i) / (i + 1);
+        if (r >= (std::uint64_t{1} << 50)) return std::nullopt;
+    }
+    return static_cast<double>(r);
+}
 
 /// The probability of one composition: the multinomial coefficient times every aᵢ^cᵢ.
 double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vector<std::int64_t>& counts,
@@ -288,19 +380,22 @@ double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vec
     parts.clear();
     for (const auto c : counts)
         if (c > 0) parts.push_back(c);
-    double p = multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
+    std::optional<double> coefficient;
+    if (parts.size() == 1) coefficient = 1.0;
+    if (parts.size() == 2) coefficient = smallBinomial(parts[0], parts[1]);
+    double p = coefficient ? *coefficient
+                           : multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
     for (std::size_t i = 0; i < counts.size(); ++i)
         if (counts[i] > 0) p *= std::pow(isotopes[i].abundance, static_cast<double>(counts[i]));
     return p;
 }
 
-/// The isotopologues of one atom as records; none for an atom without element.
-std::optional<Expansion> expand(const Token& token, double minimumAbundance, bool verbose) {
-    const auto& atom = token.atom;
+/// The isotopologues of one atom as records, into `result`; false for an atom without element.
+bool expand(const Token& token, double minimumAbundance, bool verbose, Expansion& result) {
     const auto& element = token.element;
-    if (!element) return std::nullopt;
-    std::vector<Isotope> selected;
-    selected.reserve(element->isotopes.size());
+    if (!element) return false;
+    result.reset();
+    auto& selected = result.isotopes;
     for (const auto& isotope : element->isotopes)
         if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
     const auto n = token.multiplicity;
@@ -308,18 +403,20 @@ std::optional<Expansion> expand(const Token& token, double minimumAbundance, boo
     // carries no valid mass number; it is given the one isotope left (or its atomic weight), so
     // that its mass is right.
     if (selected.size() < 2 || n <= 0) {
-        if (token.type != AtomType::isotope || element->hasIsotope(token.massNumber - element->atomicNumber))
-            return unexpanded(atom, n);
-        const auto replacement = selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atom->atomic();
-        return unexpanded(replacement, replacement->multiplicity());
+        if (token.type != AtomType::isotope || element->hasIsotope(token.massNumber - element->atomicNumber)) {
+            unexpanded(atomOf(token), n, result);
+            return true;
+        }
+        const auto replacement =
+            selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atomOf(token)->atomic();
+        unexpanded(replacement, replacement->multiplicity(), result);
+        return true;
     }
 
-    Expansion result;
     result.element = element;
     result.width = selected.size();
     CompositionWalk walk(selected, n, minimumAbundance);
-    std::vector<std::int64_t> parts;
-    parts.reserve(selected.size());
+    thread_local std::vector<std::int64_t> parts;
     // room for the records of a usual pattern, so that they are not copied as the lists grow
     constexpr std::size_t usualRecords = 32;
     result.counts.reserve(usualRecords * selected.size());
@@ -332,7 +429,6 @@ std::optional<Expansion> expand(const Token& token, double minimumAbundance, boo
         result.abundance.push_back(p);
         result.logAbundance.push_back(std::log(p));
     });
-    result.isotopes = std::move(selected);
     result.resize();
     if (verbose) {
         for (std::size_t r = 0; r < result.size(); ++r) {
@@ -343,14 +439,17 @@ std::optional<Expansion> expand(const Token& token, double minimumAbundance, boo
                            mass);
         }
     }
-    return result;
+    return true;
 }
 
-Expansion expandEntry(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose) {
+void expandEntry(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose, Expansion& result) {
     const auto& token = slot.token;
-    if (slot.fixed || (ignoreAtoms && token.type != AtomType::isotope)) return unexpanded(token.atom, token.multiplicity);
+    if (slot.fixed || (ignoreAtoms && token.type != AtomType::isotope)) {
+        unexpanded(atomOf(token), token.multiplicity, result);
+        return;
+    }
     // every entry of the pattern has an element
-    return *expand(token, minimumAbundance, verbose);
+    expand(token, minimumAbundance, verbose, result);
 }
 
 /// The isotopologues of a whole pattern as records: for each, the record of every entry and
@@ -359,16 +458,34 @@ struct Combination {
     std::size_t width = 0;            // entries per isotopologue
     std::vector<std::uint32_t> choice; // `width` record indices per isotopologue
     std::vector<double> abundance;
+    // working lists of the search
+    std::vector<double> inner;
+    std::vector<std::uint32_t> current;
 
     std::size_t size() const noexcept { return abundance.size(); }
+
+    /// The lists of a thread's last pattern, emptied: the next one reuses their room.
+    static Combination& ofThread() {
+        thread_local Combination combination;
+        combination.choice.clear();
+        combination.abundance.clear();
+        return combination;
+    }
+    /// Gives back the room of an unusually large pattern rather than keep it for the thread.
+    void trim() {
+        if (abundance.capacity() <= keptRecords) return;
+        choice = {};
+        abundance = {};
+    }
+    static constexpr std::size_t keptRecords = std::size_t{1} << 14;
 };
 
 /// Every choice of one record per entry whose running product of abundances (taken from the
 /// first entry on) stays above the minimum; a single entry keeps all its records. A branch is
 /// left as soon as its log-abundances, completed by the best of the entries inside it, fall
 /// below the bound.
-Combination combination(const std::vector<Expansion>& entries, double minimumAbundance) {
-    Combination result;
+Combination& combination(std::span<const Expansion> entries, double minimumAbundance) {
+    Combination& result = Combination::ofThread();
     const std::size_t m = entries.size();
     result.width = m;
     if (m == 0 || std::any_of(entries.begin(), entries.end(), [](const Expansion& e) { return e.size() == 0; }))
@@ -384,13 +501,15 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
     const bool prune = minimumAbundance > 0;
     const double bound = prune ? std::log(minimumAbundance) - 1e-6 : -HUGE_VAL;
     // inner[j]: the largest log-abundance the entries before j can add
-    std::vector<double> inner(m, 0.0);
+    auto& inner = result.inner;
+    inner.assign(m, 0.0);
     for (std::size_t j = 1; j < m; ++j) {
         double best = -HUGE_VAL;
         for (const double v : entries[j - 1].logAbundance) best = std::max(best, v);
         inner[j] = inner[j - 1] + best;
     }
-    std::vector<std::uint32_t> choice(m);
+    auto& choice = result.current;
+    choice.assign(m, 0);
     auto leaf = [&] {
         double product = entries[0].abundance[choice[0]];
         for (std::size_t j = 1; j < m; ++j) {
@@ -417,68 +536,67 @@ Combination combination(const std::vector<Expansion>& entries, double minimumAbu
     return result;
 }
 
-/// Walks the atoms of several lists as one sequence, so that a list of their concatenation is
-/// allocated once at its size and filled as a copy is.
-class JoinedAtoms {
-public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = AtomPointer;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const AtomPointer*;
-    using reference = const AtomPointer&;
-
-    JoinedAtoms() = default;
-    JoinedAtoms(const AtomPointer* const* atoms, std::size_t index) : atoms_(atoms), index_(index) {}
-    reference operator*() const { return *atoms_[index_]; }
-    JoinedAtoms& operator++() {
-        ++index_;
-        return *this;
-    }
-    JoinedAtoms operator++(int) {
-        auto old = *this;
-        ++index_;
-        return old;
-    }
-    friend bool operator==(const JoinedAtoms& a, const JoinedAtoms& b) { return a.index_ == b.index_; }
-    friend difference_type operator-(const JoinedAtoms& a, const JoinedAtoms& b) {
-        return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
-    }
-
-private:
-    const AtomPointer* const* atoms_ = nullptr;
-    std::size_t index_ = 0;
-};
-
 /// Isotopologue q as a molecule: the atoms of its records copied into one list of the exact
 /// size. With several entries it carries the id and count of its first entry's record, as the
 /// copies of that record's molecule would.
-void appendMolecule(std::vector<Molecule>& result, std::vector<Expansion>& entries, const Combination& combined,
-                    std::size_t q, std::vector<const AtomPointer*>& joined) {
+void appendMolecule(std::vector<Molecule>& result, std::span<Expansion> entries, const Combination& combined,
+                    std::size_t q) {
     const std::size_t m = combined.width;
     const auto* choice = &combined.choice[q * m];
-    joined.clear();
-    for (std::size_t j = 0; j < m; ++j)
-        for (const auto& atom : entries[j].atomsOf(choice[j])) joined.push_back(&atom);
-    result.emplace_back(entries[0].idOf(choice[0]),
-                        Atoms(JoinedAtoms(joined.data(), 0), JoinedAtoms(joined.data(), joined.size())),
-                        combined.abundance[q], entries[0].multiplicity, std::string());
-}
-
-std::vector<Expansion> expansions(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
-    std::vector<Expansion> entries;
-    for (const auto& slot : slots(brother)) {
-        entries.push_back(expandEntry(slot, ignoreAtoms, minimumAbundance, verbose));
-        if (entries.back().size() == 0) break; // nothing left above the minimum
+    std::size_t size = 0;
+    for (std::size_t j = 0; j < m; ++j) size += entries[j].atomsOf(choice[j]).size();
+    Atoms atoms;
+    atoms.reserve(size);
+    for (std::size_t j = 0; j < m; ++j) {
+        const auto& part = entries[j].atoms[choice[j]];
+        atoms.insert(atoms.end(), part.begin(), part.end());
     }
-    return entries;
+    result.emplace_back(entries[0].idOf(choice[0]), std::move(atoms), combined.abundance[q], entries[0].multiplicity,
+                        std::string());
 }
 
-std::vector<Molecule> molecules(std::vector<Expansion>& entries, double minimumAbundance) {
-    const auto combined = combination(entries, minimumAbundance);
+/// The entries of a thread's patterns: each pattern reuses the room of the lists of the last.
+class Entries {
+public:
+    static Entries& ofThread() {
+        thread_local Entries entries;
+        return entries;
+    }
+    /// The pattern's entries, expanded up to the first that keeps nothing.
+    std::span<Expansion> expand(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
+        used_ = 0;
+        for (const auto& slot : slots(brother)) {
+            if (used_ == pool_.size()) pool_.emplace_back();
+            auto& entry = pool_[used_++];
+            expandEntry(slot, ignoreAtoms, minimumAbundance, verbose, entry);
+            if (entry.size() == 0) break; // nothing left above the minimum
+        }
+        SlotLists::ofThread().clear();
+        return {pool_.data(), used_};
+    }
+    /// Lets go of the atoms, which belong to the molecules made from them, and of the room of an
+    /// unusually large pattern.
+    void release() {
+        SlotLists::ofThread().clear();
+        constexpr std::size_t keptRecords = std::size_t{1} << 14;
+        for (std::size_t j = 0; j < used_; ++j) {
+            pool_[j].reset();
+            if (pool_[j].atoms.capacity() > keptRecords) pool_[j] = Expansion();
+        }
+        used_ = 0;
+    }
+
+private:
+    std::vector<Expansion> pool_;
+    std::size_t used_ = 0;
+};
+
+std::vector<Molecule> molecules(std::span<Expansion> entries, double minimumAbundance) {
+    auto& combined = combination(entries, minimumAbundance);
     std::vector<Molecule> result;
     result.reserve(combined.size());
-    std::vector<const AtomPointer*> joined;
-    for (std::size_t q = 0; q < combined.size(); ++q) appendMolecule(result, entries, combined, q, joined);
+    for (std::size_t q = 0; q < combined.size(); ++q) appendMolecule(result, entries, combined, q);
+    combined.trim();
     return result;
 }
 
@@ -500,8 +618,8 @@ std::vector<std::vector<std::int64_t>> Isotopologue::getPartition(std::int64_t k
 
 std::optional<std::vector<Molecule>> Isotopologue::isotopologues(const AtomPointer& atom, double minimumAbundance,
                                                                  bool verbose) {
-    auto expansion = expand(Token::of(atom), minimumAbundance, verbose);
-    if (!expansion) return std::nullopt;
+    std::optional<Expansion> expansion(std::in_place);
+    if (!expand(Token::of(atom), minimumAbundance, verbose, *expansion)) return std::nullopt;
     std::vector<Molecule> result;
     result.reserve(expansion->size());
     for (std::size_t r = 0; r < expansion->size(); ++r)
@@ -538,8 +656,12 @@ std::vector<Molecule> Isotopologue::append(const Molecule& molecule, const std::
 std::optional<std::vector<Molecule>> Isotopologue::getMolecules(bool ignoreAtoms, double minimumAbundance,
                                                                 bool verbose) const {
     if (!brother) return std::nullopt;
-    auto entries = expansions(*brother, ignoreAtoms, minimumAbundance, verbose);
-    return molecules(entries, minimumAbundance);
+    auto& entries = Entries::ofThread();
+    struct Release {
+        Entries& entries;
+        ~Release() { entries.release(); }
+    } release{entries};
+    return molecules(entries.expand(*brother, ignoreAtoms, minimumAbundance, verbose), minimumAbundance);
 }
 
 std::optional<std::vector<Molecule>> Isotopologue::getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,

@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "Chemistry/ChemistryFixtures.hpp"
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
@@ -290,4 +294,43 @@ TEST_F(IsotopologueTest, AbundanceIsTheWholeProductAtTheMinimum) {
         EXPECT_NE(molecule.formula(), "¹⁶O¹⁷O₂¹⁸O");
         EXPECT_GE(molecule.abundance, minimum);
     }
+}
+
+// Each thread keeps working lists between patterns: patterns searched side by side on several
+// threads give the lists of a lone search, and the lists hold no atom after the search returns.
+TEST(IsotopologueSearch, ThreadsAndLaterSearchesShareNoState) {
+    Element::load(chemistry::testing::elementsResource());
+    const std::vector<std::pair<const char*, double>> cases{{"C!L254!NH!L377!NN!L65!NO!L75!NS!L6!N", 1e-6},
+                                                            {"(H!L2!NO)!L20!NH", 0.0},
+                                                            {"C!L60!N", 1e-6},
+                                                            {"Fe!L30!NS!L20!NCl!L10!NBr!L8!NSn!L4!N", 1e-4}};
+    std::vector<std::vector<Molecule>> alone;
+    for (const auto& [markup, minimum] : cases)
+        alone.push_back(*Isotopologue(read(markup)).getMolecules(false, minimum, false));
+
+    std::vector<std::vector<std::vector<Molecule>>> found(4);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < found.size(); ++t)
+            threads.emplace_back([&, t] {
+                for (int round = 0; round < 3; ++round)
+                    for (std::size_t c = 0; c < cases.size(); ++c) {
+                        const auto& [markup, minimum] = cases[(c + t) % cases.size()];
+                        auto molecules = *Isotopologue(read(markup)).getMolecules(false, minimum, false);
+                        if (round == 2) found[t].push_back(std::move(molecules));
+                    }
+            });
+    }
+    for (std::size_t t = 0; t < found.size(); ++t)
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            SCOPED_TRACE(std::to_string(t) + " " + cases[(c + t) % cases.size()].first);
+            expectSameList(found[t][c], alone[(c + t) % cases.size()]);
+        }
+
+    std::weak_ptr<Atom> atom;
+    {
+        const auto molecules = *Isotopologue(read("C!L100!NH!L202!N")).getMolecules(false, 1e-6, false);
+        atom = molecules.back().atoms.front();
+    }
+    EXPECT_TRUE(atom.expired());
 }
