@@ -11,6 +11,7 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "H5FixtureBuilder.hpp"
 #include "LogCapture.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Import/H5GroupKeys.hpp"
 #include "Velorametrics/Import/H5Import.hpp"
@@ -237,6 +238,23 @@ TEST_F(H5ImportTest, MinimalDataSetGivesAProjectWithItsSetUp) {
     EXPECT_EQ(data.project->lineCatalogName, "Water+Aminoacids");
     EXPECT_EQ(importer.version, 3);
     EXPECT_TRUE(importer.legacy);
+}
+
+TEST_F(H5ImportTest, ReadingInTheBackgroundDeliversTheResultAndTheImportersState) {
+    {
+        H5FixtureBuilder file(path());
+        file.group("Info").integer("version", 2);
+        file.group("Data Set").text("name", "Background");
+    }
+    auto executor = platform::TestExecutor::install();
+    auto importer = std::make_shared<H5Import>(path());
+    std::optional<H5ImportResult> delivered;
+    H5Import::readInBackground(importer).onCompletion(
+        [&](const platform::TaskResult<H5ImportResult>& result) { delivered = result.value(); });
+    executor->runUntilIdle();
+    ASSERT_TRUE(delivered && std::holds_alternative<H5ImportData>(*delivered));
+    EXPECT_EQ(std::get<H5ImportData>(*delivered).project->projectName, "Background");
+    EXPECT_EQ(importer->version, 2);
 }
 
 TEST_F(H5ImportTest, FilesThatAreNoDataSetsGiveTheirFailure) {
