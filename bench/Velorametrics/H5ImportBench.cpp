@@ -16,6 +16,8 @@ namespace {
 
 using namespace velorametrics;
 
+void bareWalk(const std::filesystem::path& path, std::vector<double>& buffer);
+
 constexpr int spectrumCount = 1000;
 constexpr int linesPerSpectrum = 50;
 
@@ -48,6 +50,11 @@ const std::filesystem::path& dataSetFile() {
                 testing::addLine(lines, platform::UUID(), spec);
             }
         }
+        builder.close();
+        // One untimed walk, so that whichever benchmark runs first does not pay for the file's
+        // first reading.
+        std::vector<double> buffer;
+        bareWalk(file, buffer);
         return file;
     }();
     return path;
@@ -105,42 +112,45 @@ std::vector<std::string> members(hid_t group) {
     return names;
 }
 
+/// One walk over the file's groups and attributes, reading every value the importer reads.
+void bareWalk(const std::filesystem::path& path, std::vector<double>& buffer) {
+    auto lock = compounddatasets::lockLibrary();
+    const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    const hid_t info = H5Gopen2(file, "/Info", H5P_DEFAULT);
+    readNumbers(info, "version", H5T_NATIVE_DOUBLE, buffer);
+    H5Gclose(info);
+    const hid_t setup = H5Gopen2(file, "/Data Set", H5P_DEFAULT);
+    readString(setup, "name");
+    for (const char* name : {"polarity", "accelerationVoltage", "reflectronVoltage"})
+        readNumbers(setup, name, H5T_NATIVE_DOUBLE, buffer);
+    H5Gclose(setup);
+    const hid_t spectra = H5Gopen2(file, "/Spectra", H5P_DEFAULT);
+    for (const auto& name : members(spectra)) {
+        const hid_t spectrum = H5Gopen2(spectra, name.c_str(), H5P_DEFAULT);
+        for (const char* attribute : {"shiftParameter", "stretchParameter", "eventTime", "polarity", "mass", "radius",
+                                      "speed"})
+            readNumbers(spectrum, attribute, H5T_NATIVE_DOUBLE, buffer);
+        readString(spectrum, "title");
+        const hid_t lines = H5Gopen2(spectrum, "Mass Lines", H5P_DEFAULT);
+        for (const auto& line : members(lines)) {
+            const hid_t group = H5Gopen2(lines, line.c_str(), H5P_DEFAULT);
+            for (const char* attribute : {"timeAtPeak", "timesAtFWHM", "area", "isSaturated", "fitModel", "fitParam",
+                                          "lineArea", "lineAreaCorrected"})
+                readNumbers(group, attribute, H5T_NATIVE_DOUBLE, buffer);
+            readString(group, "lineType");
+            H5Gclose(group);
+        }
+        H5Gclose(lines);
+        H5Gclose(spectrum);
+    }
+    H5Gclose(spectra);
+    H5Fclose(file);
+}
+
 void BM_BareAttributeWalk(benchmark::State& state) {
     const auto& path = dataSetFile();
     std::vector<double> buffer;
-    for (auto _ : state) {
-        auto lock = compounddatasets::lockLibrary();
-        const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-        const hid_t info = H5Gopen2(file, "/Info", H5P_DEFAULT);
-        readNumbers(info, "version", H5T_NATIVE_DOUBLE, buffer);
-        H5Gclose(info);
-        const hid_t setup = H5Gopen2(file, "/Data Set", H5P_DEFAULT);
-        readString(setup, "name");
-        for (const char* name : {"polarity", "accelerationVoltage", "reflectronVoltage"})
-            readNumbers(setup, name, H5T_NATIVE_DOUBLE, buffer);
-        H5Gclose(setup);
-        const hid_t spectra = H5Gopen2(file, "/Spectra", H5P_DEFAULT);
-        for (const auto& name : members(spectra)) {
-            const hid_t spectrum = H5Gopen2(spectra, name.c_str(), H5P_DEFAULT);
-            for (const char* attribute : {"shiftParameter", "stretchParameter", "eventTime", "polarity", "mass",
-                                          "radius", "speed"})
-                readNumbers(spectrum, attribute, H5T_NATIVE_DOUBLE, buffer);
-            readString(spectrum, "title");
-            const hid_t lines = H5Gopen2(spectrum, "Mass Lines", H5P_DEFAULT);
-            for (const auto& line : members(lines)) {
-                const hid_t group = H5Gopen2(lines, line.c_str(), H5P_DEFAULT);
-                for (const char* attribute : {"timeAtPeak", "timesAtFWHM", "area", "isSaturated", "fitModel",
-                                              "fitParam", "lineArea", "lineAreaCorrected"})
-                    readNumbers(group, attribute, H5T_NATIVE_DOUBLE, buffer);
-                readString(group, "lineType");
-                H5Gclose(group);
-            }
-            H5Gclose(lines);
-            H5Gclose(spectrum);
-        }
-        H5Gclose(spectra);
-        H5Fclose(file);
-    }
+    for (auto _ : state) bareWalk(path, buffer);
 }
 BENCHMARK(BM_BareAttributeWalk)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,6 @@ void logCreationFailure(const char* className, const std::string& name, const st
 hid_t createDataset(const char* className, hid_t location, const std::string& name, hid_t fileType, hid_t dataspace,
                     hid_t creationProperties) {
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     const hid_t id =
         fileType < 0 ? H5I_INVALID_HID
                      : H5Dcreate2(location, name.c_str(), fileType, dataspace, H5P_DEFAULT, creationProperties, H5P_DEFAULT);

@@ -131,7 +131,6 @@ public:
     /// The data set `name` under `location`; none when it cannot be opened.
     static Pointer open(const std::string& name, hid_t location) {
         auto lock = lockLibrary();
-        ErrorPrinterSilencer quiet;
         const hid_t id = H5Dopen2(location, name.c_str(), H5P_DEFAULT);
         if (id < 0) return nullptr;
         return std::make_shared<Derived>(id);
@@ -184,7 +183,6 @@ public:
     /// write message otherwise or when the library fails.
     void write(const std::vector<Exchange>& structures, hid_t fileSelection = H5S_ALL) const {
         auto lock = lockLibrary();
-        ErrorPrinterSilencer quiet;
         const auto count = selectedCount(id(), fileSelection);
         if (!count) throw writeFailure();
         if (*count != structures.size())
@@ -251,7 +249,6 @@ private:
 
     std::vector<Record> readRecords(hid_t fileSelection) const {
         auto lock = lockLibrary();
-        ErrorPrinterSilencer quiet;
         const auto count = selectedCount(id(), fileSelection);
         if (!count) throw CompoundDatasetError(CompoundDatasetError::Kind::ioFailure, Traits::readMessage);
         if (*count == 0) return {};

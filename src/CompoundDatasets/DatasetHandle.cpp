@@ -16,13 +16,11 @@ DatasetHandle::~DatasetHandle() = default;
 
 Handle DatasetHandle::dataspace() const {
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     return Handle(id() >= 0 ? H5Dget_space(id()) : H5I_INVALID_HID, H5Sclose);
 }
 
 std::optional<hsize_t> selectedCount(hid_t dataset, hid_t fileSelection) {
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     hssize_t count = -1;
     if (fileSelection == H5S_ALL) {
         Handle space(H5Dget_space(dataset), H5Sclose);
@@ -36,7 +34,6 @@ std::optional<hsize_t> selectedCount(hid_t dataset, hid_t fileSelection) {
 
 Handle selectSlices(hid_t dataset, const Slices& slices, const std::string& message) {
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     Handle space(H5Dget_space(dataset), H5Sclose);
     const int rank = space ? H5Sget_simple_extent_ndims(space.get()) : -1;
     if (rank < 0 || slices.size() > static_cast<std::size_t>(rank))
@@ -118,7 +115,6 @@ std::string readString(const char* bytes) {
 
 Handle makeUTF8StringType(std::size_t size) {
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     Handle type(H5Tcopy(H5T_C_S1), H5Tclose);
     if (!type)
         throw CompoundDatasetError(CompoundDatasetError::Kind::invalidDataset, "Datatype ID needs to be non-negative");

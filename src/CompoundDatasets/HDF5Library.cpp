@@ -11,19 +11,11 @@ std::unique_lock<std::recursive_mutex> lockLibrary() {
     std::unique_lock lock(libraryMutex());
     static const bool initialised = [] {
         H5open();
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
         return true;
     }();
     (void)initialised;
     return lock;
-}
-
-ErrorPrinterSilencer::ErrorPrinterSilencer() {
-    saved_ = H5Eget_auto2(H5E_DEFAULT, &function_, &data_) >= 0;
-    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-}
-
-ErrorPrinterSilencer::~ErrorPrinterSilencer() {
-    if (saved_) H5Eset_auto2(H5E_DEFAULT, function_, data_);
 }
 
 namespace {

@@ -8,12 +8,14 @@
 // under the same lock.
 //
 //     auto lock = compounddatasets::lockLibrary();
-//     compounddatasets::ErrorPrinterSilencer quiet;         // probing: failures are expected
 //     compounddatasets::Handle group(H5Gopen2(file, "/Info", H5P_DEFAULT), H5Gclose);
 //     if (!group) { ... }                                    // no such group
 //
 // Failures of the library are reported through negative return values; the error stack text of
-// the most recent failure is available through `errorStackText()` while the lock is held.
+// the most recent failure is available through `errorStackText()` while the lock is held. The
+// library's own printing of failures is switched off when it is first locked: probing for
+// groups and attributes fails as a matter of course, and real failures reach the user through
+// this program's errors and log.
 
 #include <mutex>
 #include <string>
@@ -26,23 +28,8 @@ namespace compounddatasets {
 /// The process-wide lock of the HDF5 library.
 std::recursive_mutex& libraryMutex();
 
-/// Takes the library lock (and initialises the library on first use).
+/// Takes the library lock (and initialises the library, its error printing off, on first use).
 [[nodiscard]] std::unique_lock<std::recursive_mutex> lockLibrary();
-
-/// While it lives, the library prints nothing on failures of the calling thread. Create it with
-/// the library lock held; it restores the previous printer when it ends.
-class ErrorPrinterSilencer {
-public:
-    ErrorPrinterSilencer();
-    ~ErrorPrinterSilencer();
-    ErrorPrinterSilencer(const ErrorPrinterSilencer&) = delete;
-    ErrorPrinterSilencer& operator=(const ErrorPrinterSilencer&) = delete;
-
-private:
-    H5E_auto2_t function_ = nullptr;
-    void* data_ = nullptr;
-    bool saved_ = false;
-};
 
 /// The messages of the library's current error stack, innermost first, joined by "; "; empty
 /// when the stack is empty. Call with the library lock held, right after the failing call.

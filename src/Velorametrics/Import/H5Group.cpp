@@ -7,7 +7,6 @@
 
 namespace velorametrics {
 
-using compounddatasets::ErrorPrinterSilencer;
 using compounddatasets::Handle;
 using compounddatasets::lockLibrary;
 
@@ -28,6 +27,7 @@ enum class Presence { missing, unopenable, present };
 struct OpenedAttribute {
     Presence presence = Presence::missing;
     Handle attribute;
+    Handle space;
     hssize_t count = 0;
 };
 
@@ -42,8 +42,8 @@ OpenedAttribute openAttribute(hid_t object, const std::string& name) {
         opened.presence = Presence::unopenable;
         return opened;
     }
-    Handle space(H5Aget_space(opened.attribute.get()), H5Sclose);
-    opened.count = space ? H5Sget_simple_extent_npoints(space.get()) : -1;
+    opened.space = Handle(H5Aget_space(opened.attribute.get()), H5Sclose);
+    opened.count = opened.space ? H5Sget_simple_extent_npoints(opened.space.get()) : -1;
     if (opened.count < 0) throw readFailure(name);
     if (opened.count > maximumElements)
         throw HDF5Error::unknownError("Attribute \"" + name + "\" has too many elements");
@@ -58,7 +58,6 @@ std::optional<std::vector<T>> readNumbers(hid_t object, const std::string& name,
                                           const std::stop_token& stop) {
     platform::checkCancellation(stop);
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     auto opened = openAttribute(object, name);
     if (opened.presence != Presence::present) return std::nullopt;
     std::vector<T> values(static_cast<std::size_t>(opened.count));
@@ -76,16 +75,13 @@ std::optional<std::int64_t> firstInteger(hid_t object, const std::string& name, 
 
 bool H5Group::hasMember(const std::string& name) const {
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     return H5Lexists(id(), name.c_str(), H5P_DEFAULT) > 0;
 }
 
 std::optional<H5Group> H5Group::memberGroup(const std::string& name) const {
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     // Only a direct member: a name with separators would reach elsewhere in the file.
-    if (name.empty() || name.find('/') != std::string::npos || name == "." ) return std::nullopt;
-    if (H5Lexists(id(), name.c_str(), H5P_DEFAULT) <= 0) return std::nullopt;
+    if (name.empty() || name.find('/') != std::string::npos || name == ".") return std::nullopt;
     Handle group(H5Gopen2(id(), name.c_str(), H5P_DEFAULT), H5Gclose);
     if (!group) return std::nullopt;
     return H5Group(std::move(group));
@@ -100,7 +96,6 @@ herr_t collectName(hid_t, const char* name, const H5L_info_t*, void* data) {
 
 std::vector<std::string> H5Group::memberNames() const {
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     std::vector<std::string> names;
     hsize_t index = 0;
     if (H5Literate(id(), H5_INDEX_NAME, H5_ITER_INC, &index, collectName, &names) < 0)
@@ -125,7 +120,6 @@ std::optional<std::vector<double>> H5Group::readDoubleArray(const std::string& n
 std::optional<std::string> H5Group::readText(const std::string& name, const std::stop_token& stop) const {
     platform::checkCancellation(stop);
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     auto opened = openAttribute(id(), name);
     if (opened.presence != Presence::present || opened.count == 0) return std::nullopt;
     const hid_t attribute = opened.attribute.get();
@@ -141,8 +135,7 @@ std::optional<std::string> H5Group::readText(const std::string& name, const std:
         std::vector<char*> strings(count, nullptr);
         if (H5Aread(attribute, memoryType.get(), strings.data()) < 0) throw readFailure(name);
         std::string first = strings.front() ? std::string(strings.front()) : std::string();
-        Handle space(H5Aget_space(attribute), H5Sclose);
-        H5Dvlen_reclaim(memoryType.get(), space.get(), H5P_DEFAULT, strings.data());
+        H5Dvlen_reclaim(memoryType.get(), opened.space.get(), H5P_DEFAULT, strings.data());
         return first;
     }
     // Fixed length: one byte more than stored, so that every element ends with its terminator.
@@ -165,7 +158,6 @@ std::optional<platform::UUID> H5Group::readIdentifier(const std::string& name, c
 std::optional<bool> H5Group::readFlag(const std::string& name, const std::stop_token& stop) const {
     platform::checkCancellation(stop);
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     auto opened = openAttribute(id(), name);
     if (opened.presence == Presence::missing) return std::nullopt;
     if (opened.presence == Presence::unopenable || opened.count == 0) return false;
@@ -194,7 +186,6 @@ std::optional<chemistry::LineShapeModel> H5Group::readModel(const std::string& n
 
 std::optional<H5File> H5File::openReadOnly(const std::filesystem::path& path) {
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
     if (H5Fis_hdf5(path.c_str()) <= 0) return std::nullopt;
     Handle file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
     if (!file) return std::nullopt;
@@ -203,8 +194,6 @@ std::optional<H5File> H5File::openReadOnly(const std::filesystem::path& path) {
 
 std::optional<H5Group> H5File::group(const std::string& path) const {
     auto lock = lockLibrary();
-    ErrorPrinterSilencer quiet;
-    if (H5Lexists(handle_.get(), path.c_str(), H5P_DEFAULT) <= 0) return std::nullopt;
     Handle group(H5Gopen2(handle_.get(), path.c_str(), H5P_DEFAULT), H5Gclose);
     if (!group) return std::nullopt;
     return H5Group(std::move(group));
