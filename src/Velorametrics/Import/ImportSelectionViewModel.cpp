@@ -22,16 +22,16 @@ const platform::Logger& logger() {
 }
 } // namespace
 
-std::shared_ptr<ImportSelectionViewModel> ImportSelectionViewModel::make(ImportedData data, dataplot::PlotTheme theme,
-                                                                          PlotDataBuilder builder) {
+std::shared_ptr<ImportSelectionViewModel>
+ImportSelectionViewModel::make(ImportedData data, dataplot::PlotTheme theme, std::shared_ptr<SpectrumPlotDataBuilder> builder) {
     auto model = std::make_shared<ImportSelectionViewModel>(std::move(data), theme, std::move(builder));
     model->observeChanges();
     return model;
 }
 
 ImportSelectionViewModel::ImportSelectionViewModel(ImportedData data, dataplot::PlotTheme theme,
-                                                   PlotDataBuilder builder)
-    : data_(std::move(data)), theme_(theme), builder_(builder ? std::move(builder) : PlotDataBuilder(linePeaks)),
+                                                   std::shared_ptr<SpectrumPlotDataBuilder> builder)
+    : data_(std::move(data)), theme_(theme), builder_(std::move(builder)),
       baseName_(data_.project ? data_.project->projectName : std::string()) {}
 
 void ImportSelectionViewModel::observeChanges() {
@@ -66,30 +66,33 @@ void ImportSelectionViewModel::updateSpectra(std::optional<bool> sumSpectra) {
     selection.send(spectra_.empty() ? std::nullopt : std::optional<platform::UUID>(spectra_.front().uuid));
 }
 
-ImportPreviewModel ImportSelectionViewModel::previewPlotModel(const H5Spectrum& spectrum) const {
-    ImportPreviewModel model;
+VelorametricsPlotModel ImportSelectionViewModel::previewPlotModel(const H5Spectrum& spectrum) const {
+    VelorametricsPlotModel model;
     model.theme = theme_;
-    model.spectrum = makeSpectrum(spectrum);
-    model.lines = model.spectrum->lines();
+    const auto converted = makeSpectrum(spectrum);
+    model.lines = converted->lines();
+    model.spectrum = converted;
+    model.resolutionType = ResolutionType::detectorLimited;
+    model.detectorResponse = 5e-9;
+    model.minimumAbundance = 0.001;
+    model.baseline = 0.001;
+    model.relativeAmplitudeRange = {0.05, 0.8};
     return model;
 }
 
 void ImportSelectionViewModel::showPreview(const H5Spectrum& spectrum) {
     const std::uint64_t generation = ++previewGeneration_;
-    const ImportPreviewModel model = previewPlotModel(spectrum);
-    const dataplot::PlotRange range{0.0, 200.0};
+    if (!builder_) return;
+    const VelorametricsPlotModel model = previewPlotModel(spectrum);
     std::weak_ptr<ImportSelectionViewModel> weak = weak_from_this();
-    platform::startTask(platform::workerExecutor(), [builder = builder_, model, range](std::stop_token stop) {
-        return builder(model, true, range, stop);
-    }).onCompletion([weak, generation](const platform::TaskResult<std::shared_ptr<const ImportPreviewPlotData>>& result) {
+    // False asks for a filled spectrum.
+    platform::startTask(platform::workerExecutor(), [builder = builder_, model](std::stop_token stop) {
+        return builder->plotData(model, false, 0.0, 200.0, stop);
+    }).onCompletion([weak, generation](const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>& result) {
         auto self = weak.lock();
         // A failed preview keeps what the plot shows; a superseded one is dropped.
         if (!self || !result.succeeded() || generation != self->previewGeneration_) return;
-        ImportPlotAction action;
-        action.kind = ImportPlotAction::Kind::show;
-        action.plotData = result.value();
-        action.range = dataplot::PlotRange{0.0, 0.0};
-        self->plotAction.send(action);
+        self->plotAction.send(PlotAction::show(result.value(), dataplot::PlotRange{0.0, 0.0}));
         self->plotData_ = result.value();
     });
 }
@@ -135,24 +138,6 @@ void ImportSelectionViewModel::importSelectedSpectrum(const std::function<void(c
     project->setSpectra({std::move(converted)});
     if (voltage) project->accelerationVoltage = *voltage;
     completion(data_.project);
-}
-
-std::shared_ptr<const ImportPreviewPlotData> ImportSelectionViewModel::linePeaks(const ImportPreviewModel& model,
-                                                                                 bool fillSpectrum,
-                                                                                 dataplot::PlotRange range,
-                                                                                 std::stop_token stop) {
-    platform::checkCancellation(stop);
-    auto data = std::make_shared<ImportPreviewPlotData>();
-    data->fillSpectrum = fillSpectrum;
-    data->range = range;
-    for (const auto& line : model.lines) {
-        const double mass = line.mass();
-        if (line.isIgnored || mass < range.x0 || mass > range.x1) continue;
-        data->peaks.emplace_back(mass, line.height.value_or(0.0));
-    }
-    std::stable_sort(data->peaks.begin(), data->peaks.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    return data;
 }
 
 } // namespace velorametrics

@@ -30,6 +30,27 @@ H5Spectrum h5Spectrum(std::optional<std::string> title, std::int64_t nr = 1, dou
     return spectrum;
 }
 
+/// Remembers what it was asked for; gives empty plot data, or fails.
+class RecordingBuilder : public SpectrumPlotDataBuilder {
+public:
+    struct Call {
+        VelorametricsPlotModel model;
+        bool pinsPlotRangeToLine;
+        double lower, upper;
+    };
+    std::vector<Call> calls;
+    std::vector<std::shared_ptr<const SpectrumPlotData>> results;
+    bool fails = false;
+
+    std::shared_ptr<const SpectrumPlotData> plotData(const VelorametricsPlotModel& model, bool pinsPlotRangeToLine,
+                                                     double lower, double upper, const std::stop_token&) override {
+        calls.push_back({model, pinsPlotRangeToLine, lower, upper});
+        if (fails) throw std::runtime_error("no plot");
+        results.push_back(std::make_shared<SpectrumPlotData>());
+        return results.back();
+    }
+};
+
 std::vector<platform::UUID> uuids(const std::vector<H5Spectrum>& spectra) {
     std::vector<platform::UUID> out;
     for (const auto& spectrum : spectra) out.push_back(spectrum.uuid);
@@ -45,7 +66,7 @@ protected:
     }
     std::shared_ptr<ImportSelectionViewModel> model(std::vector<H5Spectrum> spectra,
                                                     std::vector<H5Spectrum> sums = {},
-                                                    ImportSelectionViewModel::PlotDataBuilder builder = {}) {
+                                                    std::shared_ptr<SpectrumPlotDataBuilder> builder = nullptr) {
         ImportedData data{platform::UUID::random(), std::move(spectra), std::move(sums), project_};
         return ImportSelectionViewModel::make(std::move(data), dataplot::PlotTheme::white, std::move(builder));
     }
@@ -189,37 +210,43 @@ TEST_F(ImportSelectionViewModelTest, FailedVoltageLeavesTheProjectAsItWas) {
 
 TEST_F(ImportSelectionViewModelTest, PreviewShowsTheLatestSelection) {
     const auto first = h5Spectrum("first", 1, 1), second = h5Spectrum("second", 2, 2);
-    std::atomic<int> builds = 0;
-    auto m = model({first, second}, {},
-                   [&](const ImportPreviewModel& plotModel, bool fill, dataplot::PlotRange range, std::stop_token stop) {
-                       ++builds;
-                       EXPECT_EQ(plotModel.theme, dataplot::PlotTheme::white);
-                       EXPECT_EQ(plotModel.detectorResponse, 5e-9);
-                       EXPECT_EQ(plotModel.relativeAmplitudeRange, (std::vector<double>{0.05, 0.8}));
-                       EXPECT_EQ(range.x1, 200.0);
-                       return ImportSelectionViewModel::linePeaks(plotModel, fill, range, stop);
-                   });
-    std::vector<ImportPlotAction> actions;
-    auto subscription = m->plotAction.publisher().sink([&](const ImportPlotAction& a) { actions.push_back(a); });
+    auto builder = std::make_shared<RecordingBuilder>();
+    auto m = model({first, second}, {}, builder);
+    std::vector<PlotAction> actions;
+    auto subscription = m->plotAction.publisher().sink([&](const PlotAction& a) { actions.push_back(a); });
     m->selection.send(second.uuid); // supersedes the preview that construction started
     executor_->runUntilIdle();
-    EXPECT_EQ(builds, 2);
+    ASSERT_EQ(builder->calls.size(), 2u);
+    const auto& call = builder->calls.back();
+    EXPECT_EQ(call.model.spectrum->id(), second.uuid);
+    EXPECT_EQ(call.model.lines.size(), 1u);
+    EXPECT_EQ(call.model.theme, dataplot::PlotTheme::white);
+    EXPECT_EQ(call.model.resolutionType, ResolutionType::detectorLimited);
+    EXPECT_EQ(call.model.detectorResponse, 5e-9);
+    EXPECT_EQ(call.model.minimumAbundance, 0.001);
+    EXPECT_EQ(call.model.baseline, 0.001);
+    EXPECT_EQ(call.model.relativeAmplitudeRange, (std::vector<double>{0.05, 0.8}));
+    EXPECT_FALSE(call.pinsPlotRangeToLine); // a filled spectrum
+    EXPECT_EQ(call.lower, 0.0);
+    EXPECT_EQ(call.upper, 200.0);
+
     ASSERT_EQ(actions.size(), 2u); // the starting value and the one applied preview
+    EXPECT_FALSE(actions.front().plotData);
+    EXPECT_EQ(actions.front().range.x1, 1.0);
     const auto& shown = actions.back();
-    EXPECT_EQ(shown.kind, ImportPlotAction::Kind::show);
+    EXPECT_EQ(shown.kind, PlotAction::Kind::show);
     EXPECT_EQ(shown.range.x0, 0.0);
     EXPECT_EQ(shown.range.x1, 0.0);
-    ASSERT_TRUE(shown.plotData);
-    EXPECT_TRUE(shown.plotData->fillSpectrum);
-    EXPECT_EQ(shown.plotData->peaks, (std::vector<std::pair<double, double>>{{23.0, 1.0}}));
+    EXPECT_EQ(shown.plotData, builder->results.back()); // the second selection's, not the first's
     EXPECT_EQ(m->plotData(), shown.plotData);
 }
 
 TEST_F(ImportSelectionViewModelTest, FailedPreviewKeepsThePlot) {
-    auto m = model({h5Spectrum("first")}, {},
-                   [](const ImportPreviewModel&, bool, dataplot::PlotRange, std::stop_token)
-                       -> std::shared_ptr<const ImportPreviewPlotData> { throw std::runtime_error("no plot"); });
+    auto builder = std::make_shared<RecordingBuilder>();
+    builder->fails = true;
+    auto m = model({h5Spectrum("first")}, {}, builder);
     executor_->runUntilIdle();
+    EXPECT_EQ(builder->calls.size(), 1u);
     EXPECT_FALSE(m->plotAction.value().plotData);
     EXPECT_FALSE(m->plotData());
 }
