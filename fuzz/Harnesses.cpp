@@ -1,6 +1,7 @@
 #include "Harnesses.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +39,7 @@
 #include "Waveforms/ArchiveClasses.hpp"
 #include "Waveforms/Legacy/WaveformObjc.hpp"
 #include "Waveforms/ConversionTable.hpp"
+#include "Velorametrics/Import/H5Import.hpp"
 #include "Waveforms/ConversionTableSupport.hpp"
 #include "Waveforms/Record/Waveform.hpp"
 #include "ZorvikModels/AccessTokenDTO.hpp"
@@ -344,6 +346,24 @@ bool spectrometerArchive(const std::uint8_t* data, std::size_t size) {
     } catch (const instruments::SpectrometerError&) {
         return false;
     }
+}
+
+bool hdf5DataSet(const std::uint8_t* data, std::size_t size) {
+    // The HDF5 library resolves a file's real path, which an in-memory file has not: the input
+    // goes to a file in shared memory (or the temporary folder) instead.
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path shm("/dev/shm");
+        const auto folder = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+        return folder / ("velo-fuzz-hdf5-" + std::to_string(::getpid()) + ".h5");
+    }();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    velorametrics::H5Import importer(path);
+    importer.setSpectrometerFamilyLookup([](const platform::UUID&) { return std::optional<std::string>(); });
+    // The importer reports every failure, a damaged file included, as its result.
+    return std::holds_alternative<velorametrics::H5ImportData>(importer.read());
 }
 
 } // namespace fuzz

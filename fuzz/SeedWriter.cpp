@@ -31,6 +31,7 @@
 #include "Support/NSColorPlot.hpp"
 #include "Waveforms/ConversionTable.hpp"
 #include "Waveforms/Record/Waveform.hpp"
+#include "../tests/Velorametrics/Import/H5FixtureBuilder.hpp"
 
 namespace {
 
@@ -305,6 +306,27 @@ void spectrometerSeeds() {
 
 } // namespace
 
+// A small data set of every group and attribute kind the importer reads, and one without spectra.
+void hdf5DataSetSeeds() {
+    const auto folder = corpus / "hdf5-data-set";
+    std::filesystem::create_directories(folder);
+    {
+        velorametrics::testing::H5FixtureBuilder file(folder / "writer-minimal.h5");
+        file.minimal("Minimal");
+    }
+    velorametrics::testing::H5FixtureBuilder file(folder / "writer-two-lines.h5");
+    file.minimal("Seed").integer("polarity", 0).real("accelerationVoltage", 2000.0);
+    const auto spectrum = file.group("Spectra").group("1:0F6A2F8E-5B7C-4C1D-9E3A-2B4C6D8E0A12");
+    spectrum.real("stretchParameter", 4.71e-7).text("title", "Seed spectrum").real("eventTime", 1.7e9);
+    const auto lines = spectrum.group("Mass Lines");
+    velorametrics::testing::LineSpec spec;
+    spec.lineArea = std::vector<double>{2.0, 0.1};
+    velorametrics::testing::addLine(lines, *platform::UUID::fromString("1C2B3A49-5867-4F8E-9D0C-1B2A39485766"), spec);
+    spec.fitModel = 2;
+    spec.fitParam = std::vector<double>{4.8e-6, 1e-8, 2e-9, 3.0};
+    velorametrics::testing::addLine(lines, *platform::UUID::fromString("2C2B3A49-5867-4F8E-9D0C-1B2A39485766"), spec);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: FuzzSeedWriter <fuzz/corpus folder>\n";
@@ -322,5 +344,6 @@ int main(int argc, char** argv) {
     legacyWaveformSeeds();
     instrumentColumnSeeds();
     spectrometerSeeds();
+    hdf5DataSetSeeds();
     return 0;
 }

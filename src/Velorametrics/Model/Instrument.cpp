@@ -24,6 +24,13 @@ double stretchParameter(Instrument instrument, double accelerationVoltage, const
     return settings.stretchParameter * std::sqrt(settings.referenceVoltage.value() / accelerationVoltage);
 }
 
+platform::Measurement<platform::UnitElectricPotentialDifference>
+accelerationVoltage(Instrument instrument, double s, const SpectrometerTable& spectrometers) {
+    const Spectrometer& settings = settingsOf(instrument, spectrometers, "Instrument.accelerationVoltage");
+    const double ratio = settings.stretchParameter / s;
+    return {settings.referenceVoltage.value() * ratio * ratio, platform::UnitElectricPotentialDifference::volts()};
+}
+
 std::optional<platform::Measurement<platform::UnitLength>>
 reflectronLength(Instrument instrument, double accelerationVoltage, double reflectronVoltage,
                  const SpectrometerTable& spectrometers) {

@@ -27,6 +27,12 @@ std::string_view displayName(Instrument instrument);
 /// Throws ProjectError (spectrometerDoesNotExist) when the table has no entry.
 double stretchParameter(Instrument instrument, double accelerationVoltage, const SpectrometerTable& spectrometers);
 
+/// The acceleration voltage at which the instrument's spectrometer settings give the stretch
+/// parameter s: reference voltage × (the settings' stretch parameter ÷ s)², in volts. Throws
+/// ProjectError (spectrometerDoesNotExist) when the table has no entry.
+platform::Measurement<platform::UnitElectricPotentialDifference>
+accelerationVoltage(Instrument instrument, double s, const SpectrometerTable& spectrometers);
+
 /// The reflectron length: none for ykt, kevu and iceTarget and for settings whose geometry is not
 /// a reflectron; else reflectron voltage × drift length × 0.25 ÷ acceleration voltage, in metres.
 /// Throws ProjectError (spectrometerDoesNotExist) when the table has no entry.

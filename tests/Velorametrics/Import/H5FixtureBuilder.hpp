@@ -1,0 +1,185 @@
+#pragma once
+
+// Writes small HDF5 data-set files for the import tests with the HDF5 C API: groups, data sets
+// and attributes of every shape (scalar, one or more dimensions, no element) and string kind
+// (variable length, fixed length null-terminated or space-padded, ASCII or UTF-8).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <hdf5.h>
+
+#include "CompoundDatasets/HDF5Library.hpp"
+#include "Platform/Foundation/UUID.hpp"
+
+namespace velorametrics::testing {
+
+using compounddatasets::Handle;
+using compounddatasets::lockLibrary;
+
+enum class StringKind { variable, fixedNullTerminated, fixedSpacePadded, variableUTF8 };
+
+/// One group of a fixture file; writes attributes and members.
+class H5FixtureGroup {
+public:
+    explicit H5FixtureGroup(Handle handle) : handle_(std::move(handle)) {}
+    hid_t id() const { return handle_.get(); }
+
+    H5FixtureGroup group(const std::string& name) const {
+        auto lock = lockLibrary();
+        return H5FixtureGroup(
+            Handle(H5Gcreate2(id(), name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose));
+    }
+    /// A small integer data set (a member that is no group).
+    void dataset(const std::string& name) const {
+        auto lock = lockLibrary();
+        const hsize_t n = 1;
+        Handle space(H5Screate_simple(1, &n, nullptr), H5Sclose);
+        Handle set(H5Dcreate2(id(), name.c_str(), H5T_STD_I32LE, space.get(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
+                   H5Dclose);
+    }
+
+    /// Integers stored as `fileType`; one value is a scalar, else a data space of `dims` (one
+    /// dimension of the value count when none given).
+    const H5FixtureGroup& integers(const std::string& name, const std::vector<std::int64_t>& values,
+                                   hid_t fileType = H5T_STD_I64LE, std::vector<hsize_t> dims = {}) const {
+        write(name, fileType, H5T_NATIVE_INT64, values.data(), values.size(), std::move(dims));
+        return *this;
+    }
+    const H5FixtureGroup& integer(const std::string& name, std::int64_t value, hid_t fileType = H5T_STD_I64LE) const {
+        return integers(name, {value}, fileType);
+    }
+    const H5FixtureGroup& reals(const std::string& name, const std::vector<double>& values,
+                                hid_t fileType = H5T_IEEE_F64LE, std::vector<hsize_t> dims = {}) const {
+        write(name, fileType, H5T_NATIVE_DOUBLE, values.data(), values.size(), std::move(dims));
+        return *this;
+    }
+    const H5FixtureGroup& real(const std::string& name, double value, hid_t fileType = H5T_IEEE_F64LE) const {
+        return reals(name, {value}, fileType);
+    }
+    /// An attribute whose data space holds no element.
+    const H5FixtureGroup& empty(const std::string& name, hid_t fileType = H5T_IEEE_F64LE) const {
+        auto lock = lockLibrary();
+        Handle space(H5Screate(H5S_NULL), H5Sclose);
+        Handle attribute(H5Acreate2(id(), name.c_str(), fileType, space.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
+        return *this;
+    }
+    const H5FixtureGroup& text(const std::string& name, const std::string& value,
+                               StringKind kind = StringKind::variable) const {
+        return texts(name, {value}, kind);
+    }
+    /// Strings in one attribute (a scalar for one value).
+    const H5FixtureGroup& texts(const std::string& name, const std::vector<std::string>& values,
+                                StringKind kind = StringKind::variable) const {
+        auto lock = lockLibrary();
+        Handle type(H5Tcopy(H5T_C_S1), H5Tclose);
+        Handle space = values.size() == 1 ? Handle(H5Screate(H5S_SCALAR), H5Sclose) : simple({values.size()});
+        if (kind == StringKind::variable || kind == StringKind::variableUTF8) {
+            H5Tset_size(type.get(), H5T_VARIABLE);
+            if (kind == StringKind::variableUTF8) H5Tset_cset(type.get(), H5T_CSET_UTF8);
+            std::vector<const char*> pointers;
+            for (const auto& value : values) pointers.push_back(value.c_str());
+            Handle attribute(H5Acreate2(id(), name.c_str(), type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT),
+                             H5Aclose);
+            H5Awrite(attribute.get(), type.get(), pointers.data());
+            return *this;
+        }
+        std::size_t width = 1;
+        for (const auto& value : values) width = std::max(width, value.size() + 1);
+        H5Tset_size(type.get(), width);
+        H5Tset_strpad(type.get(), kind == StringKind::fixedSpacePadded ? H5T_STR_SPACEPAD : H5T_STR_NULLTERM);
+        std::string bytes(width * values.size(), kind == StringKind::fixedSpacePadded ? ' ' : '\0');
+        for (std::size_t i = 0; i < values.size(); ++i) bytes.replace(i * width, values[i].size(), values[i]);
+        Handle attribute(H5Acreate2(id(), name.c_str(), type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
+        H5Awrite(attribute.get(), type.get(), bytes.data());
+        return *this;
+    }
+    const H5FixtureGroup& identifier(const std::string& name, const platform::UUID& uuid) const {
+        return text(name, uuid.uuidString());
+    }
+
+private:
+    static Handle simple(std::vector<hsize_t> dims) {
+        return Handle(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), H5Sclose);
+    }
+    void write(const std::string& name, hid_t fileType, hid_t memoryType, const void* data, std::size_t count,
+               std::vector<hsize_t> dims) const {
+        auto lock = lockLibrary();
+        Handle space = count == 0                   ? Handle(H5Screate(H5S_NULL), H5Sclose)
+                       : dims.empty() && count == 1 ? Handle(H5Screate(H5S_SCALAR), H5Sclose)
+                                                    : simple(dims.empty() ? std::vector<hsize_t>{count} : dims);
+        Handle attribute(H5Acreate2(id(), name.c_str(), fileType, space.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
+        if (count > 0) H5Awrite(attribute.get(), memoryType, data);
+    }
+
+    Handle handle_;
+};
+
+/// A new fixture file; it is complete once the builder ends (or `close()` is called).
+class H5FixtureBuilder {
+public:
+    explicit H5FixtureBuilder(const std::filesystem::path& path) {
+        auto lock = lockLibrary();
+        file_ = Handle(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), H5Fclose);
+        root_.emplace(Handle(H5Gopen2(file_.get(), "/", H5P_DEFAULT), H5Gclose));
+    }
+    const H5FixtureGroup& root() const { return *root_; }
+    H5FixtureGroup group(const std::string& name) const { return root_->group(name); }
+    void close() {
+        root_.reset();
+        file_.reset();
+    }
+
+    /// "Info" (version 1) and "Data Set" named `name`: the least a readable data set has.
+    H5FixtureGroup minimal(const std::string& name = "Campaign") const {
+        group("Info").integer("version", 1);
+        auto setup = group("Data Set");
+        setup.text("name", name);
+        return setup;
+    }
+
+private:
+    Handle file_;
+    std::optional<H5FixtureGroup> root_;
+};
+
+/// The attributes of a line group; a field without value is not written.
+struct LineSpec {
+    std::optional<std::vector<double>> timeAtPeak = std::vector<double>{4.71e-6};
+    std::optional<std::vector<double>> timesAtFWHM = std::vector<double>{4.70e-6, 4.72e-6};
+    std::optional<double> area = 2.0;
+    std::optional<std::int64_t> isSaturated = 0;
+    std::optional<std::int64_t> fitModel = 11; // gs
+    std::optional<std::vector<double>> fitParam = std::vector<double>{4.71e-6, 1e-8, 5.0};
+    std::optional<platform::UUID> lineType;
+    std::optional<std::vector<double>> lineArea;
+    std::optional<std::vector<double>> lineAreaCorrected;
+    /// Writes "isSaturated" with no element (in place of `isSaturated`).
+    bool isSaturatedWithoutElement = false;
+};
+
+/// Writes a line group named `name` under `massLines`.
+inline void addLine(const H5FixtureGroup& massLines, const std::string& name, const LineSpec& spec = {}) {
+    const auto line = massLines.group(name);
+    if (spec.isSaturatedWithoutElement) line.empty("isSaturated", H5T_STD_U8LE);
+    if (spec.timeAtPeak) line.reals("timeAtPeak", *spec.timeAtPeak, H5T_IEEE_F64LE, {spec.timeAtPeak->size()});
+    if (spec.timesAtFWHM) line.reals("timesAtFWHM", *spec.timesAtFWHM, H5T_IEEE_F64LE, {spec.timesAtFWHM->size()});
+    if (spec.area) line.real("area", *spec.area);
+    if (spec.isSaturated) line.integer("isSaturated", *spec.isSaturated, H5T_STD_U8LE);
+    if (spec.fitModel) line.integer("fitModel", *spec.fitModel, H5T_STD_I32LE);
+    if (spec.fitParam) line.reals("fitParam", *spec.fitParam, H5T_IEEE_F64LE, {spec.fitParam->size()});
+    if (spec.lineType) line.identifier("lineType", *spec.lineType);
+    if (spec.lineArea) line.reals("lineArea", *spec.lineArea, H5T_IEEE_F64LE, {spec.lineArea->size()});
+    if (spec.lineAreaCorrected)
+        line.reals("lineAreaCorrected", *spec.lineAreaCorrected, H5T_IEEE_F64LE, {spec.lineAreaCorrected->size()});
+}
+
+/// Writes a line group named by `id` under `massLines`.
+inline void addLine(const H5FixtureGroup& massLines, const platform::UUID& id, const LineSpec& spec = {}) {
+    addLine(massLines, id.uuidString(), spec);
+}
+
+} // namespace velorametrics::testing
