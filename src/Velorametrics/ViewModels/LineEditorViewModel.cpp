@@ -151,6 +151,15 @@ std::string LineEditorViewModel::label(const chemistry::LineType& lineType) cons
     return fmt::format("{} ({:.3f}u)", name, lineType.mass());
 }
 
+std::string LineEditorViewModel::lineTypeFormula() const {
+    try {
+        if (const auto type = lineTypeSource_.referenceLineType(line.lineTypeUUID)) return type->formula();
+    } catch (const std::exception& error) {
+        logger().debug("No formula for the line type: {}", error.what());
+    }
+    return "???";
+}
+
 void LineEditorViewModel::lineTypeChanged(const std::optional<platform::UUID>& uuid) {
     line.lineTypeUUID = uuid;
     std::optional<chemistry::LineType> type;

@@ -120,6 +120,10 @@ public:
     /// "C (12.000u)": short name (else formula) and mass.
     std::string label(const chemistry::LineType& lineType) const;
 
+    /// The formula of the working line's type for the area help text; "???" when the line has
+    /// no type, the reference database lacks it or cannot be read. Looked up on every call.
+    std::string lineTypeFormula() const;
+
     /// The mass window [lo, hi] of the offered line types for a line of mass m:
     /// the integers nearest to m − 1 and m + 1 (halves away from zero).
     static std::pair<double, double> massWindow(const Line& line);

@@ -4,12 +4,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "../Model/ModelFixtures.hpp"
-#include "Platform/Foundation/UserDefaults.hpp"
-#include "TemporaryFolder.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
-#include "Velorametrics/ViewModels/LineEditorViewModel.hpp"
+#include "LineEditorFixture.hpp"
 
 namespace velorametrics {
 namespace {
@@ -18,61 +13,8 @@ using chemistry::LineShapeModel;
 using chemistry::LineType;
 using customunits::IonType;
 using velorametrics::testing::gaussianLine;
-
-LineType lineType(const std::string& formula, IonType ionType = IonType::cation, std::string shortName = "") {
-    auto type = LineType::fromDescriptiveString(formula, std::nullopt, ionType);
-    type.shortName = std::move(shortName);
-    return type;
-}
-
-/// A spectrum of two Gaussian lines (the edited one and a stronger neighbour), a project with a
-/// line catalog, and a line-type source that the test fills.
-class LineEditorViewModelTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        edited = gaussianLine(27.4, 1.0, 2.0);
-        edited.height = 0.5;
-        neighbour = gaussianLine(40, 4.0, 6.0);
-        spectrum = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{edited, neighbour}, "S",
-                                              4.71e-7, std::nullopt);
-        project = Project::makeNew();
-        project->lineCatalogUUID = catalogID;
-        project->ionType = IonType::cation;
-    }
-
-    LineEditorLineTypes source() {
-        return {[this](const platform::UUID& uuid) {
-                    if (catalogFails) throw std::runtime_error("catalog unreadable");
-                    return uuid == catalogID ? catalog : std::vector<LineType>{};
-                },
-                [this](const std::optional<platform::UUID>& uuid) -> std::optional<LineType> {
-                    if (databaseFails) throw std::runtime_error("database locked");
-                    if (!uuid) return std::nullopt;
-                    const auto found = stored.find(*uuid);
-                    return found == stored.end() ? std::nullopt : std::optional(found->second);
-                }};
-    }
-    std::shared_ptr<LineEditorViewModel> makeModel() {
-        return std::make_shared<LineEditorViewModel>(spectrum, project, source(), &settings);
-    }
-    void store(const LineType& type) { stored.emplace(type.uuid, type); }
-    static std::vector<std::string> shortNames(const std::vector<LineType>& types) {
-        std::vector<std::string> names;
-        for (const auto& type : types) names.push_back(type.shortName);
-        return names;
-    }
-
-    testsupport::TemporaryFolder folder;
-    platform::UserDefaults settings{folder.path / "settings.plist"};
-    Line edited, neighbour;
-    std::shared_ptr<Spectrum> spectrum;
-    std::shared_ptr<Project> project;
-    platform::UUID catalogID = platform::UUID::random();
-    std::vector<LineType> catalog;
-    std::map<platform::UUID, LineType> stored;
-    bool catalogFails = false;
-    bool databaseFails = false;
-};
+using velorametrics::testing::LineEditorViewModelTest;
+using velorametrics::testing::lineType;
 
 TEST_F(LineEditorViewModelTest, SetupShowsTheLinesValues) {
     settings.set(LineEditorViewModel::conserveSpectrumAreaKey, platform::PlistValue(true));
@@ -119,17 +61,17 @@ TEST_F(LineEditorViewModelTest, MassWindowRoundsHalvesAwayFromZero) {
 }
 
 TEST_F(LineEditorViewModelTest, OffersCatalogTypesOfTheWindowAndIonTypeThenTheLinesOwn) {
-    // Al 26.98, CO 27.99, Si 27.98, N2 28.01 in the window 26 … 28 of mass 27.4; Mg 23.99 not.
-    catalog = {lineType("CO", IonType::cation, "CO"), lineType("Al", IonType::cation, "Al"),
-               lineType("Si", IonType::anion, "Si-"), lineType("Mg", IonType::cation, "Mg"),
-               lineType("N2", IonType::cation, "N2")};
-    const auto own = lineType("Mg", IonType::anion, "own");
+    // Al 26.98, CO 27.99, Si 27.98 in the window 26 … 28 of mass 27.4; ²⁹Si 28.98 and Mg 23.99 not.
+    catalog = {lineType("!U12!NC!U16!NO", IonType::cation, "CO"), lineType("!U27!NAl", IonType::cation, "Al"),
+               lineType("!U28!NSi", IonType::anion, "Si-"), lineType("!U24!NMg", IonType::cation, "Mg"),
+               lineType("!U29!NSi", IonType::cation, "Si29")};
+    const auto own = lineType("!U24!NMg", IonType::anion, "own");
     store(own);
     edited.lineTypeUUID = own.uuid;
     auto model = makeModel();
     model->setup(edited);
-    EXPECT_EQ(shortNames(model->lineTypes.value()), (std::vector<std::string>{"Al", "CO", "N2", "own"}))
-        << "N2 lies above 28: out; the own type is appended after the sorted ones";
+    EXPECT_EQ(shortNames(model->lineTypes.value()), (std::vector<std::string>{"Al", "CO", "own"}))
+        << "the own type is appended after the sorted ones";
     EXPECT_EQ(model->line.molecule, "own");
 
     project->ionType = IonType::undefined;
@@ -150,7 +92,7 @@ TEST_F(LineEditorViewModelTest, OffersCatalogTypesOfTheWindowAndIonTypeThenTheLi
 }
 
 TEST_F(LineEditorViewModelTest, LoadingFailuresRaiseTheAlertAndKeepWhatWasLoaded) {
-    catalog = {lineType("Al", IonType::cation, "Al")};
+    catalog = {lineType("!U27!NAl", IonType::cation, "Al")};
     auto model = makeModel();
     model->setup(edited);
     ASSERT_EQ(model->lineTypes.value().size(), 1u);
@@ -175,12 +117,12 @@ TEST_F(LineEditorViewModelTest, LoadingFailuresRaiseTheAlertAndKeepWhatWasLoaded
 
 TEST_F(LineEditorViewModelTest, LabelsAndChoosingALineType) {
     auto model = makeModel();
-    auto carbon = lineType("C", IonType::cation, "C");
+    auto carbon = lineType("!U12!NC", IonType::cation, "C");
     EXPECT_EQ(model->label(carbon), "C (12.000u)");
     carbon.shortName.clear();
     EXPECT_EQ(model->label(carbon), carbon.formula() + " (12.000u)");
 
-    const auto sodium = lineType("Na", IonType::cation, "");
+    const auto sodium = lineType("!U23!NNa", IonType::cation, "");
     store(carbon);
     store(sodium);
     model->setup(edited);
@@ -191,7 +133,16 @@ TEST_F(LineEditorViewModelTest, LabelsAndChoosingALineType) {
     model->lineTypeID.send(sodium.uuid);
     EXPECT_EQ(model->line.molecule, sodium.orderedFormula());
     EXPECT_FALSE(model->hasIsotopologues.value()) << "sodium has one isotope";
+    EXPECT_EQ(model->lineTypeFormula(), sodium.formula());
     const Line before = model->line;
+    model->lineTypeID.send(std::nullopt);
+    EXPECT_EQ(model->lineTypeFormula(), "???");
+    model->lineTypeID.send(platform::UUID::random());
+    EXPECT_EQ(model->lineTypeFormula(), "???") << "a type the database lacks";
+    model->lineTypeID.send(sodium.uuid);
+    databaseFails = true;
+    EXPECT_EQ(model->lineTypeFormula(), "???") << "a failing look-up";
+    databaseFails = false;
     model->lineTypeID.send(std::nullopt);
     EXPECT_EQ(model->line.molecule, "");
     EXPECT_EQ(model->line.lineTypeUUID, std::nullopt);
@@ -228,7 +179,7 @@ TEST_F(LineEditorViewModelTest, ShapeChoiceAssignsOnlyNewIndicesAndReportsFailur
     model->shapeModelIndex.send(LineShapeModel::emg.index()); // first delivery: assigned, even emg's
     EXPECT_EQ(model->line.shapeModel, LineShapeModel::emg);
     ASSERT_EQ(model->line.shapeParameter.size(), 4u);
-    EXPECT_DOUBLE_EQ(model->line.shapeParameter[0], 4.71e-7 * std::sqrt(27.4));
+    EXPECT_DOUBLE_EQ(model->line.shapeParameter[0], *project->stretchParameter() * std::sqrt(27.4));
     EXPECT_DOUBLE_EQ(*model->line.height, 1.0) << "computed shapes are taller than the others";
 
     model->line.shapeParameter = {1, 2, 3, 4};
@@ -359,7 +310,7 @@ TEST_F(LineEditorViewModelTest, HeightCommitsThatCannotScaleAreRefused) {
         {"no height: the field is ignored", std::nullopt, LineShapeModel::gs, {1e-6, 1e-9, 1}, false},
         {"height 0: no ratio", 0.0, LineShapeModel::gs, {1e-6, 1e-9, 1}, true},
         {"shape none: no amplitude", 0.5, LineShapeModel::none, {}, true},
-        {"no peak: nothing happens", 0.5, LineShapeModel::gs, {1e-6, 1e-9, 0}, false},
+        {"parameters without an amplitude", 0.5, LineShapeModel::gs, {1e-6, 1e-9}, false},
     };
     for (const auto& c : cases) {
         Line line = edited;
@@ -368,13 +319,14 @@ TEST_F(LineEditorViewModelTest, HeightCommitsThatCannotScaleAreRefused) {
         line.shapeParameter = c.parameters;
         auto model = makeModel();
         model->setup(line);
-        model->shapeModelIndex.send(model->shapeModelIndex.value()); // a repeat assigns nothing
         const Line before = model->line;
         model->height.send(0.8);
         model->commitHeight();
         EXPECT_EQ(model->line, before) << c.name;
         EXPECT_EQ(model->presentAlert.value(), c.alert) << c.name;
-        if (c.alert) EXPECT_EQ(model->alert->title, "Failed to compute height") << c.name;
+        if (c.alert) {
+            EXPECT_EQ(model->alert->title, "Failed to compute height") << c.name;
+        }
     }
 }
 
