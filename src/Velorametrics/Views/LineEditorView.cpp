@@ -77,7 +77,6 @@ QLabel* helpLabel(QWidget* parent) {
     font.setPointSizeF(font.pointSizeF() * 0.85);
     label->setFont(font);
     label->setForegroundRole(QPalette::PlaceholderText);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -144,31 +143,20 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
         });
     }
 
-    auto* areaGroup = new QWidget(this);
-    auto* areaForm = new QFormLayout(areaGroup);
-    areaForm->setContentsMargins(0, 0, 0, 0);
-    uiextensions::groupedFormStyle(*areaForm);
-    form->addRow(areaGroup);
-    {
-        area_ = addNumberField(m.area, scientificFormatter(locale), "Area", [this] { model_->commitArea(); });
-        areaForm->addRow(QStringLiteral("Area"), area_);
-        relativeArea_ = addNumberField(m.relativeArea, percentFormatter(locale), "Relative Area",
-                                       [this] { model_->commitArea(); });
-        areaForm->addRow(QStringLiteral("Relative Area"), relativeArea_);
-        areaHelp_ = helpLabel(areaGroup);
-        areaForm->addRow(areaHelp_);
-    }
-
-    moleculeGroup_ = new QWidget(this);
-    auto* moleculeForm = new QFormLayout(moleculeGroup_);
-    moleculeForm->setContentsMargins(0, 0, 0, 0);
-    uiextensions::groupedFormStyle(*moleculeForm);
+    // The area rows, then the molecule-area rows (shown only for a type with isotopologues).
+    area_ = addNumberField(m.area, scientificFormatter(locale), "Area", [this] { model_->commitArea(); });
+    form->addRow(QStringLiteral("Area"), area_);
+    relativeArea_ =
+        addNumberField(m.relativeArea, percentFormatter(locale), "Relative Area", [this] { model_->commitArea(); });
+    form->addRow(QStringLiteral("Relative Area"), relativeArea_);
+    areaHelp_ = helpLabel(this);
+    form->addRow(areaHelp_);
     moleculeArea_ = addNumberField(m.totalArea, scientificFormatter(locale), "Line Area",
                                    [this] { model_->commitMoleculeArea(); });
-    moleculeForm->addRow(QStringLiteral("Molecule Area"), moleculeArea_);
-    moleculeHelp_ = helpLabel(moleculeGroup_);
-    moleculeForm->addRow(moleculeHelp_);
-    form->addRow(moleculeGroup_);
+    form->addRow(QStringLiteral("Molecule Area"), moleculeArea_);
+    moleculeHelp_ = helpLabel(this);
+    form->addRow(moleculeHelp_);
+    massForm_ = form;
 
     height_ = addNumberField(m.height, decimalFormatter(locale), "Height", [this] { model_->commitHeight(); });
     form->addRow(QStringLiteral("Height"), height_);
@@ -308,6 +296,10 @@ QLineEdit* LineEditorView::shapeField(LineEditorShapeField field) const {
     return nullptr;
 }
 
+bool LineEditorView::showsMoleculeArea() const {
+    return massForm_->isRowVisible(moleculeArea_) && massForm_->isRowVisible(moleculeHelp_);
+}
+
 bool LineEditorView::showsShapeField(LineEditorShapeField field) const {
     return lineEditorShowsField(model_->line.shapeModel, field);
 }
@@ -330,7 +322,8 @@ void LineEditorView::refresh() {
     areaHelp_->setText(QStringLiteral("The ") + qText(m.lineTypeFormula()) + QStringLiteral(" area"));
     moleculeHelp_->setText(QStringLiteral("The total area of the ") + qText(m.line.molecule) +
                            QStringLiteral(" ion molecule, i.e. the total area of all isotoologues."));
-    moleculeGroup_->setVisible(m.hasIsotopologues.value());
+    massForm_->setRowVisible(moleculeArea_, m.hasIsotopologues.value());
+    massForm_->setRowVisible(moleculeHelp_, m.hasIsotopologues.value());
     {
         const QSignalBlocker block(conserve_);
         conserve_->setChecked(m.conserveSpectrumArea.value());

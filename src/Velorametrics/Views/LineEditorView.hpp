@@ -59,8 +59,8 @@ public:
     QLineEdit* areaField() const noexcept { return area_; }
     QLineEdit* relativeAreaField() const noexcept { return relativeArea_; }
     QLabel* areaHelp() const noexcept { return areaHelp_; }
-    /// The molecule-area group (field and help text), hidden without isotopologues.
-    QWidget* moleculeAreaGroup() const noexcept { return moleculeGroup_; }
+    /// Whether the molecule-area rows (field and help text) are shown: only with isotopologues.
+    bool showsMoleculeArea() const;
     QLineEdit* moleculeAreaField() const noexcept { return moleculeArea_; }
     QLabel* moleculeAreaHelp() const noexcept { return moleculeHelp_; }
     QLineEdit* heightField() const noexcept { return height_; }
@@ -102,7 +102,7 @@ private:
     QLineEdit* area_ = nullptr;
     QLineEdit* relativeArea_ = nullptr;
     QLabel* areaHelp_ = nullptr;
-    QWidget* moleculeGroup_ = nullptr;
+    QFormLayout* massForm_ = nullptr;
     QLineEdit* moleculeArea_ = nullptr;
     QLabel* moleculeHelp_ = nullptr;
     QLineEdit* height_ = nullptr;

@@ -60,7 +60,7 @@ TEST_F(LineEditorSheet, ShowsTheLinesFields) {
     EXPECT_EQ(view->areaField()->text(), "2E0");
     EXPECT_EQ(view->relativeAreaField()->text(), "25%");
     EXPECT_EQ(view->areaHelp()->text().toStdString(), "The " + carbon.formula() + " area");
-    EXPECT_TRUE(view->moleculeAreaGroup()->isVisibleTo(view.get())) << "carbon has isotopologues";
+    EXPECT_TRUE(view->showsMoleculeArea()) << "carbon has isotopologues";
     EXPECT_EQ(view->moleculeAreaField()->text(), "2E0");
     EXPECT_EQ(view->moleculeAreaHelp()->text(),
               "The total area of the C ion molecule, i.e. the total area of all isotoologues.");
@@ -83,6 +83,7 @@ TEST_F(LineEditorSheet, ShowsTheLinesFields) {
     for (const auto field : {Field::ionRetentionTime, Field::ionDecayTime, Field::ionRetentionTimeMinus,
                              Field::ionDecayTimeMinus, Field::mixing})
         EXPECT_FALSE(view->shapeField(field)->isVisibleTo(view.get())) << "gs has no extra parameters";
+    QApplication::processEvents();
     testsupport::writeScreenshot(*view, "line-editor");
 }
 
@@ -90,7 +91,7 @@ TEST_F(LineEditorSheet, WithoutAKnownTypeTheHelpShowsQuestionMarksAndNoMoleculeA
     edited.lineTypeUUID = platform::UUID::random();
     auto view = sheet(edited);
     EXPECT_EQ(view->areaHelp()->text(), "The ??? area");
-    EXPECT_FALSE(view->moleculeAreaGroup()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->showsMoleculeArea());
     EXPECT_EQ(view->specieBox()->currentIndex(), -1) << "an unknown type selects no entry";
 
     // Choosing carbon monoxide, of the catalog, brings the molecule-area group.
@@ -101,7 +102,7 @@ TEST_F(LineEditorSheet, WithoutAKnownTypeTheHelpShowsQuestionMarksAndNoMoleculeA
     ASSERT_EQ(view->specieBox()->count(), 1);
     view->specieBox()->setCurrentIndex(0);
     emit view->specieBox()->activated(0);
-    EXPECT_TRUE(view->moleculeAreaGroup()->isVisibleTo(view.get()));
+    EXPECT_TRUE(view->showsMoleculeArea());
     EXPECT_EQ(view->areaHelp()->text().toStdString(), "The " + monoxide.formula() + " area");
     EXPECT_EQ(view->moleculeAreaHelp()->text(),
               "The total area of the CO ion molecule, i.e. the total area of all isotoologues.");
@@ -185,6 +186,8 @@ TEST_F(LineEditorSheet, TimeFieldsShowNanosecondsAndAcceptEmptyText) {
     auto* retention = view->shapeField(Field::ionRetentionTime);
     EXPECT_EQ(retention->text(), "8.0 ns");
     EXPECT_EQ(view->shapeField(Field::ionDecayTime)->text(), "");
+    QApplication::processEvents(); // the sheet takes the size of the rows now shown
+    testsupport::writeScreenshot(*view, "line-editor-hemg11");
     retention->setText("12.5 ns");
     emit retention->editingFinished();
     EXPECT_DOUBLE_EQ(*view->model().line.ionRetentionTime, 12.5e-9);
