@@ -2,6 +2,7 @@
 
 #include <QMenu>
 
+#include "FakeLineTable.hpp"
 #include "QtTestApplication.hpp"
 #include "Velorametrics/Model/Project.hpp"
 #include "Velorametrics/Model/Spectrum.hpp"
@@ -12,41 +13,7 @@
 namespace velorametrics {
 namespace {
 
-/// Rows of lines with a selection; records the operations the menu calls.
-class FakeLineTable : public LineTableActions {
-public:
-    std::vector<Line> rows;
-    std::optional<platform::UUID> selected;
-    std::optional<ResolutionType> resolution = ResolutionType::spectrometerLimited;
-    Instrument shownInstrument = Instrument::nesk;
-    std::vector<std::string> calls;
-
-    std::optional<Line> filteredRowLine(const std::optional<platform::UUID>& rowID) const override {
-        for (const auto& line : rows)
-            if (rowID && line.id == *rowID) return line;
-        return std::nullopt;
-    }
-    std::optional<ResolutionType> resolutionType() const override { return resolution; }
-    Instrument instrument() const override { return shownInstrument; }
-    LineDataSource selectedLineSource() const override {
-        const auto line = filteredRowLine(selected);
-        return line ? line->source : LineDataSource::unknown;
-    }
-    void setSelectedLineSource(LineDataSource source) override {
-        for (auto& line : rows)
-            if (selected && line.id == *selected) line.source = source;
-    }
-    void setIgnored(bool ignored, const std::optional<platform::UUID>& rowID) override {
-        calls.push_back(std::string(ignored ? "ignore " : "keep ") + (rowID ? rowID->uuidString() : "none"));
-        for (auto& line : rows)
-            if (rowID && line.id == *rowID) line.isIgnored = ignored;
-    }
-    void addIsotopologues(const std::optional<platform::UUID>& rowID) override {
-        calls.push_back("isotopologues " + rowID->uuidString());
-    }
-    void alignClusterType() override { calls.push_back("align"); }
-    void updateSelectedLine() override { calls.push_back("update"); }
-};
+using velorametrics::testing::FakeLineTable;
 
 std::vector<std::string> texts(const QMenu& menu) {
     std::vector<std::string> result;
