@@ -1,5 +1,8 @@
 #include "Platform/Foundation/NumberFormatter.hpp"
 
+#include <cstdio>
+#include <cstring>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -156,6 +159,22 @@ std::optional<std::string> NumberFormatter::string(double value) const {
     if (multiplier) value *= *multiplier;
     if (std::isnan(value)) return std::string("NaN");
     if (std::isinf(value)) return std::string(value < 0 ? "-∞" : "∞");
+    if (scientific) {
+        // The exponent after rounding, so 9.9999999 with 6 digits reads "1E1", not "10E0".
+        int exponent = 0;
+        if (value != 0) {
+            const int precision = usesSignificantDigits ? std::max(1, maximumSignificantDigits) - 1
+                                                        : std::max(maximumFractionDigits.value_or(0), minimumFractionDigits);
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.*e", std::min(precision, 30), std::abs(value));
+            exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+        }
+        NumberFormatter mantissa = *this;
+        mantissa.scientific = false;
+        mantissa.multiplier.reset();
+        mantissa.positiveSuffix = "E" + std::to_string(exponent) + positiveSuffix;
+        return mantissa.string(value / std::pow(10.0, exponent));
+    }
 
     Decimal d = decimalOf(std::abs(value));
     int minimumFraction = minimumFractionDigits;

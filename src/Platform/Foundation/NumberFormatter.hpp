@@ -44,6 +44,10 @@ public:
 
     /// Scales a value before it is written and after it is read (1e9 shows seconds as ns).
     std::optional<double> multiplier;
+    /// Scientific notation: the digits rules apply to the mantissa (1 ≤ |m| < 10), followed by
+    /// "E" and the decimal exponent ("1.5E-3"); reading accepts any exponent form.
+    bool scientific = false;
+
     /// Literal texts written before and after the digits (the sign goes first).
     std::string positivePrefix;
     std::string positiveSuffix;

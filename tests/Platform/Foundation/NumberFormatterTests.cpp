@@ -96,6 +96,24 @@ TEST(NumberFormatter, PatternWithIntegerAndFractionDigits) {
     EXPECT_EQ(f.positiveSuffix, "kHz");
 }
 
+TEST(NumberFormatter, ScientificNotation) {
+    NumberFormatter f;
+    f.locale = Locale("de_DE");
+    f.scientific = true;
+    f.usesSignificantDigits = true;
+    f.maximumSignificantDigits = 6;
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case c : {Case{1234.5, "1,2345E3"}, Case{-0.00015, "-1,5E-4"}, Case{0, "0E0"}, Case{9.9999999, "1E1"},
+                         Case{5, "5E0"}})
+        EXPECT_EQ(f.string(c.value), c.text) << c.value;
+    EXPECT_DOUBLE_EQ(*f.number("1,2345E3"), 1234.5);
+    EXPECT_DOUBLE_EQ(*f.number("2e-3"), 0.002);
+    EXPECT_EQ(f.string(std::nan("")), "NaN");
+}
+
 TEST(StringFormat, CLocaleAndRuntimeFormats) {
     EXPECT_EQ(stringWithFormat("%.1fV", 2.5), "2.5V");
     EXPECT_EQ(formatFloatingValue("%.2f", 1.005), "1.00");  // printf rounds the binary value

@@ -1,0 +1,126 @@
+#pragma once
+
+// The line editor sheet: line type ("Specie"), areas, height, the "Fixed Spectrum Area" switch
+// and the line shape with its extra parameters, over a LineEditorViewModel. Every edit of a
+// field is one step on the window's undo stack under the field's name; Return in the Area,
+// Relative Area, Molecule Area and Height fields then applies the value through the model.
+// OK hands a copy of the working line to `onDismiss`, Cancel hands nothing; both close the sheet.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QDialog>
+
+#include "Platform/Foundation/NumberFormatter.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+#include "Velorametrics/ViewModels/LineEditorViewModel.hpp"
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QUndoStack;
+class QWidget;
+
+namespace uiextensions { class PrimaryButton; }
+
+namespace velorametrics {
+
+/// The number formatters of the program's time fields.
+struct VelorametricsFormatter {
+    explicit VelorametricsFormatter(const platform::Locale& locale = platform::Locale::current());
+    /// "# ns": seconds shown and read as nanoseconds, at least one fraction digit.
+    platform::NumberFormatter nsFormatter;
+};
+
+/// The extra parameter fields of the sheet, in their order.
+enum class LineEditorShapeField { ionRetentionTime, ionDecayTime, ionRetentionTimeMinus, ionDecayTimeMinus, mixing };
+/// Whether a shape model has the field: retention time for emg, emg2, nsemg and hemg11; decay
+/// time for emg2 and hemg11; the minus times and mixing for nsemg (not decay) and hemg11.
+bool lineEditorShowsField(const chemistry::LineShapeModel& model, LineEditorShapeField field);
+
+class LineEditorView : public QDialog {
+public:
+    using OnDismiss = std::function<void(const std::optional<Line>&)>;
+
+    /// `line` is loaded into the model when the sheet is first shown. Edits go to `undoStack`
+    /// (the window's); without one they are not undoable.
+    LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line line, OnDismiss onDismiss, QUndoStack* undoStack,
+                   QWidget* parent = nullptr, VelorametricsFormatter formatter = VelorametricsFormatter());
+    ~LineEditorView() override;
+
+    LineEditorViewModel& model() noexcept { return *model_; }
+
+    QComboBox* specieBox() const noexcept { return specie_; }
+    QLineEdit* areaField() const noexcept { return area_; }
+    QLineEdit* relativeAreaField() const noexcept { return relativeArea_; }
+    QLabel* areaHelp() const noexcept { return areaHelp_; }
+    /// Whether the molecule-area rows (field and help text) are shown: only with isotopologues.
+    bool showsMoleculeArea() const;
+    QLineEdit* moleculeAreaField() const noexcept { return moleculeArea_; }
+    QLabel* moleculeAreaHelp() const noexcept { return moleculeHelp_; }
+    QLineEdit* heightField() const noexcept { return height_; }
+    QCheckBox* fixedSpectrumAreaToggle() const noexcept { return conserve_; }
+    QComboBox* shapeBox() const noexcept { return shape_; }
+    QLineEdit* shapeField(LineEditorShapeField field) const;
+    /// Whether the sheet shows the row of a shape field now.
+    bool showsShapeField(LineEditorShapeField field) const;
+    uiextensions::PrimaryButton* okButton() const noexcept { return ok_; }
+    uiextensions::PrimaryButton* cancelButton() const noexcept { return cancel_; }
+    /// The alert shown over the sheet, while one is.
+    QMessageBox* alertBox() const noexcept { return alertBox_; }
+
+    /// Cancel also for Escape and the window's close button.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* addNumberField(platform::Published<double> value, platform::NumberFormatter formatter,
+                              const char* undoName, std::function<void()> submit);
+    QLineEdit* addOptionalField(platform::Published<std::optional<double>> value, platform::NumberFormatter formatter,
+                                const char* undoName);
+    void refresh();
+    void refreshSpecies();
+    void showAlert();
+    void finish(const std::optional<Line>& result);
+
+    std::shared_ptr<LineEditorViewModel> model_;
+    Line line_;
+    OnDismiss onDismiss_;
+    QUndoStack* undoStack_;
+    VelorametricsFormatter formatter_;
+    bool loaded_ = false;
+    bool finished_ = false;
+
+    QComboBox* specie_ = nullptr;
+    QLineEdit* area_ = nullptr;
+    QLineEdit* relativeArea_ = nullptr;
+    QLabel* areaHelp_ = nullptr;
+    QFormLayout* massForm_ = nullptr;
+    QLineEdit* moleculeArea_ = nullptr;
+    QLabel* moleculeHelp_ = nullptr;
+    QLineEdit* height_ = nullptr;
+    QCheckBox* conserve_ = nullptr;
+    QComboBox* shape_ = nullptr;
+    QFormLayout* shapeForm_ = nullptr;
+    std::vector<std::pair<LineEditorShapeField, QLineEdit*>> shapeFields_;
+    uiextensions::PrimaryButton* ok_ = nullptr;
+    uiextensions::PrimaryButton* cancel_ = nullptr;
+    QMessageBox* alertBox_ = nullptr;
+
+    std::vector<std::function<void()>> refreshers_;
+    std::vector<platform::Cancellable> subscriptions_;
+};
+
+/// Opens the line editor sheet over `window` for `line` of the spectrum, with a new view model
+/// of the spectrum and project; the sheet deletes itself when it closes.
+LineEditorView* openLineEditor(QWidget* window, std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
+                               const Line& line, LineEditorView::OnDismiss onDismiss, QUndoStack* undoStack);
+
+} // namespace velorametrics
