@@ -11,7 +11,7 @@ namespace {
 
 using Key = LineTableSortKey;
 
-const std::array<LineTableColumn, lineTableColumnCount> columns{{
+const std::array<LineTableViewColumn, lineTableColumnCount> columns{{
     {"", std::nullopt, Key::mass, 25, 30, 35},
     {"Molecule", "molecule", Key::molecule, 100, 130, 200},
     {"Cluster", "cluster", Key::cluster, 100, 130, 200},
@@ -58,7 +58,7 @@ std::optional<platform::PlatformColor> unlessLabel(const platform::PlatformColor
 
 } // namespace
 
-const std::array<LineTableColumn, lineTableColumnCount>& lineTableColumns() { return columns; }
+const std::array<LineTableViewColumn, lineTableColumnCount>& lineTableViewColumns() { return columns; }
 
 std::string lineTableCellText(const LineTableRowView& row, int column, const platform::Locale& locale) {
     const Line& line = row.line;

@@ -14,7 +14,7 @@
 
 namespace velorametrics {
 
-struct LineTableColumn {
+struct LineTableViewColumn {
     std::string_view title;
     /// The key of the column in the stored layout; none for the first column, which the user
     /// cannot hide or move.
@@ -28,7 +28,7 @@ inline constexpr int lineTableColumnCount = 14;
 /// The ignored-line marker column.
 inline constexpr int lineTableMarkerColumn = 8;
 
-const std::array<LineTableColumn, lineTableColumnCount>& lineTableColumns();
+const std::array<LineTableViewColumn, lineTableColumnCount>& lineTableViewColumns();
 
 /// The text of a cell; number texts in the locale's notation.
 std::string lineTableCellText(const LineTableRowView& row, int column,

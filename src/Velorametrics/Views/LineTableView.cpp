@@ -71,7 +71,7 @@ QVariant LineTableModel::data(const QModelIndex& index, int role) const {
 QVariant LineTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= lineTableColumnCount) return {};
     if (role == Qt::DisplayRole) {
-        const auto title = lineTableColumns()[static_cast<std::size_t>(section)].title;
+        const auto title = lineTableViewColumns()[static_cast<std::size_t>(section)].title;
         return QString::fromUtf8(title.data(), qsizetype(title.size()));
     }
     return {};
@@ -79,7 +79,7 @@ QVariant LineTableModel::headerData(int section, Qt::Orientation orientation, in
 
 void LineTableModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= lineTableColumnCount) return;
-    if (const auto key = lineTableColumns()[static_cast<std::size_t>(column)].sortKey)
+    if (const auto key = lineTableViewColumns()[static_cast<std::size_t>(column)].sortKey)
         actions_->setSortOrder(*key, order == Qt::AscendingOrder);
 }
 
@@ -112,7 +112,7 @@ LineTableView::LineTableView(std::shared_ptr<LineTableActions> actions, LineTabl
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setMinimumSectionSize(1);
     for (int column = 0; column < lineTableColumnCount; ++column)
-        header->resizeSection(column, pixels(lineTableColumns()[static_cast<std::size_t>(column)].idealWidth));
+        header->resizeSection(column, pixels(lineTableViewColumns()[static_cast<std::size_t>(column)].idealWidth));
 
     connect(header, &QHeaderView::sortIndicatorChanged, this,
             [this](int section, Qt::SortOrder order) { model_->sort(section, order); });
@@ -126,7 +126,7 @@ LineTableView::LineTableView(std::shared_ptr<LineTableActions> actions, LineTabl
         saveLayout();
     });
     connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int width) {
-        const auto& spec = lineTableColumns()[static_cast<std::size_t>(column)];
+        const auto& spec = lineTableViewColumns()[static_cast<std::size_t>(column)];
         const int bounded = std::clamp(width, pixels(spec.minimumWidth), pixels(spec.maximumWidth));
         if (width != 0 && bounded != width) {
             header->resizeSection(column, bounded);
@@ -209,7 +209,7 @@ QMenu* LineTableView::makeContextMenu(const QPoint& position) {
 QMenu* LineTableView::makeColumnsMenu() {
     auto* menu = new QMenu(this);
     for (int column = 1; column < lineTableColumnCount; ++column) {
-        const auto title = lineTableColumns()[static_cast<std::size_t>(column)].title;
+        const auto title = lineTableViewColumns()[static_cast<std::size_t>(column)].title;
         // The marker column's title is a blank: the menu names it.
         auto* item = menu->addAction(column == lineTableMarkerColumn ? QStringLiteral("Ignored")
                                                                      : QString::fromUtf8(title.data(), qsizetype(title.size())));
@@ -227,7 +227,7 @@ platform::PlistValue LineTableView::layoutRecord() const {
     platform::PlistValue::Dictionary record;
     const QHeaderView* header = horizontalHeader();
     for (int column = 1; column < lineTableColumnCount; ++column) {
-        const auto& spec = lineTableColumns()[static_cast<std::size_t>(column)];
+        const auto& spec = lineTableViewColumns()[static_cast<std::size_t>(column)];
         platform::PlistValue::Dictionary entry;
         entry["visible"] = platform::PlistValue(!header->isSectionHidden(column));
         entry["order"] = platform::PlistValue(std::int64_t(header->visualIndex(column)));
@@ -244,7 +244,7 @@ void LineTableView::applyLayout(const platform::PlistValue& record) {
     QHeaderView* header = horizontalHeader();
     std::multimap<std::int64_t, int> order;
     for (int column = 1; column < lineTableColumnCount; ++column) {
-        const auto& spec = lineTableColumns()[static_cast<std::size_t>(column)];
+        const auto& spec = lineTableViewColumns()[static_cast<std::size_t>(column)];
         const auto found = record.asDictionary().find(std::string(*spec.identifier));
         if (found == record.asDictionary().end() || !found->second.isDictionary()) continue;
         const auto& entry = found->second.asDictionary();

@@ -43,7 +43,7 @@ std::vector<std::string> cellTexts(const LineTableRowView& row) {
 
 TEST(LineTableColumns, TitlesIdentifiersAndSortKeys) {
     std::vector<std::string> titles, identifiers;
-    for (const auto& column : lineTableColumns()) {
+    for (const auto& column : lineTableViewColumns()) {
         titles.emplace_back(column.title);
         identifiers.emplace_back(column.identifier.value_or("-"));
     }
@@ -53,8 +53,8 @@ TEST(LineTableColumns, TitlesIdentifiersAndSortKeys) {
               (std::vector<std::string>{"-", "molecule", "cluster", "mass", "abundance", "relativeArea", "height", "shape",
                                         "isLineIgnored", "massResolution", "deltaMass", "isotopologue", "sensitivity",
                                         "time"}));
-    for (const int column : {0, 3, 11, 13}) EXPECT_EQ(lineTableColumns()[column].sortKey, LineTableSortKey::mass);
-    EXPECT_FALSE(lineTableColumns()[lineTableMarkerColumn].sortKey);
+    for (const int column : {0, 3, 11, 13}) EXPECT_EQ(lineTableViewColumns()[column].sortKey, LineTableSortKey::mass);
+    EXPECT_FALSE(lineTableViewColumns()[lineTableMarkerColumn].sortKey);
 }
 
 TEST(LineTableColumns, CellTextsAndColours) {
