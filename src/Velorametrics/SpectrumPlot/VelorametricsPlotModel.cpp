@@ -66,9 +66,25 @@ std::optional<SpectrumPlotData> VelorametricsPlotModel::plotData(const PlotRange
                                                                  std::stop_token stop) const {
     if (massRange.x0 == massRange.x1) return std::nullopt;
     platform::checkCancellation(stop);
+    if (!memoizesLineTypes) {
+        // Labels ask for the same few line types again and again: one look-up per type and
+        // construction keeps a spectrum of thousands of lines within a frame.
+        VelorametricsPlotModel memoized = *this;
+        memoized.memoizesLineTypes = true;
+        auto cache = std::make_shared<std::map<std::optional<platform::UUID>, std::optional<chemistry::LineType>>>();
+        memoized.lineTypeLookup = [this, cache](const std::optional<platform::UUID>& uuid) {
+            if (const auto it = cache->find(uuid); it != cache->end()) return it->second;
+            auto type = findLineType(uuid);
+            cache->emplace(uuid, type);
+            return type;
+        };
+        return memoized.plotData(massRange, pinsPlotRangeToLine, stop);
+    }
     const double s = spectrum->stretchParameter;
-    const double t0 = s * std::sqrt(massRange.x0);
-    const double t1 = s * std::sqrt(massRange.x1);
+    // A range widened below its lightest line can start below 0 u, which has no time of flight:
+    // it starts at time 0.
+    const double t0 = s * std::sqrt(std::max(massRange.x0, 0.0));
+    const double t1 = s * std::sqrt(std::max(massRange.x1, 0.0));
     std::vector<double> x(plotSampleCount);
     const double step = (t1 - t0) / static_cast<double>(plotSampleCount - 1);
     for (std::size_t i = 0; i < plotSampleCount; ++i) x[i] = t0 + static_cast<double>(i) * step;

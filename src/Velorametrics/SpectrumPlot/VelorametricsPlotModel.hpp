@@ -98,6 +98,9 @@ struct VelorametricsPlotModel {
     static bool addProfile(std::vector<double>& y, std::size_t offset, std::span<const double> profile);
 
 private:
+    /// Set on the copy that `plotData` builds with, whose look-up remembers each line type.
+    bool memoizesLineTypes = false;
+
     double timeOf(const Line& line) const;
     std::optional<chemistry::LineType> findLineType(const std::optional<platform::UUID>& uuid) const;
     double effectiveBaseline() const;

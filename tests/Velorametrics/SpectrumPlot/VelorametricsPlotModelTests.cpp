@@ -58,8 +58,12 @@ std::vector<double> referenceSum(const VelorametricsPlotModel& m, const std::vec
     return y;
 }
 
-TEST(VelorametricsPlotModel, EmptyRangeGivesNothing) {
+TEST(VelorametricsPlotModel, EmptyRangeGivesNothingAndNegativeMassesStartAtTimeZero) {
     EXPECT_FALSE(model({}).plotData(PlotRange(10.0, 10.0), false).has_value());
+    const auto data = model({}).plotData(PlotRange(-0.5, 4.0), false);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->xRange, PlotRange(0.0, 2.0));
+    EXPECT_EQ(data->x.front(), 0.0);
 }
 
 TEST(VelorametricsPlotModel, WithoutLinesTheCurveIsTheBaseline) {
