@@ -65,7 +65,8 @@ std::optional<double> VelorametricsPlot::number(std::optional<std::int64_t> numb
     if (!data || !identifier) return std::nullopt;
     const auto index = static_cast<std::size_t>(identifier->index());
     switch (identifier->kind()) {
-    case Identifier::Kind::lineValues: return data->linePlotData.at(index).value(field, record);
+    case Identifier::Kind::lineValues:
+        return data->linePlotData.at(index).number(static_cast<std::int64_t>(field), static_cast<std::int64_t>(record));
     case Identifier::Kind::markers: return data->markerValue(field, record, index);
     case Identifier::Kind::values: return data->value(field, record);
     case Identifier::Kind::peaks:

@@ -16,16 +16,16 @@ VelorametricsPlotHostCoordinator::VelorametricsPlotHostCoordinator() : plot_(std
 }
 
 void VelorametricsPlotHostCoordinator::apply(const PlotAction& action) {
-    if (const auto* update = std::get_if<PlotAction::Update>(&action.value)) {
-        plot_->setupGraph(update->range.x0, update->range.x1);
+    if (action.kind == PlotAction::Kind::update) {
+        plot_->setupGraph(action.range.x0, action.range.x1);
         return;
     }
-    const auto& show = std::get<PlotAction::Show>(action.value);
-    if (!show.data || dataID_ == show.data->id) return;
-    plot_->plotData = show.data;
-    plot_->theme = show.data->theme;
+    const auto& data = action.plotData;
+    if (!data || dataID_ == data->id) return;
+    plot_->plotData = data;
+    plot_->theme = data->theme;
     plot_->setupGraph(0, 0);
-    dataID_ = show.data->id;
+    dataID_ = data->id;
 }
 
 void VelorametricsPlotHostCoordinator::dismantle() {

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <optional>
-#include <variant>
 
 #include "DataPlot/PlotRange.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -15,22 +14,20 @@
 
 namespace velorametrics {
 
+/// The instruction to the plot's host view: show new data (none keeps what is shown; the range is
+/// not used, a show starts at the data's own time range), or redraw the current data over a time
+/// range (µs).
 struct PlotAction {
-    /// Show this data over its own time range; none keeps what is shown. The range is not used.
-    struct Show {
-        std::shared_ptr<const SpectrumPlotData> data;
-        dataplot::PlotRange range;
-    };
-    /// Redraw the current data over this time range (µs).
-    struct Update {
-        dataplot::PlotRange range;
-    };
-    std::variant<Show, Update> value;
+    enum class Kind { show, update };
+    Kind kind = Kind::show;
+    std::shared_ptr<const SpectrumPlotData> plotData;
+    dataplot::PlotRange range;
 
     static PlotAction show(std::shared_ptr<const SpectrumPlotData> data, dataplot::PlotRange range = {}) {
-        return {Show{std::move(data), range}};
+        return {Kind::show, std::move(data), range};
     }
-    static PlotAction update(dataplot::PlotRange range) { return {Update{range}}; }
+    static PlotAction update(dataplot::PlotRange range) { return {Kind::update, nullptr, range}; }
+    friend bool operator==(const PlotAction&, const PlotAction&) = default;
 };
 
 /// One per platform view: owns the plot and remembers which picture it shows.

@@ -49,7 +49,7 @@ struct VelorametricsPlotModel {
     std::vector<Line> lines;
     /// The line table's colour of each line, by line id (line-profile mode).
     std::map<platform::UUID, std::optional<support::Color>> colors;
-    std::shared_ptr<Spectrum> spectrum;
+    std::shared_ptr<const Spectrum> spectrum;
     ResolutionType resolutionType = ResolutionType::spectrometerLimited;
     /// Time width (s) of a line without its own `deltaTime`.
     double detectorResponse = 5e-9;

@@ -145,10 +145,11 @@ TEST(VelorametricsPlotViewModel, KeepsTheLatestPlotAndStartsUntracked) {
     model.setPlot(std::move(first));
     model.setPlot(std::make_shared<VelorametricsPlot>());
     EXPECT_TRUE(weakFirst.expired());
-    std::vector<MousePlotAction::Kind> received;
-    auto subscription = model.mouseClickAction.publisher().sink([&](const MousePlotAction& a) { received.push_back(a.kind); });
-    model.mouseClickAction.send({MousePlotAction::Kind::rightMouseDown, {1.5, 0.2}, 10, 20});
-    EXPECT_EQ(received, std::vector{MousePlotAction::Kind::rightMouseDown});
+    std::vector<dataplot::MouseAction> received;
+    auto subscription =
+        model.mouseClickAction.publisher().sink([&](const dataplot::MousePlotAction& a) { received.push_back(a.action); });
+    model.mouseClickAction.send({dataplot::MouseAction::rightMouseDown, {1.5, 0.2}, {10, 20}});
+    EXPECT_EQ(received, std::vector{dataplot::MouseAction::rightMouseDown});
 }
 
 } // namespace

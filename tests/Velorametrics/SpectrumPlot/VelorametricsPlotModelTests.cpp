@@ -5,6 +5,7 @@
 
 #include "Platform/Concurrency/Task.hpp"
 #include "Velorametrics/Model/LineArray.hpp"
+#include "Velorametrics/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotModel.hpp"
 
 namespace velorametrics {
@@ -34,8 +35,9 @@ struct Labels : SpectrumPlotLabelSettings {
 VelorametricsPlotModel model(std::vector<Line> lines, double baseline = 1e-3) {
     VelorametricsPlotModel m;
     m.lines = std::move(lines);
-    m.spectrum = Spectrum::makeUntitled();
-    m.spectrum->stretchParameter = stretch;
+    auto spectrum = Spectrum::makeUntitled();
+    spectrum->stretchParameter = stretch;
+    m.spectrum = spectrum;
     m.baseline = baseline;
     m.minimumAbundance = 1e-5;
     m.lineTypeLookup = [](const std::optional<platform::UUID>&) { return std::optional<chemistry::LineType>(); };
@@ -109,6 +111,18 @@ TEST(VelorametricsPlotModel, SkipsLinesThatCannotBeAdded) {
     const auto profiles = model({noShape}).plotData(PlotRange(1.0, 4.0), true);
     for (double y : profiles->y) ASSERT_EQ(y, 1e-3);
     EXPECT_TRUE(profiles->linePlotData.empty());
+}
+
+TEST(VelorametricsPlotDataBuilder, BuildsWithItsLabelSettings) {
+    auto labels = std::make_shared<Labels>();
+    labels->show = false;
+    VelorametricsPlotDataBuilder builder(labels);
+    const auto m = model({gaussian(2.25, 0.5)});
+    const auto data = builder.plotData(m, false, 1.0, 4.0, {});
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->xPeaks.empty());
+    EXPECT_EQ(data->x.size(), VelorametricsPlotModel::plotSampleCount);
+    EXPECT_EQ(builder.plotData(m, false, 2.0, 2.0, {}), nullptr);
 }
 
 TEST(VelorametricsPlotModel, SummedModeMarksLinesAtTheirInterpolatedAmplitude) {
