@@ -1,0 +1,43 @@
+#include "Velorametrics/SpectrumPlot/SpectrumEditorViewModel.hpp"
+
+#include "CustomUnits/MeasurementConstructors.hpp"
+
+namespace velorametrics {
+
+SpectrumEditorViewModel::SpectrumEditorViewModel(std::shared_ptr<Spectrum> spectrum) : spectrum_(std::move(spectrum)) {
+    reload();
+}
+
+void SpectrumEditorViewModel::setSpectrum(std::shared_ptr<Spectrum> spectrum) {
+    spectrum_ = std::move(spectrum);
+    reload();
+}
+
+void SpectrumEditorViewModel::reload() {
+    speedSwitch_.cancel();
+    if (spectrum_->impactSpeed) {
+        hasSpeed.send(true);
+        speed.send(spectrum_->impactSpeed->value());
+    } else {
+        hasSpeed.send(false);
+    }
+    name.send(spectrum_->name);
+    isSelected.send(spectrum_->isSelected);
+    // Switching the speed on offers the default speed; the filled value is not a switch.
+    speedSwitch_ = hasSpeed.publisher().dropFirst().removeDuplicates().sink([this](const bool& on) {
+        if (on) speed.send(defaultSpeed);
+    });
+}
+
+std::shared_ptr<Spectrum> SpectrumEditorViewModel::commit() const {
+    spectrum_->name = name.value();
+    spectrum_->isSelected = isSelected.value();
+    if (hasSpeed.value()) {
+        spectrum_->impactSpeed = customunits::measurement::kilometersPerSecond(speed.value());
+    } else {
+        spectrum_->impactSpeed.reset();
+    }
+    return spectrum_;
+}
+
+} // namespace velorametrics

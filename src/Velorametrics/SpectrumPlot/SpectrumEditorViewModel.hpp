@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/Model/Spectrum.hpp"
+
+namespace velorametrics {
+
+/// The edits of the spectrum editor: name, selection and impact speed (km/s). They stay here
+/// until `commit()`, so "Cancel" leaves the spectrum as it was. Main thread only.
+class SpectrumEditorViewModel {
+public:
+    /// The speed a spectrum gets when "Has Speed assigned" is switched on.
+    static constexpr double defaultSpeed = 5.0;
+
+    explicit SpectrumEditorViewModel(std::shared_ptr<Spectrum> spectrum);
+    SpectrumEditorViewModel(const SpectrumEditorViewModel&) = delete;
+    SpectrumEditorViewModel& operator=(const SpectrumEditorViewModel&) = delete;
+
+    platform::Published<bool> hasSpeed{false};
+    platform::Published<bool> isSelected{false};
+    platform::Published<double> speed{0.0};
+    platform::Published<std::string> name{std::string()};
+
+    const std::shared_ptr<Spectrum>& spectrum() const noexcept { return spectrum_; }
+    /// Edits another spectrum object (the sheet sets the one it was opened for) and reloads.
+    void setSpectrum(std::shared_ptr<Spectrum> spectrum);
+    /// Reads the spectrum into the fields; earlier edits are dropped.
+    void reload();
+    /// Writes the fields into the spectrum object itself (never a copy): the speed shown while
+    /// "Has Speed assigned" is on, no speed when it is off. Gives that object back.
+    std::shared_ptr<Spectrum> commit() const;
+
+private:
+    std::shared_ptr<Spectrum> spectrum_;
+    platform::Cancellable speedSwitch_;
+};
+
+} // namespace velorametrics
