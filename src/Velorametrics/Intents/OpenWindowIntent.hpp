@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "Platform/Coding/Enumeration.hpp"
@@ -34,6 +35,18 @@ public:
     explicit OpenWindowIntent(WindowType type) : type(type) {}
     /// Publishes a copy on the service. Main thread.
     void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
+};
+
+/// A button (or menu item) that opens one of the windows of `WindowType` through its intent.
+struct OpenWindowButton {
+    WindowType type;
+    /// An icon-theme name or an image of the program's own; none for a text button.
+    std::optional<std::string> icon;
+
+    /// The window's label ("Settings...", …), shown when there is no icon.
+    std::string_view title() const noexcept { return label(type); }
+    OpenWindowIntent intent() const { return OpenWindowIntent(type); }
+    void click(AppIntentService& service = AppIntentService::shared()) const { intent().perform(service); }
 };
 
 class OpenLineTypesDatabaseIntent : public AppIntentBase<OpenLineTypesDatabaseIntent> {

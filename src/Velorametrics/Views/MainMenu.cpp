@@ -73,9 +73,10 @@ void MainMenu::updateDatabase() {
 void MainMenu::fillApplicationMenu() {
     applicationMenu_->clear();
     auto windowAction = [this](WindowType type) {
-        QAction* action = applicationMenu_->addAction(text(label(type)));
+        const OpenWindowButton button{type, std::nullopt};
+        QAction* action = applicationMenu_->addAction(text(button.title()));
         action->setEnabled(windows_.canOpen(appWindow(type)));
-        connect(action, &QAction::triggered, this, [this, type] { OpenWindowIntent(type).perform(service_); });
+        connect(action, &QAction::triggered, this, [this, button] { button.click(service_); });
         return action;
     };
     windowAction(WindowType::about);
@@ -196,10 +197,10 @@ void MainMenu::fillExportMenu() {
 
 void MainMenu::fillHelpMenu() {
     helpMenu_->clear();
-    QAction* releaseNotes = helpMenu_->addAction(text(label(WindowType::releaseNotes)));
+    const OpenWindowButton button{WindowType::releaseNotes, std::nullopt};
+    QAction* releaseNotes = helpMenu_->addAction(text(button.title()));
     releaseNotes->setEnabled(windows_.canOpen(AppWindows::releaseNotesView));
-    connect(releaseNotes, &QAction::triggered, this,
-            [this] { OpenWindowIntent(WindowType::releaseNotes).perform(service_); });
+    connect(releaseNotes, &QAction::triggered, this, [this, button] { button.click(service_); });
 }
 
 } // namespace velorametrics

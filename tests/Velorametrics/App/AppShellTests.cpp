@@ -51,6 +51,23 @@ TEST(AppWindowsTest, WindowTypesOpenTheirWindowsUnderTheirLabels) {
     }
 }
 
+TEST(AppWindowsTest, SettingsButtonShowsItsLabelAndOpensTheSettingsWindow) {
+    platform::TestExecutor::Installation executor;
+    testsupport::TemporaryFolder folder;
+    platform::UserDefaults defaults{folder.path / "settings.plist"};
+    PreferenceManager preferences{defaults};
+    platform::NotificationCenter center;
+    VelorametricsAppModel model{preferences, center};
+    AppIntentService service;
+    std::vector<AppWindows> opened;
+    VelorametricsAppScene scene(model, preferences, service,
+                                {[&](AppWindows window) { opened.push_back(window); }, [](const WindowLocator&) {}});
+    const OpenWindowButton button{WindowType::settings, std::nullopt};
+    EXPECT_EQ(button.title(), "Settings...");
+    button.click(service);
+    EXPECT_EQ(opened, std::vector<AppWindows>{AppWindows::settingsView});
+}
+
 class AppSceneTest : public ::testing::Test {
 protected:
     VelorametricsAppScene makeScene() {
