@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -89,7 +90,16 @@ int main(int argc, char** argv) {
             QMessageBox::information(nullptr, QString::fromStdString(alert.messageText),
                                      QString::fromStdString(alert.informativeText));
     });
-    setApplicationTerminator([] { QCoreApplication::exit(1); });
+    // Quitting ends every event loop, also that of a modal alert: the program waits until the
+    // user has read the alert that explains why it ends.
+    std::function<void()> terminate;
+    terminate = [&terminate] {
+        if (QApplication::activeModalWidget())
+            QTimer::singleShot(200, terminate);
+        else
+            QCoreApplication::exit(1);
+    };
+    setApplicationTerminator([&terminate] { terminate(); });
 
     PreferenceManager& preferences = PreferenceManager::shared();
     VelorametricsAppModel& appModel = sharedAppModel();
