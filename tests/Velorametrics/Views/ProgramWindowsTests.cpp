@@ -129,6 +129,10 @@ TEST_F(ProgramWindowsTest, PlaceholderShowsProjectAndSpectraUnlessResourcesAreFe
     EXPECT_EQ(window.spectrumList()->item(2)->text(), "Impact 3");
     EXPECT_EQ(appModel.currentDocument(), window.document());
     EXPECT_TRUE(window.showsContent());
+    MainMenu::install(&window, appModel, preferences, windows, service);
+    window.show();
+    QCoreApplication::processEvents();
+    testsupport::writeScreenshot(window, "document-window-placeholder");
     appModel.needsToFetchResources.send(true);
     EXPECT_FALSE(window.showsContent());
 }
