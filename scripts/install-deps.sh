@@ -34,6 +34,8 @@ packages=(
   python3-jplephem python3-astropy
   # the plotting framework of the plot layer (its Qt 6 build) and PDF output
   libqcustomplot-dev
+  # the start-up test of the program runs it on a virtual display
+  xvfb xauth
 )
 
 missing=()

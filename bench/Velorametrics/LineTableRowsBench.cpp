@@ -60,13 +60,13 @@ public:
     platform::Publisher<dataplot::PlotTheme> projectPlotThemePublisher() const override { return theme.publisher(); }
     dataplot::PlotTheme projectPlotTheme() const override { return theme.value(); }
     bool showLineLabels() const override { return true; }
-    void setShowLineLabels(bool) override {}
+    void setShowLineLabels(const bool&) override {}
     bool onlyLabelMajor() const override { return false; }
-    void setOnlyLabelMajor(bool) override {}
+    void setOnlyLabelMajor(const bool&) override {}
     bool restrictToDynamicRange() const override { return false; }
-    void setRestrictToDynamicRange(bool) override {}
+    void setRestrictToDynamicRange(const bool&) override {}
     bool pinsPlotRangeToLine() const override { return false; }
-    void setPinsPlotRangeToLine(bool) override {}
+    void setPinsPlotRangeToLine(const bool&) override {}
     ReportingLevel reportingLevel() const override { return ReportingLevel::info; }
 };
 

@@ -74,6 +74,8 @@ public:
     void invalidateToken(const zorvikquery::AccountData& account) override;
 
     zorvikquery::AccessTokenCache<zorvikquery::QueryRoute>& access() { return access_; }
+    /// The store of the accounts' passwords (the accounts pane stores and deletes them there).
+    const std::shared_ptr<zorvikquery::SecretStore>& secrets() const noexcept { return secrets_; }
 
 private:
     void lookUpAccount();

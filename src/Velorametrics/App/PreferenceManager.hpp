@@ -29,6 +29,7 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Observation/Publisher.hpp"
 #include "Velorametrics/Model/ReportingLevel.hpp"
+#include "Velorametrics/ViewModels/VelorametricsViewModelPreferences.hpp"
 #include "ZorvikQuery/AccountsProvider.hpp"
 
 namespace velorametrics {
@@ -73,23 +74,6 @@ private:
     std::string key_;
     Read read_;
     Write write_;
-};
-
-/// The plot settings that the main document view model reads and writes.
-class VelorametricsViewModelPreferences {
-public:
-    virtual ~VelorametricsViewModelPreferences() = default;
-    virtual platform::Publisher<dataplot::PlotTheme> projectPlotThemePublisher() const = 0;
-    virtual dataplot::PlotTheme projectPlotTheme() const = 0;
-    virtual bool showLineLabels() const = 0;
-    virtual void setShowLineLabels(const bool& value) = 0;
-    virtual bool onlyLabelMajor() const = 0;
-    virtual void setOnlyLabelMajor(const bool& value) = 0;
-    virtual bool restrictToDynamicRange() const = 0;
-    virtual void setRestrictToDynamicRange(const bool& value) = 0;
-    virtual bool pinsPlotRangeToLine() const = 0;
-    virtual void setPinsPlotRangeToLine(const bool& value) = 0;
-    virtual ReportingLevel reportingLevel() const = 0;
 };
 
 // A getter, a setter and a change publisher per setting.

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "Velorametrics/Export/ExportDataIntent.hpp"
+#include "Velorametrics/Intents/ImportDataIntent.hpp"
+#include "Velorametrics/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Intents/WindowIntents.hpp"
 #include "Velorametrics/Model/Project.hpp"
 
@@ -19,6 +21,8 @@ constexpr std::string_view openCatalog = "--open-catalog";
 constexpr std::string_view projectOption = "--project";
 constexpr std::string_view spectrumOption = "--spectrum";
 constexpr std::string_view fileOption = "--file";
+constexpr std::string_view openWindow = "--open-window";
+constexpr std::string_view importData = "--import-data";
 
 template <typename E> std::string rawValueList() {
     std::string list;
@@ -47,8 +51,8 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
     // Only the intent options and their parameters are read here; other options (files to
     // open, --help, --version) belong to the program's own parser.
     std::map<std::string_view, std::string> values;
-    static constexpr std::string_view known[]{exportData, openStatistics, openCatalog, projectOption, spectrumOption,
-                                              fileOption};
+    static constexpr std::string_view known[]{exportData,     openStatistics, openCatalog, projectOption,
+                                              spectrumOption, fileOption,     openWindow,  importData};
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         for (const auto option : known) {
             if (arguments[i] != option) continue;
@@ -63,13 +67,17 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
         return it == values.end() ? std::nullopt : std::optional(it->second);
     };
     int intents = 0;
-    for (const auto option : {exportData, openStatistics, openCatalog}) intents += values.contains(option) ? 1 : 0;
+    for (const auto option : {exportData, openStatistics, openCatalog, openWindow, importData})
+        intents += values.contains(option) ? 1 : 0;
     if (intents == 0) {
-        if (!values.empty()) throw IntentCommandLineError(fmt::format("{} belongs to {}, {} or {}", values.begin()->first,
-                                                                      exportData, openStatistics, openCatalog));
+        if (!values.empty())
+            throw IntentCommandLineError(fmt::format("{} belongs to {}, {}, {} or {}", values.begin()->first, exportData,
+                                                     openStatistics, openCatalog, importData));
         return nullptr;
     }
-    if (intents > 1) throw IntentCommandLineError("Give one of --export-data, --open-statistics, --open-catalog at a time");
+    if (intents > 1)
+        throw IntentCommandLineError(
+            "Give one of --export-data, --open-statistics, --open-catalog, --open-window, --import-data at a time");
     const auto refuse = [&](std::string_view option, std::string_view intent) {
         if (values.contains(option)) throw IntentCommandLineError(fmt::format("{} does not go with {}", option, intent));
     };
@@ -81,6 +89,19 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
         if (openProject) project = openProject(*projectID);
     }
 
+    if (const auto text = value(openWindow)) {
+        for (const auto option : {projectOption, spectrumOption, fileOption}) refuse(option, openWindow);
+        return std::make_unique<OpenWindowIntent>(enumValue<WindowType>(openWindow, *text));
+    }
+    if (const auto text = value(importData)) {
+        refuse(spectrumOption, importData);
+        ImportDataIntent intent;
+        intent.source = enumValue<ImportDataSource>(importData, *text);
+        if (const auto file = value(fileOption))
+            intent.file = URLEntity::of(std::filesystem::absolute(std::filesystem::path(*file)));
+        if (projectID) intent.project = project ? ProjectEntity::of(project) : ProjectEntity{*projectID, {}};
+        return std::make_unique<ImportDataIntent>(std::move(intent));
+    }
     if (const auto text = value(exportData)) {
         refuse(spectrumOption, exportData);
         ExportDataIntent intent;
@@ -124,8 +145,13 @@ std::string intentCommandLineHelp() {
                        "        Open Event Statistics; KIND is one of: {}\n"
                        "  --open-catalog KIND --project UUID\n"
                        "        Open Catalog; KIND is one of: lineTypesCatalog, compositionTypesCatalog, "
-                       "clusterTypesCatalog\n",
-                       rawValueList<ExportDataType>(), rawValueList<StatisticsViewer>());
+                       "clusterTypesCatalog\n"
+                       "  --open-window WINDOW\n"
+                       "        Open Window; WINDOW is one of: {}\n"
+                       "  --import-data SOURCE [--file PATH] [--project UUID]\n"
+                       "        Import Data; SOURCE is one of: {}\n",
+                       rawValueList<ExportDataType>(), rawValueList<StatisticsViewer>(), rawValueList<WindowType>(),
+                       rawValueList<ImportDataSource>());
 }
 
 bool performIntentFromCommandLine(const std::vector<std::string>& arguments, const OpenProjectLookup& openProject,

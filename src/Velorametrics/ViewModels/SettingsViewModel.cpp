@@ -1,5 +1,7 @@
 #include "Velorametrics/ViewModels/SettingsViewModel.hpp"
 
+#include "Velorametrics/App/AppBundle.hpp"
+
 namespace velorametrics {
 
 PreferenceViewModel::PreferenceViewModel(std::shared_ptr<PreferenceSettings> settings,
@@ -37,6 +39,16 @@ void PreferenceViewModel::setupSubscriptions() {
         .removeDuplicates()
         .sink([settings](const ReportingLevel& level) { settings->setReportingLevel(level); })
         .store(subscriptions_);
+}
+
+std::string PreferenceViewModel::versionText(const std::optional<std::string>& version,
+                                             const std::optional<std::string>& build) {
+    return "You are running version " + version.value_or("") + ", build " + build.value_or("") + ".";
+}
+
+std::string PreferenceViewModel::versionText() {
+    const AppBundle& bundle = AppBundle::main();
+    return versionText(bundle.version(), bundle.build());
 }
 
 } // namespace velorametrics

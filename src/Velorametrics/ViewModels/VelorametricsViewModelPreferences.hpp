@@ -7,7 +7,8 @@
 namespace velorametrics {
 
 /// The settings the main view model and the line table's context menu read and write. The
-/// application's settings object implements it over the user's settings; tests use a fake.
+/// application's settings store implements it over the user's settings; tests use a fake.
+/// Setters take `const bool&`, the form of the settings store's generated setters.
 class VelorametricsViewModelPreferences {
 public:
     virtual ~VelorametricsViewModelPreferences() = default;
@@ -17,16 +18,16 @@ public:
     virtual dataplot::PlotTheme projectPlotTheme() const = 0;
     /// Whether the plot labels its lines.
     virtual bool showLineLabels() const = 0;
-    virtual void setShowLineLabels(bool value) = 0;
+    virtual void setShowLineLabels(const bool& value) = 0;
     /// Whether only major lines are labelled.
     virtual bool onlyLabelMajor() const = 0;
-    virtual void setOnlyLabelMajor(bool value) = 0;
+    virtual void setOnlyLabelMajor(const bool& value) = 0;
     /// Whether the plot's amplitude baseline follows the project's dynamic range.
     virtual bool restrictToDynamicRange() const = 0;
-    virtual void setRestrictToDynamicRange(bool value) = 0;
+    virtual void setRestrictToDynamicRange(const bool& value) = 0;
     /// Whether the plotted mass range follows the selected line.
     virtual bool pinsPlotRangeToLine() const = 0;
-    virtual void setPinsPlotRangeToLine(bool value) = 0;
+    virtual void setPinsPlotRangeToLine(const bool& value) = 0;
     /// How much the line operations report.
     virtual ReportingLevel reportingLevel() const = 0;
 };

@@ -30,13 +30,13 @@ public:
     platform::Publisher<dataplot::PlotTheme> projectPlotThemePublisher() const override { return theme.publisher(); }
     dataplot::PlotTheme projectPlotTheme() const override { return theme.value(); }
     bool showLineLabels() const override { return labels; }
-    void setShowLineLabels(bool value) override { labels = value; }
+    void setShowLineLabels(const bool& value) override { labels = value; }
     bool onlyLabelMajor() const override { return onlyMajor; }
-    void setOnlyLabelMajor(bool value) override { onlyMajor = value; }
+    void setOnlyLabelMajor(const bool& value) override { onlyMajor = value; }
     bool restrictToDynamicRange() const override { return restrict; }
-    void setRestrictToDynamicRange(bool value) override { restrict = value; }
+    void setRestrictToDynamicRange(const bool& value) override { restrict = value; }
     bool pinsPlotRangeToLine() const override { return pins; }
-    void setPinsPlotRangeToLine(bool value) override { pins = value; }
+    void setPinsPlotRangeToLine(const bool& value) override { pins = value; }
     ReportingLevel reportingLevel() const override { return level; }
 };
 

@@ -218,7 +218,7 @@ TEST(LineDatabaseButton, PostsTheIntentThatOpensTheLineTypesDatabaseWindow) {
     ASSERT_EQ(posted.size(), 2u);
     const auto* intent = dynamic_cast<const OpenLineTypesDatabaseIntent*>(posted[0].get());
     ASSERT_NE(intent, nullptr);
-    EXPECT_EQ(intent->window, "lineDatabaseView");
+    EXPECT_EQ(intent->window, AppWindows::lineDatabaseView);
     EXPECT_EQ(intent->title(), "Open Line Types Database");
 }
 

@@ -1,0 +1,47 @@
+#include "Velorametrics/App/VelorametricsAppScene.hpp"
+
+#include "Velorametrics/App/PreferenceManager.hpp"
+#include "Velorametrics/Intents/ImportDataIntent.hpp"
+#include "Velorametrics/Intents/OpenWindowIntent.hpp"
+#include "Velorametrics/Intents/WindowIntents.hpp"
+
+namespace velorametrics {
+
+VelorametricsAppScene::VelorametricsAppScene(VelorametricsAppModel& appModel, PreferenceManager& preferences,
+                                             AppIntentService& service, WindowOpener opener)
+    : appModel_(appModel), preferences_(preferences), opener_(std::move(opener)) {
+    subscription_ = service.handledIntent.sink([this](const std::optional<AppIntentService::HandledIntent>& handled) {
+        if (handled) handle(*handled);
+    });
+}
+
+void VelorametricsAppScene::openFetchResourcesIfNeeded(ScenePhase phase) {
+    if (phase != ScenePhase::active || didOpen_) return;
+    didOpen_ = true;
+    if (appModel_.needsToFetchResources.value()) opener_.openWindow(AppWindows::fetchRessources);
+}
+
+void VelorametricsAppScene::handle(const AppIntentService::HandledIntent& handled) {
+    if (AppIntentService::intentAs<OpenCatalogIntent>(handled) ||
+        AppIntentService::intentAs<OpenStatisticsViewerIntent>(handled)) {
+        openWindowForIntent(handled, opener_.openLocator);
+        return;
+    }
+    if (const auto* intent = AppIntentService::intentAs<OpenLineTypesDatabaseIntent>(handled)) {
+        opener_.openWindow(intent->window);
+        return;
+    }
+    if (const auto* intent = AppIntentService::intentAs<OpenWindowIntent>(handled)) {
+        if (intent->type) opener_.openWindow(appWindow(*intent->type));
+        return;
+    }
+    if (const auto* intent = AppIntentService::intentAs<ImportDataIntent>(handled)) {
+        if (intent->source == ImportDataSource::referenceDatabase) {
+            preferences_.setPendingRessourceUpdate(true);
+            appModel_.needsToFetchResources.send(true);
+            opener_.openWindow(AppWindows::fetchRessources);
+        }
+    }
+}
+
+} // namespace velorametrics

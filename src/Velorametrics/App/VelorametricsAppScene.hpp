@@ -1,0 +1,50 @@
+#pragma once
+
+// What the application scene does besides showing windows: it opens the resource download window
+// at the first activation when resources must be fetched, and turns every intent posted on the
+// intent service into an opened window. The windows themselves are opened through the two
+// functions it is given (the window manager in the program, recorders in tests).
+//
+// Main thread only.
+
+#include <functional>
+#include <optional>
+
+#include "Platform/Observation/Cancellable.hpp"
+#include "Velorametrics/App/AppWindows.hpp"
+#include "Velorametrics/App/VelorametricsAppModel.hpp"
+#include "Velorametrics/Intents/AppIntentService.hpp"
+#include "Velorametrics/Intents/WindowLocators.hpp"
+
+namespace velorametrics {
+
+class VelorametricsAppScene {
+public:
+    struct WindowOpener {
+        /// Opens the single window of an identifier (nothing when none is declared).
+        std::function<void(AppWindows)> openWindow;
+        /// Opens the window of a locator value, or brings an open one for an equal value forward.
+        std::function<void(const WindowLocator&)> openLocator;
+    };
+
+    /// Subscribes to the service's postings; the model, store and service must outlive it.
+    VelorametricsAppScene(VelorametricsAppModel& appModel, PreferenceManager& preferences, AppIntentService& service,
+                          WindowOpener opener);
+
+    /// The scene's phase changed: the first activation opens "fetchRessources" when the model
+    /// needs resources then; later activations never do.
+    void openFetchResourcesIfNeeded(ScenePhase phase);
+    /// Opens the window a posted intent asks for; other intents are dropped.
+    void handle(const AppIntentService::HandledIntent& handled);
+
+    bool didOpen() const noexcept { return didOpen_; }
+
+private:
+    VelorametricsAppModel& appModel_;
+    PreferenceManager& preferences_;
+    WindowOpener opener_;
+    bool didOpen_ = false;
+    platform::Cancellable subscription_;
+};
+
+} // namespace velorametrics

@@ -1,0 +1,153 @@
+// The velorametrics program: starts the application, opens the project documents named on the
+// command line (or a new one), and carries out an intent given as options.
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "Initialization/Initialization.hpp"
+#include "PlatformQt/QtMainQueue.hpp"
+#include "Platform/Foundation/UserAlert.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+#include "Velorametrics/App/AppInfo.hpp"
+#include "Velorametrics/App/AppStartup.hpp"
+#include "Velorametrics/App/AppZorvik.hpp"
+#include "Velorametrics/App/CommandLine.hpp"
+#include "Velorametrics/App/PreferenceManager.hpp"
+#include "Velorametrics/App/ProgramWindows.hpp"
+#include "Velorametrics/App/VelorametricsAppModel.hpp"
+#include "Velorametrics/App/VelorametricsAppScene.hpp"
+#include "Velorametrics/App/WindowManager.hpp"
+#include "Velorametrics/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Model/ProjectDocument.hpp"
+
+using namespace velorametrics;
+
+namespace {
+
+ScenePhase scenePhase(Qt::ApplicationState state) {
+    switch (state) {
+    case Qt::ApplicationActive: return ScenePhase::active;
+    case Qt::ApplicationInactive: return ScenePhase::inactive;
+    default: return ScenePhase::background;
+    }
+}
+
+/// Opens the files, or a new document when none opened; a file that cannot be read is reported
+/// and left as it is.
+void openDocuments(const std::vector<std::filesystem::path>& files, WindowManager& windows) {
+    bool opened = false;
+    for (const auto& file : files) {
+        try {
+            opened = windows.openDocument(file) != nullptr || opened;
+        } catch (const std::exception& error) {
+            std::cerr << "velorametrics: " << file.string() << ": " << error.what() << "\n";
+            QMessageBox::warning(nullptr, "The project could not be opened",
+                                 QString::fromStdString(file.string() + "\n\n" + error.what() +
+                                                        "\n\nThe file was left as it is."));
+        }
+    }
+    if (!opened) windows.newDocument();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv, argv + argc);
+    CommandLine commandLine;
+    try {
+        commandLine = parseCommandLine(arguments);
+    } catch (const IntentCommandLineError& error) {
+        std::cerr << "velorametrics: " << error.what() << "\nTry 'velorametrics --help'.\n";
+        return 2;
+    }
+    if (commandLine.showHelp) {
+        std::cout << commandLineHelp();
+        return 0;
+    }
+    if (commandLine.showVersion) {
+        std::cout << "Velorametrics " << AppInfo::versionString() << " (build " << AppInfo::buildString() << ")\n";
+        return 0;
+    }
+
+    initialization::initialize();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Velorametrics");
+    QApplication::setApplicationVersion(QString::fromStdString(AppInfo::versionString()));
+    QGuiApplication::setDesktopFileName("velorametrics");
+    platformqt::installApplicationExecutors();
+    const bool check = commandLine.checkStartup;
+    platform::installAlertPresenter([check](const platform::UserAlert& alert) {
+        std::cerr << "velorametrics: " << alert.messageText << ": " << alert.informativeText << "\n";
+        if (!check)
+            QMessageBox::information(nullptr, QString::fromStdString(alert.messageText),
+                                     QString::fromStdString(alert.informativeText));
+    });
+    // Quitting ends every event loop, also that of a modal alert: the program waits until the
+    // user has read the alert that explains why it ends.
+    std::function<void()> terminate;
+    terminate = [&terminate] {
+        if (QApplication::activeModalWidget())
+            QTimer::singleShot(200, terminate);
+        else
+            QCoreApplication::exit(1);
+    };
+    setApplicationTerminator([&terminate] { terminate(); });
+
+    PreferenceManager& preferences = PreferenceManager::shared();
+    VelorametricsAppModel& appModel = sharedAppModel();
+    WindowManager& windows = WindowManager::shared();
+    registerProgramWindows(windows, appModel, preferences, AppZorvik::shared());
+    appModel.setDocumentCreator([&windows] { return windows.newDocument() != nullptr; });
+    VelorametricsAppScene scene(appModel, preferences, AppIntentService::shared(),
+                                {[&windows](AppWindows window) { windows.openWindow(window); },
+                                 [&windows](const WindowLocator& locator) { windows.openWindow(locator); }});
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, [&](Qt::ApplicationState state) {
+        appModel.scenePhaseDidChange(scenePhase(state));
+        scene.openFetchResourcesIfNeeded(scenePhase(state));
+    });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&windows] {
+        windows.closeAll();
+        platform::NotificationCenter::defaultCenter().post(std::string(applicationWillTerminateNotification));
+    });
+
+    // Documents read their catalogs from the reference database: they open once it is ready.
+    auto startup = startApplication(appModel, StartupContext::standard());
+    startup.onCompletion([&, commandLine](const platform::TaskResult<StartupOutcome>& result) {
+        if (!result.succeeded() || result.value() == StartupOutcome::fatal) return;
+        openDocuments(commandLine.files, windows);
+        try {
+            performIntentFromCommandLine(arguments, [&appModel](const platform::UUID& id) -> std::shared_ptr<Project> {
+                for (const auto& [documentID, document] : appModel.documents())
+                    if (document->project && document->project->id == id) return document->project;
+                return nullptr;
+            });
+        } catch (const IntentCommandLineError& error) {
+            std::cerr << "velorametrics: " << error.what() << "\n";
+        }
+        if (commandLine.checkStartup) {
+            // The check passes once a document window is on screen; the program then quits.
+            QTimer::singleShot(500, [&windows] {
+                const auto open = windows.documentWindows();
+                const bool shown = !open.empty() && open.front()->isVisible();
+                std::cout << (shown ? "Start-up check: a document window opened.\n"
+                                    : "Start-up check: no document window opened.\n");
+                windows.closeAll();
+                QCoreApplication::exit(shown ? 0 : 1);
+            });
+        }
+    });
+    if (commandLine.checkStartup)
+        QTimer::singleShot(120000, [] {
+            std::cerr << "Start-up check: timed out.\n";
+            QCoreApplication::exit(3);
+        });
+    return QApplication::exec();
+}

@@ -1,0 +1,265 @@
+#include "ZorvikUI/ZorvikAccountsView.hpp"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "ZorvikUI/IconButtonStyle.hpp"
+#include "ZorvikUI/PasswordView.hpp"
+
+namespace zorvikui {
+
+namespace {
+
+constexpr int idRole = Qt::UserRole + 1;
+
+std::optional<platform::UUID> rowID(const QListWidgetItem* item) {
+    if (!item) return std::nullopt;
+    return platform::UUID::fromString(item->data(idRole).toString().toStdString());
+}
+
+IconButtonStyle barButtonStyle() {
+    QFont font = QFont();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Medium);
+    return IconButtonStyle{false, font, QSize(24, 24)};
+}
+
+} // namespace
+
+ZorvikAccountsView::ZorvikAccountsView(zorvikquery::AccountsProvider& accountsProvider,
+                                       zorvikquery::TokenProvider& tokenProvider,
+                                       std::shared_ptr<zorvikquery::SecretStore> secrets, QWidget* parent)
+    : QWidget(parent), accountsProvider_(accountsProvider),
+      model_(AccountViewModel::make(accountsProvider, tokenProvider, std::move(secrets))) {
+    list_ = new QListWidget(this);
+    list_->setMinimumHeight(96);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->setAccessibleName("Accounts");
+
+    // The add/remove bar under the list.
+    auto* bar = new QFrame(this);
+    bar->setFixedHeight(24);
+    bar->setAutoFillBackground(true);
+    bar->setBackgroundRole(QPalette::Midlight);
+    plus_ = new IconButton("list-add", "+", barButtonStyle(), bar);
+    minus_ = new IconButton("list-remove", QString::fromUtf8("\u2212"), barButtonStyle(), bar);
+    plus_->setToolTip("Add an account");
+    minus_->setToolTip("Remove the selected account");
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(0);
+    auto* separator = new QFrame(bar);
+    separator->setFrameShape(QFrame::VLine);
+    barLayout->addWidget(plus_);
+    barLayout->addWidget(separator);
+    barLayout->addWidget(minus_);
+    barLayout->addStretch();
+
+    form_ = new QWidget(this);
+    auto* formLayout = new QFormLayout(form_);
+    host_ = new QLineEdit(form_);
+    port_ = new QSpinBox(form_);
+    port_->setRange(0, 65535);
+    port_->setGroupSeparatorShown(true);
+    port_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    user_ = new QLineEdit(form_);
+    signInButton_ = new QPushButton("Sign In", form_);
+    signInButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    formLayout->addRow("Host", host_);
+    formLayout->addRow("Port", port_);
+    formLayout->addRow("User", user_);
+    formLayout->addRow(QString(), signInButton_);
+
+    auto* listBox = new QVBoxLayout;
+    listBox->setSpacing(0);
+    listBox->addWidget(list_);
+    listBox->addWidget(bar);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(listBox);
+    layout->addWidget(form_);
+    layout->addStretch();
+
+    connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item, QListWidgetItem*) {
+        if (!refreshing_) setSelectedAccountID(rowID(item));
+    });
+    connect(list_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { presentPasswordDialog(rowID(item)); });
+    connect(list_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) { showContextMenu(at); });
+    connect(plus_, &QToolButton::clicked, this, [this] { add(); });
+    connect(minus_, &QToolButton::clicked, this, [this] { removeSelected(); });
+    connect(signInButton_, &QPushButton::clicked, this, [this] { presentPasswordDialog(selectedAccountID_); });
+    connect(host_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->host.send(text.toStdString()); });
+    connect(user_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->user.send(text.toStdString()); });
+    connect(port_, &QSpinBox::valueChanged, this, [this](int value) {
+        if (!refreshing_) model_->port.send(value);
+    });
+
+    // The model's values reach the widgets synchronously on the main thread.
+    auto refreshForm = [this](const auto&) { this->refreshForm(); };
+    subscriptions_.push_back(model_->accounts.sink([this](const auto&) { refreshList(); }));
+    subscriptions_.push_back(model_->host.sink(refreshForm));
+    subscriptions_.push_back(model_->port.sink(refreshForm));
+    subscriptions_.push_back(model_->user.sink(refreshForm));
+    subscriptions_.push_back(model_->isSignedIn.sink(refreshForm));
+    subscriptions_.push_back(model_->statusColor.sink(refreshForm));
+    subscriptions_.push_back(model_->alert.sink([this](const auto&) { showAlert(); }));
+}
+
+ZorvikAccountsView::~ZorvikAccountsView() { subscriptions_.clear(); }
+
+void ZorvikAccountsView::setSelectedAccountID(const std::optional<platform::UUID>& id) {
+    if (id == selectedAccountID_) {
+        refreshList();
+        return;
+    }
+    selectedAccountID_ = id;
+    model_->setSelectedAccountID(id);
+    refreshList();
+    refreshForm();
+}
+
+void ZorvikAccountsView::add() { setSelectedAccountID(model_->addAccount()); }
+
+void ZorvikAccountsView::removeSelected() { setSelectedAccountID(model_->removeAccount(selectedAccountID_)); }
+
+void ZorvikAccountsView::deleteRows(const std::set<int>& rows) {
+    const auto accounts = model_->accounts.value();
+    std::optional<platform::UUID> first;
+    for (int row : rows)
+        if (row >= 0 && row < static_cast<int>(accounts.size())) {
+            first = accounts[static_cast<std::size_t>(row)]->id();
+            break;
+        }
+    setSelectedAccountID(model_->removeAccount(first));
+}
+
+void ZorvikAccountsView::presentPasswordDialog(const std::optional<platform::UUID>& id) {
+    if (!id) return;
+    AccountViewModel::Account account;
+    for (const auto& candidate : model_->accounts.value())
+        if (candidate->id() == *id) {
+            account = candidate;
+            break;
+        }
+    if (!account) return;
+    if (sheet_) sheet_->deleteLater();
+    std::weak_ptr<AccountViewModel> weak = model_;
+    sheet_ = new PasswordView(
+        [weak, account](const std::string& password) {
+            if (password.empty()) return;
+            if (auto model = weak.lock()) model->signIn(account, password);
+        },
+        this);
+    sheet_->setWindowModality(Qt::WindowModal);
+    connect(sheet_, &QDialog::finished, this, [this, sheet = sheet_] {
+        if (sheet_ == sheet) sheet_ = nullptr;
+        sheet->deleteLater();
+    });
+    sheet_->open();
+}
+
+void ZorvikAccountsView::signIn(const std::set<platform::UUID>& ids) {
+    presentPasswordDialog(ids.empty() ? std::nullopt : std::optional(*ids.begin()));
+}
+
+void ZorvikAccountsView::verify() { model_->verifyAccount(); }
+
+void ZorvikAccountsView::duplicate(const std::set<platform::UUID>& ids) {
+    if (ids.empty()) return;
+    if (auto copy = model_->duplicateAccount(*ids.begin())) setSelectedAccountID(copy);
+}
+
+void ZorvikAccountsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    setSelectedAccountID(accountsProvider_.currentAccount());
+}
+
+void ZorvikAccountsView::hideEvent(QHideEvent* event) {
+    accountsProvider_.setAccounts(model_->accounts.value());
+    QWidget::hideEvent(event);
+}
+
+void ZorvikAccountsView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Delete) || event->key() == Qt::Key_Backspace) {
+        removeSelected();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ZorvikAccountsView::showContextMenu(const QPoint& position) {
+    std::set<platform::UUID> ids;
+    if (auto id = rowID(list_->itemAt(position))) ids.insert(*id);
+    QMenu menu(this);
+    connect(menu.addAction("Sign In"), &QAction::triggered, this, [this, ids] { signIn(ids); });
+    connect(menu.addAction("Verify"), &QAction::triggered, this, [this] { verify(); });
+    connect(menu.addAction("Duplicate"), &QAction::triggered, this, [this, ids] { duplicate(ids); });
+    menu.exec(list_->viewport()->mapToGlobal(position));
+}
+
+void ZorvikAccountsView::refreshList() {
+    refreshing_ = true;
+    const auto accounts = model_->accounts.value();
+    list_->clear();
+    for (const auto& account : accounts) {
+        auto* item = new QListWidgetItem(QString::fromStdString(account->host()), list_);
+        item->setData(idRole, QString::fromStdString(account->id().uuidString()));
+        if (selectedAccountID_ && account->id() == *selectedAccountID_) list_->setCurrentItem(item);
+    }
+    if (!selectedAccountID_) list_->setCurrentItem(nullptr);
+    const bool selected = selectedAccountID_.has_value();
+    minus_->setEnabled(selected);
+    minus_->setImageOpacity(selected ? 1.0 : 0.5);
+    refreshing_ = false;
+}
+
+void ZorvikAccountsView::refreshForm() {
+    refreshing_ = true;
+    form_->setVisible(selectedAccountID_.has_value());
+    const QString host = QString::fromStdString(model_->host.value());
+    if (host_->text() != host) host_->setText(host);
+    const QString user = QString::fromStdString(model_->user.value());
+    if (user_->text() != user) user_->setText(user);
+    const auto port = static_cast<int>(model_->port.value());
+    if (port_->value() != port) port_->setValue(port);
+    QPalette palette = this->palette();
+    if (model_->statusColor.value() == StatusColor::red) palette.setColor(QPalette::Text, QColor(255, 59, 48));
+    host_->setPalette(palette);
+    port_->setPalette(palette);
+    signInButton_->setVisible(!model_->isSignedIn.value());
+    // The list shows hosts: an edited host renames its row.
+    if (selectedAccountID_)
+        for (int row = 0; row < list_->count(); ++row)
+            if (rowID(list_->item(row)) == selectedAccountID_) list_->item(row)->setText(host);
+    refreshing_ = false;
+}
+
+void ZorvikAccountsView::showAlert() {
+    const auto alert = model_->alert.value();
+    if (!alert) return;
+    if (alertBox_) alertBox_->deleteLater();
+    alertBox_ = new QMessageBox(QMessageBox::Warning, QString::fromStdString(alert->title),
+                                QString::fromStdString(alert->title), QMessageBox::Cancel, this);
+    alertBox_->setInformativeText(QString::fromStdString(alert->message.value_or("")));
+    alertBox_->setWindowModality(Qt::WindowModal);
+    connect(alertBox_, &QMessageBox::finished, this, [this, box = alertBox_] {
+        if (alertBox_ == box) {
+            alertBox_ = nullptr;
+            model_->alert.send(std::nullopt);
+        }
+        box->deleteLater();
+    });
+    alertBox_->open();
+}
+
+} // namespace zorvikui
