@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "UIExtensions/Binding.hpp"
+#include "Velorametrics/Views/DocumentWindowParts.hpp"
 #include "UIExtensions/SearchTextField.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/Model/Project.hpp"
@@ -59,7 +60,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     row->setSpacing(2);
 
     projectButton_ = barButton("projectButton", tr("Opens the project definitions dialog"), this);
-    projectButton_->setIcon(QIcon::fromTheme("preferences-system"));
+    setBarSymbol(projectButton_, "preferences-system", QString::fromUtf8("\u2699"));
     projectButton_->setEnabled(false); // the project settings sheet comes with the settings views
     darkModeButton_ = barButton("darkModeButton", tr("Toggles between bright and dark mode"), this);
     pinButton_ = barButton("pinButton", tr("Pins presented mass range to selected line"), this);
@@ -71,7 +72,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
                                                      static_cast<int>(displayName(instrument).size())),
                                    static_cast<int>(instrument));
     infoButton_ = barButton("infoButton", tr("Shows current instrument parameters"), this);
-    infoButton_->setIcon(QIcon::fromTheme("dialog-information"));
+    setBarSymbol(infoButton_, "dialog-information", QStringLiteral("i"));
     infoButton_->setEnabled(false); // the instrument information sheet comes with the settings views
     startField_ = new QLineEdit(this);
     startField_->setObjectName("rangeStart");
@@ -80,23 +81,23 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     endField_->setObjectName("rangeEnd");
     endField_->setFixedWidth(70);
     clearButton_ = barButton("clearRangeButton", tr("Fits the mass range to the lines"), this);
-    clearButton_->setIcon(QIcon::fromTheme("edit-clear"));
+    setBarSymbol(clearButton_, "edit-clear", QString::fromUtf8("\u2297"));
     search_ = new uiextensions::SearchTextField(uiextensions::Binding<std::string>::to(model_->search), this);
     search_->setFixedSize(140, 24);
     filterButton_ = barButton("filterButton", tr("Toggles between event filter on and off."), this);
     catalogButton_ = barButton("catalogButton", tr("Opens the project's line catalog"), this);
-    catalogButton_->setIcon(QIcon::fromTheme("accessories-dictionary"));
+    setBarSymbol(catalogButton_, "accessories-dictionary", QString::fromUtf8("\u25A4"));
     catalogButton_->setEnabled(false); // the catalog windows come with the catalog views
     addButton_ = barButton("addLineButton", tr("Opens the line adding dialog"), this);
-    addButton_->setIcon(QIcon::fromTheme("list-add"));
+    setBarSymbol(addButton_, "list-add", "+");
     addButton_->setEnabled(false); // the line-type selection comes with the line editor
     editButton_ = barButton("editLineButton", tr("Opens the line editor"), this);
-    editButton_->setIcon(QIcon::fromTheme("document-edit"));
+    setBarSymbol(editButton_, "document-edit", QString::fromUtf8("\u270E"));
     editButton_->setEnabled(false); // the line editor sheet comes with the line editor
     deleteButton_ = barButton("deleteLineButton", QString(), this);
-    deleteButton_->setIcon(QIcon::fromTheme("edit-delete"));
+    setBarSymbol(deleteButton_, "edit-delete", QString::fromUtf8("\u2716"));
     inspectorButton_ = barButton("inspectorButton", QString(), this);
-    inspectorButton_->setIcon(QIcon::fromTheme("view-right-new", QIcon::fromTheme("view-split-left-right")));
+    setBarSymbol(inspectorButton_, "view-right-new", QString::fromUtf8("\u25E7"));
     inspectorButton_->setCheckable(true);
 
     for (QWidget* widget : std::initializer_list<QWidget*>{projectButton_, darkModeButton_, pinButton_})
@@ -146,9 +147,10 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
 VelorametricsControlBarView::~VelorametricsControlBarView() { subscriptions_.clear(); }
 
 void VelorametricsControlBarView::refresh() {
-    darkModeButton_->setIcon(QIcon::fromTheme(appModel_.darkMode.value() ? "weather-clear" : "weather-clear-night"));
+    setBarSymbol(darkModeButton_, appModel_.darkMode.value() ? "weather-clear" : "weather-clear-night",
+                 QString::fromUtf8(appModel_.darkMode.value() ? "\u2600" : "\u263E"));
     const bool pinned = model_->preferences()->pinsPlotRangeToLine();
-    pinButton_->setIcon(QIcon::fromTheme(pinned ? "window-pin" : "window-unpin"));
+    setBarSymbol(pinButton_, pinned ? "window-pin" : "window-unpin", QString::fromUtf8(pinned ? "\u2605" : "\u2606"));
     pinButton_->setCheckable(true);
     pinButton_->setChecked(pinned);
     const int index = instrumentPicker_->findData(static_cast<int>(model_->instrument.value()));
@@ -159,7 +161,8 @@ void VelorametricsControlBarView::refresh() {
     if (!startField_->hasFocus()) startField_->setText(massText(model_->plotRangeLowerBound()));
     if (!endField_->hasFocus()) endField_->setText(massText(model_->plotRangeUpperBound()));
     const bool filtering = model_->project()->isFiltering;
-    filterButton_->setIcon(QIcon::fromTheme(filtering ? "view-filter" : "view-list-details"));
+    setBarSymbol(filterButton_, filtering ? "view-filter" : "view-list-details",
+                 QString::fromUtf8(filtering ? "\u25BC" : "\u25BD"));
     filterButton_->setCheckable(true);
     filterButton_->setChecked(filtering);
     const bool shown = model_->showInspector.value();

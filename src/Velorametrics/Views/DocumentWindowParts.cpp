@@ -137,6 +137,17 @@ public:
 
 } // namespace
 
+void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback) {
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeName));
+    if (!icon.isNull()) {
+        button->setIcon(icon);
+        button->setText(QString());
+    } else {
+        button->setIcon(QIcon());
+        button->setText(fallback);
+    }
+}
+
 DocumentWindowParts DocumentWindowParts::withStandIns() const {
     DocumentWindowParts parts = *this;
     if (!parts.preferences) parts.preferences = std::make_shared<WindowPreferences>();
@@ -169,7 +180,7 @@ DocumentWindowParts DocumentWindowParts::withStandIns() const {
         parts.importButton = [](std::shared_ptr<Project>, QWidget* parent) -> QWidget* {
             auto* button = new QToolButton(parent);
             button->setObjectName("importButton");
-            button->setIcon(QIcon::fromTheme("list-add"));
+            setBarSymbol(button, "list-add", "+");
             button->setToolTip(QObject::tr("Importing data is not available in this build"));
             button->setEnabled(false);
             return button;

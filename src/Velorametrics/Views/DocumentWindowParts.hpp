@@ -13,6 +13,8 @@
 #include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
 
 class QDialog;
+class QAbstractButton;
+class QString;
 class QMenu;
 class QWidget;
 
@@ -24,6 +26,10 @@ class VelorametricsDocumentModel;
 class VelorametricsViewModel;
 class VelorametricsViewModelPreferences;
 class SpectrumPlotDataBuilder;
+
+/// Gives a small button the icon theme's symbol, or a text symbol when the theme has none, so
+/// that it never shows blank.
+void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback);
 
 struct DocumentWindowParts {
     /// The settings the main view model reads (the program hands in the user's settings).

@@ -57,9 +57,9 @@ private:
     bool applied_ = false;
 };
 
-QToolButton* barButton(const QString& icon, QWidget* parent) {
+QToolButton* barButton(const char* icon, const QString& fallback, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setIcon(QIcon::fromTheme(icon));
+    setBarSymbol(button, icon, fallback);
     button->setAutoRaise(true);
     button->setFixedSize(24, 24);
     return button;
@@ -85,10 +85,10 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<Veloramet
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
     bar->addWidget(parts_.importButton(documentModel_->document->project, this));
-    removeButton_ = barButton("list-remove", this);
+    removeButton_ = barButton("list-remove", QString::fromUtf8("\u2212"), this);
     removeButton_->setObjectName("removeButton");
     removeButton_->setToolTip(tr("Remove the selected spectrum"));
-    editButton_ = barButton("document-edit", this);
+    editButton_ = barButton("document-edit", QString::fromUtf8("\u270E"), this);
     editButton_->setObjectName("editButton");
     editButton_->setToolTip(tr("Edit the selected spectrum"));
     bar->addWidget(removeButton_);
