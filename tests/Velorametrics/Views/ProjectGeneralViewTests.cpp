@@ -19,7 +19,6 @@ namespace {
 class ProjectGeneralPage : public ::testing::Test {
 protected:
     ProjectGeneralPage() {
-        testsupport::qtApplication();
         project_->projectName = "Enceladus plume";
         project_->projectDescription = "Flyby E5";
         project_->projectGenerated = platform::Date(7.0e8);
@@ -33,6 +32,7 @@ protected:
         return view;
     }
 
+    QApplication& application_ = testsupport::qtApplication(); // before any widget
     platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
     std::shared_ptr<Project> project_ = Project::makeNew();
     QWidget window_;
