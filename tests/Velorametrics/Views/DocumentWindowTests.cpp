@@ -220,6 +220,15 @@ TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
     project()->selectedSpectrumIDSubject.send(std::nullopt);
     settle();
     EXPECT_EQ(dataView().inspector()->texts(), std::vector<QString>{"no Data"});
+
+    // Hidden, the inspector keeps its rows; shown again, it computes for the current selection.
+    bar.inspectorButton()->click();
+    navigator().list()->item(1)->setSelected(true);
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), std::vector<QString>{"no Data"});
+    bar.inspectorButton()->click();
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), (std::vector<QString>{"Spectrum", "Spectrum", "Dust 2"}));
 }
 
 TEST_F(DocumentWindow, TheControlBarBindsToTheProject) {
