@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "Platform/Observation/Cancellable.hpp"
+#include "Velorametrics/Views/DocumentWindowParts.hpp"
+
+class QProgressBar;
+class QSplitter;
+
+namespace velorametrics {
+
+class VelorametricsControlBarView;
+class VelorametricsInspectorView;
+class VelorametricsAppModel;
+
+/// The data pane of a document window: the spectrum plot, the control bar and the line table of
+/// the selected spectrum, with the inspector beside them while `showInspector` is on. It owns
+/// the window's main view model, follows the project's selected spectrum and presents the
+/// dialogs and alerts the main view model asks for.
+class VelorametricsView : public QWidget {
+public:
+    VelorametricsView(std::shared_ptr<VelorametricsDocumentModel> documentModel, VelorametricsAppModel& appModel,
+                      DocumentWindowParts parts, QWidget* parent = nullptr);
+    ~VelorametricsView() override;
+
+    const std::shared_ptr<VelorametricsViewModel>& model() const noexcept { return model_; }
+    VelorametricsInspectorView* inspector() const noexcept { return inspector_; }
+    VelorametricsControlBarView* controlBar() const noexcept { return controlBar_; }
+    QWidget* lineTable() const noexcept { return lineTable_; }
+    QProgressBar* progress() const noexcept { return progress_; }
+    /// The confirmation or alert on show, while one is.
+    QMessageBox* messageBox() const { return messageBox_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void presentDialog();
+    void presentAlert();
+
+    std::shared_ptr<VelorametricsDocumentModel> documentModel_;
+    DocumentWindowParts parts_;
+    std::shared_ptr<VelorametricsViewModel> model_;
+    QSplitter* splitter_ = nullptr;
+    QWidget* dataColumn_ = nullptr;
+    QWidget* lineTable_ = nullptr;
+    VelorametricsControlBarView* controlBar_ = nullptr;
+    VelorametricsInspectorView* inspector_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPointer<QMessageBox> messageBox_;
+    QPointer<QDialog> sheet_;
+    std::vector<platform::Cancellable> subscriptions_;
+};
+
+} // namespace velorametrics

@@ -1,0 +1,215 @@
+#include "Velorametrics/Views/DocumentWindowParts.hpp"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QTableWidget>
+
+#include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/ViewModels/SpectrumPlotting.hpp"
+#include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
+#include "Velorametrics/ViewModels/VelorametricsViewModelPreferences.hpp"
+
+namespace velorametrics {
+namespace {
+
+/// A read-only table of the visible rows (name, mass, area) whose selection is the view model's.
+class StandInLineTable : public QTableWidget {
+public:
+    StandInLineTable(std::shared_ptr<VelorametricsViewModel> model, QWidget* parent)
+        : QTableWidget(0, 3, parent), model_(std::move(model)) {
+        setObjectName("lineTable");
+        setHorizontalHeaderLabels({tr("Name"), tr("Mass"), tr("Area")});
+        horizontalHeader()->setStretchLastSection(true);
+        verticalHeader()->hide();
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        subscriptions_.push_back(model_->rowsDidChange.sink([this](std::monostate) { refill(); }));
+        subscriptions_.push_back(model_->search.sink([this](const std::string&) { refill(); }));
+        subscriptions_.push_back(
+            model_->selectedRowID.sink([this](const std::optional<platform::UUID>&) { showSelection(); }));
+        connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
+            if (filling_) return;
+            const int row = currentRow();
+            if (row >= 0 && row < static_cast<int>(shown_.size())) model_->selectRow(shown_[static_cast<std::size_t>(row)]);
+        });
+        refill();
+    }
+
+private:
+    void refill() {
+        filling_ = true;
+        shown_.clear();
+        const auto rows = model_->filteredRows();
+        setRowCount(static_cast<int>(rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& row = rows[i];
+            shown_.push_back(row.id());
+            const int r = static_cast<int>(i);
+            setItem(r, 0, new QTableWidgetItem(QString::fromStdString(row.name)));
+            setItem(r, 1, new QTableWidgetItem(QString::number(row.mass(), 'f', 3)));
+            setItem(r, 2, new QTableWidgetItem(QString::number(row.line.area, 'g', 6)));
+        }
+        filling_ = false;
+        showSelection();
+    }
+    void showSelection() {
+        filling_ = true;
+        const auto selected = model_->selectedRowID.value();
+        clearSelection();
+        for (std::size_t i = 0; i < shown_.size(); ++i)
+            if (selected && shown_[i] == *selected) selectRow(static_cast<int>(i));
+        filling_ = false;
+    }
+
+    std::shared_ptr<VelorametricsViewModel> model_;
+    std::vector<platform::UUID> shown_;
+    bool filling_ = false;
+    std::vector<platform::Cancellable> subscriptions_;
+};
+
+/// Name and display flag of a spectrum; OK writes them into the spectrum.
+QDialog* standInSpectrumEditor(std::shared_ptr<Spectrum> spectrum, QWidget* parent,
+                               std::function<void(std::shared_ptr<Spectrum>)> completion) {
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName("spectrumEditor");
+    dialog->setWindowTitle(QObject::tr("Spectrum"));
+    auto* form = new QFormLayout(dialog);
+    auto* name = new QLineEdit(QString::fromStdString(spectrum->name), dialog);
+    name->setObjectName("name");
+    auto* selected = new QCheckBox(dialog);
+    selected->setObjectName("isSelected");
+    selected->setChecked(spectrum->isSelected);
+    form->addRow(QObject::tr("Name"), name);
+    form->addRow(QObject::tr("Selected"), selected);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [=] {
+        spectrum->name = name->text().toStdString();
+        spectrum->isSelected = selected->isChecked();
+        dialog->accept();
+        completion(spectrum);
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [=] {
+        dialog->reject();
+        completion(nullptr);
+    });
+    return dialog;
+}
+
+/// Settings kept for the window's lifetime, with the defaults of the user's settings.
+class WindowPreferences : public VelorametricsViewModelPreferences {
+public:
+    platform::Publisher<dataplot::PlotTheme> projectPlotThemePublisher() const override { return theme_.publisher(); }
+    dataplot::PlotTheme projectPlotTheme() const override { return theme_.value(); }
+    bool showLineLabels() const override { return labels_; }
+    void setShowLineLabels(const bool& value) override { labels_ = value; }
+    bool onlyLabelMajor() const override { return onlyMajor_; }
+    void setOnlyLabelMajor(const bool& value) override { onlyMajor_ = value; }
+    bool restrictToDynamicRange() const override { return restrict_; }
+    void setRestrictToDynamicRange(const bool& value) override { restrict_ = value; }
+    bool pinsPlotRangeToLine() const override { return pins_; }
+    void setPinsPlotRangeToLine(const bool& value) override { pins_ = value; }
+    ReportingLevel reportingLevel() const override { return ReportingLevel::info; }
+
+private:
+    platform::CurrentValueSubject<dataplot::PlotTheme> theme_{dataplot::PlotTheme::black};
+    bool labels_ = true, onlyMajor_ = false, restrict_ = false, pins_ = false;
+};
+
+/// Plots nothing: the pane shows no curves until the spectrum plot is installed.
+class EmptyPlotBuilder : public SpectrumPlotDataBuilder {
+public:
+    std::shared_ptr<const SpectrumPlotData> plotData(const VelorametricsPlotModel&, bool, double, double,
+                                                     const std::stop_token&) override {
+        return std::make_shared<SpectrumPlotData>();
+    }
+};
+
+} // namespace
+
+void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback) {
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeName));
+    if (!icon.isNull()) {
+        button->setIcon(icon);
+        button->setText(QString());
+    } else {
+        button->setIcon(QIcon());
+        button->setText(fallback);
+    }
+}
+
+DocumentWindowParts DocumentWindowParts::withStandIns() const {
+    DocumentWindowParts parts = *this;
+    if (!parts.preferences) parts.preferences = std::make_shared<WindowPreferences>();
+    if (!parts.plotDataBuilder) parts.plotDataBuilder = std::make_shared<EmptyPlotBuilder>();
+    if (!parts.plotPane)
+        parts.plotPane = [](std::shared_ptr<VelorametricsViewModel>, QWidget* parent) -> QWidget* {
+            auto* label = new QLabel(QObject::tr("Spectrum plot"), parent);
+            label->setObjectName("plotPane");
+            label->setAlignment(Qt::AlignCenter);
+            label->setFrameShape(QFrame::StyledPanel);
+            label->setMinimumHeight(200);
+            return label;
+        };
+    if (!parts.lineTable)
+        parts.lineTable = [](std::shared_ptr<VelorametricsViewModel> model, QWidget* parent) -> QWidget* {
+            return new StandInLineTable(std::move(model), parent);
+        };
+    if (!parts.importSelectionSheet)
+        parts.importSelectionSheet = [](const DocumentImportedData&, QWidget* parent,
+                                        std::function<void(const ImportSelectionOutcome&)> completion) -> QDialog* {
+            auto* box = new QMessageBox(QMessageBox::Information, QObject::tr("Import"),
+                                        QObject::tr("Choosing an imported spectrum is not available in this build."),
+                                        QMessageBox::Ok, parent);
+            QObject::connect(box, &QMessageBox::finished, box,
+                             [completion] { completion(ImportSelectionOutcome::userCancelled()); });
+            return box;
+        };
+    if (!parts.spectrumEditor) parts.spectrumEditor = standInSpectrumEditor;
+    if (!parts.importButton)
+        parts.importButton = [](std::shared_ptr<Project>, QWidget* parent) -> QWidget* {
+            auto* button = new QToolButton(parent);
+            button->setObjectName("importButton");
+            setBarSymbol(button, "list-add", "+");
+            button->setToolTip(QObject::tr("Importing data is not available in this build"));
+            button->setEnabled(false);
+            return button;
+        };
+    if (!parts.navigatorContextMenu)
+        parts.navigatorContextMenu = [](VelorametricsNavigatorViewModel& model, std::optional<platform::UUID> row,
+                                        std::function<void(std::shared_ptr<Spectrum>)> remove,
+                                        std::function<void(std::shared_ptr<Spectrum>)> edit, QWidget* parent) {
+            auto* menu = new QMenu(parent);
+            auto weak = model.weak_from_this();
+            menu->addAction(QObject::tr("Add Empty"), [weak] {
+                if (auto m = weak.lock()) m->addEmptySpectrum();
+            });
+            menu->addAction(QObject::tr("Remove..."), [weak, row, remove] {
+                if (auto m = weak.lock())
+                    if (auto spectrum = m->spectrum(row)) remove(spectrum);
+            });
+            menu->addAction(QObject::tr("Edit..."), [weak, row, edit] {
+                if (auto m = weak.lock()) edit(m->spectrum(row));
+            });
+            return menu;
+        };
+    if (!parts.mainViewModelSheet)
+        parts.mainViewModelSheet = [](std::shared_ptr<VelorametricsViewModel>, int, QWidget*) -> QDialog* {
+            return nullptr;
+        };
+    if (!parts.handleImportIntent)
+        parts.handleImportIntent = [](const AppIntentService::HandledIntent&, VelorametricsDocumentModel&) {};
+    return parts;
+}
+
+} // namespace velorametrics

@@ -1,0 +1,72 @@
+#pragma once
+
+// The views a document window places but does not own: the spectrum plot, the line table, the
+// import selection sheet, the spectrum editor and the handling of the import intents. The
+// program hands the real ones in; each has a plain stand-in so that a window opens without them.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Velorametrics/Intents/AppIntentService.hpp"
+#include "Velorametrics/ViewModels/DocumentModelServices.hpp"
+#include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
+
+class QDialog;
+class QAbstractButton;
+class QString;
+class QMenu;
+class QWidget;
+
+namespace velorametrics {
+
+class Project;
+class Spectrum;
+class VelorametricsDocumentModel;
+class VelorametricsViewModel;
+class VelorametricsViewModelPreferences;
+class SpectrumPlotDataBuilder;
+
+/// Gives a small button the icon theme's symbol, or a text symbol when the theme has none, so
+/// that it never shows blank.
+void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback);
+
+struct DocumentWindowParts {
+    /// The settings the main view model reads (the program hands in the user's settings).
+    std::shared_ptr<VelorametricsViewModelPreferences> preferences;
+    /// Builds the spectrum plot's data (a builder of empty plots by default).
+    std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder;
+    /// The spectrum plot of the data pane, bound to the main view model.
+    std::function<QWidget*(std::shared_ptr<VelorametricsViewModel>, QWidget* parent)> plotPane;
+    /// The line table of the data pane, bound to the main view model.
+    std::function<QWidget*(std::shared_ptr<VelorametricsViewModel>, QWidget* parent)> lineTable;
+    /// The import selection sheet for imported data; it reports its outcome once. None when no
+    /// sheet can be shown (the outcome has then been reported).
+    std::function<QDialog*(const DocumentImportedData&, QWidget* parent,
+                           std::function<void(const ImportSelectionOutcome&)> completion)>
+        importSelectionSheet;
+    /// The spectrum editor sheet: it edits the given spectrum in place and reports it on OK, none
+    /// on Cancel.
+    std::function<QDialog*(std::shared_ptr<Spectrum>, QWidget* parent,
+                           std::function<void(std::shared_ptr<Spectrum>)> completion)>
+        spectrumEditor;
+    /// The navigator's import button for the project (none without a current document).
+    std::function<QWidget*(std::shared_ptr<Project>, QWidget* parent)> importButton;
+    /// The spectrum list's context menu for a row (none for an empty selection); `remove` asks to
+    /// remove a spectrum, `edit` opens its editor.
+    std::function<QMenu*(VelorametricsNavigatorViewModel&, std::optional<platform::UUID> row,
+                         std::function<void(std::shared_ptr<Spectrum>)> remove,
+                         std::function<void(std::shared_ptr<Spectrum>)> edit, QWidget* parent)>
+        navigatorContextMenu;
+    /// The cluster filter and dynamic range sheets the main view model asks for through
+    /// `presentDialog`; they clear it when they close. None when no sheet can be shown.
+    std::function<QDialog*(std::shared_ptr<VelorametricsViewModel>, int dialog, QWidget* parent)> mainViewModelSheet;
+    /// Carries out the create-project and import-data intents that name the window's project;
+    /// export intents are handled by the window itself.
+    std::function<void(const AppIntentService::HandledIntent&, VelorametricsDocumentModel&)> handleImportIntent;
+
+    /// Every part filled: given ones kept, stand-ins for the rest.
+    DocumentWindowParts withStandIns() const;
+};
+
+} // namespace velorametrics

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include "../ViewModels/ViewModelFixtures.hpp"
+#include "Chemistry/Database/ClusterTypeTable.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "QtTestApplication.hpp"
+#include "TestAppModel.hpp"
+#include "Velorametrics/App/VelorametricsAppModel.hpp"
+#include "Velorametrics/Export/ExportDataIntent.hpp"
+#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/ProjectDocument.hpp"
+#include "Velorametrics/ViewModels/DocumentModel.hpp"
+#include "Velorametrics/ViewModels/InspectorViewModel.hpp"
+#include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
+#include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
+#include "Velorametrics/Views/ControlBarView.hpp"
+#include "Velorametrics/Views/DocumentWindow.hpp"
+#include "Velorametrics/Views/DocumentWindowContent.hpp"
+#include "Velorametrics/Views/DocumentWindowDataView.hpp"
+#include "Velorametrics/Views/InspectorView.hpp"
+#include "Velorametrics/Views/NavigatorView.hpp"
+
+namespace velorametrics {
+namespace {
+
+using namespace velorametrics::testing;
+
+/// A window over a project of three spectra read from its file: "Dust 1" with lines of two
+/// cluster types (areas 30 and 10 of 80), "Dust 2" with one line, "Dust 3" without lines.
+class DocumentWindow : public ::testing::Test {
+protected:
+    DocumentWindow() {
+        testsupport::qtApplication();
+        const char* formulas[] = {"CO", "CN"};
+        const char* names[] = {"Carbon", "Nitride"};
+        std::vector<chemistry::LineType> types;
+        for (int i = 0; i < 2; ++i) {
+            chemistry::ClusterType cluster;
+            cluster.name = names[i];
+            chemistry::ClusterTypeTable::insert(cluster, *database_.database->database());
+            auto type = chemistry::LineType::fromDescriptiveString(formulas[i], std::nullopt,
+                                                                   customunits::IonType::cation);
+            type.clusterIon = chemistry::ClusterIon(std::nullopt, cluster.uuid, 1);
+            types.push_back(database_.store(type));
+        }
+        auto project = Project::makeNew();
+        project->projectName = "Saturn dust";
+        auto spectrum = [](const char* name, std::vector<Line> lines) {
+            return std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines), name, 4.71e-7, std::nullopt);
+        };
+        project->setSpectra({spectrum("Dust 1", {lineOfType(types[0], 30, "CO"), lineOfType(types[1], 10, "CN"),
+                                                 gaussianLine(100, 1e5, 40)}),
+                             spectrum("Dust 2", {gaussianLine(56, 1e5, 5)}), spectrum("Dust 3", {})});
+        document_ = VelorametricsDocument::read(VelorametricsDocument::fileData(*project));
+        DocumentWindowParts parts;
+        parts.preferences = preferences_;
+        parts.plotDataBuilder = std::make_shared<FakePlotBuilder>();
+        window_ = std::make_unique<VelorametricsDocumentView>(document_, appModel_, DocumentModelServices{}, parts,
+                                                              intents_);
+        window_->show();
+        settle();
+    }
+    ~DocumentWindow() override {
+        window_.reset();
+        executor_->runUntilIdle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            executor_->runUntilIdle();
+            executor_->advance(0.6);
+        }
+        QApplication::processEvents();
+    }
+    std::shared_ptr<Project> project() const { return document_->project; }
+    VelorametricsNavigatorView& navigator() const { return *window_->content()->navigator(); }
+    VelorametricsView& dataView() const { return *window_->content()->dataView(); }
+    VelorametricsViewModel& mainModel() const { return *dataView().model(); }
+    QStringList listed() const {
+        QStringList names;
+        for (int i = 0; i < navigator().list()->count(); ++i) names << navigator().list()->item(i)->text();
+        return names;
+    }
+    QStringList tableColumn(int column) const {
+        auto* table = qobject_cast<QTableWidget*>(dataView().lineTable());
+        QStringList texts;
+        for (int row = 0; row < table->rowCount(); ++row) texts << table->item(row, column)->text();
+        return texts;
+    }
+    static void press(QMessageBox* box, const QString& text) {
+        ASSERT_TRUE(box);
+        for (auto* button : box->buttons())
+            if (button->text() == text) return button->click();
+        FAIL() << "no button " << text.toStdString();
+    }
+
+    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
+    ReferenceDatabaseFixture database_;
+    TestAppModel app_{database_.folder.path / "settings.plist"};
+    VelorametricsAppModel& appModel_ = app_.model();
+    AppIntentService intents_;
+    std::shared_ptr<FakePreferences> preferences_ = std::make_shared<FakePreferences>();
+    std::shared_ptr<VelorametricsDocument> document_;
+    std::unique_ptr<VelorametricsDocumentView> window_;
+};
+
+TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing) {
+    EXPECT_EQ(appModel_.documents().count(document_->id()), 1u);
+    EXPECT_EQ(appModel_.currentDocument(), document_);
+    EXPECT_EQ(window_->windowTitle(), "Saturn dust");
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3"}));
+    EXPECT_EQ(project()->selectedSpectrumIDSubject.value(), project()->spectra()[0]->id());
+    EXPECT_EQ(mainModel().spectrum(), project()->spectra()[0]);
+    EXPECT_EQ(tableColumn(1).size(), 3);
+    EXPECT_FALSE(dataView().inspector()->isVisible()) << "the inspector starts hidden";
+    testsupport::writeScreenshot(*window_, "DocumentWindow");
+
+    navigator().list()->item(1)->setSelected(true);
+    settle();
+    EXPECT_EQ(navigator().model().selectedSpectrumID.value(), project()->spectra()[1]->id());
+    EXPECT_EQ(project()->selectedSpectrumIDSubject.value(), project()->spectra()[1]->id());
+    EXPECT_EQ(mainModel().spectrum(), project()->spectra()[1]);
+    EXPECT_EQ(tableColumn(1), QStringList{"56.000"});
+
+    navigator().list()->clearSelection();
+    EXPECT_FALSE(project()->selectedSpectrumIDSubject.value()) << "a cleared list stores none in the project";
+    EXPECT_EQ(navigator().model().selectedSpectrumID.value(), project()->spectra()[1]->id());
+    EXPECT_FALSE(navigator().removeButton()->isEnabled());
+
+    std::vector<std::size_t> registeredAtDismiss;
+    auto token = appModel_.requestDismiss.sink([&](const platform::UUID& id) {
+        EXPECT_EQ(id, project()->id);
+        registeredAtDismiss.push_back(appModel_.documents().size());
+    });
+    window_->close();
+    EXPECT_EQ(registeredAtDismiss, std::vector<std::size_t>{1}) << "dismissed before it leaves the registry";
+    EXPECT_TRUE(appModel_.documents().empty());
+    EXPECT_FALSE(appModel_.currentDocument());
+}
+
+TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
+    std::vector<ProjectStatus::Kind> notices;
+    auto token = project()->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
+
+    navigator().model().addEmptySpectrum();
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3", "Untitled"}));
+    EXPECT_TRUE(navigator().list()->item(3)->isSelected());
+    EXPECT_EQ(mainModel().spectrum(), project()->spectra()[3]);
+
+    navigator().removeButton()->click();
+    press(navigator().removeConfirmation(), "Cancel");
+    EXPECT_EQ(project()->spectra().size(), 4u);
+    navigator().removeButton()->click();
+    EXPECT_EQ(navigator().removeConfirmation()->informativeText(), "Removing a spectrum cannot be undone.");
+    press(navigator().removeConfirmation(), "Remove");
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3"}));
+    EXPECT_TRUE(navigator().list()->item(2)->isSelected()) << "the new last spectrum is selected";
+
+    navigator().model().move({2}, 0);
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 3", "Dust 1", "Dust 2"}));
+
+    navigator().editButton()->click();
+    auto* editor = navigator().editorSheet();
+    ASSERT_TRUE(editor);
+    editor->findChild<QLineEdit*>("name")->setText("Impact 7");
+    editor->findChild<QCheckBox*>("isSelected")->setChecked(false);
+    editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Impact 7", "Dust 1", "Dust 2"}));
+    EXPECT_NE(navigator().list()->item(0)->foreground(), navigator().list()->item(1)->foreground())
+        << "a spectrum that is not selected for display is drawn in the secondary colour";
+    using Kind = ProjectStatus::Kind;
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), Kind::spectraDidChange), 3);
+    testsupport::writeScreenshot(*window_, "DocumentWindowEdited");
+
+    window_->undoStack()->undo();
+    EXPECT_EQ(listed(), (QStringList{"Dust 3", "Dust 1", "Dust 2"}));
+    EXPECT_TRUE(project()->spectra()[0]->isSelected);
+    window_->undoStack()->redo();
+    EXPECT_EQ(listed().front(), "Impact 7");
+}
+
+TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
+    auto& bar = *dataView().controlBar();
+    EXPECT_EQ(bar.inspectorButton()->toolTip(), "Opens the Inspector");
+    bar.inspectorButton()->click();
+    settle();
+    EXPECT_TRUE(mainModel().showInspector.value());
+    EXPECT_TRUE(dataView().inspector()->isVisible());
+    EXPECT_EQ(bar.inspectorButton()->toolTip(), "Closes the Inspector");
+    const auto texts = dataView().inspector()->texts();
+    const std::vector<QString> expected{"Spectrum", "Spectrum", "Dust 1", "Cluster"};
+    ASSERT_GE(texts.size(), 8u) << QStringList(texts.begin(), texts.end()).join(", ").toStdString();
+    EXPECT_EQ(std::vector<QString>(texts.begin(), texts.begin() + 4), expected);
+    const QStringList rows{texts[4] + " " + texts[5], texts[6] + " " + texts[7]};
+    EXPECT_TRUE(rows.contains("Carbon 37.50%")) << rows.join(", ").toStdString();
+    EXPECT_TRUE(rows.contains("Nitride 12.50%")) << rows.join(", ").toStdString();
+    testsupport::writeScreenshot(*window_, "DocumentWindowInspector");
+
+    navigator().list()->item(2)->setSelected(true); // no lines: the spectrum section only
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), (std::vector<QString>{"Spectrum", "Spectrum", "Dust 3"}));
+    project()->selectedSpectrumIDSubject.send(std::nullopt);
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), std::vector<QString>{"no Data"});
+
+    // Hidden, the inspector keeps its rows; shown again, it computes for the current selection.
+    bar.inspectorButton()->click();
+    navigator().list()->item(1)->setSelected(true);
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), std::vector<QString>{"no Data"});
+    bar.inspectorButton()->click();
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), (std::vector<QString>{"Spectrum", "Spectrum", "Dust 2"}));
+}
+
+TEST_F(DocumentWindow, TheControlBarBindsToTheProject) {
+    auto& bar = *dataView().controlBar();
+    project()->plotRange = dataplot::PlotRange(0.0, 0.0);
+    bar.clearRangeButton()->click();
+    double lowest = 1e9;
+    for (const auto& row : mainModel().filteredRows()) lowest = std::min(lowest, row.mass());
+    EXPECT_DOUBLE_EQ(project()->plotRange.x0, lowest - 0.5);
+    EXPECT_DOUBLE_EQ(project()->plotRange.x1, 100.5);
+
+    bar.rangeStartField()->setText("120 u");
+    emit bar.rangeStartField()->returnPressed();
+    EXPECT_DOUBLE_EQ(project()->plotRange.x0, 100.5) << "a start above the end swaps them";
+    EXPECT_DOUBLE_EQ(project()->plotRange.x1, 120);
+    EXPECT_EQ(bar.rangeEndField()->text(), "120.0 u");
+
+    bar.filterButton()->click();
+    EXPECT_TRUE(project()->isFiltering);
+    const bool dark = appModel_.darkMode.value();
+    bar.darkModeButton()->click();
+    EXPECT_NE(appModel_.darkMode.value(), dark);
+
+    bar.pinButton()->click();
+    EXPECT_TRUE(preferences_->pins);
+    EXPECT_FALSE(bar.rangeStartField()->isVisible());
+    EXPECT_FALSE(bar.clearRangeButton()->isVisible());
+
+    struct Case {
+        QString text;
+        std::optional<double> mass;
+    };
+    for (const auto& c : {Case{"12.5 u", 12.5}, Case{"7", 7.0}, Case{" 3.25u ", 3.25}, Case{"u", std::nullopt},
+                          Case{"abc", std::nullopt}})
+        EXPECT_EQ(VelorametricsControlBarView::parseMass(c.text), c.mass) << c.text.toStdString();
+    EXPECT_EQ(VelorametricsControlBarView::massText(12.5), "12.5 u");
+
+    bar.instrumentPicker()->setCurrentIndex(1);
+    emit bar.instrumentPicker()->activated(1);
+    settle();
+    EXPECT_EQ(mainModel().instrument.value(), Instrument::kevu);
+}
+
+TEST_F(DocumentWindow, DialogsAndAlerts) {
+    mainModel().presentDialog.send(VelorametricsViewModel::Dialogs::presentUpdateLinesDialog);
+    auto* box = dataView().messageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Do you want to apply the new user spectrometer parameters to all lines?");
+    EXPECT_EQ(box->informativeText(), "This action cannot be undone!");
+    press(box, "No");
+    EXPECT_FALSE(mainModel().presentDialog.value());
+
+    appModel_.alert.send(VelorametricsAlert("Reference data", std::string("Update failed")));
+    appModel_.presentAlert.send(true);
+    ASSERT_TRUE(window_->alertBox());
+    EXPECT_EQ(window_->alertBox()->text(), "Reference data");
+    EXPECT_EQ(window_->alertBox()->informativeText(), "Update failed");
+    press(window_->alertBox(), "OK");
+    EXPECT_FALSE(appModel_.presentAlert.value());
+    EXPECT_FALSE(appModel_.alert.value());
+
+    // An export intent for another project is ignored; one for this project opens the CSV sheet.
+    intents_.post(ExportDataIntent(ExportDataType::exportCSV, std::nullopt, Project::makeNew()));
+    settle();
+    EXPECT_FALSE(window_->content()->csvExportSheet());
+    intents_.post(ExportDataIntent(ExportDataType::exportCSV, std::nullopt, project()));
+    settle();
+    ASSERT_TRUE(window_->content()->csvExportSheet());
+    testsupport::writeScreenshot(*window_->content()->csvExportSheet(), "DocumentWindowCSVExport");
+    window_->content()->csvExportSheet()->reject();
+    EXPECT_FALSE(window_->content()->documentModel()->presentExportCSVDialog.value());
+}
+
+} // namespace
+} // namespace velorametrics

@@ -1,0 +1,23 @@
+#include "TestAppModel.hpp"
+
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+#include "Velorametrics/App/PreferenceManager.hpp"
+#include "Velorametrics/App/VelorametricsAppModel.hpp"
+
+namespace velorametrics {
+
+struct TestAppModel::Parts {
+    explicit Parts(const std::filesystem::path& file) : defaults(file) {}
+    platform::UserDefaults defaults;
+    PreferenceManager preferences{defaults};
+    platform::NotificationCenter center;
+    VelorametricsAppModel model{preferences, center};
+};
+
+TestAppModel::TestAppModel(const std::filesystem::path& settingsFile)
+    : parts_(std::make_unique<Parts>(settingsFile)) {}
+TestAppModel::~TestAppModel() = default;
+VelorametricsAppModel& TestAppModel::model() { return parts_->model; }
+
+} // namespace velorametrics
