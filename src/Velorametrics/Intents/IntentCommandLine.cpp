@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "Velorametrics/Export/ExportDataIntent.hpp"
+#include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Intents/WindowIntents.hpp"
 #include "Velorametrics/Model/Project.hpp"
 
@@ -14,6 +15,7 @@ namespace velorametrics {
 namespace {
 
 constexpr std::string_view exportData = "--export-data";
+constexpr std::string_view importData = "--import-data";
 constexpr std::string_view openStatistics = "--open-statistics";
 constexpr std::string_view openCatalog = "--open-catalog";
 constexpr std::string_view projectOption = "--project";
@@ -47,7 +49,7 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
     // Only the intent options and their parameters are read here; other options (files to
     // open, --help, --version) belong to the program's own parser.
     std::map<std::string_view, std::string> values;
-    static constexpr std::string_view known[]{exportData, openStatistics, openCatalog, projectOption, spectrumOption,
+    static constexpr std::string_view known[]{exportData, importData, openStatistics, openCatalog, projectOption, spectrumOption,
                                               fileOption};
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         for (const auto option : known) {
@@ -63,13 +65,14 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
         return it == values.end() ? std::nullopt : std::optional(it->second);
     };
     int intents = 0;
-    for (const auto option : {exportData, openStatistics, openCatalog}) intents += values.contains(option) ? 1 : 0;
+    for (const auto option : {exportData, importData, openStatistics, openCatalog}) intents += values.contains(option) ? 1 : 0;
     if (intents == 0) {
-        if (!values.empty()) throw IntentCommandLineError(fmt::format("{} belongs to {}, {} or {}", values.begin()->first,
-                                                                      exportData, openStatistics, openCatalog));
+        if (!values.empty())
+            throw IntentCommandLineError(fmt::format("{} belongs to {}, {}, {} or {}", values.begin()->first, exportData,
+                                                     importData, openStatistics, openCatalog));
         return nullptr;
     }
-    if (intents > 1) throw IntentCommandLineError("Give one of --export-data, --open-statistics, --open-catalog at a time");
+    if (intents > 1) throw IntentCommandLineError("Give one of --export-data, --import-data, --open-statistics, --open-catalog at a time");
     const auto refuse = [&](std::string_view option, std::string_view intent) {
         if (values.contains(option)) throw IntentCommandLineError(fmt::format("{} does not go with {}", option, intent));
     };
@@ -81,15 +84,32 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
         if (openProject) project = openProject(*projectID);
     }
 
+    const auto fileEntity = [&]() -> std::optional<URLEntity> {
+        if (const auto file = value(fileOption))
+            return URLEntity::of(std::filesystem::absolute(std::filesystem::path(*file)));
+        return std::nullopt;
+    };
+    // A project that is not open still names the request, which then reaches no window.
+    const auto projectEntity = [&]() -> std::optional<ProjectEntity> {
+        if (!projectID) return std::nullopt;
+        return project ? ProjectEntity::of(project) : ProjectEntity{*projectID, {}};
+    };
+
     if (const auto text = value(exportData)) {
         refuse(spectrumOption, exportData);
         ExportDataIntent intent;
         intent.dataType = enumValue<ExportDataType>(exportData, *text);
-        if (const auto file = value(fileOption))
-            intent.file = URLEntity::of(std::filesystem::absolute(std::filesystem::path(*file)));
-        // A project that is not open still names the request, which then reaches no window.
-        if (projectID) intent.project = project ? ProjectEntity::of(project) : ProjectEntity{*projectID, {}};
+        intent.file = fileEntity();
+        intent.project = projectEntity();
         return std::make_unique<ExportDataIntent>(std::move(intent));
+    }
+    if (const auto text = value(importData)) {
+        refuse(spectrumOption, importData);
+        ImportDataIntent intent;
+        intent.source = enumValue<ImportDataSource>(importData, *text);
+        intent.file = fileEntity();
+        intent.project = projectEntity();
+        return std::make_unique<ImportDataIntent>(std::move(intent));
     }
     if (const auto text = value(openStatistics)) {
         refuse(fileOption, openStatistics);
@@ -120,12 +140,15 @@ std::string intentCommandLineHelp() {
     return fmt::format("Requests to the open project windows (projects and spectra by UUID):\n"
                        "  --export-data TYPE [--file PATH] --project UUID\n"
                        "        Export Data; TYPE is one of: {}\n"
+                       "  --import-data SOURCE [--file PATH] [--project UUID]\n"
+                       "        Import Data; SOURCE is one of: {}\n"
                        "  --open-statistics KIND --project UUID [--spectrum UUID]\n"
                        "        Open Event Statistics; KIND is one of: {}\n"
                        "  --open-catalog KIND --project UUID\n"
                        "        Open Catalog; KIND is one of: lineTypesCatalog, compositionTypesCatalog, "
                        "clusterTypesCatalog\n",
-                       rawValueList<ExportDataType>(), rawValueList<StatisticsViewer>());
+                       rawValueList<ExportDataType>(), rawValueList<ImportDataSource>(),
+                       rawValueList<StatisticsViewer>());
 }
 
 bool performIntentFromCommandLine(const std::vector<std::string>& arguments, const OpenProjectLookup& openProject,
