@@ -1,7 +1,7 @@
 #include "Velorametrics/App/VelorametricsAppScene.hpp"
 
 #include "Velorametrics/App/PreferenceManager.hpp"
-#include "Velorametrics/Intents/ImportDataIntent.hpp"
+#include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Intents/WindowIntents.hpp"
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "Velorametrics/Export/ExportDataIntent.hpp"
-#include "Velorametrics/Intents/ImportDataIntent.hpp"
+#include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Intents/WindowIntents.hpp"
 #include "Velorametrics/Model/Project.hpp"
@@ -16,13 +16,13 @@ namespace velorametrics {
 namespace {
 
 constexpr std::string_view exportData = "--export-data";
+constexpr std::string_view importData = "--import-data";
 constexpr std::string_view openStatistics = "--open-statistics";
 constexpr std::string_view openCatalog = "--open-catalog";
 constexpr std::string_view projectOption = "--project";
 constexpr std::string_view spectrumOption = "--spectrum";
 constexpr std::string_view fileOption = "--file";
 constexpr std::string_view openWindow = "--open-window";
-constexpr std::string_view importData = "--import-data";
 
 template <typename E> std::string rawValueList() {
     std::string list;
@@ -51,8 +51,8 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
     // Only the intent options and their parameters are read here; other options (files to
     // open, --help, --version) belong to the program's own parser.
     std::map<std::string_view, std::string> values;
-    static constexpr std::string_view known[]{exportData,     openStatistics, openCatalog, projectOption,
-                                              spectrumOption, fileOption,     openWindow,  importData};
+    static constexpr std::string_view known[]{exportData,    importData,     openStatistics, openCatalog,
+                                              projectOption, spectrumOption, fileOption,     openWindow};
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         for (const auto option : known) {
             if (arguments[i] != option) continue;
@@ -67,17 +67,17 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
         return it == values.end() ? std::nullopt : std::optional(it->second);
     };
     int intents = 0;
-    for (const auto option : {exportData, openStatistics, openCatalog, openWindow, importData})
+    for (const auto option : {exportData, importData, openStatistics, openCatalog, openWindow})
         intents += values.contains(option) ? 1 : 0;
     if (intents == 0) {
         if (!values.empty())
-            throw IntentCommandLineError(fmt::format("{} belongs to {}, {}, {} or {}", values.begin()->first, exportData,
-                                                     openStatistics, openCatalog, importData));
+            throw IntentCommandLineError(fmt::format("{} belongs to {}, {}, {}, {} or {}", values.begin()->first,
+                                                     exportData, importData, openStatistics, openCatalog, openWindow));
         return nullptr;
     }
     if (intents > 1)
         throw IntentCommandLineError(
-            "Give one of --export-data, --open-statistics, --open-catalog, --open-window, --import-data at a time");
+            "Give one of --export-data, --import-data, --open-statistics, --open-catalog, --open-window at a time");
     const auto refuse = [&](std::string_view option, std::string_view intent) {
         if (values.contains(option)) throw IntentCommandLineError(fmt::format("{} does not go with {}", option, intent));
     };
@@ -93,24 +93,32 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
         for (const auto option : {projectOption, spectrumOption, fileOption}) refuse(option, openWindow);
         return std::make_unique<OpenWindowIntent>(enumValue<WindowType>(openWindow, *text));
     }
-    if (const auto text = value(importData)) {
-        refuse(spectrumOption, importData);
-        ImportDataIntent intent;
-        intent.source = enumValue<ImportDataSource>(importData, *text);
+    const auto fileEntity = [&]() -> std::optional<URLEntity> {
         if (const auto file = value(fileOption))
-            intent.file = URLEntity::of(std::filesystem::absolute(std::filesystem::path(*file)));
-        if (projectID) intent.project = project ? ProjectEntity::of(project) : ProjectEntity{*projectID, {}};
-        return std::make_unique<ImportDataIntent>(std::move(intent));
-    }
+            return URLEntity::of(std::filesystem::absolute(std::filesystem::path(*file)));
+        return std::nullopt;
+    };
+    // A project that is not open still names the request, which then reaches no window.
+    const auto projectEntity = [&]() -> std::optional<ProjectEntity> {
+        if (!projectID) return std::nullopt;
+        return project ? ProjectEntity::of(project) : ProjectEntity{*projectID, {}};
+    };
+
     if (const auto text = value(exportData)) {
         refuse(spectrumOption, exportData);
         ExportDataIntent intent;
         intent.dataType = enumValue<ExportDataType>(exportData, *text);
-        if (const auto file = value(fileOption))
-            intent.file = URLEntity::of(std::filesystem::absolute(std::filesystem::path(*file)));
-        // A project that is not open still names the request, which then reaches no window.
-        if (projectID) intent.project = project ? ProjectEntity::of(project) : ProjectEntity{*projectID, {}};
+        intent.file = fileEntity();
+        intent.project = projectEntity();
         return std::make_unique<ExportDataIntent>(std::move(intent));
+    }
+    if (const auto text = value(importData)) {
+        refuse(spectrumOption, importData);
+        ImportDataIntent intent;
+        intent.source = enumValue<ImportDataSource>(importData, *text);
+        intent.file = fileEntity();
+        intent.project = projectEntity();
+        return std::make_unique<ImportDataIntent>(std::move(intent));
     }
     if (const auto text = value(openStatistics)) {
         refuse(fileOption, openStatistics);
@@ -141,17 +149,17 @@ std::string intentCommandLineHelp() {
     return fmt::format("Requests to the open project windows (projects and spectra by UUID):\n"
                        "  --export-data TYPE [--file PATH] --project UUID\n"
                        "        Export Data; TYPE is one of: {}\n"
+                       "  --import-data SOURCE [--file PATH] [--project UUID]\n"
+                       "        Import Data; SOURCE is one of: {}\n"
                        "  --open-statistics KIND --project UUID [--spectrum UUID]\n"
                        "        Open Event Statistics; KIND is one of: {}\n"
                        "  --open-catalog KIND --project UUID\n"
                        "        Open Catalog; KIND is one of: lineTypesCatalog, compositionTypesCatalog, "
                        "clusterTypesCatalog\n"
                        "  --open-window WINDOW\n"
-                       "        Open Window; WINDOW is one of: {}\n"
-                       "  --import-data SOURCE [--file PATH] [--project UUID]\n"
-                       "        Import Data; SOURCE is one of: {}\n",
-                       rawValueList<ExportDataType>(), rawValueList<StatisticsViewer>(), rawValueList<WindowType>(),
-                       rawValueList<ImportDataSource>());
+                       "        Open Window; WINDOW is one of: {}\n",
+                       rawValueList<ExportDataType>(), rawValueList<ImportDataSource>(),
+                       rawValueList<StatisticsViewer>(), rawValueList<WindowType>());
 }
 
 bool performIntentFromCommandLine(const std::vector<std::string>& arguments, const OpenProjectLookup& openProject,

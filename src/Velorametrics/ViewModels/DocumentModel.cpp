@@ -8,6 +8,14 @@
 
 namespace velorametrics {
 
+H5ImportData readH5DataSet(const H5ImportRequest& request, std::stop_token stop) {
+    // The reader keeps event times as dates; the request's date settings are for their text.
+    H5Import importer(request.url, request.version, request.legacy);
+    auto result = importer.read(stop);
+    if (auto* error = std::get_if<HDF5Error>(&result)) throw *error;
+    return std::get<H5ImportData>(std::move(result));
+}
+
 AlertRecord AlertRecord::make(std::string title, const std::exception& error) {
     return AlertRecord{platform::UUID::random(), std::move(title), alertMessage(error)};
 }
@@ -27,14 +35,14 @@ bool VelorametricsDocumentModel::isProject(const std::optional<platform::UUID>& 
 }
 
 void VelorametricsDocumentModel::runImport(
-    const std::filesystem::path& url, std::function<void(std::optional<DocumentImportResult>, std::exception_ptr)> done) {
+    const std::filesystem::path& url, std::function<void(std::optional<H5ImportData>, std::exception_ptr)> done) {
     const H5ImportRequest request{url, dayOfYearMilliseconds, "UTC", "en_US_POSIX", 1, false};
     auto import = services_.importH5;
     auto task = platform::startTask(platform::workerExecutor(), [import, request](std::stop_token stop) {
         if (!import) throw std::runtime_error("No HDF5 importer is available.");
         return import(request, stop);
     });
-    task.onCompletion([done = std::move(done)](const platform::TaskResult<DocumentImportResult>& result) {
+    task.onCompletion([done = std::move(done)](const platform::TaskResult<H5ImportData>& result) {
         if (result.succeeded())
             done(result.value(), nullptr);
         else
@@ -54,14 +62,14 @@ void VelorametricsDocumentModel::raiseAlert(const std::string& title, std::excep
 }
 
 void VelorametricsDocumentModel::createProject(std::optional<std::filesystem::path> file,
-                                               std::function<void(std::optional<DocumentImportedData>)> completion) {
+                                               std::function<void(std::optional<ImportedData>)> completion) {
     auto self = shared_from_this();
     platform::mainQueue()->execute([self, file = std::move(file), completion = std::move(completion)] {
-        const auto finish = [completion](std::optional<DocumentImportedData> data) {
+        const auto finish = [completion](std::optional<ImportedData> data) {
             if (completion) completion(std::move(data));
         };
         if (!file) return finish(std::nullopt);
-        self->runImport(*file, [self, finish](std::optional<DocumentImportResult> result, std::exception_ptr error) {
+        self->runImport(*file, [self, finish](std::optional<H5ImportData> result, std::exception_ptr error) {
             if (!result) {
                 self->raiseAlert("Failed to import H5 dataset!", error, true);
                 return finish(std::nullopt);
@@ -70,7 +78,7 @@ void VelorametricsDocumentModel::createProject(std::optional<std::filesystem::pa
             // views reload all the same.
             if (result->project) self->document->assignExtractedProject(*result->project);
             self->requestReload.send(self->document->project);
-            finish(DocumentImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
+            finish(ImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
         });
     });
 }
@@ -83,15 +91,26 @@ void VelorametricsDocumentModel::importData(ImportSource source, std::optional<s
             if (completion) completion();
         };
         if (source != ImportSource::addH5Data || !file) return finish();
-        self->runImport(*file, [self, finish](std::optional<DocumentImportResult> result, std::exception_ptr error) {
+        self->runImport(*file, [self, finish](std::optional<H5ImportData> result, std::exception_ptr error) {
             if (!result)
                 self->raiseAlert("Failed to import H5 dataset!", error, false);
             else
                 self->presentImportSelectionDialog.send(
-                    DocumentImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
+                    ImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
             finish();
         });
     });
+}
+
+void VelorametricsDocumentModel::handleImportDataIntent(const ImportDataIntent& intent,
+                                                        std::function<void()> completion) {
+    if (!intent.source) {
+        if (completion) completion();
+        return;
+    }
+    std::optional<std::filesystem::path> file;
+    if (intent.file) file = intent.file->url;
+    importData(*intent.source, std::move(file), std::move(completion));
 }
 
 void VelorametricsDocumentModel::exportData(ExportType type, std::optional<std::filesystem::path> file,

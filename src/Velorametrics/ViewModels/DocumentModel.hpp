@@ -17,6 +17,8 @@
 
 #include "Platform/Foundation/Progress.hpp"
 #include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/Import/ImportDataIntent.hpp"
+#include "Velorametrics/Import/ImportedData.hpp"
 #include "Velorametrics/Model/ProjectDocument.hpp"
 #include "Velorametrics/ViewModels/DocumentModelAlert.hpp"
 #include "Velorametrics/ViewModels/DocumentModelServices.hpp"
@@ -33,7 +35,7 @@ public:
 
     const std::shared_ptr<VelorametricsDocument> document;
     platform::Published<bool> presentProjectDialog{false};
-    platform::Published<std::optional<DocumentImportedData>> presentImportSelectionDialog{std::nullopt};
+    platform::Published<std::optional<ImportedData>> presentImportSelectionDialog{std::nullopt};
     platform::Published<bool> presentExportCSVDialog{false};
     std::optional<AlertRecord> alert;
     platform::Published<bool> presentAlert{false};
@@ -50,7 +52,7 @@ public:
     std::shared_ptr<platform::Progress> operationProgress;
 
     /// The "Source" of an import intent.
-    enum class ImportSource { addH5Data, referenceDatabase };
+    using ImportSource = ImportDataSource;
     /// The "Type" of an export intent.
     enum class ExportType { exportCSV, exportReferenceDatabase };
 
@@ -65,10 +67,12 @@ public:
     /// the imported data, or none (no file, or a failed import: an alert that dismisses the
     /// window).
     void createProject(std::optional<std::filesystem::path> file,
-                       std::function<void(std::optional<DocumentImportedData>)> completion = nullptr);
+                       std::function<void(std::optional<ImportedData>)> completion = nullptr);
     /// Imports the file for the import selection sheet.
     void importData(ImportSource source, std::optional<std::filesystem::path> file,
                     std::function<void()> completion = nullptr);
+    /// `importData` with the intent's source and file; an intent without a source does nothing.
+    void handleImportDataIntent(const ImportDataIntent& intent, std::function<void()> completion = nullptr);
     /// Opens the CSV export sheet, or copies the reference database to the file.
     void exportData(ExportType type, std::optional<std::filesystem::path> file, std::function<void()> completion = nullptr);
 
@@ -76,7 +80,7 @@ private:
     VelorametricsDocumentModel(std::shared_ptr<VelorametricsDocument> document, DocumentModelServices services);
     /// Reads the file on a worker; `done` gets the result or the error on the main queue.
     void runImport(const std::filesystem::path& url,
-                   std::function<void(std::optional<DocumentImportResult>, std::exception_ptr)> done);
+                   std::function<void(std::optional<H5ImportData>, std::exception_ptr)> done);
     void raiseAlert(const std::string& title, std::exception_ptr error, bool dismiss);
 
     DocumentModelServices services_;

@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Foundation/UUID.hpp"
+#include "Velorametrics/Import/H5Import.hpp"
 
 namespace velorametrics {
-
-class Project;
-/// A spectrum record of an HDF5 data-set file, as the importer reads it.
-struct H5Spectrum;
 
 /// How the model asks for a data-set file to be read.
 struct H5ImportRequest {
@@ -29,24 +25,12 @@ struct H5ImportRequest {
     bool legacy = false;
 };
 
-/// What the importer read: the spectra, the sum spectra and a project made from the file.
-struct DocumentImportResult {
-    std::vector<std::shared_ptr<const H5Spectrum>> spectra;
-    std::vector<std::shared_ptr<const H5Spectrum>> sumSpectra;
-    std::shared_ptr<Project> project;
-};
-
-/// Imported data waiting for the user's choice in the import selection sheet.
-struct DocumentImportedData {
-    platform::UUID id;
-    std::vector<std::shared_ptr<const H5Spectrum>> spectra;
-    std::vector<std::shared_ptr<const H5Spectrum>> sumSpectra;
-    std::shared_ptr<Project> project;
-};
+/// Reads the file with the HDF5 data-set reader; throws its HDF5Error.
+H5ImportData readH5DataSet(const H5ImportRequest& request, std::stop_token stop);
 
 struct DocumentModelServices {
     /// Reads a data-set file; runs on a worker thread and throws the importer's error.
-    std::function<DocumentImportResult(const H5ImportRequest&, std::stop_token)> importH5;
+    std::function<H5ImportData(const H5ImportRequest&, std::stop_token)> importH5 = readH5DataSet;
     /// Copies the user's reference database to a file, after the application database's
     /// one-time set-up; throws what the copy throws.
     std::function<void(const std::filesystem::path&)> copyDatabaseFromApplicationSupport;

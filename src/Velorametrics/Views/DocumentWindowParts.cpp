@@ -166,7 +166,7 @@ DocumentWindowParts DocumentWindowParts::withStandIns() const {
             return new StandInLineTable(std::move(model), parent);
         };
     if (!parts.importSelectionSheet)
-        parts.importSelectionSheet = [](const DocumentImportedData&, QWidget* parent,
+        parts.importSelectionSheet = [](const ImportedData&, QWidget* parent,
                                         std::function<void(const ImportSelectionOutcome&)> completion) -> QDialog* {
             auto* box = new QMessageBox(QMessageBox::Information, QObject::tr("Import"),
                                         QObject::tr("Choosing an imported spectrum is not available in this build."),

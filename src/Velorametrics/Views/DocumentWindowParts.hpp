@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "Velorametrics/Import/ImportedData.hpp"
 #include "Velorametrics/Intents/AppIntentService.hpp"
 #include "Velorametrics/ViewModels/DocumentModelServices.hpp"
 #include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
@@ -42,7 +43,7 @@ struct DocumentWindowParts {
     std::function<QWidget*(std::shared_ptr<VelorametricsViewModel>, QWidget* parent)> lineTable;
     /// The import selection sheet for imported data; it reports its outcome once. None when no
     /// sheet can be shown (the outcome has then been reported).
-    std::function<QDialog*(const DocumentImportedData&, QWidget* parent,
+    std::function<QDialog*(const ImportedData&, QWidget* parent,
                            std::function<void(const ImportSelectionOutcome&)> completion)>
         importSelectionSheet;
     /// The spectrum editor sheet: it edits the given spectrum in place and reports it on OK, none

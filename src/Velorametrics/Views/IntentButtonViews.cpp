@@ -20,8 +20,8 @@ QIcon iconNamed(const std::string& name) {
     return {};
 }
 
-template <typename Button>
-QPushButton* pushButtonFor(const Button& button, QWidget* parent, AppIntentService& service) {
+/// The button's look; the caller connects the click.
+template <typename Button> QPushButton* styledPushButton(const Button& button, QWidget* parent) {
     auto* widget = new QPushButton(parent);
     const QIcon icon = button.icon ? iconNamed(*button.icon) : QIcon();
     if (!icon.isNull()) {
@@ -37,8 +37,28 @@ QPushButton* pushButtonFor(const Button& button, QWidget* parent, AppIntentServi
         // the button never shows blank.
         widget->setText(qText(button.title()));
     }
+    return widget;
+}
+
+template <typename Button>
+QPushButton* pushButtonFor(const Button& button, QWidget* parent, AppIntentService& service) {
+    auto* widget = styledPushButton(button, parent);
     QObject::connect(widget, &QPushButton::clicked, widget, [button, &service] { button.click(service); });
     return widget;
+}
+
+ImportDataButton::FileChooser openDialogChooser(QWidget* dialogParent) {
+    return [dialogParent](std::string_view extension) -> std::optional<std::filesystem::path> {
+        const bool database = extension == "sqlite";
+        QFileDialog dialog(dialogParent, database ? QStringLiteral("Import Reference Database")
+                                                  : QStringLiteral("Add H5 Data"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(database ? QStringLiteral("SQLite database (*.sqlite)")
+                                      : QStringLiteral("HDF5 data set (*.h5)"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+    };
 }
 
 template <typename Button> QAction* actionFor(const Button& button, QObject* parent, AppIntentService& service) {
@@ -75,6 +95,24 @@ QAction* makeAction(const ExportDataButton& button, QWidget* dialogParent, Expor
             return std::filesystem::path(dialog.selectedFiles().front().toStdString());
         };
     }
+    auto* action = new QAction(qText(button.title()), dialogParent);
+    QObject::connect(action, &QAction::triggered, action,
+                     [button, chooseFile, &service] { button.click(chooseFile, service); });
+    return action;
+}
+
+QPushButton* makePushButton(const ImportDataButton& button, QWidget* dialogParent,
+                            ImportDataButton::FileChooser chooseFile, AppIntentService& service) {
+    if (!chooseFile) chooseFile = openDialogChooser(dialogParent);
+    auto* widget = styledPushButton(button, dialogParent);
+    QObject::connect(widget, &QPushButton::clicked, widget,
+                     [button, chooseFile, &service] { button.click(chooseFile, service); });
+    return widget;
+}
+
+QAction* makeAction(const ImportDataButton& button, QWidget* dialogParent, ImportDataButton::FileChooser chooseFile,
+                    AppIntentService& service) {
+    if (!chooseFile) chooseFile = openDialogChooser(dialogParent);
     auto* action = new QAction(qText(button.title()), dialogParent);
     QObject::connect(action, &QAction::triggered, action,
                      [button, chooseFile, &service] { button.click(chooseFile, service); });

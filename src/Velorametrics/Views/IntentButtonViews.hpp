@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "Velorametrics/Export/ExportDataIntent.hpp"
+#include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Intents/IntentButtons.hpp"
 
 namespace velorametrics {
@@ -25,6 +26,15 @@ QAction* makeAction(const CatalogButton& button, QObject* parent, AppIntentServi
 /// For the reference database a save dialog over `dialogParent` asks for the file (proposed
 /// name "reference", type sqlite); `chooseFile` replaces the dialog where given.
 QAction* makeAction(const ExportDataButton& button, QWidget* dialogParent, ExportDataButton::FileChooser chooseFile = {},
+                    AppIntentService& service = AppIntentService::shared());
+
+/// The import command as a button (its icon alone when it has one that can be found, else its
+/// title) and as a menu item. A click asks for the source's file with an open dialog over
+/// `dialogParent` ("h5" or "sqlite" files only); `chooseFile` replaces the dialog where given.
+QPushButton* makePushButton(const ImportDataButton& button, QWidget* dialogParent,
+                            ImportDataButton::FileChooser chooseFile = {},
+                            AppIntentService& service = AppIntentService::shared());
+QAction* makeAction(const ImportDataButton& button, QWidget* dialogParent, ImportDataButton::FileChooser chooseFile = {},
                     AppIntentService& service = AppIntentService::shared());
 
 } // namespace velorametrics

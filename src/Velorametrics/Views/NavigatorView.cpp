@@ -141,7 +141,7 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<Veloramet
         });
     }));
     subscriptions_.push_back(documentModel_->presentImportSelectionDialog.sink(
-        [this](const std::optional<DocumentImportedData>& data) {
+        [this](const std::optional<ImportedData>& data) {
             if (data) presentImportSelection();
         }));
     subscriptions_.push_back(intents.handledIntent.sink(

@@ -11,7 +11,7 @@
 #include "Velorametrics/App/CommandLine.hpp"
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/App/VelorametricsAppScene.hpp"
-#include "Velorametrics/Intents/ImportDataIntent.hpp"
+#include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Intents/IntentCommandLine.hpp"
 #include "Velorametrics/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Intents/WindowIntents.hpp"

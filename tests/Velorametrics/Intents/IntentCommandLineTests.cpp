@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Velorametrics/Export/ExportDataIntent.hpp"
+#include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Intents/IntentCommandLine.hpp"
 #include "Velorametrics/Intents/WindowIntents.hpp"
 #include "Velorametrics/Model/Project.hpp"
@@ -76,6 +77,9 @@ TEST_F(IntentCommandLine, RefusesMalformedRequestsWithAReason) {
         {{"--export-data", "exportCSV", "--spectrum", projectID()}, "--spectrum does not go with --export-data"},
         {{"--open-statistics", "clusterSequence", "--project", projectID(), "--spectrum", projectID()},
          "names no spectrum of an open project"},
+        {{"--import-data", "h5"}, "--import-data does not know \"h5\"; use one of: addH5Data, referenceDatabase"},
+        {{"--import-data", "addH5Data", "--export-data", "exportCSV"}, "Give one of"},
+        {{"--import-data", "addH5Data", "--spectrum", projectID()}, "--spectrum does not go with --import-data"},
     };
     for (const auto& c : cases) {
         try {
@@ -86,6 +90,31 @@ TEST_F(IntentCommandLine, RefusesMalformedRequestsWithAReason) {
         }
     }
     EXPECT_NE(intentCommandLineHelp().find("moleculeSpeedDependence"), std::string::npos);
+    EXPECT_NE(intentCommandLineHelp().find("--import-data SOURCE"), std::string::npos);
+}
+
+TEST_F(IntentCommandLine, ImportRequestsReachTheirWindowAndTheApplicationScene) {
+    AppIntentService service;
+    std::vector<ImportDataIntent> windowImports;
+    int resourceUpdates = 0;
+    auto window = observeImportDataIntents(
+        service, [this](const auto& entity) { return entity && entity->id == project_->id; },
+        [&](const ImportDataIntent& intent) { windowImports.push_back(intent); });
+    auto scene = service.handledIntent.sink([&](const auto& handled) {
+        if (handled) handleReferenceDatabaseImport(*handled, [&] { ++resourceUpdates; });
+    });
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "velorametrics");
+        return performIntentFromCommandLine(arguments, lookup_, service);
+    };
+    EXPECT_TRUE(run({"--import-data", "addH5Data", "--file", "run7.h5", "--project", projectID()}));
+    EXPECT_TRUE(run({"--import-data", "addH5Data", "--file", "run7.h5", "--project", platform::UUID().uuidString()}));
+    EXPECT_TRUE(run({"--import-data", "referenceDatabase"}));
+    ASSERT_EQ(windowImports.size(), 1u);
+    EXPECT_EQ(windowImports[0].source, ImportDataSource::addH5Data);
+    EXPECT_EQ(windowImports[0].file->url, std::filesystem::absolute("run7.h5"));
+    EXPECT_EQ(windowImports[0].project, ProjectEntity::of(project_));
+    EXPECT_EQ(resourceUpdates, 1);
 }
 
 TEST_F(IntentCommandLine, ARequestFromTheCommandLineReachesTheWindowOfItsProject) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../Import/H5FixtureBuilder.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Model/Project.hpp"
@@ -22,7 +23,7 @@ protected:
         services.importH5 = [this](const H5ImportRequest& request, std::stop_token) {
             requests.push_back(request);
             if (importError) std::rethrow_exception(importError);
-            return DocumentImportResult{{}, {}, imported};
+            return H5ImportData{{}, {}, imported};
         };
         services.copyDatabaseFromApplicationSupport = [this](const std::filesystem::path& destination) {
             copies.push_back(destination);
@@ -66,9 +67,9 @@ TEST_F(DocumentModelTest, CreatingAProjectTakesTheImportedSettingsAndReloads) {
     const auto model = makeModel();
     std::vector<std::shared_ptr<Project>> reloads;
     auto subscription = model->requestReload.sink([&](const auto& project) { reloads.push_back(project); });
-    std::optional<DocumentImportedData> result;
+    std::optional<ImportedData> result;
     model->createProject(std::filesystem::path("run7.h5"),
-                         [&](std::optional<DocumentImportedData> data) { result = std::move(data); });
+                         [&](std::optional<ImportedData> data) { result = std::move(data); });
     executor->runUntilIdle();
 
     ASSERT_EQ(requests.size(), 1u);
@@ -93,7 +94,7 @@ TEST_F(DocumentModelTest, ADocumentReadFromAFileRefusesTheProjectButStillReloads
     const std::string name = model->document->project->projectName;
     int reloads = 0;
     auto subscription = model->requestReload.sink([&](const auto&) { ++reloads; });
-    std::optional<DocumentImportedData> result;
+    std::optional<ImportedData> result;
     model->createProject(std::filesystem::path("run7.h5"), [&](auto data) { result = data; });
     executor->runUntilIdle();
     EXPECT_EQ(model->document->project->projectName, name);
@@ -105,7 +106,7 @@ TEST_F(DocumentModelTest, AFailedCreationAlertsAndDismissesTheWindow) {
     importError = std::make_exception_ptr(ProjectError(ProjectError::ErrorType::fileOperationError, "no such group"));
     const auto model = makeModel();
     bool called = false;
-    std::optional<DocumentImportedData> result;
+    std::optional<ImportedData> result;
     model->createProject(std::filesystem::path("bad.h5"), [&](auto data) {
         called = true;
         result = data;
@@ -153,6 +154,64 @@ TEST_F(DocumentModelTest, ImportsFillTheSelectionSheetAndFailuresAlert) {
     EXPECT_EQ(model->alert->message, "truncated file");
     EXPECT_TRUE(model->presentAlert.value());
     EXPECT_FALSE(model->presentAlertAndDismiss.value());
+}
+
+TEST_F(DocumentModelTest, ImportIntentsOfItsProjectFillTheSelectionSheet) {
+    AppIntentService service;
+    const auto model = makeModel();
+    const auto other = makeModel();
+    std::vector<platform::Cancellable> windows;
+    for (const auto& m : {model, other})
+        windows.push_back(observeImportDataIntents(
+            service, [m](const auto& entity) { return m->isProject(entity ? std::optional(entity->id) : std::nullopt); },
+            [m](const ImportDataIntent& intent) { m->handleImportDataIntent(intent); }));
+
+    // A reference database, a missing file or an unset source reads nothing.
+    ImportDataIntent(ImportDataSource::referenceDatabase, std::filesystem::path("/r.sqlite"), model->document->project)
+        .perform(service);
+    ImportDataIntent(ImportDataSource::addH5Data, std::nullopt, model->document->project).perform(service);
+    ImportDataIntent unset;
+    unset.project = ProjectEntity::of(model->document->project);
+    unset.perform(service);
+    executor->runUntilIdle();
+    EXPECT_TRUE(requests.empty());
+
+    ImportDataIntent(ImportDataSource::addH5Data, std::filesystem::path("/data/run7.h5"), model->document->project)
+        .perform(service);
+    executor->runUntilIdle();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].url, "/data/run7.h5");
+    ASSERT_TRUE(model->presentImportSelectionDialog.value());
+    EXPECT_EQ(model->presentImportSelectionDialog.value()->project, imported);
+    EXPECT_FALSE(other->presentImportSelectionDialog.value());
+}
+
+TEST_F(DocumentModelTest, TheDefaultImporterIsTheDataSetReader) {
+    testsupport::TemporaryFolder folder;
+    const auto spectrumID = platform::UUID::random();
+    {
+        testing::H5FixtureBuilder file(folder.path / "run.h5");
+        file.minimal("Gold target");
+        file.group("Spectra").group("4:" + spectrumID.uuidString()).real("stretchParameter", 4.71e-7);
+    }
+    std::filesystem::create_directories(folder.path / "broken.h5");
+    const auto model = VelorametricsDocumentModel::make(std::make_shared<VelorametricsDocument>(), {});
+
+    model->importData(Model::ImportSource::addH5Data, folder.path / "run.h5");
+    executor->runUntilIdle();
+    const auto data = model->presentImportSelectionDialog.value();
+    ASSERT_TRUE(data) << (model->alert ? model->alert->message : "");
+    ASSERT_EQ(data->spectra.size(), 1u);
+    EXPECT_EQ(data->spectra[0].uuid, spectrumID);
+    EXPECT_EQ(data->spectra[0].nr, 4);
+    EXPECT_EQ(data->project->projectName, "Gold target");
+
+    model->importData(Model::ImportSource::addH5Data, folder.path / "broken.h5");
+    executor->runUntilIdle();
+    ASSERT_TRUE(model->alert);
+    EXPECT_EQ(model->alert->title, "Failed to import H5 dataset!");
+    EXPECT_FALSE(model->alert->message.empty());
+    EXPECT_TRUE(model->presentAlert.value());
 }
 
 TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetOrCopyTheReferenceDatabase) {

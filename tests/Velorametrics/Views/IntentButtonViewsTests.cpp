@@ -93,3 +93,36 @@ TEST_F(IntentButtonViews, ExportItemsAskForTheDatabaseFileFirst) {
 
 } // namespace
 } // namespace velorametrics
+
+namespace velorametrics {
+namespace {
+
+TEST_F(IntentButtonViews, ImportButtonsAskForTheirFileAndPostTheImport) {
+    QWidget window;
+    std::vector<std::string> asked;
+    std::optional<std::filesystem::path> answer;
+    const ImportDataButton::FileChooser chooser = [&](std::string_view extension) {
+        asked.emplace_back(extension);
+        return answer;
+    };
+    QIcon::setThemeName(QString());
+    auto* reference = makePushButton(ImportDataButton{ImportDataSource::referenceDatabase, project_, std::nullopt},
+                                     &window, chooser, service_);
+    auto* add = makeAction(ImportDataButton{ImportDataSource::addH5Data, project_, std::nullopt}, &window, chooser,
+                           service_);
+    EXPECT_EQ(reference->text(), "Reference Database...");
+    EXPECT_EQ(add->text(), "Add...");
+
+    add->trigger(); // cancelled: nothing posted
+    answer = "/data/run7.h5";
+    add->trigger();
+    EXPECT_EQ(asked, (std::vector<std::string>{"h5", "h5"}));
+    ASSERT_EQ(posted_.size(), 1u);
+    const auto& intent = dynamic_cast<const ImportDataIntent&>(*posted_[0]);
+    EXPECT_EQ(intent.source, ImportDataSource::addH5Data);
+    EXPECT_EQ(intent.file->url, "/data/run7.h5");
+    EXPECT_EQ(intent.project, ProjectEntity::of(project_));
+}
+
+} // namespace
+} // namespace velorametrics
