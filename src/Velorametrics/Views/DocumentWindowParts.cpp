@@ -1,5 +1,10 @@
 #include "Velorametrics/Views/DocumentWindowParts.hpp"
 
+#include "Velorametrics/Views/ImportSelectionView.hpp"
+#include "Velorametrics/Views/IntentButtonViews.hpp"
+#include "Velorametrics/Import/ImportDataIntent.hpp"
+#include "Velorametrics/ViewModels/DocumentModel.hpp"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -166,23 +171,30 @@ DocumentWindowParts DocumentWindowParts::withStandIns() const {
             return new StandInLineTable(std::move(model), parent);
         };
     if (!parts.importSelectionSheet)
-        parts.importSelectionSheet = [](const ImportedData&, QWidget* parent,
-                                        std::function<void(const ImportSelectionOutcome&)> completion) -> QDialog* {
-            auto* box = new QMessageBox(QMessageBox::Information, QObject::tr("Import"),
-                                        QObject::tr("Choosing an imported spectrum is not available in this build."),
-                                        QMessageBox::Ok, parent);
-            QObject::connect(box, &QMessageBox::finished, box,
-                             [completion] { completion(ImportSelectionOutcome::userCancelled()); });
-            return box;
+        parts.importSelectionSheet = [builder = parts.plotDataBuilder, preferences = parts.preferences](
+                                         const ImportedData& data, QWidget* parent,
+                                         std::function<void(const ImportSelectionOutcome&)> completion) -> QDialog* {
+            return new ImportSelectionView(
+                data, preferences->projectPlotTheme(), builder,
+                [completion](const ImportSelectionViewModel::Result& result) {
+                    if (const auto* project = std::get_if<std::shared_ptr<Project>>(&result)) {
+                        completion(ImportSelectionOutcome::success(*project));
+                        return;
+                    }
+                    const auto& error = std::get<ImportError>(result);
+                    if (error.errorCase() == ImportError::Case::userCancelled)
+                        completion(ImportSelectionOutcome::userCancelled());
+                    else
+                        completion(ImportSelectionOutcome::failure(std::make_exception_ptr(error)));
+                },
+                parent);
         };
     if (!parts.spectrumEditor) parts.spectrumEditor = standInSpectrumEditor;
     if (!parts.importButton)
-        parts.importButton = [](std::shared_ptr<Project>, QWidget* parent) -> QWidget* {
-            auto* button = new QToolButton(parent);
+        parts.importButton = [](std::shared_ptr<Project> project, QWidget* parent) -> QWidget* {
+            auto* button = makePushButton(ImportDataButton{ImportDataSource::addH5Data, std::move(project), "list-add"},
+                                          parent);
             button->setObjectName("importButton");
-            setBarSymbol(button, "list-add", "+");
-            button->setToolTip(QObject::tr("Importing data is not available in this build"));
-            button->setEnabled(false);
             return button;
         };
     if (!parts.navigatorContextMenu)
@@ -208,7 +220,14 @@ DocumentWindowParts DocumentWindowParts::withStandIns() const {
             return nullptr;
         };
     if (!parts.handleImportIntent)
-        parts.handleImportIntent = [](const AppIntentService::HandledIntent&, VelorametricsDocumentModel&) {};
+        parts.handleImportIntent = [](const AppIntentService::HandledIntent& handled, VelorametricsDocumentModel& model) {
+            // Data for this window's project; reference-database requests belong to the application scene.
+            const auto* intent = AppIntentService::intentAs<ImportDataIntent>(handled);
+            if (!intent || intent->source != ImportDataSource::addH5Data || !intent->project ||
+                !model.isProject(intent->project->id))
+                return;
+            model.handleImportDataIntent(*intent);
+        };
     return parts;
 }
 
