@@ -2,6 +2,7 @@
 
 #include "Velorametrics/Views/ImportSelectionView.hpp"
 #include "Velorametrics/Views/IntentButtonViews.hpp"
+#include "Velorametrics/Views/SpectrumEditorSheet.hpp"
 #include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 
@@ -82,35 +83,6 @@ private:
     std::vector<platform::Cancellable> subscriptions_;
 };
 
-/// Name and display flag of a spectrum; OK writes them into the spectrum.
-QDialog* standInSpectrumEditor(std::shared_ptr<Spectrum> spectrum, QWidget* parent,
-                               std::function<void(std::shared_ptr<Spectrum>)> completion) {
-    auto* dialog = new QDialog(parent);
-    dialog->setObjectName("spectrumEditor");
-    dialog->setWindowTitle(QObject::tr("Spectrum"));
-    auto* form = new QFormLayout(dialog);
-    auto* name = new QLineEdit(QString::fromStdString(spectrum->name), dialog);
-    name->setObjectName("name");
-    auto* selected = new QCheckBox(dialog);
-    selected->setObjectName("isSelected");
-    selected->setChecked(spectrum->isSelected);
-    form->addRow(QObject::tr("Name"), name);
-    form->addRow(QObject::tr("Selected"), selected);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [=] {
-        spectrum->name = name->text().toStdString();
-        spectrum->isSelected = selected->isChecked();
-        dialog->accept();
-        completion(spectrum);
-    });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [=] {
-        dialog->reject();
-        completion(nullptr);
-    });
-    return dialog;
-}
-
 /// Settings kept for the window's lifetime, with the defaults of the user's settings.
 class WindowPreferences : public VelorametricsViewModelPreferences {
 public:
@@ -189,7 +161,11 @@ DocumentWindowParts DocumentWindowParts::withStandIns() const {
                 },
                 parent);
         };
-    if (!parts.spectrumEditor) parts.spectrumEditor = standInSpectrumEditor;
+    if (!parts.spectrumEditor)
+        parts.spectrumEditor = [](std::shared_ptr<Spectrum> spectrum, QWidget* parent,
+                                  std::function<void(std::shared_ptr<Spectrum>)> completion) -> QDialog* {
+            return new SpectrumEditorSheet(std::move(spectrum), std::move(completion), parent);
+        };
     if (!parts.importButton)
         parts.importButton = [](std::shared_ptr<Project> project, QWidget* parent) -> QWidget* {
             auto* button = makePushButton(ImportDataButton{ImportDataSource::addH5Data, std::move(project), "list-add"},

@@ -33,6 +33,7 @@
 #include "Velorametrics/Views/DocumentWindowDataView.hpp"
 #include "Velorametrics/Views/InspectorView.hpp"
 #include "Velorametrics/Views/NavigatorView.hpp"
+#include "Velorametrics/Views/SpectrumEditorSheet.hpp"
 
 namespace velorametrics {
 namespace {
@@ -179,9 +180,12 @@ TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
     navigator().editButton()->click();
     auto* editor = navigator().editorSheet();
     ASSERT_TRUE(editor);
-    editor->findChild<QLineEdit*>("name")->setText("Impact 7");
-    editor->findChild<QCheckBox*>("isSelected")->setChecked(false);
-    editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    auto* sheet = dynamic_cast<SpectrumEditorSheet*>(editor);
+    ASSERT_TRUE(sheet) << "the window edits spectra in the spectrum editor sheet";
+    sheet->nameField()->setText("Impact 7");
+    emit sheet->nameField()->textEdited("Impact 7");
+    sheet->selectedSwitch()->setChecked(false);
+    sheet->okButton()->click();
     settle();
     EXPECT_EQ(listed(), (QStringList{"Impact 7", "Dust 1", "Dust 2"}));
     EXPECT_NE(navigator().list()->item(0)->foreground(), navigator().list()->item(1)->foreground())
