@@ -319,12 +319,12 @@ void hdf5DataSetSeeds() {
     const auto spectrum = file.group("Spectra").group("1:0F6A2F8E-5B7C-4C1D-9E3A-2B4C6D8E0A12");
     spectrum.real("stretchParameter", 4.71e-7).text("title", "Seed spectrum").real("eventTime", 1.7e9);
     const auto lines = spectrum.group("Mass Lines");
-    velorametrics::testing::LineSpec spec;
-    spec.lineArea = std::vector<double>{2.0, 0.1};
-    velorametrics::testing::addLine(lines, *platform::UUID::fromString("1C2B3A49-5867-4F8E-9D0C-1B2A39485766"), spec);
-    spec.fitModel = 2;
-    spec.fitParam = std::vector<double>{4.8e-6, 1e-8, 2e-9, 3.0};
-    velorametrics::testing::addLine(lines, *platform::UUID::fromString("2C2B3A49-5867-4F8E-9D0C-1B2A39485766"), spec);
+    velorametrics::testing::LineAttributes given;
+    given.lineArea = std::vector<double>{2.0, 0.1};
+    velorametrics::testing::addLine(lines, *platform::UUID::fromString("1C2B3A49-5867-4F8E-9D0C-1B2A39485766"), given);
+    given.fitModel = 2;
+    given.fitParam = std::vector<double>{4.8e-6, 1e-8, 2e-9, 3.0};
+    velorametrics::testing::addLine(lines, *platform::UUID::fromString("2C2B3A49-5867-4F8E-9D0C-1B2A39485766"), given);
 }
 
 int main(int argc, char** argv) {

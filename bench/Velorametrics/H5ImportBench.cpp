@@ -39,15 +39,15 @@ const std::filesystem::path& dataSetFile() {
             const auto lines = spectrum.group("Mass Lines");
             for (int l = 0; l < linesPerSpectrum; ++l) {
                 const double t = 4.71e-7 * std::sqrt(1.0 + 2.0 * l);
-                testing::LineSpec spec;
-                spec.timeAtPeak = std::vector<double>{t};
-                spec.timesAtFWHM = std::vector<double>{t - 1e-9, t + 1e-9};
-                spec.area = 1.0 + l;
-                spec.fitParam = std::vector<double>{t, 1e-9, 10.0 + l};
-                spec.lineType = platform::UUID();
-                spec.lineArea = std::vector<double>{1.0 + l, 0.1};
-                spec.lineAreaCorrected = std::vector<double>{1.0 + l};
-                testing::addLine(lines, platform::UUID(), spec);
+                testing::LineAttributes given;
+                given.timeAtPeak = std::vector<double>{t};
+                given.timesAtFWHM = std::vector<double>{t - 1e-9, t + 1e-9};
+                given.area = 1.0 + l;
+                given.fitParam = std::vector<double>{t, 1e-9, 10.0 + l};
+                given.lineType = platform::UUID();
+                given.lineArea = std::vector<double>{1.0 + l, 0.1};
+                given.lineAreaCorrected = std::vector<double>{1.0 + l};
+                testing::addLine(lines, platform::UUID(), given);
             }
         }
         builder.close();

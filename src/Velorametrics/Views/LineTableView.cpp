@@ -126,8 +126,8 @@ LineTableView::LineTableView(std::shared_ptr<LineTableActions> actions, LineTabl
         saveLayout();
     });
     connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int width) {
-        const auto& spec = lineTableViewColumns()[static_cast<std::size_t>(column)];
-        const int bounded = std::clamp(width, pixels(spec.minimumWidth), pixels(spec.maximumWidth));
+        const auto& described = lineTableViewColumns()[static_cast<std::size_t>(column)];
+        const int bounded = std::clamp(width, pixels(described.minimumWidth), pixels(described.maximumWidth));
         if (width != 0 && bounded != width) {
             header->resizeSection(column, bounded);
             return;
@@ -227,13 +227,13 @@ platform::PlistValue LineTableView::layoutRecord() const {
     platform::PlistValue::Dictionary record;
     const QHeaderView* header = horizontalHeader();
     for (int column = 1; column < lineTableColumnCount; ++column) {
-        const auto& spec = lineTableViewColumns()[static_cast<std::size_t>(column)];
+        const auto& described = lineTableViewColumns()[static_cast<std::size_t>(column)];
         platform::PlistValue::Dictionary entry;
         entry["visible"] = platform::PlistValue(!header->isSectionHidden(column));
         entry["order"] = platform::PlistValue(std::int64_t(header->visualIndex(column)));
         const int width = header->isSectionHidden(column) ? header->sectionSize(column) : columnWidth(column);
-        entry["width"] = platform::PlistValue(std::int64_t(width > 0 ? width : pixels(spec.idealWidth)));
-        record[std::string(*spec.identifier)] = platform::PlistValue(std::move(entry));
+        entry["width"] = platform::PlistValue(std::int64_t(width > 0 ? width : pixels(described.idealWidth)));
+        record[std::string(*described.identifier)] = platform::PlistValue(std::move(entry));
     }
     return platform::PlistValue(std::move(record));
 }
@@ -244,16 +244,16 @@ void LineTableView::applyLayout(const platform::PlistValue& record) {
     QHeaderView* header = horizontalHeader();
     std::multimap<std::int64_t, int> order;
     for (int column = 1; column < lineTableColumnCount; ++column) {
-        const auto& spec = lineTableViewColumns()[static_cast<std::size_t>(column)];
-        const auto found = record.asDictionary().find(std::string(*spec.identifier));
+        const auto& described = lineTableViewColumns()[static_cast<std::size_t>(column)];
+        const auto found = record.asDictionary().find(std::string(*described.identifier));
         if (found == record.asDictionary().end() || !found->second.isDictionary()) continue;
         const auto& entry = found->second.asDictionary();
         if (const auto v = entry.find("visible"); v != entry.end() && v->second.isBoolean())
             header->setSectionHidden(column, !v->second.asBoolean());
         if (const auto w = entry.find("width"); w != entry.end() && w->second.isInteger())
             header->resizeSection(column, int(std::clamp<std::int64_t>(w->second.asInteger(),
-                                                                       pixels(spec.minimumWidth),
-                                                                       pixels(spec.maximumWidth))));
+                                                                       pixels(described.minimumWidth),
+                                                                       pixels(described.maximumWidth))));
         if (const auto o = entry.find("order"); o != entry.end() && o->second.isInteger())
             order.emplace(o->second.asInteger(), column);
     }

@@ -147,7 +147,7 @@ private:
 };
 
 /// The attributes of a line group; a field without value is not written.
-struct LineSpec {
+struct LineAttributes {
     std::optional<std::vector<double>> timeAtPeak = std::vector<double>{4.71e-6};
     std::optional<std::vector<double>> timesAtFWHM = std::vector<double>{4.70e-6, 4.72e-6};
     std::optional<double> area = 2.0;
@@ -162,24 +162,24 @@ struct LineSpec {
 };
 
 /// Writes a line group named `name` under `massLines`.
-inline void addLine(const H5FixtureGroup& massLines, const std::string& name, const LineSpec& spec = {}) {
+inline void addLine(const H5FixtureGroup& massLines, const std::string& name, const LineAttributes& given = {}) {
     const auto line = massLines.group(name);
-    if (spec.isSaturatedWithoutElement) line.empty("isSaturated", H5T_STD_U8LE);
-    if (spec.timeAtPeak) line.reals("timeAtPeak", *spec.timeAtPeak, H5T_IEEE_F64LE, {spec.timeAtPeak->size()});
-    if (spec.timesAtFWHM) line.reals("timesAtFWHM", *spec.timesAtFWHM, H5T_IEEE_F64LE, {spec.timesAtFWHM->size()});
-    if (spec.area) line.real("area", *spec.area);
-    if (spec.isSaturated) line.integer("isSaturated", *spec.isSaturated, H5T_STD_U8LE);
-    if (spec.fitModel) line.integer("fitModel", *spec.fitModel, H5T_STD_I32LE);
-    if (spec.fitParam) line.reals("fitParam", *spec.fitParam, H5T_IEEE_F64LE, {spec.fitParam->size()});
-    if (spec.lineType) line.identifier("lineType", *spec.lineType);
-    if (spec.lineArea) line.reals("lineArea", *spec.lineArea, H5T_IEEE_F64LE, {spec.lineArea->size()});
-    if (spec.lineAreaCorrected)
-        line.reals("lineAreaCorrected", *spec.lineAreaCorrected, H5T_IEEE_F64LE, {spec.lineAreaCorrected->size()});
+    if (given.isSaturatedWithoutElement) line.empty("isSaturated", H5T_STD_U8LE);
+    if (given.timeAtPeak) line.reals("timeAtPeak", *given.timeAtPeak, H5T_IEEE_F64LE, {given.timeAtPeak->size()});
+    if (given.timesAtFWHM) line.reals("timesAtFWHM", *given.timesAtFWHM, H5T_IEEE_F64LE, {given.timesAtFWHM->size()});
+    if (given.area) line.real("area", *given.area);
+    if (given.isSaturated) line.integer("isSaturated", *given.isSaturated, H5T_STD_U8LE);
+    if (given.fitModel) line.integer("fitModel", *given.fitModel, H5T_STD_I32LE);
+    if (given.fitParam) line.reals("fitParam", *given.fitParam, H5T_IEEE_F64LE, {given.fitParam->size()});
+    if (given.lineType) line.identifier("lineType", *given.lineType);
+    if (given.lineArea) line.reals("lineArea", *given.lineArea, H5T_IEEE_F64LE, {given.lineArea->size()});
+    if (given.lineAreaCorrected)
+        line.reals("lineAreaCorrected", *given.lineAreaCorrected, H5T_IEEE_F64LE, {given.lineAreaCorrected->size()});
 }
 
 /// Writes a line group named by `id` under `massLines`.
-inline void addLine(const H5FixtureGroup& massLines, const platform::UUID& id, const LineSpec& spec = {}) {
-    addLine(massLines, id.uuidString(), spec);
+inline void addLine(const H5FixtureGroup& massLines, const platform::UUID& id, const LineAttributes& given = {}) {
+    addLine(massLines, id.uuidString(), given);
 }
 
 } // namespace velorametrics::testing

@@ -25,7 +25,7 @@ namespace {
 using testing::addLine;
 using testing::H5FixtureBuilder;
 using testing::H5FixtureGroup;
-using testing::LineSpec;
+using testing::LineAttributes;
 using testing::StringKind;
 
 const platform::UUID spectrumID = *platform::UUID::fromString("0F6A2F8E-5B7C-4C1D-9E3A-2B4C6D8E0A12");
@@ -446,9 +446,9 @@ TEST_F(H5ImportTest, FailuresInsideASpectrumEndTheImport) {
 TEST_F(H5ImportTest, LineValuesFollowFromTheTimeOfFlightScale) {
     const auto id = platform::UUID::random();
     const auto spectrum = readSpectrumWith([&](const H5FixtureGroup& group) {
-        LineSpec spec;
-        spec.lineAreaCorrected = std::vector<double>{1.9};
-        addLine(group.group("Mass Lines"), id, spec);
+        LineAttributes given;
+        given.lineAreaCorrected = std::vector<double>{1.9};
+        addLine(group.group("Mass Lines"), id, given);
     });
     ASSERT_EQ(spectrum.lines.size(), 1u);
     const Line& line = spectrum.lines[0];
@@ -474,39 +474,39 @@ TEST_F(H5ImportTest, LineValuesFollowFromTheTimeOfFlightScale) {
 TEST_F(H5ImportTest, LinesMissingRequiredValuesAreDropped) {
     struct Case {
         std::string what;
-        std::function<void(LineSpec&)> change;
+        std::function<void(LineAttributes&)> change;
         bool imported;
     };
     const std::vector<Case> cases{
-        {"complete", [](LineSpec&) {}, true},
-        {"saturated", [](LineSpec& s) { s.isSaturated = 1; }, false},
-        {"isSaturated missing", [](LineSpec& s) { s.isSaturated.reset(); }, false},
-        {"isSaturated 2", [](LineSpec& s) { s.isSaturated = 2; }, true},
-        {"timeAtPeak missing", [](LineSpec& s) { s.timeAtPeak.reset(); }, false},
-        {"timeAtPeak empty", [](LineSpec& s) { s.timeAtPeak = std::vector<double>{}; }, false},
-        {"timesAtFWHM missing", [](LineSpec& s) { s.timesAtFWHM.reset(); }, false},
-        {"timesAtFWHM one element", [](LineSpec& s) { s.timesAtFWHM = std::vector<double>{4.7e-6}; }, false},
-        {"area missing", [](LineSpec& s) { s.area.reset(); }, false},
-        {"fitModel missing", [](LineSpec& s) { s.fitModel.reset(); }, false},
-        {"fitModel unknown", [](LineSpec& s) { s.fitModel = 99; }, false},
-        {"fitParam missing", [](LineSpec& s) { s.fitParam.reset(); }, false},
-        {"fitParam short", [](LineSpec& s) { s.fitParam = std::vector<double>{4.71e-6}; }, true},
+        {"complete", [](LineAttributes&) {}, true},
+        {"saturated", [](LineAttributes& s) { s.isSaturated = 1; }, false},
+        {"isSaturated missing", [](LineAttributes& s) { s.isSaturated.reset(); }, false},
+        {"isSaturated 2", [](LineAttributes& s) { s.isSaturated = 2; }, true},
+        {"timeAtPeak missing", [](LineAttributes& s) { s.timeAtPeak.reset(); }, false},
+        {"timeAtPeak empty", [](LineAttributes& s) { s.timeAtPeak = std::vector<double>{}; }, false},
+        {"timesAtFWHM missing", [](LineAttributes& s) { s.timesAtFWHM.reset(); }, false},
+        {"timesAtFWHM one element", [](LineAttributes& s) { s.timesAtFWHM = std::vector<double>{4.7e-6}; }, false},
+        {"area missing", [](LineAttributes& s) { s.area.reset(); }, false},
+        {"fitModel missing", [](LineAttributes& s) { s.fitModel.reset(); }, false},
+        {"fitModel unknown", [](LineAttributes& s) { s.fitModel = 99; }, false},
+        {"fitParam missing", [](LineAttributes& s) { s.fitParam.reset(); }, false},
+        {"fitParam short", [](LineAttributes& s) { s.fitParam = std::vector<double>{4.71e-6}; }, true},
     };
     for (const auto& c : cases) {
-        LineSpec spec;
-        c.change(spec);
+        LineAttributes given;
+        c.change(given);
         const auto spectrum = readSpectrumWith([&](const H5FixtureGroup& group) {
-            addLine(group.group("Mass Lines"), platform::UUID::random(), spec);
+            addLine(group.group("Mass Lines"), platform::UUID::random(), given);
         });
         EXPECT_EQ(spectrum.lines.size(), c.imported ? 1u : 0u) << c.what;
     }
     // An "isSaturated" without element imports the line; members that are no line groups do not count.
     const auto spectrum = readSpectrumWith([](const H5FixtureGroup& group) {
         const auto massLines = group.group("Mass Lines");
-        LineSpec spec;
-        spec.isSaturated.reset();
-        spec.isSaturatedWithoutElement = true;
-        addLine(massLines, platform::UUID::random(), spec);
+        LineAttributes given;
+        given.isSaturated.reset();
+        given.isSaturatedWithoutElement = true;
+        addLine(massLines, platform::UUID::random(), given);
         massLines.dataset(platform::UUID::random().uuidString());
         addLine(massLines, "not a uuid");
     });
@@ -526,10 +526,10 @@ TEST_F(H5ImportTest, LineAreasAndTheirUncertainty) {
     };
     for (const auto& c : cases) {
         testsupport::LogCapture log(std::string(applicationIdentifier), "H5Import");
-        LineSpec spec;
-        spec.lineArea = c.lineArea;
+        LineAttributes given;
+        given.lineArea = c.lineArea;
         const auto spectrum = readSpectrumWith([&](const H5FixtureGroup& group) {
-            addLine(group.group("Mass Lines"), platform::UUID::random(), spec);
+            addLine(group.group("Mass Lines"), platform::UUID::random(), given);
         });
         ASSERT_EQ(spectrum.lines.size(), 1u);
         EXPECT_EQ(spectrum.lines[0].area, c.area);
@@ -554,10 +554,10 @@ TEST_F(H5ImportTest, SpectrumPassSetsIonTypesAndRelativeHeights) {
             if (code) group.integer("polarity", *code);
             const auto lines = group.group("Mass Lines");
             addLine(lines, strong);
-            LineSpec half;
+            LineAttributes half;
             half.fitParam = std::vector<double>{4.8e-6, 1e-8, 2.5};
             addLine(lines, weak, half);
-            LineSpec none;
+            LineAttributes none;
             none.fitModel = 0; // no shape: no peak height
             addLine(lines, flat, none);
         });
@@ -570,7 +570,7 @@ TEST_F(H5ImportTest, SpectrumPassSetsIonTypesAndRelativeHeights) {
     }
     // No line with a peak height: every height is 0.
     const auto flatOnly = readSpectrumWith([&](const H5FixtureGroup& group) {
-        LineSpec none;
+        LineAttributes none;
         none.fitModel = 0;
         addLine(group.group("Mass Lines"), flat, none);
     });
@@ -619,9 +619,9 @@ TEST_F(H5ImportWithDatabase, IdentifiedLinesTakeTheirLineType) {
     const auto stored = chemistry::LineType::fromReferenceDatabase(water.uuid);
     ASSERT_TRUE(stored);
     const auto spectrum = readSpectrumWith([&](const H5FixtureGroup& group) {
-        LineSpec spec;
-        spec.lineType = water.uuid;
-        addLine(group.group("Mass Lines"), platform::UUID::random(), spec);
+        LineAttributes given;
+        given.lineType = water.uuid;
+        addLine(group.group("Mass Lines"), platform::UUID::random(), given);
     });
     ASSERT_EQ(spectrum.lines.size(), 1u);
     const Line& line = spectrum.lines[0];
