@@ -35,9 +35,11 @@ void LineTableRow::deriveTexts() {
 
 std::int64_t LineTableRow::nominalMass() const noexcept { return integerMass(mass()).value_or(0); }
 
-std::string numberText(std::optional<double> value, int fractionDigits, std::string_view format) {
+std::string numberText(std::optional<double> value, int fractionDigits, std::string_view format,
+                       const platform::Locale& locale) {
     if (!value) return "";
     platform::NumberFormatter formatter;
+    formatter.locale = locale;
     formatter.setPositiveFormat(format);
     formatter.multiplier = 1.0;
     formatter.minimumFractionDigits = fractionDigits;
@@ -45,14 +47,18 @@ std::string numberText(std::optional<double> value, int fractionDigits, std::str
     return formatter.string(*value).value_or("");
 }
 
-std::string massText(std::optional<double> value, int fractionDigits) { return numberText(value, fractionDigits, "# u"); }
+std::string massText(std::optional<double> value, int fractionDigits, const platform::Locale& locale) {
+    return numberText(value, fractionDigits, "# u", locale);
+}
 
-std::string plainText(std::optional<double> value, int fractionDigits) { return numberText(value, fractionDigits, "#"); }
+std::string plainText(std::optional<double> value, int fractionDigits, const platform::Locale& locale) {
+    return numberText(value, fractionDigits, "#", locale);
+}
 
-std::string percentText(std::optional<double> value, int fractionDigits) {
+std::string percentText(std::optional<double> value, int fractionDigits, const platform::Locale& locale) {
     if (!value) return "";
     if (*value == 1.0) return "100 %";
-    return numberText(*value * 100.0, fractionDigits, "# %");
+    return numberText(*value * 100.0, fractionDigits, "# %", locale);
 }
 
 } // namespace velorametrics

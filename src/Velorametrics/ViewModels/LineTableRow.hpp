@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Foundation/PlatformColor.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Support/Color.hpp"
@@ -70,13 +71,17 @@ private:
 platform::PlatformColor textColor();
 
 // Cell texts of optional numbers; no value gives the empty text. The number shows exactly
-// `fractionDigits` fraction digits in the user's locale, without grouping.
-std::string numberText(std::optional<double> value, int fractionDigits, std::string_view format);
+// `fractionDigits` fraction digits in `locale` (the user's by default), without grouping.
+std::string numberText(std::optional<double> value, int fractionDigits, std::string_view format,
+                       const platform::Locale& locale = platform::Locale::current());
 /// Pattern "# u".
-std::string massText(std::optional<double> value, int fractionDigits);
+std::string massText(std::optional<double> value, int fractionDigits,
+                     const platform::Locale& locale = platform::Locale::current());
 /// Pattern "#".
-std::string plainText(std::optional<double> value, int fractionDigits);
+std::string plainText(std::optional<double> value, int fractionDigits,
+                      const platform::Locale& locale = platform::Locale::current());
 /// value × 100 with "# %"; exactly 1 is "100 %" whatever the digits.
-std::string percentText(std::optional<double> value, int fractionDigits);
+std::string percentText(std::optional<double> value, int fractionDigits,
+                        const platform::Locale& locale = platform::Locale::current());
 
 } // namespace velorametrics

@@ -4,6 +4,7 @@
 
 #include "Support/Color.hpp"
 #include "Velorametrics/Model/LineArray.hpp"
+#include "Velorametrics/ViewModels/LineTableRow.hpp"
 
 namespace velorametrics {
 
@@ -27,24 +28,6 @@ const std::array<LineTableViewColumn, lineTableColumnCount> columns{{
     {"Sensitiv.", "sensitivity", Key::sensitivity, 45, 50, 55},
     {"Time", "time", Key::mass, 60, 60, 70},
 }};
-
-/// A formatter with a pattern, the multiplier 1 and a fixed number of fraction digits.
-std::string patterned(double value, std::string_view pattern, int fractionDigits, const platform::Locale& locale) {
-    platform::NumberFormatter formatter;
-    formatter.locale = locale;
-    formatter.setPositiveFormat(pattern);
-    formatter.multiplier = 1;
-    formatter.minimumFractionDigits = fractionDigits;
-    formatter.maximumFractionDigits = fractionDigits;
-    return formatter.string(value).value_or(std::string());
-}
-
-/// "100 %" for exactly 1, else the value × 100 with "# %".
-std::string percentText(std::optional<double> value, int fractionDigits, const platform::Locale& locale) {
-    if (!value) return {};
-    if (*value == 1.0) return "100 %";
-    return patterned(*value * 100, "# %", fractionDigits, locale);
-}
 
 double rounded(double value) { return std::round(value); }
 
@@ -70,17 +53,17 @@ std::string lineTableCellText(const LineTableRowView& row, int column, const pla
     }
     case 1: return row.molecule;
     case 2: return row.cluster;
-    case 3: return patterned(mass, "# u", 4, locale);
+    case 3: return massText(mass, 4, locale);
     case 4: return percentText(line.abundance, 5, locale);
     case 5: return percentText(line.isIgnored ? 0.0 : line.area / row.spectrumArea, 4, locale);
-    case 6: return line.height ? patterned(*line.height, "#", 4, locale) : std::string();
+    case 6: return plainText(line.height, 4, locale);
     case 7: return line.shapeModel.shortName();
     case 8: return line.isIgnored ? "☒" : "☑";
-    case 9: return patterned(line.deltaMass ? rounded(mass / *line.deltaMass) : 0.0, "#", 0, locale);
-    case 10: return line.deltaMass ? patterned(*line.deltaMass, "# u", 5, locale) : std::string();
+    case 9: return plainText(line.deltaMass ? rounded(mass / *line.deltaMass) : 0.0, 0, locale);
+    case 10: return massText(line.deltaMass, 5, locale);
     case 11: return row.name;
     case 12: return percentText(line.sensitivity, 1, locale);
-    case 13: return patterned(rounded(row.stretchParameter * std::sqrt(mass) * 1e9), "# ns", 0, locale);
+    case 13: return numberText(rounded(row.stretchParameter * std::sqrt(mass) * 1e9), 0, "# ns", locale);
     default: return {};
     }
 }
