@@ -9,7 +9,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Velorametrics/Export/CSVDocument.hpp"
-#include "Velorametrics/Export/ExportAlert.hpp"
+#include "Velorametrics/App/VelorametricsAlert.hpp"
 #include "Velorametrics/Model/Project.hpp"
 
 namespace velorametrics {
@@ -29,7 +29,7 @@ public:
     bool isSelected(CSVExportItem item) const { return flags_[index(item)].value(); }
     void setSelected(CSVExportItem item, bool value) { flags_[index(item)].send(value); }
 
-    std::optional<ExportAlert> alert;
+    std::optional<VelorametricsAlert> alert;
     platform::Published<bool> presentAlert{false};
     /// While true the whole sheet is disabled.
     platform::Published<bool> isExporting{false};

@@ -282,7 +282,7 @@ void LineEditorViewModel::refreshFromLine() {
 }
 
 void LineEditorViewModel::raise(const std::string& title, const std::exception& error) {
-    alert = ExportAlert::fromError(title, error);
+    alert = VelorametricsAlert(title, error);
     presentAlert.send(true);
 }
 

@@ -25,7 +25,7 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Export/ExportAlert.hpp"
+#include "Velorametrics/App/VelorametricsAlert.hpp"
 #include "Velorametrics/Model/Line.hpp"
 
 namespace platform { class UserDefaults; }
@@ -95,7 +95,7 @@ public:
     // ---- Plain state --------------------------------------------------------------------
 
     /// The alert shown while `presentAlert` is true.
-    std::optional<ExportAlert> alert;
+    std::optional<VelorametricsAlert> alert;
     /// The working copy: the editor's result.
     Line line;
     /// The largest peak amplitude among the spectrum's other lines: the scale of `height`.

@@ -126,7 +126,7 @@ TEST_F(IntentCommandLine, ARequestFromTheCommandLineReachesTheWindowOfItsProject
         int* dialogs;
         bool isProject(const std::optional<ProjectEntity>& e) const override { return e && e->id == id; }
         void presentExportCSVDialog() override { ++*dialogs; }
-        void presentAlert(ExportAlert) override {}
+        void presentAlert(VelorametricsAlert) override {}
     } window;
     window.id = project_->id;
     window.dialogs = &csvDialogs;
