@@ -126,7 +126,7 @@ void VelorametricsNavigatorViewModel::remove(const std::shared_ptr<Spectrum>& sp
     sendStatus(false);
 }
 
-void VelorametricsNavigatorViewModel::update(const std::shared_ptr<Spectrum>& spectrum) {
+void VelorametricsNavigatorViewModel::replaceSpectrum(const std::shared_ptr<Spectrum>& spectrum) {
     if (!spectrum) return;
     auto listed = spectra.value();
     const auto it =

@@ -51,7 +51,7 @@ public:
     platform::Published<bool> presentAlert{false};
     /// Identifiers the list is to scroll to.
     platform::PassthroughSubject<platform::UUID> scrollToSubject;
-    /// Sent before the model changes a listed spectrum in place (`update`).
+    /// Sent before the model changes a listed spectrum in place (`replaceSpectrum`).
     platform::PassthroughSubject<std::monostate> objectWillChange;
 
     /// Lists the project's spectra, selects the first and follows the selection (each selected
@@ -72,8 +72,10 @@ public:
     void move(const std::set<std::size_t>& offsets, std::size_t destination);
     /// Removes the spectrum with this identifier and selects a neighbour.
     void remove(const std::shared_ptr<Spectrum>& spectrum);
-    /// Announces a listed spectrum that was edited in place.
-    void update(const std::shared_ptr<Spectrum>& spectrum);
+    /// Announces an edited spectrum (the spectrum editor's result): puts it at the entry of the
+    /// same id, between `spectraWillChange` and `spectraDidChange`. Nothing for none or for a
+    /// spectrum the list does not hold.
+    void replaceSpectrum(const std::shared_ptr<Spectrum>& spectrum);
     /// Clears the alert once the user has confirmed it.
     void dismissAlert();
 

@@ -317,6 +317,43 @@ void VelorametricsViewModel::setFiltering(bool isFiltering) {
     refreshPlot();
 }
 
+bool VelorametricsViewModel::showLineLabels() const { return preferences_->showLineLabels(); }
+
+void VelorametricsViewModel::setShowLineLabels(bool on) {
+    preferences_->setShowLineLabels(on);
+    present();
+}
+
+bool VelorametricsViewModel::onlyLabelMajor() const { return preferences_->onlyLabelMajor(); }
+
+void VelorametricsViewModel::setOnlyLabelMajor(bool on) {
+    preferences_->setOnlyLabelMajor(on);
+    present();
+}
+
+bool VelorametricsViewModel::restrictToDynamicRange() const { return preferences_->restrictToDynamicRange(); }
+
+void VelorametricsViewModel::setRestrictToDynamicRange(bool on) {
+    preferences_->setRestrictToDynamicRange(on);
+    present();
+}
+
+bool VelorametricsViewModel::pinsPlotRangeToLine() const { return preferences_->pinsPlotRangeToLine(); }
+
+void VelorametricsViewModel::setPinsPlotRangeToLine(bool on) {
+    preferences_->setPinsPlotRangeToLine(on);
+    refreshPlot();
+}
+
+void VelorametricsViewModel::applyDynamicRange(double dynamicRange) {
+    if (!std::isfinite(dynamicRange) || dynamicRange <= 0.0) {
+        viewModelLogger().error("dynamic range {} refused: not finite and > 0", dynamicRange);
+        return;
+    }
+    project_->dynamicRange = dynamicRange;
+    present();
+}
+
 void VelorametricsViewModel::refreshPlot() {
     if (!preferences_->pinsPlotRangeToLine()) fitPlotRange(true);
     present();

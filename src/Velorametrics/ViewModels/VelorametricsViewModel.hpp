@@ -133,6 +133,21 @@ public:
     /// Throws the line shape's error.
     dataplot::PlotRange plotRangeFor(const std::optional<Line>& line) const;
     void setFiltering(bool isFiltering);
+
+    // Plot settings: each reads the setting; each setter stores it and then asks for a plot.
+    bool showLineLabels() const;
+    void setShowLineLabels(bool on);
+    bool onlyLabelMajor() const;
+    void setOnlyLabelMajor(bool on);
+    bool restrictToDynamicRange() const;
+    void setRestrictToDynamicRange(bool on);
+    bool pinsPlotRangeToLine() const;
+    /// Turning the pin off fits an empty stored range to the visible lines first.
+    void setPinsPlotRangeToLine(bool on);
+    /// The dynamic range dialog's result: stored in the project and plotted. It becomes the
+    /// logarithmic axis' baseline 1 / range, so a value that is not finite and > 0 is refused
+    /// (logged) and the project keeps its range.
+    void applyDynamicRange(double dynamicRange);
     /// Fits an empty stored range to the visible lines (mass ± 0.5), then asks for a plot.
     void refreshPlot();
     /// Cancels the running plot task and starts one for this request.
@@ -178,8 +193,9 @@ public:
     void addIsotopologues(Done done = {});
     /// Adds the missing isotopologue lines of a visible row's line.
     void addIsotopologuesOfRow(const std::optional<platform::UUID>& rowID, Done done = {});
-    /// Leaves out the lines of these cluster types and turns filtering on.
-    void applyClusterFilter(const std::vector<platform::UUID>& removedClusters);
+    /// The cluster filter's result: these cluster types replace the project's removed ones, the
+    /// rows' display selection is recomputed, filtering goes on and the plot follows.
+    void setRemovedClusters(const std::vector<platform::UUID>& removedClusters);
     /// Gives the selected line's isotopologues the cluster ion of the group's most abundant type.
     void alignClusterType(Done done = {});
     /// Recomputes the selected line's shape.
@@ -197,7 +213,8 @@ public:
 
     /// The mass resolution sheet at the row's line; its result sets the drift length.
     MassResolutionRequest makeMassResolutionView(const LineTableRow& row);
-    /// Stores the drift length (metres) of the current instrument's spectrometer and refits.
+    /// Stores the drift length (metres) of the current instrument's spectrometer and refits;
+    /// none, or a length that is not finite and > 0, changes nothing.
     void setDriftLength(std::optional<double> meters, Done done = {});
 
 private:

@@ -240,7 +240,7 @@ void VelorametricsViewModel::addLineType(const std::optional<chemistry::LineType
 
 // ---- Filters and single lines ----------------------------------------------------------------------------
 
-void VelorametricsViewModel::applyClusterFilter(const std::vector<platform::UUID>& removedClusters) {
+void VelorametricsViewModel::setRemovedClusters(const std::vector<platform::UUID>& removedClusters) {
     enqueue(
         [self = shared_from_this(), removedClusters](Done finished) {
             self->project_->removedClusters = removedClusters;
@@ -481,6 +481,13 @@ void VelorametricsViewModel::setDriftLength(std::optional<double> meters, Done d
     enqueue(
         [self = shared_from_this(), meters](Done finished) {
             if (!meters) {
+                finished();
+                return;
+            }
+            // The sheet hands back only usable lengths; anything else would spoil every time of
+            // flight derived from the spectrometer.
+            if (!std::isfinite(*meters) || *meters <= 0.0) {
+                viewModelLogger().error("drift length {} refused: not finite and > 0", *meters);
                 finished();
                 return;
             }

@@ -119,7 +119,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
         refresh();
     });
     connect(pinButton_, &QToolButton::clicked, this, [this] {
-        model_->preferences()->setPinsPlotRangeToLine(!model_->preferences()->pinsPlotRangeToLine());
+        model_->setPinsPlotRangeToLine(!model_->pinsPlotRangeToLine());
         refresh();
     });
     connect(instrumentPicker_, &QComboBox::activated, this, [this](int index) {

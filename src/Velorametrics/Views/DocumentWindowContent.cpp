@@ -31,7 +31,7 @@ VelorametricsContentView::VelorametricsContentView(std::shared_ptr<Velorametrics
     layout->setContentsMargins(0, 0, 0, 0);
     splitter_ = new QSplitter(Qt::Horizontal, this);
     navigator_ = new VelorametricsNavigatorView(documentModel_, parts, intents, splitter_);
-    dataView_ = new VelorametricsView(documentModel_, appModel_, parts, splitter_);
+    dataView_ = new VelorametricsView(documentModel_, appModel_, parts, intents, splitter_);
     splitter_->addWidget(navigator_);
     splitter_->addWidget(dataView_);
     splitter_->setStretchFactor(1, 1);

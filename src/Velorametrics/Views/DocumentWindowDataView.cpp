@@ -8,9 +8,13 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/ProjectDocument.hpp"
 #include "Velorametrics/Model/Spectrum.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
+#include "Velorametrics/SpectrumPlot/VelorametricsPlotViewModel.hpp"
+#include "Velorametrics/ViewModels/VelorametricsPlotMenuTarget.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/ControlBarView.hpp"
 #include "Velorametrics/Views/InspectorView.hpp"
@@ -20,10 +24,12 @@ namespace velorametrics {
 using Dialogs = VelorametricsViewModel::Dialogs;
 
 VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel> documentModel,
-                                     VelorametricsAppModel& appModel, DocumentWindowParts parts, QWidget* parent)
+                                     VelorametricsAppModel& appModel, DocumentWindowParts parts,
+                                     AppIntentService& intents, QWidget* parent)
     : QWidget(parent), documentModel_(std::move(documentModel)), parts_(parts.withStandIns()),
       model_(VelorametricsViewModel::make(documentModel_->document->project, parts_.preferences,
-                                          parts_.plotDataBuilder)) {
+                                          parts_.plotDataBuilder)),
+      spectrumPlotModel_(std::make_shared<VelorametricsPlotViewModel>()) {
     setMinimumSize(1100, 600);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
@@ -33,7 +39,15 @@ VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel>
     dataColumn_ = new QWidget(splitter_);
     auto* column = new QVBoxLayout(dataColumn_);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(parts_.plotPane(model_, dataColumn_), 1);
+    auto menuTarget = std::make_shared<VelorametricsPlotMenuTarget>(
+        model_,
+        [&appModel]() -> std::shared_ptr<Project> {
+            const auto document = appModel.currentDocument();
+            return document ? document->project : nullptr;
+        },
+        intents);
+    plotPane_ = parts_.plotPane(PlotPaneBinding{model_, spectrumPlotModel_, std::move(menuTarget)}, dataColumn_);
+    column->addWidget(plotPane_, 1);
     auto* divider = new QFrame(dataColumn_);
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
@@ -71,6 +85,8 @@ VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel>
     subscriptions_.push_back(model_->presentAlert.sink([this](bool shown) {
         if (shown) presentAlert();
     }));
+    subscriptions_.push_back(model_->requestSavePDF.sink(
+        [this](const std::filesystem::path& file) { model_->savePDF(file, parts_.plotExportView(plotPane_)); }));
 }
 
 VelorametricsView::~VelorametricsView() { subscriptions_.clear(); }
@@ -84,11 +100,26 @@ void VelorametricsView::showEvent(QShowEvent* event) {
 
 void VelorametricsView::presentDialog() {
     const auto dialog = model_->presentDialog.value();
-    if (!dialog) {
-        if (messageBox_) messageBox_->close();
-        if (sheet_) sheet_->close();
-        return;
+    const bool confirming = messageBox_ && messageBox_->objectName() != "viewModelAlert";
+    const auto asked = dialog ? std::optional<int>(static_cast<int>(*dialog)) : std::nullopt;
+    if (asked && asked == shownDialog_ && (confirming || sheet_)) return;
+    // One dialog at a time: a new request replaces the one on show, which then leaves the
+    // request alone; a dialog the user closes clears the request only while it is still its own.
+    if (confirming) {
+        messageBox_->disconnect(this);
+        messageBox_->close();
+        messageBox_ = nullptr;
     }
+    if (sheet_) {
+        sheet_->disconnect(this);
+        sheet_->close();
+        sheet_ = nullptr;
+    }
+    shownDialog_ = asked;
+    if (!dialog) return;
+    const auto clearRequest = [this, asked = *dialog] {
+        if (model_->presentDialog.value() == asked) model_->presentDialog.send(std::nullopt);
+    };
     if (*dialog == Dialogs::presentUpdateLinesDialog || *dialog == Dialogs::presentAssignDefaultLineShapeDialog) {
         const bool update = *dialog == Dialogs::presentUpdateLinesDialog;
         auto* box = new QMessageBox(QMessageBox::Question, QString(),
@@ -100,10 +131,10 @@ void VelorametricsView::presentDialog() {
         auto* yes = box->addButton(tr("Yes"), QMessageBox::AcceptRole);
         box->addButton(tr("No"), QMessageBox::RejectRole);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        connect(box, &QMessageBox::finished, this, [this, box, yes, update] {
+        connect(box, &QMessageBox::finished, this, [this, box, yes, update, clearRequest] {
             const bool confirmed = box->clickedButton() == yes;
             messageBox_ = nullptr;
-            model_->presentDialog.send(std::nullopt);
+            clearRequest();
             if (!confirmed) return;
             if (update)
                 model_->updateLines();
@@ -120,6 +151,7 @@ void VelorametricsView::presentDialog() {
         return;
     }
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, clearRequest);
     sheet_ = sheet;
     sheet->open();
 }

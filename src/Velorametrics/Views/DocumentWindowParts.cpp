@@ -1,25 +1,35 @@
 #include "Velorametrics/Views/DocumentWindowParts.hpp"
 
+#include "Velorametrics/Views/ClusterFilterDialog.hpp"
+#include "Velorametrics/Views/DynamicRangeDialog.hpp"
 #include "Velorametrics/Views/ImportSelectionView.hpp"
 #include "Velorametrics/Views/IntentButtonViews.hpp"
 #include "Velorametrics/Views/SpectrumEditorSheet.hpp"
+#include "Velorametrics/Views/SpectrumPlotContextMenu.hpp"
+#include "Velorametrics/Views/VelorametricsPlotView.hpp"
 #include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
+#include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/Model/ModelLogging.hpp"
+#include "Velorametrics/Model/Project.hpp"
 #include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
+#include "Velorametrics/ViewModels/PreferencesPlotLabelSettings.hpp"
 #include "Velorametrics/ViewModels/SpectrumPlotting.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModelPreferences.hpp"
@@ -103,16 +113,58 @@ private:
     bool labels_ = true, onlyMajor_ = false, restrict_ = false, pins_ = false;
 };
 
-/// Plots nothing: the pane shows no curves until the spectrum plot is installed.
-class EmptyPlotBuilder : public SpectrumPlotDataBuilder {
+/// The spectrum plot of the data pane: the plot view showing each plot action of the main view
+/// model as it comes, and the plot's context menu on a secondary click anywhere over it.
+class SpectrumPlotPane : public QWidget {
 public:
-    std::shared_ptr<const SpectrumPlotData> plotData(const VelorametricsPlotModel&, bool, double, double,
-                                                     const std::stop_token&) override {
-        return std::make_shared<SpectrumPlotData>();
+    SpectrumPlotPane(const PlotPaneBinding& binding, QWidget* parent)
+        : QWidget(parent), menuTarget_(binding.menuTarget) {
+        setObjectName("plotPane");
+        setMinimumHeight(200);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        plotView_ = new VelorametricsPlotView(binding.plotModel, this);
+        plotView_->setObjectName("spectrumPlot");
+        layout->addWidget(plotView_);
+        actions_ = binding.model->plotAction.sink([this](const PlotAction& action) { plotView_->setPlotAction(action); });
+    }
+    ~SpectrumPlotPane() override { actions_.cancel(); }
+
+    VelorametricsPlotView* plotView() const noexcept { return plotView_; }
+
+protected:
+    // The plot's own views leave the event to their parents, so it ends here.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        if (!menuTarget_) return QWidget::contextMenuEvent(event);
+        auto* menu = new SpectrumPlotContextMenu(*menuTarget_, this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+        event->accept();
+    }
+
+private:
+    std::shared_ptr<SpectrumPlotMenuTarget> menuTarget_;
+    VelorametricsPlotView* plotView_ = nullptr;
+    platform::Cancellable actions_;
+};
+
+/// Stands in for the plot's PDF export until the plot view offers its own: every export ends in
+/// the view model's "Failed to write PDF" alert.
+class UnavailablePlotExport : public SpectrumPlotExportView {
+public:
+    std::optional<platform::Data> pdfData(const SpectrumPlotData&) override {
+        static const platform::Logger logger(std::string(applicationIdentifier), "VelorametricsView");
+        logger.error("PDF export of the spectrum plot is not available");
+        return std::nullopt;
     }
 };
 
 } // namespace
+
+VelorametricsPlotView* spectrumPlotView(QWidget* plotPane) {
+    const auto* pane = dynamic_cast<SpectrumPlotPane*>(plotPane);
+    return pane ? pane->plotView() : nullptr;
+}
 
 void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback) {
     const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeName));
@@ -128,15 +180,17 @@ void setBarSymbol(QAbstractButton* button, const char* themeName, const QString&
 DocumentWindowParts DocumentWindowParts::withStandIns() const {
     DocumentWindowParts parts = *this;
     if (!parts.preferences) parts.preferences = std::make_shared<WindowPreferences>();
-    if (!parts.plotDataBuilder) parts.plotDataBuilder = std::make_shared<EmptyPlotBuilder>();
+    if (!parts.plotDataBuilder)
+        parts.plotDataBuilder =
+            std::make_shared<VelorametricsPlotDataBuilder>(std::make_shared<PreferencesPlotLabelSettings>(parts.preferences));
     if (!parts.plotPane)
-        parts.plotPane = [](std::shared_ptr<VelorametricsViewModel>, QWidget* parent) -> QWidget* {
-            auto* label = new QLabel(QObject::tr("Spectrum plot"), parent);
-            label->setObjectName("plotPane");
-            label->setAlignment(Qt::AlignCenter);
-            label->setFrameShape(QFrame::StyledPanel);
-            label->setMinimumHeight(200);
-            return label;
+        parts.plotPane = [](const PlotPaneBinding& binding, QWidget* parent) -> QWidget* {
+            return new SpectrumPlotPane(binding, parent);
+        };
+    if (!parts.plotExportView)
+        parts.plotExportView = [](QWidget* plotPane) -> std::shared_ptr<SpectrumPlotExportView> {
+            if (!spectrumPlotView(plotPane)) return nullptr;
+            return std::make_shared<UnavailablePlotExport>();
         };
     if (!parts.lineTable)
         parts.lineTable = [](std::shared_ptr<VelorametricsViewModel> model, QWidget* parent) -> QWidget* {
@@ -192,8 +246,33 @@ DocumentWindowParts DocumentWindowParts::withStandIns() const {
             return menu;
         };
     if (!parts.mainViewModelSheet)
-        parts.mainViewModelSheet = [](std::shared_ptr<VelorametricsViewModel>, int, QWidget*) -> QDialog* {
-            return nullptr;
+        parts.mainViewModelSheet = [](std::shared_ptr<VelorametricsViewModel> model, int dialog,
+                                      QWidget* parent) -> QDialog* {
+            using Dialogs = VelorametricsViewModel::Dialogs;
+            std::weak_ptr<VelorametricsViewModel> weak = model;
+            switch (static_cast<Dialogs>(dialog)) {
+            case Dialogs::presentClusterFilterDialog: {
+                auto* sheet = new ClusterFilterDialog(
+                    std::make_shared<ClusterFilterDialogViewModel>(*model->project()),
+                    [weak](const std::vector<platform::UUID>& removed) {
+                        if (auto owner = weak.lock()) owner->setRemovedClusters(removed);
+                    },
+                    parent);
+                sheet->setObjectName("clusterFilterSheet");
+                return sheet;
+            }
+            case Dialogs::presentDynamicRangeDialog: {
+                auto* sheet = new DynamicRangeDialog(
+                    model->project()->dynamicRange,
+                    [weak](double range) {
+                        if (auto owner = weak.lock()) owner->applyDynamicRange(range);
+                    },
+                    parent);
+                sheet->setObjectName("dynamicRangeSheet");
+                return sheet;
+            }
+            default: return nullptr;
+            }
         };
     if (!parts.handleImportIntent)
         parts.handleImportIntent = [](const AppIntentService::HandledIntent& handled, VelorametricsDocumentModel& model) {

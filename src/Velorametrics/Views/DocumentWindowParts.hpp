@@ -27,18 +27,38 @@ class VelorametricsDocumentModel;
 class VelorametricsViewModel;
 class VelorametricsViewModelPreferences;
 class SpectrumPlotDataBuilder;
+class SpectrumPlotExportView;
+class SpectrumPlotMenuTarget;
+class VelorametricsPlotView;
+class VelorametricsPlotViewModel;
 
 /// Gives a small button the icon theme's symbol, or a text symbol when the theme has none, so
 /// that it never shows blank.
 void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback);
 
+/// What the spectrum plot pane binds to: the main view model (whose plot actions it shows), the
+/// plot view model the data pane keeps for the window, and the target of the plot's context menu.
+struct PlotPaneBinding {
+    std::shared_ptr<VelorametricsViewModel> model;
+    std::shared_ptr<VelorametricsPlotViewModel> plotModel;
+    std::shared_ptr<SpectrumPlotMenuTarget> menuTarget;
+};
+
+/// The plot view inside a pane made by the default `plotPane`; none for any other widget.
+VelorametricsPlotView* spectrumPlotView(QWidget* plotPane);
+
 struct DocumentWindowParts {
     /// The settings the main view model reads (the program hands in the user's settings).
     std::shared_ptr<VelorametricsViewModelPreferences> preferences;
-    /// Builds the spectrum plot's data (a builder of empty plots by default).
+    /// Builds the spectrum plot's data (by default from the plot model, labelled as `preferences`
+    /// say).
     std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder;
-    /// The spectrum plot of the data pane, bound to the main view model.
-    std::function<QWidget*(std::shared_ptr<VelorametricsViewModel>, QWidget* parent)> plotPane;
+    /// The spectrum plot of the data pane: by default the plot view showing the main view
+    /// model's plot actions, with the plot's context menu on a secondary click.
+    std::function<QWidget*(const PlotPaneBinding&, QWidget* parent)> plotPane;
+    /// The view that exports the plot of a pane made by `plotPane` as PDF; none when the pane
+    /// shows no plot.
+    std::function<std::shared_ptr<SpectrumPlotExportView>(QWidget* plotPane)> plotExportView;
     /// The line table of the data pane, bound to the main view model.
     std::function<QWidget*(std::shared_ptr<VelorametricsViewModel>, QWidget* parent)> lineTable;
     /// The import selection sheet for imported data; it reports its outcome once. None when no
@@ -60,7 +80,8 @@ struct DocumentWindowParts {
                          std::function<void(std::shared_ptr<Spectrum>)> edit, QWidget* parent)>
         navigatorContextMenu;
     /// The cluster filter and dynamic range sheets the main view model asks for through
-    /// `presentDialog`; they clear it when they close. None when no sheet can be shown.
+    /// `presentDialog` (the data pane clears it when the sheet closes); their results go to the
+    /// main view model. None when no sheet can be shown.
     std::function<QDialog*(std::shared_ptr<VelorametricsViewModel>, int dialog, QWidget* parent)> mainViewModelSheet;
     /// Carries out the create-project and import-data intents that name the window's project;
     /// export intents are handled by the window itself.

@@ -49,7 +49,7 @@ private:
     void apply(const Values& values) {
         spectrum_->name = values.name;
         spectrum_->isSelected = values.isSelected;
-        if (auto model = model_.lock()) model->update(spectrum_);
+        if (auto model = model_.lock()) model->replaceSpectrum(spectrum_);
     }
     std::shared_ptr<Spectrum> spectrum_;
     Values before_, after_;
@@ -231,7 +231,7 @@ void VelorametricsNavigatorView::edit(const std::shared_ptr<Spectrum>& spectrum)
     const SpectrumEditCommand::Values before{spectrum->name, spectrum->isSelected};
     auto* sheet = parts_.spectrumEditor(spectrum, this, [this, before](std::shared_ptr<Spectrum> edited) {
         editorSheet_ = nullptr;
-        model_->update(edited);
+        model_->replaceSpectrum(edited);
         if (!edited) return;
         const SpectrumEditCommand::Values after{edited->name, edited->isSelected};
         if (after.name == before.name && after.isSelected == before.isSelected) return;

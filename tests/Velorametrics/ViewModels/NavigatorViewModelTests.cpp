@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Model/Project.hpp"
 #include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/SpectrumPlot/SpectrumEditorViewModel.hpp"
 #include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
 
 namespace velorametrics {
@@ -124,15 +125,15 @@ TEST_F(Navigator, RemovingOrUpdatingAnUnknownSpectrumChangesNothing) {
     int willChange = 0;
     auto token = model_->objectWillChange.sink([&](std::monostate) { ++willChange; });
     model_->remove(Spectrum::makeUntitled());
-    model_->update(Spectrum::makeUntitled());
-    model_->update(nullptr);
+    model_->replaceSpectrum(Spectrum::makeUntitled());
+    model_->replaceSpectrum(nullptr);
     EXPECT_EQ(project->spectra().size(), 2u);
     EXPECT_TRUE(notices_.empty());
     EXPECT_EQ(willChange, 0);
 
     const auto edited = project->spectra()[1];
     edited->name = "edited";
-    model_->update(edited);
+    model_->replaceSpectrum(edited);
     EXPECT_EQ(willChange, 1);
     EXPECT_EQ(notices_, (std::vector<Kind>{Kind::spectraWillChange, Kind::spectraDidChange}));
     EXPECT_EQ(model_->spectra.value()[1]->name, "edited");
@@ -197,6 +198,33 @@ TEST_F(Navigator, FinishingTheImportSelection) {
     model_->dismissAlert();
     EXPECT_FALSE(model_->alert);
     EXPECT_FALSE(model_->presentAlert.value());
+}
+
+TEST_F(Navigator, TheSpectrumEditorsResultIsTheProjectsOwnSpectrumAnnounced) {
+    const auto project = projectWith(2);
+    loadModel(project);
+    const auto edited = project->spectra()[1];
+    SpectrumEditorViewModel editor(edited);
+    editor.name.send("Impact 7");
+    editor.hasSpeed.send(true);
+    editor.speed.send(12.5);
+    EXPECT_TRUE(notices_.empty()) << "nothing is announced before OK";
+
+    model_->replaceSpectrum(editor.commit()); // OK
+    EXPECT_EQ(project->spectra()[1], edited) << "the project keeps its object";
+    EXPECT_EQ(model_->spectra.value()[1], edited);
+    EXPECT_EQ(edited->name, "Impact 7");
+    ASSERT_TRUE(edited->impactSpeed);
+    EXPECT_DOUBLE_EQ(edited->impactSpeed->value(), 12.5);
+    EXPECT_EQ(notices_, (std::vector<Kind>{Kind::spectraWillChange, Kind::spectraDidChange}));
+
+    // Cancel hands back nothing: the spectrum stays as it was and nothing is announced.
+    notices_.clear();
+    SpectrumEditorViewModel cancelled(edited);
+    cancelled.name.send("discarded");
+    model_->replaceSpectrum(nullptr);
+    EXPECT_EQ(edited->name, "Impact 7");
+    EXPECT_TRUE(notices_.empty());
 }
 
 } // namespace

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
 #include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
+#include "Velorametrics/ViewModels/PreferencesPlotLabelSettings.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "ViewModelFixtures.hpp"
 
@@ -190,7 +194,7 @@ TEST_F(ViewModel, SearchFilterAndSelection) {
     model->selectRow(model->rows()[3].id()); // ignored: not selectable
     EXPECT_EQ(model->selectedRowID.value(), selected);
 
-    model->applyClusterFilter({cluster});
+    model->setRemovedClusters({cluster});
     EXPECT_TRUE(project_->isFiltering);
     EXPECT_EQ(massesOf(model->filteredRows()), (std::vector<double>{12, 14}));
     model->selectRow(model->filteredRows()[1].id());
@@ -598,6 +602,140 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     EXPECT_FALSE(VelorametricsViewModel::make(project_, preferences_, builder_)->makeLineEditor(row));
 }
 
+// ---- Plot settings, cluster filter and dynamic range ------------------------------------------------------------
+
+TEST_F(ViewModel, PlotSettingSettersStoreTheSettingAndPlotAgain) {
+    const auto model = loadedViewModel({massLine(12), massLine(56)});
+    struct Setting {
+        const char* name;
+        std::function<void(bool)> set;
+        std::function<bool()> read;
+        bool& stored;
+    };
+    const Setting settings[] = {
+        {"showLineLabels", [&](bool on) { model->setShowLineLabels(on); }, [&] { return model->showLineLabels(); },
+         preferences_->labels},
+        {"onlyLabelMajor", [&](bool on) { model->setOnlyLabelMajor(on); }, [&] { return model->onlyLabelMajor(); },
+         preferences_->onlyMajor},
+        {"restrictToDynamicRange", [&](bool on) { model->setRestrictToDynamicRange(on); },
+         [&] { return model->restrictToDynamicRange(); }, preferences_->restrict},
+    };
+    for (const auto& setting : settings)
+        for (const bool on : {true, false}) {
+            const auto requests = sent_.size();
+            const auto built = plotsBuilt();
+            setting.set(on);
+            EXPECT_EQ(setting.stored, on) << setting.name;
+            EXPECT_EQ(setting.read(), on) << setting.name;
+            ASSERT_EQ(sent_.size(), requests + 1) << setting.name << ": the setter asks for a plot";
+            EXPECT_EQ(massesOf(sent_.back()), massesOf(model->filteredRows())) << setting.name;
+            settle();
+            EXPECT_EQ(plotsBuilt(), built + 1) << setting.name;
+        }
+
+    // The baseline follows the dynamic range only while the setting is on.
+    project_->minimumAbundance = 1e-4;
+    model->setRestrictToDynamicRange(true);
+    settle();
+    EXPECT_DOUBLE_EQ(builder_->models().back().baseline, 1.0 / project_->dynamicRange);
+    model->setRestrictToDynamicRange(false);
+    settle();
+    EXPECT_DOUBLE_EQ(builder_->models().back().baseline, 1e-4);
+}
+
+TEST_F(ViewModel, TurningThePinOffFitsAnEmptyRangeOnly) {
+    const auto model = loadedViewModel({massLine(12), massLine(56)});
+    project_->plotRange = dataplot::PlotRange(0.0, 0.0);
+    const auto requests = sent_.size();
+    model->setPinsPlotRangeToLine(true);
+    EXPECT_TRUE(preferences_->pins);
+    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(0.0, 0.0)) << "turning the pin on never changes the range";
+    model->setPinsPlotRangeToLine(false);
+    EXPECT_FALSE(preferences_->pins);
+    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(11.5, 56.5));
+    EXPECT_EQ(sent_.size(), requests + 2);
+
+    project_->plotRange = dataplot::PlotRange(20.0, 30.0);
+    model->setPinsPlotRangeToLine(true);
+    model->setPinsPlotRangeToLine(false);
+    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(20.0, 30.0)) << "a stored range is kept";
+}
+
+TEST_F(ViewModel, TheProgramsPlotBuilderLabelsAsTheSettingsSayWhenItBuilds) {
+    const auto model = loadedViewModel({massLine(12), massLine(28), massLine(56)});
+    VelorametricsPlotDataBuilder builder(std::make_shared<PreferencesPlotLabelSettings>(preferences_));
+    auto plotModel = model->plotModel(model->spectrum(), dataplot::PlotTheme::white);
+    ASSERT_EQ(plotModel.lines.size(), 3u);
+    for (auto& line : plotModel.lines) line.isStrongestLine = line.massAtPeak == 28; // the one major line
+    const auto range = model->plotRange();
+    struct Case {
+        bool labels, onlyMajor;
+        std::size_t labelled;
+    };
+    for (const auto& c : {Case{true, false, 3}, Case{true, true, 1}, Case{false, false, 0}, Case{false, true, 0}}) {
+        preferences_->labels = c.labels;
+        preferences_->onlyMajor = c.onlyMajor;
+        const auto data = builder.plotData(plotModel, false, range.x0, range.x1, {});
+        ASSERT_TRUE(data);
+        const auto labelled = std::count_if(data->peakLabels.begin(), data->peakLabels.end(),
+                                            [](const auto& label) { return label.has_value(); });
+        EXPECT_EQ(static_cast<std::size_t>(labelled), c.labelled) << c.labels << c.onlyMajor;
+    }
+}
+
+TEST_F(ViewModel, RemovedClustersReplaceTheProjectsListAndFilterTheRows) {
+    platform::UUID clusters[2] = {platform::UUID::random(), platform::UUID::random()};
+    std::vector<Line> lines{massLine(12, 1, "Fe")};
+    for (int i = 0; i < 2; ++i) {
+        auto type = i == 0 ? chemistry::LineType::water()
+                           : chemistry::LineType::fromDescriptiveString("CO", std::nullopt, customunits::IonType::cation);
+        type.clusterIon = chemistry::ClusterIon(std::nullopt, clusters[i], 1);
+        lines.push_back(lineOfType(database_.store(type), 1, i == 0 ? "W" : "CO"));
+    }
+    const auto model = loadedViewModel(lines);
+    project_->removedClusters = {clusters[0], platform::UUID::random()};
+    ASSERT_FALSE(project_->isFiltering);
+    const auto requests = sent_.size();
+
+    model->setRemovedClusters({clusters[1]});
+    EXPECT_EQ(project_->removedClusters, std::vector<platform::UUID>{clusters[1]}) << "replaced as a whole";
+    EXPECT_TRUE(project_->isFiltering);
+    std::vector<std::string> selected;
+    for (const auto& row : model->rows())
+        if (row.isSelected) selected.push_back(row.line.molecule);
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<std::string>{"Fe", "W"}));
+    ASSERT_GT(sent_.size(), requests);
+    EXPECT_EQ(sent_.back().size(), 2u) << "the plot is asked for with the filtered rows";
+    EXPECT_EQ(model->filteredRows().size(), 2u);
+
+    // An empty list (every cluster type switched on) still turns filtering on.
+    project_->isFiltering = false;
+    model->setRemovedClusters({});
+    EXPECT_TRUE(project_->removedClusters.empty());
+    EXPECT_TRUE(project_->isFiltering);
+    EXPECT_EQ(model->filteredRows().size(), 3u);
+}
+
+TEST_F(ViewModel, DynamicRangeTakesOnlyFiniteValuesAboveZero) {
+    const auto model = loadedViewModel({massLine(12)});
+    preferences_->restrict = true;
+    struct Case {
+        double entered, stored;
+        bool plots;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (const auto& c : {Case{500, 500, true}, Case{500, 500, true}, Case{0, 500, false}, Case{-20, 500, false},
+                          Case{nan, 500, false}, Case{inf, 500, false}, Case{1.5e4, 1.5e4, true}}) {
+        const auto requests = sent_.size();
+        model->applyDynamicRange(c.entered);
+        EXPECT_EQ(project_->dynamicRange, c.stored) << c.entered;
+        EXPECT_EQ(sent_.size(), requests + (c.plots ? 1 : 0)) << c.entered;
+        settle();
+        EXPECT_DOUBLE_EQ(builder_->models().back().baseline, 1.0 / c.stored) << c.entered;
+    }
+}
+
 // ---- Drift length and PDF ------------------------------------------------------------------------------------------
 
 TEST_F(ViewModel, DriftLengthFromTheMassResolutionSheet) {
@@ -617,6 +755,14 @@ TEST_F(ViewModel, DriftLengthFromTheMassResolutionSheet) {
     EXPECT_EQ(length.unit()->symbol(), "m");
     EXPECT_EQ(log_.count("info|new drift length: 1.500000"), 1u);
     EXPECT_FALSE(model->presentAlert.value());
+
+    for (const double refused : {0.0, -1.5, std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity()}) {
+        model->setDriftLength(refused);
+        settle();
+        EXPECT_EQ(project_->spectrometers.at(project_->instrument)->driftLength.value(), 1.5) << refused;
+    }
+    EXPECT_EQ(log_.count("error|drift length 0 refused: not finite and > 0"), 1u);
 
     project_->spectrometers.clear();
     model->setDriftLength(2.0);

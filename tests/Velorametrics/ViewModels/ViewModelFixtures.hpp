@@ -10,6 +10,7 @@
 
 #include "../FileReferenceDatabase.hpp"
 #include "../Model/ModelFixtures.hpp"
+#include "Chemistry/Database/ClusterTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -100,6 +101,15 @@ public:
     chemistry::LineType store(chemistry::LineType type) const {
         chemistry::insertLineType(*database, type);
         return *chemistry::LineType::fromReferenceDatabase(type.uuid);
+    }
+    /// Stores a cluster type of this name and a cation line type of the formula in it.
+    chemistry::LineType storeClusterLineType(const std::string& formula, const std::string& clusterName) const {
+        chemistry::ClusterType cluster;
+        cluster.name = clusterName;
+        chemistry::ClusterTypeTable::insert(cluster, *database->database());
+        auto type = chemistry::LineType::fromDescriptiveString(formula, std::nullopt, customunits::IonType::cation);
+        type.clusterIon = chemistry::ClusterIon(std::nullopt, cluster.uuid, 1);
+        return store(type);
     }
 
     testsupport::TemporaryFolder folder;

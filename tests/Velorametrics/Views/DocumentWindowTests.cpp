@@ -14,8 +14,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
-#include "../ViewModels/ViewModelFixtures.hpp"
-#include "Chemistry/Database/ClusterTypeTable.hpp"
+#include "DocumentWindowFixture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "QtTestApplication.hpp"
 #include "TestAppModel.hpp"
@@ -42,22 +41,11 @@ using namespace velorametrics::testing;
 
 /// A window over a project of three spectra read from its file: "Dust 1" with lines of two
 /// cluster types (areas 30 and 10 of 80), "Dust 2" with one line, "Dust 3" without lines.
-class DocumentWindow : public ::testing::Test {
+class DocumentWindow : public DocumentWindowFixture {
 protected:
     DocumentWindow() {
-        testsupport::qtApplication();
-        const char* formulas[] = {"CO", "CN"};
-        const char* names[] = {"Carbon", "Nitride"};
-        std::vector<chemistry::LineType> types;
-        for (int i = 0; i < 2; ++i) {
-            chemistry::ClusterType cluster;
-            cluster.name = names[i];
-            chemistry::ClusterTypeTable::insert(cluster, *database_.database->database());
-            auto type = chemistry::LineType::fromDescriptiveString(formulas[i], std::nullopt,
-                                                                   customunits::IonType::cation);
-            type.clusterIon = chemistry::ClusterIon(std::nullopt, cluster.uuid, 1);
-            types.push_back(database_.store(type));
-        }
+        const chemistry::LineType types[] = {database_.storeClusterLineType("CO", "Carbon"),
+                                             database_.storeClusterLineType("CN", "Nitride")};
         auto project = Project::makeNew();
         project->projectName = "Saturn dust";
         auto spectrum = [](const char* name, std::vector<Line> lines) {
@@ -66,31 +54,11 @@ protected:
         project->setSpectra({spectrum("Dust 1", {lineOfType(types[0], 30, "CO"), lineOfType(types[1], 10, "CN"),
                                                  gaussianLine(100, 1e5, 40)}),
                              spectrum("Dust 2", {gaussianLine(56, 1e5, 5)}), spectrum("Dust 3", {})});
-        document_ = VelorametricsDocument::read(VelorametricsDocument::fileData(*project));
         DocumentWindowParts parts;
-        parts.preferences = preferences_;
         parts.plotDataBuilder = std::make_shared<FakePlotBuilder>();
-        window_ = std::make_unique<VelorametricsDocumentView>(document_, appModel_, DocumentModelServices{}, parts,
-                                                              intents_);
-        window_->show();
-        settle();
+        open(*project, parts);
     }
-    ~DocumentWindow() override {
-        window_.reset();
-        executor_->runUntilIdle();
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            executor_->runUntilIdle();
-            executor_->advance(0.6);
-        }
-        QApplication::processEvents();
-    }
-    std::shared_ptr<Project> project() const { return document_->project; }
     VelorametricsNavigatorView& navigator() const { return *window_->content()->navigator(); }
-    VelorametricsView& dataView() const { return *window_->content()->dataView(); }
-    VelorametricsViewModel& mainModel() const { return *dataView().model(); }
     QStringList listed() const {
         QStringList names;
         for (int i = 0; i < navigator().list()->count(); ++i) names << navigator().list()->item(i)->text();
@@ -108,15 +76,6 @@ protected:
             if (button->text() == text) return button->click();
         FAIL() << "no button " << text.toStdString();
     }
-
-    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
-    ReferenceDatabaseFixture database_;
-    TestAppModel app_{database_.folder.path / "settings.plist"};
-    VelorametricsAppModel& appModel_ = app_.model();
-    AppIntentService intents_;
-    std::shared_ptr<FakePreferences> preferences_ = std::make_shared<FakePreferences>();
-    std::shared_ptr<VelorametricsDocument> document_;
-    std::unique_ptr<VelorametricsDocumentView> window_;
 };
 
 TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing) {
