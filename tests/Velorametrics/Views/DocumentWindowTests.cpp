@@ -15,7 +15,7 @@
 #include <QUndoStack>
 
 #include "../ViewModels/ViewModelFixtures.hpp"
-#include "Chemistry/Database/ClusterTypeTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "QtTestApplication.hpp"
 #include "TestAppModel.hpp"
