@@ -5,8 +5,6 @@
 
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
-#include "Chemistry/Database/Templates/SpectrumTemplateTable.hpp"
-#include "Chemistry/Database/Templates/TemplateTypeTable.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -86,34 +84,6 @@ void installLineTypeLibraryTable() {
         return lineTypesLike(database, lineType);
     };
     LineTypeLibrary::setTable(std::move(access));
-}
-
-void installLineTypeTemplateLinks() {
-    using UUIDs = LineTypeTemplateLinks::UUIDs;
-    LineTypeTemplateLinks links;
-    links.templateTypeUUIDsByTemplate = [](Connection& c) {
-        std::map<platform::UUID, UUIDs> result;
-        for (const auto& [spectrumTemplate, list] : SpectrumTemplateTable::templateTypeUUIDsByTemplate(c))
-            result.emplace(spectrumTemplate, list.uuids());
-        return result;
-    };
-    links.updateTemplateTypeUUIDs = [](const UUIDs& templateTypes, const platform::UUID& spectrumTemplate,
-                                       Connection& c) {
-        return SpectrumTemplateTable::setTemplateTypeUUIDs(UUIDArray(templateTypes), spectrumTemplate, c);
-    };
-    links.templateTypesReferringTo = [](const platform::UUID& lineType, Connection& c) {
-        UUIDs result;
-        for (const auto& templateType : TemplateTypeTable::templateTypesForLineType(lineType, c))
-            result.push_back(templateType.uuid);
-        return result;
-    };
-    links.deleteTemplateTypes = [](const UUIDs& templateTypes, Connection& c) {
-        TemplateTypeTable::deleteAll(templateTypes, c);
-    };
-    links.setLineType = [](const platform::UUID& lineType, const platform::UUID& templateType, Connection& c) {
-        return TemplateTypeTable::setLineType(lineType, templateType, c);
-    };
-    setLineTypeTemplateLinks(std::move(links));
 }
 
 void replaceLineTypes(const ReferenceDatabase& database, const std::vector<LineType>& replaced,

@@ -58,7 +58,5 @@ void dropLineTypeTables(const ReferenceDatabase& database);
 
 /// Installs the line catalog table's functions for the line type catalogs.
 void installLineTypeLibraryTable();
-/// Connects the deletion and merge of line types to the spectrum template and template type tables.
-void installLineTypeTemplateLinks();
 
 } // namespace chemistry

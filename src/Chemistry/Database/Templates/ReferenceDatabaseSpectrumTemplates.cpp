@@ -1,5 +1,6 @@
 #include "Chemistry/Database/Templates/ReferenceDatabaseSpectrumTemplates.hpp"
 
+#include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -230,6 +231,34 @@ void installSpectrumTemplateTable() {
         deleteSpectrumTemplate(d, spectrumTemplateRecord(t));
     };
     SpectrumTemplate::setTable(std::move(access));
+}
+
+void installLineTypeTemplateLinks() {
+    using UUIDs = LineTypeTemplateLinks::UUIDs;
+    LineTypeTemplateLinks links;
+    links.templateTypeUUIDsByTemplate = [](Connection& c) {
+        std::map<platform::UUID, UUIDs> result;
+        for (const auto& [spectrumTemplate, list] : SpectrumTemplateTable::templateTypeUUIDsByTemplate(c))
+            result.emplace(spectrumTemplate, list.uuids());
+        return result;
+    };
+    links.updateTemplateTypeUUIDs = [](const UUIDs& templateTypes, const platform::UUID& spectrumTemplate,
+                                       Connection& c) {
+        return SpectrumTemplateTable::setTemplateTypeUUIDs(UUIDArray(templateTypes), spectrumTemplate, c);
+    };
+    links.templateTypesReferringTo = [](const platform::UUID& lineType, Connection& c) {
+        UUIDs result;
+        for (const auto& templateType : TemplateTypeTable::templateTypesForLineType(lineType, c))
+            result.push_back(templateType.uuid);
+        return result;
+    };
+    links.deleteTemplateTypes = [](const UUIDs& templateTypes, Connection& c) {
+        TemplateTypeTable::deleteAll(templateTypes, c);
+    };
+    links.setLineType = [](const platform::UUID& lineType, const platform::UUID& templateType, Connection& c) {
+        return TemplateTypeTable::setLineType(lineType, templateType, c);
+    };
+    setLineTypeTemplateLinks(std::move(links));
 }
 
 } // namespace chemistry
