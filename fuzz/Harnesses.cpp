@@ -42,12 +42,12 @@
 #include "Velorametrics/Import/H5Import.hpp"
 #include "Waveforms/ConversionTableSupport.hpp"
 #include "Waveforms/Record/Waveform.hpp"
-#include "ZorvikModels/AccessTokenDTO.hpp"
-#include "ZorvikModels/YktEventDTO.hpp"
-#include "ZorvikModels/ZorvikEventDTO.hpp"
-#include "ZorvikModels/ZorvikOrbitDTO.hpp"
-#include "ZorvikModels/ZorvikPacketDTO.hpp"
-#include "ZorvikModels/ZorvikWaveformDTO.hpp"
+#include "ZorvikModels/Service/AccessTokenDTO.hpp"
+#include "ZorvikModels/Ykt/YktEventDTO.hpp"
+#include "ZorvikModels/Events/ZorvikEventDTO.hpp"
+#include "ZorvikModels/Events/ZorvikOrbitDTO.hpp"
+#include "ZorvikModels/Instruments/ZorvikPacketDTO.hpp"
+#include "ZorvikModels/Events/ZorvikWaveformDTO.hpp"
 
 namespace fuzz {
 

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <utility>
 
-#include "Chemistry/Database/ClusterTypeTable.hpp"
-#include "Chemistry/Database/LineTypeTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Elements/Element.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"

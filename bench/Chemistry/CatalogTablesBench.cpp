@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "Chemistry/Colours/Color.hpp"
-#include "Chemistry/Database/ReferenceDatabaseClusterTypes.hpp"
-#include "Chemistry/Database/ReferenceDatabaseCompositionTypes.hpp"
-#include "Chemistry/Database/CompatibilityTable.hpp"
+#include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "TemporaryReferenceDatabase.hpp"
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "BenchDatabase.hpp"
-#include "Chemistry/Database/ReferenceDatabaseLineTypeLibrary.hpp"
-#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
-#include "Chemistry/Database/TableSupport.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 using namespace chemistry;

@@ -1,5 +1,5 @@
-#include "Primitives/Locked.hpp"
-#include "Primitives/UnboundedChannel.hpp"
+#include "Primitives/Channels/UnboundedChannel.hpp"
+#include "Primitives/Locking/Locked.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Chemistry/Database/LineTypeTable.hpp"
-#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "TemporaryReferenceDatabase.hpp"
 #include "Velorametrics/Export/CSVExportViewModel.hpp"

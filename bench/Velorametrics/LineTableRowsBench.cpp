@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 
-#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
-#include "Primitives/PoolExecutor.hpp"
+#include "Primitives/Executors/PoolExecutor.hpp"
 #include "TemporaryReferenceDatabase.hpp"
 #include "Velorametrics/Model/Project.hpp"
 #include "Velorametrics/ViewModels/SpectrumRows.hpp"

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "Chemistry/Database/LineTypeTable.hpp"
-#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "TemporaryReferenceDatabase.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotModel.hpp"

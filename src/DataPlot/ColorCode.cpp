@@ -7,7 +7,7 @@
 #include "NumericalMethods/Signal/VectorOperations.hpp"
 #include "NumericalMethods/Statistics/Histogram.hpp"
 #include "Platform/Foundation/Error.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 
 namespace dataplot {
 

@@ -4,7 +4,7 @@
 
 #include "DataPlot/ColorConversions.hpp"
 #include "Platform/Foundation/Error.hpp"
-#include "Primitives/SerialQueue.hpp"
+#include "Primitives/Executors/SerialQueue.hpp"
 
 namespace dataplot {
 

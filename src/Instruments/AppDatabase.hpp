@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 
 namespace referencedatabase {
 class ReferenceDatabase;

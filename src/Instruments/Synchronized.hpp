@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "Primitives/QueueBox.hpp"
-#include "Primitives/SerialQueue.hpp"
+#include "Primitives/Executors/QueueBox.hpp"
+#include "Primitives/Executors/SerialQueue.hpp"
 
 namespace instruments {
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "Platform/Foundation/Error.hpp"
-#include "Primitives/PoolExecutor.hpp"
+#include "Primitives/Executors/PoolExecutor.hpp"
 
 namespace platformqt {
 

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "Primitives/Lock.hpp"
+#include "Primitives/Locking/Lock.hpp"
 
 namespace spice {
 

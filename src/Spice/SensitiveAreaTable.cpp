@@ -11,7 +11,7 @@
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 #include "Spice/ArchiveClasses.hpp"
 #include "Spice/GlobalLock.hpp"
 #include "Support/StreamReader.hpp"

@@ -1,6 +1,6 @@
 #include "Spice/Spice.hpp"
 
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 #include "Spice/GlobalLock.hpp"
 #include "Spice/Toolkit/Bodies.hpp"
 #include "Spice/Toolkit/Kernels.hpp"

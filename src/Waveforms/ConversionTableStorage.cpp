@@ -3,7 +3,7 @@
 
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Foundation/Files.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 #include "Waveforms/ConversionTable.hpp"
 #include "Waveforms/ConversionTableSupport.hpp"
 

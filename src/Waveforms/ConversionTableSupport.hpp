@@ -8,7 +8,7 @@
 
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Primitives/SerialQueue.hpp"
+#include "Primitives/Executors/SerialQueue.hpp"
 
 namespace waveforms {
 class ConversionTable;

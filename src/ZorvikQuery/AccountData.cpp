@@ -1,7 +1,7 @@
 #include "Platform/Coding/JSONCoding.hpp"
 #include "ZorvikQuery/AccountData.hpp"
 
-#include "ZorvikModels/AccessTokenDTO.hpp"
+#include "ZorvikModels/Service/AccessTokenDTO.hpp"
 
 namespace zorvikquery {
 

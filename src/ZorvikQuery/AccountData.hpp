@@ -14,7 +14,7 @@
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Primitives/SerialQueue.hpp"
+#include "Primitives/Executors/SerialQueue.hpp"
 #include "ZorvikQuery/QueryRoute.hpp"
 
 namespace zorvikquery {

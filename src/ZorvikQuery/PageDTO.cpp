@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ZorvikModels/RecordCoding.hpp"
+#include "ZorvikModels/Coding/RecordCoding.hpp"
 
 namespace zorvikquery {
 

@@ -9,7 +9,7 @@
 
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Foundation/Date.hpp"
-#include "ZorvikModels/ZorvikPermissions.hpp"
+#include "ZorvikModels/Service/ZorvikPermissions.hpp"
 
 namespace zorvikquery {
 

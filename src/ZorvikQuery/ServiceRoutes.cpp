@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "ZorvikModels/RecordCoding.hpp"
+#include "ZorvikModels/Coding/RecordCoding.hpp"
 
 namespace zorvikquery {
 

@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "Platform/Foundation/NumberText.hpp"
-#include "ZorvikModels/RecordCoding.hpp"
+#include "ZorvikModels/Coding/RecordCoding.hpp"
 
 namespace zorvikquery {
 

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "Chemistry/Database/LineTypeTable.hpp"
-#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "FileReferenceDatabase.hpp"
 #include "TemporaryFolder.hpp"

@@ -14,17 +14,17 @@
 
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
-#include "ZorvikModels/AccessTokenDTO.hpp"
-#include "ZorvikModels/YktEventDTO.hpp"
-#include "ZorvikModels/ZorvikCompositionTypeDTO.hpp"
-#include "ZorvikModels/ZorvikEventDTO.hpp"
-#include "ZorvikModels/ZorvikInstrumentDTO.hpp"
-#include "ZorvikModels/ZorvikLineTypeDTO.hpp"
-#include "ZorvikModels/ZorvikPacketDTO.hpp"
-#include "ZorvikModels/ZorvikPermissions.hpp"
-#include "ZorvikModels/ZorvikSnapshotDTO.hpp"
-#include "ZorvikModels/ZorvikStatisticsDTO.hpp"
-#include "ZorvikModels/ZorvikStatusDTO.hpp"
+#include "ZorvikModels/Catalogs/ZorvikCompositionTypeDTO.hpp"
+#include "ZorvikModels/Catalogs/ZorvikLineTypeDTO.hpp"
+#include "ZorvikModels/Events/ZorvikEventDTO.hpp"
+#include "ZorvikModels/Instruments/ZorvikInstrumentDTO.hpp"
+#include "ZorvikModels/Instruments/ZorvikPacketDTO.hpp"
+#include "ZorvikModels/Instruments/ZorvikSnapshotDTO.hpp"
+#include "ZorvikModels/Instruments/ZorvikStatusDTO.hpp"
+#include "ZorvikModels/Service/AccessTokenDTO.hpp"
+#include "ZorvikModels/Service/ZorvikPermissions.hpp"
+#include "ZorvikModels/Service/ZorvikStatisticsDTO.hpp"
+#include "ZorvikModels/Ykt/YktEventDTO.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
-#include "ZorvikModels/AccessTokenDTO.hpp"
+#include "ZorvikModels/Service/AccessTokenDTO.hpp"
 #include "ZorvikQuery/URLError.hpp"
 #include "ZorvikQuery/ZorvikQueryError.hpp"
 

@@ -16,7 +16,7 @@
 #include "Platform/Foundation/PlatformColor.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
-#include "ZorvikModels/ZorvikCompositionTypeDTO.hpp"
+#include "ZorvikModels/Catalogs/ZorvikCompositionTypeDTO.hpp"
 
 namespace chemistry {
 

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <utility>
 
-#include "Primitives/QueueBox.hpp"
-#include "Primitives/SerialQueue.hpp"
+#include "Primitives/Executors/QueueBox.hpp"
+#include "Primitives/Executors/SerialQueue.hpp"
 
 namespace chemistry {
 

@@ -6,7 +6,7 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/Paths.hpp"
-#include "Primitives/WorkerPool.hpp"
+#include "Primitives/Threads/WorkerPool.hpp"
 
 
 namespace chemistry {

@@ -31,7 +31,7 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Units/Measurement.hpp"
 #include "Platform/Units/Unit.hpp"
-#include "ZorvikModels/ZorvikLineTypeDTO.hpp"
+#include "ZorvikModels/Catalogs/ZorvikLineTypeDTO.hpp"
 
 namespace referencedatabase {
 class ReferenceDatabase;

@@ -9,7 +9,7 @@
 
 #include "Chemistry/Properties/MoleculeCategory.hpp"
 #include "CustomUnits/IonType.hpp"
-#include "ZorvikModels/Enumerations.hpp"
+#include "ZorvikModels/Coding/Enumerations.hpp"
 
 namespace chemistry {
 

@@ -23,7 +23,7 @@
 #include "Platform/Units/Measurement.hpp"
 #include "Platform/Units/Unit.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
-#include "ZorvikModels/ZorvikMaterialDTO.hpp"
+#include "ZorvikModels/Catalogs/ZorvikMaterialDTO.hpp"
 
 namespace chemistry {
 

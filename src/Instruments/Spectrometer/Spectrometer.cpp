@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "Instruments/Gain.hpp"
-#include "Primitives/Lock.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Lock.hpp"
+#include "Primitives/Locking/Locked.hpp"
 
 namespace instruments {
 

@@ -26,7 +26,7 @@
 #include "Platform/Coding/PlistValue.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 #include "Waveforms/ConversionTable.hpp"
-#include "ZorvikModels/ZorvikInstrumentDTO.hpp"
+#include "ZorvikModels/Instruments/ZorvikInstrumentDTO.hpp"
 
 namespace instruments {
 

@@ -5,7 +5,7 @@
 #include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Instruments/Spectrometer/WaveformDefinitionContent.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
-#include "ZorvikModels/ContentConvertable.hpp"
+#include "ZorvikModels/Coding/ContentConvertable.hpp"
 
 namespace instruments {
 

@@ -14,7 +14,7 @@
 #include "Instruments/WaveformDefinition.hpp"
 #include "Platform/Foundation/Data.hpp"
 #include "Waveforms/Record/Waveform.hpp"
-#include "ZorvikModels/ZorvikWaveformDTO.hpp"
+#include "ZorvikModels/Events/ZorvikWaveformDTO.hpp"
 
 namespace instruments {
 

@@ -6,7 +6,7 @@
 #include "Instruments/GainStageDefinition.hpp"
 #include "Instruments/Spectrometer/ZorvikInstrumentError.hpp"
 #include "Instruments/WaveformDefinition.hpp"
-#include "ZorvikModels/ZorvikWaveformDefinitionDTO.hpp"
+#include "ZorvikModels/Instruments/ZorvikWaveformDefinitionDTO.hpp"
 
 namespace instruments {
 

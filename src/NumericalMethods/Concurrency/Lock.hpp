@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Primitives/SpinLock.hpp"
+#include "Primitives/Locking/SpinLock.hpp"
 
 namespace numericalmethods {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "Primitives/Locked.hpp"
-#include "Primitives/SpinLock.hpp"
+#include "Primitives/Locking/Locked.hpp"
+#include "Primitives/Locking/SpinLock.hpp"
 
 namespace numericalmethods {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Primitives/SerialQueue.hpp"
+#include "Primitives/Executors/SerialQueue.hpp"
 
 namespace numericalmethods {
 

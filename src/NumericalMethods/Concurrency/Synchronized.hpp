@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "NumericalMethods/Concurrency/SerialQueue.hpp"
-#include "Primitives/QueueBox.hpp"
+#include "Primitives/Executors/QueueBox.hpp"
 
 namespace numericalmethods {
 

@@ -10,7 +10,7 @@
 
 #include "NumericalMethods/Fitting/MPFit.hpp"
 #include "Platform/Foundation/Error.hpp"
-#include "Primitives/SerialQueue.hpp"
+#include "Primitives/Executors/SerialQueue.hpp"
 
 namespace numericalmethods {
 

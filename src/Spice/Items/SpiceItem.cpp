@@ -4,7 +4,7 @@
 
 
 #include "Platform/Coding/JSONCoding.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 #include "Spice/Bodies/SpiceObjectGeometry.hpp"
 #include "Spice/GlobalLock.hpp"
 #include "Spice/SensitiveAreaTable.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Logger.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 #include "Spice/GlobalLock.hpp"
 #include "Spice/Kernels/SpiceKernelPool.hpp"
 #include "Spice/Spice.hpp"

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "Platform/Foundation/Logger.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 #include "Spice/GlobalLock.hpp"
 #include "Spice/Spice.hpp"
 

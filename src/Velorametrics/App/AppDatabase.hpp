@@ -15,7 +15,7 @@
 #include <set>
 
 #include "Platform/Foundation/UUID.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 namespace velorametrics {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "Platform/Foundation/Error.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 
 namespace velorametrics {
 

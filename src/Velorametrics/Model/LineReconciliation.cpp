@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "Chemistry/Database/CompatibilityTable.hpp"
-#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Logger.hpp"

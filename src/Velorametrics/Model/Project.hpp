@@ -16,7 +16,7 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Platform/Units/Measurement.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 #include "Support/Color.hpp"
 #include "Velorametrics/Model/Instrument.hpp"
 #include "Velorametrics/Model/ProjectStatus.hpp"

@@ -11,7 +11,7 @@
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Units/Measurement.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 #include "Velorametrics/Model/Line.hpp"
 
 namespace velorametrics {

@@ -8,8 +8,8 @@
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/App/VelorametricsAlert.hpp"
 #include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/ViewModels/DocumentModelAlert.hpp"
 
 namespace velorametrics {
 
@@ -32,7 +32,7 @@ public:
 
     /// The entries, sorted by cluster type name; built once.
     std::vector<std::shared_ptr<FilteredCluster>> filteredClusters;
-    platform::Published<std::optional<AlertRecord>> alert{std::nullopt};
+    platform::Published<std::optional<VelorametricsAlert>> alert{std::nullopt};
     platform::Published<bool> presentAlert{false};
 
     /// Calls `completion` once with the uuids of the switched-off cluster types, in list order

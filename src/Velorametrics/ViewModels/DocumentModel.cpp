@@ -4,7 +4,6 @@
 
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Concurrency/Task.hpp"
-#include "Velorametrics/Model/ProjectError.hpp"
 
 namespace velorametrics {
 
@@ -14,10 +13,6 @@ H5ImportData readH5DataSet(const H5ImportRequest& request, std::stop_token stop)
     auto result = importer.read(stop);
     if (auto* error = std::get_if<HDF5Error>(&result)) throw *error;
     return std::get<H5ImportData>(std::move(result));
-}
-
-AlertRecord AlertRecord::make(std::string title, const std::exception& error) {
-    return AlertRecord{platform::UUID::random(), std::move(title), alertMessage(error)};
 }
 
 std::shared_ptr<VelorametricsDocumentModel> VelorametricsDocumentModel::make(
@@ -54,9 +49,9 @@ void VelorametricsDocumentModel::raiseAlert(const std::string& title, std::excep
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        alert = AlertRecord::make(title, e);
+        alert = VelorametricsAlert(title, e);
     } catch (...) {
-        alert = AlertRecord{platform::UUID::random(), title, "Unknown error"};
+        alert = VelorametricsAlert(title, std::string("Unknown error"));
     }
     (dismiss ? presentAlertAndDismiss : presentAlert).send(true);
 }

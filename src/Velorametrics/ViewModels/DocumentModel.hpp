@@ -17,10 +17,10 @@
 
 #include "Platform/Foundation/Progress.hpp"
 #include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/App/VelorametricsAlert.hpp"
 #include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Import/ImportedData.hpp"
 #include "Velorametrics/Model/ProjectDocument.hpp"
-#include "Velorametrics/ViewModels/DocumentModelAlert.hpp"
 #include "Velorametrics/ViewModels/DocumentModelServices.hpp"
 
 namespace velorametrics {
@@ -37,7 +37,7 @@ public:
     platform::Published<bool> presentProjectDialog{false};
     platform::Published<std::optional<ImportedData>> presentImportSelectionDialog{std::nullopt};
     platform::Published<bool> presentExportCSVDialog{false};
-    std::optional<AlertRecord> alert;
+    std::optional<VelorametricsAlert> alert;
     platform::Published<bool> presentAlert{false};
     platform::Published<bool> presentAlertAndDismiss{false};
     /// Asks the window's views to reload with the project.

@@ -18,8 +18,8 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/App/VelorametricsAlert.hpp"
 #include "Velorametrics/Model/ReportingLevel.hpp"
-#include "Velorametrics/ViewModels/DocumentModelAlert.hpp"
 #include "Velorametrics/ViewModels/SettingsViewModelStore.hpp"
 
 namespace velorametrics {
@@ -33,7 +33,7 @@ public:
     PreferenceViewModel(const PreferenceViewModel&) = delete;
     PreferenceViewModel& operator=(const PreferenceViewModel&) = delete;
 
-    platform::Published<std::optional<AlertRecord>> alert{std::nullopt};
+    platform::Published<std::optional<VelorametricsAlert>> alert{std::nullopt};
     platform::Published<std::string> userName{std::string()};
     platform::Published<bool> automaticallyChecksForUpdates{true};
     platform::Published<bool> enablesBetaUpdates{false};

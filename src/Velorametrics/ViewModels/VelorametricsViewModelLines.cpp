@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Files.hpp"

@@ -96,7 +96,8 @@ void VelorametricsContentView::presentAlert() {
     const auto title = QString::fromStdString(documentModel_->alert->title);
     auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
     box->setObjectName("documentAlert");
-    box->setInformativeText(QString::fromStdString(documentModel_->alert->message));
+    if (documentModel_->alert->message)
+        box->setInformativeText(QString::fromStdString(*documentModel_->alert->message));
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this] {
         alertBox_ = nullptr;

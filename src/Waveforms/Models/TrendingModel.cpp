@@ -9,7 +9,7 @@
 #include "NumericalMethods/Statistics/Moment.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/NumberText.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 
 namespace waveforms::trending {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <random>
 
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 
 namespace waveforms {
 

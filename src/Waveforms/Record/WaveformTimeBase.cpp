@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "Platform/Foundation/Logger.hpp"
-#include "Primitives/Locked.hpp"
+#include "Primitives/Locking/Locked.hpp"
 #include "Waveforms/Record/Waveform.hpp"
 
 namespace waveforms {

@@ -10,7 +10,7 @@
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Waveforms/Record/Waveform.hpp"
-#include "ZorvikModels/ZorvikWaveformDTO.hpp"
+#include "ZorvikModels/Events/ZorvikWaveformDTO.hpp"
 
 namespace waveforms {
 

@@ -5,7 +5,7 @@
 #include "../RecordFixtures.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Compositions/CompositionType.hpp"
-#include "ZorvikModels/ContentConvertable.hpp"
+#include "ZorvikModels/Coding/ContentConvertable.hpp"
 
 using namespace chemistry;
 using platform::UUID;

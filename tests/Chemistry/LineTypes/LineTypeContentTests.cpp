@@ -5,7 +5,7 @@
 #include "Chemistry/LineTypes/ServiceEnumerations.hpp"
 #include "Chemistry/Materials/Material.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
-#include "ZorvikModels/ContentConvertable.hpp"
+#include "ZorvikModels/Coding/ContentConvertable.hpp"
 
 using namespace chemistry;
 using customunits::IonType;

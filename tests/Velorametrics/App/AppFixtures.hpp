@@ -10,8 +10,8 @@
 
 #include "../FileReferenceDatabase.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
-#include "Chemistry/Database/ClusterTypeTable.hpp"
-#include "Chemistry/Database/LineTypeTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Instruments/Tables/InstrumentTablesSetUp.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "AppFixtures.hpp"
-#include "Chemistry/Database/ClusterTypeLibraryTable.hpp"
-#include "Chemistry/Database/CompatibilityTable.hpp"
-#include "Chemistry/Database/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 namespace velorametrics {

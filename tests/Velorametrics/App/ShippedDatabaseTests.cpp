@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "AppFixtures.hpp"
-#include "Chemistry/Database/ClusterTypeLibraryTable.hpp"
-#include "Chemistry/Database/CompositionTypeLibraryTable.hpp"
-#include "Chemistry/Database/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
+#include "Chemistry/Database/Compositions/CompositionTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"

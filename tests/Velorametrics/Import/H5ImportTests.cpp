@@ -5,8 +5,8 @@
 
 #include "../FileReferenceDatabase.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
-#include "Chemistry/Database/LineTypeTable.hpp"
-#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "H5FixtureBuilder.hpp"

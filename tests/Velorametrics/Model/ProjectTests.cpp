@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "../FileReferenceDatabase.hpp"
-#include "Chemistry/Database/CompatibilityTable.hpp"
-#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <thread>
 
-#include "Chemistry/Database/LineTypeTable.hpp"
-#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "../LineTypeDatabaseTest.hpp"

@@ -200,7 +200,7 @@ TEST_F(DocumentModelTest, TheDefaultImporterIsTheDataSetReader) {
     model->importData(Model::ImportSource::addH5Data, folder.path / "run.h5");
     executor->runUntilIdle();
     const auto data = model->presentImportSelectionDialog.value();
-    ASSERT_TRUE(data) << (model->alert ? model->alert->message : "");
+    ASSERT_TRUE(data) << (model->alert ? model->alert->message.value_or("") : "");
     ASSERT_EQ(data->spectra.size(), 1u);
     EXPECT_EQ(data->spectra[0].uuid, spectrumID);
     EXPECT_EQ(data->spectra[0].nr, 4);
@@ -210,7 +210,8 @@ TEST_F(DocumentModelTest, TheDefaultImporterIsTheDataSetReader) {
     executor->runUntilIdle();
     ASSERT_TRUE(model->alert);
     EXPECT_EQ(model->alert->title, "Failed to import H5 dataset!");
-    EXPECT_FALSE(model->alert->message.empty());
+    ASSERT_TRUE(model->alert->message);
+    EXPECT_FALSE(model->alert->message->empty());
     EXPECT_TRUE(model->presentAlert.value());
 }
 

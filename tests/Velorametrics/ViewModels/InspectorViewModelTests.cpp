@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Chemistry/Database/ClusterTypeTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"

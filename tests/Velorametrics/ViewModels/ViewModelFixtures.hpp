@@ -10,8 +10,8 @@
 
 #include "../FileReferenceDatabase.hpp"
 #include "../Model/ModelFixtures.hpp"
-#include "Chemistry/Database/ClusterTypeTable.hpp"
-#include "Chemistry/Database/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Concurrency/Task.hpp"

@@ -265,5 +265,32 @@ TEST_F(DocumentWindow, DialogsAndAlerts) {
     EXPECT_FALSE(window_->content()->documentModel()->presentExportCSVDialog.value());
 }
 
+TEST_F(DocumentWindow, TheDocumentModelsAlertsShowTheirTitleAndMessageAndMayCloseTheWindow) {
+    auto& model = *window_->content()->documentModel();
+    model.alert = VelorametricsAlert("Failed to import H5 dataset!", std::string("truncated file"));
+    model.presentAlert.send(true);
+    auto* box = window_->content()->alertBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->windowTitle(), "Failed to import H5 dataset!");
+    EXPECT_EQ(box->text(), "Failed to import H5 dataset!");
+    EXPECT_EQ(box->informativeText(), "truncated file");
+    testsupport::writeScreenshot(*box, "DocumentWindowAlert");
+    press(box, "OK");
+    EXPECT_FALSE(model.alert);
+    EXPECT_FALSE(model.presentAlert.value());
+    EXPECT_TRUE(window_->isVisible());
+
+    // An alert without a message shows its title only; one that dismisses closes the window.
+    model.alert = VelorametricsAlert("Failed to copy reference database!");
+    model.presentAlertAndDismiss.send(true);
+    box = window_->content()->alertBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->informativeText(), "");
+    press(box, "OK");
+    EXPECT_FALSE(model.alert);
+    EXPECT_FALSE(model.presentAlertAndDismiss.value());
+    EXPECT_FALSE(window_->isVisible());
+}
+
 } // namespace
 } // namespace velorametrics

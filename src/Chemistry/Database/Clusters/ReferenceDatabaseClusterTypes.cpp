@@ -1,0 +1,201 @@
+#include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+
+#include <algorithm>
+
+#include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Schema/TableSupport.hpp"
+#include "Platform/Foundation/Logger.hpp"
+
+namespace chemistry {
+
+using referencedatabase::Connection;
+
+namespace {
+
+const platform::Logger& typesLogger() {
+    static const platform::Logger logger("Chemistry", "ReferenceDatabase+ClusterTypes");
+    return logger;
+}
+
+const platform::Logger& librariesLogger() {
+    static const platform::Logger logger("Chemistry", "ReferenceDatabase+ClusterTypeLibrary");
+    return logger;
+}
+
+template <typename T> std::optional<std::vector<T>> noneWhenEmpty(std::vector<T> items) {
+    if (items.empty()) return std::nullopt;
+    return items;
+}
+
+} // namespace
+
+std::optional<ClusterType> clusterType(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.item<ClusterTypeTable>(uuid);
+}
+
+std::vector<ClusterType> clusterTypesMatching(const ReferenceDatabase& database, const platform::UUID& ion,
+                                              const platform::UUID& cluster,
+                                              const std::optional<platform::UUID>& molecule) {
+    return database.fetch(
+        [&](Connection& c) { return ClusterTypeTable::itemsMatching(ion, cluster, molecule, c); });
+}
+
+bool saveClusterType(const ReferenceDatabase& database, const ClusterType& type) {
+    return detail::saveUnlessSuperseded<ClusterTypeTable>(database, type, typesLogger());
+}
+
+std::optional<std::vector<ClusterType>> allClusterTypes(const ReferenceDatabase& database) {
+    return noneWhenEmpty(database.allItems<ClusterTypeTable>());
+}
+
+void deleteClusterType(const ReferenceDatabase& database, const ClusterType& type) {
+    deleteClusterTypes(database, {type});
+}
+
+void deleteClusterTypes(const ReferenceDatabase& database, const std::vector<ClusterType>& types) {
+    std::vector<platform::UUID> uuids;
+    for (const auto& type : types) uuids.push_back(type.uuid);
+    deleteClusterTypesWith(database, uuids);
+}
+
+void deleteClusterTypesWith(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids) {
+    std::vector<platform::UUID> rewritten;
+    database.perform([&](Connection& c) {
+        detail::inSavepoint(c, [&] {
+            for (const auto& [catalog, list] : ClusterTypeLibraryTable::clusterTypeUUIDs(c)) {
+                std::vector<platform::UUID> remaining;
+                std::copy_if(list.begin(), list.end(), std::back_inserter(remaining), [&](const platform::UUID& u) {
+                    return std::find(uuids.begin(), uuids.end(), u) == uuids.end();
+                });
+                ClusterTypeLibraryTable::setClusterTypeUUIDs(remaining, catalog, c);
+                rewritten.push_back(catalog);
+            }
+            ClusterTypeTable::deleteUUIDs(uuids, c);
+        });
+    });
+    for (const auto& catalog : rewritten) librariesLogger().info(" update library {}", catalog.uuidString());
+}
+
+void insertClusterType(const ReferenceDatabase& database, const ClusterType& type) {
+    database.perform([&](Connection& c) { ClusterTypeTable::insert(type, c); });
+}
+
+std::optional<std::vector<ClusterType>> clusterTypesWith(const ReferenceDatabase& database,
+                                                         const std::vector<platform::UUID>& uuids) {
+    return noneWhenEmpty(database.items<ClusterTypeTable>(uuids));
+}
+
+std::vector<ClusterType> clusterTypesNamed(const ReferenceDatabase& database, const std::string& name) {
+    return database.itemsMatching<ClusterTypeTable>(name);
+}
+
+bool containsClusterType(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.contains<ClusterTypeTable>(uuid);
+}
+
+bool clusterTypeTableExists(const ReferenceDatabase& database) { return database.tableExists<ClusterTypeTable>(); }
+
+bool clusterTypeColumnExists(const ReferenceDatabase& database, const std::string& column) {
+    return database.columnExists<ClusterTypeTable>(column);
+}
+
+void installClusterTypeTable() {
+    ClusterTypeTableAccess access;
+    access.clusterType = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
+        return clusterType(database, uuid);
+    };
+    access.clusterTypes = [](const ReferenceDatabase& database, const platform::UUID& ion,
+                             const platform::UUID& cluster, const std::optional<platform::UUID>& molecule) {
+        return clusterTypesMatching(database, ion, cluster, molecule);
+    };
+    access.compatibleClusterTypeExists = [](const ReferenceDatabase& database, const ClusterType& type) {
+        return saveClusterType(database, type);
+    };
+    ClusterType::setTable(std::move(access));
+}
+
+std::optional<ClusterTypeCatalogRecord> clusterTypeLibraryIdentifier(const ReferenceDatabase& database,
+                                                                     const std::string& identifier) {
+    return database.withConnection(
+        [&](Connection& c) { return ClusterTypeLibraryTable::itemIdentifier(identifier, c); });
+}
+
+std::optional<ClusterTypeCatalogRecord> clusterTypeLibraryNameIDL(const ReferenceDatabase& database,
+                                                                  const std::string& nameIDL) {
+    return database.withConnection([&](Connection& c) { return ClusterTypeLibraryTable::itemNameIDL(nameIDL, c); });
+}
+
+std::optional<ClusterTypeCatalogRecord> clusterTypeLibrary(const ReferenceDatabase& database,
+                                                           const platform::UUID& uuid) {
+    return database.item<ClusterTypeLibraryTable>(uuid);
+}
+
+std::optional<ClusterTypeCatalogRecord> clusterTypeLibraryMatching(const ReferenceDatabase& database,
+                                                                   const std::string& name) {
+    return database.firstItemMatching<ClusterTypeLibraryTable>(name);
+}
+
+std::optional<std::vector<ClusterTypeCatalogRecord>> allClusterTypeLibraries(const ReferenceDatabase& database) {
+    return noneWhenEmpty(database.allItems<ClusterTypeLibraryTable>());
+}
+
+std::vector<std::pair<std::string, platform::UUID>> clusterTypeLibraryNames(const ReferenceDatabase& database) {
+    return database.fetch([](Connection& c) { return ClusterTypeLibraryTable::nameList(c); });
+}
+
+std::map<std::string, platform::UUID> clusterTypeLibraryNameDictionary(const ReferenceDatabase& database) {
+    return database.nameDictionary<ClusterTypeLibraryTable>();
+}
+
+bool containsClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog) {
+    return database.contains<ClusterTypeLibraryTable>(catalog.uuid);
+}
+
+bool containsClusterTypeLibrary(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.contains<ClusterTypeLibraryTable>(uuid);
+}
+
+bool containsClusterTypeLibraryIdentifier(const ReferenceDatabase& database, const std::string& identifier) {
+    return database.check([&](Connection& c) { return ClusterTypeLibraryTable::containsIdentifier(identifier, c); });
+}
+
+void saveClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog) {
+    detail::saveCatalog<ClusterTypeLibraryTable>(database, catalog, librariesLogger(), " updated cluster type library ",
+                                                 " inserted new cluster type library ");
+}
+
+void deleteClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog) {
+    database.delete_<ClusterTypeLibraryTable>(catalog.uuid);
+}
+
+void createClusterTypeTables(const ReferenceDatabase& database) {
+    detail::createOrDropTables<ClusterTypeTable, ClusterTypeLibraryTable>(database, false);
+}
+
+void dropClusterTypeTables(const ReferenceDatabase& database) {
+    detail::createOrDropTables<ClusterTypeTable, ClusterTypeLibraryTable>(database, true);
+}
+
+bool clusterTypeLibraryTableExists(const ReferenceDatabase& database) {
+    return database.tableExists<ClusterTypeLibraryTable>();
+}
+
+bool clusterTypeLibraryColumnExists(const ReferenceDatabase& database, const std::string& column) {
+    return database.columnExists<ClusterTypeLibraryTable>(column);
+}
+
+std::shared_ptr<ClusterTypeLibrary> clusterTypeLibrary(const ClusterTypeCatalogRecord& record) {
+    return std::make_shared<ClusterTypeLibrary>(record.uuid, record.name, record.identifier, record.version,
+                                                record.revision, record.lastSaved, record.lastRevisedBy,
+                                                record.nameIDL, record.createdOn, record.privateAccess,
+                                                record.isDefault, record.catalogItems);
+}
+
+void installClusterTypeLibraryTable() {
+    auto access = detail::catalogTableAccess<ClusterTypeLibraryTableAccess, ClusterTypeLibraryTable>(
+        &clusterTypeLibrary, &saveClusterTypeLibrary, &deleteClusterTypeLibrary);
+    ClusterTypeLibrary::setTable(std::move(access));
+}
+
+} // namespace chemistry

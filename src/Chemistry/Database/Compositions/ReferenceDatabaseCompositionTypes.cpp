@@ -1,0 +1,197 @@
+#include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
+
+#include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Schema/TableSupport.hpp"
+#include "Platform/Foundation/Logger.hpp"
+
+namespace chemistry {
+
+using referencedatabase::Connection;
+
+namespace {
+
+const platform::Logger& typesLogger() {
+    static const platform::Logger logger("Chemistry", "ReferenceDatabase+CompositionType");
+    return logger;
+}
+
+const platform::Logger& librariesLogger() {
+    static const platform::Logger logger("Chemistry", "ReferenceDatabase+CompositionTypesLibrary");
+    return logger;
+}
+
+bool standsFor(const CompositionType& candidate, const CompositionType& type) {
+    if (candidate.uuid == type.uuid) return true;
+    return candidate.name == type.name && candidate.dbID == type.dbID && candidate.density == type.density;
+}
+
+} // namespace
+
+std::optional<CompositionType> compositionType(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.item<CompositionTypeTable>(uuid);
+}
+
+std::vector<CompositionType> compositionTypesMatching(const ReferenceDatabase& database, const std::string& name) {
+    return database.itemsMatching<CompositionTypeTable>(name);
+}
+
+void insertCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
+    database.perform([&](Connection& c) { CompositionTypeTable::insert(type, c); });
+}
+
+bool saveCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
+    return detail::saveUnlessSuperseded<CompositionTypeTable>(database, type, typesLogger());
+}
+
+void deleteCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
+    database.delete_<CompositionTypeTable>(type.uuid);
+}
+
+std::vector<CompositionType> allCompositionTypes(const ReferenceDatabase& database) {
+    return database.allItems<CompositionTypeTable>();
+}
+
+std::vector<CompositionType> compositionTypesWith(const ReferenceDatabase& database,
+                                                  const std::vector<platform::UUID>& uuids) {
+    return database.items<CompositionTypeTable>(uuids);
+}
+
+bool containsCompositionType(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.contains<CompositionTypeTable>(uuid);
+}
+
+bool compositionTypeTableExists(const ReferenceDatabase& database) {
+    return database.tableExists<CompositionTypeTable>();
+}
+
+bool compositionTypeColumnExists(const ReferenceDatabase& database, const std::string& column) {
+    return database.columnExists<CompositionTypeTable>(column);
+}
+
+void installCompositionTypeTable() {
+    CompositionTypeTableAccess access;
+    access.item = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
+        return compositionType(database, uuid);
+    };
+    access.query = [](const ReferenceDatabase& database, const std::string& filter) {
+        return compositionTypesMatching(database, filter);
+    };
+    access.save = [](const ReferenceDatabase& database, const CompositionType& type) {
+        database.save<CompositionTypeTable>(type);
+    };
+    CompositionType::setTable(std::move(access));
+}
+
+std::optional<CompositionTypeCatalogRecord> compositionTypeLibraryIdentifier(const ReferenceDatabase& database,
+                                                                             const std::string& identifier) {
+    return database.withConnection(
+        [&](Connection& c) { return CompositionTypeLibraryTable::itemIdentifier(identifier, c); });
+}
+
+std::vector<std::pair<std::string, platform::UUID>>
+compositionTypeLibraryIdentifiers(const ReferenceDatabase& database) {
+    return database.fetch([](Connection& c) { return CompositionTypeLibraryTable::identifierList(c); });
+}
+
+std::vector<std::pair<std::string, platform::UUID>> compositionTypeLibraryNames(const ReferenceDatabase& database) {
+    return database.fetch([](Connection& c) { return CompositionTypeLibraryTable::nameList(c); });
+}
+
+std::optional<CompositionTypeCatalogRecord> compositionTypeLibraryNameIDL(const ReferenceDatabase& database,
+                                                                          const std::optional<std::string>& nameIDL) {
+    return database.withConnection(
+        [&](Connection& c) { return CompositionTypeLibraryTable::itemNameIDL(nameIDL, c); });
+}
+
+std::optional<CompositionTypeCatalogRecord> compositionTypeLibrary(const ReferenceDatabase& database,
+                                                                   const platform::UUID& uuid) {
+    return database.item<CompositionTypeLibraryTable>(uuid);
+}
+
+std::optional<CompositionTypeCatalogRecord> compositionTypeLibraryMatching(const ReferenceDatabase& database,
+                                                                           const std::string& name) {
+    return database.firstItemMatching<CompositionTypeLibraryTable>(name);
+}
+
+bool containsCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog) {
+    return database.contains<CompositionTypeLibraryTable>(catalog.uuid);
+}
+
+bool containsCompositionTypeLibrary(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.contains<CompositionTypeLibraryTable>(uuid);
+}
+
+bool containsCompositionTypeLibraryIdentifier(const ReferenceDatabase& database, const std::string& identifier) {
+    return database.check(
+        [&](Connection& c) { return CompositionTypeLibraryTable::containsIdentifier(identifier, c); });
+}
+
+std::map<std::string, platform::UUID> compositionTypeLibraryNameDictionary(const ReferenceDatabase& database) {
+    return database.nameDictionary<CompositionTypeLibraryTable>();
+}
+
+void saveCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog) {
+    detail::saveCatalog<CompositionTypeLibraryTable>(database, catalog, librariesLogger(),
+                                                     " updated composition types library ",
+                                                     " inserted new composition types library ");
+}
+
+void deleteCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog) {
+    database.delete_<CompositionTypeLibraryTable>(catalog.uuid);
+}
+
+void createCompositionTypeTables(const ReferenceDatabase& database) {
+    detail::createOrDropTables<CompositionTypeTable, CompositionTypeLibraryTable>(database, false);
+}
+
+void dropCompositionTypeTables(const ReferenceDatabase& database) {
+    detail::createOrDropTables<CompositionTypeTable, CompositionTypeLibraryTable>(database, true);
+}
+
+bool compositionTypeLibraryTableExists(const ReferenceDatabase& database) {
+    return database.tableExists<CompositionTypeLibraryTable>();
+}
+
+bool compositionTypeLibraryColumnExists(const ReferenceDatabase& database, const std::string& column) {
+    return database.columnExists<CompositionTypeLibraryTable>(column);
+}
+
+CompositionType referenceCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
+    enum class Outcome { stored, matched, added };
+    Outcome outcome = Outcome::stored;
+    const auto result = database.withConnection([&](Connection& c) {
+        return detail::inSavepoint(c, [&] {
+            if (CompositionTypeTable::contains(type.uuid, c)) return type;
+            for (auto& candidate : CompositionTypeTable::query(type.name, c))
+                if (standsFor(candidate, type)) {
+                    outcome = Outcome::matched;
+                    return candidate;
+                }
+            CompositionTypeTable::insert(type, c);
+            outcome = Outcome::added;
+            return type;
+        });
+    });
+    if (outcome == Outcome::matched)
+        typesLogger().info("matched existing composition type {} in reference database", result.description());
+    else if (outcome == Outcome::added)
+        typesLogger().notice("added composition type {} to reference database", result.description());
+    return result;
+}
+
+std::shared_ptr<CompositionTypeLibrary> compositionTypeLibrary(const CompositionTypeCatalogRecord& record) {
+    return std::make_shared<CompositionTypeLibrary>(record.uuid, record.name, record.identifier, record.nameIDL,
+                                                    record.version, record.revision, record.lastSaved,
+                                                    record.lastRevisedBy, record.createdOn, record.privateAccess,
+                                                    record.isDefault, record.catalogItems);
+}
+
+void installCompositionTypeLibraryTable() {
+    auto access = detail::catalogTableAccess<CompositionTypeLibraryTableAccess, CompositionTypeLibraryTable>(
+        &compositionTypeLibrary, &saveCompositionTypeLibrary, &deleteCompositionTypeLibrary);
+    access.identifiers = [](const ReferenceDatabase& database) { return compositionTypeLibraryIdentifiers(database); };
+    CompositionTypeLibrary::setTable(std::move(access));
+}
+
+} // namespace chemistry

@@ -1,0 +1,78 @@
+#include "Chemistry/Database/Contaminations/ReferenceDatabaseContamination.hpp"
+
+#include "Platform/Foundation/Logger.hpp"
+
+namespace chemistry {
+
+using referencedatabase::Connection;
+
+namespace {
+
+const platform::Logger& logger() {
+    static const platform::Logger logger("Chemistry", "ReferenceDatabase+Contamination");
+    return logger;
+}
+
+} // namespace
+
+std::string specieFormula(const Contamination& contamination) {
+    const auto specie = contamination.specie();
+    return specie ? specie->formula() : std::string("?");
+}
+
+bool contaminationTableExists(const ReferenceDatabase& database) {
+    return database.tableExists<ContaminationTable>();
+}
+
+bool contaminationColumnExists(const ReferenceDatabase& database, const std::string& column) {
+    return database.columnExists<ContaminationTable>(column);
+}
+
+bool containsContamination(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.contains<ContaminationTable>(uuid);
+}
+
+void insertContamination(const ReferenceDatabase& database, const Contamination& contamination) {
+    database.perform([&](Connection& c) { ContaminationTable::insert(contamination, c); });
+}
+
+std::optional<Contamination> contamination(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.item<ContaminationTable>(uuid);
+}
+
+std::optional<std::vector<Contamination>> allContaminations(const ReferenceDatabase& database) {
+    auto all = database.allItems<ContaminationTable>();
+    if (all.empty()) return std::nullopt;
+    return all;
+}
+
+void saveContamination(const ReferenceDatabase& database, const Contamination& contamination) {
+    database.perform([&](Connection& c) { insertOrUpdateContamination(database, contamination, c); });
+}
+
+void insertOrUpdateContamination(const ReferenceDatabase&, const Contamination& contamination,
+                                 Connection& connection) {
+    const bool stored = detail::inSavepoint(connection, [&] {
+        const bool found = ContaminationTable::contains(contamination.uuid, connection);
+        if (found)
+            ContaminationTable::update(contamination, connection);
+        else
+            ContaminationTable::insert(contamination, connection);
+        return found;
+    });
+    logger().info("{}{}", stored ? " updated contamination " : " inserted new contamination ",
+                  specieFormula(contamination));
+}
+
+void deleteContamination(const ReferenceDatabase& database, const Contamination& contamination) {
+    database.delete_<ContaminationTable>(contamination.uuid);
+}
+
+void installContaminationTable() {
+    ContaminationTableAccess access;
+    access.item = [](const ReferenceDatabase& d, const platform::UUID& uuid) { return contamination(d, uuid); };
+    access.insertOrUpdate = [](const ReferenceDatabase& d, const Contamination& c) { saveContamination(d, c); };
+    Contamination::setTable(std::move(access));
+}
+
+} // namespace chemistry

@@ -1,0 +1,571 @@
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+
+#include <algorithm>
+
+#include "Chemistry/Database/LineTypes/MoleculeSQLite.hpp"
+#include "Chemistry/Database/Schema/TableSupport.hpp"
+#include "Chemistry/Info/ChemistryInfo.hpp"
+#include "Platform/Coding/Enumeration.hpp"
+#include "Platform/Foundation/Error.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseTable.hpp"
+
+namespace chemistry {
+
+using referencedatabase::Connection;
+using referencedatabase::convertingErrors;
+using referencedatabase::Statement;
+namespace units = customunits::measurement;
+
+namespace {
+
+// The columns the reader takes, in this order (indices below).
+constexpr const char* selectColumns =
+    "SELECT \"uuid\", \"molecule\", \"moleculeCategory\", \"descriptiveName\", \"descriptiveString\", "
+    "\"alternatives\", \"iuapacName\", \"pubChem\", \"smiles\", \"inChI\", \"shortName\", \"note\", \"source\", "
+    "\"ionType\", \"degreeOfIonisation\", \"clusterIon\", \"clusterIonUUID\", \"clusterIonLength\", "
+    "\"clusterIonTypeUUID\", \"unknownStructure\", \"mass\", \"massRange0\", \"massRange1\", \"massRange2\", "
+    "\"isotopologue\", \"mainIsotopologue\", \"isMainIsotopologue\", \"meltingPoint\", \"boilingPoint\", "
+    "\"heatCapacity\", \"resistivity\", \"susceptibility\", \"magneticOrdering\", \"density\", \"speedOfSound\", "
+    "\"youngModulus\", \"bulkModulus\", \"shearModulus\", \"poissonRatio\", \"mohsHardness\", \"brinellHardness0\", "
+    "\"brinellHardness1\", \"vickersHardness0\", \"vickersHardness1\", \"cristalStructure\", \"weight\", "
+    "\"canTrigger\", \"privateAccess\", \"isDefault\", \"updatedAt\", \"build\", \"libraryNames\", "
+    "\"libraryIdentifiers\", \"templateNames\", \"templatesIdentifiers\" FROM \"LineType\"";
+
+const platform::Logger& readerLogger() {
+    static const platform::Logger logger("Chemistry", "LineTypeTable");
+    return logger;
+}
+
+template <typename E> E enumeration(std::int64_t raw, E fallback) {
+    return platform::enumFromRawValue<E>(raw).value_or(fallback);
+}
+
+std::optional<double> optionalReal(const Statement& row, int column) {
+    if (row.isNull(column)) return std::nullopt;
+    return row.real(column);
+}
+
+std::optional<std::vector<LineType::Pressure>> hardness(const Statement& row, int first) {
+    std::vector<LineType::Pressure> values;
+    for (int column = first; column < first + 2; ++column)
+        if (!row.isNull(column)) values.push_back(units::megapascals(row.real(column)));
+    return values;
+}
+
+/// First and last value in megapascals; none for an absent or empty list.
+std::pair<std::optional<double>, std::optional<double>>
+hardnessColumns(const std::optional<std::vector<LineType::Pressure>>& list) {
+    if (!list || list->empty()) return {};
+    const auto mpa = [](const LineType::Pressure& p) {
+        return p.converted(platform::UnitPressure::megapascals()).value();
+    };
+    return {mpa(list->front()), mpa(list->back())};
+}
+
+/// The row's line type; none (logged) when its key, molecule or alternatives cannot be read.
+std::optional<LineType> lineTypeFrom(const Statement& row) {
+    LineType::Fields f;
+    const auto uuid = detail::keyUUID(row.text(0), "LineType", "uuid");
+    if (!uuid) return std::nullopt;
+    f.uuid = *uuid;
+    try {
+        auto molecule = MoleculeColumn::fromColumnValue(row.blob(1));
+        if (!molecule) throw platform::Error("Failed to archive Molecule object: the archive holds no molecule");
+        f.molecule = std::move(*molecule);
+        if (!row.isNull(5)) {
+            auto alternatives = MoleculeArray::fromColumnValue(row.blob(5));
+            if (alternatives) f.alternatives = alternatives->molecules();
+        }
+    } catch (const std::exception& error) {
+        readerLogger().warning("The line type row \"{}\" is left out: {}", row.text(0), error.what());
+        return std::nullopt;
+    }
+    f.moleculeCategory = enumeration(row.int64(2), MoleculeCategory::undefined);
+    f.descriptiveName = row.text(3);
+    f.descriptiveString = row.text(4);
+    f.iuapacName = row.text(6);
+    f.pubChem = row.text(7);
+    if (!row.isNull(8)) f.smiles = row.text(8);
+    if (!row.isNull(9)) f.inChI = row.text(9);
+    f.shortName = row.text(10);
+    f.note = row.text(11);
+    f.source = row.text(12);
+    f.ionType = IonTypeColumn::ionType(row.int64(13));
+    f.degreeOfIonisation = row.int64(14);
+    f.unknownStructure = row.int64(19) != 0;
+    f.mass = row.real(20);
+    f.massRange = {row.real(21), row.real(22), row.real(23)};
+    f.isotopologue = row.int64(24) != 0;
+    if (!row.isNull(25)) f.mainIsotopologue = platform::UUID::fromString(row.text(25));
+    if (!row.isNull(26)) f.isMainIsotopologue = row.int64(26) != 0;
+    f.meltingPoint = units::kelvin(optionalReal(row, 27).value_or(0));
+    f.boilingPoint = units::kelvin(optionalReal(row, 28).value_or(0));
+    f.heatCapacity = units::joulesPerMoleKelvin(optionalReal(row, 29).value_or(0));
+    f.resistivity = units::ohmMeters(optionalReal(row, 30).value_or(0));
+    f.susceptibility = units::cubicMetersPerMole(optionalReal(row, 31).value_or(0));
+    f.magneticOrdering = enumeration(row.int64(32), MagneticOrdering::undefined);
+    f.density = units::kilogramsPerCubicMeter(optionalReal(row, 33).value_or(0));
+    f.speedOfSound = units::metersPerSecond(optionalReal(row, 34).value_or(0));
+    f.youngModulus = units::gigapascals(optionalReal(row, 35).value_or(0));
+    f.bulkModulus = units::gigapascals(optionalReal(row, 36).value_or(0));
+    f.shearModulus = units::gigapascals(optionalReal(row, 37).value_or(0));
+    f.poissonRatio = units::number(optionalReal(row, 38).value_or(0));
+    f.mohsHardness = units::number(optionalReal(row, 39).value_or(0));
+    f.brinellHardness = hardness(row, 40);
+    f.vickersHardness = hardness(row, 42);
+    f.cristalStructure = enumeration(row.int64(44), CrystalStructure::undefined);
+    f.weight = row.real(45);
+    f.canTrigger = row.int64(46) != 0;
+    f.privateAccess = row.int64(47) != 0;
+    f.isDefault = row.int64(48) != 0;
+    f.abundance = f.unknownStructure ? 0.0 : f.molecule.abundance;
+
+    // The three cluster-ion columns describe the ion; a stored cluster ion blob wins over them.
+    const auto typeUUID = platform::UUID::fromString(row.isNull(18) ? std::string() : row.text(18));
+    if (typeUUID && !row.isNull(17)) {
+        ClusterIon ion;
+        ion.uuid = platform::UUID::fromString(row.isNull(16) ? std::string() : row.text(16)).value_or(platform::UUID());
+        ion.length = row.int64(17);
+        ion.clusterTypeUUID = typeUUID;
+        f.clusterIon = ion;
+    }
+    if (!row.isNull(15)) f.clusterIon = ClusterIonColumn::clusterIon(row.blob(15));
+
+    auto lineType = LineType::fromFields(std::move(f));
+    LineTypeInfo info;
+    info.lastChanged = detail::databaseDate(row.text(49)).value_or(platform::Date());
+    info.buildNumber = row.int64(50);
+    info.libraries = LineTypeInfo::splitColumn(row.text(51));
+    info.libraryIdentifiers = LineTypeInfo::splitColumn(row.text(52));
+    info.templates = LineTypeInfo::splitColumn(row.text(53));
+    info.templateIdentifiers = LineTypeInfo::splitColumn(row.text(54));
+    lineType.info = std::move(info);
+    return lineType;
+}
+
+template <typename... Values>
+std::vector<LineType> rows(Connection& connection, const std::string& where, const Values&... values) {
+    return convertingErrors([&] {
+        Statement statement(connection, std::string(selectColumns) + where);
+        statement.bindAll(values...);
+        std::vector<LineType> result;
+        while (statement.step())
+            if (auto lineType = lineTypeFrom(statement)) result.push_back(std::move(*lineType));
+        return result;
+    });
+}
+
+std::optional<std::vector<LineType>> noneWhenEmpty(std::vector<LineType> lineTypes) {
+    if (lineTypes.empty()) return std::nullopt;
+    return lineTypes;
+}
+
+/// Whether `item` stands in the comma-separated `list` as one whole element.
+bool holdsItem(std::string_view list, std::string_view item) {
+    for (auto at = list.find(item); at != std::string_view::npos; at = list.find(item, at + 1)) {
+        const auto end = at + item.size();
+        if ((at == 0 || list[at - 1] == ',') && (end == list.size() || list[end] == ',')) return true;
+    }
+    return false;
+}
+
+std::string nameText(const LineType& lineType) {
+    return lineType.unknownStructure ? lineType.descriptiveString : lineType.molecule.formula() + lineType.chargeSuffix();
+}
+
+template <typename U> double in(const platform::Measurement<U>& value, const std::shared_ptr<const U>& unit) {
+    return value.converted(unit).value();
+}
+
+/// The values both writes set, in the order of `sharedColumns`.
+constexpr const char* sharedColumns[] = {
+    "molecule", "chemicalFormula", "orderedChemicalFormula", "moleculeCategory", "descriptiveName",
+    "descriptiveString", "alternativeNames", "alternatives", "lineName", "iuapacName", "pubChem", "smiles", "inChI",
+    "shortName", "note", "source", "ionType", "degreeOfIonisation", "clusterIonUUID", "clusterIonLength",
+    "clusterIonTypeUUID", "clusterLength", "unknownStructure", "mass", "massRange0", "massRange1", "massRange2",
+    "isotopologue", "mainIsotopologue", "isMainIsotopologue", "meltingPoint", "boilingPoint", "heatCapacity",
+    "resistivity", "susceptibility", "magneticOrdering", "density", "speedOfSound", "youngModulus", "bulkModulus",
+    "shearModulus", "poissonRatio", "mohsHardness", "brinellHardness0", "brinellHardness1", "vickersHardness0",
+    "vickersHardness1", "cristalStructure", "weight", "canTrigger", "privateAccess", "isDefault", "build",
+    "updatedAt"};
+constexpr int sharedCount = static_cast<int>(std::size(sharedColumns));
+
+/// Binds the shared values from parameter `first` on; "chemicalFormula" differs between the writes.
+void bindShared(Statement& s, int first, const LineType& t, const std::string& chemicalFormula) {
+    if (t.massRange.size() != 3)
+        throw referencedatabase::ReferenceDatabaseError::unknown("A line type's mass range must hold three values.");
+    const auto& ion = t.clusterIon;
+    const auto brinell = hardnessColumns(t.brinellHardness);
+    const auto vickers = hardnessColumns(t.vickersHardness);
+    std::optional<platform::Data> alternatives;
+    if (t.alternatives) alternatives = MoleculeArray(*t.alternatives).columnValue();
+    const auto gpa = platform::UnitPressure::gigapascals();
+    int i = first;
+    const auto bind = [&](const auto& value) { s.bind(i++, value); };
+    bind(MoleculeColumn::columnValue(t.molecule));
+    bind(chemicalFormula);
+    bind(t.molecule.condensedFormula());
+    bind(platform::rawValue(t.moleculeCategory));
+    bind(t.descriptiveName);
+    bind(t.descriptiveString);
+    bind(nameText(t));
+    bind(alternatives);
+    bind(alternativeFormulaList(t));
+    bind(t.iuapacName);
+    bind(t.pubChem);
+    bind(t.smiles);
+    bind(t.inChI);
+    bind(t.shortName);
+    bind(t.note);
+    bind(t.source);
+    bind(IonTypeColumn::columnValue(t.ionType));
+    bind(t.degreeOfIonisation);
+    bind(ion ? ion->uuid : std::nullopt);
+    bind(ion ? std::optional(ion->length) : std::nullopt);
+    bind(ion ? ion->clusterTypeUUID : std::nullopt);
+    bind(ion ? ion->length : std::int64_t{0});
+    bind(t.unknownStructure);
+    bind(t.mass());
+    bind(t.massRange[0]);
+    bind(t.massRange[1]);
+    bind(t.massRange[2]);
+    bind(t.isotopologue);
+    bind(t.mainIsotopologue);
+    bind(t.isMainIsotopologue);
+    bind(in(t.meltingPoint, platform::UnitTemperature::kelvin()));
+    bind(in(t.boilingPoint, platform::UnitTemperature::kelvin()));
+    bind(in(t.heatCapacity, customunits::UnitMolarHeatCapacity::joulesPerMoleKelvin()));
+    bind(in(t.resistivity, customunits::UnitElectricalResistivity::ohmMeters()));
+    bind(in(t.susceptibility, customunits::UnitMolarMagneticSusceptibility::cubicMetersPerMole()));
+    bind(platform::rawValue(t.magneticOrdering));
+    bind(in(t.density, customunits::UnitDensity::kilogramsPerCubicMeter()));
+    bind(in(t.speedOfSound, platform::UnitSpeed::metersPerSecond()));
+    bind(in(t.youngModulus, gpa));
+    bind(in(t.bulkModulus, gpa));
+    bind(in(t.shearModulus, gpa));
+    bind(in(t.poissonRatio, customunits::UnitNumber::dimensionless()));
+    bind(in(t.mohsHardness, customunits::UnitNumber::dimensionless()));
+    bind(brinell.first);
+    bind(brinell.second);
+    bind(vickers.first);
+    bind(vickers.second);
+    bind(platform::rawValue(t.cristalStructure));
+    bind(t.weight);
+    bind(t.canTrigger);
+    bind(t.privateAccess);
+    bind(t.isDefault);
+    bind(ChemistryInfo::buildNumber());
+    bind(detail::databaseDateText(platform::Date::now()));
+}
+
+std::string joinedColumns(const char* separator, const char* suffix) {
+    std::string text;
+    for (int i = 0; i < sharedCount; ++i) text += std::string(i ? separator : "") + "\"" + sharedColumns[i] + "\"" + suffix;
+    return text;
+}
+
+const std::string& insertSQL() {
+    static const std::string sql = [] {
+        std::string placeholders;
+        for (int i = 0; i < sharedCount + 7; ++i) placeholders += i ? ", ?" : "?";
+        return "INSERT INTO \"LineType\" (\"id\", \"uuid\", \"createdOn\", " + joinedColumns(", ", "") +
+               ", \"libraryNames\", \"libraryIdentifiers\", \"templateNames\", \"templatesIdentifiers\") VALUES (" +
+               placeholders + ")";
+    }();
+    return sql;
+}
+
+const std::string& updateSQL() {
+    static const std::string sql =
+        "UPDATE \"LineType\" SET " + joinedColumns(", ", " = ?") + ", \"clusterIon\" = NULL WHERE \"uuid\" = ?";
+    return sql;
+}
+
+std::optional<std::pair<std::string, std::string>> listPair(Connection& connection, const char* columns,
+                                                            const platform::UUID& uuid) {
+    return convertingErrors([&]() -> std::optional<std::pair<std::string, std::string>> {
+        Statement s(connection, std::string("SELECT ") + columns + " FROM \"LineType\" WHERE \"uuid\" = ? LIMIT 1");
+        s.bind(1, uuid);
+        if (!s.step() || s.text(0).empty()) return std::nullopt;
+        return std::pair(s.text(0), s.text(1));
+    });
+}
+
+bool setListPair(Connection& connection, const char* assignments, const std::string& names,
+                 const std::string& identifiers, const platform::UUID& uuid) {
+    return convertingErrors([&] {
+        Statement s(connection, std::string("UPDATE \"LineType\" SET ") + assignments + " WHERE \"uuid\" = ?");
+        s.bindAll(names, identifiers, uuid);
+        return s.run() == 1;
+    });
+}
+
+void addColumn(Connection& connection, const char* definition) {
+    detail::executeSchema(connection, std::string("ALTER TABLE \"LineType\" ADD COLUMN ") + definition);
+}
+
+} // namespace
+
+std::string commaJoined(const std::vector<std::string>& list) {
+    std::string text;
+    for (const auto& element : list) text += text.empty() ? element : "," + element;
+    return text;
+}
+
+std::optional<std::string> alternativeFormulaList(const LineType& lineType) {
+    if (!lineType.alternatives) return std::nullopt;
+    std::vector<std::string> items;
+    for (const auto& molecule : *lineType.alternatives) items.push_back("<" + molecule.formula() + ">");
+    return commaJoined(items);
+}
+
+void LineTypeTable::dropTable(Connection& connection) { referencedatabase::table::dropTable(connection, tableName); }
+
+void LineTypeTable::createTable(Connection& connection) {
+    detail::executeSchema(
+        connection,
+        "CREATE TABLE \"LineType\" (\"uuid\" TEXT PRIMARY KEY NOT NULL, \"id\" INTEGER NOT NULL, \"createdOn\" TEXT "
+        "NOT NULL, \"molecule\" BLOB NOT NULL, \"chemicalFormula\" TEXT NOT NULL, \"moleculeCategory\" INTEGER NOT "
+        "NULL, \"descriptiveName\" TEXT NOT NULL, \"descriptiveString\" TEXT NOT NULL, \"alternativeNames\" TEXT NOT "
+        "NULL, \"alternatives\" BLOB, \"lineName\" TEXT, \"iuapacName\" TEXT NOT NULL, \"pubChem\" TEXT NOT NULL, "
+        "\"shortName\" TEXT NOT NULL, \"note\" TEXT NOT NULL, \"source\" TEXT NOT NULL, \"ionType\" INTEGER NOT "
+        "NULL, \"degreeOfIonisation\" INTEGER NOT NULL, \"clusterIon\" BLOB, \"clusterLength\" INTEGER NOT NULL, "
+        "\"unknownStructure\" INTEGER NOT NULL, \"mass\" REAL NOT NULL, \"massRange0\" REAL NOT NULL, "
+        "\"massRange1\" REAL NOT NULL, \"massRange2\" REAL NOT NULL, \"isotopologue\" INTEGER NOT NULL, "
+        "\"meltingPoint\" REAL, \"boilingPoint\" REAL, \"heatCapacity\" REAL, \"resistivity\" REAL, "
+        "\"susceptibility\" REAL, \"magneticOrdering\" INTEGER NOT NULL, \"density\" REAL, \"speedOfSound\" REAL, "
+        "\"youngModulus\" REAL, \"bulkModulus\" REAL, \"shearModulus\" REAL, \"poissonRatio\" REAL, "
+        "\"mohsHardness\" REAL, \"brinellHardness0\" REAL, \"brinellHardness1\" REAL, \"vickersHardness0\" REAL, "
+        "\"vickersHardness1\" REAL, \"cristalStructure\" INTEGER NOT NULL, \"weight\" REAL NOT NULL, \"canTrigger\" "
+        "INTEGER NOT NULL, \"privateAccess\" INTEGER NOT NULL, \"isDefault\" INTEGER NOT NULL, \"updatedAt\" TEXT "
+        "NOT NULL, \"build\" INTEGER NOT NULL, \"libraryNames\" TEXT NOT NULL, \"libraryIdentifiers\" TEXT NOT NULL, "
+        "\"templateNames\" TEXT NOT NULL, \"templatesIdentifiers\" TEXT NOT NULL)");
+}
+
+bool LineTypeTable::tableExists(Connection& connection) {
+    return referencedatabase::table::tableExists(connection, tableName);
+}
+
+bool LineTypeTable::columnExists(const std::string& column, Connection& connection) {
+    return referencedatabase::table::columnExists(connection, tableName, column);
+}
+
+bool LineTypeTable::contains(const platform::UUID& uuid, Connection& connection) {
+    return detail::countIs1(connection, tableName, "uuid", uuid.uuidString());
+}
+
+bool LineTypeTable::containsItem(const LineType& lineType, Connection& connection) {
+    return contains(lineType.uuid, connection);
+}
+
+namespace {
+
+void bindInsert(Statement& s, const LineType& lineType, const LineTypeTable::Lists& lists) {
+    s.bindAll(std::int64_t{-1}, lineType.uuid, lineType.createdOn);
+    bindShared(s, 4, lineType, lineType.molecule.formula());
+    int i = 4 + sharedCount;
+    for (const auto* list :
+         {&lists.libraryNames, &lists.libraryIdentifiers, &lists.templateNames, &lists.templateIdentifiers})
+        s.bind(i++, commaJoined(*list));
+}
+
+} // namespace
+
+void LineTypeTable::insert(const LineType& lineType, const Lists& lists, Connection& connection) {
+    convertingErrors([&] {
+        Statement s(connection, insertSQL());
+        bindInsert(s, lineType, lists);
+        s.run();
+    });
+}
+
+void LineTypeTable::insertAll(const std::vector<LineType>& lineTypes, const Lists& lists, Connection& connection) {
+    convertingErrors([&] {
+        detail::inSavepoint(connection, [&] {
+            Statement s(connection, insertSQL());
+            for (const auto& lineType : lineTypes) {
+                s.reset();
+                bindInsert(s, lineType, lists);
+                s.run();
+            }
+        });
+    });
+}
+
+void LineTypeTable::saveAll(const std::vector<LineType>& lineTypes, Connection& connection) {
+    if (lineTypes.empty()) return;
+    convertingErrors([&] {
+        detail::inSavepoint(connection, [&] {
+            Statement count(connection, "SELECT count(\"uuid\") FROM \"LineType\" WHERE \"uuid\" = ?");
+            Statement insert(connection, insertSQL());
+            Statement update(connection, updateSQL());
+            for (const auto& lineType : lineTypes) {
+                count.reset();
+                count.bind(1, lineType.uuid);
+                if (count.scalarInt64() == std::int64_t{1}) {
+                    update.reset();
+                    bindShared(update, 1, lineType, nameText(lineType));
+                    update.bind(1 + sharedCount, lineType.uuid);
+                    update.run();
+                } else {
+                    insert.reset();
+                    bindInsert(insert, lineType, {});
+                    insert.run();
+                }
+            }
+        });
+    });
+}
+
+bool LineTypeTable::update(const LineType& lineType, Connection& connection) {
+    return convertingErrors([&] {
+        Statement s(connection, updateSQL());
+        bindShared(s, 1, lineType, nameText(lineType));
+        s.bind(1 + sharedCount, lineType.uuid);
+        return s.run() == 1;
+    });
+}
+
+void LineTypeTable::delete_(const platform::UUID& uuid, Connection& connection) { deleteUUIDs({uuid}, connection); }
+
+void LineTypeTable::deleteUUIDs(const std::vector<platform::UUID>& uuids, Connection& connection) {
+    detail::deleteRows(connection, tableName, uuids);
+}
+
+std::vector<LineType> LineTypeTable::allItems(Connection& connection) { return rows(connection, ""); }
+
+std::optional<LineType> LineTypeTable::item(const platform::UUID& uuid, Connection& connection) {
+    auto found = rows(connection, " WHERE \"uuid\" = ?", uuid);
+    if (found.empty()) return std::nullopt;
+    return std::move(found.front());
+}
+
+std::vector<LineType> LineTypeTable::query(const std::vector<platform::UUID>& uuids, Connection& connection) {
+    if (uuids.empty()) return {};
+    return convertingErrors([&] {
+        Statement statement(connection, std::string(selectColumns) + " WHERE \"uuid\" = ?");
+        std::vector<LineType> result;
+        result.reserve(uuids.size());
+        for (const auto& uuid : uuids) {
+            statement.reset();
+            statement.bind(1, uuid);
+            // The first readable row of the UUID, as item() takes it.
+            while (statement.step())
+                if (auto lineType = lineTypeFrom(statement)) {
+                    result.push_back(std::move(*lineType));
+                    break;
+                }
+        }
+        return result;
+    });
+}
+
+std::vector<LineType> LineTypeTable::query(const std::string&, Connection&) {
+    platform::fatalError("itemsMatching(_:in:) must not be called on LineType");
+}
+
+std::map<std::string, platform::UUID> LineTypeTable::getNameDictionary(Connection&) {
+    platform::fatalError("getNameDictionary(from:) -> [String : UUID] must not be called on LineType");
+}
+
+std::optional<std::vector<LineType>> LineTypeTable::lineTypes(const Molecule& molecule, customunits::IonType ionType,
+                                                              std::int64_t degreeOfIonisation,
+                                                              Connection& connection) {
+    const auto formula = convertingErrors([&] { return molecule.condensedFormula(); });
+    return noneWhenEmpty(rows(connection,
+                              " WHERE \"orderedChemicalFormula\" = ? AND \"ionType\" = ? AND \"degreeOfIonisation\" = ?",
+                              formula, IonTypeColumn::columnValue(ionType), degreeOfIonisation));
+}
+
+std::optional<std::vector<LineType>> LineTypeTable::lineTypesAlternative(const Molecule& alternative,
+                                                                         customunits::IonType ionType,
+                                                                         std::int64_t degreeOfIonisation,
+                                                                         Connection& connection) {
+    // instr() narrows the rows without pattern characters; the whole-item test decides.
+    const auto item = "<" + alternative.formula() + ">";
+    auto found = rows(connection,
+                      " WHERE instr(\"lineName\", ?) > 0 AND \"ionType\" = ? AND \"degreeOfIonisation\" = ?", item,
+                      IonTypeColumn::columnValue(ionType), degreeOfIonisation);
+    std::erase_if(found, [&](const LineType& t) {
+        const auto list = alternativeFormulaList(t);
+        return !list || !holdsItem(*list, item);
+    });
+    return noneWhenEmpty(std::move(found));
+}
+
+std::optional<std::vector<LineType>> LineTypeTable::lineTypesDescriptiveString(const std::string& descriptiveString,
+                                                                               customunits::IonType ionType,
+                                                                               Connection& connection) {
+    return noneWhenEmpty(rows(connection,
+                              " WHERE \"unknownStructure\" = 1 AND \"descriptiveString\" = ? AND \"ionType\" = ?",
+                              descriptiveString, IonTypeColumn::columnValue(ionType)));
+}
+
+std::optional<std::vector<LineType>> LineTypeTable::lineTypesMass(double mass, customunits::IonType ionType,
+                                                                  Connection& connection) {
+    return noneWhenEmpty(
+        rows(connection, " WHERE \"mass\" = ? AND \"ionType\" = ?", mass, IonTypeColumn::columnValue(ionType)));
+}
+
+std::optional<std::vector<LineType>> LineTypeTable::lineTypesIonType(customunits::IonType ionType,
+                                                                     Connection& connection) {
+    return noneWhenEmpty(rows(connection, " WHERE \"ionType\" = ?", IonTypeColumn::columnValue(ionType)));
+}
+
+std::optional<std::vector<LineType>> LineTypeTable::lineTypesCluster(const platform::UUID& clusterTypeUUID,
+                                                                     std::int64_t clusterLength,
+                                                                     customunits::IonType ionType,
+                                                                     Connection& connection) {
+    return noneWhenEmpty(rows(connection,
+                              " WHERE \"clusterIonTypeUUID\" = ? AND \"clusterLength\" = ? AND \"ionType\" = ?",
+                              clusterTypeUUID, clusterLength, IonTypeColumn::columnValue(ionType)));
+}
+
+std::vector<LineType> LineTypeTable::lineTypesInLibrary(const std::string& name, Connection& connection) {
+    if (name.empty()) return {};
+    auto found = rows(connection, " WHERE instr(\"libraryNames\", ?) > 0", name);
+    std::erase_if(found, [&](const LineType& t) {
+        const auto& names = t.info->libraries;
+        return std::find(names.begin(), names.end(), name) == names.end();
+    });
+    return found;
+}
+
+std::optional<std::pair<std::string, std::string>> LineTypeTable::libraryLists(const platform::UUID& uuid,
+                                                                               Connection& connection) {
+    return listPair(connection, "\"libraryNames\", \"libraryIdentifiers\"", uuid);
+}
+
+std::optional<std::pair<std::string, std::string>> LineTypeTable::templateLists(const platform::UUID& uuid,
+                                                                                Connection& connection) {
+    return listPair(connection, "\"templateNames\", \"templatesIdentifiers\"", uuid);
+}
+
+bool LineTypeTable::setLibraryLists(const std::string& names, const std::string& identifiers,
+                                    const platform::UUID& uuid, Connection& connection) {
+    return setListPair(connection, "\"libraryNames\" = ?, \"libraryIdentifiers\" = ?", names, identifiers, uuid);
+}
+
+bool LineTypeTable::setTemplateLists(const std::string& names, const std::string& identifiers,
+                                     const platform::UUID& uuid, Connection& connection) {
+    return setListPair(connection, "\"templateNames\" = ?, \"templatesIdentifiers\" = ?", names, identifiers, uuid);
+}
+
+void LineTypeTable::addDescriptiveStringColumn(Connection& c) { addColumn(c, "\"descriptiveString\" TEXT NOT NULL DEFAULT ''"); }
+void LineTypeTable::addClusterIonColumns(Connection& c) {
+    addColumn(c, "\"clusterIonUUID\" TEXT");
+    addColumn(c, "\"clusterIonLength\" INTEGER");
+    addColumn(c, "\"clusterIonTypeUUID\" TEXT");
+}
+void LineTypeTable::addPrivateAccessColumn(Connection& c) { addColumn(c, "\"privateAccess\" INTEGER NOT NULL DEFAULT 0"); }
+void LineTypeTable::addIsMainIsotopologueColumn(Connection& c) { addColumn(c, "\"isMainIsotopologue\" INTEGER"); }
+void LineTypeTable::addMainIsotopologueColumn(Connection& c) { addColumn(c, "\"mainIsotopologue\" TEXT"); }
+void LineTypeTable::addOrderedChemicalFormulaColumn(Connection& c) {
+    addColumn(c, "\"orderedChemicalFormula\" TEXT NOT NULL DEFAULT ''");
+}
+void LineTypeTable::addSmilesColumn(Connection& c) { addColumn(c, "\"smiles\" TEXT"); }
+void LineTypeTable::addInChIColumn(Connection& c) { addColumn(c, "\"inChI\" TEXT"); }
+void LineTypeTable::addIsDefaultColumn(Connection& c) { addColumn(c, "\"isDefault\" INTEGER NOT NULL DEFAULT 0"); }
+
+} // namespace chemistry

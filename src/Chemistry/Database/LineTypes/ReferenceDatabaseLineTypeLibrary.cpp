@@ -1,0 +1,222 @@
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "Chemistry/Database/Schema/TableSupport.hpp"
+#include "Platform/Foundation/Logger.hpp"
+
+namespace chemistry {
+
+using referencedatabase::Connection;
+
+namespace {
+
+const platform::Logger& logger() {
+    static const platform::Logger instance("Chemistry", "ReferenceDatabase+LineTypeLibrary");
+    return instance;
+}
+
+LineTypeLibraryRecord recordOf(const LineTypeLibrary& l) {
+    LineTypeLibraryRecord r;
+    r.uuid = l.uuid();
+    r.createdOn = l.createdOn();
+    r.name = l.name();
+    r.nameIDL = l.nameIDL();
+    r.identifier = l.identifier();
+    r.version = l.version();
+    r.revision = l.revision();
+    r.lastSaved = l.lastSaved();
+    r.lastRevisedBy = l.lastRevisedBy();
+    r.catalogItems = l.catalogItems();
+    r.privateAccess = l.privateAccess();
+    r.isDefault = l.isDefault();
+    r.catalogIsotopes = l.catalogIsotopes();
+    r.clusterCatalogUUID = l.clusterCatalogUUID();
+    r.clusterCatalogName = l.clusterCatalogName();
+    r.clusterCatalogNameIDL = l.clusterCatalogNameIDL();
+    r.clusterCatalogIdentifier = l.clusterCatalogIdentifier();
+    r.clusterCatalogRevision = l.clusterCatalogRevision();
+    return r;
+}
+
+std::shared_ptr<LineTypeLibrary> libraryOf(std::optional<LineTypeLibraryRecord> r) {
+    if (!r) return nullptr;
+    auto library = LineTypeLibrary::memberwise({r->uuid, std::move(r->name), std::move(r->identifier),
+                                                std::move(r->nameIDL), r->version, r->revision, r->lastSaved,
+                                                std::move(r->lastRevisedBy), r->catalogIsotopes, r->clusterCatalogUUID,
+                                                std::move(r->clusterCatalogName), std::move(r->clusterCatalogNameIDL),
+                                                std::move(r->clusterCatalogIdentifier), r->clusterCatalogRevision,
+                                                std::move(r->createdOn), r->privateAccess, r->isDefault,
+                                                std::move(r->catalogItems)});
+    library->setSource(CatalogSource::dataBase);
+    return library;
+}
+
+} // namespace
+
+void installLineTypeLibraryTable() {
+    LineTypeLibraryTableAccess access;
+    access.item = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
+        return libraryOf(lineTypeLibrary(database, uuid));
+    };
+    access.firstItem = [](const ReferenceDatabase& database, const std::string& name) {
+        return libraryOf(lineTypeLibraryNamed(database, name));
+    };
+    access.contains = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
+        return containsLineTypeLibrary(database, uuid);
+    };
+    access.nameDictionary = [](const ReferenceDatabase& database) { return lineTypeLibraryNameDictionary(database); };
+    access.save = [](const ReferenceDatabase& database, const LineTypeLibrary& library) {
+        saveLineTypeLibrary(database, recordOf(library));
+    };
+    access.remove = [](const ReferenceDatabase& database, const LineTypeLibrary& library) {
+        database.delete_<LineTypeLibraryTable>(library.uuid());
+    };
+    access.libraryWithIdentifier = [](const ReferenceDatabase& database, const std::string& identifier) {
+        return libraryOf(lineTypeLibraryWithIdentifier(database, identifier));
+    };
+    access.identifiers = [](const ReferenceDatabase& database) { return lineTypeLibraryIdentifiers(database); };
+    access.matchingLineTypes = [](const ReferenceDatabase& database, const LineType& lineType) {
+        return lineTypesLike(database, lineType);
+    };
+    LineTypeLibrary::setTable(std::move(access));
+}
+
+void replaceLineTypes(const ReferenceDatabase& database, const std::vector<LineType>& replaced,
+                      const platform::UUID& replacing) {
+    std::vector<platform::UUID> uuids;
+    for (const auto& lineType : replaced)
+        if (lineType.uuid != replacing) uuids.push_back(lineType.uuid);
+    database.perform([&](Connection& c) {
+        detail::inSavepoint(c, [&] {
+            replaceLineTypesInLibraries(uuids, replacing, c);
+            replaceLineTypesInTemplateTypes(uuids, replacing, c);
+        });
+    });
+}
+
+void replaceLineTypesInLibraries(const std::vector<platform::UUID>& replaced, const platform::UUID& replacing,
+                                 Connection& c) {
+    const std::set<platform::UUID> replacedSet(replaced.begin(), replaced.end());
+    for (const auto& [library, list] : LineTypeLibraryTable::lineTypeUUIDsByLibrary(c)) {
+        std::set<platform::UUID> listed;
+        for (const auto& uuid : list)
+            if (replacedSet.contains(uuid)) listed.insert(uuid);
+        if (listed.empty()) continue;
+        auto changed = list;
+        for (const auto& uuid : listed) changed.erase(std::find(changed.begin(), changed.end(), uuid));
+        changed.push_back(replacing);
+        logger().debug(" update library {}", library.uuidString());
+        LineTypeLibraryTable::updateLineTypeUUIDs(changed, library, c);
+    }
+    LineTypeTable::deleteUUIDs(replaced, c);
+}
+
+void replaceLineTypesInTemplateTypes(const std::vector<platform::UUID>& replaced, const platform::UUID& replacing,
+                                     Connection& c) {
+    const auto links = lineTypeTemplateLinks();
+    if (!links) return;
+    for (const auto& lineType : replaced)
+        for (const auto& templateType : links->templateTypesReferringTo(lineType, c)) {
+            logger().debug(" replace referenced line type in template type {}", templateType.uuidString());
+            links->setLineType(replacing, templateType, c);
+        }
+}
+
+void saveLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library) {
+    bool stored = false;
+    database.perform([&](Connection& c) {
+        detail::inSavepoint(c, [&] {
+            stored = LineTypeLibraryTable::contains(library.uuid, c);
+            if (stored)
+                LineTypeLibraryTable::update(library, library.uuid, c);
+            else
+                LineTypeLibraryTable::insert(library, c);
+        });
+    });
+    if (stored)
+        logger().debug(" updated library {}", library.name);
+    else
+        logger().debug(" inserted new library {}", library.name);
+}
+
+void deleteLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library) {
+    database.delete_<LineTypeLibraryTable>(library.uuid);
+}
+
+std::optional<LineTypeLibraryRecord> lineTypeLibrary(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.item<LineTypeLibraryTable>(uuid);
+}
+
+std::optional<LineTypeLibraryRecord> lineTypeLibraryWithIdentifier(const ReferenceDatabase& database,
+                                                                   const std::string& identifier) {
+    return database.withConnection(
+        [&](Connection& c) { return LineTypeLibraryTable::itemWithIdentifier(identifier, c); });
+}
+
+std::optional<LineTypeLibraryRecord> lineTypeLibraryNamed(const ReferenceDatabase& database, const std::string& name) {
+    return database.firstItemMatching<LineTypeLibraryTable>(name);
+}
+
+std::optional<LineTypeLibraryRecord> lineTypeLibraryWithIDLName(const ReferenceDatabase& database,
+                                                                const std::string& idlName) {
+    return database.withConnection([&](Connection& c) { return LineTypeLibraryTable::itemWithIDLName(idlName, c); });
+}
+
+std::optional<std::vector<LineTypeLibraryRecord>> allLineTypeLibraries(const ReferenceDatabase& database) {
+    auto all = database.allItems<LineTypeLibraryTable>();
+    if (all.empty()) return std::nullopt;
+    return all;
+}
+
+LineTypeLibraryTable::Pairs lineTypeLibraryIdentifiers(const ReferenceDatabase& database) {
+    return database.fetch([](Connection& c) { return LineTypeLibraryTable::libraryIdentifiers(c); });
+}
+
+LineTypeLibraryTable::Pairs lineTypeLibraryNames(const ReferenceDatabase& database) {
+    return database.fetch([](Connection& c) { return LineTypeLibraryTable::libraryNames(c); });
+}
+
+std::map<std::string, platform::UUID> lineTypeLibraryNameDictionary(const ReferenceDatabase& database) {
+    return database.nameDictionary<LineTypeLibraryTable>();
+}
+
+bool lineTypeLibraryTableExists(const ReferenceDatabase& database) {
+    return database.tableExists<LineTypeLibraryTable>();
+}
+
+bool lineTypeLibraryColumnExists(const ReferenceDatabase& database, const std::string& column) {
+    return database.columnExists<LineTypeLibraryTable>(column);
+}
+
+bool containsLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library) {
+    return containsLineTypeLibrary(database, library.uuid);
+}
+
+bool containsLineTypeLibrary(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.contains<LineTypeLibraryTable>(uuid);
+}
+
+void createLineTypeTables(const ReferenceDatabase& database) {
+    database.perform([](Connection& c) {
+        detail::inSavepoint(c, [&] {
+            LineTypeTable::createTable(c);
+            LineTypeLibraryTable::createTable(c);
+        });
+    });
+}
+
+void dropLineTypeTables(const ReferenceDatabase& database) {
+    database.perform([](Connection& c) {
+        detail::inSavepoint(c, [&] {
+            LineTypeTable::dropTable(c);
+            LineTypeLibraryTable::dropTable(c);
+        });
+    });
+}
+
+} // namespace chemistry

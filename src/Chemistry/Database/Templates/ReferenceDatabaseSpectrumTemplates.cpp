@@ -1,0 +1,264 @@
+#include "Chemistry/Database/Templates/ReferenceDatabaseSpectrumTemplates.hpp"
+
+#include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Platform/Foundation/Logger.hpp"
+
+namespace chemistry {
+
+using referencedatabase::Connection;
+
+namespace {
+
+const platform::Logger& logger() {
+    static const platform::Logger logger("Chemistry", "ReferenceDatabase+SpectrumTemplates");
+    return logger;
+}
+
+} // namespace
+
+std::optional<SpectrumTemplateRecord> spectrumTemplate(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.item<SpectrumTemplateTable>(uuid);
+}
+
+std::optional<SpectrumTemplateRecord> firstSpectrumTemplate(const ReferenceDatabase& database,
+                                                            const std::string& name) {
+    return database.firstItemMatching<SpectrumTemplateTable>(name);
+}
+
+std::optional<SpectrumTemplateRecord> spectrumTemplateIdentifier(const ReferenceDatabase& database,
+                                                                 const std::string& identifier) {
+    return database.withConnection(
+        [&](Connection& c) { return SpectrumTemplateTable::templateWithIdentifier(identifier, c); });
+}
+
+std::optional<SpectrumTemplateRecord> spectrumTemplateNameIDL(const ReferenceDatabase& database,
+                                                              const std::string& nameIDL) {
+    return database.withConnection([&](Connection& c) { return SpectrumTemplateTable::templateWithIDLName(nameIDL, c); });
+}
+
+std::map<std::string, platform::UUID> spectrumTemplateNameDictionary(const ReferenceDatabase& database) {
+    return database.nameDictionary<SpectrumTemplateTable>();
+}
+
+std::vector<std::pair<std::string, platform::UUID>> spectrumTemplateCatalogList(const ReferenceDatabase& database) {
+    return database.fetch([](Connection& c) { return SpectrumTemplateTable::catalogList(c); });
+}
+
+std::vector<std::pair<std::string, platform::UUID>> spectrumTemplateIdentifierList(const ReferenceDatabase& database) {
+    return database.fetch([](Connection& c) { return SpectrumTemplateTable::identifierList(c); });
+}
+
+void saveSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate) {
+    std::optional<bool> updated;
+    database.perform([&](Connection& c) {
+        detail::inSavepoint(c, [&] {
+            if (SpectrumTemplateTable::contains(spectrumTemplate.uuid, c))
+                updated = SpectrumTemplateTable::update(spectrumTemplate, spectrumTemplate.uuid, c);
+            else
+                SpectrumTemplateTable::insert(spectrumTemplate, c);
+        });
+    });
+    if (!updated)
+        logger().info(" inserted new template {}", spectrumTemplate.name);
+    else if (*updated)
+        logger().info(" updated template {}", spectrumTemplate.name);
+    else
+        logger().warning("The template {} was not updated: no row changed.", spectrumTemplate.name);
+}
+
+void deleteSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate) {
+    database.delete_<SpectrumTemplateTable>(spectrumTemplate.uuid);
+}
+
+bool containsSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate) {
+    return containsSpectrumTemplate(database, spectrumTemplate.uuid);
+}
+
+bool containsSpectrumTemplate(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.contains<SpectrumTemplateTable>(uuid);
+}
+
+bool containsSpectrumTemplateIdentifier(const ReferenceDatabase& database, const std::string& identifier) {
+    return database.check([&](Connection& c) { return SpectrumTemplateTable::containsIdentifier(identifier, c); });
+}
+
+bool spectrumTemplateTableExists(const ReferenceDatabase& database) {
+    return database.tableExists<SpectrumTemplateTable>();
+}
+
+bool spectrumTemplateColumnExists(const ReferenceDatabase& database, const std::string& column) {
+    return database.columnExists<SpectrumTemplateTable>(column);
+}
+
+void createSpectrumTemplateTables(const ReferenceDatabase& database) {
+    database.perform([](Connection& c) {
+        TemplateTypeTable::createTable(c);
+        SpectrumTemplateTable::createTable(c);
+    });
+}
+
+void dropSpectrumTemplateTables(const ReferenceDatabase& database) {
+    database.perform([](Connection& c) {
+        TemplateTypeTable::dropTable(c);
+        SpectrumTemplateTable::dropTable(c);
+    });
+}
+
+bool containsTemplateType(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.contains<TemplateTypeTable>(uuid);
+}
+
+std::optional<TemplateType> templateType(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.item<TemplateTypeTable>(uuid);
+}
+
+std::vector<TemplateType> allTemplateTypes(const ReferenceDatabase& database) {
+    return database.allItems<TemplateTypeTable>();
+}
+
+void insertTemplateType(const ReferenceDatabase& database, const TemplateType& type) {
+    database.perform([&](Connection& c) { TemplateTypeTable::insert(type, c); });
+}
+
+bool saveTemplateType(const ReferenceDatabase& database, const TemplateType& type) {
+    return database.check([&](Connection& c) {
+        return detail::inSavepoint(c, [&] {
+            if (TemplateTypeTable::containsItem(type, c)) return TemplateTypeTable::update(type, c);
+            TemplateTypeTable::insert(type, c);
+            return true;
+        });
+    });
+}
+
+void deleteTemplateType(const ReferenceDatabase& database, const TemplateType& type) {
+    database.delete_<TemplateTypeTable>(type.uuid);
+}
+
+bool templateTypeTableExists(const ReferenceDatabase& database) { return database.tableExists<TemplateTypeTable>(); }
+
+bool templateTypeColumnExists(const ReferenceDatabase& database, const std::string& column) {
+    return database.columnExists<TemplateTypeTable>(column);
+}
+
+std::optional<TemplateType> addTemplateType(const ReferenceDatabase& database, const TemplateType& type,
+                                            Connection& connection) {
+    enum class Outcome { stored, unmatched, matched, added };
+    Outcome outcome = Outcome::stored;
+    TemplateType result = type;
+    detail::inSavepoint(connection, [&] {
+        if (TemplateTypeTable::containsItem(type, connection)) return;
+        // A failing lookup is an error of its own, not a reason to fall back to the default.
+        auto lineType = LineType::referenceType(type.lineTypeUUID);
+        if (!lineType) lineType = LineType::defaultLineType();
+        const auto stored = matchLineType(database, *lineType, std::nullopt, std::nullopt);
+        if (!stored) {
+            outcome = Outcome::unmatched;
+            return;
+        }
+        result.lineTypeUUID = stored->uuid;
+        for (auto& candidate : TemplateTypeTable::templateTypesForLineType(stored->uuid, connection)) {
+            if (candidate == result) {
+                result = std::move(candidate);
+                outcome = Outcome::matched;
+                return;
+            }
+        }
+        TemplateTypeTable::insert(result, connection);
+        outcome = Outcome::added;
+    });
+    switch (outcome) {
+    case Outcome::stored: return type;
+    case Outcome::unmatched: return std::nullopt;
+    case Outcome::matched:
+        logger().info("matched existing template type {} in reference database", result.description());
+        return result;
+    case Outcome::added:
+        logger().notice("added template type {} to reference database", result.description());
+        return result;
+    }
+    return std::nullopt;
+}
+
+void installTemplateTypeTable() {
+    TemplateTypeTableAccess access;
+    access.item = [](const ReferenceDatabase& d, const platform::UUID& uuid) { return templateType(d, uuid); };
+    TemplateType::setTable(std::move(access));
+}
+
+SpectrumTemplateRecord spectrumTemplateRecord(const SpectrumTemplate& t) {
+    SpectrumTemplateRecord r;
+    r.uuid = t.uuid();
+    r.createdOn = t.createdOn();
+    r.name = t.name();
+    r.nameIDL = t.nameIDL();
+    r.identifier = t.identifier();
+    r.version = t.version();
+    r.revision = t.revision();
+    r.privateAccess = t.privateAccess();
+    r.isDefault = t.isDefault();
+    r.lastSaved = t.lastSaved();
+    r.lastRevisedBy = t.lastRevisedBy();
+    r.catalogItems = t.catalogItems();
+    r.notes = t.notes();
+    return r;
+}
+
+std::shared_ptr<SpectrumTemplate> spectrumTemplate(const SpectrumTemplateRecord& r) {
+    return std::make_shared<SpectrumTemplate>(r.uuid, r.name, r.identifier, r.version, r.revision, r.lastSaved,
+                                              r.lastRevisedBy, r.nameIDL, r.createdOn, r.privateAccess, r.isDefault,
+                                              r.notes, r.catalogItems);
+}
+
+void installSpectrumTemplateTable() {
+    using Database = ReferenceDatabase;
+    const auto made = [](const std::optional<SpectrumTemplateRecord>& r) { return r ? spectrumTemplate(*r) : nullptr; };
+    SpectrumTemplateTableAccess access;
+    access.item = [made](const Database& d, const platform::UUID& uuid) { return made(spectrumTemplate(d, uuid)); };
+    access.firstItem = [made](const Database& d, const std::string& name) {
+        return made(firstSpectrumTemplate(d, name));
+    };
+    access.templateWithIdentifier = [made](const Database& d, const std::string& identifier) {
+        return made(spectrumTemplateIdentifier(d, identifier));
+    };
+    access.contains = [](const Database& d, const platform::UUID& uuid) { return containsSpectrumTemplate(d, uuid); };
+    access.nameDictionary = [](const Database& d) { return spectrumTemplateNameDictionary(d); };
+    access.entries = [](const Database& d) {
+        return d.fetch([](Connection& c) { return SpectrumTemplateTable::schema().keyedTexts("templateName", c); });
+    };
+    access.save = [](const Database& d, const SpectrumTemplate& t) { saveSpectrumTemplate(d, spectrumTemplateRecord(t)); };
+    access.remove = [](const Database& d, const SpectrumTemplate& t) {
+        deleteSpectrumTemplate(d, spectrumTemplateRecord(t));
+    };
+    SpectrumTemplate::setTable(std::move(access));
+}
+
+void installLineTypeTemplateLinks() {
+    using UUIDs = LineTypeTemplateLinks::UUIDs;
+    LineTypeTemplateLinks links;
+    links.templateTypeUUIDsByTemplate = [](Connection& c) {
+        std::map<platform::UUID, UUIDs> result;
+        for (const auto& [spectrumTemplate, list] : SpectrumTemplateTable::templateTypeUUIDsByTemplate(c))
+            result.emplace(spectrumTemplate, list.uuids());
+        return result;
+    };
+    links.updateTemplateTypeUUIDs = [](const UUIDs& templateTypes, const platform::UUID& spectrumTemplate,
+                                       Connection& c) {
+        return SpectrumTemplateTable::setTemplateTypeUUIDs(UUIDArray(templateTypes), spectrumTemplate, c);
+    };
+    links.templateTypesReferringTo = [](const platform::UUID& lineType, Connection& c) {
+        UUIDs result;
+        for (const auto& templateType : TemplateTypeTable::templateTypesForLineType(lineType, c))
+            result.push_back(templateType.uuid);
+        return result;
+    };
+    links.deleteTemplateTypes = [](const UUIDs& templateTypes, Connection& c) {
+        TemplateTypeTable::deleteAll(templateTypes, c);
+    };
+    links.setLineType = [](const platform::UUID& lineType, const platform::UUID& templateType, Connection& c) {
+        return TemplateTypeTable::setLineType(lineType, templateType, c);
+    };
+    setLineTypeTemplateLinks(std::move(links));
+}
+
+} // namespace chemistry

@@ -1,0 +1,63 @@
+#include "Primitives/Executors/SerialQueue.hpp"
+
+#include "Platform/Foundation/Error.hpp"
+#include "Primitives/Threads/SingleThread.hpp"
+
+namespace primitives {
+
+SerialQueue::SerialQueue(std::string label) : label_(std::move(label)) {}
+
+SerialQueue::~SerialQueue() {
+    // The worker runs what is queued before it ends; the blocks still need the turn state.
+    worker_.reset();
+}
+
+SerialQueue::Turn::Turn(const SerialQueue& queue) : queue_(queue) {
+    if (queue_.owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+        platform::fatalError("SerialQueue.sync(_:): nested synchronous dispatch onto \"" + queue_.label_ + "\"");
+    }
+    std::unique_lock hold(queue_.mutex_);
+    waitFor(hold, queue_.nextTicket_++);
+}
+
+SerialQueue::Turn::Turn(const SerialQueue& queue, std::uint64_t ticket) : queue_(queue) {
+    std::unique_lock hold(queue_.mutex_);
+    waitFor(hold, ticket);
+}
+
+void SerialQueue::Turn::waitFor(std::unique_lock<std::mutex>& hold, std::uint64_t ticket) {
+    if (queue_.servedTicket_ != ticket) {
+        ++queue_.waiters_;
+        queue_.turnPassed_.wait(hold, [&] { return queue_.servedTicket_ == ticket; });
+        --queue_.waiters_;
+    }
+    queue_.owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+SerialQueue::Turn::~Turn() {
+    bool anyoneWaiting = false;
+    {
+        std::lock_guard hold(queue_.mutex_);
+        queue_.owner_.store(std::thread::id(), std::memory_order_relaxed);
+        ++queue_.servedTicket_;
+        anyoneWaiting = queue_.waiters_ > 0;
+    }
+    if (anyoneWaiting) {
+        queue_.turnPassed_.notify_all();
+    }
+}
+
+void SerialQueue::async(ThreadPool::Block block) const {
+    // Ticket and hand-over under one hold, so the worker receives the blocks in ticket order.
+    std::lock_guard guard(mutex_);
+    if (!worker_) {
+        worker_ = std::make_unique<SingleThread>(label_, WaitType::waitForAll);
+    }
+    const std::uint64_t ticket = nextTicket_++;
+    worker_->submit([this, ticket, block = std::move(block)] {
+        Turn turn(*this, ticket);
+        block();
+    });
+}
+
+} // namespace primitives
