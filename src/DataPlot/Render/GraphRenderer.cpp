@@ -122,7 +122,8 @@ protected:
 };
 
 /// Ticks as the model's axis chooses them: multiples of its major interval with its minor
-/// count, or only its given locations; labels through its formatter.
+/// count, only its given locations, or (automatic) steps of its own choosing; labels through its
+/// formatter.
 class ModelTicker : public QCPAxisTicker {
 public:
     ModelTicker(const XYAxis& axis, bool logarithmic) : axis_(axis), log_(logarithmic) {}
@@ -132,12 +133,14 @@ protected:
         if (log_) return 1;
         const double step = axis_.majorIntervalLength;
         // An interval that would crowd the axis with thousands of ticks draws the usual ones.
-        if (!(step > 0) || range.size() / step > 1000) return QCPAxisTicker::getTickStep(range);
+        if (axis_.labelingPolicy == LabelingPolicy::automatic || !(step > 0) || range.size() / step > 1000)
+            return QCPAxisTicker::getTickStep(range);
         return step;
     }
-    int getSubTickCount(double) override {
+    int getSubTickCount(double step) override {
         if (axis_.labelingPolicy == LabelingPolicy::none) return 0;
-        if (log_) return 8; // 2 to 9 times each power of ten
+        if (log_) return shortLogRange_ ? 0 : 8; // 2 to 9 times each power of ten
+        if (axis_.labelingPolicy == LabelingPolicy::automatic) return QCPAxisTicker::getSubTickCount(step);
         return static_cast<int>(std::clamp<std::int64_t>(axis_.minorTicksPerInterval, 0, 100));
     }
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
@@ -147,15 +150,23 @@ protected:
         return QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);
     }
     QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
-        if (axis_.labelingPolicy == LabelingPolicy::fixedInterval && log_) {
+        shortLogRange_ = false;
+        if (axis_.labelingPolicy != LabelingPolicy::none && log_) {
             // A logarithmic axis ticks at the powers of ten.
             QVector<double> ticks;
             if (!(range.lower > 0) || !(range.upper > 0)) return ticks;
-            for (double k = std::floor(std::log10(range.lower)); k <= std::ceil(std::log10(range.upper)); ++k)
-                ticks.push_back(std::pow(10.0, k));
-            return ticks;
+            const double first = std::floor(std::log10(range.lower)), last = std::ceil(std::log10(range.upper));
+            for (double k = first; k <= last; ++k) ticks.push_back(std::pow(10.0, k));
+            if (axis_.labelingPolicy != LabelingPolicy::automatic || inside(ticks, range) >= 2) return ticks;
+            // Less than a decade or two in view: 1, 2 and 5 times the powers, else plain steps.
+            shortLogRange_ = true;
+            ticks.clear();
+            for (double k = first; k <= last; ++k)
+                for (double m : {1.0, 2.0, 5.0}) ticks.push_back(m * std::pow(10.0, k));
+            if (inside(ticks, range) >= 2) return ticks;
+            return QCPAxisTicker::createTickVector(QCPAxisTicker::getTickStep(range), range);
         }
-        if (axis_.labelingPolicy == LabelingPolicy::fixedInterval) return QCPAxisTicker::createTickVector(tickStep, range);
+        if (axis_.labelingPolicy != LabelingPolicy::none) return QCPAxisTicker::createTickVector(tickStep, range);
         QVector<double> ticks;
         for (double t : axis_.majorTickLocations)
             if (t >= range.lower && t <= range.upper) ticks.push_back(t);
@@ -163,8 +174,13 @@ protected:
     }
 
 private:
+    static int inside(const QVector<double>& ticks, const QCPRange& range) {
+        return static_cast<int>(std::count_if(ticks.begin(), ticks.end(), [&](double t) { return range.contains(t); }));
+    }
+
     XYAxis axis_;
     bool log_;
+    bool shortLogRange_ = false;
 };
 
 const PlotRangeLocation& rangeOf(const XYPlotSpace& space, AxisCoordinate c) {
@@ -280,6 +296,22 @@ QCPAbstractPlottable* addLine(QCustomPlot& plot, QCPAxis* x, QCPAxis* y, const s
     curve->data()->set(data, true);
     curve->setLineStyle(line ? QCPCurve::lsLine : QCPCurve::lsNone);
     return curve;
+}
+
+/// Fills between a line and a constant base value. Only records with ascending keys (a graph)
+/// have an area below them; a base a logarithmic axis cannot show becomes its lower end.
+void fillArea(QCustomPlot& plot, QCPAbstractPlottable& plottable, const Fill& fill, double baseValue) {
+    auto* graph = dynamic_cast<QCPGraph*>(&plottable);
+    if (!graph || graph->data()->isEmpty()) return;
+    QCPAxis* y = graph->valueAxis();
+    double base = baseValue;
+    if (!std::isfinite(base) || (y->scaleType() == QCPAxis::stLogarithmic && !(base > 0))) base = y->range().lower;
+    auto* baseLine = plot.addGraph(graph->keyAxis(), y);
+    baseLine->setData({graph->data()->constBegin()->key, (graph->data()->constEnd() - 1)->key}, {base, base}, true);
+    baseLine->setPen(Qt::NoPen);
+    baseLine->setSelectable(QCP::stNone);
+    graph->setBrush(QBrush(qColor(fill.color)));
+    graph->setChannelFillGraph(baseLine);
 }
 
 void setScatter(QCPAbstractPlottable* plottable, const QCPScatterStyle& style) {
@@ -512,6 +544,7 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
                 auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line, area);
                 p->setPen(qPen(scatter->dataLineStyle));
                 if (r.symbols.empty() && scatter->plotSymbol) setScatter(p, scatterStyle(*scatter->plotSymbol));
+                if (scatter->areaFill) fillArea(plot, *p, *scatter->areaFill, scatter->areaBaseValue);
             }
             if (!r.symbols.empty()) {
                 // Records with a symbol of their own: one set of symbols per distinct symbol.
