@@ -58,6 +58,10 @@ TEST(SpectrumPlotExport, OnePdfPageAtTheSizeOfThePlotOnScreen) {
         EXPECT_EQ(summary.pages, 1);
         EXPECT_EQ(summary.mediaBox, (std::vector<double>{0, 0, 700, 400}));
         EXPECT_GT(pdf->size(), 2000u);
+        // For a reviewer to look at, beside the screenshots.
+        std::filesystem::create_directories(VELO_SCREENSHOTS_DIR);
+        std::ofstream(std::filesystem::path(VELO_SCREENSHOTS_DIR) / "spectrum-plot.pdf", std::ios::binary)
+            .write(reinterpret_cast<const char*>(pdf->data()), static_cast<std::streamsize>(pdf->size()));
         // The plot on screen keeps its own graph.
         EXPECT_EQ(view.graph()->graph(), onScreen);
         EXPECT_EQ(view.graph()->plotViews.size(), 1u);
