@@ -419,6 +419,8 @@ void fillArea(QCustomPlot& plot, QCPAbstractPlottable& plottable, const Fill& fi
     baseLine->setSelectable(QCP::stNone);
     graph->setBrush(QBrush(qColor(fill.color)));
     graph->setChannelFillGraph(baseLine);
+    // The line drawn over the fill smooths its edge; an aliased fill is much quicker to draw.
+    graph->setAntialiasedFill(false);
 }
 
 void setScatter(QCPAbstractPlottable* plottable, const QCPScatterStyle& style) {
