@@ -4,27 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
-
-#include <QApplication>
 
 #include "DataPlot/DataPlot.hpp"
 #include "DataPlot/Render/GraphRenderer.hpp"
+#include "OffscreenApplication.hpp"
 
 namespace {
 
 using namespace dataplot;
-
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "DataPlotBench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QApplication app(argc, argv);
-    }
-}
 
 /// A spectrum of n samples with ascending abscissae, or (`ordered` false) a closed curve whose
 /// abscissae go back and forth, drawn in record order.
@@ -72,7 +60,7 @@ public:
 };
 
 void BM_BuildAndRenderMillionPoints(benchmark::State& state) {
-    ensureApplication();
+    benchsupport::ensureOffscreenApplication();
     auto source = std::make_shared<Spectrum>(1'000'000, state.range(0) != 0);
     for (auto _ : state) {
         auto graph = source->graph();
@@ -84,7 +72,7 @@ void BM_BuildAndRenderMillionPoints(benchmark::State& state) {
 BENCHMARK(BM_BuildAndRenderMillionPoints)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_RerenderAfterRangeChange(benchmark::State& state) {
-    ensureApplication();
+    benchsupport::ensureOffscreenApplication();
     auto source = std::make_shared<Spectrum>(1'000'000, state.range(0) != 0);
     auto graph = source->graph();
     auto space = std::static_pointer_cast<XYPlotSpace>(graph->defaultPlotSpace);

@@ -1,6 +1,8 @@
 // Plot data of a spectrum of 2,000 Gaussian lines over 1 to 200 u: the summed mode (line windows,
 // peak markers and labels), with the labels' line types from a reference database or without
-// look-ups, and the line-profile mode (every line over all samples, one curve each).
+// look-ups, and the line-profile mode (every line over all samples, one curve each). Then the
+// redraw a show action causes: the graph rebuilt and drawn offscreen at window size, alone and
+// together with building its data (the whole road from a changed spectrum to its picture).
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +11,10 @@
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "DataPlot/Render/GraphRenderer.hpp"
+#include "OffscreenApplication.hpp"
 #include "TemporaryReferenceDatabase.hpp"
+#include "Velorametrics/SpectrumPlot/SpectrumPlotGraph.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotModel.hpp"
 
 namespace {
@@ -67,5 +72,47 @@ void BM_LineProfilePlotData(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(model.plotData(dataplot::PlotRange(1.0, 200.0), true));
 }
 BENCHMARK(BM_LineProfilePlotData)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+/// The spectrum plot in a view of a typical window's plot pane.
+struct Picture {
+    explicit Picture(std::shared_ptr<const SpectrumPlotData> data) {
+        benchsupport::ensureOffscreenApplication();
+        plot->plotData = std::move(data);
+        graph->initPlot(dataplot::View::make({0, 0, 1200, 500}), dataplot::PlotTheme::black);
+        plot->renderer = graph;
+    }
+    /// Rebuilds the graph and draws it into an image, as a show action does on screen.
+    QImage redraw() {
+        plot->setupGraph(0, 0);
+        return renderer.image(*graph->graph(), QSize(1200, 500));
+    }
+
+    std::shared_ptr<VelorametricsPlot> plot = std::make_shared<VelorametricsPlot>();
+    std::shared_ptr<SpectrumPlotGraph> graph = SpectrumPlotGraph::make(plot);
+    dataplot::render::GraphRenderer renderer;
+};
+
+std::shared_ptr<const SpectrumPlotData> dataOf(const VelorametricsPlotModel& model, bool lineProfiles) {
+    return std::make_shared<const SpectrumPlotData>(*model.plotData(dataplot::PlotRange(1.0, 200.0), lineProfiles));
+}
+
+void BM_SpectrumRedraw(benchmark::State& state) {
+    auto model = spectrumOf(static_cast<std::size_t>(state.range(0)), {});
+    model.lineTypeLookup = [](const std::optional<platform::UUID>&) { return std::optional<chemistry::LineType>(); };
+    Picture picture(dataOf(model, state.range(1) != 0));
+    for (auto _ : state) benchmark::DoNotOptimize(picture.redraw());
+}
+BENCHMARK(BM_SpectrumRedraw)->Args({2000, 0})->Args({20, 1})->Args({200, 1})->Unit(benchmark::kMillisecond);
+
+void BM_SummedPlotDataAndRedraw(benchmark::State& state) {
+    auto model = spectrumOf(2000, {});
+    model.lineTypeLookup = [](const std::optional<platform::UUID>&) { return std::optional<chemistry::LineType>(); };
+    Picture picture(nullptr);
+    for (auto _ : state) {
+        picture.plot->plotData = dataOf(model, false);
+        benchmark::DoNotOptimize(picture.redraw());
+    }
+}
+BENCHMARK(BM_SummedPlotDataAndRedraw)->Unit(benchmark::kMillisecond);
 
 } // namespace

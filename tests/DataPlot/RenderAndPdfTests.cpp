@@ -16,6 +16,8 @@
 #include "DataPlot/Render/GraphRenderer.hpp"
 #include "DataPlot/Render/PlotHostWidget.hpp"
 #include "Platform/Foundation/Files.hpp"
+#include "Support/PowerFormatter.hpp"
+#include "PdfSummary.hpp"
 #include "TemporaryFolder.hpp"
 #include "TestPlots.hpp"
 
@@ -24,24 +26,7 @@ using namespace dataplot::testing;
 
 namespace {
 
-/// What a reader of the PDF sees: its page count and the media box of the first page.
-struct PdfSummary {
-    bool header = false;
-    int pages = 0;
-    std::vector<double> mediaBox;
-};
-
-PdfSummary summarize(const platform::Data& data) {
-    const std::string text(data.begin(), data.end());
-    PdfSummary summary;
-    summary.header = text.rfind("%PDF-", 0) == 0;
-    const std::regex page(R"(/Type\s*/Page[^s])");
-    summary.pages = static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), {}));
-    std::smatch box;
-    if (std::regex_search(text, box, std::regex(R"(/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+))")))
-        for (int i = 1; i <= 4; ++i) summary.mediaBox.push_back(std::stod(box[i]));
-    return summary;
-}
+testsupport::PdfSummary summarize(const platform::Data& data) { return testsupport::summarizePdf(data); }
 
 std::filesystem::path screenshot(const std::string& name) {
     const std::filesystem::path folder(VELO_SCREENSHOT_DIR);
@@ -265,6 +250,60 @@ TEST_F(Rendering, CurvesKeepRecordOrderAndLeaveGapsAtMissingValues) {
     EXPECT_TRUE(red(7.5, 8));
     EXPECT_FALSE(red(10, 5)); // the gap
     EXPECT_FALSE(red(5, 5));
+}
+
+TEST_F(Rendering, AreaFillsReachTheirBaseOrTheBottomOfALogarithmicAxis) {
+    // A rising line over 0.1 to 10 on a logarithmic axis, filled down to a base of 0, which the
+    // axis cannot show: the fill reaches its lower end.
+    auto plot = placed<SimplePlot>({0, 0, 300, 200});
+    plot->xs = {0, 12};
+    plot->ys = {0.2, 8};
+    auto graph = plot->format(plot->plotViews[0], {0, 0, 0, 0}, {0, 0, 0, 0});
+    auto space = std::static_pointer_cast<XYPlotSpace>(graph->defaultPlotSpace);
+    space->xRange = {0, 12};
+    space->yRange = {0.1, 9.9};
+    space->yScaleType = ScaleType::log;
+    auto curve = plot->addPlot(graph, "curve", GraphColor{1, 0, 0, 1}, std::nullopt, {.lineWidth = 1});
+    render::GraphRenderer renderer;
+    auto green = [&](const QImage& image, double x, double fraction) {
+        const QColor c = image.pixelColor(static_cast<int>(x / 12 * 300), static_cast<int>(200 - fraction * 200));
+        return c.green() > 200 && c.red() < 80;
+    };
+    EXPECT_FALSE(green(renderer.image(*graph, {300, 200}), 9, 0.05)); // no fill asked for
+    curve->areaFill = Fill{GraphColor{0, 1, 0, 1}};
+    curve->areaBaseValue = 0;
+    QImage image = renderer.image(*graph, {300, 200});
+    EXPECT_TRUE(green(image, 9, 0.02));
+    EXPECT_TRUE(green(image, 9, 0.6));
+    EXPECT_FALSE(green(image, 3, 0.9)); // above the line
+    // A base inside the range: nothing below it is filled.
+    curve->areaBaseValue = 1;
+    image = renderer.image(*graph, {300, 200});
+    EXPECT_TRUE(green(image, 9, 0.6));
+    EXPECT_FALSE(green(image, 9, 0.2));
+}
+
+TEST_F(Rendering, AutomaticLabelsOfALogarithmicAxisScreenshot) {
+    // Many decades are labelled at their powers of ten; a range within one decade at 1, 2 and 5
+    // times them.
+    for (const auto& [low, high, name] : {std::tuple{1e-6, 10.0, "dataplot-log-axis-decades.png"},
+                                          std::tuple{0.3, 4.0, "dataplot-log-axis-short.png"}}) {
+        auto plot = placed<SimplePlot>({0, 0, 240, 320});
+        auto graph = plot->format(plot->plotViews[0], {0, 0, 10, 10}, {70, 0, 10, 30});
+        auto x1 = plot->formatXAxis(graph, {.xRange = {0.0, 1.0}});
+        auto y1 = plot->formatYAxis(graph, {.yRange = {low, high}, .gridLines = true});
+        plot->setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::log);
+        y1->labelingPolicy = LabelingPolicy::automatic;
+        y1->labelFormatter = std::make_shared<support::PowerFormatter>();
+        render::GraphRenderer renderer;
+        const QImage image = renderer.image(*graph, {240, 320});
+        ASSERT_TRUE(image.save(QString::fromStdString(screenshot(name).string())));
+        // Labels stand left of the axis: some dark pixels in the left margin.
+        int ink = 0;
+        for (int y = 10; y < 290; ++y)
+            for (int x = 20; x < 68; ++x) ink += image.pixelColor(x, y).lightness() < 100;
+        EXPECT_GT(ink, 30) << name;
+    }
 }
 
 // PDF output.

@@ -50,8 +50,9 @@ public:
 enum class AxisCoordinate { x, y };
 /// A direction along the other coordinate: positive is up for an x axis, right for a y axis.
 enum class Sign { none, positive, negative };
-/// How an axis chooses its ticks: at multiples of the major interval, or only where told.
-enum class LabelingPolicy { none, fixedInterval };
+/// How an axis chooses its ticks: only where told, at multiples of the major interval, or by
+/// itself (on a logarithmic axis at the powers of ten, with 2 and 5 times them on short ranges).
+enum class LabelingPolicy { none, fixedInterval, automatic };
 
 /// Where an axis stays within the plot area: at a fixed offset from its lower or upper edge.
 struct AxisConstraints {

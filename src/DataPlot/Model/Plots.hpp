@@ -76,6 +76,10 @@ class ScatterPlot : public Plot {
 public:
     std::optional<LineStyle> dataLineStyle = LineStyle{};
     std::optional<GraphSymbol> plotSymbol;
+    /// Fills the area between the data line and `areaBaseValue` (a value of the y axis); none
+    /// fills nothing. A base that a logarithmic axis cannot show fills down to its lower end.
+    std::optional<Fill> areaFill;
+    double areaBaseValue = 0;
 };
 
 /// Bars from a base to a tip at each location.

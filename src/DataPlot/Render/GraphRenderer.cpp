@@ -59,6 +59,13 @@ QString spanStyle(double size, const std::optional<std::string>& family, double 
     return style;
 }
 
+QFont fontOf(const TextStyle& style) {
+    QFont font;
+    if (style.fontName) font.setFamily(QString::fromStdString(*style.fontName));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(style.fontSize.value_or(12)))));
+    return font;
+}
+
 /// The HTML of a text layer: its attributed runs, or its plain text in its style.
 QString html(const TextLayer& layer, const GraphColor& defaultColor) {
     const auto& style = layer.textStyle;
@@ -81,48 +88,153 @@ QString html(const TextLayer& layer, const GraphColor& defaultColor) {
              QString::fromStdString(layer.text).toHtmlEscaped().replace('\n', "<br/>"));
 }
 
+/// A text laid out once. A single line is kept as runs drawn straight in their fonts, which is
+/// quick enough for thousands of data labels; several lines go through a text document.
+class PreparedText {
+public:
+    void set(const TextLayer& layer, const GraphColor& defaultColor) {
+        runs_.clear();
+        document_.reset();
+        margin_ = std::max({layer.paddingLeft, layer.paddingTop, layer.paddingRight, layer.paddingBottom});
+        if (!layer.attributedText && layer.text.find('\n') != std::string::npos) {
+            document_ = std::make_unique<QTextDocument>();
+            document_->setDocumentMargin(margin_);
+            document_->setHtml(html(layer, defaultColor));
+            return;
+        }
+        if (layer.attributedText) {
+            for (const auto& run : layer.attributedText->runs()) {
+                QFont font;
+                font.setPixelSize(std::max(1, static_cast<int>(std::lround(run.fontSize > 0 ? run.fontSize : 12))));
+                if (run.fontWeight > 0.2) font.setWeight(run.fontWeight >= 0.4 ? QFont::Bold : QFont::DemiBold);
+                if (run.fontWeight < -0.2) font.setWeight(QFont::Light);
+                add(QString::fromStdString(run.text), font,
+                    qColor(GraphColor{run.color.red, run.color.green, run.color.blue, run.color.alpha}),
+                    run.baselineOffset);
+            }
+        } else {
+            add(QString::fromStdString(layer.text), fontOf(layer.textStyle),
+                qColor(layer.textStyle.color.value_or(defaultColor)), 0);
+        }
+    }
+
+    QSizeF size() const {
+        if (document_) return document_->size();
+        return {width_ + 2 * margin_, ascent_ + descent_ + 2 * margin_};
+    }
+
+    /// Draws with the top left corner at the painter's origin.
+    void draw(QPainter* painter) const {
+        if (document_) {
+            document_->drawContents(painter);
+            return;
+        }
+        double x = margin_;
+        for (const auto& run : runs_) {
+            painter->setFont(run.font);
+            painter->setPen(run.color);
+            painter->drawText(QPointF(x, margin_ + ascent_ - run.rise), run.text);
+            x += run.advance;
+        }
+    }
+
+private:
+    struct Run {
+        QString text;
+        QFont font;
+        QColor color;
+        double rise = 0;
+        double advance = 0;
+    };
+
+    void add(QString text, const QFont& font, const QColor& color, double rise) {
+        if (text.isEmpty()) return;
+        const QFontMetricsF metrics(font);
+        const double advance = metrics.horizontalAdvance(text);
+        ascent_ = std::max(ascent_, metrics.ascent() + rise);
+        descent_ = std::max(descent_, metrics.descent() - rise);
+        width_ += advance;
+        runs_.push_back({std::move(text), font, color, rise, advance});
+    }
+
+    std::vector<Run> runs_;
+    std::unique_ptr<QTextDocument> document_;
+    double margin_ = 0, ascent_ = 0, descent_ = 0, width_ = 0;
+};
+
+/// Draws a text at a pixel point, aligned there and rotated about it.
+void drawAligned(QPainter* painter, const PreparedText& text, QPointF at, Qt::Alignment alignment, double rotation) {
+    const QSizeF size = text.size();
+    QPointF topLeft(-size.width() / 2, -size.height() / 2);
+    if (alignment & Qt::AlignLeft) topLeft.setX(0);
+    if (alignment & Qt::AlignRight) topLeft.setX(-size.width());
+    if (alignment & Qt::AlignTop) topLeft.setY(0);
+    if (alignment & Qt::AlignBottom) topLeft.setY(-size.height());
+    painter->save();
+    painter->translate(at);
+    painter->rotate(rotation);
+    painter->translate(topLeft);
+    text.draw(painter);
+    painter->restore();
+}
+
 /// A text drawn at an item position moved by a pixel offset, aligned there and rotated about it.
 class TextItem : public QCPAbstractItem {
 public:
     explicit TextItem(QCustomPlot* plot) : QCPAbstractItem(plot), position(createPosition(QStringLiteral("position"))) {
         setClipToAxisRect(false);
-        document.setDocumentMargin(0);
     }
 
     QCPItemPosition* const position;
-    QTextDocument document;
+    PreparedText text;
     QPointF offset;
     Qt::Alignment alignment = Qt::AlignCenter;
     double rotation = 0;
 
-    void setLayer(const TextLayer& layer, const GraphColor& defaultColor) {
-        document.setDocumentMargin(std::max({layer.paddingLeft, layer.paddingTop, layer.paddingRight,
-                                             layer.paddingBottom}));
-        document.setHtml(html(layer, defaultColor));
+    void setLayer(const TextLayer& layer, const GraphColor& defaultColor) { text.set(layer, defaultColor); }
+
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
+
+protected:
+    void draw(QCPPainter* painter) override { drawAligned(painter, text, position->pixelPosition() + offset, alignment, rotation); }
+};
+
+/// The data labels of one plot in one item (a plot may have thousands): each beside its record,
+/// moved by a pixel offset, aligned there and rotated about it; clipped to the plot area.
+class DataLabelsItem : public QCPAbstractItem {
+public:
+    DataLabelsItem(QCustomPlot* plot, QCPAxis* x, QCPAxis* y) : QCPAbstractItem(plot), x_(x), y_(y) {
+        setClipToAxisRect(true);
+        setClipAxisRect(x->axisRect());
     }
+
+    struct Label {
+        double x = 0, y = 0;
+        PreparedText text;
+    };
+    std::vector<Label> labels;
+    QPointF offset;
+    Qt::Alignment alignment = Qt::AlignCenter;
+    double rotation = 0;
 
     double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
 
 protected:
     void draw(QCPPainter* painter) override {
-        const QPointF at = position->pixelPosition() + offset;
-        const QSizeF size = document.size();
-        QPointF topLeft(-size.width() / 2, -size.height() / 2);
-        if (alignment & Qt::AlignLeft) topLeft.setX(0);
-        if (alignment & Qt::AlignRight) topLeft.setX(-size.width());
-        if (alignment & Qt::AlignTop) topLeft.setY(0);
-        if (alignment & Qt::AlignBottom) topLeft.setY(-size.height());
-        painter->save();
-        painter->translate(at);
-        painter->rotate(rotation);
-        painter->translate(topLeft);
-        document.drawContents(painter);
-        painter->restore();
+        for (const auto& label : labels) {
+            const QPointF at(x_->coordToPixel(label.x), y_->coordToPixel(label.y));
+            drawAligned(painter, label.text, at + offset, alignment, rotation);
+        }
     }
+
+private:
+    QCPAxis* x_;
+    QCPAxis* y_;
 };
 
 /// Ticks as the model's axis chooses them: multiples of its major interval with its minor
-/// count, or only its given locations; labels through its formatter.
+/// count, only its given locations, or (automatic) steps of its own choosing; labels through its
+/// formatter.
 class ModelTicker : public QCPAxisTicker {
 public:
     ModelTicker(const XYAxis& axis, bool logarithmic) : axis_(axis), log_(logarithmic) {}
@@ -132,12 +244,14 @@ protected:
         if (log_) return 1;
         const double step = axis_.majorIntervalLength;
         // An interval that would crowd the axis with thousands of ticks draws the usual ones.
-        if (!(step > 0) || range.size() / step > 1000) return QCPAxisTicker::getTickStep(range);
+        if (axis_.labelingPolicy == LabelingPolicy::automatic || !(step > 0) || range.size() / step > 1000)
+            return QCPAxisTicker::getTickStep(range);
         return step;
     }
-    int getSubTickCount(double) override {
+    int getSubTickCount(double step) override {
         if (axis_.labelingPolicy == LabelingPolicy::none) return 0;
-        if (log_) return 8; // 2 to 9 times each power of ten
+        if (log_) return shortLogRange_ ? 0 : 8; // 2 to 9 times each power of ten
+        if (axis_.labelingPolicy == LabelingPolicy::automatic) return QCPAxisTicker::getSubTickCount(step);
         return static_cast<int>(std::clamp<std::int64_t>(axis_.minorTicksPerInterval, 0, 100));
     }
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
@@ -147,15 +261,23 @@ protected:
         return QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);
     }
     QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
-        if (axis_.labelingPolicy == LabelingPolicy::fixedInterval && log_) {
+        shortLogRange_ = false;
+        if (axis_.labelingPolicy != LabelingPolicy::none && log_) {
             // A logarithmic axis ticks at the powers of ten.
             QVector<double> ticks;
             if (!(range.lower > 0) || !(range.upper > 0)) return ticks;
-            for (double k = std::floor(std::log10(range.lower)); k <= std::ceil(std::log10(range.upper)); ++k)
-                ticks.push_back(std::pow(10.0, k));
-            return ticks;
+            const double first = std::floor(std::log10(range.lower)), last = std::ceil(std::log10(range.upper));
+            for (double k = first; k <= last; ++k) ticks.push_back(std::pow(10.0, k));
+            if (axis_.labelingPolicy != LabelingPolicy::automatic || inside(ticks, range) >= 2) return ticks;
+            // Less than a decade or two in view: 1, 2 and 5 times the powers, else plain steps.
+            shortLogRange_ = true;
+            ticks.clear();
+            for (double k = first; k <= last; ++k)
+                for (double m : {1.0, 2.0, 5.0}) ticks.push_back(m * std::pow(10.0, k));
+            if (inside(ticks, range) >= 2) return ticks;
+            return QCPAxisTicker::createTickVector(QCPAxisTicker::getTickStep(range), range);
         }
-        if (axis_.labelingPolicy == LabelingPolicy::fixedInterval) return QCPAxisTicker::createTickVector(tickStep, range);
+        if (axis_.labelingPolicy != LabelingPolicy::none) return QCPAxisTicker::createTickVector(tickStep, range);
         QVector<double> ticks;
         for (double t : axis_.majorTickLocations)
             if (t >= range.lower && t <= range.upper) ticks.push_back(t);
@@ -163,8 +285,13 @@ protected:
     }
 
 private:
+    static int inside(const QVector<double>& ticks, const QCPRange& range) {
+        return static_cast<int>(std::count_if(ticks.begin(), ticks.end(), [&](double t) { return range.contains(t); }));
+    }
+
     XYAxis axis_;
     bool log_;
+    bool shortLogRange_ = false;
 };
 
 const PlotRangeLocation& rangeOf(const XYPlotSpace& space, AxisCoordinate c) {
@@ -180,13 +307,6 @@ void applyRange(QCPAxis& axis, const XYPlotSpace& space, AxisCoordinate c) {
     axis.setScaleType(scaleOf(space, c) == ScaleType::log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
     axis.setRangeReversed(r.length < 0);
     axis.setRange(std::min(r.location, r.end()), std::max(r.location, r.end()));
-}
-
-QFont fontOf(const TextStyle& style) {
-    QFont font;
-    if (style.fontName) font.setFamily(QString::fromStdString(*style.fontName));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(style.fontSize.value_or(12)))));
-    return font;
 }
 
 QCPScatterStyle scatterStyle(const GraphSymbol& symbol) {
@@ -238,15 +358,16 @@ struct PixelScale {
     }
 };
 
-/// Draws records in record order: a graph when the keys ascend (it samples dense data), a
-/// curve otherwise. NaN leaves a gap. A curve drops each point that lands on the pixel of the
-/// point drawn before it, which changes nothing visible and keeps dense curves fast.
+/// Draws records in record order: a line whose keys ascend as a graph (it samples dense data),
+/// anything else as a curve. NaN leaves a gap. A curve drops each point that lands on the pixel
+/// of the point drawn before it, which changes nothing visible and keeps dense curves and sets
+/// of symbols (two markers on one peak, say) fast.
 QCPAbstractPlottable* addLine(QCustomPlot& plot, QCPAxis* x, QCPAxis* y, const std::vector<double>& keys,
                               const std::vector<double>& values, bool keysAscending, const std::vector<std::size_t>* only,
                               bool line, const QSize& area) {
     const std::size_t n = only ? only->size() : std::min(keys.size(), values.size());
     auto at = [&](std::size_t i) { return only ? (*only)[i] : i; };
-    if (keysAscending) {
+    if (keysAscending && line) {
         auto* graph = plot.addGraph(x, y);
         QVector<QCPGraphData> data(static_cast<qsizetype>(n));
         for (std::size_t i = 0; i < n; ++i) data[static_cast<qsizetype>(i)] = {keys[at(i)], values[at(i)]};
@@ -265,6 +386,8 @@ QCPAbstractPlottable* addLine(QCustomPlot& plot, QCPAxis* x, QCPAxis* y, const s
         const double k = keys[at(i)], v = values[at(i)];
         const double sx = px(k), sy = py(v);
         if (!std::isfinite(sx) || !std::isfinite(sy)) {
+            // Symbols alone have no line to break.
+            if (!line) continue;
             if (!gap) data.push_back({static_cast<double>(data.size()), k, v});
             gap = true;
             lastX = std::numeric_limits<long>::min();
@@ -280,6 +403,24 @@ QCPAbstractPlottable* addLine(QCustomPlot& plot, QCPAxis* x, QCPAxis* y, const s
     curve->data()->set(data, true);
     curve->setLineStyle(line ? QCPCurve::lsLine : QCPCurve::lsNone);
     return curve;
+}
+
+/// Fills between a line and a constant base value. Only records with ascending keys (a graph)
+/// have an area below them; a base a logarithmic axis cannot show becomes its lower end.
+void fillArea(QCustomPlot& plot, QCPAbstractPlottable& plottable, const Fill& fill, double baseValue) {
+    auto* graph = dynamic_cast<QCPGraph*>(&plottable);
+    if (!graph || graph->data()->isEmpty()) return;
+    QCPAxis* y = graph->valueAxis();
+    double base = baseValue;
+    if (!std::isfinite(base) || (y->scaleType() == QCPAxis::stLogarithmic && !(base > 0))) base = y->range().lower;
+    auto* baseLine = plot.addGraph(graph->keyAxis(), y);
+    baseLine->setData({graph->data()->constBegin()->key, (graph->data()->constEnd() - 1)->key}, {base, base}, true);
+    baseLine->setPen(Qt::NoPen);
+    baseLine->setSelectable(QCP::stNone);
+    graph->setBrush(QBrush(qColor(fill.color)));
+    graph->setChannelFillGraph(baseLine);
+    // The line drawn over the fill smooths its edge; an aliased fill is much quicker to draw.
+    graph->setAntialiasedFill(false);
 }
 
 void setScatter(QCPAbstractPlottable* plottable, const QCPScatterStyle& style) {
@@ -512,6 +653,7 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
                 auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line, area);
                 p->setPen(qPen(scatter->dataLineStyle));
                 if (r.symbols.empty() && scatter->plotSymbol) setScatter(p, scatterStyle(*scatter->plotSymbol));
+                if (scatter->areaFill) fillArea(plot, *p, *scatter->areaFill, scatter->areaBaseValue);
             }
             if (!r.symbols.empty()) {
                 // Records with a symbol of their own: one set of symbols per distinct symbol.
@@ -571,16 +713,18 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
             return GraphColor{0, 0, 0, 1};
         }();
         const bool turned = std::abs(std::sin(plotPtr->labelRotation)) > 0.7;
-        for (const auto& [i, label] : r.labels) {
-            if (i >= n || std::isnan(r.a[i]) || std::isnan(r.b[i])) continue;
-            auto* item = new TextItem(&plot);
-            item->setLayer(label, labelColor);
-            plotCoords(*item->position, x, y, r.a[i], r.b[i]);
+        if (!r.labels.empty()) {
+            auto* item = new DataLabelsItem(&plot, x, y);
             item->rotation = -plotPtr->labelRotation * 180 / std::numbers::pi;
             item->alignment = turned ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignHCenter | Qt::AlignBottom);
-            const double offset = plotPtr->labelOffset;
-            item->offset = turned ? QPointF(0, -offset) : QPointF(0, -offset);
-            item->setClipToAxisRect(true);
+            item->offset = QPointF(0, -plotPtr->labelOffset);
+            item->labels.reserve(r.labels.size());
+            for (const auto& [i, label] : r.labels) {
+                if (i >= n || std::isnan(r.a[i]) || std::isnan(r.b[i])) continue;
+                item->labels.emplace_back().text.set(label, labelColor);
+                item->labels.back().x = r.a[i];
+                item->labels.back().y = r.b[i];
+            }
         }
     }
 

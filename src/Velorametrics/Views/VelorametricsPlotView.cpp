@@ -1,6 +1,12 @@
 #include "Velorametrics/Views/VelorametricsPlotView.hpp"
 
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include "DataPlot/PlotView.hpp"
+#include "DataPlot/Render/PlotHostWidget.hpp"
+#include "Velorametrics/SpectrumPlot/SpectrumPlotGraph.hpp"
+#include "Velorametrics/Views/SpectrumPlotExport.hpp"
 
 namespace velorametrics {
 
@@ -11,7 +17,21 @@ VelorametricsPlotView::VelorametricsPlotView(std::shared_ptr<VelorametricsPlotVi
     container_ = new QWidget(this);
     container_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(container_);
-    model_->setPlot(coordinator_.plot());
+
+    // The graph lives in the container: placing it there makes its hosting view; every show or
+    // update action rebuilds the graph, which is then drawn at the container's size.
+    const auto& plot = coordinator_.plot();
+    graph_ = SpectrumPlotGraph::make(plot);
+    plot->renderer = graph_;
+    auto* containerLayout = new QVBoxLayout(container_);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    graphView_ = new dataplot::render::PlotHostWidget(dataplot::ChartView<dataplot::DataPlot>::model(graph_), container_);
+    containerLayout->addWidget(graphView_);
+    graph_->graphChanged = [view = QPointer<dataplot::render::PlotHostWidget>(graphView_)] {
+        if (view) view->refresh();
+    };
+    exportView_ = std::make_shared<SpectrumPlotExport>(graph_);
+    model_->setPlot(plot);
 
     eventView_ = new uiextensions::PlotEventAccessorView(
         this, {.event = uiextensions::Binding<uiextensions::EventPointer>::constant(events_),
@@ -25,6 +45,8 @@ VelorametricsPlotView::VelorametricsPlotView(std::shared_ptr<VelorametricsPlotVi
 VelorametricsPlotView::~VelorametricsPlotView() {
     trackingSubscription_.cancel();
     coordinator_.dismantle();
+    graph_->graphChanged = nullptr;
+    graph_->removeViews();
     eventView_->dismantle();
 }
 
