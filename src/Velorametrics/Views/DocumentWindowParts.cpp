@@ -148,17 +148,6 @@ private:
     platform::Cancellable actions_;
 };
 
-/// Stands in for the plot's PDF export until the plot view offers its own: every export ends in
-/// the view model's "Failed to write PDF" alert.
-class UnavailablePlotExport : public SpectrumPlotExportView {
-public:
-    std::optional<platform::Data> pdfData(const SpectrumPlotData&) override {
-        static const platform::Logger logger(std::string(applicationIdentifier), "VelorametricsView");
-        logger.error("PDF export of the spectrum plot is not available");
-        return std::nullopt;
-    }
-};
-
 } // namespace
 
 VelorametricsPlotView* spectrumPlotView(QWidget* plotPane) {
@@ -189,8 +178,8 @@ DocumentWindowParts DocumentWindowParts::withStandIns() const {
         };
     if (!parts.plotExportView)
         parts.plotExportView = [](QWidget* plotPane) -> std::shared_ptr<SpectrumPlotExportView> {
-            if (!spectrumPlotView(plotPane)) return nullptr;
-            return std::make_shared<UnavailablePlotExport>();
+            auto* view = spectrumPlotView(plotPane);
+            return view ? view->exportView() : nullptr;
         };
     if (!parts.lineTable)
         parts.lineTable = [](std::shared_ptr<VelorametricsViewModel> model, QWidget* parent) -> QWidget* {

@@ -170,12 +170,20 @@ TEST_F(PlotPane, PdfRequestsAreExportedThroughThePanesExportView) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF-1.4 page");
 }
 
-TEST_F(PlotPane, WithoutThePlotsOwnExportAPdfRequestEndsInAnAlert) {
+TEST_F(PlotPane, ByDefaultAPdfRequestWritesThePlotViewsPdfAndAFailedWriteEndsInAnAlert) {
     open({});
     const auto file = database_.folder.path / "Saturn dust.pdf";
     mainModel().requestSavePDF.send(file);
     settle();
-    EXPECT_FALSE(std::filesystem::exists(file));
+    std::ifstream in(file, std::ios::binary);
+    const std::string written(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(written.substr(0, 5), "%PDF-");
+    EXPECT_FALSE(mainModel().alert());
+
+    const auto unwritable = database_.folder.path / "no such folder" / "Saturn dust.pdf";
+    mainModel().requestSavePDF.send(unwritable);
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
     ASSERT_TRUE(mainModel().alert());
     EXPECT_EQ(mainModel().alert()->title, "Failed to write PDF");
     ASSERT_TRUE(dataView().messageBox());
