@@ -15,6 +15,7 @@
 #include "DataPlot/PlotView.hpp"
 #include "DataPlot/Render/GraphRenderer.hpp"
 #include "DataPlot/Render/PlotHostWidget.hpp"
+#include <qcustomplot.h>
 #include "Platform/Foundation/Files.hpp"
 #include "Support/PowerFormatter.hpp"
 #include "PdfSummary.hpp"
@@ -304,6 +305,30 @@ TEST_F(Rendering, AutomaticLabelsOfALogarithmicAxisScreenshot) {
             for (int x = 20; x < 68; ++x) ink += image.pixelColor(x, y).lightness() < 100;
         EXPECT_GT(ink, 30) << name;
     }
+}
+
+TEST_F(Rendering, SmallPowersOfTenOnAWideLogarithmicAxisKeepTheirLabels) {
+    // A range over fifteen decades has a major interval far above its smallest ticks: they
+    // still read as powers of ten, not as 0.
+    auto plot = placed<SimplePlot>({0, 0, 240, 320});
+    auto graph = plot->format(plot->plotViews[0], {0, 0, 10, 10}, {70, 0, 10, 30});
+    auto x1 = plot->formatXAxis(graph, {.xRange = {0.0, 1.0}});
+    auto y1 = plot->formatYAxis(graph, {.yRange = {1e-6, 1e9}});
+    plot->setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::log);
+    y1->labelingPolicy = LabelingPolicy::automatic;
+    y1->labelFormatter = std::make_shared<support::PowerFormatter>();
+    y1->majorIntervalLength = 1e8;
+    QCustomPlot widget;
+    widget.resize(240, 320);
+    render::GraphRenderer renderer;
+    renderer.build(widget, *graph);
+    widget.replot();
+    QStringList labels;
+    for (int i = 0; i < widget.axisRectCount(); ++i)
+        for (auto* axis : widget.axisRect(i)->axes())
+            if (axis->scaleType() == QCPAxis::stLogarithmic) labels += axis->tickVectorLabels().toList();
+    EXPECT_TRUE(labels.contains(QString::fromUtf8("10⁻⁴"))) << labels.join(' ').toStdString();
+    EXPECT_FALSE(labels.contains("0")) << labels.join(' ').toStdString();
 }
 
 // PDF output.

@@ -256,7 +256,9 @@ protected:
     }
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
         if (axis_.labelingPolicy == LabelingPolicy::none) return {};
-        if (std::abs(tick) < 1e-12 * std::max(1.0, std::abs(axis_.majorIntervalLength))) tick = 0;
+        // Rounding noise beside zero reads as 0; a logarithmic axis has no zero, and its small
+        // powers of ten would fall under that test on a wide range.
+        if (!log_ && std::abs(tick) < 1e-12 * std::max(1.0, std::abs(axis_.majorIntervalLength))) tick = 0;
         if (axis_.labelFormatter) return QString::fromStdString(axis_.labelFormatter->stringForObjectValue(tick));
         return QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);
     }
