@@ -12,6 +12,7 @@
 #include "Velorametrics/Intents/AppIntentService.hpp"
 #include "Velorametrics/ViewModels/DocumentModelServices.hpp"
 #include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
+#include "Velorametrics/Views/LineTableView.hpp"
 
 class QDialog;
 class QAbstractButton;
@@ -33,14 +34,18 @@ class SpectrumPlotDataBuilder;
 void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback);
 
 struct DocumentWindowParts {
-    /// The settings the main view model reads (the program hands in the user's settings).
+    /// The settings the main view model reads: the program hands in the user's settings; by
+    /// default settings of the window's own, starting from the settings' defaults.
     std::shared_ptr<VelorametricsViewModelPreferences> preferences;
     /// Builds the spectrum plot's data (a builder of empty plots by default).
     std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder;
     /// The spectrum plot of the data pane, bound to the main view model.
     std::function<QWidget*(std::shared_ptr<VelorametricsViewModel>, QWidget* parent)> plotPane;
-    /// The line table of the data pane, bound to the main view model.
+    /// The line table of the data pane, bound to the main view model: by default the line table
+    /// view with its context menu, line editor and mass resolution sheets.
     std::function<QWidget*(std::shared_ptr<VelorametricsViewModel>, QWidget* parent)> lineTable;
+    /// Where the line table keeps its column layout (by default for the window's lifetime).
+    LineTableLayoutStore lineTableLayout;
     /// The import selection sheet for imported data; it reports its outcome once. None when no
     /// sheet can be shown (the outcome has then been reported).
     std::function<QDialog*(const ImportedData&, QWidget* parent,
@@ -54,7 +59,8 @@ struct DocumentWindowParts {
     /// The navigator's import button for the project (none without a current document).
     std::function<QWidget*(std::shared_ptr<Project>, QWidget* parent)> importButton;
     /// The spectrum list's context menu for a row (none for an empty selection); `remove` asks to
-    /// remove a spectrum, `edit` opens its editor.
+    /// remove a spectrum, `edit` opens its editor. By default the navigator's context menu, whose
+    /// "Add..." imports HDF5 data into the window's project.
     std::function<QMenu*(VelorametricsNavigatorViewModel&, std::optional<platform::UUID> row,
                          std::function<void(std::shared_ptr<Spectrum>)> remove,
                          std::function<void(std::shared_ptr<Spectrum>)> edit, QWidget* parent)>
