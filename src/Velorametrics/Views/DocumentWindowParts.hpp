@@ -1,8 +1,9 @@
 #pragma once
 
 // The views a document window places but does not own: the spectrum plot, the line table, the
-// import selection sheet, the spectrum editor and the handling of the import intents. The
-// program hands the real ones in; each has a plain stand-in so that a window opens without them.
+// import selection sheet, the spectrum editor and the handling of the import intents. Each has a
+// default (the line table view, the navigator's menu, the sheets; a plain stand-in for the plot)
+// so that a window opens with only what a caller hands in.
 
 #include <functional>
 #include <memory>
