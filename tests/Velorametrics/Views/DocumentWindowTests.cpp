@@ -40,6 +40,7 @@
 #include "Velorametrics/Views/InspectorView.hpp"
 #include "Velorametrics/Views/LineEditorView.hpp"
 #include "Velorametrics/Views/LineTableView.hpp"
+#include "Velorametrics/Views/MassResolutionSheet.hpp"
 #include "Velorametrics/Views/NavigatorView.hpp"
 #include "Velorametrics/Views/SpectrumEditorSheet.hpp"
 
@@ -242,6 +243,18 @@ TEST_F(DocumentWindow, TheLineTableMenuReachesTheViewModel) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.molecule == "CN" && l.isIgnored; }))
         << "the spectrum's line is ignored";
     EXPECT_EQ(tableColumn(8)[tableRow("CN")], "☒");
+
+    // With the user's detector-limited spectrometer the mass resolution sheet opens at the row.
+    project()->spectrometers.at(Instrument::user)->resolutionType = ResolutionType::detectorLimited;
+    mainModel().instrument.send(Instrument::user);
+    settle();
+    menu = menuOn("CO");
+    ASSERT_TRUE(item(*menu, "Set Mass Resolution at CO"));
+    item(*menu, "Set Mass Resolution at CO")->trigger();
+    auto* resolution = table().findChild<MassResolutionSheet*>();
+    ASSERT_TRUE(resolution);
+    EXPECT_TRUE(resolution->isVisible());
+    resolution->cancelButton()->click();
 }
 
 TEST_F(DocumentWindow, TheNavigatorMenuReachesTheNavigatorModel) {
