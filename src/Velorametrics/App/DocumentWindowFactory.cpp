@@ -1,15 +1,66 @@
 #include "Velorametrics/App/DocumentWindowFactory.hpp"
 
+#include <QObject>
+#include <QPointer>
+
+#include "Velorametrics/App/AppDatabase.hpp"
+#include "Velorametrics/App/PreferenceManager.hpp"
+#include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/App/WindowManager.hpp"
-#include "Velorametrics/Views/DocumentPlaceholderWindow.hpp"
+#include "Velorametrics/Views/DocumentWindow.hpp"
+#include "Velorametrics/Views/DocumentWindowContent.hpp"
 
 namespace velorametrics {
 
-void installDocumentWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel) {
+namespace {
+
+/// Ends a subscription with the window it serves.
+class WindowSubscription : public QObject {
+public:
+    WindowSubscription(platform::Cancellable subscription, QObject* window)
+        : QObject(window), subscription_(std::move(subscription)) {}
+
+private:
+    platform::Cancellable subscription_;
+};
+
+DocumentWindowParts programParts(PreferenceManager& preferences) {
+    DocumentWindowParts parts;
+    // The settings store lives as long as the program; the windows only borrow it.
+    parts.preferences = std::shared_ptr<VelorametricsViewModelPreferences>(std::shared_ptr<void>(), &preferences);
+    platform::UserDefaults& defaults = preferences.userDefaults();
+    parts.lineTableLayout = LineTableLayoutStore{
+        [&defaults] { return defaults.object(LineTableView::layoutKey); },
+        [&defaults](const platform::PlistValue& record) { defaults.set(LineTableView::layoutKey, record); }};
+    return parts;
+}
+
+DocumentModelServices programServices() {
+    DocumentModelServices services;
+    services.copyDatabaseFromApplicationSupport = [](const std::filesystem::path& destination) {
+        AppDatabase::shared()->copyDatabaseFromApplicationSupport(destination);
+    };
+    return services;
+}
+
+} // namespace
+
+void installDocumentWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
+                                  PreferenceManager& preferences, AppIntentService& service) {
     windows.setDocumentWindowFactory(
-        [&appModel](std::shared_ptr<VelorametricsDocument> document, std::optional<std::filesystem::path> file) {
-            return new DocumentPlaceholderWindow(std::move(document), std::move(file), appModel);
-        });
+        [&appModel, &preferences, &service](std::shared_ptr<VelorametricsDocument> document,
+                                            std::optional<std::filesystem::path> file) -> QWidget* {
+            auto* window = new VelorametricsDocumentView(std::move(document), appModel, programServices(),
+                                                         programParts(preferences), service);
+            if (file) window->setWindowFilePath(QString::fromStdString(file->string()));
+            QPointer<QWidget> content = window->content();
+            new WindowSubscription(appModel.needsToFetchResources.sink([content](bool needed) {
+                if (content) content->setVisible(!needed);
+            }),
+                                   window);
+            return window;
+        },
+        true);
 }
 
 } // namespace velorametrics

@@ -1,13 +1,21 @@
 #pragma once
 
-// The factory of the program's document windows in the window manager. For now it makes the
-// placeholder window (project name and spectra); the full document window takes its place here.
+// The factory of the program's document windows in the window manager: the document window over
+// the user's settings (`preferences`), the application's reference database and the intent
+// service. The line table's column layout is kept in the user's settings under
+// "LineTypeViewTableConfig". While the application needs its resources fetched, a window shows
+// no content.
+
+#include "Velorametrics/Intents/AppIntentService.hpp"
 
 namespace velorametrics {
 
+class PreferenceManager;
 class VelorametricsAppModel;
 class WindowManager;
 
-void installDocumentWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel);
+void installDocumentWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
+                                  PreferenceManager& preferences,
+                                  AppIntentService& service = AppIntentService::shared());
 
 } // namespace velorametrics

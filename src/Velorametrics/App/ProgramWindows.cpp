@@ -13,7 +13,7 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     windows.setWindowFactory(AppWindows::settingsView, [&preferences, &zorvik, &center] {
         return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
     });
-    installDocumentWindowFactory(windows, appModel);
+    installDocumentWindowFactory(windows, appModel, preferences, service);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);

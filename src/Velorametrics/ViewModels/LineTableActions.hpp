@@ -2,46 +2,21 @@
 
 // What the line table and its context menu need of the document window's main view model: the
 // rows the table shows, the selection, the sort order and the operations the menu's items call.
-// The main view model implements it; table and menu hold nothing of their own and ask again each
-// time they are drawn, built or triggered.
+// `VelorametricsLineTableActions` serves them from the main view model; table and menu hold
+// nothing of their own and ask again each time they are drawn, built or triggered.
 
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "Platform/Foundation/PlatformColor.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Publisher.hpp"
 #include "Velorametrics/Model/Instrument.hpp"
-#include "Velorametrics/Model/Line.hpp"
 #include "Velorametrics/Model/LineDataSource.hpp"
 #include "Velorametrics/Model/ResolutionType.hpp"
+#include "Velorametrics/ViewModels/LineTableColumns.hpp"
+#include "Velorametrics/ViewModels/LineTableRow.hpp"
 
 namespace velorametrics {
-
-/// What the table shows of one row: the row's copy of its line and what the view model adds.
-struct LineTableRowView {
-    Line line;
-    /// The isotopologue's text ("Isotopologue" column).
-    std::string name;
-    std::string molecule;
-    std::string cluster;
-    platform::PlatformColor clusterColor;
-    /// The row's colour; none draws in the label colour.
-    std::optional<platform::PlatformColor> color;
-    /// The plot colour of the line's mass group; none draws in the label colour.
-    std::optional<platform::PlatformColor> massGroupColor;
-    double stretchParameter = 0;
-    double spectrumArea = 0;
-
-    const platform::UUID& id() const noexcept { return line.id; }
-    friend bool operator==(const LineTableRowView&, const LineTableRowView&) = default;
-};
-
-/// The values a click on a column header sorts the rows by.
-enum class LineTableSortKey {
-    mass, molecule, cluster, abundance, relativeArea, height, shape, massResolution, deltaMass, sensitivity
-};
 
 class LineTableActions {
 public:
@@ -49,7 +24,7 @@ public:
 
     /// The rows the table lists, in their order: the current list on subscription, then every
     /// new one.
-    virtual platform::Publisher<std::vector<LineTableRowView>> filteredRows() const = 0;
+    virtual platform::Publisher<std::vector<LineTableRow>> filteredRows() const = 0;
     /// The selected row's id: the current one on subscription, then every change.
     virtual platform::Publisher<std::optional<platform::UUID>> selectedRowID() const = 0;
     /// Ids of rows to scroll to.
@@ -57,11 +32,11 @@ public:
     /// Selects the shown row with this id; nothing for none or an id no shown row has.
     virtual void selectRow(const std::optional<platform::UUID>& rowID) = 0;
     /// Replaces the sort order by one key; the view model re-sorts its rows at once.
-    virtual void setSortOrder(LineTableSortKey key, bool ascending) = 0;
+    virtual void setSortOrder(RowSortKey key, bool ascending) = 0;
 
-    /// The line of the shown (filtered) row whose line has this id; none for none or when no
+    /// The shown (filtered) row whose line has this id, as it is now; none for none or when no
     /// shown row has it.
-    virtual std::optional<Line> filteredRowLine(const std::optional<platform::UUID>& rowID) const = 0;
+    virtual std::optional<LineTableRow> filteredRow(const std::optional<platform::UUID>& rowID) const = 0;
     /// The resolution type of the project's current instrument; none without its settings.
     virtual std::optional<ResolutionType> resolutionType() const = 0;
     /// The instrument the view model publishes.
@@ -79,7 +54,7 @@ public:
     virtual void addIsotopologues(const std::optional<platform::UUID>& rowID) = 0;
     /// Aligns the cluster type of the selected row's isotopologue group (a task of its own).
     virtual void alignClusterType() = 0;
-    /// Recomputes the shape of the selected row's line, before returning.
+    /// Recomputes the shape of the selected row's line (after the line operations already asked for).
     virtual void updateSelectedLine() = 0;
 };
 

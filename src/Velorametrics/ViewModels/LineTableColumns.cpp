@@ -61,10 +61,10 @@ void sortRows(std::vector<LineTableRow>& rows, const RowSortOrder& order) {
     });
 }
 
-const std::array<LineTableColumn, 14>& lineTableColumns() {
+const std::array<LineTableColumn, lineTableColumnCount>& lineTableColumns() {
     using ID = LineTableColumnID;
     using Key = RowSortKey;
-    static const std::array<LineTableColumn, 14> columns{{
+    static const std::array<LineTableColumn, lineTableColumnCount> columns{{
         {ID::nominalMass, "", Key::mass, 25, 30, 35, ""},
         {ID::molecule, "Molecule", Key::molecule, 100, 130, 200, "molecule"},
         {ID::cluster, "Cluster", Key::cluster, 100, 130, 200, "cluster"},
@@ -83,24 +83,24 @@ const std::array<LineTableColumn, 14>& lineTableColumns() {
     return columns;
 }
 
-std::string cellText(const LineTableRow& row, LineTableColumnID column) {
+std::string cellText(const LineTableRow& row, LineTableColumnID column, const platform::Locale& locale) {
     using ID = LineTableColumnID;
     const Line& line = row.line;
     switch (column) {
     case ID::nominalMass: return std::to_string(row.nominalMass());
     case ID::molecule: return row.molecule;
     case ID::cluster: return row.cluster;
-    case ID::mass: return numberText(row.mass(), 4, "# u");
-    case ID::abundance: return percentText(line.abundance, 5);
-    case ID::relativeArea: return percentText(row.relativeArea(), 4);
-    case ID::height: return plainText(line.height, 4);
+    case ID::mass: return massText(row.mass(), 4, locale);
+    case ID::abundance: return percentText(line.abundance, 5, locale);
+    case ID::relativeArea: return percentText(row.relativeArea(), 4, locale);
+    case ID::height: return plainText(line.height, 4, locale);
     case ID::shape: return row.shape();
     case ID::isLineIgnored: return "";
-    case ID::massResolution: return numberText(rounded(row.massResolution()), 0, "#");
-    case ID::deltaMass: return massText(line.deltaMass, 5);
+    case ID::massResolution: return plainText(rounded(row.massResolution()), 0, locale);
+    case ID::deltaMass: return massText(line.deltaMass, 5, locale);
     case ID::isotopologue: return row.name;
-    case ID::sensitivity: return percentText(line.sensitivity, 1);
-    case ID::time: return numberText(rounded(row.stretchParameter * std::sqrt(row.mass()) * 1e9), 0, "# ns");
+    case ID::sensitivity: return percentText(line.sensitivity, 1, locale);
+    case ID::time: return numberText(rounded(row.stretchParameter * std::sqrt(row.mass()) * 1e9), 0, "# ns", locale);
     }
     return "";
 }

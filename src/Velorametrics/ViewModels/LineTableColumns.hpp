@@ -1,7 +1,8 @@
 #pragma once
 
 // The line table's fourteen columns: titles, widths, customization identifiers, sort keys and
-// what each cell shows in which colour. Cells only read their row.
+// what each cell shows in which colour. Cells only read their row. The one description of the
+// columns: the table view takes its headers, widths, stored-layout keys and cells from here.
 
 #include <array>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Foundation/PlatformColor.hpp"
 #include "Velorametrics/ViewModels/LineTableRow.hpp"
 
@@ -45,11 +47,16 @@ struct LineTableColumn {
     std::string_view customizationID;
 };
 
-/// The columns in table order; every column is visible by default.
-const std::array<LineTableColumn, 14>& lineTableColumns();
+inline constexpr std::size_t lineTableColumnCount = 14;
 
-/// The text a cell shows (empty for the ignored-line marker column).
-std::string cellText(const LineTableRow& row, LineTableColumnID column);
+/// The columns in table order (a column's position is its `id`); every column is visible by
+/// default.
+const std::array<LineTableColumn, lineTableColumnCount>& lineTableColumns();
+
+/// The text a cell shows (empty for the ignored-line marker column); numbers in the locale's
+/// notation.
+std::string cellText(const LineTableRow& row, LineTableColumnID column,
+                     const platform::Locale& locale = platform::Locale::current());
 /// The foreground colour of a cell.
 platform::PlatformColor cellColor(const LineTableRow& row, LineTableColumnID column);
 /// The symbol of the ignored-line marker: "x.square" for an ignored line, else "checkmark.square".

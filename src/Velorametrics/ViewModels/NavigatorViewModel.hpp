@@ -20,6 +20,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Velorametrics/App/VelorametricsAlert.hpp"
+#include "Velorametrics/ViewModels/NavigatorMenuActions.hpp"
 
 namespace velorametrics {
 
@@ -37,7 +38,8 @@ struct ImportSelectionOutcome {
     static ImportSelectionOutcome failure(std::exception_ptr error) { return {std::move(error)}; }
 };
 
-class VelorametricsNavigatorViewModel : public std::enable_shared_from_this<VelorametricsNavigatorViewModel> {
+class VelorametricsNavigatorViewModel : public NavigatorMenuActions,
+                                        public std::enable_shared_from_this<VelorametricsNavigatorViewModel> {
 public:
     static std::shared_ptr<VelorametricsNavigatorViewModel> make();
     VelorametricsNavigatorViewModel(const VelorametricsNavigatorViewModel&) = delete;
@@ -58,9 +60,9 @@ public:
     /// identifier is sent through `scrollToSubject`, the current one at once).
     void load(const std::shared_ptr<Project>& project);
     /// The first listed spectrum with this identifier.
-    std::shared_ptr<Spectrum> spectrum(const std::optional<platform::UUID>& id) const;
+    std::shared_ptr<Spectrum> spectrum(const std::optional<platform::UUID>& id) const override;
     /// Adds a new "Untitled" spectrum.
-    void addEmptySpectrum();
+    void addEmptySpectrum() override;
     /// Appends the spectrum to the project and the list, and selects it.
     void add(const std::shared_ptr<Spectrum>& spectrum);
     /// Adds the first spectrum of the chosen project, or shows the failure. A spectrum that the

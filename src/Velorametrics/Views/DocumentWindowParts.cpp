@@ -10,88 +10,66 @@
 #include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 
-#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QToolButton>
-#include <QTableWidget>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/Subjects.hpp"
+#include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
 #include "Velorametrics/Model/Project.hpp"
 #include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/SpectrumPlot/MassResolutionViewModel.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
+#include "Velorametrics/ViewModels/LineEditorViewModel.hpp"
 #include "Velorametrics/ViewModels/PreferencesPlotLabelSettings.hpp"
 #include "Velorametrics/ViewModels/SpectrumPlotting.hpp"
+#include "Velorametrics/ViewModels/VelorametricsLineTableActions.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModelPreferences.hpp"
+#include "Velorametrics/Views/LineEditorView.hpp"
+#include "Velorametrics/Views/MassResolutionSheet.hpp"
+#include "Velorametrics/Views/NavigatorContextMenu.hpp"
 
 namespace velorametrics {
 namespace {
 
-/// A read-only table of the visible rows (name, mass, area) whose selection is the view model's.
-class StandInLineTable : public QTableWidget {
-public:
-    StandInLineTable(std::shared_ptr<VelorametricsViewModel> model, QWidget* parent)
-        : QTableWidget(0, 3, parent), model_(std::move(model)) {
-        setObjectName("lineTable");
-        setHorizontalHeaderLabels({tr("Name"), tr("Mass"), tr("Area")});
-        horizontalHeader()->setStretchLastSection(true);
-        verticalHeader()->hide();
-        setSelectionBehavior(QAbstractItemView::SelectRows);
-        setSelectionMode(QAbstractItemView::SingleSelection);
-        setEditTriggers(QAbstractItemView::NoEditTriggers);
-        subscriptions_.push_back(model_->rowsDidChange.sink([this](std::monostate) { refill(); }));
-        subscriptions_.push_back(model_->search.sink([this](const std::string&) { refill(); }));
-        subscriptions_.push_back(
-            model_->selectedRowID.sink([this](const std::optional<platform::UUID>&) { showSelection(); }));
-        connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
-            if (filling_) return;
-            const int row = currentRow();
-            if (row >= 0 && row < static_cast<int>(shown_.size())) model_->selectRow(shown_[static_cast<std::size_t>(row)]);
-        });
-        refill();
-    }
-
-private:
-    void refill() {
-        filling_ = true;
-        shown_.clear();
-        const auto rows = model_->filteredRows();
-        setRowCount(static_cast<int>(rows.size()));
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto& row = rows[i];
-            shown_.push_back(row.id());
-            const int r = static_cast<int>(i);
-            setItem(r, 0, new QTableWidgetItem(QString::fromStdString(row.name)));
-            setItem(r, 1, new QTableWidgetItem(QString::number(row.mass(), 'f', 3)));
-            setItem(r, 2, new QTableWidgetItem(QString::number(row.line.area, 'g', 6)));
-        }
-        filling_ = false;
-        showSelection();
-    }
-    void showSelection() {
-        filling_ = true;
-        const auto selected = model_->selectedRowID.value();
-        clearSelection();
-        for (std::size_t i = 0; i < shown_.size(); ++i)
-            if (selected && shown_[i] == *selected) selectRow(static_cast<int>(i));
-        filling_ = false;
-    }
-
-    std::shared_ptr<VelorametricsViewModel> model_;
-    std::vector<platform::UUID> shown_;
-    bool filling_ = false;
-    std::vector<platform::Cancellable> subscriptions_;
-};
+/// The line table over the main view model. Its line editor and mass resolution sheets are the
+/// view model's requests for the row; edits in the editor go to the window's undo stack.
+QWidget* makeLineTable(std::shared_ptr<VelorametricsViewModel> model, LineTableLayoutStore store, QWidget* parent) {
+    auto actions = std::make_shared<VelorametricsLineTableActions>(model);
+    auto table = std::make_shared<QPointer<LineTableView>>();
+    const auto open = [](QDialog* sheet) {
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    };
+    LineTableMenuSheets sheets;
+    sheets.showEditLineDialog = [weak = std::weak_ptr<VelorametricsViewModel>(model), table,
+                                 open](const LineTableRow& row) {
+        const auto self = weak.lock();
+        if (!self || !*table) return;
+        auto request = self->makeLineEditor(row);
+        if (!request) return;
+        auto editor = std::make_shared<LineEditorViewModel>(request->spectrum, request->project);
+        open(new LineEditorView(std::move(editor), request->line, request->onDismiss,
+                                uiextensions::undoStack(table->data()), table->data()));
+    };
+    sheets.showMassResolutionDialog = [weak = std::weak_ptr<VelorametricsViewModel>(model), table,
+                                       open](const LineTableRow& row) {
+        const auto self = weak.lock();
+        if (!self || !*table) return;
+        auto request = self->makeMassResolutionView(row);
+        open(new MassResolutionSheet(MassResolutionViewModel::make(request.project), request.line, request.onDismiss,
+                                     table->data()));
+    };
+    auto* view = new LineTableView(std::move(actions), std::move(sheets), std::move(store), parent);
+    view->setObjectName("lineTable");
+    *table = view;
+    return view;
+}
 
 /// Settings kept for the window's lifetime, with the defaults of the user's settings.
 class WindowPreferences : public VelorametricsViewModelPreferences {
@@ -181,9 +159,15 @@ DocumentWindowParts DocumentWindowParts::withStandIns() const {
             auto* view = spectrumPlotView(plotPane);
             return view ? view->exportView() : nullptr;
         };
+    if (!parts.lineTableLayout.load && !parts.lineTableLayout.save) {
+        auto kept = std::make_shared<std::optional<platform::PlistValue>>();
+        parts.lineTableLayout = LineTableLayoutStore{[kept] { return *kept; },
+                                                     [kept](const platform::PlistValue& record) { *kept = record; }};
+    }
     if (!parts.lineTable)
-        parts.lineTable = [](std::shared_ptr<VelorametricsViewModel> model, QWidget* parent) -> QWidget* {
-            return new StandInLineTable(std::move(model), parent);
+        parts.lineTable = [store = parts.lineTableLayout](std::shared_ptr<VelorametricsViewModel> model,
+                                                          QWidget* parent) -> QWidget* {
+            return makeLineTable(std::move(model), store, parent);
         };
     if (!parts.importSelectionSheet)
         parts.importSelectionSheet = [builder = parts.plotDataBuilder, preferences = parts.preferences](
@@ -220,19 +204,20 @@ DocumentWindowParts DocumentWindowParts::withStandIns() const {
         parts.navigatorContextMenu = [](VelorametricsNavigatorViewModel& model, std::optional<platform::UUID> row,
                                         std::function<void(std::shared_ptr<Spectrum>)> remove,
                                         std::function<void(std::shared_ptr<Spectrum>)> edit, QWidget* parent) {
-            auto* menu = new QMenu(parent);
-            auto weak = model.weak_from_this();
-            menu->addAction(QObject::tr("Add Empty"), [weak] {
-                if (auto m = weak.lock()) m->addEmptySpectrum();
-            });
-            menu->addAction(QObject::tr("Remove..."), [weak, row, remove] {
-                if (auto m = weak.lock())
-                    if (auto spectrum = m->spectrum(row)) remove(spectrum);
-            });
-            menu->addAction(QObject::tr("Edit..."), [weak, row, edit] {
-                if (auto m = weak.lock()) edit(m->spectrum(row));
-            });
-            return menu;
+            NavigatorMenuHandlers handlers;
+            handlers.removeSpectrum = [remove](const std::shared_ptr<Spectrum>& spectrum) { remove(spectrum); };
+            handlers.showEditorDialog = [edit](const std::shared_ptr<Spectrum>& spectrum) { edit(spectrum); };
+            // The menu opens in the window the user works in: its project is the current document's.
+            handlers.currentProject = [weak = model.weak_from_this()]() -> std::shared_ptr<Project> {
+                const auto navigator = weak.lock();
+                return navigator ? navigator->project() : nullptr;
+            };
+            handlers.addH5Data = [parent = QPointer<QWidget>(parent)](const std::shared_ptr<Project>& project) {
+                // The request of the navigator's import button: a file dialog, then the intent.
+                ImportDataButton{ImportDataSource::addH5Data, project, std::nullopt}.click(
+                    openDialogChooser(parent.data()));
+            };
+            return makeNavigatorContextMenu(model.shared_from_this(), row, std::move(handlers), parent);
         };
     if (!parts.mainViewModelSheet)
         parts.mainViewModelSheet = [](std::shared_ptr<VelorametricsViewModel> model, int dialog,

@@ -1,8 +1,9 @@
 #pragma once
 
 // The views a document window places but does not own: the spectrum plot, the line table, the
-// import selection sheet, the spectrum editor and the handling of the import intents. The
-// program hands the real ones in; each has a plain stand-in so that a window opens without them.
+// import selection sheet, the spectrum editor and the handling of the import intents. Each has a
+// default (the line table view, the navigator's menu, the sheets; a plain stand-in for the plot)
+// so that a window opens with only what a caller hands in.
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "Velorametrics/Intents/AppIntentService.hpp"
 #include "Velorametrics/ViewModels/DocumentModelServices.hpp"
 #include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
+#include "Velorametrics/Views/LineTableView.hpp"
 
 class QDialog;
 class QAbstractButton;
@@ -48,7 +50,8 @@ struct PlotPaneBinding {
 VelorametricsPlotView* spectrumPlotView(QWidget* plotPane);
 
 struct DocumentWindowParts {
-    /// The settings the main view model reads (the program hands in the user's settings).
+    /// The settings the main view model reads: the program hands in the user's settings; by
+    /// default settings of the window's own, starting from the settings' defaults.
     std::shared_ptr<VelorametricsViewModelPreferences> preferences;
     /// Builds the spectrum plot's data (by default from the plot model, labelled as `preferences`
     /// say).
@@ -59,8 +62,11 @@ struct DocumentWindowParts {
     /// The view that exports the plot of a pane made by `plotPane` as PDF; none when the pane
     /// shows no plot.
     std::function<std::shared_ptr<SpectrumPlotExportView>(QWidget* plotPane)> plotExportView;
-    /// The line table of the data pane, bound to the main view model.
+    /// The line table of the data pane, bound to the main view model: by default the line table
+    /// view with its context menu, line editor and mass resolution sheets.
     std::function<QWidget*(std::shared_ptr<VelorametricsViewModel>, QWidget* parent)> lineTable;
+    /// Where the line table keeps its column layout (by default for the window's lifetime).
+    LineTableLayoutStore lineTableLayout;
     /// The import selection sheet for imported data; it reports its outcome once. None when no
     /// sheet can be shown (the outcome has then been reported).
     std::function<QDialog*(const ImportedData&, QWidget* parent,
@@ -74,7 +80,8 @@ struct DocumentWindowParts {
     /// The navigator's import button for the project (none without a current document).
     std::function<QWidget*(std::shared_ptr<Project>, QWidget* parent)> importButton;
     /// The spectrum list's context menu for a row (none for an empty selection); `remove` asks to
-    /// remove a spectrum, `edit` opens its editor.
+    /// remove a spectrum, `edit` opens its editor. By default the navigator's context menu, whose
+    /// "Add..." imports HDF5 data into the window's project.
     std::function<QMenu*(VelorametricsNavigatorViewModel&, std::optional<platform::UUID> row,
                          std::function<void(std::shared_ptr<Spectrum>)> remove,
                          std::function<void(std::shared_ptr<Spectrum>)> edit, QWidget* parent)>

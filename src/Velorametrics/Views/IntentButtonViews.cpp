@@ -47,6 +47,14 @@ QPushButton* pushButtonFor(const Button& button, QWidget* parent, AppIntentServi
     return widget;
 }
 
+template <typename Button> QAction* actionFor(const Button& button, QObject* parent, AppIntentService& service) {
+    auto* action = new QAction(qText(button.title()), parent);
+    QObject::connect(action, &QAction::triggered, action, [button, &service] { button.click(service); });
+    return action;
+}
+
+} // namespace
+
 ImportDataButton::FileChooser openDialogChooser(QWidget* dialogParent) {
     return [dialogParent](std::string_view extension) -> std::optional<std::filesystem::path> {
         const bool database = extension == "sqlite";
@@ -60,14 +68,6 @@ ImportDataButton::FileChooser openDialogChooser(QWidget* dialogParent) {
         return std::filesystem::path(dialog.selectedFiles().front().toStdString());
     };
 }
-
-template <typename Button> QAction* actionFor(const Button& button, QObject* parent, AppIntentService& service) {
-    auto* action = new QAction(qText(button.title()), parent);
-    QObject::connect(action, &QAction::triggered, action, [button, &service] { button.click(service); });
-    return action;
-}
-
-} // namespace
 
 QPushButton* makePushButton(const OpenStatisticsButton& button, QWidget* parent, AppIntentService& service) {
     return pushButtonFor(button, parent, service);

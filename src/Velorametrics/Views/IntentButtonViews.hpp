@@ -36,5 +36,7 @@ QPushButton* makePushButton(const ImportDataButton& button, QWidget* dialogParen
                             AppIntentService& service = AppIntentService::shared());
 QAction* makeAction(const ImportDataButton& button, QWidget* dialogParent, ImportDataButton::FileChooser chooseFile = {},
                     AppIntentService& service = AppIntentService::shared());
+/// The open dialog of the import command over `dialogParent` ("h5" or "sqlite" files only).
+ImportDataButton::FileChooser openDialogChooser(QWidget* dialogParent);
 
 } // namespace velorametrics

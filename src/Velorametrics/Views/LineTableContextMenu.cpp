@@ -28,29 +28,29 @@ QMenu* makeLineTableContextMenu(const std::shared_ptr<LineTableActions>& model,
                                 QWidget* parent, LineTypeStoredCheck lineTypeStored) {
     auto* menu = new QMenu(parent);
     std::weak_ptr<LineTableActions> weak = model;
-    const auto row = model->filteredRowLine(selectedRowID);
-    const std::string molecule = row ? row->molecule : std::string();
+    const auto row = model->filteredRow(selectedRowID);
+    const std::string molecule = row ? row->line.molecule : std::string();
     // The actions look the row up again when triggered: the rows may have changed meanwhile.
-    const auto rowNow = [weak, selectedRowID]() -> std::optional<Line> {
-        if (const auto m = weak.lock()) return m->filteredRowLine(selectedRowID);
+    const auto rowNow = [weak, selectedRowID]() -> std::optional<LineTableRow> {
+        if (const auto m = weak.lock()) return m->filteredRow(selectedRowID);
         return std::nullopt;
     };
 
     auto* ignore = menu->addAction(qText("Ignore " + molecule));
     ignore->setCheckable(true);
-    ignore->setChecked(row && row->isIgnored);
+    ignore->setChecked(row && row->line.isIgnored);
     QObject::connect(ignore, &QAction::triggered, menu, [weak, selectedRowID](bool checked) {
         if (const auto m = weak.lock()) m->setIgnored(checked, selectedRowID);
     });
 
     auto* edit = menu->addAction(qText("Edit " + molecule));
     QObject::connect(edit, &QAction::triggered, menu, [rowNow, show = sheets.showEditLineDialog] {
-        if (const auto line = rowNow(); line && show) show(*line);
+        if (const auto shown = rowNow(); shown && show) show(*shown);
     });
 
     bool stored = false;
     try {
-        stored = row && lineTypeStored(row->lineTypeUUID);
+        stored = row && lineTypeStored(row->line.lineTypeUUID);
     } catch (const std::exception&) {
         // A failed look-up only hides the item.
     }
@@ -64,7 +64,7 @@ QMenu* makeLineTableContextMenu(const std::shared_ptr<LineTableActions>& model,
     if (model->resolutionType() == ResolutionType::detectorLimited && model->instrument() == Instrument::user) {
         auto* resolution = menu->addAction(qText("Set Mass Resolution at " + molecule));
         QObject::connect(resolution, &QAction::triggered, menu, [rowNow, show = sheets.showMassResolutionDialog] {
-            if (const auto line = rowNow(); line && show) show(*line);
+            if (const auto shown = rowNow(); shown && show) show(*shown);
         });
     }
 

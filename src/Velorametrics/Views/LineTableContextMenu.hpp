@@ -17,10 +17,10 @@ class QWidget;
 
 namespace velorametrics {
 
-/// The sheets the table opens for a row; each receives the row's line as it is now.
+/// The sheets the table opens for a row; each receives the row as it is now.
 struct LineTableMenuSheets {
-    std::function<void(const Line&)> showEditLineDialog;
-    std::function<void(const Line&)> showMassResolutionDialog;
+    std::function<void(const LineTableRow&)> showEditLineDialog;
+    std::function<void(const LineTableRow&)> showMassResolutionDialog;
 };
 
 /// Whether the reference database holds the line type of an identifier; false for none and

@@ -12,11 +12,28 @@
 #include <QPointer>
 
 #include "Platform/Concurrency/Executor.hpp"
-#include "Velorametrics/Views/LineTableColumns.hpp"
+#include "Support/Color.hpp"
+#include "Velorametrics/ViewModels/LineTableColumns.hpp"
 
 namespace velorametrics {
 
 namespace {
+
+using ID = LineTableColumnID;
+
+constexpr int tableColumns = static_cast<int>(lineTableColumnCount);
+constexpr int markerColumn = static_cast<int>(ID::isLineIgnored);
+
+const LineTableColumn& describedColumn(int column) { return lineTableColumns()[static_cast<std::size_t>(column)]; }
+
+QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+/// The text colour the palette gives: the label colour and the text colour of rows without line
+/// type follow the desktop's light or dark palette.
+bool isPaletteText(const platform::PlatformColor& color) {
+    static const platform::PlatformColor label = support::Color(support::Color::Kind::macOsLabelColor, 1.0).nsColor();
+    return color == label || color == textColor();
+}
 
 QColor qColor(const platform::PlatformColor& color) {
     const auto unit = [](double value) { return std::clamp(value, 0.0, 1.0); };
@@ -25,8 +42,23 @@ QColor qColor(const platform::PlatformColor& color) {
 }
 
 bool isNumberColumn(int column) {
-    return column == 0 || column == 3 || column == 4 || column == 5 || column == 6 || column == 9 || column == 10 ||
-           column == 12 || column == 13;
+    switch (static_cast<ID>(column)) {
+    case ID::nominalMass:
+    case ID::mass:
+    case ID::abundance:
+    case ID::relativeArea:
+    case ID::height:
+    case ID::massResolution:
+    case ID::deltaMass:
+    case ID::sensitivity:
+    case ID::time: return true;
+    default: return false;
+    }
+}
+
+/// The marker column draws its symbol as a ballot box.
+QString markerText(const LineTableRow& row) {
+    return ignoredMarkerSymbol(row) == "x.square" ? QStringLiteral("☒") : QStringLiteral("☑");
 }
 
 /// The scroll request's delay: the table has drawn the new rows by then.
@@ -38,7 +70,7 @@ constexpr double scrollDelay = 0.1;
 
 LineTableModel::LineTableModel(std::shared_ptr<LineTableActions> actions, platform::Locale locale, QObject* parent)
     : QAbstractTableModel(parent), actions_(std::move(actions)), locale_(std::move(locale)) {
-    subscription_ = actions_->filteredRows().sink([this](const std::vector<LineTableRowView>& rows) {
+    subscription_ = actions_->filteredRows().sink([this](const std::vector<LineTableRow>& rows) {
         beginResetModel();
         rows_ = rows;
         endResetModel();
@@ -51,35 +83,37 @@ int LineTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int LineTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : lineTableColumnCount; }
+int LineTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : tableColumns; }
 
 QVariant LineTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const auto& row = rows_[static_cast<std::size_t>(index.row())];
+    const auto column = static_cast<ID>(index.column());
     switch (role) {
-    case Qt::DisplayRole: return QString::fromStdString(lineTableCellText(row, index.column(), locale_));
-    case Qt::ForegroundRole:
-        if (const auto color = lineTableCellColor(row, index.column())) return QBrush(qColor(*color));
-        return {};
+    case Qt::DisplayRole:
+        if (index.column() == markerColumn) return markerText(row);
+        return QString::fromStdString(cellText(row, column, locale_));
+    case Qt::ForegroundRole: {
+        const auto color = cellColor(row, column);
+        if (isPaletteText(color)) return {};
+        return QBrush(qColor(color));
+    }
     case Qt::TextAlignmentRole:
-        if (index.column() == lineTableMarkerColumn) return int(Qt::AlignCenter);
+        if (index.column() == markerColumn) return int(Qt::AlignCenter);
         return int((isNumberColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     default: return {};
     }
 }
 
 QVariant LineTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= lineTableColumnCount) return {};
-    if (role == Qt::DisplayRole) {
-        const auto title = lineTableViewColumns()[static_cast<std::size_t>(section)].title;
-        return QString::fromUtf8(title.data(), qsizetype(title.size()));
-    }
+    if (orientation != Qt::Horizontal || section < 0 || section >= tableColumns) return {};
+    if (role == Qt::DisplayRole) return qText(describedColumn(section).title);
     return {};
 }
 
 void LineTableModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= lineTableColumnCount) return;
-    if (const auto key = lineTableViewColumns()[static_cast<std::size_t>(column)].sortKey)
+    if (column < 0 || column >= tableColumns) return;
+    if (const auto key = describedColumn(column).sortKey)
         actions_->setSortOrder(*key, order == Qt::AscendingOrder);
 }
 
@@ -111,8 +145,7 @@ LineTableView::LineTableView(std::shared_ptr<LineTableActions> actions, LineTabl
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setMinimumSectionSize(1);
-    for (int column = 0; column < lineTableColumnCount; ++column)
-        header->resizeSection(column, pixels(lineTableViewColumns()[static_cast<std::size_t>(column)].idealWidth));
+    for (int column = 0; column < tableColumns; ++column) header->resizeSection(column, pixels(describedColumn(column).idealWidth));
 
     connect(header, &QHeaderView::sortIndicatorChanged, this,
             [this](int section, Qt::SortOrder order) { model_->sort(section, order); });
@@ -126,7 +159,7 @@ LineTableView::LineTableView(std::shared_ptr<LineTableActions> actions, LineTabl
         saveLayout();
     });
     connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int width) {
-        const auto& described = lineTableViewColumns()[static_cast<std::size_t>(column)];
+        const auto& described = describedColumn(column);
         const int bounded = std::clamp(width, pixels(described.minimumWidth), pixels(described.maximumWidth));
         if (width != 0 && bounded != width) {
             header->resizeSection(column, bounded);
@@ -165,7 +198,7 @@ LineTableView::LineTableView(std::shared_ptr<LineTableActions> actions, LineTabl
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         const int row = model_->rowOf(rowIDAt(index));
         if (row >= 0 && sheets_.showEditLineDialog)
-            sheets_.showEditLineDialog(model_->rows()[static_cast<std::size_t>(row)].line);
+            sheets_.showEditLineDialog(model_->rows()[static_cast<std::size_t>(row)]);
     });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -177,7 +210,7 @@ LineTableView::LineTableView(std::shared_ptr<LineTableActions> actions, LineTabl
 
 LineTableView::~LineTableView() { subscriptions_.clear(); }
 
-int LineTableView::pixels(int points) const { return int(std::lround(points * logicalDpiX() / 72.0)); }
+int LineTableView::pixels(double points) const { return int(std::lround(points * logicalDpiX() / 72.0)); }
 
 std::optional<platform::UUID> LineTableView::rowIDAt(const QModelIndex& index) const {
     if (!index.isValid() || index.row() >= model_->rowCount()) return std::nullopt;
@@ -208,11 +241,9 @@ QMenu* LineTableView::makeContextMenu(const QPoint& position) {
 
 QMenu* LineTableView::makeColumnsMenu() {
     auto* menu = new QMenu(this);
-    for (int column = 1; column < lineTableColumnCount; ++column) {
-        const auto title = lineTableViewColumns()[static_cast<std::size_t>(column)].title;
+    for (int column = 1; column < tableColumns; ++column) {
         // The marker column's title is a blank: the menu names it.
-        auto* item = menu->addAction(column == lineTableMarkerColumn ? QStringLiteral("Ignored")
-                                                                     : QString::fromUtf8(title.data(), qsizetype(title.size())));
+        auto* item = menu->addAction(column == markerColumn ? QStringLiteral("Ignored") : qText(describedColumn(column).title));
         item->setCheckable(true);
         item->setChecked(!isColumnHidden(column));
         connect(item, &QAction::toggled, this, [this, column](bool visible) {
@@ -226,14 +257,14 @@ QMenu* LineTableView::makeColumnsMenu() {
 platform::PlistValue LineTableView::layoutRecord() const {
     platform::PlistValue::Dictionary record;
     const QHeaderView* header = horizontalHeader();
-    for (int column = 1; column < lineTableColumnCount; ++column) {
-        const auto& described = lineTableViewColumns()[static_cast<std::size_t>(column)];
+    for (int column = 1; column < tableColumns; ++column) {
+        const auto& described = describedColumn(column);
         platform::PlistValue::Dictionary entry;
         entry["visible"] = platform::PlistValue(!header->isSectionHidden(column));
         entry["order"] = platform::PlistValue(std::int64_t(header->visualIndex(column)));
         const int width = header->isSectionHidden(column) ? header->sectionSize(column) : columnWidth(column);
         entry["width"] = platform::PlistValue(std::int64_t(width > 0 ? width : pixels(described.idealWidth)));
-        record[std::string(*described.identifier)] = platform::PlistValue(std::move(entry));
+        record[std::string(described.customizationID)] = platform::PlistValue(std::move(entry));
     }
     return platform::PlistValue(std::move(record));
 }
@@ -243,9 +274,9 @@ void LineTableView::applyLayout(const platform::PlistValue& record) {
     const bool applying = std::exchange(applyingLayout_, true);
     QHeaderView* header = horizontalHeader();
     std::multimap<std::int64_t, int> order;
-    for (int column = 1; column < lineTableColumnCount; ++column) {
-        const auto& described = lineTableViewColumns()[static_cast<std::size_t>(column)];
-        const auto found = record.asDictionary().find(std::string(*described.identifier));
+    for (int column = 1; column < tableColumns; ++column) {
+        const auto& described = describedColumn(column);
+        const auto found = record.asDictionary().find(std::string(described.customizationID));
         if (found == record.asDictionary().end() || !found->second.isDictionary()) continue;
         const auto& entry = found->second.asDictionary();
         if (const auto v = entry.find("visible"); v != entry.end() && v->second.isBoolean())
@@ -271,7 +302,7 @@ void LineTableView::showEvent(QShowEvent* event) {
     // Each time the table is shown the Cluster column comes back; other hidden columns stay.
     if (store_.load)
         if (const auto stored = store_.load()) applyLayout(*stored);
-    setColumnHidden(2, false);
+    setColumnHidden(static_cast<int>(ID::cluster), false);
     saveLayout();
     QTableView::showEvent(event);
 }

@@ -34,14 +34,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void sort(int column, Qt::SortOrder order) override;
 
-    const std::vector<LineTableRowView>& rows() const noexcept { return rows_; }
+    const std::vector<LineTableRow>& rows() const noexcept { return rows_; }
     /// The row of the line with this id; -1 for none.
     int rowOf(const std::optional<platform::UUID>& id) const;
 
 private:
     std::shared_ptr<LineTableActions> actions_;
     platform::Locale locale_;
-    std::vector<LineTableRowView> rows_;
+    std::vector<LineTableRow> rows_;
     platform::Cancellable subscription_;
 };
 
@@ -76,7 +76,7 @@ protected:
 
 private:
     /// Column widths are given in points.
-    int pixels(int points) const;
+    int pixels(double points) const;
     void saveLayout();
     void followSelection(const std::optional<platform::UUID>& id);
     void scrollToRowID(const platform::UUID& id);

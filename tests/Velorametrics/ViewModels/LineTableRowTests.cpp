@@ -108,7 +108,9 @@ TEST(LineTableColumns, CellTextsAndColours) {
                           Case{ID::shape, row.line.shapeModel.shortName()}, Case{ID::isLineIgnored, ""},
                           Case{ID::massResolution, "1399"}, Case{ID::deltaMass, "0.02000 u"},
                           Case{ID::isotopologue, "???"}, Case{ID::sensitivity, "100 %"}, Case{ID::time, "2491 ns"}})
-        EXPECT_EQ(cellText(row, c.column), c.text) << static_cast<int>(c.column);
+        EXPECT_EQ(cellText(row, c.column, platform::Locale("en_US")), c.text) << static_cast<int>(c.column);
+    EXPECT_EQ(cellText(row, ID::mass, platform::Locale("de_DE")), "27,9800 u") << "the user's notation";
+    EXPECT_EQ(cellText(row, ID::relativeArea, platform::Locale("de_DE")), "50,0000 %");
 
     // Mass groups 17 and 1 share a colour; the source colours area and height; merged lines show Δm in red.
     Line other = fullLine();

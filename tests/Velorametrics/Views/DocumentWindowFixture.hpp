@@ -30,10 +30,10 @@ protected:
     }
     /// Opens a window on the project as read back from its file, with these parts and the
     /// fixture's settings; the program's own parts for what they leave out.
-    void open(const Project& project, DocumentWindowParts parts) {
+    void open(const Project& project, DocumentWindowParts parts, DocumentModelServices services = {}) {
         document_ = VelorametricsDocument::read(VelorametricsDocument::fileData(project));
         parts.preferences = preferences_;
-        window_ = std::make_unique<VelorametricsDocumentView>(document_, appModel_, DocumentModelServices{}, parts,
+        window_ = std::make_unique<VelorametricsDocumentView>(document_, appModel_, std::move(services), parts,
                                                               intents_);
         window_->show();
         settle();

@@ -5,14 +5,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
+
+#include <fstream>
 
 #include "DocumentWindowFixture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
@@ -30,7 +35,11 @@
 #include "Velorametrics/Views/DocumentWindow.hpp"
 #include "Velorametrics/Views/DocumentWindowContent.hpp"
 #include "Velorametrics/Views/DocumentWindowDataView.hpp"
+#include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Views/InspectorView.hpp"
+#include "Velorametrics/Views/LineEditorView.hpp"
+#include "Velorametrics/Views/LineTableView.hpp"
+#include "Velorametrics/Views/MassResolutionSheet.hpp"
 #include "Velorametrics/Views/NavigatorView.hpp"
 #include "Velorametrics/Views/SpectrumEditorSheet.hpp"
 
@@ -51,12 +60,23 @@ protected:
         auto spectrum = [](const char* name, std::vector<Line> lines) {
             return std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines), name, 4.71e-7, std::nullopt);
         };
-        project->setSpectra({spectrum("Dust 1", {lineOfType(types[0], 30, "CO"), lineOfType(types[1], 10, "CN"),
-                                                 gaussianLine(100, 1e5, 40)}),
+        auto carbon = lineOfType(types[0], 30, "CO");
+        carbon.isotopologues = {carbon.id}; // a group of its own
+        project->setSpectra({spectrum("Dust 1", {carbon, lineOfType(types[1], 10, "CN"), gaussianLine(100, 1e5, 40)}),
                              spectrum("Dust 2", {gaussianLine(56, 1e5, 5)}), spectrum("Dust 3", {})});
         DocumentWindowParts parts;
         parts.plotDataBuilder = std::make_shared<FakePlotBuilder>();
-        open(*project, parts);
+        DocumentModelServices services;
+        services.importH5 = [this](const H5ImportRequest& request, std::stop_token) {
+            imports_.push_back(request.url);
+            return H5ImportData{{}, {}, Project::makeNew()};
+        };
+        open(*project, parts, services);
+    }
+    ~DocumentWindow() override {
+        // The import service writes into this fixture's list: close before the list goes.
+        window_.reset();
+        executor_->runUntilIdle();
     }
     VelorametricsNavigatorView& navigator() const { return *window_->content()->navigator(); }
     QStringList listed() const {
@@ -64,11 +84,19 @@ protected:
         for (int i = 0; i < navigator().list()->count(); ++i) names << navigator().list()->item(i)->text();
         return names;
     }
+    LineTableView& table() const { return dynamic_cast<LineTableView&>(*dataView().lineTable()); }
     QStringList tableColumn(int column) const {
-        auto* table = qobject_cast<QTableWidget*>(dataView().lineTable());
+        const auto& model = table().tableModel();
         QStringList texts;
-        for (int row = 0; row < table->rowCount(); ++row) texts << table->item(row, column)->text();
+        for (int row = 0; row < model.rowCount(); ++row) texts << model.data(model.index(row, column), Qt::DisplayRole).toString();
         return texts;
+    }
+    /// The shown row of the line whose molecule is this.
+    int tableRow(const QString& molecule) const { return int(tableColumn(1).indexOf(molecule)); }
+    static QAction* item(const QMenu& menu, const QString& text) {
+        for (auto* action : menu.actions())
+            if (action->text() == text) return action;
+        return nullptr;
     }
     static void press(QMessageBox* box, const QString& text) {
         ASSERT_TRUE(box);
@@ -76,6 +104,8 @@ protected:
             if (button->text() == text) return button->click();
         FAIL() << "no button " << text.toStdString();
     }
+
+    std::vector<std::filesystem::path> imports_;
 };
 
 TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing) {
@@ -94,7 +124,7 @@ TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing)
     EXPECT_EQ(navigator().model().selectedSpectrumID.value(), project()->spectra()[1]->id());
     EXPECT_EQ(project()->selectedSpectrumIDSubject.value(), project()->spectra()[1]->id());
     EXPECT_EQ(mainModel().spectrum(), project()->spectra()[1]);
-    EXPECT_EQ(tableColumn(1), QStringList{"56.000"});
+    EXPECT_EQ(tableColumn(3), QStringList{"56.0000 u"});
 
     navigator().list()->clearSelection();
     EXPECT_FALSE(project()->selectedSpectrumIDSubject.value()) << "a cleared list stores none in the project";
@@ -110,6 +140,139 @@ TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing)
     EXPECT_EQ(registeredAtDismiss, std::vector<std::size_t>{1}) << "dismissed before it leaves the registry";
     EXPECT_TRUE(appModel_.documents().empty());
     EXPECT_FALSE(appModel_.currentDocument());
+}
+
+TEST_F(DocumentWindow, TheLineTableListsTheSpectrumsLinesAndSharesTheSelection) {
+    ASSERT_TRUE(dynamic_cast<LineTableView*>(dataView().lineTable())) << "the real line table";
+    EXPECT_EQ(table().tableModel().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Mass");
+    EXPECT_EQ(tableColumn(1), (QStringList{"CN", "CO", "C"})) << "ascending by mass";
+    EXPECT_EQ(tableColumn(2).mid(0, 2), (QStringList{"Nitride", "Carbon"}));
+    EXPECT_EQ(tableColumn(3).last(), "100.0000 u");
+
+    // The user's row is the view model's; the view model's row is highlighted.
+    table().selectRow(tableRow("CO"));
+    ASSERT_TRUE(mainModel().selectedRow());
+    EXPECT_EQ(mainModel().selectedRow()->molecule, "CO");
+    mainModel().selectRow(mainModel().filteredRows()[0].id());
+    const auto highlighted = table().selectionModel()->selectedRows();
+    ASSERT_EQ(highlighted.size(), 1);
+    EXPECT_EQ(highlighted.front().row(), 0);
+
+    // A header click sorts through the view model; the search narrows the rows.
+    table().horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
+    settle();
+    EXPECT_EQ(tableColumn(1), (QStringList{"CO", "CN", "C"}));
+    EXPECT_EQ(table().selectionModel()->selectedRows().front().row(), 1) << "the highlight stays on its line";
+    testsupport::writeScreenshot(*window_, "DocumentWindowLineTable");
+    mainModel().search.send("N");
+    EXPECT_EQ(tableColumn(1), QStringList{"CN"});
+    mainModel().search.send("");
+
+    // Another spectrum brings its lines.
+    navigator().list()->item(2)->setSelected(true);
+    settle();
+    EXPECT_EQ(table().tableModel().rowCount(), 0);
+    navigator().list()->item(0)->setSelected(true);
+    settle();
+    EXPECT_EQ(table().tableModel().rowCount(), 3);
+}
+
+TEST_F(DocumentWindow, TheLineTableMenuReachesTheViewModel) {
+    const auto menuOn = [this](const QString& molecule) {
+        const QRect cell = table().visualRect(table().tableModel().index(tableRow(molecule), 1));
+        return std::unique_ptr<QMenu>(table().makeContextMenu(cell.center()));
+    };
+    table().selectRow(tableRow("CO"));
+    auto menu = menuOn("CO");
+    EXPECT_TRUE(item(*menu, "Add CO Isotopologues")) << "CO's line type is stored";
+    EXPECT_FALSE(item(*menu, "Set Mass Resolution at CO")) << "only for the user's instrument";
+
+    auto* sources = item(*menu, "Data Source")->menu();
+    item(*sources, "Fitted")->trigger();
+    settle();
+    EXPECT_EQ(mainModel().selectedLineSource(), LineDataSource::fitted);
+
+    item(*menu, "Edit CO")->trigger();
+    auto* editor = table().findChild<LineEditorView*>();
+    ASSERT_TRUE(editor) << "the line editor over the row's line";
+    EXPECT_TRUE(editor->isVisible());
+    editor->reject();
+    settle();
+
+    std::vector<ProjectStatus::Kind> notices;
+    auto token = project()->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
+    menu = menuOn("CN");
+    item(*menu, "Ignore CN")->trigger();
+    settle();
+    EXPECT_TRUE(std::find(notices.begin(), notices.end(), ProjectStatus::Kind::spectrumDidChange) != notices.end());
+    const auto& lines = project()->spectra()[0]->lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.molecule == "CN" && l.isIgnored; }))
+        << "the spectrum's line is ignored";
+    EXPECT_EQ(tableColumn(8)[tableRow("CN")], "☒");
+
+    // With the user's detector-limited spectrometer the mass resolution sheet opens at the row.
+    project()->spectrometers.at(Instrument::user)->resolutionType = ResolutionType::detectorLimited;
+    mainModel().instrument.send(Instrument::user);
+    settle();
+    menu = menuOn("CO");
+    ASSERT_TRUE(item(*menu, "Set Mass Resolution at CO"));
+    item(*menu, "Set Mass Resolution at CO")->trigger();
+    auto* resolution = table().findChild<MassResolutionSheet*>();
+    ASSERT_TRUE(resolution);
+    EXPECT_TRUE(resolution->isVisible());
+    resolution->cancelButton()->click();
+}
+
+TEST_F(DocumentWindow, TheNavigatorMenuReachesTheNavigatorModel) {
+    const auto menuOn = [this](int row) -> QMenu* {
+        for (auto* old : navigator().findChildren<QMenu*>()) delete old;
+        auto* list = navigator().list();
+        emit list->customContextMenuRequested(list->visualItemRect(list->item(row)).center());
+        auto menus = navigator().findChildren<QMenu*>();
+        return menus.isEmpty() ? nullptr : menus.front();
+    };
+    QMenu* menu = menuOn(1);
+    ASSERT_TRUE(menu);
+    QStringList texts;
+    for (auto* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text();
+    EXPECT_EQ(texts, (QStringList{"Add Empty", "Add...", "Remove...", "Edit..."}));
+
+    item(*menu, "Add Empty")->trigger();
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3", "Untitled"}));
+
+    item(*menuOn(1), "Remove...")->trigger();
+    EXPECT_EQ(navigator().model().selectedSpectrumID.value(), project()->spectra()[3]->id())
+        << "the menu acts on its row, not on the selection";
+    press(navigator().removeConfirmation(), "Remove");
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 3", "Untitled"}));
+
+    item(*menuOn(0), "Edit...")->trigger();
+    auto* sheet = dynamic_cast<SpectrumEditorSheet*>(navigator().editorSheet());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->nameField()->text(), "Dust 1");
+    sheet->reject();
+    settle();
+
+    // "Add..." asks for a data-set file and hands it to the window's project.
+    const auto file = database_.folder.path / "run7.h5";
+    std::ofstream(file) << "h5";
+    auto relay = AppIntentService::shared().handledIntent.sink([this](const auto& handled) {
+        if (handled && handled->intent) intents_.post(*handled->intent);
+    });
+    QTimer::singleShot(0, [&file] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog) << "a file dialog";
+        dialog->selectFile(QString::fromStdString(file.string()));
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accepting
+
+    });
+    item(*menuOn(0), "Add...")->trigger();
+    settle();
+    ASSERT_EQ(imports_.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(imports_[0]).filename(), "run7.h5");
 }
 
 TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {

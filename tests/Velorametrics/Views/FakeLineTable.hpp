@@ -21,46 +21,48 @@ public:
     std::vector<std::string> calls;
 
     platform::PassthroughSubject<platform::UUID> scrollRequests;
-    platform::Published<std::vector<LineTableRowView>> shownRows{{}};
+    platform::Published<std::vector<LineTableRow>> shownRows{{}};
     platform::Published<std::optional<platform::UUID>> selection{std::nullopt};
-    std::vector<std::pair<LineTableSortKey, bool>> sorts;
+    std::vector<std::pair<RowSortKey, bool>> sorts;
 
+    static LineTableRow rowOf(const Line& line) {
+        LineTableRow row;
+        row.line = line;
+        row.source = line.source;
+        row.molecule = line.molecule;
+        row.name = line.molecule;
+        row.stretchParameter = 4.71e-7;
+        row.spectrumArea = 4;
+        return row;
+    }
     /// Publishes the rows as table rows.
     void publishRows() {
-        std::vector<LineTableRowView> views;
-        for (const auto& line : rows) {
-            LineTableRowView view;
-            view.line = line;
-            view.molecule = line.molecule;
-            view.name = line.molecule;
-            view.stretchParameter = 4.71e-7;
-            view.spectrumArea = 4;
-            views.push_back(view);
-        }
-        shownRows.send(views);
+        std::vector<LineTableRow> shown;
+        for (const auto& line : rows) shown.push_back(rowOf(line));
+        shownRows.send(shown);
     }
 
-    platform::Publisher<std::vector<LineTableRowView>> filteredRows() const override { return shownRows.publisher(); }
+    platform::Publisher<std::vector<LineTableRow>> filteredRows() const override { return shownRows.publisher(); }
     platform::Publisher<std::optional<platform::UUID>> selectedRowID() const override { return selection.publisher(); }
     platform::Publisher<platform::UUID> scrollToRow() const override { return scrollRequests.publisher(); }
     void selectRow(const std::optional<platform::UUID>& rowID) override {
-        if (filteredRowLine(rowID)) {
+        if (filteredRow(rowID)) {
             selected = rowID;
             selection.send(rowID);
         }
     }
-    void setSortOrder(LineTableSortKey key, bool ascending) override { sorts.emplace_back(key, ascending); }
+    void setSortOrder(RowSortKey key, bool ascending) override { sorts.emplace_back(key, ascending); }
 
-    std::optional<Line> filteredRowLine(const std::optional<platform::UUID>& rowID) const override {
+    std::optional<LineTableRow> filteredRow(const std::optional<platform::UUID>& rowID) const override {
         for (const auto& line : rows)
-            if (rowID && line.id == *rowID) return line;
+            if (rowID && line.id == *rowID) return rowOf(line);
         return std::nullopt;
     }
     std::optional<ResolutionType> resolutionType() const override { return resolution; }
     Instrument instrument() const override { return shownInstrument; }
     LineDataSource selectedLineSource() const override {
-        const auto line = filteredRowLine(selected);
-        return line ? line->source : LineDataSource::unknown;
+        const auto row = filteredRow(selected);
+        return row ? row->line.source : LineDataSource::unknown;
     }
     void setSelectedLineSource(LineDataSource source) override {
         for (auto& line : rows)

@@ -40,8 +40,8 @@ protected:
         table->rows = {carbon, oxygen};
     }
     std::unique_ptr<QMenu> menu(const std::optional<platform::UUID>& rowID) {
-        LineTableMenuSheets sheets{[this](const Line& line) { edited.push_back(line.molecule); },
-                                   [this](const Line& line) { resolutions.push_back(line.molecule); }};
+        LineTableMenuSheets sheets{[this](const LineTableRow& row) { edited.push_back(row.line.molecule); },
+                                   [this](const LineTableRow& row) { resolutions.push_back(row.line.molecule); }};
         return std::unique_ptr<QMenu>(makeLineTableContextMenu(
             table, rowID, sheets, nullptr, [this](const std::optional<platform::UUID>& uuid) {
                 if (databaseFails) throw std::runtime_error("locked");

@@ -8,105 +8,12 @@
 #include "FakeLineTable.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "QtTestApplication.hpp"
-#include "Support/Color.hpp"
-#include "Velorametrics/Views/LineTableColumns.hpp"
 #include "Velorametrics/Views/LineTableView.hpp"
 
 namespace velorametrics {
 namespace {
 
 using velorametrics::testing::FakeLineTable;
-using Kind = support::Color::Kind;
-
-platform::PlatformColor colorOf(Kind kind) { return support::Color(kind, 1.0).nsColor(); }
-
-LineTableRowView rowOf(const Line& line) {
-    LineTableRowView row;
-    row.line = line;
-    row.molecule = "CO";
-    row.name = "¹²C¹⁶O";
-    row.cluster = "Water";
-    row.clusterColor = colorOf(Kind::macOsBlue);
-    row.color = colorOf(Kind::macOsDarkGray);
-    row.massGroupColor = colorOf(Kind::macOsSystemOrange);
-    row.stretchParameter = 4.71e-7;
-    row.spectrumArea = 8;
-    return row;
-}
-
-std::vector<std::string> cellTexts(const LineTableRowView& row) {
-    std::vector<std::string> texts;
-    for (int column = 0; column < lineTableColumnCount; ++column)
-        texts.push_back(lineTableCellText(row, column, platform::Locale("en_US")));
-    return texts;
-}
-
-TEST(LineTableColumns, TitlesIdentifiersAndSortKeys) {
-    std::vector<std::string> titles, identifiers;
-    for (const auto& column : lineTableViewColumns()) {
-        titles.emplace_back(column.title);
-        identifiers.emplace_back(column.identifier.value_or("-"));
-    }
-    EXPECT_EQ(titles, (std::vector<std::string>{"", "Molecule", "Cluster", "Mass", "Abundance", "Area", "Height", "Shape",
-                                                " ", "m/Δm", "Δm", "Isotopologue", "Sensitiv.", "Time"}));
-    EXPECT_EQ(identifiers,
-              (std::vector<std::string>{"-", "molecule", "cluster", "mass", "abundance", "relativeArea", "height", "shape",
-                                        "isLineIgnored", "massResolution", "deltaMass", "isotopologue", "sensitivity",
-                                        "time"}));
-    for (const int column : {0, 3, 11, 13}) EXPECT_EQ(lineTableViewColumns()[column].sortKey, LineTableSortKey::mass);
-    EXPECT_FALSE(lineTableViewColumns()[lineTableMarkerColumn].sortKey);
-}
-
-TEST(LineTableColumns, CellTextsAndColours) {
-    Line line;
-    line.typeMass = 100;
-    line.massAtPeak = 99.7;
-    line.abundance = 0.25;
-    line.area = 2;
-    line.height = 0.123456;
-    line.deltaMass = 0.2;
-    line.sensitivity = 1;
-    line.shapeModel = chemistry::LineShapeModel::emg;
-    line.source = LineDataSource::fitted;
-    const auto row = rowOf(line);
-    EXPECT_EQ(cellTexts(row), (std::vector<std::string>{"100", "CO", "Water", "100.0000 u", "25.00000 %", "25.0000 %",
-                                                        "0.1235", line.shapeModel.shortName(), "☑", "500",
-                                                        "0.20000 u", "¹²C¹⁶O", "100 %", "4710 ns"}));
-    EXPECT_EQ(lineTableCellColor(row, 0), row.massGroupColor);
-    EXPECT_EQ(lineTableCellColor(row, 1), row.color);
-    EXPECT_EQ(lineTableCellColor(row, 2), row.clusterColor);
-    EXPECT_EQ(lineTableCellColor(row, 5), colorOf(Kind::macOsSystemOrange)) << "fitted";
-    EXPECT_EQ(lineTableCellColor(row, 8), colorOf(Kind::macOsSystemGreen));
-    EXPECT_EQ(lineTableCellColor(row, 10), colorOf(Kind::macOsSystemGreen)) << "merged with none";
-    EXPECT_EQ(lineTableCellColor(row, 4), std::nullopt) << "primary";
-
-    // Without type mass, delta mass and height; ignored, merged, abundance exactly 1.
-    line.typeMass.reset();
-    line.deltaMass.reset();
-    line.height.reset();
-    line.isIgnored = true;
-    line.abundance = 1;
-    line.mergedWith = {platform::UUID::random()};
-    line.source = LineDataSource::unknown;
-    const auto ignored = rowOf(line);
-    const auto texts = cellTexts(ignored);
-    EXPECT_EQ(texts[0], "100");
-    EXPECT_EQ(texts[3], "99.7000 u");
-    EXPECT_EQ(texts[4], "100 %");
-    EXPECT_EQ(texts[5], "0.0000 %") << "an ignored line has no share";
-    EXPECT_EQ(texts[6], "");
-    EXPECT_EQ(texts[8], "☒");
-    EXPECT_EQ(texts[9], "0");
-    EXPECT_EQ(texts[10], "");
-    for (const int column : {0, 1, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13})
-        EXPECT_EQ(lineTableCellColor(ignored, column), colorOf(Kind::macOsGray)) << column;
-    EXPECT_EQ(lineTableCellColor(ignored, 2), ignored.clusterColor);
-    EXPECT_EQ(lineTableCellColor(ignored, 8), colorOf(Kind::macOsSystemRed));
-    line.isIgnored = false;
-    EXPECT_EQ(lineTableCellColor(rowOf(line), 10), colorOf(Kind::macOsSystemRed)) << "merged";
-    EXPECT_EQ(lineTableCellColor(rowOf(line), 6), std::nullopt) << "unknown source: label colour";
-}
-
 class LineTable : public ::testing::Test {
 protected:
     LineTable() {
@@ -120,7 +27,7 @@ protected:
         table->publishRows();
     }
     std::unique_ptr<LineTableView> view() {
-        LineTableMenuSheets sheets{[this](const Line& line) { edited.push_back(line.molecule); }, {}};
+        LineTableMenuSheets sheets{[this](const LineTableRow& row) { edited.push_back(row.line.molecule); }, {}};
         LineTableLayoutStore store{[this] { return stored; },
                                    [this](const platform::PlistValue& record) { stored = record; }};
         auto result = std::make_unique<LineTableView>(
@@ -147,6 +54,9 @@ TEST_F(LineTable, ShowsTheRowsAndKeepsTheSelectionInStep) {
     EXPECT_EQ(model.data(model.index(2, 1), Qt::DisplayRole).toString(), "M2");
     EXPECT_EQ(model.data(model.index(2, 3), Qt::DisplayRole).toString(), "12.0000 u");
     EXPECT_EQ(model.headerData(9, Qt::Horizontal, Qt::DisplayRole).toString(), "m/Δm");
+    EXPECT_EQ(model.data(model.index(2, 8), Qt::DisplayRole).toString(), "☑") << "the ignored-line marker";
+    EXPECT_FALSE(model.data(model.index(2, 6), Qt::ForegroundRole).isValid()) << "label colour: the palette's";
+    EXPECT_TRUE(model.data(model.index(2, 8), Qt::ForegroundRole).isValid());
 
     // The user's click selects in the view model; the view model's selection is highlighted.
     shown->selectRow(3);
@@ -170,9 +80,9 @@ TEST_F(LineTable, HeaderClicksSortThroughTheViewModel) {
     QHeaderView* header = shown->horizontalHeader();
     header->setSortIndicator(13, Qt::DescendingOrder); // "Time" sorts by mass
     header->setSortIndicator(1, Qt::AscendingOrder);
-    header->setSortIndicator(lineTableMarkerColumn, Qt::AscendingOrder); // does not sort
-    EXPECT_EQ(table->sorts, (std::vector<std::pair<LineTableSortKey, bool>>{{LineTableSortKey::mass, false},
-                                                                            {LineTableSortKey::molecule, true}}));
+    header->setSortIndicator(8, Qt::AscendingOrder); // the ignored-line marker does not sort
+    EXPECT_EQ(table->sorts,
+              (std::vector<std::pair<RowSortKey, bool>>{{RowSortKey::mass, false}, {RowSortKey::molecule, true}}));
     EXPECT_EQ(shown->tableModel().data(shown->tableModel().index(0, 1), Qt::DisplayRole).toString(), "M0")
         << "the table itself never reorders";
 }

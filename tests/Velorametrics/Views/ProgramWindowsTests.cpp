@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,7 +22,13 @@
 #include "Velorametrics/Model/Project.hpp"
 #include "Velorametrics/Model/ProjectDocument.hpp"
 #include "Velorametrics/Model/Spectrum.hpp"
-#include "Velorametrics/Views/DocumentPlaceholderWindow.hpp"
+#include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
+#include "Velorametrics/Views/ControlBarView.hpp"
+#include "Velorametrics/Views/DocumentWindow.hpp"
+#include "Velorametrics/Views/DocumentWindowContent.hpp"
+#include "Velorametrics/Views/DocumentWindowDataView.hpp"
+#include "Velorametrics/Views/LineTableView.hpp"
+#include "Velorametrics/Views/NavigatorView.hpp"
 #include "Velorametrics/Views/MainMenu.hpp"
 
 namespace velorametrics {
@@ -103,7 +109,7 @@ TEST_F(ProgramWindowsTest, LocatorWindowsAreKeptPerValue) {
 }
 
 TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {
-    installDocumentWindowFactory(windows, appModel);
+    installDocumentWindowFactory(windows, appModel, preferences, service);
     const auto file = folder.path / "rings.vlr";
     documentWithSpectra(2)->save(file);
     QWidget* window = windows.openDocument(file);
@@ -122,19 +128,50 @@ TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {
     EXPECT_TRUE(appModel.documents().empty()) << "a closed window unregisters its document";
 }
 
-TEST_F(ProgramWindowsTest, PlaceholderShowsProjectAndSpectraUnlessResourcesAreFetched) {
-    DocumentPlaceholderWindow window(documentWithSpectra(3), std::nullopt, appModel);
-    EXPECT_EQ(window.projectName()->text(), "Saturn ring impacts");
-    ASSERT_EQ(window.spectrumList()->count(), 3);
-    EXPECT_EQ(window.spectrumList()->item(2)->text(), "Impact 3");
-    EXPECT_EQ(appModel.currentDocument(), window.document());
-    EXPECT_TRUE(window.showsContent());
-    MainMenu::install(&window, appModel, preferences, windows, service);
-    window.show();
+TEST_F(ProgramWindowsTest, DocumentWindowsShowTheProjectUnlessResourcesAreFetched) {
+    installDocumentWindowFactory(windows, appModel, preferences, service);
+    EXPECT_TRUE(windows.documentWindowsHandleExportRequests());
+    auto* window = dynamic_cast<VelorametricsDocumentView*>(windows.newDocument());
+    ASSERT_TRUE(window) << "the program's document window";
     QCoreApplication::processEvents();
-    testsupport::writeScreenshot(window, "document-window-placeholder");
+    EXPECT_EQ(appModel.documents().size(), 1u);
+    EXPECT_TRUE(window->content()->isVisible());
+    EXPECT_TRUE(dynamic_cast<LineTableView*>(window->content()->dataView()->lineTable()));
     appModel.needsToFetchResources.send(true);
-    EXPECT_FALSE(window.showsContent());
+    EXPECT_FALSE(window->content()->isVisible());
+    appModel.needsToFetchResources.send(false);
+    EXPECT_TRUE(window->content()->isVisible());
+}
+
+TEST_F(ProgramWindowsTest, DocumentWindowsReadAndWriteTheUsersSettings) {
+    const auto settingsFile = folder.path / "settings.plist";
+    preferences.setPinsPlotRangeToLine(true);
+    preferences.setOnlyLabelMajor(true);
+    installDocumentWindowFactory(windows, appModel, preferences, service);
+    auto* window = dynamic_cast<VelorametricsDocumentView*>(windows.newDocument());
+    ASSERT_TRUE(window);
+    QCoreApplication::processEvents();
+    auto& data = *window->content()->dataView();
+    auto& bar = *data.controlBar();
+    EXPECT_TRUE(bar.pinButton()->isChecked()) << "the pin setting as the settings file holds it";
+    EXPECT_FALSE(bar.rangeStartField()->isVisible());
+    EXPECT_TRUE(data.model()->preferences()->onlyLabelMajor());
+
+    bar.pinButton()->click();
+    data.model()->preferences()->setShowLineLabels(false);
+    const platform::UserDefaults written(settingsFile);
+    EXPECT_EQ(written.object("pinsPlotRangeToLine"), platform::PlistValue(false));
+    EXPECT_EQ(written.object("showLineLabels"), platform::PlistValue(false));
+    EXPECT_TRUE(bar.rangeStartField()->isVisible());
+
+    // The line table's column layout is kept in the settings too.
+    auto& table = dynamic_cast<LineTableView&>(*data.lineTable());
+    std::unique_ptr<QMenu> columns(table.makeColumnsMenu());
+    columns->actions()[3]->toggle(); // "Abundance"
+    const platform::UserDefaults layout(settingsFile);
+    const auto stored = layout.object(LineTableView::layoutKey);
+    ASSERT_TRUE(stored && stored->isDictionary());
+    EXPECT_FALSE(stored->asDictionary().at("abundance").asDictionary().at("visible").asBoolean());
 }
 
 TEST_F(ProgramWindowsTest, MenuEnablesOnlyWhatCanOpen) {
