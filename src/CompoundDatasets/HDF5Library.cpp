@@ -11,10 +11,15 @@ std::unique_lock<std::recursive_mutex> lockLibrary() {
     std::unique_lock lock(libraryMutex());
     static const bool initialised = [] {
         H5open();
-        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
         return true;
     }();
     (void)initialised;
+    // A thread-safe build keeps one error stack, and with it the printing switch, per thread.
+    thread_local const bool silenced = [] {
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+        return true;
+    }();
+    (void)silenced;
     return lock;
 }
 

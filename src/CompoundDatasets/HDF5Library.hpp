@@ -2,8 +2,8 @@
 
 // The thin layer through which this program calls the HDF5 C library.
 //
-// Debian builds the library without its thread-safety option, so every call into it, from any
-// module and any thread, runs under the one lock of `lockLibrary()`. The lock is recursive: a
+// Every call into the library, from any module and any thread, runs under the one lock of
+// `lockLibrary()`, whether or not the library was built with its thread-safety option. The lock is recursive: a
 // function that holds it may call others that take it again. Handles close their identifier
 // under the same lock.
 //
@@ -15,7 +15,8 @@
 // the most recent failure is available through `errorStackText()` while the lock is held. The
 // library's own printing of failures is switched off when it is first locked: probing for
 // groups and attributes fails as a matter of course, and real failures reach the user through
-// this program's errors and log.
+// this program's errors and log. The library keeps that switch per thread, so it is switched off
+// on every thread that takes the lock.
 
 #include <mutex>
 #include <string>
@@ -28,7 +29,8 @@ namespace compounddatasets {
 /// The process-wide lock of the HDF5 library.
 std::recursive_mutex& libraryMutex();
 
-/// Takes the library lock (and initialises the library, its error printing off, on first use).
+/// Takes the library lock (and initialises the library on first use); the library prints no
+/// failures on the calling thread from then on.
 [[nodiscard]] std::unique_lock<std::recursive_mutex> lockLibrary();
 
 /// The messages of the library's current error stack, innermost first, joined by "; "; empty

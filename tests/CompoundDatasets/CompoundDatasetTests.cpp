@@ -4,6 +4,7 @@
 #include <limits>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../TemporaryFolder.hpp"
@@ -274,6 +275,20 @@ TEST_F(CompoundDatasetTest, CancelledOperationsTouchNothing) {
                  platform::CancellationError);
     EXPECT_EQ(LineCompoundDataset::open("lines", file()), nullptr);
     EXPECT_TRUE(strings.empty());
+}
+
+TEST(HDF5LibraryTest, FailuresArePrintedOnNoThreadThatTookTheLock) {
+    const auto printer = [] {
+        auto lock = lockLibrary();
+        H5E_auto2_t function = nullptr;
+        void* data = nullptr;
+        H5Eget_auto2(H5E_DEFAULT, &function, &data);
+        return function;
+    };
+    EXPECT_EQ(printer(), nullptr);
+    H5E_auto2_t onWorker = nullptr;
+    std::thread([&] { onWorker = printer(); }).join();
+    EXPECT_EQ(onWorker, nullptr) << "a worker that reads a data set prints the library's probing failures";
 }
 
 TEST(CompoundDatasetsStringTypeTest, UTF8StringTypeHasTheAskedSize) {

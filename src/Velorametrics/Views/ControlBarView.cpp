@@ -141,6 +141,9 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     subscriptions_.push_back(model_->instrument.sink([this](Instrument) { refresh(); }));
     subscriptions_.push_back(appModel_.darkMode.sink([this](bool) { refresh(); }));
     subscriptions_.push_back(model_->rowsDidChange.sink([this](std::monostate) { refresh(); }));
+    // A loaded spectrum fits the plot range after its rows have been announced; every plot
+    // request follows a change of the range.
+    subscriptions_.push_back(model_->presentPlot.sink([this](const std::vector<LineTableRow>&) { refresh(); }));
     refresh();
 }
 
