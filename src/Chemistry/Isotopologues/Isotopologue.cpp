@@ -181,17 +181,30 @@ public:
         std::vector<double> logAbundance;
         std::vector<double> best;       // by isotope i < k − 1 and remainder
         std::vector<std::size_t> first; // its maximiser
+        std::vector<std::uint32_t> stamp; // the walk that worked out `best` and `first`
+        std::uint32_t walk = 0;
         std::vector<std::int64_t> counts;
     };
 
     CompositionWalk(const std::vector<Isotope>& isotopes, std::int64_t n, double minimumAbundance)
         : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), tables_(threadTables()),
           logFactorial_(tables_.logFactorial), abundance_(tables_.abundance), logAbundance_(tables_.logAbundance),
-          best_(tables_.best), first_(tables_.first), counts_(tables_.counts) {
+          best_(tables_.best), first_(tables_.first), stamp_(tables_.stamp), counts_(tables_.counts) {
         abundance_.assign(k_, 0.0);
         logAbundance_.assign(k_, 0.0);
-        best_.assign((k_ - 1) * (n_ + 1), unknown);
-        first_.assign((k_ - 1) * (n_ + 1), 0);
+        // The best values of this walk are those stamped with its number: the tables need no
+        // clearing, only room.
+        const std::size_t entries = (k_ - 1) * (n_ + 1);
+        if (best_.size() < entries) {
+            best_.resize(entries);
+            first_.resize(entries);
+            stamp_.resize(entries, 0);
+        }
+        if (++tables_.walk == 0) {
+            std::fill(stamp_.begin(), stamp_.end(), 0);
+            tables_.walk = 1;
+        }
+        walk_ = tables_.walk;
         counts_.assign(k_, 0);
         logFactorial_.clear();
         if (n_ >= smallCounts) logFactorial_.assign(n_ + 1 - smallCounts, unknown);
@@ -213,11 +226,18 @@ public:
     CompositionWalk(const CompositionWalk&) = delete;
     CompositionWalk& operator=(const CompositionWalk&) = delete;
 
-    /// Calls visit(counts) for every composition whose log-probability is not below the
-    /// bound, in generated order.
+    /// Calls visit(counts, log-probability) for every composition whose log-probability is not
+    /// below the bound, in generated order.
     template <typename Visit>
     void run(Visit&& visit) {
         walk(0, n_, logFactorial(n_), visit);
+    }
+
+    /// A bound on the error of the log-probabilities the walk hands out.
+    double slack() {
+        double largest = 0;
+        for (const double v : logAbundance_) largest = std::max(largest, -v);
+        return 1e-12 * (logFactorial(n_) + static_cast<double>(n_) * largest);
     }
 
 private:
@@ -251,8 +271,8 @@ private:
     // climbing from the expected share finds the maximiser.
     double best(std::size_t i, std::size_t r) {
         if (i + 1 == k_) return term(i, r);
-        auto& known = best_[i * (n_ + 1) + r];
-        if (known != unknown) return known;
+        const std::size_t entry = i * (n_ + 1) + r;
+        if (stamp_[entry] == walk_) return best_[entry];
         double rest = 0;
         for (std::size_t j = i; j < k_; ++j) rest += abundance_[j];
         const double share = rest > 0 ? static_cast<double>(r) * abundance_[i] / rest : 0.0;
@@ -260,8 +280,9 @@ private:
         double v = value(i, r, c);
         while (c < r && value(i, r, c + 1) > v) v = value(i, r, ++c);
         while (c > 0 && value(i, r, c - 1) > v) v = value(i, r, --c);
-        first_[i * (n_ + 1) + r] = c;
-        known = v;
+        first_[entry] = c;
+        best_[entry] = v;
+        stamp_[entry] = walk_;
         return v;
     }
 
@@ -269,7 +290,8 @@ private:
     void walk(std::size_t i, std::size_t remaining, double partial, Visit& visit) {
         if (i + 1 == k_) {
             counts_[i] = static_cast<std::int64_t>(remaining);
-            if (!prune_ || partial + term(i, remaining) >= bound_) visit(counts_);
+            const double logProbability = partial + term(i, remaining);
+            if (!prune_ || logProbability >= bound_) visit(counts_, logProbability);
             return;
         }
         std::size_t low = 0;
@@ -296,6 +318,8 @@ private:
     std::vector<double>& logAbundance_;
     std::vector<double>& best_;
     std::vector<std::size_t>& first_;
+    std::vector<std::uint32_t>& stamp_;
+    std::uint32_t walk_ = 0;
     std::vector<std::int64_t>& counts_;
 };
 
@@ -334,81 +358,12 @@ double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vec
 
 using Part = IsotopologuePattern::Part;
 
-/// Empty, keeping the room of its lists for the next part it holds.
-void reset(Part& part) {
-    part.element.reset();
-    part.isotopes.clear();
-    part.atom.reset();
-    part.multiplicity = 1;
-    part.width = 0;
-    part.counts.clear();
-    part.abundance.clear();
-    part.mass.clear();
-}
-
-/// A part of one atom kept whole: one composition of abundance 1.
-void keepWhole(ElementPointer element, AtomPointer atom, std::int64_t multiplicity, Part& part,
-               std::vector<double>& logs) {
-    reset(part);
-    part.element = std::move(element);
-    part.multiplicity = multiplicity;
-    part.width = 1;
-    part.counts.push_back(multiplicity);
-    part.abundance.push_back(1.0);
-    part.mass.push_back(atom->mass());
-    part.atom = std::move(atom);
-    logs.assign(1, 0.0);
-}
-
-/// The kept compositions of one atom's element into `part`, their log-probabilities into `logs`;
-/// false for an atom without element.
-bool split(const Token& token, double minimumAbundance, Part& part, std::vector<double>& logs) {
-    const auto& element = token.element;
-    if (!element) return false;
-    reset(part);
-    logs.clear();
-    auto& selected = part.isotopes;
-    for (const auto& isotope : element->isotopes)
-        if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
-    const auto n = token.multiplicity;
-    // Nothing to split: the atom stands for itself. An element entry merged from plain atoms
-    // carries no valid mass number; it is given the one isotope left (or its atomic weight), so
-    // that its mass is right.
-    if (selected.size() < 2 || n <= 0) {
-        if (token.type != AtomType::isotope || element->hasIsotope(token.massNumber - element->atomicNumber)) {
-            keepWhole(element, atomOf(token), n, part, logs);
-            return true;
-        }
-        auto replacement =
-            selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atomOf(token)->atomic();
-        const auto count = replacement->multiplicity();
-        keepWhole(element, std::move(replacement), count, part, logs);
-        return true;
-    }
-
-    part.element = element;
-    part.width = selected.size();
-    CompositionWalk walk(selected, n, minimumAbundance);
-    thread_local std::vector<std::int64_t> nonZero;
-    walk.run([&](const std::vector<std::int64_t>& counts) {
-        const double p = compositionAbundance(selected, counts, nonZero);
-        if (p < minimumAbundance) return;
-        double mass = 0;
-        for (std::size_t i = 0; i < counts.size(); ++i)
-            mass += static_cast<double>(counts[i]) * selected[i].isotopicMass;
-        part.counts.insert(part.counts.end(), counts.begin(), counts.end());
-        part.abundance.push_back(p);
-        part.mass.push_back(mass);
-        logs.push_back(std::log(p));
-    });
-    return true;
-}
-
 /// What the search keeps of a part besides its values: the log-probabilities of its compositions
 /// and, to reach only the compositions a branch can keep, their ranking. masks[K] holds the K most
 /// probable compositions as bits in generated order, so that they are visited in that order.
 struct Ranking {
     std::vector<double> logs; // per composition
+    double slack = 0;         // a bound on their error
     double best = -HUGE_VAL;
     bool ranked = false;
     std::vector<double> sortedLogs; // descending
@@ -460,6 +415,85 @@ struct Ranking {
     }
 };
 
+/// Empty, keeping the room of its lists for the next part it holds.
+void reset(Part& part) {
+    part.element.reset();
+    part.isotopes.clear();
+    part.atom.reset();
+    part.multiplicity = 1;
+    part.width = 0;
+    part.counts.clear();
+    part.abundance.clear();
+    part.mass.clear();
+}
+
+/// A part of one atom kept whole: one composition of abundance 1.
+void keepWhole(ElementPointer element, AtomPointer atom, std::int64_t multiplicity, Part& part,
+               Ranking& ranking) {
+    reset(part);
+    part.element = std::move(element);
+    part.multiplicity = multiplicity;
+    part.width = 1;
+    part.counts.push_back(multiplicity);
+    part.abundance.push_back(1.0);
+    part.mass.push_back(atom->mass());
+    part.atom = std::move(atom);
+    ranking.logs.assign(1, 0.0);
+    ranking.slack = 0;
+}
+
+/// The kept compositions of one atom's element into `part`, their log-probabilities into
+/// `ranking`; false for an atom without element.
+bool split(const Token& token, double minimumAbundance, Part& part, Ranking& ranking) {
+    const auto& element = token.element;
+    if (!element) return false;
+    reset(part);
+    auto& logs = ranking.logs;
+    logs.clear();
+    auto& selected = part.isotopes;
+    for (const auto& isotope : element->isotopes)
+        if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
+    const auto n = token.multiplicity;
+    // Nothing to split: the atom stands for itself. An element entry merged from plain atoms
+    // carries no valid mass number; it is given the one isotope left (or its atomic weight), so
+    // that its mass is right.
+    if (selected.size() < 2 || n <= 0) {
+        if (token.type != AtomType::isotope || element->hasIsotope(token.massNumber - element->atomicNumber)) {
+            keepWhole(element, atomOf(token), n, part, ranking);
+            return true;
+        }
+        auto replacement =
+            selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atomOf(token)->atomic();
+        const auto count = replacement->multiplicity();
+        keepWhole(element, std::move(replacement), count, part, ranking);
+        return true;
+    }
+
+    part.element = element;
+    part.width = selected.size();
+    CompositionWalk walk(selected, n, minimumAbundance);
+    thread_local std::vector<std::int64_t> nonZero;
+    ranking.slack = walk.slack();
+    // room for the compositions of a usual element, so that the lists are not copied as they grow
+    constexpr std::size_t usualCompositions = 32;
+    part.counts.reserve(usualCompositions * part.width);
+    part.abundance.reserve(usualCompositions);
+    part.mass.reserve(usualCompositions);
+    logs.reserve(usualCompositions);
+    walk.run([&](const std::vector<std::int64_t>& counts, double logProbability) {
+        const double p = compositionAbundance(selected, counts, nonZero);
+        if (p < minimumAbundance) return;
+        double mass = 0;
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            mass += static_cast<double>(counts[i]) * selected[i].isotopicMass;
+        part.counts.insert(part.counts.end(), counts.begin(), counts.end());
+        part.abundance.push_back(p);
+        part.mass.push_back(mass);
+        logs.push_back(logProbability);
+    });
+    return true;
+}
+
 /// The search lists of a thread, reused by its next pattern.
 struct SearchLists {
     std::vector<Ranking> rankings; // per part
@@ -501,7 +535,9 @@ public:
         }
         // a margin far above the error of the logarithms: the products decide
         prune_ = minimum_ > 0;
-        bound_ = prune_ ? std::log(minimum_) - 1e-6 : -HUGE_VAL;
+        double slack = 1e-6;
+        for (std::size_t j = 0; j < m; ++j) slack += lists_.rankings[j].slack;
+        bound_ = prune_ ? std::log(minimum_) - slack : -HUGE_VAL;
         // the outermost part is entered once: its ranking would not pay
         for (std::size_t j = 0; j < m; ++j) lists_.rankings[j].rank(prune_ && j + 1 < m, lists_.order);
         auto& inner = lists_.inner;
@@ -538,7 +574,9 @@ private:
         }
         double mass = parts_[0].mass[choice[0]];
         for (std::size_t j = 1; j < m; ++j) mass += parts_[j].mass[choice[j]];
-        pattern_.compositions.insert(pattern_.compositions.end(), choice, choice + m);
+        const auto end = pattern_.compositions.size();
+        pattern_.compositions.resize(end + m);
+        std::copy_n(choice, m, pattern_.compositions.data() + end);
         pattern_.abundance.push_back(p);
         pattern_.mass.push_back(mass);
     }
@@ -556,19 +594,25 @@ void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, Isotopo
     pattern.compositions.clear();
     pattern.abundance.clear();
     pattern.mass.clear();
+    // room for a usual pattern, so that its lists are not copied as they grow
+    constexpr std::size_t usualRecords = 64;
+    pattern.parts.reserve(atoms.size());
+    pattern.compositions.reserve(usualRecords * atoms.size());
+    pattern.abundance.reserve(usualRecords);
+    pattern.mass.reserve(usualRecords);
     auto& lists = SearchLists::ofThread();
     std::size_t used = 0;
     for (const auto& slot : slots(atoms)) {
         if (used == pattern.parts.size()) pattern.parts.emplace_back();
         auto& part = pattern.parts[used];
-        auto& logs = lists.ranking(used).logs;
+        auto& ranking = lists.ranking(used);
         ++used;
         const auto& token = slot.token;
         // every entry of the formula has an element
         if (slot.fixed || (ignoreAtoms && token.type != AtomType::isotope))
-            keepWhole(token.element, atomOf(token), token.multiplicity, part, logs);
+            keepWhole(token.element, atomOf(token), token.multiplicity, part, ranking);
         else
-            split(token, minimumAbundance, part, logs);
+            split(token, minimumAbundance, part, ranking);
         if (part.size() == 0) break; // nothing left above the minimum
     }
     SlotLists::ofThread().clear();
@@ -733,10 +777,8 @@ std::optional<std::vector<Molecule>> Isotopologue::isotopologues(const AtomPoint
                                                                  bool verbose) {
     IsotopologuePattern pattern;
     pattern.parts.resize(1);
-    std::vector<double> logs;
-    if (!split(Token::of(atom), minimumAbundance, pattern.parts[0], logs)) return std::nullopt;
     SearchLists lists;
-    lists.ranking(0).logs = std::move(logs);
+    if (!split(Token::of(atom), minimumAbundance, pattern.parts[0], lists.ranking(0))) return std::nullopt;
     Search(pattern, lists, minimumAbundance).run();
     return moleculesOf(pattern, verbose);
 }
