@@ -323,31 +323,51 @@ private:
     std::vector<std::int64_t>& counts_;
 };
 
-/// C(a + b, b) for the usual two-part split, computed as the shared multinomial computes it, while
-/// every way of computing it is exact and cannot overflow (n ≤ 1000, values below 2⁵⁰); none
-/// beyond, where the shared one decides. Most compositions of the common two-isotope elements take
-/// this path, which spares them the locked lookup in the shared cache.
-std::optional<double> smallBinomial(std::int64_t a, std::int64_t b) {
-    const auto n = static_cast<std::uint64_t>(a + b);
-    if (n > 1000) return std::nullopt;
-    const auto m = static_cast<std::uint64_t>(std::min(a, b));
-    std::uint64_t r = 1;
-    for (std::uint64_t i = 0; i < m; ++i) {
-        r = r * (n - i) / (i + 1);
-        if (r >= (std::uint64_t{1} << 50)) return std::nullopt;
+/// C(n, m) for the usual two-part split of one walk's count n, computed as the shared multinomial
+/// computes it, while every way of computing it is exact and cannot overflow (n ≤ 1000, values
+/// below 2⁵⁰); none beyond, where the shared one decides. Most compositions of the common
+/// two-isotope elements take this path, which spares them the locked lookup in the shared
+/// cache. The row C(n, 0), C(n, 1), … is worked out once per walk, as far as its compositions
+/// need it.
+class BinomialRow {
+public:
+    void reset(std::int64_t n) {
+        n_ = static_cast<std::uint64_t>(n);
+        values_.assign(1, 1);
+        ended_ = n_ > 1000;
     }
-    return static_cast<double>(r);
-}
+    /// C(a + b, min(a, b)) for a + b = n, a and b above 0.
+    std::optional<double> operator()(std::int64_t a, std::int64_t b) {
+        if (n_ > 1000) return std::nullopt;
+        const auto m = static_cast<std::size_t>(std::min(a, b));
+        while (values_.size() <= m && !ended_) {
+            const std::uint64_t i = values_.size() - 1;
+            const std::uint64_t r = values_.back() * (n_ - i) / (i + 1);
+            if (r >= (std::uint64_t{1} << 50)) {
+                ended_ = true;
+                break;
+            }
+            values_.push_back(r);
+        }
+        if (m < values_.size()) return static_cast<double>(values_[m]);
+        return std::nullopt;
+    }
+
+private:
+    std::uint64_t n_ = 0;
+    std::vector<std::uint64_t> values_;
+    bool ended_ = false;
+};
 
 /// The probability of one composition: the multinomial coefficient times every aᵢ^cᵢ.
 double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vector<std::int64_t>& counts,
-                            std::vector<std::int64_t>& parts) {
+                            std::vector<std::int64_t>& parts, BinomialRow& binomial) {
     parts.clear();
     for (const auto c : counts)
         if (c > 0) parts.push_back(c);
     std::optional<double> coefficient;
     if (parts.size() == 1) coefficient = 1.0;
-    if (parts.size() == 2) coefficient = smallBinomial(parts[0], parts[1]);
+    if (parts.size() == 2) coefficient = binomial(parts[0], parts[1]);
     double p = coefficient ? *coefficient
                            : multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
     for (std::size_t i = 0; i < counts.size(); ++i)
@@ -473,6 +493,8 @@ bool split(const Token& token, double minimumAbundance, Part& part, Ranking& ran
     part.width = selected.size();
     CompositionWalk walk(selected, n, minimumAbundance);
     thread_local std::vector<std::int64_t> nonZero;
+    thread_local BinomialRow binomial;
+    binomial.reset(n);
     ranking.slack = walk.slack();
     // room for the compositions of a usual element, so that the lists are not copied as they grow
     constexpr std::size_t usualCompositions = 32;
@@ -481,7 +503,7 @@ bool split(const Token& token, double minimumAbundance, Part& part, Ranking& ran
     part.mass.reserve(usualCompositions);
     logs.reserve(usualCompositions);
     walk.run([&](const std::vector<std::int64_t>& counts, double logProbability) {
-        const double p = compositionAbundance(selected, counts, nonZero);
+        const double p = compositionAbundance(selected, counts, nonZero, binomial);
         if (p < minimumAbundance) return;
         double mass = 0;
         for (std::size_t i = 0; i < counts.size(); ++i)
