@@ -391,7 +391,7 @@ struct Ranking {
     std::vector<std::uint64_t> masks;
 
     // Beyond this many compositions the masks would cost more than they save.
-    static constexpr std::size_t rankedLimit = 4096;
+    static constexpr std::size_t rankedLimit = 512;
 
     void rank(bool ranking, std::vector<std::uint32_t>& order) {
         best = logs.empty() ? -HUGE_VAL : *std::max_element(logs.begin(), logs.end());
