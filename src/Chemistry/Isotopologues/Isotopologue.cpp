@@ -596,9 +596,7 @@ private:
         }
         double mass = parts_[0].mass[choice[0]];
         for (std::size_t j = 1; j < m; ++j) mass += parts_[j].mass[choice[j]];
-        const auto end = pattern_.compositions.size();
-        pattern_.compositions.resize(end + m);
-        std::copy_n(choice, m, pattern_.compositions.data() + end);
+        for (std::size_t j = 0; j < m; ++j) pattern_.compositions.push_back(choice[j]);
         pattern_.abundance.push_back(p);
         pattern_.mass.push_back(mass);
     }
