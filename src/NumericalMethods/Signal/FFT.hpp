@@ -73,9 +73,18 @@ concept FFTWElement = std::same_as<T, double> || std::same_as<T, float>;
 void engineComplexFFT(double* data, unsigned log2m, bool forward);
 void engineComplexFFT(float* data, unsigned log2m, bool forward);
 /// In-place packed real transform of n = 2^log2n values on FFTW, with the layout, sign convention
-/// and scaling of `FFT::realft`.
+/// and scaling of `FFT::realft`. It takes the faster of two routes for the length, measured on its
+/// first use; the length keeps that route, so repeated transforms give the same bits.
 void engineRealFFT(double* data, unsigned log2n, bool forward);
 void engineRealFFT(float* data, unsigned log2n, bool forward);
+
+/// The two routes of the packed real transform: FFTW's real transform into its half spectrum, then
+/// copied into the packed layout; or an in-place complex transform of half the length, whose
+/// even and odd spectra a last pass separates.
+enum class RealRoute { halfSpectrum, halfLengthComplex };
+/// The packed real transform by the given route.
+void engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route);
+void engineRealFFT(float* data, unsigned log2n, bool forward, RealRoute route);
 
 /// exp(+2πi·k/s) for k = 0 … s/2 − 1, interleaved (re, im), s = 2^log2s ≥ 2. Each table is computed
 /// once per element type and size, directly from the angle in double precision, and kept for the
@@ -344,6 +353,40 @@ void butterflies(T* d, unsigned log2s) {
     combineTwo<Forward>(d, log2s, twiddles<T>(log2s - 1), twiddles<T>(log2s));
 }
 
+/// The pass between the complex transform of half the length, of z(j) = x(2j) + i·x(2j+1), and the
+/// packed spectrum of the n values x: after the forward complex transform it separates the
+/// spectra of the even and odd values and combines them (`forward`); before the inverse it does
+/// the opposite, so that the inverse gives n/2 times the sequence.
+template <std::floating_point T>
+void separateHalves(T* d, std::size_t n, bool forward) {
+    const T c1 = T(0.5);
+    const T c2 = forward ? T(-0.5) : T(0.5);
+    // exp(±2πi·k/n) for k below n/4: the first entries of the table of size n.
+    const T* w = twiddles<T>(static_cast<unsigned>(std::countr_zero(n)));
+    const T sign = forward ? T(1) : T(-1);
+    for (std::size_t i = 1; i < n / 4; ++i) {
+        const std::size_t i1 = 2 * i, i2 = i1 + 1, i3 = n - i1, i4 = i3 + 1;
+        const T h1r = c1 * (d[i1] + d[i3]);
+        const T h1i = c1 * (d[i2] - d[i4]);
+        const T h2r = -c2 * (d[i2] + d[i4]);
+        const T h2i = c2 * (d[i1] - d[i3]);
+        const T twr = w[2 * i];
+        const T twi = sign * w[2 * i + 1];
+        d[i1] = h1r + twr * h2r - twi * h2i;
+        d[i2] = h1i + twr * h2i + twi * h2r;
+        d[i3] = h1r - twr * h2r + twi * h2i;
+        d[i4] = -h1i + twr * h2i + twi * h2r;
+    }
+    const T h1r = d[0];
+    if (forward) {
+        d[0] = h1r + d[1];
+        d[1] = h1r - d[1];
+    } else {
+        d[0] = c1 * (h1r + d[1]);
+        d[1] = c1 * (h1r - d[1]);
+    }
+}
+
 } // namespace fftdetail
 
 template <std::floating_point T>
@@ -377,40 +420,11 @@ void FFT::realft(std::vector<T>& data, bool forward) {
         return;
     }
 
-    const T c1 = T(0.5);
-    T c2;
     if (forward) {
-        c2 = T(-0.5);
         complexFFT(data, true);
+        fftdetail::separateHalves(data.data(), n, true);
     } else {
-        c2 = T(0.5);
-    }
-    // exp(±2πi·k/n) for k below n/4: the first entries of the table of size n.
-    const T* w = fftdetail::twiddles<T>(static_cast<unsigned>(std::countr_zero(n)));
-    const T sign = forward ? T(1) : T(-1);
-
-    T* d = data.data();
-    for (std::size_t i = 1; i < n / 4; ++i) {
-        const std::size_t i1 = 2 * i, i2 = i1 + 1, i3 = n - i1, i4 = i3 + 1;
-        const T h1r = c1 * (d[i1] + d[i3]);
-        const T h1i = c1 * (d[i2] - d[i4]);
-        const T h2r = -c2 * (d[i2] + d[i4]);
-        const T h2i = c2 * (d[i1] - d[i3]);
-        const T twr = w[2 * i];
-        const T twi = sign * w[2 * i + 1];
-        d[i1] = h1r + twr * h2r - twi * h2i;
-        d[i2] = h1i + twr * h2i + twi * h2r;
-        d[i3] = h1r - twr * h2r + twi * h2i;
-        d[i4] = -h1i + twr * h2i + twi * h2r;
-    }
-
-    const T h1r = d[0];
-    if (forward) {
-        d[0] = h1r + d[1];
-        d[1] = h1r - d[1];
-    } else {
-        d[0] = c1 * (h1r + d[1]);
-        d[1] = c1 * (h1r - d[1]);
+        fftdetail::separateHalves(data.data(), n, false);
         complexFFT(data, false);
     }
 }
