@@ -364,7 +364,66 @@ void separateHalves(T* d, std::size_t n, bool forward) {
     // exp(±2πi·k/n) for k below n/4: the first entries of the table of size n.
     const T* w = twiddles<T>(static_cast<unsigned>(std::countr_zero(n)));
     const T sign = forward ? T(1) : T(-1);
-    for (std::size_t i = 1; i < n / 4; ++i) {
+    std::size_t i = 1;
+    if constexpr (std::same_as<T, double> || std::same_as<T, float>) {
+        // Complex value i together with n/2 − i, a vector of them at a time; the operations are
+        // those of the loop below, in its order, so both give the same bits.
+        typedef T V __attribute__((vector_size(16)));
+        constexpr std::size_t lanes = 16 / sizeof(T) / 2; // complex values per vector
+        auto load = [](const T* p) {
+            V v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        auto store = [](T* p, V v) { std::memcpy(p, &v, sizeof v); };
+        auto swapParts = [](V v) { // (re, im) → (im, re)
+            if constexpr (lanes == 1)
+                return V(__builtin_shufflevector(v, v, 1, 0));
+            else
+                return V(__builtin_shufflevector(v, v, 1, 0, 3, 2));
+        };
+        auto reverse = [](V v) { // the complex values of a vector in reverse order
+            if constexpr (lanes == 1)
+                return v;
+            else
+                return V(__builtin_shufflevector(v, v, 2, 3, 0, 1));
+        };
+        auto reals = [](V v) {
+            if constexpr (lanes == 1)
+                return V(__builtin_shufflevector(v, v, 0, 0));
+            else
+                return V(__builtin_shufflevector(v, v, 0, 0, 2, 2));
+        };
+        auto imaginaries = [](V v) {
+            if constexpr (lanes == 1)
+                return V(__builtin_shufflevector(v, v, 1, 1));
+            else
+                return V(__builtin_shufflevector(v, v, 1, 1, 3, 3));
+        };
+        V conjugate, negated; // (1, −1) and (−1, 1) per complex value
+        for (std::size_t l = 0; l < 2 * lanes; ++l) {
+            conjugate[l] = l % 2 == 0 ? T(1) : T(-1);
+            negated[l] = -conjugate[l];
+        }
+        const V halves = V{} + c1;
+        const V h2Scale = conjugate * -c2; // (−c2, c2)
+        for (; i + lanes <= n / 4; i += lanes) {
+            T* pa = d + 2 * i;
+            T* pb = d + n - 2 * (i + lanes - 1);
+            const V a = load(pa);
+            const V b = reverse(load(pb));
+            const V h1 = halves * (a + b * conjugate);
+            const V h2 = (swapParts(a) + swapParts(b) * conjugate) * h2Scale;
+            const V w2 = load(w + 2 * i);
+            const V twr = reals(w2);
+            const V twi = imaginaries(w2) * sign;
+            const V newA = (h1 + twr * h2) + (twi * swapParts(h2)) * negated;
+            const V newB = ((h1 * conjugate) + (twr * h2) * negated) + twi * swapParts(h2);
+            store(pa, newA);
+            store(pb, reverse(newB));
+        }
+    }
+    for (; i < n / 4; ++i) {
         const std::size_t i1 = 2 * i, i2 = i1 + 1, i3 = n - i1, i4 = i3 + 1;
         const T h1r = c1 * (d[i1] + d[i3]);
         const T h1i = c1 * (d[i2] - d[i4]);
