@@ -352,22 +352,23 @@ private:
         const std::size_t n = std::size_t{1} << log2n;
         FFTWArray<T> scratch(n * sizeof(T));
         T* data = static_cast<T*>(scratch.p);
-        // about a millisecond per timing, and never fewer than three transforms
+        // transforms of 2^17 values per timing, and never fewer than three
         const std::size_t repeats = std::max<std::size_t>(3, (std::size_t{1} << 17) >> std::min(log2n, 17u));
         auto time = [&](RealRoute route) {
-            std::fill(data, data + n, T(0));
-            runReal(data, log2n, forward, route); // makes the plans
-            double best = HUGE_VAL;
-            for (int round = 0; round < 3; ++round) {
-                const auto start = Clock::now();
-                for (std::size_t r = 0; r < repeats; ++r)
-                    runReal(data, log2n, forward, route);
-                best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-            }
-            return best;
+            const auto start = Clock::now();
+            for (std::size_t r = 0; r < repeats; ++r)
+                runReal(data, log2n, forward, route);
+            return std::chrono::duration<double>(Clock::now() - start).count();
         };
-        const double spectrum = time(RealRoute::halfSpectrum);
-        const double halfLength = time(RealRoute::halfLengthComplex);
+        std::fill(data, data + n, T(0)); // zeros stay zeros, however often transformed
+        runReal(data, log2n, forward, RealRoute::halfSpectrum); // makes the plans
+        runReal(data, log2n, forward, RealRoute::halfLengthComplex);
+        // Alternating timings, the best of each: a busy machine slows both alike.
+        double spectrum = HUGE_VAL, halfLength = HUGE_VAL;
+        for (int round = 0; round < 5; ++round) {
+            spectrum = std::min(spectrum, time(RealRoute::halfSpectrum));
+            halfLength = std::min(halfLength, time(RealRoute::halfLengthComplex));
+        }
         return halfLength < spectrum ? RealRoute::halfLengthComplex : RealRoute::halfSpectrum;
     }
 
