@@ -151,11 +151,11 @@ private:
         if (!molecules) return std::nullopt;
         std::vector<LineType> result;
         result.reserve(molecules->size());
-        for (auto& listed : *molecules) {
+        for (auto& molecule : *molecules) {
             LineType lineType;
-            lineType.molecule = std::move(listed);
-            const auto& molecule = lineType.molecule;
-            if (molecule.atoms.empty()) {
+            const bool noAtoms = molecule.atoms.empty();
+            lineType.molecule = std::move(molecule);
+            if (noAtoms) {
                 lineType.unknownStructure = true;
             } else {
                 lineType.update(false, 0.0);
