@@ -38,40 +38,68 @@ constexpr std::array<Case, 4> cases{{
 // minimum abundance 10^-range(1) (0 for range 0)
 double minimum(std::int64_t exponent) { return exponent == 0 ? 0.0 : std::pow(10.0, -static_cast<double>(exponent)); }
 
-template <bool concurrently>
+// What one call computes: the molecule list (serially or through the concurrent form), or the
+// compact pattern of the same isotopologues, returned afresh or filled into a reused one.
+enum class Work { molecules, moleculesConcurrently, pattern, reusedPattern };
+
+// Best time of one call in microseconds, from several timings of a few milliseconds each, which
+// a shared machine disturbs least.
+template <typename Call>
+double bestMicroseconds(Call&& call, double expectedMicroseconds) {
+    using Clock = std::chrono::steady_clock;
+    double best = 1e30;
+    const int repeats = std::max(10, static_cast<int>(2000.0 / expectedMicroseconds));
+    for (int r = 0; r < 7; ++r) {
+        const auto t = Clock::now();
+        for (int i = 0; i < repeats; ++i) call();
+        best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - t).count() / repeats);
+    }
+    return best;
+}
+
+template <Work work>
 void isotopologues(benchmark::State& state) {
     loadTable();
     const auto& which = cases[static_cast<std::size_t>(state.range(0))];
     const Isotopologue isotopologue(Molecule::fromDescriptiveString(which.markup, 0.0));
     const double min = minimum(state.range(1));
+    IsotopologuePattern reused;
     std::size_t count = 0;
-    for (auto _ : state) {
-        const auto molecules = concurrently ? isotopologue.getMoleculesConcurrently(false, min, false)
-                                            : isotopologue.getMolecules(false, min, false);
-        count = molecules->size();
-        benchmark::DoNotOptimize(molecules);
-    }
+    auto call = [&] {
+        if constexpr (work == Work::molecules || work == Work::moleculesConcurrently) {
+            const auto molecules = work == Work::moleculesConcurrently
+                                       ? isotopologue.getMoleculesConcurrently(false, min, false)
+                                       : isotopologue.getMolecules(false, min, false);
+            count = molecules->size();
+            benchmark::DoNotOptimize(molecules);
+        } else if constexpr (work == Work::pattern) {
+            const auto pattern = isotopologue.getPattern(false, min);
+            count = pattern->size();
+            benchmark::DoNotOptimize(pattern);
+        } else {
+            isotopologue.getPattern(false, min, reused);
+            count = reused.size();
+            benchmark::DoNotOptimize(reused);
+        }
+    };
+    for (auto _ : state) call();
     state.counters["isotopologues"] = static_cast<double>(count);
     if (state.range(1) != 6) {
         state.SetLabel(which.markup);
         return;
     }
     // IsoSpec's time for the 10^-6 cases beside ours (microseconds), and ours/IsoSpec from the
-    // best of several timings, which a shared machine disturbs least.
+    // best of several timings.
     state.counters["IsoSpec_us"] = which.isoSpecMicroseconds;
-    using Clock = std::chrono::steady_clock;
-    double best = 1e30;
-    const int repeats = std::max(10, static_cast<int>(2000.0 / which.isoSpecMicroseconds)); // a few ms each
-    for (int r = 0; r < 7; ++r) {
-        const auto t = Clock::now();
-        for (int i = 0; i < repeats; ++i) benchmark::DoNotOptimize(isotopologue.getMolecules(false, min, false));
-        best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - t).count() / repeats);
-    }
+    const double best = bestMicroseconds(call, which.isoSpecMicroseconds);
+    state.counters["best_us"] = best;
     state.SetLabel(fmt::format("{} ours/IsoSpec {:.2f}", which.markup, best / which.isoSpecMicroseconds));
 }
 
-void isotopologuePattern(benchmark::State& state) { isotopologues<false>(state); }
-void isotopologuePatternConcurrently(benchmark::State& state) { isotopologues<true>(state); }
+void isotopologuePattern(benchmark::State& state) { isotopologues<Work::molecules>(state); }
+void isotopologuePatternConcurrently(benchmark::State& state) { isotopologues<Work::moleculesConcurrently>(state); }
+void isotopologueCompactPattern(benchmark::State& state) { isotopologues<Work::pattern>(state); }
+void isotopologueCompactPatternReused(benchmark::State& state) { isotopologues<Work::reusedPattern>(state); }
 
 // Copying the returned list of a reference molecule at 10^-6: what its molecule objects alone
 // cost (atom lists, shared atoms, freeing), the floor under isotopologuePattern.
@@ -123,6 +151,11 @@ BENCHMARK(isotopologuePattern)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(isotopologuePatternConcurrently)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Args({1, 0})
     ->Unit(benchmark::kMicrosecond);
+// The compact patterns of the same cases: the work IsoSpec does (configurations, masses and
+// probabilities), without molecule objects; what isotopologuePattern adds is building molecules.
+BENCHMARK(isotopologueCompactPattern)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(isotopologueCompactPatternReused)->ArgsProduct({{0, 1, 2, 3}, {6}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(isotopologueListCopy)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(atomLifetime);
 BENCHMARK(atomCopy);

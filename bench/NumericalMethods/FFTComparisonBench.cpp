@@ -176,6 +176,47 @@ void BM_FFTW(benchmark::State& state) {
         c.runFFTW();
 }
 
+// The packed real transform by each of its two routes (0: FFTW's half spectrum copied into the
+// packed layout, 1: complex transform of half the length and a separating pass), of which the
+// transform takes the faster per length and precision; the label gives route/FFTW.
+template <typename T>
+void BM_RealRoute(benchmark::State& state) {
+    const unsigned log2n = static_cast<unsigned>(state.range(0));
+    const auto route = static_cast<fftdetail::RealRoute>(state.range(1));
+    const std::size_t n = std::size_t{1} << log2n;
+    Case<T> reference(realKind, n);
+    auto data = noise<T>(n);
+    auto run = [&] { fftdetail::engineRealFFT(data.data(), log2n, true, route); };
+    for (int i = 0; i < 8; ++i)
+        run();
+    using Clock = std::chrono::steady_clock;
+    const int repeats = log2n >= 20 ? 5 : 50;
+    double bestRoute = 1e30, bestFFTW = 1e30;
+    for (int r = 0; r < 5; ++r) {
+        auto t = Clock::now();
+        for (int i = 0; i < repeats; ++i)
+            run();
+        bestRoute = std::min(bestRoute, std::chrono::duration<double>(Clock::now() - t).count());
+        t = Clock::now();
+        for (int i = 0; i < repeats; ++i)
+            reference.runFFTW();
+        bestFFTW = std::min(bestFFTW, std::chrono::duration<double>(Clock::now() - t).count());
+    }
+    for (auto _ : state)
+        run();
+    state.SetLabel(fmt::format("route/FFTW {:.2f}", bestRoute / bestFFTW));
+}
+
+void routes(benchmark::internal::Benchmark* b) {
+    for (std::int64_t log2n : {10, 13, 16, 18, 20})
+        for (std::int64_t route : {0, 1})
+            b->Args({log2n, route});
+    b->ArgNames({"log2n", "route"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_RealRoute<double>)->Apply(routes);
+BENCHMARK(BM_RealRoute<float>)->Apply(routes);
+
 void sizes(benchmark::internal::Benchmark* b) {
     for (std::int64_t kind : {complexKind, realKind})
         for (std::int64_t log2n : {16, 20})

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -165,66 +166,6 @@ const numericalmethods::Multinomial& multinomial() {
     return instance;
 }
 
-/// The kept isotopic compositions of one pattern entry, in the order of the compositions of
-/// n over its isotopes (reverse lexicographic), as compact records. An entry that is not
-/// expanded holds one record: its atom, abundance 1.
-struct Expansion {
-    ElementPointer element;
-    std::vector<Isotope> isotopes;     // the isotopes above the minimum
-    std::size_t width = 0;             // isotopes.size(), or 0 when not expanded
-    std::vector<std::int64_t> counts;  // `width` counts per record
-    std::vector<double> abundance;     // per record
-    std::vector<double> logAbundance;  // per record
-    std::vector<Atoms> atoms;          // per record, made when first needed
-    std::vector<std::optional<platform::UUID>> ids; // per record, made when first needed
-    std::int64_t multiplicity = 1;     // of a molecule made from this entry alone
-
-    std::size_t size() const noexcept { return abundance.size(); }
-
-    /// The atoms of a record, made when first asked for and shared by every isotopologue
-    /// that uses the record.
-    const Atoms& atomsOf(std::size_t record) {
-        auto& list = atoms[record];
-        if (list.empty()) makeAtoms(list, record);
-        return list;
-    }
-    [[gnu::noinline]] void makeAtoms(Atoms& list, std::size_t record) const {
-        const auto* c = &counts[record * width];
-        list.reserve(static_cast<std::size_t>(std::count_if(c, c + width, [](std::int64_t x) { return x > 0; })));
-        for (std::size_t i = 0; i < width; ++i)
-            if (c[i] > 0) list.push_back(Atom::ofIsotope(element, isotopes[i], c[i]));
-    }
-    const platform::UUID& idOf(std::size_t record) {
-        if (!ids[record]) ids[record].emplace();
-        return *ids[record];
-    }
-    void resize() {
-        atoms.resize(size());
-        ids.resize(size());
-    }
-    /// Empty, keeping the room of its lists for the next entry it holds.
-    void reset() {
-        element.reset();
-        isotopes.clear();
-        width = 0;
-        counts.clear();
-        abundance.clear();
-        logAbundance.clear();
-        atoms.clear();
-        ids.clear();
-        multiplicity = 1;
-    }
-};
-
-void unexpanded(const AtomPointer& atom, std::int64_t multiplicity, Expansion& result) {
-    result.reset();
-    result.abundance.push_back(1.0);
-    result.logAbundance.push_back(0.0);
-    result.atoms.emplace_back(Atoms{atom});
-    result.ids.resize(1);
-    result.multiplicity = multiplicity;
-}
-
 /// Walks the compositions of n over the isotopes in their generated order, entering only the
 /// branches whose best completion reaches the bound: with the best log-probability of every
 /// remainder over the isotopes still to place, the compositions kept are found without
@@ -240,17 +181,30 @@ public:
         std::vector<double> logAbundance;
         std::vector<double> best;       // by isotope i < k − 1 and remainder
         std::vector<std::size_t> first; // its maximiser
+        std::vector<std::uint32_t> stamp; // the walk that worked out `best` and `first`
+        std::uint32_t walk = 0;
         std::vector<std::int64_t> counts;
     };
 
     CompositionWalk(const std::vector<Isotope>& isotopes, std::int64_t n, double minimumAbundance)
         : k_(isotopes.size()), n_(static_cast<std::size_t>(n)), tables_(threadTables()),
           logFactorial_(tables_.logFactorial), abundance_(tables_.abundance), logAbundance_(tables_.logAbundance),
-          best_(tables_.best), first_(tables_.first), counts_(tables_.counts) {
+          best_(tables_.best), first_(tables_.first), stamp_(tables_.stamp), counts_(tables_.counts) {
         abundance_.assign(k_, 0.0);
         logAbundance_.assign(k_, 0.0);
-        best_.assign((k_ - 1) * (n_ + 1), unknown);
-        first_.assign((k_ - 1) * (n_ + 1), 0);
+        // The best values of this walk are those stamped with its number: the tables need no
+        // clearing, only room.
+        const std::size_t entries = (k_ - 1) * (n_ + 1);
+        if (best_.size() < entries) {
+            best_.resize(entries);
+            first_.resize(entries);
+            stamp_.resize(entries, 0);
+        }
+        if (++tables_.walk == 0) {
+            std::fill(stamp_.begin(), stamp_.end(), 0);
+            tables_.walk = 1;
+        }
+        walk_ = tables_.walk;
         counts_.assign(k_, 0);
         logFactorial_.clear();
         if (n_ >= smallCounts) logFactorial_.assign(n_ + 1 - smallCounts, unknown);
@@ -272,11 +226,18 @@ public:
     CompositionWalk(const CompositionWalk&) = delete;
     CompositionWalk& operator=(const CompositionWalk&) = delete;
 
-    /// Calls visit(counts) for every composition whose log-probability is not below the
-    /// bound, in generated order.
+    /// Calls visit(counts, log-probability) for every composition whose log-probability is not
+    /// below the bound, in generated order.
     template <typename Visit>
     void run(Visit&& visit) {
         walk(0, n_, logFactorial(n_), visit);
+    }
+
+    /// A bound on the error of the log-probabilities the walk hands out.
+    double slack() {
+        double largest = 0;
+        for (const double v : logAbundance_) largest = std::max(largest, -v);
+        return 1e-12 * (logFactorial(n_) + static_cast<double>(n_) * largest);
     }
 
 private:
@@ -310,8 +271,8 @@ private:
     // climbing from the expected share finds the maximiser.
     double best(std::size_t i, std::size_t r) {
         if (i + 1 == k_) return term(i, r);
-        auto& known = best_[i * (n_ + 1) + r];
-        if (known != unknown) return known;
+        const std::size_t entry = i * (n_ + 1) + r;
+        if (stamp_[entry] == walk_) return best_[entry];
         double rest = 0;
         for (std::size_t j = i; j < k_; ++j) rest += abundance_[j];
         const double share = rest > 0 ? static_cast<double>(r) * abundance_[i] / rest : 0.0;
@@ -319,8 +280,9 @@ private:
         double v = value(i, r, c);
         while (c < r && value(i, r, c + 1) > v) v = value(i, r, ++c);
         while (c > 0 && value(i, r, c - 1) > v) v = value(i, r, --c);
-        first_[i * (n_ + 1) + r] = c;
-        known = v;
+        first_[entry] = c;
+        best_[entry] = v;
+        stamp_[entry] = walk_;
         return v;
     }
 
@@ -328,7 +290,8 @@ private:
     void walk(std::size_t i, std::size_t remaining, double partial, Visit& visit) {
         if (i + 1 == k_) {
             counts_[i] = static_cast<std::int64_t>(remaining);
-            if (!prune_ || partial + term(i, remaining) >= bound_) visit(counts_);
+            const double logProbability = partial + term(i, remaining);
+            if (!prune_ || logProbability >= bound_) visit(counts_, logProbability);
             return;
         }
         std::size_t low = 0;
@@ -355,34 +318,56 @@ private:
     std::vector<double>& logAbundance_;
     std::vector<double>& best_;
     std::vector<std::size_t>& first_;
+    std::vector<std::uint32_t>& stamp_;
+    std::uint32_t walk_ = 0;
     std::vector<std::int64_t>& counts_;
 };
 
-/// C(a + b, b) for the usual two-part split, computed as the shared multinomial computes it, while
-/// every way of computing it is exact and cannot overflow (n ≤ 1000, values below 2⁵⁰); none
-/// beyond, where the shared one decides. Most compositions of the common two-isotope elements take
-/// this path, which spares them the locked lookup in the shared cache.
-std::optional<double> smallBinomial(std::int64_t a, std::int64_t b) {
-    const auto n = static_cast<std::uint64_t>(a + b);
-    if (n > 1000) return std::nullopt;
-    const auto m = static_cast<std::uint64_t>(std::min(a, b));
-    std::uint64_t r = 1;
-    for (std::uint64_t i = 0; i < m; ++i) {
-        r = r * (n - i) / (i + 1);
-        if (r >= (std::uint64_t{1} << 50)) return std::nullopt;
+/// C(n, m) for the usual two-part split of one walk's count n, computed as the shared multinomial
+/// computes it, while every way of computing it is exact and cannot overflow (n ≤ 1000, values
+/// below 2⁵⁰); none beyond, where the shared one decides. Most compositions of the common
+/// two-isotope elements take this path, which spares them the locked lookup in the shared
+/// cache. The row C(n, 0), C(n, 1), … is worked out once per walk, as far as its compositions
+/// need it.
+class BinomialRow {
+public:
+    void reset(std::int64_t n) {
+        n_ = static_cast<std::uint64_t>(n);
+        values_.assign(1, 1);
+        ended_ = n_ > 1000;
     }
-    return static_cast<double>(r);
-}
+    /// C(a + b, min(a, b)) for a + b = n, a and b above 0.
+    std::optional<double> operator()(std::int64_t a, std::int64_t b) {
+        if (n_ > 1000) return std::nullopt;
+        const auto m = static_cast<std::size_t>(std::min(a, b));
+        while (values_.size() <= m && !ended_) {
+            const std::uint64_t i = values_.size() - 1;
+            const std::uint64_t r = values_.back() * (n_ - i) / (i + 1);
+            if (r >= (std::uint64_t{1} << 50)) {
+                ended_ = true;
+                break;
+            }
+            values_.push_back(r);
+        }
+        if (m < values_.size()) return static_cast<double>(values_[m]);
+        return std::nullopt;
+    }
+
+private:
+    std::uint64_t n_ = 0;
+    std::vector<std::uint64_t> values_;
+    bool ended_ = false;
+};
 
 /// The probability of one composition: the multinomial coefficient times every aᵢ^cᵢ.
 double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vector<std::int64_t>& counts,
-                            std::vector<std::int64_t>& parts) {
+                            std::vector<std::int64_t>& parts, BinomialRow& binomial) {
     parts.clear();
     for (const auto c : counts)
         if (c > 0) parts.push_back(c);
     std::optional<double> coefficient;
     if (parts.size() == 1) coefficient = 1.0;
-    if (parts.size() == 2) coefficient = smallBinomial(parts[0], parts[1]);
+    if (parts.size() == 2) coefficient = binomial(parts[0], parts[1]);
     double p = coefficient ? *coefficient
                            : multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
     for (std::size_t i = 0; i < counts.size(); ++i)
@@ -390,12 +375,102 @@ double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vec
     return p;
 }
 
-/// The isotopologues of one atom as records, into `result`; false for an atom without element.
-bool expand(const Token& token, double minimumAbundance, bool verbose, Expansion& result) {
+
+using Part = IsotopologuePattern::Part;
+
+/// What the search keeps of a part besides its values: the log-probabilities of its compositions
+/// and, to reach only the compositions a branch can keep, their ranking. masks[K] holds the K most
+/// probable compositions as bits in generated order, so that they are visited in that order.
+struct Ranking {
+    std::vector<double> logs; // per composition
+    double slack = 0;         // a bound on their error
+    double best = -HUGE_VAL;
+    bool ranked = false;
+    std::vector<double> sortedLogs; // descending
+    std::size_t words = 0;          // per mask
+    std::vector<std::uint64_t> masks;
+
+    // Beyond this many compositions the masks would cost more than they save.
+    static constexpr std::size_t rankedLimit = 512;
+
+    void rank(bool ranking, std::vector<std::uint32_t>& order) {
+        best = logs.empty() ? -HUGE_VAL : *std::max_element(logs.begin(), logs.end());
+        const std::size_t size = logs.size();
+        ranked = ranking && size > 1 && size <= rankedLimit;
+        if (!ranked) return;
+        order.resize(size);
+        for (std::size_t r = 0; r < size; ++r) order[r] = static_cast<std::uint32_t>(r);
+        std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return logs[a] > logs[b]; });
+        sortedLogs.resize(size);
+        for (std::size_t k = 0; k < size; ++k) sortedLogs[k] = logs[order[k]];
+        words = (size + 63) / 64;
+        masks.assign((size + 1) * words, 0);
+        for (std::size_t k = 1; k <= size; ++k) {
+            std::copy_n(&masks[(k - 1) * words], words, &masks[k * words]);
+            masks[k * words + order[k - 1] / 64] |= std::uint64_t{1} << (order[k - 1] % 64);
+        }
+    }
+
+    /// Calls visit(r) for every composition whose log-probability reaches the threshold, in
+    /// generated order.
+    template <typename Visit>
+    void forEachReaching(double threshold, Visit&& visit) const {
+        const std::size_t size = logs.size();
+        if (!ranked) {
+            for (std::size_t r = 0; r < size; ++r)
+                if (logs[r] >= threshold) visit(static_cast<std::uint32_t>(r));
+            return;
+        }
+        const auto count = static_cast<std::size_t>(
+            std::partition_point(sortedLogs.begin(), sortedLogs.end(), [threshold](double v) { return v >= threshold; }) -
+            sortedLogs.begin());
+        if (count == size) {
+            for (std::size_t r = 0; r < size; ++r) visit(static_cast<std::uint32_t>(r));
+            return;
+        }
+        const auto* mask = &masks[count * words];
+        for (std::size_t w = 0; w < words; ++w)
+            for (auto bits = mask[w]; bits != 0; bits &= bits - 1)
+                visit(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+    }
+};
+
+/// Empty, keeping the room of its lists for the next part it holds.
+void reset(Part& part) {
+    part.element.reset();
+    part.isotopes.clear();
+    part.atom.reset();
+    part.multiplicity = 1;
+    part.width = 0;
+    part.counts.clear();
+    part.abundance.clear();
+    part.mass.clear();
+}
+
+/// A part of one atom kept whole: one composition of abundance 1.
+void keepWhole(ElementPointer element, AtomPointer atom, std::int64_t multiplicity, Part& part,
+               Ranking& ranking) {
+    reset(part);
+    part.element = std::move(element);
+    part.multiplicity = multiplicity;
+    part.width = 1;
+    part.counts.push_back(multiplicity);
+    part.abundance.push_back(1.0);
+    part.mass.push_back(atom->mass());
+    part.atom = std::move(atom);
+    ranking.logs.assign(1, 0.0);
+    ranking.slack = 0;
+}
+
+/// The kept compositions of one atom's element into `part`, their log-probabilities into
+/// `ranking`; false for an atom without element.
+bool split(const Token& token, double minimumAbundance, Part& part, Ranking& ranking) {
     const auto& element = token.element;
     if (!element) return false;
-    result.reset();
-    auto& selected = result.isotopes;
+    reset(part);
+    auto& logs = ranking.logs;
+    logs.clear();
+    auto& selected = part.isotopes;
     for (const auto& isotope : element->isotopes)
         if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
     const auto n = token.multiplicity;
@@ -404,203 +479,305 @@ bool expand(const Token& token, double minimumAbundance, bool verbose, Expansion
     // that its mass is right.
     if (selected.size() < 2 || n <= 0) {
         if (token.type != AtomType::isotope || element->hasIsotope(token.massNumber - element->atomicNumber)) {
-            unexpanded(atomOf(token), n, result);
+            keepWhole(element, atomOf(token), n, part, ranking);
             return true;
         }
-        const auto replacement =
+        auto replacement =
             selected.size() == 1 ? Atom::ofIsotope(element, selected.front(), n) : atomOf(token)->atomic();
-        unexpanded(replacement, replacement->multiplicity(), result);
+        const auto count = replacement->multiplicity();
+        keepWhole(element, std::move(replacement), count, part, ranking);
         return true;
     }
 
-    result.element = element;
-    result.width = selected.size();
+    part.element = element;
+    part.width = selected.size();
     CompositionWalk walk(selected, n, minimumAbundance);
-    thread_local std::vector<std::int64_t> parts;
-    // room for the records of a usual pattern, so that they are not copied as the lists grow
-    constexpr std::size_t usualRecords = 32;
-    result.counts.reserve(usualRecords * selected.size());
-    result.abundance.reserve(usualRecords);
-    result.logAbundance.reserve(usualRecords);
-    walk.run([&](const std::vector<std::int64_t>& counts) {
-        const double p = compositionAbundance(selected, counts, parts);
+    thread_local std::vector<std::int64_t> nonZero;
+    thread_local BinomialRow binomial;
+    binomial.reset(n);
+    ranking.slack = walk.slack();
+    // room for the compositions of a usual element, so that the lists are not copied as they grow
+    constexpr std::size_t usualCompositions = 32;
+    part.counts.reserve(usualCompositions * part.width);
+    part.abundance.reserve(usualCompositions);
+    part.mass.reserve(usualCompositions);
+    logs.reserve(usualCompositions);
+    walk.run([&](const std::vector<std::int64_t>& counts, double logProbability) {
+        const double p = compositionAbundance(selected, counts, nonZero, binomial);
         if (p < minimumAbundance) return;
-        result.counts.insert(result.counts.end(), counts.begin(), counts.end());
-        result.abundance.push_back(p);
-        result.logAbundance.push_back(std::log(p));
+        double mass = 0;
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            mass += static_cast<double>(counts[i]) * selected[i].isotopicMass;
+        part.counts.insert(part.counts.end(), counts.begin(), counts.end());
+        part.abundance.push_back(p);
+        part.mass.push_back(mass);
+        logs.push_back(logProbability);
     });
-    result.resize();
-    if (verbose) {
-        for (std::size_t r = 0; r < result.size(); ++r) {
-            double mass = 0;
-            for (std::size_t i = 0; i < result.width; ++i)
-                mass += static_cast<double>(result.counts[r * result.width + i]) * result.isotopes[i].isotopicMass;
-            logger().debug("added {} abundance: {:f} mass: {:f}", formulaText(result.atomsOf(r)), result.abundance[r],
-                           mass);
-        }
-    }
     return true;
 }
 
-void expandEntry(const Slot& slot, bool ignoreAtoms, double minimumAbundance, bool verbose, Expansion& result) {
-    const auto& token = slot.token;
-    if (slot.fixed || (ignoreAtoms && token.type != AtomType::isotope)) {
-        unexpanded(atomOf(token), token.multiplicity, result);
-        return;
-    }
-    // every entry of the pattern has an element
-    expand(token, minimumAbundance, verbose, result);
-}
-
-/// The isotopologues of a whole pattern as records: for each, the record of every entry and
-/// the abundance, in the order of the nested combination (the last entry varying slowest).
-struct Combination {
-    std::size_t width = 0;            // entries per isotopologue
-    std::vector<std::uint32_t> choice; // `width` record indices per isotopologue
-    std::vector<double> abundance;
-    // working lists of the search
+/// The search lists of a thread, reused by its next pattern.
+struct SearchLists {
+    std::vector<Ranking> rankings; // per part
     std::vector<double> inner;
-    std::vector<std::uint32_t> current;
+    std::vector<std::uint32_t> choice;
+    std::vector<std::uint32_t> order;
 
-    std::size_t size() const noexcept { return abundance.size(); }
-
-    /// The lists of a thread's last pattern, emptied: the next one reuses their room.
-    static Combination& ofThread() {
-        thread_local Combination combination;
-        combination.choice.clear();
-        combination.abundance.clear();
-        return combination;
+    static SearchLists& ofThread() {
+        thread_local SearchLists lists;
+        return lists;
     }
-    /// Gives back the room of an unusually large pattern rather than keep it for the thread.
-    void trim() {
-        if (abundance.capacity() <= keptRecords) return;
-        choice = {};
-        abundance = {};
+    Ranking& ranking(std::size_t part) {
+        if (part == rankings.size()) rankings.emplace_back();
+        return rankings[part];
     }
-    static constexpr std::size_t keptRecords = std::size_t{1} << 14;
 };
 
-/// Every choice of one record per entry whose running product of abundances (taken from the
-/// first entry on) stays above the minimum; a single entry keeps all its records. A branch is
-/// left as soon as its log-abundances, completed by the best of the entries inside it, fall
-/// below the bound.
-Combination& combination(std::span<const Expansion> entries, double minimumAbundance) {
-    Combination& result = Combination::ofThread();
-    const std::size_t m = entries.size();
-    result.width = m;
-    if (m == 0 || std::any_of(entries.begin(), entries.end(), [](const Expansion& e) { return e.size() == 0; }))
-        return result;
-    if (m == 1) {
-        for (std::size_t r = 0; r < entries[0].size(); ++r) {
-            result.choice.push_back(static_cast<std::uint32_t>(r));
-            result.abundance.push_back(entries[0].abundance[r]);
-        }
-        return result;
-    }
-    // a margin far above the error of the logarithms: the products decide
-    const bool prune = minimumAbundance > 0;
-    const double bound = prune ? std::log(minimumAbundance) - 1e-6 : -HUGE_VAL;
-    // inner[j]: the largest log-abundance the entries before j can add
-    auto& inner = result.inner;
-    inner.assign(m, 0.0);
-    for (std::size_t j = 1; j < m; ++j) {
-        double best = -HUGE_VAL;
-        for (const double v : entries[j - 1].logAbundance) best = std::max(best, v);
-        inner[j] = inner[j - 1] + best;
-    }
-    auto& choice = result.current;
-    choice.assign(m, 0);
-    auto leaf = [&] {
-        double product = entries[0].abundance[choice[0]];
-        for (std::size_t j = 1; j < m; ++j) {
-            product *= entries[j].abundance[choice[j]];
-            if (!(product > minimumAbundance)) return;
-        }
-        for (const auto r : choice) result.choice.push_back(r);
-        result.abundance.push_back(product);
-    };
-    auto walk = [&](auto& self, std::size_t j, double outer) -> void {
-        const auto& logs = entries[j].logAbundance;
-        for (std::size_t r = 0; r < logs.size(); ++r) {
-            const double sum = outer + logs[r];
-            if (prune && sum + inner[j] < bound) continue;
-            choice[j] = static_cast<std::uint32_t>(r);
-            if (j == 0) {
-                leaf();
-            } else {
-                self(self, j - 1, sum);
-            }
-        }
-    };
-    walk(walk, m - 1, 0.0);
-    return result;
-}
-
-/// Isotopologue q as a molecule: the atoms of its records copied into one list of the exact
-/// size. With several entries it carries the id and count of its first entry's record, as the
-/// copies of that record's molecule would.
-void appendMolecule(std::vector<Molecule>& result, std::span<Expansion> entries, const Combination& combined,
-                    std::size_t q) {
-    const std::size_t m = combined.width;
-    const auto* choice = &combined.choice[q * m];
-    std::size_t size = 0;
-    for (std::size_t j = 0; j < m; ++j) size += entries[j].atomsOf(choice[j]).size();
-    Atoms atoms;
-    atoms.reserve(size);
-    for (std::size_t j = 0; j < m; ++j) {
-        const auto& part = entries[j].atoms[choice[j]];
-        atoms.insert(atoms.end(), part.begin(), part.end());
-    }
-    result.emplace_back(entries[0].idOf(choice[0]), std::move(atoms), combined.abundance[q], entries[0].multiplicity,
-                        std::string());
-}
-
-/// The entries of a thread's patterns: each pattern reuses the room of the lists of the last.
-class Entries {
+/// Every choice of one composition per part whose running product of abundances (taken from
+/// the first part on) stays above the minimum, the last part varying slowest; a single part
+/// keeps all its compositions. Log-probabilities only choose the candidates: a branch is
+/// entered when its log-probabilities, completed by the best of the parts inside it, reach the
+/// bound; the products decide.
+class Search {
 public:
-    static Entries& ofThread() {
-        thread_local Entries entries;
-        return entries;
-    }
-    /// The pattern's entries, expanded up to the first that keeps nothing.
-    std::span<Expansion> expand(const Atoms& brother, bool ignoreAtoms, double minimumAbundance, bool verbose) {
-        used_ = 0;
-        for (const auto& slot : slots(brother)) {
-            if (used_ == pool_.size()) pool_.emplace_back();
-            auto& entry = pool_[used_++];
-            expandEntry(slot, ignoreAtoms, minimumAbundance, verbose, entry);
-            if (entry.size() == 0) break; // nothing left above the minimum
+    Search(IsotopologuePattern& pattern, SearchLists& lists, double minimumAbundance)
+        : pattern_(pattern), parts_(pattern.parts), lists_(lists), minimum_(minimumAbundance) {}
+
+    void run() {
+        const std::size_t m = parts_.size();
+        if (m == 0 || std::any_of(parts_.begin(), parts_.end(), [](const Part& p) { return p.size() == 0; })) return;
+        auto& records = pattern_;
+        if (m == 1) {
+            const auto& part = parts_[0];
+            records.compositions.resize(part.size());
+            for (std::size_t r = 0; r < part.size(); ++r) records.compositions[r] = static_cast<std::uint32_t>(r);
+            records.abundance.assign(part.abundance.begin(), part.abundance.end());
+            records.mass.assign(part.mass.begin(), part.mass.end());
+            return;
         }
-        SlotLists::ofThread().clear();
-        return {pool_.data(), used_};
+        // a margin far above the error of the logarithms: the products decide
+        prune_ = minimum_ > 0;
+        double slack = 1e-6;
+        for (std::size_t j = 0; j < m; ++j) slack += lists_.rankings[j].slack;
+        bound_ = prune_ ? std::log(minimum_) - slack : -HUGE_VAL;
+        // the outermost part is entered once: its ranking would not pay
+        for (std::size_t j = 0; j < m; ++j) lists_.rankings[j].rank(prune_ && j + 1 < m, lists_.order);
+        auto& inner = lists_.inner;
+        inner.assign(m, 0.0);
+        for (std::size_t j = 1; j < m; ++j) inner[j] = inner[j - 1] + lists_.rankings[j - 1].best;
+        lists_.choice.assign(m, 0);
+        visit(m - 1, 0.0);
+    }
+
+private:
+    void visit(std::size_t j, double outer) {
+        const auto& ranking = lists_.rankings[j];
+        const double threshold = prune_ ? bound_ - outer - lists_.inner[j] : -HUGE_VAL;
+        auto* choice = lists_.choice.data();
+        if (j == 0) {
+            ranking.forEachReaching(threshold, [&](std::uint32_t r) {
+                choice[0] = r;
+                keep(choice);
+            });
+            return;
+        }
+        ranking.forEachReaching(threshold, [&](std::uint32_t r) {
+            choice[j] = r;
+            visit(j - 1, outer + ranking.logs[r]);
+        });
+    }
+
+    void keep(const std::uint32_t* choice) {
+        const std::size_t m = parts_.size();
+        double p = parts_[0].abundance[choice[0]];
+        for (std::size_t j = 1; j < m; ++j) {
+            p *= parts_[j].abundance[choice[j]];
+            if (!(p > minimum_)) return;
+        }
+        double mass = parts_[0].mass[choice[0]];
+        for (std::size_t j = 1; j < m; ++j) mass += parts_[j].mass[choice[j]];
+        for (std::size_t j = 0; j < m; ++j) pattern_.compositions.push_back(choice[j]);
+        pattern_.abundance.push_back(p);
+        pattern_.mass.push_back(mass);
+    }
+
+    IsotopologuePattern& pattern_;
+    const std::vector<Part>& parts_;
+    SearchLists& lists_;
+    double minimum_;
+    bool prune_ = false;
+    double bound_ = -HUGE_VAL;
+};
+
+/// The pattern of an atom list into `pattern`, whose room is reused.
+void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, IsotopologuePattern& pattern) {
+    pattern.compositions.clear();
+    pattern.abundance.clear();
+    pattern.mass.clear();
+    // room for a usual pattern, so that its lists are not copied as they grow
+    constexpr std::size_t usualRecords = 64;
+    pattern.parts.reserve(atoms.size());
+    pattern.compositions.reserve(usualRecords * atoms.size());
+    pattern.abundance.reserve(usualRecords);
+    pattern.mass.reserve(usualRecords);
+    auto& lists = SearchLists::ofThread();
+    std::size_t used = 0;
+    for (const auto& slot : slots(atoms)) {
+        if (used == pattern.parts.size()) pattern.parts.emplace_back();
+        auto& part = pattern.parts[used];
+        auto& ranking = lists.ranking(used);
+        ++used;
+        const auto& token = slot.token;
+        // every entry of the formula has an element
+        if (slot.fixed || (ignoreAtoms && token.type != AtomType::isotope))
+            keepWhole(token.element, atomOf(token), token.multiplicity, part, ranking);
+        else
+            split(token, minimumAbundance, part, ranking);
+        if (part.size() == 0) break; // nothing left above the minimum
+    }
+    SlotLists::ofThread().clear();
+    pattern.parts.resize(used);
+    Search(pattern, lists, minimumAbundance).run();
+}
+
+/// The atoms and ids of the parts' compositions, made when a molecule first needs them and shared
+/// by every molecule built on that composition. A thread's, emptied after each list.
+class MadeParts {
+public:
+    static MadeParts& ofThread() {
+        thread_local MadeParts made;
+        return made;
+    }
+    void prepare(const IsotopologuePattern& pattern) {
+        const std::size_t m = pattern.parts.size();
+        if (atoms_.size() < m) {
+            atoms_.resize(m);
+            ids_.resize(m);
+        }
+        for (std::size_t j = 0; j < m; ++j) {
+            atoms_[j].resize(pattern.parts[j].size());
+            ids_[j].resize(pattern.parts[j].size());
+        }
+        used_ = m;
+    }
+    const Atoms& atomsOf(const Part& part, std::size_t j, std::size_t composition) {
+        auto& list = atoms_[j][composition];
+        if (list.empty()) make(part, composition, list);
+        return list;
+    }
+    const platform::UUID& idOf(std::size_t j, std::size_t composition) {
+        auto& id = ids_[j][composition];
+        if (!id) id.emplace();
+        return *id;
     }
     /// Lets go of the atoms, which belong to the molecules made from them, and of the room of an
     /// unusually large pattern.
     void release() {
-        SlotLists::ofThread().clear();
-        constexpr std::size_t keptRecords = std::size_t{1} << 14;
+        constexpr std::size_t keptCompositions = std::size_t{1} << 14;
         for (std::size_t j = 0; j < used_; ++j) {
-            pool_[j].reset();
-            if (pool_[j].atoms.capacity() > keptRecords) pool_[j] = Expansion();
+            atoms_[j].clear();
+            ids_[j].clear();
+            if (atoms_[j].capacity() > keptCompositions) {
+                atoms_[j] = {};
+                ids_[j] = {};
+            }
         }
         used_ = 0;
     }
 
 private:
-    std::vector<Expansion> pool_;
+    [[gnu::noinline]] static void make(const Part& part, std::size_t composition, Atoms& list) {
+        if (!part.isSplit()) {
+            list.push_back(part.atom);
+            return;
+        }
+        const auto counts = part.countsOf(composition);
+        list.reserve(static_cast<std::size_t>(std::count_if(counts.begin(), counts.end(), [](std::int64_t c) { return c > 0; })));
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            if (counts[i] > 0) list.push_back(Atom::ofIsotope(part.element, part.isotopes[i], counts[i]));
+    }
+
+    std::vector<std::vector<Atoms>> atoms_; // per part, per composition
+    std::vector<std::vector<std::optional<platform::UUID>>> ids_;
     std::size_t used_ = 0;
 };
 
-std::vector<Molecule> molecules(std::span<Expansion> entries, double minimumAbundance) {
-    auto& combined = combination(entries, minimumAbundance);
+/// One debug line per composition kept of every split element.
+void logCompositions(const IsotopologuePattern& pattern, MadeParts& made) {
+    for (std::size_t j = 0; j < pattern.parts.size(); ++j) {
+        const auto& part = pattern.parts[j];
+        if (!part.isSplit()) continue;
+        for (std::size_t c = 0; c < part.size(); ++c)
+            logger().debug("added {} abundance: {:f} mass: {:f}", formulaText(made.atomsOf(part, j, c)),
+                           part.abundance[c], part.mass[c]);
+    }
+}
+
+/// Isotopologue q as a molecule: the atoms of its compositions copied into one list of the exact
+/// size. It carries the id and count of its first part's composition, as the copies of that
+/// composition's molecule would.
+std::vector<Molecule> molecules(const IsotopologuePattern& pattern, MadeParts& made) {
+    const auto& parts = pattern.parts;
+    const std::size_t m = parts.size();
     std::vector<Molecule> result;
-    result.reserve(combined.size());
-    for (std::size_t q = 0; q < combined.size(); ++q) appendMolecule(result, entries, combined, q);
-    combined.trim();
+    result.reserve(pattern.size());
+    for (std::size_t q = 0; q < pattern.size(); ++q) {
+        const auto* choice = &pattern.compositions[q * m];
+        std::size_t size = 0;
+        for (std::size_t j = 0; j < m; ++j) size += made.atomsOf(parts[j], j, choice[j]).size();
+        Atoms atoms;
+        atoms.reserve(size);
+        for (std::size_t j = 0; j < m; ++j)
+            for (const auto& atom : made.atomsOf(parts[j], j, choice[j])) atoms.push_back(atom);
+        result.emplace_back(made.idOf(0, choice[0]), std::move(atoms), pattern.abundance[q], parts[0].multiplicity,
+                            std::string());
+    }
     return result;
 }
 
+/// The pattern a thread's molecule lists are built on; its atoms and the room of an unusually
+/// large pattern are let go after each list.
+IsotopologuePattern& threadPattern() {
+    thread_local IsotopologuePattern pattern;
+    return pattern;
+}
+
+void releaseThreadPattern() {
+    auto& pattern = threadPattern();
+    for (auto& part : pattern.parts) part.atom.reset();
+    constexpr std::size_t keptRecords = std::size_t{1} << 14;
+    if (pattern.abundance.capacity() > keptRecords) pattern = IsotopologuePattern();
+}
+
+/// The molecule list of a filled pattern.
+std::vector<Molecule> moleculesOf(const IsotopologuePattern& pattern, bool verbose) {
+    auto& made = MadeParts::ofThread();
+    struct Release {
+        MadeParts& made;
+        ~Release() { made.release(); }
+    } release{made};
+    made.prepare(pattern);
+    if (verbose) logCompositions(pattern, made);
+    return molecules(pattern, made);
+}
+
 } // namespace
+
+void IsotopologuePattern::configuration(std::size_t isotopologue, std::vector<std::int64_t>& counts) const {
+    counts.clear();
+    const auto choice = compositionsOf(isotopologue);
+    for (std::size_t j = 0; j < parts.size(); ++j) {
+        const auto part = parts[j].countsOf(choice[j]);
+        counts.insert(counts.end(), part.begin(), part.end());
+    }
+}
+
+void IsotopologuePattern::clear() {
+    parts.clear();
+    compositions.clear();
+    abundance.clear();
+    mass.clear();
+}
 
 Isotopologue::Isotopologue(const Molecule& molecule) : brother(Atom::decompose(molecule.atoms)) {}
 
@@ -618,14 +795,12 @@ std::vector<std::vector<std::int64_t>> Isotopologue::getPartition(std::int64_t k
 
 std::optional<std::vector<Molecule>> Isotopologue::isotopologues(const AtomPointer& atom, double minimumAbundance,
                                                                  bool verbose) {
-    std::optional<Expansion> expansion(std::in_place);
-    if (!expand(Token::of(atom), minimumAbundance, verbose, *expansion)) return std::nullopt;
-    std::vector<Molecule> result;
-    result.reserve(expansion->size());
-    for (std::size_t r = 0; r < expansion->size(); ++r)
-        result.emplace_back(expansion->idOf(r), expansion->atomsOf(r), expansion->abundance[r],
-                            expansion->multiplicity, std::string());
-    return result;
+    IsotopologuePattern pattern;
+    pattern.parts.resize(1);
+    SearchLists lists;
+    if (!split(Token::of(atom), minimumAbundance, pattern.parts[0], lists.ranking(0))) return std::nullopt;
+    Search(pattern, lists, minimumAbundance).run();
+    return moleculesOf(pattern, verbose);
 }
 
 std::vector<Molecule> Isotopologue::combine(const std::vector<Molecule>& newList,
@@ -653,15 +828,31 @@ std::vector<Molecule> Isotopologue::append(const Molecule& molecule, const std::
     return combine({molecule}, accumulated, minimumAbundance);
 }
 
+std::optional<IsotopologuePattern> Isotopologue::getPattern(bool ignoreAtoms, double minimumAbundance) const {
+    if (!brother) return std::nullopt;
+    std::optional<IsotopologuePattern> pattern(std::in_place);
+    fill(*brother, ignoreAtoms, minimumAbundance, *pattern);
+    return pattern;
+}
+
+bool Isotopologue::getPattern(bool ignoreAtoms, double minimumAbundance, IsotopologuePattern& pattern) const {
+    if (!brother) {
+        pattern.clear();
+        return false;
+    }
+    fill(*brother, ignoreAtoms, minimumAbundance, pattern);
+    return true;
+}
+
 std::optional<std::vector<Molecule>> Isotopologue::getMolecules(bool ignoreAtoms, double minimumAbundance,
                                                                 bool verbose) const {
     if (!brother) return std::nullopt;
-    auto& entries = Entries::ofThread();
+    auto& pattern = threadPattern();
     struct Release {
-        Entries& entries;
-        ~Release() { entries.release(); }
-    } release{entries};
-    return molecules(entries.expand(*brother, ignoreAtoms, minimumAbundance, verbose), minimumAbundance);
+        ~Release() { releaseThreadPattern(); }
+    } release;
+    fill(*brother, ignoreAtoms, minimumAbundance, pattern);
+    return moleculesOf(pattern, verbose);
 }
 
 std::optional<std::vector<Molecule>> Isotopologue::getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,

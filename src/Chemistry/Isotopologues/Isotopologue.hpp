@@ -3,6 +3,8 @@
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "Chemistry/Formulas/Atom.hpp"
@@ -27,6 +29,59 @@ concept IsotopologueLineType = std::default_initializable<T> && requires(T& t, c
     t.source = parent.source;
     t.degreeOfIonisation = parent.degreeOfIonisation;
     { parent.molecule } -> std::convertible_to<Molecule>;
+};
+
+/// The isotopologues of an atom list as flat arrays of values, without molecule or atom objects:
+/// the configurations (isotope counts per element), masses and abundances that the molecule
+/// lists of `Isotopologue` are made from, in the same order.
+///
+/// The sum formula falls into parts, one per element whose atoms are split over its isotopes
+/// and one per atom kept whole (a labelled isotope, an element with fewer than two isotopes
+/// above the minimum, or an atom left unexpanded). Each part lists its own compositions; an
+/// isotopologue picks one composition of every part. A pattern that is filled again reuses the
+/// room of its arrays.
+struct IsotopologuePattern {
+    struct Part {
+        ElementPointer element;
+        /// The isotopes the element's atoms are split over (those above the minimum, in the order
+        /// of the element's list); empty for an atom kept whole.
+        std::vector<Isotope> isotopes;
+        /// The atom kept whole; none for a split element.
+        AtomPointer atom;
+        /// The count of a molecule made of this part alone: 1 for a split element, the atom's
+        /// multiplicity for an atom kept whole.
+        std::int64_t multiplicity = 1;
+        /// Counts per composition: one per isotope, or the one multiplicity of an atom kept whole.
+        std::size_t width = 0;
+        std::vector<std::int64_t> counts;
+        /// Per composition, in generated order (reverse lexicographic in the counts): its
+        /// probability (1 for an atom kept whole) and mass.
+        std::vector<double> abundance;
+        std::vector<double> mass;
+
+        std::size_t size() const noexcept { return abundance.size(); }
+        std::span<const std::int64_t> countsOf(std::size_t composition) const {
+            return {counts.data() + composition * width, width};
+        }
+        bool isSplit() const noexcept { return !isotopes.empty(); }
+    };
+
+    /// The parts in the order of the formula's elements (absent elements left out).
+    std::vector<Part> parts;
+    /// Per isotopologue, one composition index per part.
+    std::vector<std::uint32_t> compositions;
+    /// Per isotopologue: the product of its parts' abundances and the sum of their masses.
+    std::vector<double> abundance;
+    std::vector<double> mass;
+
+    std::size_t size() const noexcept { return abundance.size(); }
+    std::span<const std::uint32_t> compositionsOf(std::size_t isotopologue) const {
+        return {compositions.data() + isotopologue * parts.size(), parts.size()};
+    }
+    /// The configuration of an isotopologue: the counts of every part, one after the other.
+    void configuration(std::size_t isotopologue, std::vector<std::int64_t>& counts) const;
+    /// No parts and no isotopologues, keeping the room of the arrays.
+    void clear();
 };
 
 /// The isotopologues of an atom list, enumerated down to a minimum abundance. The abundance of
@@ -62,6 +117,13 @@ struct Isotopologue {
     static std::vector<Molecule> append(const Molecule& molecule, const std::vector<Molecule>& accumulated,
                                         double minimumAbundance);
 
+    /// The isotopologues of `brother` as flat arrays, the same set and order as `getMolecules`;
+    /// none when `brother` is none.
+    std::optional<IsotopologuePattern> getPattern(bool ignoreAtoms, double minimumAbundance) const;
+    /// The same into `pattern`, reusing its room; false, with `pattern` emptied, when `brother` is
+    /// none.
+    bool getPattern(bool ignoreAtoms, double minimumAbundance, IsotopologuePattern& pattern) const;
+
     /// The isotopologue molecules of `brother`; none when it is none.
     std::optional<std::vector<Molecule>> getMolecules(bool ignoreAtoms, double minimumAbundance, bool verbose) const;
     /// The same list, in the same order, for callers that may run work concurrently; it is
@@ -84,15 +146,16 @@ struct Isotopologue {
 
 private:
     template <IsotopologueLineType LineType>
-    static std::optional<std::vector<LineType>> lineTypes(const std::optional<std::vector<Molecule>>& molecules,
+    static std::optional<std::vector<LineType>> lineTypes(std::optional<std::vector<Molecule>> molecules,
                                                           const LineType* parent) {
         if (!molecules) return std::nullopt;
         std::vector<LineType> result;
         result.reserve(molecules->size());
-        for (const auto& molecule : *molecules) {
+        for (auto& molecule : *molecules) {
             LineType lineType;
-            lineType.molecule = molecule;
-            if (molecule.atoms.empty()) {
+            const bool noAtoms = molecule.atoms.empty();
+            lineType.molecule = std::move(molecule);
+            if (noAtoms) {
                 lineType.unknownStructure = true;
             } else {
                 lineType.update(false, 0.0);
@@ -120,7 +183,7 @@ private:
 /// The isotopologue line types of a line type, itself the parent.
 template <IsotopologueLineType LineType>
 std::optional<std::vector<LineType>> isotopologues(const LineType& lineType, double minimumAbundance) {
-    return Isotopologue(Molecule(lineType.molecule)).getLineTypes(&lineType, false, minimumAbundance, false);
+    return Isotopologue(lineType.molecule).getLineTypes(&lineType, false, minimumAbundance, false);
 }
 
 } // namespace chemistry

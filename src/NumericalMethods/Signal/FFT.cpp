@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -271,14 +273,8 @@ void scaledCopy(T* __restrict to, const T* __restrict from, std::size_t first, s
 
 // FFTW's half spectrum G(k) = sum_j x(j) exp(−2πi·jk/n) is the conjugate of the packed one, whose
 // F(k) uses exp(+2πi·jk/n); F(0) and F(n/2) are real.
-//
-// The other way to the packed layout, an in-place complex transform of half the size followed by
-// a pass that separates the even and odd spectra, leaves out the scratch array but loses: FFTW's
-// in-place complex plan of n/2 is barely faster than its real plan of n at 2^16 (105 against
-// 113 µs, float), and the separating pass costs more than the vectorised copy below, while at
-// 2^20 the in-place complex plan takes twice as long as the real one.
 template <typename T>
-void runReal(T* data, unsigned log2n, bool forward) {
+void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
     const std::size_t n = std::size_t{1} << log2n;
     const bool aligned = FFTW<T>::alignmentOf(data) == 0;
     auto plan = Plans<T>::shared().get(forward ? Kind::realForward : Kind::realInverse, log2n, aligned);
@@ -302,11 +298,98 @@ void runReal(T* data, unsigned log2n, bool forward) {
     }
 }
 
+// The packed layout is that of the classic real transform built on a complex one of half the
+// length: in place, without the scratch spectrum and its copy.
+template <typename T>
+void halfLengthRoute(T* data, unsigned log2n, bool forward) {
+    const std::size_t n = std::size_t{1} << log2n;
+    if (forward) {
+        runComplex(data, log2n - 1, true);
+        fftdetail::separateHalves(data, n, true);
+    } else {
+        fftdetail::separateHalves(data, n, false);
+        runComplex(data, log2n - 1, false);
+    }
+}
+
+template <typename T>
+void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) {
+    if (route == fftdetail::RealRoute::halfSpectrum)
+        halfSpectrumRoute(data, log2n, forward);
+    else
+        halfLengthRoute(data, log2n, forward);
+}
+
+// Which route is faster depends on the length, the precision and the machine: FFTW's real plan
+// against its in-place complex plan of half the length (which at 2^20 can take twice as long as
+// the real one), and the copy of the half spectrum against the separating pass. Each length and
+// direction is timed once, on scratch data, on first use; the choice is kept for the life of the
+// process, and threads that time a length at the same moment all take the first choice stored.
+template <typename T>
+class RealRoutes {
+public:
+    static RealRoutes& shared() {
+        static RealRoutes routes;
+        return routes;
+    }
+
+    fftdetail::RealRoute get(unsigned log2n, bool forward) {
+        auto& slot = slots_[static_cast<std::size_t>(log2n) * 2 + forward];
+        // 0 while unknown, else the route's value + 1
+        int known = slot.load(std::memory_order_acquire);
+        if (known != 0)
+            return static_cast<fftdetail::RealRoute>(known - 1);
+        int measured = static_cast<int>(measure(log2n, forward)) + 1;
+        if (!slot.compare_exchange_strong(known, measured, std::memory_order_acq_rel))
+            measured = known; // another thread stored its choice first
+        return static_cast<fftdetail::RealRoute>(measured - 1);
+    }
+
+private:
+    static fftdetail::RealRoute measure(unsigned log2n, bool forward) {
+        using Clock = std::chrono::steady_clock;
+        using fftdetail::RealRoute;
+        const std::size_t n = std::size_t{1} << log2n;
+        FFTWArray<T> scratch(n * sizeof(T));
+        T* data = static_cast<T*>(scratch.p);
+        // transforms of 2^17 values per timing, and never fewer than three
+        const std::size_t repeats = std::max<std::size_t>(3, (std::size_t{1} << 17) >> std::min(log2n, 17u));
+        auto time = [&](RealRoute route) {
+            const auto start = Clock::now();
+            for (std::size_t r = 0; r < repeats; ++r)
+                runReal(data, log2n, forward, route);
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        std::fill(data, data + n, T(0)); // zeros stay zeros, however often transformed
+        runReal(data, log2n, forward, RealRoute::halfSpectrum); // makes the plans
+        runReal(data, log2n, forward, RealRoute::halfLengthComplex);
+        // Alternating timings, the best of each: a busy machine slows both alike.
+        double spectrum = HUGE_VAL, halfLength = HUGE_VAL;
+        for (int round = 0; round < 5; ++round) {
+            spectrum = std::min(spectrum, time(RealRoute::halfSpectrum));
+            halfLength = std::min(halfLength, time(RealRoute::halfLengthComplex));
+        }
+        return halfLength < spectrum ? RealRoute::halfLengthComplex : RealRoute::halfSpectrum;
+    }
+
+    std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2> slots_{};
+};
+
 } // namespace
 
 void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward) { runComplex(data, log2m, forward); }
 void fftdetail::engineComplexFFT(float* data, unsigned log2m, bool forward) { runComplex(data, log2m, forward); }
-void fftdetail::engineRealFFT(double* data, unsigned log2n, bool forward) { runReal(data, log2n, forward); }
-void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward) { runReal(data, log2n, forward); }
+void fftdetail::engineRealFFT(double* data, unsigned log2n, bool forward) {
+    runReal(data, log2n, forward, RealRoutes<double>::shared().get(log2n, forward));
+}
+void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward) {
+    runReal(data, log2n, forward, RealRoutes<float>::shared().get(log2n, forward));
+}
+void fftdetail::engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route) {
+    runReal(data, log2n, forward, route);
+}
+void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward, RealRoute route) {
+    runReal(data, log2n, forward, route);
+}
 
 } // namespace numericalmethods

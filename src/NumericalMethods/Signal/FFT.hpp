@@ -73,9 +73,18 @@ concept FFTWElement = std::same_as<T, double> || std::same_as<T, float>;
 void engineComplexFFT(double* data, unsigned log2m, bool forward);
 void engineComplexFFT(float* data, unsigned log2m, bool forward);
 /// In-place packed real transform of n = 2^log2n values on FFTW, with the layout, sign convention
-/// and scaling of `FFT::realft`.
+/// and scaling of `FFT::realft`. It takes the faster of two routes for the length, measured on its
+/// first use; the length keeps that route, so repeated transforms give the same bits.
 void engineRealFFT(double* data, unsigned log2n, bool forward);
 void engineRealFFT(float* data, unsigned log2n, bool forward);
+
+/// The two routes of the packed real transform: FFTW's real transform into its half spectrum, then
+/// copied into the packed layout; or an in-place complex transform of half the length, whose
+/// even and odd spectra a last pass separates.
+enum class RealRoute { halfSpectrum, halfLengthComplex };
+/// The packed real transform by the given route.
+void engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route);
+void engineRealFFT(float* data, unsigned log2n, bool forward, RealRoute route);
 
 /// exp(+2πi·k/s) for k = 0 … s/2 − 1, interleaved (re, im), s = 2^log2s ≥ 2. Each table is computed
 /// once per element type and size, directly from the angle in double precision, and kept for the
@@ -344,6 +353,99 @@ void butterflies(T* d, unsigned log2s) {
     combineTwo<Forward>(d, log2s, twiddles<T>(log2s - 1), twiddles<T>(log2s));
 }
 
+/// The pass between the complex transform of half the length, of z(j) = x(2j) + i·x(2j+1), and the
+/// packed spectrum of the n values x: after the forward complex transform it separates the
+/// spectra of the even and odd values and combines them (`forward`); before the inverse it does
+/// the opposite, so that the inverse gives n/2 times the sequence.
+template <std::floating_point T>
+void separateHalves(T* d, std::size_t n, bool forward) {
+    const T c1 = T(0.5);
+    const T c2 = forward ? T(-0.5) : T(0.5);
+    // exp(±2πi·k/n) for k below n/4: the first entries of the table of size n.
+    const T* w = twiddles<T>(static_cast<unsigned>(std::countr_zero(n)));
+    const T sign = forward ? T(1) : T(-1);
+    std::size_t i = 1;
+    if constexpr (std::same_as<T, double> || std::same_as<T, float>) {
+        // Complex value i together with n/2 − i, a vector of them at a time; the operations are
+        // those of the loop below, in its order, so both give the same bits.
+        typedef T V __attribute__((vector_size(16)));
+        constexpr std::size_t lanes = 16 / sizeof(T) / 2; // complex values per vector
+        auto load = [](const T* p) {
+            V v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        auto store = [](T* p, V v) { std::memcpy(p, &v, sizeof v); };
+        auto swapParts = [](V v) { // (re, im) → (im, re)
+            if constexpr (lanes == 1)
+                return V(__builtin_shufflevector(v, v, 1, 0));
+            else
+                return V(__builtin_shufflevector(v, v, 1, 0, 3, 2));
+        };
+        auto reverse = [](V v) { // the complex values of a vector in reverse order
+            if constexpr (lanes == 1)
+                return v;
+            else
+                return V(__builtin_shufflevector(v, v, 2, 3, 0, 1));
+        };
+        auto reals = [](V v) {
+            if constexpr (lanes == 1)
+                return V(__builtin_shufflevector(v, v, 0, 0));
+            else
+                return V(__builtin_shufflevector(v, v, 0, 0, 2, 2));
+        };
+        auto imaginaries = [](V v) {
+            if constexpr (lanes == 1)
+                return V(__builtin_shufflevector(v, v, 1, 1));
+            else
+                return V(__builtin_shufflevector(v, v, 1, 1, 3, 3));
+        };
+        V conjugate, negated; // (1, −1) and (−1, 1) per complex value
+        for (std::size_t l = 0; l < 2 * lanes; ++l) {
+            conjugate[l] = l % 2 == 0 ? T(1) : T(-1);
+            negated[l] = -conjugate[l];
+        }
+        const V halves = V{} + c1;
+        const V h2Scale = conjugate * -c2; // (−c2, c2)
+        for (; i + lanes <= n / 4; i += lanes) {
+            T* pa = d + 2 * i;
+            T* pb = d + n - 2 * (i + lanes - 1);
+            const V a = load(pa);
+            const V b = reverse(load(pb));
+            const V h1 = halves * (a + b * conjugate);
+            const V h2 = (swapParts(a) + swapParts(b) * conjugate) * h2Scale;
+            const V w2 = load(w + 2 * i);
+            const V twr = reals(w2);
+            const V twi = imaginaries(w2) * sign;
+            const V newA = (h1 + twr * h2) + (twi * swapParts(h2)) * negated;
+            const V newB = ((h1 * conjugate) + (twr * h2) * negated) + twi * swapParts(h2);
+            store(pa, newA);
+            store(pb, reverse(newB));
+        }
+    }
+    for (; i < n / 4; ++i) {
+        const std::size_t i1 = 2 * i, i2 = i1 + 1, i3 = n - i1, i4 = i3 + 1;
+        const T h1r = c1 * (d[i1] + d[i3]);
+        const T h1i = c1 * (d[i2] - d[i4]);
+        const T h2r = -c2 * (d[i2] + d[i4]);
+        const T h2i = c2 * (d[i1] - d[i3]);
+        const T twr = w[2 * i];
+        const T twi = sign * w[2 * i + 1];
+        d[i1] = h1r + twr * h2r - twi * h2i;
+        d[i2] = h1i + twr * h2i + twi * h2r;
+        d[i3] = h1r - twr * h2r + twi * h2i;
+        d[i4] = -h1i + twr * h2i + twi * h2r;
+    }
+    const T h1r = d[0];
+    if (forward) {
+        d[0] = h1r + d[1];
+        d[1] = h1r - d[1];
+    } else {
+        d[0] = c1 * (h1r + d[1]);
+        d[1] = c1 * (h1r - d[1]);
+    }
+}
+
 } // namespace fftdetail
 
 template <std::floating_point T>
@@ -377,40 +479,11 @@ void FFT::realft(std::vector<T>& data, bool forward) {
         return;
     }
 
-    const T c1 = T(0.5);
-    T c2;
     if (forward) {
-        c2 = T(-0.5);
         complexFFT(data, true);
+        fftdetail::separateHalves(data.data(), n, true);
     } else {
-        c2 = T(0.5);
-    }
-    // exp(±2πi·k/n) for k below n/4: the first entries of the table of size n.
-    const T* w = fftdetail::twiddles<T>(static_cast<unsigned>(std::countr_zero(n)));
-    const T sign = forward ? T(1) : T(-1);
-
-    T* d = data.data();
-    for (std::size_t i = 1; i < n / 4; ++i) {
-        const std::size_t i1 = 2 * i, i2 = i1 + 1, i3 = n - i1, i4 = i3 + 1;
-        const T h1r = c1 * (d[i1] + d[i3]);
-        const T h1i = c1 * (d[i2] - d[i4]);
-        const T h2r = -c2 * (d[i2] + d[i4]);
-        const T h2i = c2 * (d[i1] - d[i3]);
-        const T twr = w[2 * i];
-        const T twi = sign * w[2 * i + 1];
-        d[i1] = h1r + twr * h2r - twi * h2i;
-        d[i2] = h1i + twr * h2i + twi * h2r;
-        d[i3] = h1r - twr * h2r + twi * h2i;
-        d[i4] = -h1i + twr * h2i + twi * h2r;
-    }
-
-    const T h1r = d[0];
-    if (forward) {
-        d[0] = h1r + d[1];
-        d[1] = h1r - d[1];
-    } else {
-        d[0] = c1 * (h1r + d[1]);
-        d[1] = c1 * (h1r - d[1]);
+        fftdetail::separateHalves(data.data(), n, false);
         complexFFT(data, false);
     }
 }

@@ -267,6 +267,19 @@ TEST(IsotopologueSearch, MatchesTheFormerEnumeration) {
     }
 }
 
+// Elements of many isotopes give parts of hundreds of compositions, of which a branch keeps an
+// irregular subset: still the former list, bit for bit.
+TEST(IsotopologueSearch, ManyIsotopesMatchTheFormerEnumeration) {
+    Element::load(chemistry::testing::elementsResource());
+    for (const auto& [markup, minimum] : std::vector<std::pair<const char*, double>>{
+             {"Sn!L6!NC!L10!N", 1e-7}, {"C!L10!NSn!L6!NXe!L2!N", 1e-6}, {"Xe!L5!NO!L3!NSn!L2!N", 1e-5}}) {
+        SCOPED_TRACE(markup);
+        const auto found = *Isotopologue(read(markup)).getMolecules(false, minimum, false);
+        EXPECT_GT(found.size(), 100u);
+        expectSameList(found, formerMolecules(markup, minimum));
+    }
+}
+
 // The concurrent form gives the serial list, also where it shares the work among threads.
 TEST(IsotopologueSearch, ConcurrentFormGivesTheSerialList) {
     Element::load(chemistry::testing::elementsResource());
@@ -333,4 +346,77 @@ TEST(IsotopologueSearch, ThreadsAndLaterSearchesShareNoState) {
         atom = molecules.back().atoms.front();
     }
     EXPECT_TRUE(atom.expired());
+}
+
+// The compact pattern is the molecule list without objects: the same isotopologues in the same
+// order with the same abundances, each configuration the isotopes of its molecule.
+TEST(IsotopologuePattern, DescribesTheMoleculeList) {
+    Element::load(chemistry::testing::elementsResource());
+    const std::vector<std::pair<const char*, double>> cases{
+        {"C!L254!NH!L377!NN!L65!NO!L75!NS!L6!N", 1e-6}, {"(H!L2!NO)!L20!NH", 0.0}, {"C!L60!N", 1e-6},
+        {"!U13!NCH!L4!N", 0.0},       // a labelled isotope kept whole
+        {"NaC!L2!N", 0.0},            // an element of one isotope kept whole, first
+        {"CCl!L30!N", 0.2},           // nothing left
+        {"Fe!L30!NS!L20!NCl!L10!NBr!L8!NSn!L4!N", 1e-4}};
+    IsotopologuePattern reused;
+    std::vector<std::int64_t> counts;
+    for (const auto& [markup, minimum] : cases) {
+        SCOPED_TRACE(markup);
+        const Isotopologue isotopologue(read(markup));
+        const auto molecules = *isotopologue.getMolecules(false, minimum, false);
+        const auto pattern = *isotopologue.getPattern(false, minimum);
+        ASSERT_TRUE(isotopologue.getPattern(false, minimum, reused)); // after a different pattern
+        for (const IsotopologuePattern* p : {&pattern, static_cast<const IsotopologuePattern*>(&reused)}) {
+            ASSERT_EQ(p->size(), molecules.size());
+            ASSERT_EQ(p->mass.size(), molecules.size());
+            for (std::size_t q = 0; q < molecules.size(); ++q) {
+                SCOPED_TRACE(q);
+                EXPECT_EQ(p->abundance[q], molecules[q].abundance);
+                EXPECT_NEAR(p->mass[q], molecules[q].mass(), 1e-9 * molecules[q].mass());
+                // the configuration lists the counts of the molecule's atoms, part by part
+                p->configuration(q, counts);
+                std::vector<std::int64_t> expected;
+                std::size_t atom = 0;
+                const auto choice = p->compositionsOf(q);
+                for (std::size_t j = 0; j < p->parts.size(); ++j) {
+                    const auto& part = p->parts[j];
+                    for (const auto c : part.countsOf(choice[j])) {
+                        expected.push_back(c);
+                        if (c == 0) continue;
+                        ASSERT_LT(atom, molecules[q].atoms.size());
+                        EXPECT_EQ(molecules[q].atoms[atom]->multiplicity(), c);
+                        ++atom;
+                    }
+                }
+                EXPECT_EQ(atom, molecules[q].atoms.size());
+                EXPECT_EQ(counts, expected);
+            }
+        }
+    }
+}
+
+TEST_F(IsotopologueTest, PatternParts) {
+    const auto pattern = *Isotopologue(read("!U13!NCH!L4!N")).getPattern(false, 0.0);
+    ASSERT_EQ(pattern.parts.size(), 2u);
+    const auto& hydrogen = pattern.parts[0];
+    EXPECT_TRUE(hydrogen.isSplit());
+    EXPECT_EQ(hydrogen.width, hydrogen.isotopes.size());
+    EXPECT_EQ(hydrogen.size(), 5u);
+    EXPECT_EQ(std::vector<std::int64_t>(hydrogen.countsOf(1).begin(), hydrogen.countsOf(1).end()),
+              (std::vector<std::int64_t>{3, 1}));
+    const auto& carbon = pattern.parts[1];
+    EXPECT_FALSE(carbon.isSplit());
+    ASSERT_TRUE(carbon.atom);
+    EXPECT_EQ(carbon.atom->massNumber(), 13);
+    EXPECT_EQ(carbon.size(), 1u);
+    EXPECT_EQ(carbon.abundance[0], 1.0);
+    EXPECT_EQ(carbon.countsOf(0)[0], 1);
+
+    EXPECT_FALSE(Isotopologue(std::optional<Atoms>{}).getPattern(false, 0.0));
+    IsotopologuePattern reused = pattern;
+    EXPECT_FALSE(Isotopologue(std::optional<Atoms>{}).getPattern(false, 0.0, reused));
+    EXPECT_EQ(reused.size(), 0u);
+    EXPECT_TRUE(reused.parts.empty());
+    // atoms without element leave no part
+    EXPECT_EQ(Isotopologue(std::optional<Atoms>{Atoms{Atom::forToken("Qx")}}).getPattern(false, 0.0)->size(), 0u);
 }

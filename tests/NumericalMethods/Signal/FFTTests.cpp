@@ -203,3 +203,63 @@ TEST(IRFilterTests, RecursivePartIsApplied) {
 TEST(IRFilterDeathTest, ZeroNormalisingValueStops) {
     EXPECT_DEATH(IRFilter({1}, {1}, {0}), "The normalizing value, d\\[0\\], cannot be zero");
 }
+
+namespace {
+
+// The packed spectrum of x by the direct sum, F(k) = sum_j x(j) exp(+2πi·jk/n).
+std::vector<double> directPacked(const std::vector<double>& x) {
+    const std::size_t n = x.size();
+    std::vector<double> p(n);
+    for (std::size_t k = 0; k <= n / 2; ++k) {
+        long double re = 0, im = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const long double angle = 2.0L * 3.141592653589793238462643383279502884L *
+                                      static_cast<long double>(j * k % n) / static_cast<long double>(n);
+            re += x[j] * cosl(angle);
+            im += x[j] * sinl(angle);
+        }
+        if (k == 0)
+            p[0] = double(re);
+        else if (k == n / 2)
+            p[1] = double(re);
+        else {
+            p[2 * k] = double(re);
+            p[2 * k + 1] = double(im);
+        }
+    }
+    return p;
+}
+
+template <typename T>
+void checkRoute(numericalmethods::fftdetail::RealRoute route, double tolerance) {
+    std::mt19937 gen(11);
+    std::normal_distribution<double> noise;
+    for (std::size_t log2n : {2, 3, 4, 5, 6, 10}) {
+        const std::size_t n = std::size_t{1} << log2n;
+        std::vector<double> x(n);
+        for (auto& v : x)
+            v = noise(gen);
+        const auto expected = directPacked(x);
+        std::vector<T> d(x.begin(), x.end());
+        numericalmethods::fftdetail::engineRealFFT(d.data(), static_cast<unsigned>(log2n), true, route);
+        for (std::size_t i = 0; i < n; ++i)
+            EXPECT_NEAR(d[i], expected[i], tolerance * double(n)) << "n " << n << ", element " << i;
+        numericalmethods::fftdetail::engineRealFFT(d.data(), static_cast<unsigned>(log2n), false, route);
+        for (std::size_t i = 0; i < n; ++i)
+            EXPECT_NEAR(d[i], double(n / 2) * x[i], tolerance * double(n)) << "n " << n << ", element " << i;
+    }
+}
+
+} // namespace
+
+// Either way to the packed spectrum, for the transform picks the faster per length, gives it,
+// and its inverse gives n/2 times the sequence; in single precision the vector pass covers two
+// values at a time, with a last one alone where n/4 − 1 is odd.
+TEST(FFTTests, BothRealRoutesGiveThePackedSpectrum) {
+    using numericalmethods::fftdetail::RealRoute;
+    for (const auto route : {RealRoute::halfSpectrum, RealRoute::halfLengthComplex}) {
+        SCOPED_TRACE(static_cast<int>(route));
+        checkRoute<double>(route, 1e-14);
+        checkRoute<float>(route, 1e-6);
+    }
+}
