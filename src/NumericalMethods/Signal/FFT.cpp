@@ -298,6 +298,26 @@ void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
     }
 }
 
+// The separating pass on 32-byte vectors, twice the values per operation of the portable 16-byte
+// ones, where the processor has AVX. Without FMA in the target the products and sums round as
+// in the portable pass, so both give the same bits.
+// GCC repeats its warning on wide vectors in the pass's helpers (see FFT.hpp) at the end of the
+// file, where the header's silencing no longer holds.
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <typename T>
+__attribute__((target("avx"))) void separateHalvesWide(T* data, std::size_t n, bool forward) {
+    fftdetail::separateHalves<T, 32>(data, n, forward);
+}
+
+template <typename T>
+void separateHalves(T* data, std::size_t n, bool forward) {
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+        separateHalvesWide(data, n, forward);
+    else
+        fftdetail::separateHalves(data, n, forward);
+}
+
 // The packed layout is that of the classic real transform built on a complex one of half the
 // length: in place, without the scratch spectrum and its copy.
 template <typename T>
@@ -305,9 +325,9 @@ void halfLengthRoute(T* data, unsigned log2n, bool forward) {
     const std::size_t n = std::size_t{1} << log2n;
     if (forward) {
         runComplex(data, log2n - 1, true);
-        fftdetail::separateHalves(data, n, true);
+        separateHalves(data, n, true);
     } else {
-        fftdetail::separateHalves(data, n, false);
+        separateHalves(data, n, false);
         runComplex(data, log2n - 1, false);
     }
 }

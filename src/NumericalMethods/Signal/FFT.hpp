@@ -356,9 +356,15 @@ void butterflies(T* d, unsigned log2s) {
 /// The pass between the complex transform of half the length, of z(j) = x(2j) + i·x(2j+1), and the
 /// packed spectrum of the n values x: after the forward complex transform it separates the
 /// spectra of the even and odd values and combines them (`forward`); before the inverse it does
-/// the opposite, so that the inverse gives n/2 times the sequence.
-template <std::floating_point T>
-void separateHalves(T* d, std::size_t n, bool forward) {
+/// the opposite, so that the inverse gives n/2 times the sequence. Float and double run on vectors
+/// of `VectorBytes` bytes (16, or 32 where the caller is compiled for AVX); every width gives the
+/// same bits.
+// Callers on wide vectors are compiled for AVX, and the helpers below, inlined into them, keep
+// the vectors in registers: the calling convention GCC warns about is never used.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <std::floating_point T, std::size_t VectorBytes = 16>
+[[gnu::always_inline]] inline void separateHalves(T* d, std::size_t n, bool forward) {
     const T c1 = T(0.5);
     const T c2 = forward ? T(-0.5) : T(0.5);
     // exp(±2πi·k/n) for k below n/4: the first entries of the table of size n.
@@ -368,37 +374,48 @@ void separateHalves(T* d, std::size_t n, bool forward) {
     if constexpr (std::same_as<T, double> || std::same_as<T, float>) {
         // Complex value i together with n/2 − i, a vector of them at a time; the operations are
         // those of the loop below, in its order, so both give the same bits.
-        typedef T V __attribute__((vector_size(16)));
-        constexpr std::size_t lanes = 16 / sizeof(T) / 2; // complex values per vector
-        auto load = [](const T* p) {
+        typedef T V __attribute__((vector_size(VectorBytes)));
+        constexpr std::size_t lanes = VectorBytes / sizeof(T) / 2; // complex values per vector
+        static_assert(lanes == 1 || lanes == 2 || lanes == 4);
+        // The helpers are always inlined: a lambda is a function of its own, compiled without the
+        // caller's AVX, and could not take wide vectors in registers.
+        auto load = [](const T* p) __attribute__((always_inline)) {
             V v;
             std::memcpy(&v, p, sizeof v);
             return v;
         };
-        auto store = [](T* p, V v) { std::memcpy(p, &v, sizeof v); };
-        auto swapParts = [](V v) { // (re, im) → (im, re)
+        auto store = [](T* p, V v) __attribute__((always_inline)) { std::memcpy(p, &v, sizeof v); };
+        auto swapParts = [](V v) __attribute__((always_inline)) { // (re, im) → (im, re)
             if constexpr (lanes == 1)
                 return V(__builtin_shufflevector(v, v, 1, 0));
-            else
+            else if constexpr (lanes == 2)
                 return V(__builtin_shufflevector(v, v, 1, 0, 3, 2));
+            else
+                return V(__builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6));
         };
-        auto reverse = [](V v) { // the complex values of a vector in reverse order
+        auto reverse = [](V v) __attribute__((always_inline)) { // the complex values of a vector in reverse order
             if constexpr (lanes == 1)
                 return v;
-            else
+            else if constexpr (lanes == 2)
                 return V(__builtin_shufflevector(v, v, 2, 3, 0, 1));
+            else
+                return V(__builtin_shufflevector(v, v, 6, 7, 4, 5, 2, 3, 0, 1));
         };
-        auto reals = [](V v) {
+        auto reals = [](V v) __attribute__((always_inline)) {
             if constexpr (lanes == 1)
                 return V(__builtin_shufflevector(v, v, 0, 0));
-            else
+            else if constexpr (lanes == 2)
                 return V(__builtin_shufflevector(v, v, 0, 0, 2, 2));
+            else
+                return V(__builtin_shufflevector(v, v, 0, 0, 2, 2, 4, 4, 6, 6));
         };
-        auto imaginaries = [](V v) {
+        auto imaginaries = [](V v) __attribute__((always_inline)) {
             if constexpr (lanes == 1)
                 return V(__builtin_shufflevector(v, v, 1, 1));
-            else
+            else if constexpr (lanes == 2)
                 return V(__builtin_shufflevector(v, v, 1, 1, 3, 3));
+            else
+                return V(__builtin_shufflevector(v, v, 1, 1, 3, 3, 5, 5, 7, 7));
         };
         V conjugate, negated; // (1, −1) and (−1, 1) per complex value
         for (std::size_t l = 0; l < 2 * lanes; ++l) {
@@ -445,6 +462,7 @@ void separateHalves(T* d, std::size_t n, bool forward) {
         d[1] = c1 * (h1r - d[1]);
     }
 }
+#pragma GCC diagnostic pop
 
 } // namespace fftdetail
 

@@ -263,3 +263,42 @@ TEST(FFTTests, BothRealRoutesGiveThePackedSpectrum) {
         checkRoute<float>(route, 1e-6);
     }
 }
+
+namespace {
+
+#pragma GCC diagnostic ignored "-Wpsabi" // wide vectors stay inside the AVX function
+template <typename T>
+__attribute__((target("avx"))) void separateWide(T* d, std::size_t n, bool forward) {
+    numericalmethods::fftdetail::separateHalves<T, 32>(d, n, forward);
+}
+
+template <typename T>
+void checkWidePassBits() {
+    std::mt19937 gen(5);
+    std::normal_distribution<T> noise;
+    // 4 and 8 leave no room for a wide vector; the larger sizes leave some values to the scalar loop
+    for (std::size_t n : {4, 8, 32, 64, 1024}) {
+        for (const bool forward : {true, false}) {
+            std::vector<T> narrow(n);
+            for (auto& v : narrow)
+                v = noise(gen);
+            std::vector<T> wide = narrow;
+            numericalmethods::fftdetail::separateHalves(narrow.data(), n, forward);
+            separateWide(wide.data(), n, forward);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(wide[i], narrow[i])
+                    << "n " << n << (forward ? " forward" : " inverse") << ", element " << i;
+        }
+    }
+}
+
+} // namespace
+
+// The separating pass on AVX vectors rounds exactly as the portable one, whether the processor
+// has AVX or not.
+TEST(FFTTests, WideSeparatingPassGivesTheSameBits) {
+    if (!__builtin_cpu_supports("avx"))
+        GTEST_SKIP() << "no AVX on this processor";
+    checkWidePassBits<double>();
+    checkWidePassBits<float>();
+}
