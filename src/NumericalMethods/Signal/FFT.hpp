@@ -356,7 +356,8 @@ void butterflies(T* d, unsigned log2s) {
 /// The pass between the complex transform of half the length, of z(j) = x(2j) + i·x(2j+1), and the
 /// packed spectrum of the n values x: after the forward complex transform it separates the
 /// spectra of the even and odd values and combines them (`forward`); before the inverse it does
-/// the opposite, so that the inverse gives n/2 times the sequence. Float and double run on vectors
+/// the opposite, so that the inverse gives n/2 times the sequence. It reads `from` and writes `to`,
+/// which may be the same array or two that do not overlap. Float and double run on vectors
 /// of `VectorBytes` bytes (16, or 32 where the caller is compiled for AVX); every width gives the
 /// same bits.
 // Callers on wide vectors are compiled for AVX, and the helpers below, inlined into them, keep
@@ -364,7 +365,7 @@ void butterflies(T* d, unsigned log2s) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <std::floating_point T, std::size_t VectorBytes = 16>
-[[gnu::always_inline]] inline void separateHalves(T* d, std::size_t n, bool forward) {
+[[gnu::always_inline]] inline void separateHalves(const T* from, T* to, std::size_t n, bool forward) {
     const T c1 = T(0.5);
     const T c2 = forward ? T(-0.5) : T(0.5);
     // exp(±2πi·k/n) for k below n/4: the first entries of the table of size n.
@@ -425,10 +426,10 @@ template <std::floating_point T, std::size_t VectorBytes = 16>
         const V halves = V{} + c1;
         const V h2Scale = conjugate * -c2; // (−c2, c2)
         for (; i + lanes <= n / 4; i += lanes) {
-            T* pa = d + 2 * i;
-            T* pb = d + n - 2 * (i + lanes - 1);
-            const V a = load(pa);
-            const V b = reverse(load(pb));
+            const std::size_t ia = 2 * i;
+            const std::size_t ib = n - 2 * (i + lanes - 1);
+            const V a = load(from + ia);
+            const V b = reverse(load(from + ib));
             const V h1 = halves * (a + b * conjugate);
             const V h2 = (swapParts(a) + swapParts(b) * conjugate) * h2Scale;
             const V w2 = load(w + 2 * i);
@@ -436,30 +437,33 @@ template <std::floating_point T, std::size_t VectorBytes = 16>
             const V twi = imaginaries(w2) * sign;
             const V newA = (h1 + twr * h2) + (twi * swapParts(h2)) * negated;
             const V newB = ((h1 * conjugate) + (twr * h2) * negated) + twi * swapParts(h2);
-            store(pa, newA);
-            store(pb, reverse(newB));
+            store(to + ia, newA);
+            store(to + ib, reverse(newB));
         }
     }
     for (; i < n / 4; ++i) {
         const std::size_t i1 = 2 * i, i2 = i1 + 1, i3 = n - i1, i4 = i3 + 1;
-        const T h1r = c1 * (d[i1] + d[i3]);
-        const T h1i = c1 * (d[i2] - d[i4]);
-        const T h2r = -c2 * (d[i2] + d[i4]);
-        const T h2i = c2 * (d[i1] - d[i3]);
+        const T h1r = c1 * (from[i1] + from[i3]);
+        const T h1i = c1 * (from[i2] - from[i4]);
+        const T h2r = -c2 * (from[i2] + from[i4]);
+        const T h2i = c2 * (from[i1] - from[i3]);
         const T twr = w[2 * i];
         const T twi = sign * w[2 * i + 1];
-        d[i1] = h1r + twr * h2r - twi * h2i;
-        d[i2] = h1i + twr * h2i + twi * h2r;
-        d[i3] = h1r - twr * h2r + twi * h2i;
-        d[i4] = -h1i + twr * h2i + twi * h2r;
+        to[i1] = h1r + twr * h2r - twi * h2i;
+        to[i2] = h1i + twr * h2i + twi * h2r;
+        to[i3] = h1r - twr * h2r + twi * h2i;
+        to[i4] = -h1i + twr * h2i + twi * h2r;
     }
-    const T h1r = d[0];
+    // F(n/4) is the value at n/4 as it stands; F(0) and F(n/2) come from the value at 0.
+    to[n / 2] = from[n / 2];
+    to[n / 2 + 1] = from[n / 2 + 1];
+    const T h1r = from[0], h1i = from[1];
     if (forward) {
-        d[0] = h1r + d[1];
-        d[1] = h1r - d[1];
+        to[0] = h1r + h1i;
+        to[1] = h1r - h1i;
     } else {
-        d[0] = c1 * (h1r + d[1]);
-        d[1] = c1 * (h1r - d[1]);
+        to[0] = c1 * (h1r + h1i);
+        to[1] = c1 * (h1r - h1i);
     }
 }
 #pragma GCC diagnostic pop
@@ -499,9 +503,9 @@ void FFT::realft(std::vector<T>& data, bool forward) {
 
     if (forward) {
         complexFFT(data, true);
-        fftdetail::separateHalves(data.data(), n, true);
+        fftdetail::separateHalves(data.data(), data.data(), n, true);
     } else {
-        fftdetail::separateHalves(data.data(), n, false);
+        fftdetail::separateHalves(data.data(), data.data(), n, false);
         complexFFT(data, false);
     }
 }

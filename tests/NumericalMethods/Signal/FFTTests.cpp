@@ -268,8 +268,8 @@ namespace {
 
 #pragma GCC diagnostic ignored "-Wpsabi" // wide vectors stay inside the AVX function
 template <typename T>
-__attribute__((target("avx"))) void separateWide(T* d, std::size_t n, bool forward) {
-    numericalmethods::fftdetail::separateHalves<T, 32>(d, n, forward);
+__attribute__((target("avx"))) void separateWide(const T* from, T* to, std::size_t n, bool forward) {
+    numericalmethods::fftdetail::separateHalves<T, 32>(from, to, n, forward);
 }
 
 template <typename T>
@@ -282,9 +282,11 @@ void checkWidePassBits() {
             std::vector<T> narrow(n);
             for (auto& v : narrow)
                 v = noise(gen);
-            std::vector<T> wide = narrow;
-            numericalmethods::fftdetail::separateHalves(narrow.data(), n, forward);
-            separateWide(wide.data(), n, forward);
+            // the portable pass in place, the wide one from a copy into another array
+            const std::vector<T> input = narrow;
+            std::vector<T> wide(n, T(-1));
+            numericalmethods::fftdetail::separateHalves(narrow.data(), narrow.data(), n, forward);
+            separateWide(input.data(), wide.data(), n, forward);
             for (std::size_t i = 0; i < n; ++i)
                 ASSERT_EQ(wide[i], narrow[i])
                     << "n " << n << (forward ? " forward" : " inverse") << ", element " << i;
@@ -294,8 +296,8 @@ void checkWidePassBits() {
 
 } // namespace
 
-// The separating pass on AVX vectors rounds exactly as the portable one, whether the processor
-// has AVX or not.
+// The separating pass on AVX vectors rounds exactly as the portable one, and writing into another
+// array gives what in place gives, every element written.
 TEST(FFTTests, WideSeparatingPassGivesTheSameBits) {
     if (!__builtin_cpu_supports("avx"))
         GTEST_SKIP() << "no AVX on this processor";
