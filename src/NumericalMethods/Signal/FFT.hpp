@@ -353,6 +353,10 @@ void butterflies(T* d, unsigned log2s) {
     combineTwo<Forward>(d, log2s, twiddles<T>(log2s - 1), twiddles<T>(log2s));
 }
 
+// Callers on wide vectors are compiled for AVX, and the helpers below, inlined into them, keep
+// the vectors in registers: the calling convention GCC warns about is never used.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 /// The pass between the complex transform of half the length, of z(j) = x(2j) + i·x(2j+1), and the
 /// packed spectrum of the n values x: after the forward complex transform it separates the
 /// spectra of the even and odd values and combines them (`forward`); before the inverse it does
@@ -360,10 +364,6 @@ void butterflies(T* d, unsigned log2s) {
 /// which may be the same array or two that do not overlap. Float and double run on vectors
 /// of `VectorBytes` bytes (16, or 32 where the caller is compiled for AVX); every width gives the
 /// same bits.
-// Callers on wide vectors are compiled for AVX, and the helpers below, inlined into them, keep
-// the vectors in registers: the calling convention GCC warns about is never used.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
 template <std::floating_point T, std::size_t VectorBytes = 16>
 [[gnu::always_inline]] inline void separateHalves(const T* from, T* to, std::size_t n, bool forward) {
     const T c1 = T(0.5);
@@ -425,30 +425,44 @@ template <std::floating_point T, std::size_t VectorBytes = 16>
         }
         const V halves = V{} + c1;
         const V h2Scale = conjugate * -c2; // (−c2, c2)
-        for (; i + lanes <= n / 4; i += lanes) {
-            const std::size_t ia = 2 * i;
-            const std::size_t ib = n - 2 * (i + lanes - 1);
-            const V a = load(from + ia);
-            const V b = reverse(load(from + ib));
+        // Values i and n/2 − i with twiddles w(i), and i' = n/4 − i and n/2 − i' with w(i'), a
+        // vector of each at a time: w(n/4 − k) is w(k) with its parts swapped (the table is built
+        // with that symmetry, exactly), so half the table serves the whole pass.
+        auto pair = [&](V a, V b, V twr, V twi, V& newA, V& newB) __attribute__((always_inline)) {
             const V h1 = halves * (a + b * conjugate);
             const V h2 = (swapParts(a) + swapParts(b) * conjugate) * h2Scale;
+            newA = (h1 + twr * h2) + (twi * swapParts(h2)) * negated;
+            newB = ((h1 * conjugate) + (twr * h2) * negated) + twi * swapParts(h2);
+        };
+        const std::size_t q = n / 4;
+        for (; 2 * (i + lanes) <= q; i += lanes) {
             const V w2 = load(w + 2 * i);
-            const V twr = reals(w2);
-            const V twi = imaginaries(w2) * sign;
-            const V newA = (h1 + twr * h2) + (twi * swapParts(h2)) * negated;
-            const V newB = ((h1 * conjugate) + (twr * h2) * negated) + twi * swapParts(h2);
+            const V wr = reals(w2);
+            const V wi = imaginaries(w2);
+            V newA, newB;
+            const std::size_t ia = 2 * i;
+            const std::size_t ib = n - 2 * (i + lanes - 1);
+            pair(load(from + ia), reverse(load(from + ib)), wr, wi * sign, newA, newB);
+            // i' runs down from n/4 − i, its partner n/2 − i' up from n/4 + i
+            const std::size_t ma = 2 * (q - i - lanes + 1);
+            const std::size_t mb = 2 * (q + i);
+            V mirroredA, mirroredB;
+            pair(reverse(load(from + ma)), load(from + mb), wi, wr * sign, mirroredA, mirroredB);
             store(to + ia, newA);
             store(to + ib, reverse(newB));
+            store(to + ma, reverse(mirroredA));
+            store(to + mb, mirroredB);
         }
     }
-    for (; i < n / 4; ++i) {
-        const std::size_t i1 = 2 * i, i2 = i1 + 1, i3 = n - i1, i4 = i3 + 1;
+    // What the vectors left: i up to n/4 − i.
+    for (std::size_t k = i, last = n / 4 - i; k <= last; ++k) {
+        const std::size_t i1 = 2 * k, i2 = i1 + 1, i3 = n - i1, i4 = i3 + 1;
         const T h1r = c1 * (from[i1] + from[i3]);
         const T h1i = c1 * (from[i2] - from[i4]);
         const T h2r = -c2 * (from[i2] + from[i4]);
         const T h2i = c2 * (from[i1] - from[i3]);
-        const T twr = w[2 * i];
-        const T twi = sign * w[2 * i + 1];
+        const T twr = w[2 * k];
+        const T twi = sign * w[2 * k + 1];
         to[i1] = h1r + twr * h2r - twi * h2i;
         to[i2] = h1i + twr * h2i + twi * h2r;
         to[i3] = h1r - twr * h2r + twi * h2i;

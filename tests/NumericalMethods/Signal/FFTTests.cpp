@@ -304,3 +304,24 @@ TEST(FFTTests, WideSeparatingPassGivesTheSameBits) {
     checkWidePassBits<double>();
     checkWidePassBits<float>();
 }
+
+// The separating pass takes w(s/4 − k) as w(k) with its parts swapped; the table must hold exactly
+// that, or the vector and scalar parts of the pass would round differently. (At the eighth turn
+// itself, cos and sin of π/4 round apart, and the pass reads the table.)
+TEST(FFTTests, TwiddleTableIsExactlySymmetricAboutTheEighthTurn) {
+    auto check = [](auto tag) {
+        using T = decltype(tag);
+        for (unsigned log2s = 2; log2s <= 20; ++log2s) {
+            const T* w = numericalmethods::fftdetail::twiddles<T>(log2s);
+            const std::size_t q = (std::size_t{1} << log2s) / 4;
+            for (std::size_t k = 1; k < q; ++k) {
+                if (2 * k == q)
+                    continue;
+                ASSERT_EQ(w[2 * (q - k)], w[2 * k + 1]) << "size 2^" << log2s << ", k " << k;
+                ASSERT_EQ(w[2 * (q - k) + 1], w[2 * k]) << "size 2^" << log2s << ", k " << k;
+            }
+        }
+    };
+    check(double{});
+    check(float{});
+}
