@@ -361,10 +361,10 @@ void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) 
 }
 
 // Which route is faster depends on the length, the precision and the machine: FFTW's real plan
-// against its in-place complex plan of half the length (which at 2^20 can take twice as long as
-// the real one), and the copy of the half spectrum against the separating pass. Each length and
-// direction is timed once, on scratch data, on first use; the choice is kept for the life of the
-// process, and threads that time a length at the same moment all take the first choice stored.
+// against its complex plan of half the length, and the copy of the half spectrum against the
+// separating pass. Each length and direction is timed once, on scratch data, on first use; the
+// choice is kept for the life of the process, and threads that time a length at the same moment
+// all take the first choice stored.
 template <typename T>
 class RealRoutes {
 public:

@@ -79,8 +79,8 @@ void engineRealFFT(double* data, unsigned log2n, bool forward);
 void engineRealFFT(float* data, unsigned log2n, bool forward);
 
 /// The two routes of the packed real transform: FFTW's real transform into its half spectrum, then
-/// copied into the packed layout; or an in-place complex transform of half the length, whose
-/// even and odd spectra a last pass separates.
+/// copied into the packed layout; or a complex transform of half the length into scratch, whose
+/// even and odd spectra a last pass separates on the way back into the caller's array.
 enum class RealRoute { halfSpectrum, halfLengthComplex };
 /// The packed real transform by the given route.
 void engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route);
