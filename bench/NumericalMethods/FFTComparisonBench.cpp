@@ -219,7 +219,7 @@ BENCHMARK(BM_RealRoute<float>)->Apply(routes);
 
 void sizes(benchmark::internal::Benchmark* b) {
     for (std::int64_t kind : {complexKind, realKind})
-        for (std::int64_t log2n : {16, 20})
+        for (std::int64_t log2n : {10, 16, 20})
             b->Args({kind, log2n});
     b->ArgNames({"real", "log2n"})->Unit(benchmark::kMicrosecond);
 }

@@ -104,8 +104,8 @@ template <>
 struct FFTW<double> {
     using Plan = fftw_plan;
     using Complex = fftw_complex;
-    static Plan complexPlan(int n, Complex* data, int sign, unsigned flags) {
-        return fftw_plan_dft_1d(n, data, data, sign, flags);
+    static Plan complexPlan(int n, Complex* in, Complex* out, int sign, unsigned flags) {
+        return fftw_plan_dft_1d(n, in, out, sign, flags);
     }
     static Plan realForwardPlan(int n, double* in, Complex* out, unsigned flags) {
         return fftw_plan_dft_r2c_1d(n, in, out, flags);
@@ -114,6 +114,7 @@ struct FFTW<double> {
         return fftw_plan_dft_c2r_1d(n, in, out, flags);
     }
     static void execute(Plan plan, Complex* data) { fftw_execute_dft(plan, data, data); }
+    static void execute(Plan plan, Complex* in, Complex* out) { fftw_execute_dft(plan, in, out); }
     static void execute(Plan plan, double* in, Complex* out) { fftw_execute_dft_r2c(plan, in, out); }
     static void execute(Plan plan, Complex* in, double* out) { fftw_execute_dft_c2r(plan, in, out); }
     static void* allocate(std::size_t bytes) { return fftw_malloc(bytes); }
@@ -126,8 +127,8 @@ template <>
 struct FFTW<float> {
     using Plan = fftwf_plan;
     using Complex = fftwf_complex;
-    static Plan complexPlan(int n, Complex* data, int sign, unsigned flags) {
-        return fftwf_plan_dft_1d(n, data, data, sign, flags);
+    static Plan complexPlan(int n, Complex* in, Complex* out, int sign, unsigned flags) {
+        return fftwf_plan_dft_1d(n, in, out, sign, flags);
     }
     static Plan realForwardPlan(int n, float* in, Complex* out, unsigned flags) {
         return fftwf_plan_dft_r2c_1d(n, in, out, flags);
@@ -136,6 +137,7 @@ struct FFTW<float> {
         return fftwf_plan_dft_c2r_1d(n, in, out, flags);
     }
     static void execute(Plan plan, Complex* data) { fftwf_execute_dft(plan, data, data); }
+    static void execute(Plan plan, Complex* in, Complex* out) { fftwf_execute_dft(plan, in, out); }
     static void execute(Plan plan, float* in, Complex* out) { fftwf_execute_dft_r2c(plan, in, out); }
     static void execute(Plan plan, Complex* in, float* out) { fftwf_execute_dft_c2r(plan, in, out); }
     static void* allocate(std::size_t bytes) { return fftwf_malloc(bytes); }
@@ -166,8 +168,11 @@ struct FFTWArray {
 
 // The transforms behind the public routines: in-place complex in either direction; real to packed
 // spectrum (out of place, from the caller's array into scratch); packed spectrum to real (from
-// scratch into the caller's array).
-enum class Kind { complexForward, complexInverse, realForward, realInverse };
+// scratch into the caller's array); complex out of place, forward from the caller's array into
+// scratch and inverse back (the real transform by half the length, where FFTW's out-of-place
+// complex plans beat its in-place ones).
+enum class Kind { complexForward, complexInverse, realForward, realInverse, complexForwardOut, complexInverseOut };
+constexpr std::size_t kindCount = 6;
 
 // Plans, one per kind, size and alignment of the caller's array, made on first use and kept for the
 // life of the process; reading a plan takes no lock. Plans are measured: on large sizes they run up to
@@ -182,7 +187,8 @@ public:
     }
 
     typename FFTW<T>::Plan get(Kind kind, unsigned log2n, bool aligned) {
-        auto& slot = slots_[(static_cast<std::size_t>(log2n) * 4 + static_cast<std::size_t>(kind)) * 2 + aligned];
+        auto& slot =
+            slots_[(static_cast<std::size_t>(log2n) * kindCount + static_cast<std::size_t>(kind)) * 2 + aligned];
         if (auto plan = slot.load(std::memory_order_acquire))
             return plan;
         std::lock_guard lock(plannerMutex());
@@ -203,15 +209,21 @@ private:
         using Complex = typename FFTW<T>::Complex;
         const std::size_t n = std::size_t{1} << log2n;
         const int size = static_cast<int>(n);
-        // The real transforms may overwrite their input: it is scratch, or the array they overwrite.
+        // The out-of-place transforms may overwrite their input: it is scratch, or the array they
+        // overwrite.
         const unsigned flags = FFTW_MEASURE | (aligned ? 0u : FFTW_UNALIGNED) | FFTW_DESTROY_INPUT;
         FFTW<T>::setTimeLimit(planningTimeLimit);
         typename FFTW<T>::Plan plan = nullptr;
+        // Our forward transform uses exp(+2πi·jk/M), which is FFTW's backward sign.
         if (kind == Kind::complexForward || kind == Kind::complexInverse) {
             FFTWArray<T> data(n * sizeof(Complex));
-            // Our forward transform uses exp(+2πi·jk/M), which is FFTW's backward sign.
-            plan = FFTW<T>::complexPlan(size, static_cast<Complex*>(data.p),
-                                        kind == Kind::complexForward ? FFTW_BACKWARD : FFTW_FORWARD, flags);
+            auto* c = static_cast<Complex*>(data.p);
+            plan = FFTW<T>::complexPlan(size, c, c, kind == Kind::complexForward ? FFTW_BACKWARD : FFTW_FORWARD, flags);
+        } else if (kind == Kind::complexForwardOut || kind == Kind::complexInverseOut) {
+            FFTWArray<T> in(n * sizeof(Complex));
+            FFTWArray<T> out(n * sizeof(Complex));
+            plan = FFTW<T>::complexPlan(size, static_cast<Complex*>(in.p), static_cast<Complex*>(out.p),
+                                        kind == Kind::complexForwardOut ? FFTW_BACKWARD : FFTW_FORWARD, flags);
         } else {
             FFTWArray<T> real(n * sizeof(T));
             FFTWArray<T> spectrum((n / 2 + 1) * sizeof(Complex));
@@ -226,10 +238,11 @@ private:
         return plan;
     }
 
-    std::array<std::atomic<typename FFTW<T>::Plan>, 8 * sizeof(std::size_t) * 4 * 2> slots_{};
+    std::array<std::atomic<typename FFTW<T>::Plan>, 8 * sizeof(std::size_t) * kindCount * 2> slots_{};
 };
 
-// The half spectrum of a real transform: n/2 + 1 complex values, one growing array per thread.
+// Scratch of n/2 + 1 complex values for a real transform of n values (its half spectrum, or the
+// complex transform of half the length), one growing array per thread.
 template <typename T>
 typename FFTW<T>::Complex* halfSpectrum(std::size_t n) {
     thread_local std::unique_ptr<FFTWArray<T>> array;
@@ -298,17 +311,44 @@ void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
     }
 }
 
+// The separating pass on 32-byte vectors, twice the values per operation of the portable 16-byte
+// ones, where the processor has AVX. Without FMA in the target the products and sums round as
+// in the portable pass, so both give the same bits.
+// GCC repeats its warning on wide vectors in the pass's helpers (see FFT.hpp) at the end of the
+// file, where the header's silencing no longer holds.
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <typename T>
+__attribute__((target("avx"))) void separateHalvesWide(const T* from, T* to, std::size_t n, bool forward) {
+    fftdetail::separateHalves<T, 32>(from, to, n, forward);
+}
+
+template <typename T>
+void separateHalves(const T* from, T* to, std::size_t n, bool forward) {
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+        separateHalvesWide(from, to, n, forward);
+    else
+        fftdetail::separateHalves(from, to, n, forward);
+}
+
 // The packed layout is that of the classic real transform built on a complex one of half the
-// length: in place, without the scratch spectrum and its copy.
+// length. The complex transform runs out of place, between the caller's array and scratch, and the
+// separating pass moves the values back: no more memory traffic than in place, and FFTW's
+// out-of-place plans are the faster.
 template <typename T>
 void halfLengthRoute(T* data, unsigned log2n, bool forward) {
+    using Complex = typename FFTW<T>::Complex;
     const std::size_t n = std::size_t{1} << log2n;
+    const bool aligned = FFTW<T>::alignmentOf(data) == 0;
+    auto plan = Plans<T>::shared().get(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2n - 1, aligned);
+    auto* scratch = halfSpectrum<T>(n);
+    T* flat = reinterpret_cast<T*>(scratch);
     if (forward) {
-        runComplex(data, log2n - 1, true);
-        fftdetail::separateHalves(data, n, true);
+        FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), scratch);
+        separateHalves(flat, data, n, true);
     } else {
-        fftdetail::separateHalves(data, n, false);
-        runComplex(data, log2n - 1, false);
+        separateHalves(data, flat, n, false);
+        FFTW<T>::execute(plan, scratch, reinterpret_cast<Complex*>(data));
     }
 }
 
@@ -321,10 +361,10 @@ void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) 
 }
 
 // Which route is faster depends on the length, the precision and the machine: FFTW's real plan
-// against its in-place complex plan of half the length (which at 2^20 can take twice as long as
-// the real one), and the copy of the half spectrum against the separating pass. Each length and
-// direction is timed once, on scratch data, on first use; the choice is kept for the life of the
-// process, and threads that time a length at the same moment all take the first choice stored.
+// against its complex plan of half the length, and the copy of the half spectrum against the
+// separating pass. Each length and direction is timed once, on scratch data, on first use; the
+// choice is kept for the life of the process, and threads that time a length at the same moment
+// all take the first choice stored.
 template <typename T>
 class RealRoutes {
 public:

@@ -79,8 +79,8 @@ void engineRealFFT(double* data, unsigned log2n, bool forward);
 void engineRealFFT(float* data, unsigned log2n, bool forward);
 
 /// The two routes of the packed real transform: FFTW's real transform into its half spectrum, then
-/// copied into the packed layout; or an in-place complex transform of half the length, whose
-/// even and odd spectra a last pass separates.
+/// copied into the packed layout; or a complex transform of half the length into scratch, whose
+/// even and odd spectra a last pass separates on the way back into the caller's array.
 enum class RealRoute { halfSpectrum, halfLengthComplex };
 /// The packed real transform by the given route.
 void engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route);
@@ -353,12 +353,19 @@ void butterflies(T* d, unsigned log2s) {
     combineTwo<Forward>(d, log2s, twiddles<T>(log2s - 1), twiddles<T>(log2s));
 }
 
+// Callers on wide vectors are compiled for AVX, and the helpers below, inlined into them, keep
+// the vectors in registers: the calling convention GCC warns about is never used.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 /// The pass between the complex transform of half the length, of z(j) = x(2j) + i·x(2j+1), and the
 /// packed spectrum of the n values x: after the forward complex transform it separates the
 /// spectra of the even and odd values and combines them (`forward`); before the inverse it does
-/// the opposite, so that the inverse gives n/2 times the sequence.
-template <std::floating_point T>
-void separateHalves(T* d, std::size_t n, bool forward) {
+/// the opposite, so that the inverse gives n/2 times the sequence. It reads `from` and writes `to`,
+/// which may be the same array or two that do not overlap. Float and double run on vectors
+/// of `VectorBytes` bytes (16, or 32 where the caller is compiled for AVX); every width gives the
+/// same bits.
+template <std::floating_point T, std::size_t VectorBytes = 16>
+[[gnu::always_inline]] inline void separateHalves(const T* from, T* to, std::size_t n, bool forward) {
     const T c1 = T(0.5);
     const T c2 = forward ? T(-0.5) : T(0.5);
     // exp(±2πi·k/n) for k below n/4: the first entries of the table of size n.
@@ -368,37 +375,48 @@ void separateHalves(T* d, std::size_t n, bool forward) {
     if constexpr (std::same_as<T, double> || std::same_as<T, float>) {
         // Complex value i together with n/2 − i, a vector of them at a time; the operations are
         // those of the loop below, in its order, so both give the same bits.
-        typedef T V __attribute__((vector_size(16)));
-        constexpr std::size_t lanes = 16 / sizeof(T) / 2; // complex values per vector
-        auto load = [](const T* p) {
+        typedef T V __attribute__((vector_size(VectorBytes)));
+        constexpr std::size_t lanes = VectorBytes / sizeof(T) / 2; // complex values per vector
+        static_assert(lanes == 1 || lanes == 2 || lanes == 4);
+        // The helpers are always inlined: a lambda is a function of its own, compiled without the
+        // caller's AVX, and could not take wide vectors in registers.
+        auto load = [](const T* p) __attribute__((always_inline)) {
             V v;
             std::memcpy(&v, p, sizeof v);
             return v;
         };
-        auto store = [](T* p, V v) { std::memcpy(p, &v, sizeof v); };
-        auto swapParts = [](V v) { // (re, im) → (im, re)
+        auto store = [](T* p, V v) __attribute__((always_inline)) { std::memcpy(p, &v, sizeof v); };
+        auto swapParts = [](V v) __attribute__((always_inline)) { // (re, im) → (im, re)
             if constexpr (lanes == 1)
                 return V(__builtin_shufflevector(v, v, 1, 0));
-            else
+            else if constexpr (lanes == 2)
                 return V(__builtin_shufflevector(v, v, 1, 0, 3, 2));
+            else
+                return V(__builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6));
         };
-        auto reverse = [](V v) { // the complex values of a vector in reverse order
+        auto reverse = [](V v) __attribute__((always_inline)) { // the complex values of a vector in reverse order
             if constexpr (lanes == 1)
                 return v;
-            else
+            else if constexpr (lanes == 2)
                 return V(__builtin_shufflevector(v, v, 2, 3, 0, 1));
+            else
+                return V(__builtin_shufflevector(v, v, 6, 7, 4, 5, 2, 3, 0, 1));
         };
-        auto reals = [](V v) {
+        auto reals = [](V v) __attribute__((always_inline)) {
             if constexpr (lanes == 1)
                 return V(__builtin_shufflevector(v, v, 0, 0));
-            else
+            else if constexpr (lanes == 2)
                 return V(__builtin_shufflevector(v, v, 0, 0, 2, 2));
+            else
+                return V(__builtin_shufflevector(v, v, 0, 0, 2, 2, 4, 4, 6, 6));
         };
-        auto imaginaries = [](V v) {
+        auto imaginaries = [](V v) __attribute__((always_inline)) {
             if constexpr (lanes == 1)
                 return V(__builtin_shufflevector(v, v, 1, 1));
-            else
+            else if constexpr (lanes == 2)
                 return V(__builtin_shufflevector(v, v, 1, 1, 3, 3));
+            else
+                return V(__builtin_shufflevector(v, v, 1, 1, 3, 3, 5, 5, 7, 7));
         };
         V conjugate, negated; // (1, −1) and (−1, 1) per complex value
         for (std::size_t l = 0; l < 2 * lanes; ++l) {
@@ -407,44 +425,62 @@ void separateHalves(T* d, std::size_t n, bool forward) {
         }
         const V halves = V{} + c1;
         const V h2Scale = conjugate * -c2; // (−c2, c2)
-        for (; i + lanes <= n / 4; i += lanes) {
-            T* pa = d + 2 * i;
-            T* pb = d + n - 2 * (i + lanes - 1);
-            const V a = load(pa);
-            const V b = reverse(load(pb));
+        // Values i and n/2 − i with twiddles w(i), and i' = n/4 − i and n/2 − i' with w(i'), a
+        // vector of each at a time: w(n/4 − k) is w(k) with its parts swapped (the table is built
+        // with that symmetry, exactly), so half the table serves the whole pass.
+        auto pair = [&](V a, V b, V twr, V twi, V& newA, V& newB) __attribute__((always_inline)) {
             const V h1 = halves * (a + b * conjugate);
             const V h2 = (swapParts(a) + swapParts(b) * conjugate) * h2Scale;
+            newA = (h1 + twr * h2) + (twi * swapParts(h2)) * negated;
+            newB = ((h1 * conjugate) + (twr * h2) * negated) + twi * swapParts(h2);
+        };
+        const std::size_t q = n / 4;
+        for (; 2 * (i + lanes) <= q; i += lanes) {
             const V w2 = load(w + 2 * i);
-            const V twr = reals(w2);
-            const V twi = imaginaries(w2) * sign;
-            const V newA = (h1 + twr * h2) + (twi * swapParts(h2)) * negated;
-            const V newB = ((h1 * conjugate) + (twr * h2) * negated) + twi * swapParts(h2);
-            store(pa, newA);
-            store(pb, reverse(newB));
+            const V wr = reals(w2);
+            const V wi = imaginaries(w2);
+            V newA, newB;
+            const std::size_t ia = 2 * i;
+            const std::size_t ib = n - 2 * (i + lanes - 1);
+            pair(load(from + ia), reverse(load(from + ib)), wr, wi * sign, newA, newB);
+            // i' runs down from n/4 − i, its partner n/2 − i' up from n/4 + i
+            const std::size_t ma = 2 * (q - i - lanes + 1);
+            const std::size_t mb = 2 * (q + i);
+            V mirroredA, mirroredB;
+            pair(reverse(load(from + ma)), load(from + mb), wi, wr * sign, mirroredA, mirroredB);
+            store(to + ia, newA);
+            store(to + ib, reverse(newB));
+            store(to + ma, reverse(mirroredA));
+            store(to + mb, mirroredB);
         }
     }
-    for (; i < n / 4; ++i) {
-        const std::size_t i1 = 2 * i, i2 = i1 + 1, i3 = n - i1, i4 = i3 + 1;
-        const T h1r = c1 * (d[i1] + d[i3]);
-        const T h1i = c1 * (d[i2] - d[i4]);
-        const T h2r = -c2 * (d[i2] + d[i4]);
-        const T h2i = c2 * (d[i1] - d[i3]);
-        const T twr = w[2 * i];
-        const T twi = sign * w[2 * i + 1];
-        d[i1] = h1r + twr * h2r - twi * h2i;
-        d[i2] = h1i + twr * h2i + twi * h2r;
-        d[i3] = h1r - twr * h2r + twi * h2i;
-        d[i4] = -h1i + twr * h2i + twi * h2r;
+    // What the vectors left: i up to n/4 − i.
+    for (std::size_t k = i, last = n / 4 - i; k <= last; ++k) {
+        const std::size_t i1 = 2 * k, i2 = i1 + 1, i3 = n - i1, i4 = i3 + 1;
+        const T h1r = c1 * (from[i1] + from[i3]);
+        const T h1i = c1 * (from[i2] - from[i4]);
+        const T h2r = -c2 * (from[i2] + from[i4]);
+        const T h2i = c2 * (from[i1] - from[i3]);
+        const T twr = w[2 * k];
+        const T twi = sign * w[2 * k + 1];
+        to[i1] = h1r + twr * h2r - twi * h2i;
+        to[i2] = h1i + twr * h2i + twi * h2r;
+        to[i3] = h1r - twr * h2r + twi * h2i;
+        to[i4] = -h1i + twr * h2i + twi * h2r;
     }
-    const T h1r = d[0];
+    // F(n/4) is the value at n/4 as it stands; F(0) and F(n/2) come from the value at 0.
+    to[n / 2] = from[n / 2];
+    to[n / 2 + 1] = from[n / 2 + 1];
+    const T h1r = from[0], h1i = from[1];
     if (forward) {
-        d[0] = h1r + d[1];
-        d[1] = h1r - d[1];
+        to[0] = h1r + h1i;
+        to[1] = h1r - h1i;
     } else {
-        d[0] = c1 * (h1r + d[1]);
-        d[1] = c1 * (h1r - d[1]);
+        to[0] = c1 * (h1r + h1i);
+        to[1] = c1 * (h1r - h1i);
     }
 }
+#pragma GCC diagnostic pop
 
 } // namespace fftdetail
 
@@ -481,9 +517,9 @@ void FFT::realft(std::vector<T>& data, bool forward) {
 
     if (forward) {
         complexFFT(data, true);
-        fftdetail::separateHalves(data.data(), n, true);
+        fftdetail::separateHalves(data.data(), data.data(), n, true);
     } else {
-        fftdetail::separateHalves(data.data(), n, false);
+        fftdetail::separateHalves(data.data(), data.data(), n, false);
         complexFFT(data, false);
     }
 }

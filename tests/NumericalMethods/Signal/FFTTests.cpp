@@ -263,3 +263,65 @@ TEST(FFTTests, BothRealRoutesGiveThePackedSpectrum) {
         checkRoute<float>(route, 1e-6);
     }
 }
+
+namespace {
+
+#pragma GCC diagnostic ignored "-Wpsabi" // wide vectors stay inside the AVX function
+template <typename T>
+__attribute__((target("avx"))) void separateWide(const T* from, T* to, std::size_t n, bool forward) {
+    numericalmethods::fftdetail::separateHalves<T, 32>(from, to, n, forward);
+}
+
+template <typename T>
+void checkWidePassBits() {
+    std::mt19937 gen(5);
+    std::normal_distribution<T> noise;
+    // 4 and 8 leave no room for a wide vector; the larger sizes leave some values to the scalar loop
+    for (std::size_t n : {4, 8, 32, 64, 1024}) {
+        for (const bool forward : {true, false}) {
+            std::vector<T> narrow(n);
+            for (auto& v : narrow)
+                v = noise(gen);
+            // the portable pass in place, the wide one from a copy into another array
+            const std::vector<T> input = narrow;
+            std::vector<T> wide(n, T(-1));
+            numericalmethods::fftdetail::separateHalves(narrow.data(), narrow.data(), n, forward);
+            separateWide(input.data(), wide.data(), n, forward);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(wide[i], narrow[i])
+                    << "n " << n << (forward ? " forward" : " inverse") << ", element " << i;
+        }
+    }
+}
+
+} // namespace
+
+// The separating pass on AVX vectors rounds exactly as the portable one, and writing into another
+// array gives what in place gives, every element written.
+TEST(FFTTests, WideSeparatingPassGivesTheSameBits) {
+    if (!__builtin_cpu_supports("avx"))
+        GTEST_SKIP() << "no AVX on this processor";
+    checkWidePassBits<double>();
+    checkWidePassBits<float>();
+}
+
+// The separating pass takes w(s/4 − k) as w(k) with its parts swapped; the table must hold exactly
+// that, or the vector and scalar parts of the pass would round differently. (At the eighth turn
+// itself, cos and sin of π/4 round apart, and the pass reads the table.)
+TEST(FFTTests, TwiddleTableIsExactlySymmetricAboutTheEighthTurn) {
+    auto check = [](auto tag) {
+        using T = decltype(tag);
+        for (unsigned log2s = 2; log2s <= 20; ++log2s) {
+            const T* w = numericalmethods::fftdetail::twiddles<T>(log2s);
+            const std::size_t q = (std::size_t{1} << log2s) / 4;
+            for (std::size_t k = 1; k < q; ++k) {
+                if (2 * k == q)
+                    continue;
+                ASSERT_EQ(w[2 * (q - k)], w[2 * k + 1]) << "size 2^" << log2s << ", k " << k;
+                ASSERT_EQ(w[2 * (q - k) + 1], w[2 * k]) << "size 2^" << log2s << ", k " << k;
+            }
+        }
+    };
+    check(double{});
+    check(float{});
+}
