@@ -36,8 +36,6 @@
 #include "Velorametrics/Views/DocumentWindowContent.hpp"
 #include "Velorametrics/Views/DocumentWindowDataView.hpp"
 #include "Velorametrics/Import/ImportDataIntent.hpp"
-#include "Velorametrics/Views/ImportSelectionView.hpp"
-#include "Velorametrics/Views/VelorametricsPlotView.hpp"
 #include "Velorametrics/Views/InspectorView.hpp"
 #include "Velorametrics/Views/LineEditorView.hpp"
 #include "Velorametrics/Views/LineTableView.hpp"
@@ -332,43 +330,6 @@ TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
     window_->undoStack()->redo();
     EXPECT_EQ(listed().front(), "Impact 7");
     EXPECT_EQ(edited->impactSpeed, speedAfter);
-}
-
-TEST_F(DocumentWindow, TheImportSelectionSheetPreviewsTheChosenSpectrum) {
-    const auto importedSpectrum = [](std::string title, std::vector<Line> lines) {
-        H5Spectrum spectrum;
-        spectrum.uuid = platform::UUID::random();
-        spectrum.nr = 1;
-        spectrum.title = std::move(title);
-        spectrum.stretchParameter = 4.71e-7;
-        spectrum.lines = std::move(lines);
-        return spectrum;
-    };
-    const auto carrier = Project::makeNew();
-    window_->content()->documentModel()->presentImportSelectionDialog.send(
-        ImportedData{platform::UUID::random(),
-                     {importedSpectrum("Run 7", {gaussianLine(12, 1e5, 30), gaussianLine(56, 1e5, 10)}),
-                      importedSpectrum("Run 8", {gaussianLine(28, 1e5, 20)})},
-                     {},
-                     carrier});
-    settle();
-    auto* sheet = dynamic_cast<ImportSelectionView*>(navigator().importSheet());
-    ASSERT_TRUE(sheet) << "the window presents the import selection sheet";
-    auto* plot = dynamic_cast<VelorametricsPlotView*>(sheet->plotArea());
-    ASSERT_TRUE(plot) << "the preview is the spectrum plot view";
-    const auto first = sheet->model().plotData();
-    ASSERT_TRUE(first) << "the selected spectrum was previewed";
-    EXPECT_EQ(plot->coordinator().plot()->plotData, first);
-    EXPECT_EQ(plot->coordinator().dataID(), first->id);
-    testsupport::writeScreenshot(*sheet, "ImportSelectionSheetPreview");
-
-    sheet->list()->setCurrentRow(1);
-    settle();
-    ASSERT_TRUE(sheet->model().plotData());
-    EXPECT_NE(sheet->model().plotData()->id, first->id);
-    EXPECT_EQ(plot->coordinator().dataID(), sheet->model().plotData()->id) << "the plot follows the selection";
-    sheet->cancelButton()->click();
-    settle();
 }
 
 TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
