@@ -575,7 +575,11 @@ void VelorametricsViewModel::setSelectedLineSource(LineDataSource source) {
                 return;
             }
             self->projectDidChange_ = true;
-            const auto group = self->rows_[*index].line.isotopologues;
+            // The chosen source belongs to the selected line and to every line of its isotopologue
+            // group; the group list need not name the line itself (and is empty without a group).
+            auto group = self->rows_[*index].line.isotopologues;
+            if (std::find(group.begin(), group.end(), self->rows_[*index].line.id) == group.end())
+                group.insert(group.begin(), self->rows_[*index].line.id);
             for (const auto& id : group)
                 if (auto* row = self->rowWithID(id)) {
                     row->source = source;

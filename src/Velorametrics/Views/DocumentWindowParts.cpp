@@ -186,7 +186,7 @@ DocumentWindowParts DocumentWindowParts::withStandIns() const {
                     else
                         completion(ImportSelectionOutcome::failure(std::make_exception_ptr(error)));
                 },
-                parent);
+                parent, ImportSelectionView::spectrumPlotFactory());
         };
     if (!parts.spectrumEditor)
         parts.spectrumEditor = [](std::shared_ptr<Spectrum> spectrum, QWidget* parent,

@@ -8,13 +8,37 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Velorametrics/SpectrumPlot/VelorametricsPlotViewModel.hpp"
+#include "Velorametrics/Views/VelorametricsPlotView.hpp"
+
 namespace velorametrics {
 
 namespace {
 
 constexpr int listWidth = 200;
 
+/// The preview plot: follows the sheet model's plot actions. It keeps the model alive, because
+/// child widgets outlive the sheet's own members.
+class PreviewPlot : public VelorametricsPlotView {
+public:
+    PreviewPlot(std::shared_ptr<ImportSelectionViewModel> model, QWidget* parent)
+        : VelorametricsPlotView(std::make_shared<VelorametricsPlotViewModel>(), parent), model_(std::move(model)) {
+        actions_ = model_->plotAction.sink([this](const PlotAction& action) { setPlotAction(action); });
+    }
+    ~PreviewPlot() override { actions_.cancel(); }
+
+private:
+    std::shared_ptr<ImportSelectionViewModel> model_;
+    platform::Cancellable actions_;
+};
+
 } // namespace
+
+ImportSelectionView::PlotFactory ImportSelectionView::spectrumPlotFactory() {
+    return [](const std::shared_ptr<ImportSelectionViewModel>& model, QWidget* parent) -> QWidget* {
+        return new PreviewPlot(model, parent);
+    };
+}
 
 ImportSelectionView::ImportSelectionView(ImportedData data, dataplot::PlotTheme theme,
                                          std::shared_ptr<SpectrumPlotDataBuilder> builder, Completion onDismiss,

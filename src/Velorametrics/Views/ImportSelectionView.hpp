@@ -32,6 +32,10 @@ public:
                         Completion onDismiss, QWidget* parent = nullptr, PlotFactory plotFactory = {});
     ~ImportSelectionView() override;
 
+    /// The preview the program shows: the spectrum plot view, with a plot view model of its own,
+    /// showing each plot action of the sheet's model as it comes.
+    static PlotFactory spectrumPlotFactory();
+
     /// Short date and medium time, in UTC and the locale "en_US_POSIX", whatever the user's.
     static std::shared_ptr<platform::DateFormatter> makeDateFormatter();
     /// The title, else "<nr>: <event time>".

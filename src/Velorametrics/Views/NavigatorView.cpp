@@ -1,5 +1,6 @@
 #include "Velorametrics/Views/NavigatorView.hpp"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -28,12 +29,19 @@ namespace {
 
 constexpr int idRole = Qt::UserRole + 1;
 
-/// An edit of a spectrum's name and display flag; undo and redo re-announce the spectrum.
+/// An edit of everything the spectrum editor writes (name, display flag, impact speed); undo and
+/// redo re-announce the spectrum.
 class SpectrumEditCommand : public QUndoCommand {
 public:
     struct Values {
         std::string name;
         bool isSelected;
+        std::optional<Spectrum::Speed> impactSpeed;
+
+        static Values of(const Spectrum& spectrum) {
+            return {spectrum.name, spectrum.isSelected, spectrum.impactSpeed};
+        }
+        bool operator==(const Values&) const = default;
     };
     SpectrumEditCommand(std::shared_ptr<Spectrum> spectrum, Values before, Values after,
                         std::weak_ptr<VelorametricsNavigatorViewModel> model)
@@ -49,6 +57,7 @@ private:
     void apply(const Values& values) {
         spectrum_->name = values.name;
         spectrum_->isSelected = values.isSelected;
+        spectrum_->impactSpeed = values.impactSpeed;
         if (auto model = model_.lock()) model->replaceSpectrum(spectrum_);
     }
     std::shared_ptr<Spectrum> spectrum_;
@@ -228,13 +237,13 @@ void VelorametricsNavigatorView::confirmRemoval(const std::shared_ptr<Spectrum>&
 
 void VelorametricsNavigatorView::edit(const std::shared_ptr<Spectrum>& spectrum) {
     if (!spectrum) return;
-    const SpectrumEditCommand::Values before{spectrum->name, spectrum->isSelected};
+    const auto before = SpectrumEditCommand::Values::of(*spectrum);
     auto* sheet = parts_.spectrumEditor(spectrum, this, [this, before](std::shared_ptr<Spectrum> edited) {
         editorSheet_ = nullptr;
         model_->replaceSpectrum(edited);
         if (!edited) return;
-        const SpectrumEditCommand::Values after{edited->name, edited->isSelected};
-        if (after.name == before.name && after.isSelected == before.isSelected) return;
+        const auto after = SpectrumEditCommand::Values::of(*edited);
+        if (after == before) return;
         if (auto* stack = uiextensions::undoStack(this))
             stack->push(new SpectrumEditCommand(edited, before, after, model_));
     });

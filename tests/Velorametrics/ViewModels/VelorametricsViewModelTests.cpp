@@ -362,6 +362,24 @@ TEST_F(ViewModel, IgnoringAVisibleRow) {
     EXPECT_TRUE(spectrum_->lines()[1].isIgnored);
     EXPECT_EQ(spectrum_->area, 3.0);
     EXPECT_EQ(model->rows()[0].spectrumArea, 3.0);
+    // An ignored line stays listed (greyed, marked) so that it can be used again; only the plot
+    // leaves it out. Loading the spectrum anew lists it the same way.
+    const auto listedIgnored = [](const VelorametricsViewModel& m) {
+        const auto visible = m.filteredRows();
+        return std::count_if(visible.begin(), visible.end(), [](const LineTableRow& r) { return r.line.isIgnored; });
+    };
+    EXPECT_EQ(model->filteredRows().size(), 2u);
+    EXPECT_EQ(listedIgnored(*model), 1);
+    const auto reloaded = makeViewModel();
+    reloaded->loadSpectrum(spectrum_->id());
+    settle();
+    EXPECT_EQ(reloaded->filteredRows().size(), 2u);
+    EXPECT_EQ(listedIgnored(*reloaded), 1);
+    model->setIgnored(false, model->rows()[1].id());
+    EXPECT_FALSE(spectrum_->lines()[1].isIgnored);
+    EXPECT_EQ(listedIgnored(*model), 0);
+    model->setIgnored(true, model->rows()[1].id());
+    notices.erase(notices.begin() + 2, notices.end());
 
     model->search.send("nothing");
     model->setIgnored(false, model->rows()[1].id()); // hidden by the search
@@ -407,6 +425,20 @@ TEST_F(ViewModel, DataSourceOfTheSelectedGroup) {
     EXPECT_EQ(model->rows()[1].source, LineDataSource::fitted);
     EXPECT_EQ(model->rows()[2].source, LineDataSource::unknown);
     EXPECT_EQ(spectrum_->lines()[1].source, LineDataSource::fitted);
+
+    // A line outside any group (its list empty) or one its group list does not name takes the source too.
+    Line lone = massLine(30), listed = massLine(31), partner = massLine(32);
+    listed.isotopologues = partner.isotopologues = {partner.id};
+    for (const auto& [selected, others] : {std::pair{lone, std::vector<Line>{}}, std::pair{listed, std::vector{partner}}}) {
+        std::vector<Line> lines{selected};
+        lines.insert(lines.end(), others.begin(), others.end());
+        const auto groupModel = loadedViewModel(lines);
+        groupModel->selectRow(selected.id);
+        groupModel->setSelectedLineSource(LineDataSource::data);
+        EXPECT_EQ(groupModel->selectedLineSource(), LineDataSource::data);
+        for (const auto& row : groupModel->rows()) EXPECT_EQ(row.source, LineDataSource::data);
+        for (const auto& line : spectrum_->lines()) EXPECT_EQ(line.source, LineDataSource::data);
+    }
 }
 
 // ---- Line operations -----------------------------------------------------------------------------------------------

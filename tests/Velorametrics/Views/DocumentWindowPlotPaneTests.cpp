@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -14,6 +17,9 @@
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotViewModel.hpp"
 #include "Velorametrics/Views/ClusterFilterDialog.hpp"
 #include "Velorametrics/Views/DynamicRangeDialog.hpp"
+#include "Velorametrics/ViewModels/DocumentModel.hpp"
+#include "Velorametrics/Views/ImportSelectionView.hpp"
+#include "Velorametrics/Views/NavigatorView.hpp"
 #include "Velorametrics/Views/SpectrumPlotContextMenu.hpp"
 #include "Velorametrics/Views/VelorametricsPlotView.hpp"
 
@@ -90,6 +96,51 @@ TEST_F(PlotPane, IsThePlotViewAndShowsEachSelectedSpectrumsPlot) {
     ASSERT_TRUE(mainModel().plotData());
     EXPECT_NE(mainModel().plotData()->id, first->id);
     EXPECT_EQ(plotView()->coordinator().dataID(), mainModel().plotData()->id) << "the new spectrum's plot is shown";
+}
+
+TEST_F(PlotPane, TheImportSelectionSheetPreviewsTheChosenSpectrum) {
+    const auto importedSpectrum = [](std::string title, std::vector<Line> lines) {
+        H5Spectrum spectrum;
+        spectrum.uuid = platform::UUID::random();
+        spectrum.nr = 1;
+        spectrum.title = std::move(title);
+        spectrum.stretchParameter = 4.71e-7;
+        spectrum.lines = std::move(lines);
+        return spectrum;
+    };
+    open({});
+    // Imported lines come fitted: centred at their own time of flight.
+    const auto fitted = [](double mass, double height) {
+        Line line = gaussianLine(mass, height, height);
+        line.shapeParameter = {4.71e-7 * std::sqrt(mass), 2e-8, height};
+        return line;
+    };
+    const auto carrier = Project::makeNew();
+    window_->content()->documentModel()->presentImportSelectionDialog.send(
+        ImportedData{platform::UUID::random(),
+                     {importedSpectrum("Run 7", {fitted(12, 3e4), fitted(56, 1e4)}),
+                      importedSpectrum("Run 8", {fitted(28, 2e4)})},
+                     {},
+                     carrier});
+    settle();
+    auto* sheet = dynamic_cast<ImportSelectionView*>(window_->content()->navigator()->importSheet());
+    ASSERT_TRUE(sheet) << "the window presents the import selection sheet";
+    auto* plot = dynamic_cast<VelorametricsPlotView*>(sheet->plotArea());
+    ASSERT_TRUE(plot) << "the preview is the spectrum plot view";
+    const auto first = sheet->model().plotData();
+    ASSERT_TRUE(first) << "the selected spectrum was previewed";
+    EXPECT_EQ(plot->coordinator().plot()->plotData, first);
+    EXPECT_EQ(plot->coordinator().dataID(), first->id);
+    EXPECT_FALSE(first->x.empty()) << "the program's plot builder made the preview";
+    testsupport::writeScreenshot(*sheet, "ImportSelectionSheetPreview");
+
+    sheet->list()->setCurrentRow(1);
+    settle();
+    ASSERT_TRUE(sheet->model().plotData());
+    EXPECT_NE(sheet->model().plotData()->id, first->id);
+    EXPECT_EQ(plot->coordinator().dataID(), sheet->model().plotData()->id) << "the plot follows the selection";
+    sheet->cancelButton()->click();
+    settle();
 }
 
 TEST_F(PlotPane, ContextMenuItemsReachTheViewModel) {

@@ -307,20 +307,29 @@ TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
     sheet->nameField()->setText("Impact 7");
     emit sheet->nameField()->textEdited("Impact 7");
     sheet->selectedSwitch()->setChecked(false);
+    const auto edited = project()->spectra()[0];
+    const auto speedBefore = edited->impactSpeed;
+    sheet->speedSwitch()->setChecked(!speedBefore);
+    sheet->speedField()->setText("12.5");
     sheet->okButton()->click();
     settle();
     EXPECT_EQ(listed(), (QStringList{"Impact 7", "Dust 1", "Dust 2"}));
+    const auto speedAfter = edited->impactSpeed;
+    ASSERT_NE(speedAfter, speedBefore);
     EXPECT_NE(navigator().list()->item(0)->foreground(), navigator().list()->item(1)->foreground())
         << "a spectrum that is not selected for display is drawn in the secondary colour";
     using Kind = ProjectStatus::Kind;
     EXPECT_EQ(std::count(notices.begin(), notices.end(), Kind::spectraDidChange), 3);
     testsupport::writeScreenshot(*window_, "DocumentWindowEdited");
 
+    // Undo restores everything the editor's OK wrote, the impact speed included.
     window_->undoStack()->undo();
     EXPECT_EQ(listed(), (QStringList{"Dust 3", "Dust 1", "Dust 2"}));
-    EXPECT_TRUE(project()->spectra()[0]->isSelected);
+    EXPECT_TRUE(edited->isSelected);
+    EXPECT_EQ(edited->impactSpeed, speedBefore);
     window_->undoStack()->redo();
     EXPECT_EQ(listed().front(), "Impact 7");
+    EXPECT_EQ(edited->impactSpeed, speedAfter);
 }
 
 TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
@@ -359,6 +368,12 @@ TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
 
 TEST_F(DocumentWindow, TheControlBarBindsToTheProject) {
     auto& bar = *dataView().controlBar();
+    // The range the loaded spectrum's lines gave the project shows as soon as the window is open.
+    ASSERT_NE(project()->plotRange.x0, project()->plotRange.x1);
+    EXPECT_EQ(bar.rangeStartField()->text(), VelorametricsControlBarView::massText(project()->plotRange.x0));
+    EXPECT_EQ(bar.rangeEndField()->text(), VelorametricsControlBarView::massText(project()->plotRange.x1));
+    EXPECT_NE(bar.rangeEndField()->text(), "0.0 u");
+
     project()->plotRange = dataplot::PlotRange(0.0, 0.0);
     bar.clearRangeButton()->click();
     double lowest = 1e9;
