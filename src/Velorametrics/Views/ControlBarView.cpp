@@ -141,6 +141,9 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     subscriptions_.push_back(model_->instrument.sink([this](Instrument) { refresh(); }));
     subscriptions_.push_back(appModel_.darkMode.sink([this](bool) { refresh(); }));
     subscriptions_.push_back(model_->rowsDidChange.sink([this](std::monostate) { refresh(); }));
+    // A loaded spectrum fits the plot range after its rows have been announced; every plot
+    // request follows a change of the range.
+    subscriptions_.push_back(model_->presentPlot.sink([this](const std::vector<LineTableRow>&) { refresh(); }));
     // The project's range changes without a notice of its own (a loaded spectrum fits it to its
     // lines after the rows are published). Loading and every plot task end by clearing the busy
     // flag, whether the plot was built or not: the fields read the range again then.
