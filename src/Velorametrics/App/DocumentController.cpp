@@ -1,5 +1,9 @@
 #include "Velorametrics/App/DocumentController.hpp"
 
+#include <cerrno>
+#include <cstring>
+
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
@@ -151,12 +155,24 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
         const auto bytes = VelorametricsDocument::fileData(*document()->snapshot());
         QSaveFile out(qtPath(path));
         // QSaveFile commits a file that a failed flush left short (a full disk, a size limit):
-        // the bytes are flushed and checked before the file replaces the old one.
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-                static_cast<qint64>(bytes.size()) ||
-            !out.flush() || out.error() != QFileDevice::NoError || !out.commit())
-            failure = out.errorString();
+        // the bytes are flushed and checked before the file replaces the old one. Flushing after a
+        // short write also brings the system's reason to light.
+        errno = 0;
+        bool written = out.open(QIODevice::WriteOnly);
+        if (written) {
+            const auto size = static_cast<qint64>(bytes.size());
+            const bool whole = out.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
+            const bool flushed = out.flush();
+            written = whole && flushed && out.error() == QFileDevice::NoError && out.commit();
+        }
+        if (!written) {
+            // A write cut short carries no reason of Qt's own; the system's is kept in errno.
+            const int reason = errno;
+            failure = out.error() != QFileDevice::NoError && out.errorString() != QCoreApplication::translate("QIODevice", "Unknown error")
+                          ? out.errorString()
+                          : reason ? QString::fromLocal8Bit(std::strerror(reason))
+                                   : tr("the data could not be written completely");
+        }
     } catch (const std::exception& error) {
         failure = QString::fromStdString(error.what());
     }

@@ -479,7 +479,6 @@ TEST_F(DocumentControllerTest, ClosingAsksOnlyForUnsavedChangesAndAFailedSaveKee
     EXPECT_TRUE(saved->isVisible());
     ASSERT_TRUE(controller(saved).alertBox());
     controller(saved).alertBox()->close();
-    testsupport::writeScreenshot(*saved, "document-window-edited");
 }
 
 TEST_F(DocumentControllerTest, QuestionOnClosingNamesTheDocument) {
