@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "Velorametrics/App/AppDatabase.hpp"
+#include "Velorametrics/App/DocumentController.hpp"
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/App/WindowManager.hpp"
@@ -48,14 +49,19 @@ DocumentModelServices programServices() {
 void installDocumentWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
                                   PreferenceManager& preferences, AppIntentService& service) {
     windows.setDocumentWindowFactory(
-        [&appModel, &preferences, &service](std::shared_ptr<VelorametricsDocument> document,
-                                            std::optional<std::filesystem::path> file) -> QWidget* {
+        [&windows, &appModel, &preferences, &service](std::shared_ptr<VelorametricsDocument> document,
+                                                      std::optional<std::filesystem::path> file) -> QWidget* {
             auto* window = new VelorametricsDocumentView(std::move(document), appModel, programServices(),
                                                          programParts(preferences), service);
             if (file) window->setWindowFilePath(QString::fromStdString(file->string()));
-            QPointer<QWidget> content = window->content();
-            new WindowSubscription(appModel.needsToFetchResources.sink([content](bool needed) {
-                if (content) content->setVisible(!needed);
+            auto* controller = new DocumentController(*window, file);
+            controller->fileDidChange = [&windows, window](const std::filesystem::path& saved) {
+                windows.documentFileDidChange(window, saved);
+            };
+            // Reverting replaces the window's content: the current one is looked up each time.
+            QPointer<VelorametricsDocumentView> shown(window);
+            new WindowSubscription(appModel.needsToFetchResources.sink([shown](bool needed) {
+                if (shown && shown->content()) shown->content()->setVisible(!needed);
             }),
                                    window);
             return window;

@@ -135,6 +135,11 @@ std::vector<QWidget*> WindowManager::documentWindows() const {
     return open;
 }
 
+void WindowManager::documentFileDidChange(QWidget* window, const std::filesystem::path& file) {
+    for (auto& [opened, shown] : documentWindows_)
+        if (shown == window) opened = normalised(file);
+}
+
 void WindowManager::setProjectCommand(const std::string& name, ProjectCommand command) {
     if (command)
         projectCommands_[name] = std::move(command);

@@ -85,6 +85,8 @@ public:
     /// Throws what reading the document throws; nothing opens then.
     QWidget* openDocument(const std::filesystem::path& file);
     std::vector<QWidget*> documentWindows() const;
+    /// The document of `window` was saved as `file`: opening that file brings the window forward.
+    void documentFileDidChange(QWidget* window, const std::filesystem::path& file);
 
     void setProjectCommand(const std::string& name, ProjectCommand command);
     /// The command, or none while no view provides it.

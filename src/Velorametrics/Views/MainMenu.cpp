@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 
+#include "Velorametrics/App/DocumentController.hpp"
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/App/WindowManager.hpp"
@@ -90,8 +92,11 @@ void MainMenu::fillApplicationMenu() {
     QAction* quit = applicationMenu_->addAction("Quit Velorametrics");
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, [] {
+    connect(quit, &QAction::triggered, qApp, [this] {
+        // A window whose unsaved changes the user keeps (Cancel) stays open, and the program runs on.
         QApplication::closeAllWindows();
+        for (QWidget* window : windows_.documentWindows())
+            if (window->isVisible()) return;
         QCoreApplication::quit();
     });
 }
@@ -113,10 +118,32 @@ void MainMenu::fillFileMenu() {
         else if (window_)
             window_->close();
     });
+
+    // The saving commands act on the document of the window whose menu bar this is.
+    DocumentController* controller = DocumentController::of(window_);
+    QAction* save = fileMenu_->addAction("Save");
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setEnabled(controller != nullptr);
+    QAction* saveAs = fileMenu_->addAction("Save As...");
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAs->setEnabled(controller != nullptr);
+    QAction* revert = fileMenu_->addAction("Revert to Saved");
+    revert->setEnabled(controller && controller->canRevert());
+    if (!controller) return;
+    const QPointer<DocumentController> target(controller);
+    connect(save, &QAction::triggered, this, [target] {
+        if (target) target->save();
+    });
+    connect(saveAs, &QAction::triggered, this, [target] {
+        if (target) target->saveAs();
+    });
+    connect(revert, &QAction::triggered, this, [target] {
+        if (target) target->revertToSaved();
+    });
 }
 
 void MainMenu::openDocumentFile() {
-    const QString file = QFileDialog::getOpenFileName(window_, "Open", QString(), "Velorametrics Project (*.vlr)");
+    const QString file = QFileDialog::getOpenFileName(window_, "Open", QString(), DocumentController::projectFileFilter());
     if (file.isEmpty()) return;
     try {
         windows_.openDocument(file.toStdString());

@@ -1,8 +1,9 @@
 #pragma once
 
 // The menu bar of the program's windows: the application menu ("About Velorametrics",
-// "Settings...", quitting, and a line saying where updates come from), "File" (new, open, close),
-// "Product", "Import", "Export" and "Help".
+// "Settings...", quitting, and a line saying where updates come from), "File" (new, open, close,
+// and save, save as and revert for the document of the menu's window), "Product", "Import",
+// "Export" and "Help".
 //
 // The menus are filled each time they open, from the application model's current document (the
 // current project) and from what the window manager can open: a command whose window or view no

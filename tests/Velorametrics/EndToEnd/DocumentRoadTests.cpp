@@ -32,6 +32,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -49,6 +50,8 @@
 #include "TemporaryFolder.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "Velorametrics/App/AppDatabase.hpp"
+#include "Velorametrics/App/DocumentController.hpp"
+#include "Velorametrics/App/DocumentWindowFactory.hpp"
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/App/WindowManager.hpp"
@@ -221,11 +224,8 @@ protected:
 
         program_ = std::make_unique<Program>(folder_.path / "settings.plist");
         auto& program = *program_;
-        program.windows.setDocumentWindowFactory(
-            [&program](std::shared_ptr<VelorametricsDocument> document, std::optional<std::filesystem::path>) -> QWidget* {
-                return new VelorametricsDocumentView(std::move(document), program.appModel, DocumentModelServices{});
-            },
-            true);
+        // The program's own document windows, each with its document controller and menu bar.
+        installDocumentWindowFactory(program.windows, program.appModel, program.preferences);
         program.windows.setWindowDecorator([&program](QWidget* window) {
             MainMenu::install(window, program.appModel, program.preferences, program.windows,
                               AppIntentService::shared());
@@ -234,7 +234,15 @@ protected:
 
     void TearDown() override {
         if (!application_) return;
-        if (program_) program_->windows.closeAll();
+        if (program_) {
+            // A window the road leaves with unsaved changes closes without saving.
+            for (QWidget* window : program_->windows.documentWindows())
+                if (auto* controller = DocumentController::of(window); controller && controller->isEdited()) {
+                    ADD_FAILURE() << "a window has unsaved changes at the end of the road";
+                    answerQuestion("Don't Save");
+                }
+            program_->windows.closeAll();
+        }
         waitUntil([] { return false; }, 1);
         program_.reset();
         chemistry::setUpReferenceDatabase(nullptr);
@@ -275,6 +283,26 @@ protected:
             else
                 dialog->selectFile(QString::fromStdString(file.string()));
             static_cast<QDialog*>(dialog)->accept();
+        });
+        timer->start();
+    }
+
+    /// Answers the next question whether to save changes with the button `answer`.
+    void answerQuestion(const QString& answer) {
+        auto* timer = new QTimer(application_);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (!box || !box->isVisible() || box->objectName() != "saveChangesQuestion") continue;
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == answer) {
+                        timer->stop();
+                        timer->deleteLater();
+                        button->click();
+                        return;
+                    }
+            }
         });
         timer->start();
     }
@@ -425,10 +453,13 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     EXPECT_EQ(exported.substr(0, exported.find('\n')), "Na, 22.990, 3.0") << exported;
     EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 3) << exported;
 
-    step("save the project the window shows");
+    step("save the project the window shows through File > Save As... and the save dialog");
     const auto saved = folder_.path / "Road project.vlr";
-    document(*window)->save(saved);
+    EXPECT_TRUE(window->isWindowModified()) << "the import and the identification are unsaved changes";
+    answerFileDialog(saved);
+    chooseMenuCommand(*window, "File", "Save As...");
     ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_FALSE(window->isWindowModified());
 
     step("close the window; its document leaves the application's registry");
     const auto projectID = project->id;
@@ -481,7 +512,8 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     const auto csvAgain = folder_.path / "road again.csv";
     EXPECT_EQ(exportCSV(*reopened, csvAgain, {}), columns) << "the column choice is saved with the project";
     EXPECT_EQ(readText(csvAgain), exported);
-    EXPECT_EQ(dialogTitles_, (std::vector<std::string>{"Add H5 Data", "Export CSV", "Export CSV"}));
+    EXPECT_FALSE(reopened->isWindowModified()) << "opening and exporting change nothing";
+    EXPECT_EQ(dialogTitles_, (std::vector<std::string>{"Add H5 Data", "Export CSV", "Save As", "Export CSV"}));
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+// Saving the document of one document window: save to the document's file, save under a new
+// name (a ".vlr" save dialog), revert to the saved file, and the document's edited state, which
+// the window shows as its modified flag.
+//
+//     auto* controller = new DocumentController(*window, file);   // a child of the window
+//     controller->save();          // a document without a file asks for one first
+//
+// Files are written atomically (QSaveFile): a failed write leaves the file on disk as it was,
+// keeps the document edited and ends in an alert that says what happened. The document counts as
+// edited from the first change after it was read or saved: a change notice of its project, a
+// changed order of its spectra, or an undo step that is not the saved state of the window's undo
+// stack. Main thread only; change notices of other threads are handed to the main thread.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+
+namespace velorametrics {
+
+class VelorametricsDocument;
+class VelorametricsDocumentView;
+
+class DocumentController : public QObject {
+public:
+    /// The name filter of the project files in open and save dialogs.
+    static QString projectFileFilter();
+
+    /// Attaches to the window, which owns the controller; `file` is where the window's document
+    /// was read from (none for a new document).
+    DocumentController(VelorametricsDocumentView& window, std::optional<std::filesystem::path> file);
+    ~DocumentController() override;
+
+    /// The controller of a window, or none.
+    static DocumentController* of(const QWidget* window);
+
+    std::shared_ptr<VelorametricsDocument> document() const;
+    const std::optional<std::filesystem::path>& file() const noexcept { return file_; }
+    /// True while the document has changes that are not saved.
+    bool isEdited() const noexcept { return edited_; }
+
+    /// Writes the document to its file; a document without a file asks for one first. True when
+    /// the document was written.
+    bool save();
+    /// Asks for a file (the save dialog) and writes the document there; false when cancelled or
+    /// the write failed.
+    bool saveAs();
+    /// Writes the document to `path`, which becomes its file. On failure the file at `path` is
+    /// left as it was, the alert says why, and the result is false.
+    bool saveTo(const std::filesystem::path& path);
+    /// True when there is a saved file to go back to and the document has changed since.
+    bool canRevert() const noexcept { return file_ && edited_; }
+    /// After the user confirms, reads the saved file again and shows it in the window in place of
+    /// the edited document. False when not confirmed or the file cannot be read (the alert says
+    /// why; the window keeps its document).
+    bool revertToSaved();
+    /// Reads the saved file again into the window, without asking.
+    bool revert();
+
+    /// Called with the document's new file after it was saved under a new name.
+    std::function<void(const std::filesystem::path&)> fileDidChange;
+
+    /// The alert of a failed save or revert, while it shows.
+    QMessageBox* alertBox() const { return alertBox_; }
+
+private:
+    /// Follows the changes of the window's current content and document.
+    void observeDocument();
+    void noteChange();
+    void updateEdited();
+    /// The document is as the file holds it now.
+    void markSaved();
+    std::vector<platform::UUID> spectrumOrder() const;
+    void showAlert(const QString& title, const QString& message);
+
+    VelorametricsDocumentView& window_;
+    std::optional<std::filesystem::path> file_;
+    bool edited_ = false;
+    /// Changed by something other than the undo stack since the last save.
+    bool changedOutsideUndo_ = false;
+    std::vector<platform::UUID> savedOrder_;
+    std::vector<platform::Cancellable> subscriptions_;
+    QPointer<QMessageBox> alertBox_;
+};
+
+} // namespace velorametrics
