@@ -178,6 +178,41 @@ TEST_F(Rendering, TimeAxisScreenshot) {
     ASSERT_TRUE(image.save(QString::fromStdString(screenshot("dataplot-time-axis.png").string())));
 }
 
+TEST_F(Rendering, AxisLabelsThatWouldCoverOneAlreadyDrawnAreLeftOut) {
+    // Two labels a hair apart on the bottom axis: the first (red) is drawn, the second (green)
+    // would cover it and is left out; a label far enough away (blue) is drawn.
+    auto plot = placed<SimplePlot>({0, 0, 300, 120}, PlotTheme::white);
+    auto graph = plot->format(plot->plotViews[0], {0, 0, 0, 0}, {20, 10, 20, 40});
+    auto label = [](const char* text, double at, GraphColor color) {
+        AxisLabel l;
+        l.text = text;
+        l.textStyle.color = color;
+        l.textStyle.fontSize = 14;
+        l.tickLocation = at;
+        return l;
+    };
+    const GraphColor red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    auto x1 = plot->formatXAxis(graph, {.xRange = {0.0, 10.0},
+                                        .tickLocations = std::set<double>{2, 2.1, 8},
+                                        .axisLabels = std::vector{label("MMMM", 2, red), label("MMMM", 2.1, green),
+                                                                  label("MMMM", 8, blue)}});
+    auto y1 = plot->formatYAxis(graph, {.yRange = {0.0, 1.0}});
+    plot->setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::linear);
+    render::GraphRenderer renderer;
+    const QImage image = renderer.image(*graph, {300, 120});
+    int reds = 0, greens = 0, blues = 0;
+    for (int y = 70; y < 120; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            reds += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            greens += c.green() > 200 && c.red() < 80 && c.blue() < 80;
+            blues += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+        }
+    EXPECT_GT(reds, 10);
+    EXPECT_EQ(greens, 0);
+    EXPECT_GT(blues, 10);
+}
+
 TEST_F(Rendering, HostedViewsArePlacedByTheirYUpFramesAndMouseEventsComeBackYUp) {
     class Stacked : public SimplePlot {
     public:

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <QThread>
+#include <QTransform>
 #include <qcustomplot.h>
 
 #include "DataPlot/Render/YUp.hpp"
@@ -162,20 +164,33 @@ private:
     double margin_ = 0, ascent_ = 0, descent_ = 0, width_ = 0;
 };
 
-/// Draws a text at a pixel point, aligned there and rotated about it.
-void drawAligned(QPainter* painter, const PreparedText& text, QPointF at, Qt::Alignment alignment, double rotation) {
-    const QSizeF size = text.size();
+/// Where a text of this size starts, relative to the point it is aligned at.
+QPointF alignedTopLeft(QSizeF size, Qt::Alignment alignment) {
     QPointF topLeft(-size.width() / 2, -size.height() / 2);
     if (alignment & Qt::AlignLeft) topLeft.setX(0);
     if (alignment & Qt::AlignRight) topLeft.setX(-size.width());
     if (alignment & Qt::AlignTop) topLeft.setY(0);
     if (alignment & Qt::AlignBottom) topLeft.setY(-size.height());
+    return topLeft;
+}
+
+/// Draws a text at a pixel point, aligned there and rotated about it.
+void drawAligned(QPainter* painter, const PreparedText& text, QPointF at, Qt::Alignment alignment, double rotation) {
+    const QPointF topLeft = alignedTopLeft(text.size(), alignment);
     painter->save();
     painter->translate(at);
     painter->rotate(rotation);
     painter->translate(topLeft);
     text.draw(painter);
     painter->restore();
+}
+
+/// The pixel rectangle that `drawAligned` covers.
+QRectF alignedRect(QSizeF size, QPointF at, Qt::Alignment alignment, double rotation) {
+    QTransform transform;
+    transform.translate(at.x(), at.y());
+    transform.rotate(rotation);
+    return transform.mapRect(QRectF(alignedTopLeft(size, alignment), size));
 }
 
 /// A text drawn at an item position moved by a pixel offset, aligned there and rotated about it.
@@ -197,6 +212,57 @@ public:
 
 protected:
     void draw(QCPPainter* painter) override { drawAligned(painter, text, position->pixelPosition() + offset, alignment, rotation); }
+};
+
+/// The labels of one axis at their tick locations, in one item. A label that would overlap the
+/// one drawn before it along the axis is left out, so that a dense scale (a mass scale whose
+/// ticks close up towards high masses) stays readable at any size of the view.
+class AxisLabelsItem : public QCPAbstractItem {
+public:
+    AxisLabelsItem(QCustomPlot* plot, QCPAxis* axis, bool isX, bool far)
+        : QCPAbstractItem(plot), axis_(axis), isX_(isX), far_(far) {
+        setClipToAxisRect(false);
+    }
+
+    struct Label {
+        double location = 0;
+        PreparedText text;
+        QPointF offset;
+        Qt::Alignment alignment = Qt::AlignCenter;
+        double rotation = 0; // degrees
+    };
+    std::vector<Label> labels;
+
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
+
+protected:
+    void draw(QCPPainter* painter) override {
+        const QRect rect = axis_->axisRect()->rect();
+        std::vector<std::pair<double, const Label*>> placed;
+        placed.reserve(labels.size());
+        for (const auto& label : labels) {
+            const double p = axis_->coordToPixel(label.location);
+            if (std::isfinite(p)) placed.emplace_back(p, &label);
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Labels in rows (a date under its hour) share locations: only labels that would cover
+        // one already drawn are left out.
+        std::vector<QRectF> drawn;
+        for (const auto& [p, label] : placed) {
+            const QPointF at = (isX_ ? QPointF(p, far_ ? rect.top() : rect.bottom())
+                                     : QPointF(far_ ? rect.right() : rect.left(), p)) +
+                               label->offset;
+            const QRectF area = alignedRect(label->text.size(), at, label->alignment, label->rotation);
+            const QRectF spaced = area.adjusted(-2, -2, 2, 2);
+            if (std::any_of(drawn.begin(), drawn.end(), [&](const QRectF& r) { return r.intersects(spaced); })) continue;
+            drawn.push_back(area);
+            drawAligned(painter, label->text, at, label->alignment, label->rotation);
+        }
+    }
+
+private:
+    QCPAxis* axis_;
+    bool isX_, far_;
 };
 
 /// The data labels of one plot in one item (a plot may have thousands): each beside its record,
@@ -475,36 +541,30 @@ void styleAxis(QCPAxis& q, const XYAxis& axis, bool far) {
     q.grid()->setZeroLinePen(Qt::NoPen);
 }
 
-void addAxisLabels(QCustomPlot& plot, QCPAxis& q, QCPAxis& other, const XYAxis& axis, bool far) {
-    if (axis.labelingPolicy != LabelingPolicy::none) return;
+void addAxisLabels(QCustomPlot& plot, QCPAxis& q, const XYAxis& axis, bool far) {
+    if (axis.labelingPolicy != LabelingPolicy::none || axis.axisLabels.empty()) return;
     const bool isX = axis.coordinate == AxisCoordinate::x;
+    auto* item = new AxisLabelsItem(&plot, &q, isX, far);
+    item->labels.reserve(axis.axisLabels.size());
     for (const auto& label : axis.axisLabels) {
-        auto* item = new TextItem(&plot);
+        AxisLabelsItem::Label placed;
         TextLayer layer;
         layer.text = label.text;
         layer.textStyle = label.textStyle;
-        item->setLayer(layer, axis.labelTextStyle.color.value_or(GraphColor{0, 0, 0, 1}));
+        placed.text.set(layer, axis.labelTextStyle.color.value_or(GraphColor{0, 0, 0, 1}));
+        placed.location = label.tickLocation;
         const double gap = q.tickLengthOut() + 3 + label.offset;
         const bool turned = std::abs(std::sin(label.rotation)) > 0.7;
-        item->rotation = -label.rotation * 180 / std::numbers::pi;
+        placed.rotation = -label.rotation * 180 / std::numbers::pi;
         if (isX) {
-            item->position->setTypeX(QCPItemPosition::ptPlotCoords);
-            item->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-            item->position->setAxes(&q, &other);
-            item->position->setAxisRect(q.axisRect());
-            item->position->setCoords(label.tickLocation, far ? 0.0 : 1.0);
-            item->offset = {0, far ? -gap : gap};
-            item->alignment = turned ? ((far ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter)
-                                     : ((far ? Qt::AlignBottom : Qt::AlignTop) | Qt::AlignHCenter);
+            placed.offset = {0, far ? -gap : gap};
+            placed.alignment = turned ? ((far ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter)
+                                      : ((far ? Qt::AlignBottom : Qt::AlignTop) | Qt::AlignHCenter);
         } else {
-            item->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
-            item->position->setTypeY(QCPItemPosition::ptPlotCoords);
-            item->position->setAxes(&other, &q);
-            item->position->setAxisRect(q.axisRect());
-            item->position->setCoords(far ? 1.0 : 0.0, label.tickLocation);
-            item->offset = {far ? gap : -gap, 0};
-            item->alignment = (far ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+            placed.offset = {far ? gap : -gap, 0};
+            placed.alignment = (far ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
         }
+        item->labels.push_back(std::move(placed));
     }
 }
 
@@ -629,9 +689,8 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         return pair;
     };
     for (const auto& [q, axis] : placed) {
-        const auto pair = axesOf(axis->plotSpace.get());
-        addAxisLabels(plot, *q, axis->coordinate == AxisCoordinate::x ? *pair.second : *pair.first, *axis,
-                      farSide(*axis));
+        axesOf(axis->plotSpace.get()); // the plot space's axes exist for what is placed on it
+        addAxisLabels(plot, *q, *axis, farSide(*axis));
     }
 
     if (frame.borderLineStyle) {
