@@ -76,10 +76,14 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     infoButton_->setEnabled(false); // the instrument information sheet comes with the settings views
     startField_ = new QLineEdit(this);
     startField_->setObjectName("rangeStart");
-    startField_->setFixedWidth(70);
     endField_ = new QLineEdit(this);
     endField_->setObjectName("rangeEnd");
-    endField_->setFixedWidth(70);
+    // 70 points hold a mass with five decimals in the small system font of the original
+    // platform; the desktop font here is wider, so the fields grow to hold one.
+    const int rangeWidth =
+        std::max(70, startField_->fontMetrics().horizontalAdvance(QStringLiteral("000.00000 u")) + 14);
+    startField_->setFixedWidth(rangeWidth);
+    endField_->setFixedWidth(rangeWidth);
     clearButton_ = barButton("clearRangeButton", tr("Fits the mass range to the lines"), this);
     setBarSymbol(clearButton_, "edit-clear", QString::fromUtf8("\u2297"));
     search_ = new uiextensions::SearchTextField(uiextensions::Binding<std::string>::to(model_->search), this);
