@@ -17,9 +17,9 @@
 #include "Velorametrics/Model/Project.hpp"
 #include "Velorametrics/Model/ProjectDocument.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
-#include "Velorametrics/Views/DocumentWindow.hpp"
-#include "Velorametrics/Views/DocumentWindowContent.hpp"
-#include "Velorametrics/Views/NavigatorView.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
+#include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
 
 namespace velorametrics {
 

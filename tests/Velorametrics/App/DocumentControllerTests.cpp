@@ -41,10 +41,10 @@
 #include "Velorametrics/Model/ProjectDocument.hpp"
 #include "Velorametrics/Model/Spectrum.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
-#include "Velorametrics/Views/DocumentWindow.hpp"
-#include "Velorametrics/Views/DocumentWindowContent.hpp"
-#include "Velorametrics/Views/MainMenu.hpp"
-#include "Velorametrics/Views/NavigatorView.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
+#include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
+#include "Velorametrics/Views/Menus/MainMenu.hpp"
 
 namespace velorametrics {
 namespace {
