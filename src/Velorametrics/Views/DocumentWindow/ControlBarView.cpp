@@ -12,7 +12,7 @@
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
 #include "UIExtensions/SearchTextField.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 
 namespace velorametrics {

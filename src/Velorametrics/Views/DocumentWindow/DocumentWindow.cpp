@@ -9,8 +9,8 @@
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/App/DocumentController.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/ProjectDocument.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
 

@@ -7,7 +7,7 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowDataView.hpp"
 #include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/ProjectDocument.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotViewModel.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/ViewModels/VelorametricsPlotMenuTarget.hpp"

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/InspectorViewModel.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 

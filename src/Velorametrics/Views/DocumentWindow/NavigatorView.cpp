@@ -19,8 +19,8 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Export/ExportDataIntent.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
 

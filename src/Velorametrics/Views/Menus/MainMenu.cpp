@@ -16,7 +16,7 @@
 #include "Velorametrics/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Intents/IntentButtons.hpp"
 #include "Velorametrics/Intents/OpenWindowIntent.hpp"
-#include "Velorametrics/Model/ProjectDocument.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
 #include "Velorametrics/Views/ImportExport/IntentButtonViews.hpp"
 
 namespace velorametrics {

@@ -9,7 +9,7 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "../QtTestApplication.hpp"
 #include "UIExtensions/UndoProvider.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/ProjectViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/ProjectGeneralView.hpp"
 

@@ -9,8 +9,8 @@
 
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "../QtTestApplication.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/Views/ImportExport/ImportSelectionView.hpp"
 
 namespace velorametrics {

@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "../QtTestApplication.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Views/ImportExport/IntentButtonViews.hpp"
 
 namespace velorametrics {

@@ -7,7 +7,7 @@
 #include "PdfSummary.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "../QtTestApplication.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/SpectrumPlot/SpectrumPlotGraph.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
