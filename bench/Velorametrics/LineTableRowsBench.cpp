@@ -13,7 +13,7 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "TemporaryReferenceDatabase.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/SpectrumRows.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 

@@ -26,7 +26,7 @@
 #include "Velorametrics/App/VelorametricsAppScene.hpp"
 #include "Velorametrics/App/WindowManager.hpp"
 #include "Velorametrics/Intents/IntentCommandLine.hpp"
-#include "Velorametrics/Model/ProjectDocument.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
 
 using namespace velorametrics;
 

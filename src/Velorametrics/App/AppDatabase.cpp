@@ -23,7 +23,7 @@
 #include "ReferenceDatabase/Savepoint.hpp"
 #include "Velorametrics/App/AppInfo.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/ProjectError.hpp"
+#include "Velorametrics/Model/Project/ProjectError.hpp"
 
 namespace velorametrics {
 

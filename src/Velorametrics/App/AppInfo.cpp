@@ -8,7 +8,7 @@
 #include "Primitives/Locking/Locked.hpp"
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 

@@ -12,14 +12,14 @@
 #include <QUndoStack>
 
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Model/DocumentType.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/ProjectDocument.hpp"
+#include "Velorametrics/Model/Project/DocumentType.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
-#include "Velorametrics/Views/DocumentWindow.hpp"
-#include "Velorametrics/Views/DocumentWindowContent.hpp"
-#include "Velorametrics/Views/NavigatorView.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
+#include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
 
 namespace velorametrics {
 

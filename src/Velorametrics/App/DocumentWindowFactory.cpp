@@ -8,8 +8,8 @@
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/App/WindowManager.hpp"
-#include "Velorametrics/Views/DocumentWindow.hpp"
-#include "Velorametrics/Views/DocumentWindowContent.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
 
 namespace velorametrics {
 

@@ -3,7 +3,7 @@
 #include "Velorametrics/App/AppZorvik.hpp"
 #include "Velorametrics/App/DocumentWindowFactory.hpp"
 #include "Velorametrics/App/WindowManager.hpp"
-#include "Velorametrics/Views/MainMenu.hpp"
+#include "Velorametrics/Views/Menus/MainMenu.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 
 namespace velorametrics {

@@ -1,6 +1,6 @@
 #include "Velorametrics/App/VelorametricsAlert.hpp"
 
-#include "Velorametrics/Model/ProjectError.hpp"
+#include "Velorametrics/Model/Project/ProjectError.hpp"
 
 namespace velorametrics {
 

@@ -9,8 +9,8 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/ProjectDocument.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
 
 namespace velorametrics {
 

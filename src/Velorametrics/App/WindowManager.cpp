@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Velorametrics/Model/ProjectDocument.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
 
 namespace velorametrics {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Velorametrics/Model/DocumentType.hpp"
+#include "Velorametrics/Model/Project/DocumentType.hpp"
 
 namespace velorametrics {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "Velorametrics/Model/ProjectTypes.hpp"
+#include "Velorametrics/Model/Project/ProjectTypes.hpp"
 
 namespace velorametrics {
 

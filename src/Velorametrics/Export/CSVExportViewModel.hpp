@@ -8,9 +8,9 @@
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Export/CSVDocument.hpp"
 #include "Velorametrics/App/VelorametricsAlert.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Export/CSVDocument.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 

@@ -10,9 +10,9 @@
 #include "Instruments/Tables/SpectrometerTable.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Import/H5GroupKeys.hpp"
-#include "Velorametrics/Model/LineArray.hpp"
+#include "Velorametrics/Model/Lines/LineArray.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 

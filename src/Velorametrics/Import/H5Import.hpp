@@ -31,7 +31,7 @@
 #include "Velorametrics/Import/H5Group.hpp"
 #include "Velorametrics/Import/H5Spectrum.hpp"
 #include "Velorametrics/Import/HDF5Error.hpp"
-#include "Velorametrics/Model/Instrument.hpp"
+#include "Velorametrics/Model/Instruments/Instrument.hpp"
 
 namespace velorametrics {
 

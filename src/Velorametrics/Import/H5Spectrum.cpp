@@ -3,7 +3,7 @@
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
 

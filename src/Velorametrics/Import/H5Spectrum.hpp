@@ -9,7 +9,7 @@
 #include "CustomUnits/Polarity.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/UUID.hpp"
-#include "Velorametrics/Model/Line.hpp"
+#include "Velorametrics/Model/Lines/Line.hpp"
 
 namespace velorametrics {
 

@@ -6,12 +6,12 @@
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Model/Instrument.hpp"
-#include "Velorametrics/Model/LineArray.hpp"
+#include "Velorametrics/Model/Instruments/Instrument.hpp"
+#include "Velorametrics/Model/Lines/LineArray.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/ProjectError.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectError.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 

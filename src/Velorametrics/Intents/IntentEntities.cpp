@@ -1,6 +1,6 @@
 #include "Velorametrics/Intents/IntentEntities.hpp"
 
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 

@@ -1,7 +1,7 @@
 #include "Velorametrics/Intents/WindowIntents.hpp"
 
 #include "Platform/Foundation/Error.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 

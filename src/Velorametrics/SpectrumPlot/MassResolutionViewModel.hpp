@@ -8,8 +8,8 @@
 #include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Model/Line.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Lines/Line.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 

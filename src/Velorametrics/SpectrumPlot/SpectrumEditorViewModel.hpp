@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
 

@@ -15,7 +15,7 @@
 #include "DataPlot/PlotRange.hpp"
 #include "DataPlot/PlotTheme.hpp"
 #include "Platform/Foundation/UUID.hpp"
-#include "Velorametrics/Model/LinePlotData.hpp"
+#include "Velorametrics/Model/Lines/LinePlotData.hpp"
 
 namespace velorametrics {
 

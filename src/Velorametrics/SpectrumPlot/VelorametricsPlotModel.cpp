@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Platform/Concurrency/Task.hpp"
-#include "Velorametrics/Model/LineArray.hpp"
+#include "Velorametrics/Model/Lines/LineArray.hpp"
 
 namespace velorametrics {
 

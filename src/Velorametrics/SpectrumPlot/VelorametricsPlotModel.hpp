@@ -22,9 +22,9 @@
 #include "Platform/Foundation/RichText.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Support/Color.hpp"
-#include "Velorametrics/Model/Line.hpp"
-#include "Velorametrics/Model/ResolutionType.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Lines/Line.hpp"
+#include "Velorametrics/Model/Lines/ResolutionType.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/SpectrumPlot/SpectrumPlotData.hpp"
 
 namespace velorametrics {

@@ -20,7 +20,7 @@
 #include "Velorametrics/App/VelorametricsAlert.hpp"
 #include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Import/ImportedData.hpp"
-#include "Velorametrics/Model/ProjectDocument.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
 #include "Velorametrics/ViewModels/DocumentModelServices.hpp"
 
 namespace velorametrics {

@@ -26,7 +26,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Velorametrics/App/VelorametricsAlert.hpp"
-#include "Velorametrics/Model/Line.hpp"
+#include "Velorametrics/Model/Lines/Line.hpp"
 
 namespace platform { class UserDefaults; }
 

@@ -13,7 +13,7 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "CustomUnits/IonType.hpp"
 #include "Platform/Foundation/UUID.hpp"
-#include "Velorametrics/Model/Line.hpp"
+#include "Velorametrics/Model/Lines/Line.hpp"
 
 namespace velorametrics {
 

@@ -10,9 +10,9 @@
 
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Publisher.hpp"
-#include "Velorametrics/Model/Instrument.hpp"
-#include "Velorametrics/Model/LineDataSource.hpp"
-#include "Velorametrics/Model/ResolutionType.hpp"
+#include "Velorametrics/Model/Instruments/Instrument.hpp"
+#include "Velorametrics/Model/Lines/LineDataSource.hpp"
+#include "Velorametrics/Model/Lines/ResolutionType.hpp"
 #include "Velorametrics/ViewModels/LineTableColumns.hpp"
 #include "Velorametrics/ViewModels/LineTableRow.hpp"
 

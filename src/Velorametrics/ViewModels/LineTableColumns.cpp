@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Support/Color.hpp"
-#include "Velorametrics/Model/LineArray.hpp"
+#include "Velorametrics/Model/Lines/LineArray.hpp"
 
 namespace velorametrics {
 

@@ -1,9 +1,9 @@
-#include "Velorametrics/Model/StoredLineType.hpp"
+#include "Velorametrics/Model/Lines/StoredLineType.hpp"
 #include "Velorametrics/ViewModels/LineTableRow.hpp"
 
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/NumberFormatter.hpp"
-#include "Velorametrics/Model/LineArray.hpp"
+#include "Velorametrics/Model/Lines/LineArray.hpp"
 
 namespace velorametrics {
 

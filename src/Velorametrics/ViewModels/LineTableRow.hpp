@@ -14,8 +14,8 @@
 #include "Platform/Foundation/PlatformColor.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Support/Color.hpp"
-#include "Velorametrics/Model/Line.hpp"
-#include "Velorametrics/Model/LineDataSource.hpp"
+#include "Velorametrics/Model/Lines/Line.hpp"
+#include "Velorametrics/Model/Lines/LineDataSource.hpp"
 
 namespace velorametrics {
 

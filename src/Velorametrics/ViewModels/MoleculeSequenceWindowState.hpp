@@ -15,9 +15,9 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Model/Line.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Lines/Line.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
 

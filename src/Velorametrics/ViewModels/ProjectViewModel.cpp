@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 namespace {

@@ -1,4 +1,4 @@
-#include "Velorametrics/Model/StoredLineType.hpp"
+#include "Velorametrics/Model/Lines/StoredLineType.hpp"
 #include "Velorametrics/ViewModels/SpectrumRows.hpp"
 
 #include <algorithm>
@@ -6,9 +6,9 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Model/LineArray.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/SpectrumIsotopologues.hpp"
+#include "Velorametrics/Model/Lines/LineArray.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Spectra/SpectrumIsotopologues.hpp"
 
 namespace velorametrics {
 

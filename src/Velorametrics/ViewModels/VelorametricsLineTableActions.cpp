@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 
 namespace velorametrics {

@@ -1,7 +1,7 @@
 #include "Velorametrics/ViewModels/VelorametricsPlotMenuTarget.hpp"
 
 #include "Velorametrics/Intents/IntentButtons.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 
 namespace velorametrics {

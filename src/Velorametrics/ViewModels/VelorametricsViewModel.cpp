@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "Platform/Concurrency/Executor.hpp"
-#include "Velorametrics/Model/LineArray.hpp"
+#include "Velorametrics/Model/Lines/LineArray.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/ViewModels/SpectrumRows.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModelDetail.hpp"
 

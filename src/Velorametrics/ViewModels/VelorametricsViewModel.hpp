@@ -27,14 +27,14 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Model/Instrument.hpp"
-#include "Velorametrics/Model/LineDataSource.hpp"
-#include "Velorametrics/Model/ProjectStatus.hpp"
+#include "Velorametrics/App/VelorametricsAlert.hpp"
+#include "Velorametrics/Model/Instruments/Instrument.hpp"
+#include "Velorametrics/Model/Lines/LineDataSource.hpp"
+#include "Velorametrics/Model/Project/ProjectStatus.hpp"
 #include "Velorametrics/ViewModels/LineIdentificationSheets.hpp"
 #include "Velorametrics/ViewModels/LineTableColumns.hpp"
 #include "Velorametrics/ViewModels/LineTableRow.hpp"
 #include "Velorametrics/ViewModels/SpectrumPlotting.hpp"
-#include "Velorametrics/App/VelorametricsAlert.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModelPreferences.hpp"
 
 namespace velorametrics {

@@ -7,7 +7,7 @@
 #include "Platform/Foundation/Files.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/ProjectError.hpp"
+#include "Velorametrics/Model/Project/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {

@@ -15,7 +15,7 @@
 #include "Velorametrics/Intents/IntentCommandLine.hpp"
 #include "Velorametrics/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Intents/WindowIntents.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/SettingsViewModel.hpp"
 
 namespace velorametrics {

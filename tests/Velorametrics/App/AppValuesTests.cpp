@@ -4,7 +4,7 @@
 #include "Velorametrics/App/AppInfo.hpp"
 #include "Velorametrics/App/AppResources.hpp"
 #include "Velorametrics/App/VelorametricsAlert.hpp"
-#include "Velorametrics/Model/ProjectError.hpp"
+#include "Velorametrics/Model/Project/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../Model/ModelFixtures.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 namespace {

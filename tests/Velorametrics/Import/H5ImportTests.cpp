@@ -16,8 +16,8 @@
 #include "Velorametrics/Import/H5GroupKeys.hpp"
 #include "Velorametrics/Import/H5Import.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
 namespace {

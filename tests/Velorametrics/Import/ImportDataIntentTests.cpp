@@ -2,7 +2,7 @@
 
 #include "Velorametrics/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Import/ImportDataIntent.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 namespace {

@@ -5,11 +5,11 @@
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Import/ImportSelectionViewModel.hpp"
+#include "Velorametrics/Model/Instruments/Spectrometer.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/ProjectError.hpp"
-#include "Velorametrics/Model/Spectrometer.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectError.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Velorametrics/Intents/IntentButtons.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 namespace {

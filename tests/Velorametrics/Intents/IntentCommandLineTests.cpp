@@ -4,7 +4,7 @@
 #include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Intents/IntentCommandLine.hpp"
 #include "Velorametrics/Intents/WindowIntents.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
-#include "Velorametrics/Model/Line.hpp"
+#include "Velorametrics/Model/Lines/Line.hpp"
 
 namespace velorametrics::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Velorametrics/Model/ResolutionType.hpp"
+#include "Velorametrics/Model/Lines/ResolutionType.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotHost.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotViewModel.hpp"
 

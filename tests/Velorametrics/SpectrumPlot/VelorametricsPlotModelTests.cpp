@@ -4,7 +4,7 @@
 #include <stop_token>
 
 #include "Platform/Concurrency/Task.hpp"
-#include "Velorametrics/Model/LineArray.hpp"
+#include "Velorametrics/Model/Lines/LineArray.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotModel.hpp"
 

@@ -14,8 +14,8 @@
 #include "../Model/ModelFixtures.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "TemporaryFolder.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/ViewModels/LineEditorViewModel.hpp"
 
 namespace velorametrics::testing {

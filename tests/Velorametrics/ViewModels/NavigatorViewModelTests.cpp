@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "Platform/Concurrency/TestExecutor.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/Spectrum.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/SpectrumPlot/SpectrumEditorViewModel.hpp"
 #include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Platform/Concurrency/TestExecutor.hpp"
-#include "Velorametrics/Model/Project.hpp"
-#include "Velorametrics/Model/ProjectError.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectError.hpp"
 #include "Velorametrics/ViewModels/SpectrumRows.hpp"
 #include "ViewModelFixtures.hpp"
 

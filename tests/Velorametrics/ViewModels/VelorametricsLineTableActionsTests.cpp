@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Concurrency/TestExecutor.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/VelorametricsLineTableActions.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "ViewModelFixtures.hpp"

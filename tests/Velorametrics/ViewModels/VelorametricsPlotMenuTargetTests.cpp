@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Intents/WindowIntents.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/VelorametricsPlotMenuTarget.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "ViewModelFixtures.hpp"

@@ -10,7 +10,7 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
-#include "Velorametrics/Model/Project.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
 #include "Velorametrics/ViewModels/PreferencesPlotLabelSettings.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"

@@ -7,7 +7,7 @@
 
 #include "Platform/Coding/Enumeration.hpp"
 #include "Velorametrics/ViewModels/SettingsViewModel.hpp"
-#include "Velorametrics/Views/MainMenu.hpp"
+#include "Velorametrics/Views/Menus/MainMenu.hpp"
 #include "Velorametrics/Views/Settings/PreferencesFormView.hpp"
 
 namespace velorametrics {

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QMainWindow>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "Platform/Observation/Cancellable.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
+
+class QUndoStack;
+
+namespace velorametrics {
+
+class DocumentController;
+class VelorametricsAppModel;
+class VelorametricsContentView;
+class VelorametricsDocument;
+
+/// The window of one project document: navigator | data pane | inspector. It makes the window's
+/// document model, shows the application-wide alert, and on closing tells the project's
+/// statistics windows to close (`requestDismiss` with the project's identifier) and removes the
+/// document from the application model's registry.
+///
+/// With a document controller the window shows the document's edited state as its modified flag
+/// ("[*]" in the title) and, when the document has unsaved changes, asks on closing whether to
+/// save them: "Save" closes once the document is written, "Don't Save" closes, "Cancel" keeps
+/// the window open.
+class VelorametricsDocumentView : public QMainWindow {
+public:
+    VelorametricsDocumentView(std::shared_ptr<VelorametricsDocument> document, VelorametricsAppModel& appModel,
+                              DocumentModelServices services, DocumentWindowParts parts = {},
+                              AppIntentService& intents = AppIntentService::shared(), QWidget* parent = nullptr);
+    ~VelorametricsDocumentView() override;
+
+    VelorametricsContentView* content() const noexcept { return content_; }
+    QUndoStack* undoStack() const noexcept { return undoStack_; }
+    /// The application-wide alert, while it shows.
+    QMessageBox* alertBox() const { return alertBox_; }
+
+    /// The controller that saves this window's document (a child of the window).
+    void setDocumentController(DocumentController* controller);
+    DocumentController* documentController() const;
+
+    /// Shows `document` in place of the window's document (reverting to the saved file): the old
+    /// document leaves the registry and its project's statistics windows close, the undo history
+    /// is cleared, and new content is made for the new document.
+    void replaceDocument(std::shared_ptr<VelorametricsDocument> document);
+
+    /// The answers of the question whether to save unsaved changes.
+    enum class SaveChangesAnswer { save, dontSave, cancel };
+    /// Asks whether to save the changes of the window's document (a window-modal question).
+    SaveChangesAnswer askToSaveChanges();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void presentAlert();
+    void makeContent(std::shared_ptr<VelorametricsDocument> document);
+    /// The window's document leaves the registry; its project's statistics windows close.
+    void dismissDocument();
+
+    VelorametricsAppModel& appModel_;
+    DocumentModelServices services_;
+    DocumentWindowParts parts_;
+    AppIntentService& intents_;
+    QPointer<DocumentController> controller_;
+    QUndoStack* undoStack_ = nullptr;
+    VelorametricsContentView* content_ = nullptr;
+    QPointer<QMessageBox> alertBox_;
+    bool closed_ = false;
+    std::vector<platform::Cancellable> subscriptions_;
+};
+
+} // namespace velorametrics

@@ -1,0 +1,114 @@
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
+
+#include <QMessageBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "Platform/Foundation/Logger.hpp"
+#include "Velorametrics/App/VelorametricsAppModel.hpp"
+#include "Velorametrics/Model/ModelLogging.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/ViewModels/DocumentModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowDataView.hpp"
+#include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
+#include "Velorametrics/Views/ImportExport/CSVExportView.hpp"
+
+namespace velorametrics {
+namespace {
+
+const platform::Logger& contentLogger() {
+    static const platform::Logger instance(std::string(applicationIdentifier), "VelorametricsContentView");
+    return instance;
+}
+
+} // namespace
+
+VelorametricsContentView::VelorametricsContentView(std::shared_ptr<VelorametricsDocumentModel> documentModel,
+                                                   VelorametricsAppModel& appModel, DocumentWindowParts parts,
+                                                   QUndoStack* undoStack, AppIntentService& intents, QWidget* parent)
+    : QWidget(parent), documentModel_(std::move(documentModel)), appModel_(appModel), undoStack_(undoStack) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    navigator_ = new VelorametricsNavigatorView(documentModel_, parts, intents, splitter_);
+    dataView_ = new VelorametricsView(documentModel_, appModel_, parts, intents, splitter_);
+    splitter_->addWidget(navigator_);
+    splitter_->addWidget(dataView_);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({200, 1300});
+    layout->addWidget(splitter_);
+
+    subscriptions_.push_back(documentModel_->presentExportCSVDialog.sink([this](bool shown) {
+        if (shown) presentCSVExport();
+    }));
+    subscriptions_.push_back(documentModel_->presentAlert.sink([this](bool shown) {
+        if (shown) presentAlert();
+    }));
+    subscriptions_.push_back(documentModel_->presentAlertAndDismiss.sink([this](bool shown) {
+        if (shown) presentAlert();
+    }));
+}
+
+VelorametricsContentView::~VelorametricsContentView() { subscriptions_.clear(); }
+
+void VelorametricsContentView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    registerDocument();
+}
+
+void VelorametricsContentView::registerDocument() {
+    const auto& document = documentModel_->document;
+    if (document->isNew()) {
+        appModel_.add(VelorametricsAppModel::NewDocument{document});
+        contentLogger().info("Create empty data view for project {}", document->project->id.uuidString());
+        appModel_.pendingEmptyDocumentLoading.send(LoadingAction::loaded(document->project->id));
+    } else {
+        appModel_.add(document);
+        contentLogger().info("Added data view for project {}", document->project->id.uuidString());
+    }
+    contentLogger().info("current document: ({}) {}", document->id().uuidString(), document->project->projectName);
+    appModel_.setCurrentDocument(document);
+    appModel_.documentDidAppear(document->project->id);
+    registered_ = true;
+}
+
+void VelorametricsContentView::windowDidBecomeKey() {
+    if (!registered_) return;
+    const auto& document = documentModel_->document;
+    appModel_.setCurrentDocument(document);
+    contentLogger().info("became key: {} ({})", document->id().uuidString(), document->project->projectName);
+}
+
+void VelorametricsContentView::presentCSVExport() {
+    if (csvSheet_) return;
+    auto* sheet = new CSVExportView(documentModel_->document->project, undoStack_, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [this] {
+        csvSheet_ = nullptr;
+        documentModel_->presentExportCSVDialog.send(false);
+    });
+    csvSheet_ = sheet;
+    sheet->open();
+}
+
+void VelorametricsContentView::presentAlert() {
+    if (alertBox_ || !documentModel_->alert) return;
+    const auto title = QString::fromStdString(documentModel_->alert->title);
+    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+    box->setObjectName("documentAlert");
+    if (documentModel_->alert->message)
+        box->setInformativeText(QString::fromStdString(*documentModel_->alert->message));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this] {
+        alertBox_ = nullptr;
+        const bool dismiss = documentModel_->presentAlertAndDismiss.value();
+        documentModel_->presentAlert.send(false);
+        documentModel_->presentAlertAndDismiss.send(false);
+        documentModel_->alert.reset();
+        if (dismiss) window()->close();
+    });
+    alertBox_ = box;
+    box->open();
+}
+
+} // namespace velorametrics

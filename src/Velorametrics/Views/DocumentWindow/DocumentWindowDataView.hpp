@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "Platform/Observation/Cancellable.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
+
+class QProgressBar;
+class QSplitter;
+
+namespace velorametrics {
+
+class VelorametricsControlBarView;
+class VelorametricsInspectorView;
+class VelorametricsAppModel;
+class VelorametricsPlotViewModel;
+
+/// The data pane of a document window: the spectrum plot, the control bar and the line table of
+/// the selected spectrum, with the inspector beside them while `showInspector` is on. It owns
+/// the window's main view model and the plot's view model, follows the project's selected
+/// spectrum, exports the plot when the main view model asks for a PDF, and presents the
+/// dialogs and alerts the main view model asks for. The plot's context menu opens statistics
+/// windows through `intents`.
+class VelorametricsView : public QWidget {
+public:
+    VelorametricsView(std::shared_ptr<VelorametricsDocumentModel> documentModel, VelorametricsAppModel& appModel,
+                      DocumentWindowParts parts, AppIntentService& intents = AppIntentService::shared(),
+                      QWidget* parent = nullptr);
+    ~VelorametricsView() override;
+
+    const std::shared_ptr<VelorametricsViewModel>& model() const noexcept { return model_; }
+    const std::shared_ptr<VelorametricsPlotViewModel>& spectrumPlotModel() const noexcept { return spectrumPlotModel_; }
+    QWidget* plotPane() const noexcept { return plotPane_; }
+    /// The cluster filter or dynamic range sheet on show, while one is.
+    QDialog* sheet() const { return sheet_; }
+    VelorametricsInspectorView* inspector() const noexcept { return inspector_; }
+    VelorametricsControlBarView* controlBar() const noexcept { return controlBar_; }
+    QWidget* lineTable() const noexcept { return lineTable_; }
+    QProgressBar* progress() const noexcept { return progress_; }
+    /// The confirmation or alert on show, while one is.
+    QMessageBox* messageBox() const { return messageBox_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void presentDialog();
+    void presentAlert();
+
+    std::shared_ptr<VelorametricsDocumentModel> documentModel_;
+    DocumentWindowParts parts_;
+    std::shared_ptr<VelorametricsViewModel> model_;
+    std::shared_ptr<VelorametricsPlotViewModel> spectrumPlotModel_;
+    QSplitter* splitter_ = nullptr;
+    QWidget* plotPane_ = nullptr;
+    QWidget* dataColumn_ = nullptr;
+    QWidget* lineTable_ = nullptr;
+    VelorametricsControlBarView* controlBar_ = nullptr;
+    VelorametricsInspectorView* inspector_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPointer<QMessageBox> messageBox_;
+    QPointer<QDialog> sheet_;
+    /// The pending dialog on show (a `VelorametricsViewModel::Dialogs` case).
+    std::optional<int> shownDialog_;
+    std::vector<platform::Cancellable> subscriptions_;
+};
+
+} // namespace velorametrics

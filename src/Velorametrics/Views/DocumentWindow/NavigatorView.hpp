@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
+
+class QListWidget;
+class QToolButton;
+
+namespace velorametrics {
+
+class Spectrum;
+class VelorametricsDocumentModel;
+class VelorametricsNavigatorViewModel;
+
+/// The left column of a document window: the project's spectra, with buttons to import, remove
+/// and edit. It keeps the list's selection, the navigator model's and the project's
+/// selected-spectrum subject in step, and carries out the intents that name its project.
+class VelorametricsNavigatorView : public QWidget {
+public:
+    VelorametricsNavigatorView(std::shared_ptr<VelorametricsDocumentModel> documentModel, DocumentWindowParts parts,
+                               AppIntentService& intents = AppIntentService::shared(), QWidget* parent = nullptr);
+    ~VelorametricsNavigatorView() override;
+
+    VelorametricsNavigatorViewModel& model() noexcept { return *model_; }
+    QListWidget* list() const noexcept { return list_; }
+    QToolButton* removeButton() const noexcept { return removeButton_; }
+    QToolButton* editButton() const noexcept { return editButton_; }
+    /// The dialogs on show, while they are.
+    QMessageBox* removeConfirmation() const { return removeConfirmation_; }
+    QDialog* editorSheet() const { return editorSheet_; }
+    QDialog* importSheet() const { return importSheet_; }
+    QMessageBox* alertBox() const { return alertBox_; }
+
+    /// Asks whether to remove the spectrum (none does nothing).
+    void confirmRemoval(const std::shared_ptr<Spectrum>& spectrum);
+    /// Opens the editor of the spectrum (none does nothing).
+    void edit(const std::shared_ptr<Spectrum>& spectrum);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refill();
+    void listSelectionChanged();
+    void showModelSelection(const std::optional<platform::UUID>& id);
+    void scrollTo(const platform::UUID& id);
+    void updateButtons();
+    void presentImportSelection();
+    void presentAlert();
+    void handleIntent(const AppIntentService::HandledIntent& handled);
+    std::optional<platform::UUID> listSelection() const;
+
+    std::shared_ptr<VelorametricsDocumentModel> documentModel_;
+    DocumentWindowParts parts_;
+    std::shared_ptr<VelorametricsNavigatorViewModel> model_;
+    QListWidget* list_ = nullptr;
+    QToolButton* removeButton_ = nullptr;
+    QToolButton* editButton_ = nullptr;
+    QPointer<QMessageBox> removeConfirmation_;
+    QPointer<QDialog> editorSheet_;
+    QPointer<QDialog> importSheet_;
+    QPointer<QMessageBox> alertBox_;
+    std::shared_ptr<Spectrum> removeSpectrum_;
+    std::vector<platform::UUID> listed_;
+    bool syncing_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::vector<platform::Cancellable> subscriptions_;
+};
+
+} // namespace velorametrics

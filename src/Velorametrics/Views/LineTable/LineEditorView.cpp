@@ -1,0 +1,391 @@
+#include "Velorametrics/Views/LineTable/LineEditorView.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPalette>
+#include <QSignalBlocker>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include "UIExtensions/Binding.hpp"
+#include "UIExtensions/PrimaryButtonStyle.hpp"
+#include "UIExtensions/UndoProvider.hpp"
+
+namespace velorametrics {
+
+namespace {
+
+using chemistry::LineShapeModel;
+
+QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+platform::NumberFormatter scientificFormatter(const platform::Locale& locale) {
+    platform::NumberFormatter formatter;
+    formatter.locale = locale;
+    formatter.scientific = true;
+    formatter.usesSignificantDigits = true;
+    formatter.maximumSignificantDigits = 6;
+    return formatter;
+}
+
+platform::NumberFormatter percentFormatter(const platform::Locale& locale) {
+    platform::NumberFormatter formatter;
+    formatter.locale = locale;
+    formatter.multiplier = 100;
+    formatter.positiveSuffix = "%";
+    formatter.maximumFractionDigits = 0;
+    return formatter;
+}
+
+platform::NumberFormatter decimalFormatter(const platform::Locale& locale) {
+    platform::NumberFormatter formatter;
+    formatter.locale = locale;
+    formatter.maximumFractionDigits = 3;
+    return formatter;
+}
+
+QString formatted(const platform::NumberFormatter& formatter, double value) {
+    return qText(formatter.string(value).value_or(std::string()));
+}
+
+/// A section of the grouped form with its header in the headline font.
+QFormLayout* addSection(QVBoxLayout* stack, QWidget* parent, const QString& header) {
+    auto* title = new QLabel(header, parent);
+    QFont font = title->font();
+    font.setBold(true);
+    title->setFont(font);
+    stack->addWidget(title);
+    auto* box = new QGroupBox(parent);
+    auto* form = new QFormLayout(box);
+    uiextensions::groupedFormStyle(*form);
+    stack->addWidget(box);
+    return form;
+}
+
+/// Footnote-sized text in the secondary colour.
+QLabel* helpLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+uiextensions::PrimaryButtonStyle buttonStyle(const QColor& background) {
+    uiextensions::PrimaryButtonStyle style;
+    style.backgroundColor = background;
+    style.textColor = Qt::white;
+    style.width = 70;
+    style.height = 20;
+    style.cornerRadius = 4;
+    style.fontSize = 13;
+    style.textSidePadding = 0;
+    style.weight = QFont::Normal;
+    return style;
+}
+
+} // namespace
+
+VelorametricsFormatter::VelorametricsFormatter(const platform::Locale& locale) {
+    nsFormatter.locale = locale;
+    nsFormatter.setPositiveFormat("# ns");
+    nsFormatter.multiplier = 1e9;
+    nsFormatter.minimumFractionDigits = 1;
+    nsFormatter.maximumFractionDigits = 3;
+}
+
+bool lineEditorShowsField(const LineShapeModel& model, LineEditorShapeField field) {
+    const bool emg = model == LineShapeModel::emg, emg2 = model == LineShapeModel::emg2,
+               nsemg = model == LineShapeModel::nsemg, hemg11 = model == LineShapeModel::hemg11;
+    switch (field) {
+    case LineEditorShapeField::ionRetentionTime: return emg || emg2 || nsemg || hemg11;
+    case LineEditorShapeField::ionDecayTime: return emg2 || hemg11;
+    case LineEditorShapeField::ionRetentionTimeMinus: return nsemg || hemg11;
+    case LineEditorShapeField::ionDecayTimeMinus: return hemg11;
+    case LineEditorShapeField::mixing: return nsemg || hemg11;
+    }
+    return false;
+}
+
+LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line line, OnDismiss onDismiss,
+                               QUndoStack* undoStack, QWidget* parent, VelorametricsFormatter formatter)
+    : QDialog(parent), model_(std::move(model)), line_(std::move(line)), onDismiss_(std::move(onDismiss)),
+      undoStack_(undoStack), formatter_(std::move(formatter)) {
+    setWindowTitle(QStringLiteral("Edit Line"));
+    setWindowModality(Qt::WindowModal);
+    if (undoStack_) uiextensions::setUndoStack(this, undoStack_);
+    const platform::Locale locale = formatter_.nsFormatter.locale;
+    auto& m = *model_;
+
+    auto* stack = new QVBoxLayout(this);
+
+    // ---- Mass line parameters
+    QFormLayout* form = addSection(stack, this, QStringLiteral("Mass Line Parameters"));
+    specie_ = new QComboBox(this);
+    form->addRow(QStringLiteral("Specie"), specie_);
+    {
+        uiextensions::UndoProvider<std::optional<platform::UUID>> undo(
+            uiextensions::Binding<std::optional<platform::UUID>>::to(m.lineTypeID), "Specie");
+        undo.attach(specie_);
+        connect(specie_, &QComboBox::activated, this, [this, undo](int index) {
+            const QString text = specie_->itemData(index).toString();
+            auto uuid = platform::UUID::fromString(text.toStdString());
+            if (uuid && uuid != model_->lineTypeID.value()) undo.undoBinding().set(uuid);
+        });
+    }
+
+    // The area rows, then the molecule-area rows (shown only for a type with isotopologues).
+    area_ = addNumberField(m.area, scientificFormatter(locale), "Area", [this] { model_->commitArea(); });
+    form->addRow(QStringLiteral("Area"), area_);
+    relativeArea_ =
+        addNumberField(m.relativeArea, percentFormatter(locale), "Relative Area", [this] { model_->commitArea(); });
+    form->addRow(QStringLiteral("Relative Area"), relativeArea_);
+    areaHelp_ = helpLabel(this);
+    form->addRow(areaHelp_);
+    moleculeArea_ = addNumberField(m.totalArea, scientificFormatter(locale), "Line Area",
+                                   [this] { model_->commitMoleculeArea(); });
+    form->addRow(QStringLiteral("Molecule Area"), moleculeArea_);
+    moleculeHelp_ = helpLabel(this);
+    form->addRow(moleculeHelp_);
+    massForm_ = form;
+
+    height_ = addNumberField(m.height, decimalFormatter(locale), "Height", [this] { model_->commitHeight(); });
+    form->addRow(QStringLiteral("Height"), height_);
+
+    conserve_ = new QCheckBox(QStringLiteral("Fixed Spectrum Area"), this);
+    form->addRow(conserve_);
+    {
+        uiextensions::UndoProvider<bool> undo(uiextensions::Binding<bool>::to(m.conserveSpectrumArea),
+                                              "Fixed Spectrum Are");
+        undo.attach(conserve_);
+        connect(conserve_, &QCheckBox::clicked, this, [undo](bool checked) { undo.undoBinding().set(checked); });
+    }
+
+    // ---- Line shape parameters
+    shapeForm_ = addSection(stack, this, QStringLiteral("Line Shape Parameters"));
+    shape_ = new QComboBox(this);
+    shapeForm_->addRow(QStringLiteral("Line Shape"), shape_);
+    {
+        uiextensions::UndoProvider<std::int64_t> undo(uiextensions::Binding<std::int64_t>::to(m.shapeModelIndex),
+                                                      "Line Shape");
+        undo.attach(shape_);
+        connect(shape_, &QComboBox::activated, this, [this, undo](int index) {
+            const auto value = static_cast<std::int64_t>(shape_->itemData(index).toLongLong());
+            if (value != model_->shapeModelIndex.value()) undo.undoBinding().set(value);
+        });
+    }
+    const struct {
+        LineEditorShapeField field;
+        const char* label;
+        platform::Published<std::optional<double>> value;
+        const char* undoName;
+        bool nanoseconds;
+    } shapeRows[] = {
+        {LineEditorShapeField::ionRetentionTime, "Ion Retention Time⁺", m.ionRetentionTime, "Retention Time", true},
+        {LineEditorShapeField::ionDecayTime, "Ion Decay Time⁺", m.ionDecayTime, "Ion Decay Time", true},
+        {LineEditorShapeField::ionRetentionTimeMinus, "Ion Retention Time⁻", m.ionRetentionTimeMinus,
+         "Ion Retention Time⁻", true},
+        {LineEditorShapeField::ionDecayTimeMinus, "Ion Decay Time⁻", m.ionDecayTimeMinus, "Ion Decay Time⁻", true},
+        {LineEditorShapeField::mixing, "Mixing Parameter", m.mixing, "Mixing Parameter", false},
+    };
+    for (const auto& row : shapeRows) {
+        auto* field = addOptionalField(row.value, row.nanoseconds ? formatter_.nsFormatter : decimalFormatter(locale),
+                                       row.undoName);
+        shapeForm_->addRow(QString::fromUtf8(row.label), field);
+        shapeFields_.emplace_back(row.field, field);
+    }
+
+    // ---- Divider and buttons
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    stack->addWidget(divider);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    ok_ = new uiextensions::PrimaryButton(QStringLiteral("OK"), buttonStyle(QColor(0x28, 0xA7, 0x45)), this);
+    cancel_ = new uiextensions::PrimaryButton(QStringLiteral("Cancel"), buttonStyle(QColor(0x8E, 0x8E, 0x93)), this);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    buttons->addStretch();
+    stack->addLayout(buttons);
+    connect(ok_, &QAbstractButton::clicked, this, [this] { finish(Line(model_->line)); });
+    connect(cancel_, &QAbstractButton::clicked, this, [this] { finish(std::nullopt); });
+
+    // Every published change redraws the sheet from the model.
+    const auto redraw = [this](const auto&) { refresh(); };
+    subscriptions_.push_back(m.lineTypes.publisher().dropFirst().sink([this](const auto&) { refreshSpecies(); }));
+    subscriptions_.push_back(m.lineTypeID.publisher().dropFirst().sink([this](const auto&) {
+        refreshSpecies();
+        refresh();
+    }));
+    subscriptions_.push_back(m.hasIsotopologues.publisher().dropFirst().sink(redraw));
+    subscriptions_.push_back(m.shapeModelIndex.publisher().dropFirst().sink(redraw));
+    subscriptions_.push_back(m.conserveSpectrumArea.publisher().dropFirst().sink(redraw));
+    subscriptions_.push_back(m.presentAlert.publisher().dropFirst().sink([this](const bool& present) {
+        if (present && !alertBox_) showAlert();
+    }));
+
+    refreshSpecies();
+    refresh();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+LineEditorView::~LineEditorView() { subscriptions_.clear(); }
+
+QLineEdit* LineEditorView::addNumberField(platform::Published<double> value, platform::NumberFormatter formatter,
+                                          const char* undoName, std::function<void()> submit) {
+    auto* field = new QLineEdit(this);
+    uiextensions::UndoProvider<double> undo(uiextensions::Binding<double>::to(value), std::string(undoName));
+    undo.attach(field);
+    // Stores a readable text that differs from the value; an unreadable one shows the value again.
+    const auto store = [field, formatter, value, undo] {
+        const auto typed = formatter.number(field->text().trimmed().toStdString());
+        if (!typed) {
+            field->setText(formatted(formatter, value.value()));
+            return false;
+        }
+        if (*typed != value.value()) undo.undoBinding().set(*typed);
+        return true;
+    };
+    connect(field, &QLineEdit::returnPressed, this, [store, submit] {
+        if (store()) submit();
+    });
+    connect(field, &QLineEdit::editingFinished, this, [store] { store(); });
+    refreshers_.push_back([field, formatter, value] { field->setText(formatted(formatter, value.value())); });
+    subscriptions_.push_back(value.publisher().dropFirst().sink([this](const double&) { refresh(); }));
+    return field;
+}
+
+QLineEdit* LineEditorView::addOptionalField(platform::Published<std::optional<double>> value,
+                                            platform::NumberFormatter formatter, const char* undoName) {
+    auto* field = new QLineEdit(this);
+    uiextensions::UndoProvider<std::optional<double>> undo(uiextensions::Binding<std::optional<double>>::to(value),
+                                                           std::string(undoName));
+    undo.attach(field);
+    const auto show = [field, formatter, value] {
+        const auto current = value.value();
+        field->setText(current ? formatted(formatter, *current) : QString());
+    };
+    // An emptied field means no value; an unreadable text shows the value again.
+    connect(field, &QLineEdit::editingFinished, this, [field, formatter, value, undo, show] {
+        const QString text = field->text().trimmed();
+        std::optional<double> typed;
+        if (!text.isEmpty()) {
+            typed = formatter.number(text.toStdString());
+            if (!typed) return show();
+        }
+        if (typed != value.value()) undo.undoBinding().set(typed);
+    });
+    refreshers_.push_back(show);
+    subscriptions_.push_back(value.publisher().dropFirst().sink([this](const auto&) { refresh(); }));
+    return field;
+}
+
+QLineEdit* LineEditorView::shapeField(LineEditorShapeField field) const {
+    for (const auto& [candidate, edit] : shapeFields_)
+        if (candidate == field) return edit;
+    return nullptr;
+}
+
+bool LineEditorView::showsMoleculeArea() const {
+    return massForm_->isRowVisible(moleculeArea_) && massForm_->isRowVisible(moleculeHelp_);
+}
+
+bool LineEditorView::showsShapeField(LineEditorShapeField field) const {
+    return lineEditorShowsField(model_->line.shapeModel, field);
+}
+
+void LineEditorView::refreshSpecies() {
+    const QSignalBlocker block(specie_);
+    specie_->clear();
+    const auto chosen = model_->lineTypeID.value();
+    int selected = -1;
+    for (const auto& type : model_->lineTypes.value()) {
+        if (chosen && type.uuid == *chosen) selected = specie_->count();
+        specie_->addItem(qText(model_->label(type)), qText(type.uuid.uuidString()));
+    }
+    specie_->setCurrentIndex(selected);
+}
+
+void LineEditorView::refresh() {
+    auto& m = *model_;
+    for (const auto& refresher : refreshers_) refresher();
+    areaHelp_->setText(QStringLiteral("The ") + qText(m.lineTypeFormula()) + QStringLiteral(" area"));
+    moleculeHelp_->setText(QStringLiteral("The total area of the ") + qText(m.line.molecule) +
+                           QStringLiteral(" ion molecule, i.e. the total area of all isotoologues."));
+    massForm_->setRowVisible(moleculeArea_, m.hasIsotopologues.value());
+    massForm_->setRowVisible(moleculeHelp_, m.hasIsotopologues.value());
+    {
+        const QSignalBlocker block(conserve_);
+        conserve_->setChecked(m.conserveSpectrumArea.value());
+    }
+    {
+        // The entries are rebuilt each time: user models may have come or gone.
+        const QSignalBlocker block(shape_);
+        shape_->clear();
+        for (const auto& shapeModel : LineShapeModel::allModels()) {
+            if (shapeModel == LineShapeModel::none) continue;
+            const auto index = shapeModel.index();
+            shape_->addItem(qText(LineShapeModel::fromIndex(index).shortName()), QVariant::fromValue<qlonglong>(index));
+        }
+        shape_->setCurrentIndex(shape_->findData(QVariant::fromValue<qlonglong>(m.shapeModelIndex.value())));
+    }
+    // The rows follow the working line's model, not the picker.
+    for (const auto& [field, edit] : shapeFields_) shapeForm_->setRowVisible(edit, showsShapeField(field));
+}
+
+void LineEditorView::showEvent(QShowEvent* event) {
+    if (!loaded_) {
+        loaded_ = true;
+        model_->setup(line_);
+        refreshSpecies();
+        refresh();
+    }
+    QDialog::showEvent(event);
+}
+
+void LineEditorView::showAlert() {
+    const auto& alert = model_->alert;
+    const QString title = qText(alert ? alert->title : std::string());
+    // The title is also the text: window titles of dialogs are not shown by every desktop.
+    alertBox_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+    if (alert && alert->message) alertBox_->setInformativeText(qText(*alert->message));
+    alertBox_->setWindowModality(Qt::WindowModal);
+    alertBox_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(alertBox_, &QMessageBox::finished, this, [this] {
+        alertBox_ = nullptr;
+        model_->presentAlert.send(false);
+        model_->alert.reset();
+    });
+    alertBox_->open();
+}
+
+void LineEditorView::finish(const std::optional<Line>& result) {
+    if (finished_) return;
+    finished_ = true;
+    if (onDismiss_) onDismiss_(result);
+    if (result) QDialog::accept();
+    else QDialog::reject();
+}
+
+void LineEditorView::reject() { finish(std::nullopt); }
+
+LineEditorView* openLineEditor(QWidget* window, std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
+                               const Line& line, LineEditorView::OnDismiss onDismiss, QUndoStack* undoStack) {
+    auto model = std::make_shared<LineEditorViewModel>(std::move(spectrum), std::move(project));
+    auto* view = new LineEditorView(std::move(model), line, std::move(onDismiss), undoStack, window);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->open();
+    return view;
+}
+
+} // namespace velorametrics

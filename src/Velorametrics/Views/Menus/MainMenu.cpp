@@ -1,0 +1,233 @@
+#include "Velorametrics/Views/Menus/MainMenu.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "Velorametrics/App/DocumentController.hpp"
+#include "Velorametrics/App/PreferenceManager.hpp"
+#include "Velorametrics/App/VelorametricsAppModel.hpp"
+#include "Velorametrics/App/WindowManager.hpp"
+#include "Velorametrics/Export/ExportDataIntent.hpp"
+#include "Velorametrics/Intents/IntentButtons.hpp"
+#include "Velorametrics/Intents/OpenWindowIntent.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
+#include "Velorametrics/Views/ImportExport/IntentButtonViews.hpp"
+
+namespace velorametrics {
+
+namespace {
+
+QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<int>(view.size())); }
+
+std::shared_ptr<Project> currentProject(const VelorametricsAppModel& appModel) {
+    const auto document = appModel.currentDocument();
+    return document ? document->project : nullptr;
+}
+
+} // namespace
+
+MainMenu::MainMenu(QMenuBar* menuBar, QWidget* window, VelorametricsAppModel& appModel, PreferenceManager& preferences,
+                   WindowManager& windows, AppIntentService& service)
+    : QObject(menuBar), window_(window), appModel_(appModel), preferences_(preferences), windows_(windows),
+      service_(service) {
+    applicationMenu_ = menuBar->addMenu("Velorametrics");
+    fileMenu_ = menuBar->addMenu("File");
+    productMenu_ = menuBar->addMenu("Product");
+    importMenu_ = menuBar->addMenu("Import");
+    exportMenu_ = menuBar->addMenu("Export");
+    helpMenu_ = menuBar->addMenu("Help");
+    for (QMenu* menu : {applicationMenu_, fileMenu_, productMenu_, importMenu_, exportMenu_, helpMenu_})
+        connect(menu, &QMenu::aboutToShow, this, [this] { rebuild(); });
+    rebuild();
+}
+
+MainMenu* MainMenu::install(QWidget* window, VelorametricsAppModel& appModel, PreferenceManager& preferences,
+                            WindowManager& windows, AppIntentService& service) {
+    auto* mainWindow = qobject_cast<QMainWindow*>(window);
+    if (!mainWindow) return nullptr;
+    auto* bar = new QMenuBar(mainWindow);
+    auto* menu = new MainMenu(bar, window, appModel, preferences, windows, service);
+    mainWindow->setMenuBar(bar);
+    return menu;
+}
+
+void MainMenu::rebuild() {
+    fillApplicationMenu();
+    fillFileMenu();
+    fillProductMenu();
+    fillImportMenu();
+    fillExportMenu();
+    fillHelpMenu();
+}
+
+void MainMenu::updateDatabase() {
+    preferences_.setPendingRessourceUpdate(true);
+    appModel_.needsToFetchResources.send(true);
+    windows_.openWindow(AppWindows::fetchRessources);
+}
+
+void MainMenu::fillApplicationMenu() {
+    applicationMenu_->clear();
+    auto windowAction = [this](WindowType type) {
+        const OpenWindowButton button{type, std::nullopt};
+        QAction* action = applicationMenu_->addAction(text(button.title()));
+        action->setEnabled(windows_.canOpen(appWindow(type)));
+        connect(action, &QAction::triggered, this, [this, button] { button.click(service_); });
+        return action;
+    };
+    windowAction(WindowType::about);
+    // No self-updating here: the package manager brings new versions.
+    QAction* updates = applicationMenu_->addAction(packageManagerUpdatesText);
+    updates->setEnabled(false);
+    applicationMenu_->addSeparator();
+    QAction* settings = windowAction(WindowType::settings);
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    applicationMenu_->addSeparator();
+    QAction* quit = applicationMenu_->addAction("Quit Velorametrics");
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, [this] {
+        // A window whose unsaved changes the user keeps (Cancel) stays open, and the program runs on.
+        QApplication::closeAllWindows();
+        for (QWidget* window : windows_.documentWindows())
+            if (window->isVisible()) return;
+        QCoreApplication::quit();
+    });
+}
+
+void MainMenu::fillFileMenu() {
+    fileMenu_->clear();
+    QAction* newDocument = fileMenu_->addAction("New");
+    newDocument->setShortcut(QKeySequence::New);
+    connect(newDocument, &QAction::triggered, this, [this] { windows_.newDocument(); });
+    QAction* open = fileMenu_->addAction("Open...");
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [this] { openDocumentFile(); });
+    fileMenu_->addSeparator();
+    QAction* close = fileMenu_->addAction("Close Window");
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, [this] {
+        if (QWidget* active = QApplication::activeWindow())
+            active->close();
+        else if (window_)
+            window_->close();
+    });
+
+    // The saving commands act on the document of the window whose menu bar this is.
+    DocumentController* controller = DocumentController::of(window_);
+    QAction* save = fileMenu_->addAction("Save");
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setEnabled(controller != nullptr);
+    QAction* saveAs = fileMenu_->addAction("Save As...");
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAs->setEnabled(controller != nullptr);
+    QAction* revert = fileMenu_->addAction("Revert to Saved");
+    revert->setEnabled(controller && controller->canRevert());
+    if (!controller) return;
+    const QPointer<DocumentController> target(controller);
+    connect(save, &QAction::triggered, this, [target] {
+        if (target) target->save();
+    });
+    connect(saveAs, &QAction::triggered, this, [target] {
+        if (target) target->saveAs();
+    });
+    connect(revert, &QAction::triggered, this, [target] {
+        if (target) target->revertToSaved();
+    });
+}
+
+void MainMenu::openDocumentFile() {
+    const QString file = QFileDialog::getOpenFileName(window_, "Open", QString(), DocumentController::projectFileFilter());
+    if (file.isEmpty()) return;
+    try {
+        windows_.openDocument(file.toStdString());
+    } catch (const std::exception& error) {
+        QMessageBox::warning(window_, "The project could not be opened",
+                             QString::fromStdString(std::string(error.what()) + "\n\nThe file was left as it is."));
+    }
+}
+
+void MainMenu::fillProductMenu() {
+    productMenu_->clear();
+    const auto project = currentProject(appModel_);
+
+    QAction* projectAction = productMenu_->addAction("Project...");
+    const auto projectSettings = windows_.projectCommand(WindowManager::projectSettingsCommand);
+    projectAction->setEnabled(projectSettings && project);
+    connect(projectAction, &QAction::triggered, this, [projectSettings, project] {
+        if (projectSettings) projectSettings(project);
+    });
+    productMenu_->addSeparator();
+
+    for (const auto catalog : {CatalogType::lineTypesCatalog, CatalogType::clusterTypesCatalog}) {
+        const CatalogButton button{catalog, std::nullopt, project};
+        QAction* action = makeAction(button, productMenu_, service_);
+        const auto locator = project ? OpenCatalogIntent::windowLocator(catalog, project->id) : std::nullopt;
+        action->setEnabled(locator && windows_.canOpen(*locator));
+        productMenu_->addAction(action);
+    }
+    productMenu_->addSeparator();
+
+    QAction* lineDatabase = productMenu_->addAction(text(label(WindowType::lineDatebase)));
+    lineDatabase->setEnabled(windows_.canOpen(AppWindows::lineDatabaseView));
+    connect(lineDatabase, &QAction::triggered, this, [this] { OpenLineTypesDatabaseIntent().perform(service_); });
+    productMenu_->addSeparator();
+
+    auto statisticsAction = [this, &project](StatisticsViewer statistics) {
+        const OpenStatisticsButton button(statistics, nullptr, nullptr, std::nullopt, project);
+        QAction* action = makeAction(button, productMenu_, service_);
+        const auto locator = button.intent().locator;
+        action->setEnabled(locator && windows_.canOpen(*locator));
+        productMenu_->addAction(action);
+    };
+    statisticsAction(StatisticsViewer::clusterSequence);
+    statisticsAction(StatisticsViewer::moleculeSequence);
+    if (appModel_.canShowSpeedDependence()) {
+        productMenu_->addSeparator();
+        statisticsAction(StatisticsViewer::compositionSpeedDependence);
+        statisticsAction(StatisticsViewer::lineAreaSpeedDependence);
+        statisticsAction(StatisticsViewer::moleculeSpeedDependence);
+    }
+    productMenu_->addSeparator();
+
+    QAction* update = productMenu_->addAction("Update Database...");
+    update->setEnabled(windows_.canOpen(AppWindows::fetchRessources));
+    connect(update, &QAction::triggered, this, [this] { updateDatabase(); });
+}
+
+void MainMenu::fillImportMenu() {
+    importMenu_->clear();
+    QAction* h5 = importMenu_->addAction("H5 Data...");
+    const auto create = windows_.projectCommand(WindowManager::createProjectFromH5DataCommand);
+    h5->setEnabled(static_cast<bool>(create));
+    connect(h5, &QAction::triggered, this, [create] {
+        if (create) create(nullptr);
+    });
+}
+
+void MainMenu::fillExportMenu() {
+    exportMenu_->clear();
+    const auto project = currentProject(appModel_);
+    for (const auto type : {ExportDataType::exportCSV, ExportDataType::exportReferenceDatabase}) {
+        QAction* action = makeAction(ExportDataButton{type, project}, window_, {}, service_);
+        action->setParent(exportMenu_); // cleared with the menu
+        action->setEnabled(project && windows_.documentWindowsHandleExportRequests());
+        exportMenu_->addAction(action);
+    }
+}
+
+void MainMenu::fillHelpMenu() {
+    helpMenu_->clear();
+    const OpenWindowButton button{WindowType::releaseNotes, std::nullopt};
+    QAction* releaseNotes = helpMenu_->addAction(text(button.title()));
+    releaseNotes->setEnabled(windows_.canOpen(AppWindows::releaseNotesView));
+    connect(releaseNotes, &QAction::triggered, this, [this, button] { button.click(service_); });
+}
+
+} // namespace velorametrics

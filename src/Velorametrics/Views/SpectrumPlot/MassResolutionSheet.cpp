@@ -1,0 +1,65 @@
+#include "Velorametrics/Views/SpectrumPlot/MassResolutionSheet.hpp"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "Velorametrics/SpectrumPlot/SheetFormatters.hpp"
+#include "Velorametrics/Views/SpectrumPlot/SpectrumSheetButtons.hpp"
+
+namespace velorametrics {
+
+MassResolutionSheet::MassResolutionSheet(std::shared_ptr<MassResolutionViewModel> model, const Line& line,
+                                         OnDismiss onDismiss, QWidget* parent)
+    : QDialog(parent), model_(std::move(model)), onDismiss_(std::move(onDismiss)), formatter_(decimalFormatter()) {
+    setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(this);
+    auto* section = new QGroupBox(this);
+    section->setFixedWidth(350);
+    auto* form = new QFormLayout(section);
+    uiextensions::groupedFormStyle(*form);
+    field_ = new QLineEdit(section);
+    form->addRow(QStringLiteral("Mass Resolution"), field_);
+    footer_ = new QLabel(section);
+    footer_->setForegroundRole(QPalette::PlaceholderText);
+    QFont small = footer_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    footer_->setFont(small);
+    form->addRow(footer_);
+    layout->addWidget(section, 0, Qt::AlignHCenter);
+    auto buttons = makeSpectrumSheetButtons(this);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row);
+
+    subscriptions_.push_back(model_->massResolution.publisher().sink([this](const double& value) {
+        field_->setText(QString::fromStdString(formatter_->string(value).value_or("")));
+    }));
+    subscriptions_.push_back(model_->stretchParameterString.publisher().sink(
+        [this](const std::string& text) { footer_->setText(QStringLiteral("a: ") + QString::fromStdString(text)); }));
+    connect(field_, &QLineEdit::editingFinished, this, [this] {
+        // Only what the user typed is a new mass resolution, not the value shown.
+        if (!field_->isModified()) return;
+        field_->setModified(false);
+        if (const auto value = formatter_->number(field_->text().toStdString())) {
+            model_->massResolution.send(*value);
+        } else {
+            field_->setText(QString::fromStdString(formatter_->string(model_->massResolution.value()).value_or("")));
+        }
+    });
+    connect(ok_, &QAbstractButton::clicked, this, [this] {
+        emit field_->editingFinished();
+        dismiss(model_->driftLength());
+    });
+    connect(cancel_, &QAbstractButton::clicked, this, [this] { dismiss(std::nullopt); });
+    model_->update(line);
+}
+
+void MassResolutionSheet::dismiss(std::optional<double> result) {
+    if (onDismiss_) onDismiss_(result);
+    accept();
+}
+
+} // namespace velorametrics

@@ -1,0 +1,87 @@
+#include "Velorametrics/Views/SpectrumPlot/SpectrumEditorSheet.hpp"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "Velorametrics/SpectrumPlot/SheetFormatters.hpp"
+#include "Velorametrics/Views/SpectrumPlot/SpectrumSheetButtons.hpp"
+
+namespace velorametrics {
+
+SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<Spectrum> spectrum, OnDismiss onDismiss, QWidget* parent)
+    : QDialog(parent), model_(std::move(spectrum)), onDismiss_(std::move(onDismiss)),
+      speedFormatter_(speedFormatter()) {
+    setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* form = new QFormLayout;
+    uiextensions::groupedFormStyle(*form);
+    name_ = new QLineEdit(this);
+    name_->setMinimumWidth(220);
+    form->addRow(QStringLiteral("Name"), name_);
+    selected_ = new QCheckBox(QStringLiteral("Selected"), this);
+    form->addRow(selected_);
+    layout->addLayout(form);
+    auto* section = new QGroupBox(this);
+    auto* speedForm = new QFormLayout(section);
+    uiextensions::groupedFormStyle(*speedForm);
+    hasSpeed_ = new QCheckBox(QStringLiteral("Has Speed assigned"), section);
+    speedForm->addRow(hasSpeed_);
+    speedLabel_ = new QLabel(QStringLiteral("Speed"), section);
+    speed_ = new QLineEdit(section);
+    speedForm->addRow(speedLabel_, speed_);
+    layout->addWidget(section);
+    auto buttons = makeSpectrumSheetButtons(this);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row);
+
+    subscriptions_.push_back(model_.name.publisher().sink([this](const std::string& text) {
+        const auto shown = QString::fromStdString(text);
+        if (name_->text() != shown) name_->setText(shown);
+    }));
+    subscriptions_.push_back(model_.isSelected.publisher().sink([this](const bool& on) { selected_->setChecked(on); }));
+    subscriptions_.push_back(model_.hasSpeed.publisher().sink([this](const bool& on) {
+        hasSpeed_->setChecked(on);
+        speedLabel_->setVisible(on);
+        speed_->setVisible(on);
+    }));
+    subscriptions_.push_back(model_.speed.publisher().sink([this](const double& value) {
+        speed_->setText(QString::fromStdString(speedFormatter_->string(value).value_or("")));
+    }));
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.name.send(text.toStdString()); });
+    connect(selected_, &QCheckBox::toggled, this, [this](bool on) { model_.isSelected.send(on); });
+    connect(hasSpeed_, &QCheckBox::toggled, this, [this](bool on) { model_.hasSpeed.send(on); });
+    connect(speed_, &QLineEdit::editingFinished, this, &SpectrumEditorSheet::commitSpeedText);
+    connect(ok_, &QAbstractButton::clicked, this, [this] {
+        if (model_.hasSpeed.value()) commitSpeedText();
+        if (onDismiss_) onDismiss_(model_.commit());
+        accept();
+    });
+    connect(cancel_, &QAbstractButton::clicked, this, [this] {
+        if (onDismiss_) onDismiss_(nullptr);
+        reject();
+    });
+}
+
+void SpectrumEditorSheet::commitSpeedText() {
+    // The field reads "12.3 km/s" or a bare number; anything else keeps the speed.
+    const std::string text = speed_->text().toStdString();
+    auto value = speedFormatter_->number(text);
+    if (!value) {
+        platform::NumberFormatter plain;
+        plain.locale = speedFormatter_->locale;
+        value = plain.number(text);
+    }
+    if (value) {
+        model_.speed.send(*value);
+    } else {
+        speed_->setText(QString::fromStdString(speedFormatter_->string(model_.speed.value()).value_or("")));
+    }
+}
+
+} // namespace velorametrics

@@ -1,0 +1,64 @@
+#pragma once
+
+// A document window under test: its application model, intent service, settings and reference
+// database, the document it shows, and a way to let its queued work and timers run.
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "../../ViewModels/ViewModelFixtures.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "../QtTestApplication.hpp"
+#include "../TestAppModel.hpp"
+#include "Velorametrics/App/VelorametricsAppModel.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
+#include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowDataView.hpp"
+
+namespace velorametrics::testing {
+
+class DocumentWindowFixture : public ::testing::Test {
+protected:
+    DocumentWindowFixture() { testsupport::qtApplication(); }
+    ~DocumentWindowFixture() override {
+        window_.reset();
+        executor_->runUntilIdle();
+    }
+    /// Opens a window on the project as read back from its file, with these parts and the
+    /// fixture's settings; the program's own parts for what they leave out.
+    void open(const Project& project, DocumentWindowParts parts, DocumentModelServices services = {}) {
+        document_ = VelorametricsDocument::read(VelorametricsDocument::fileData(project));
+        parts.preferences = preferences_;
+        window_ = std::make_unique<VelorametricsDocumentView>(document_, appModel_, std::move(services), parts,
+                                                              intents_);
+        window_->show();
+        settle();
+    }
+    /// Lets events, queued work, debounces and delays pass.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            executor_->runUntilIdle();
+            executor_->advance(0.6);
+        }
+        QApplication::processEvents();
+    }
+    std::shared_ptr<Project> project() const { return document_->project; }
+    VelorametricsView& dataView() const { return *window_->content()->dataView(); }
+    VelorametricsViewModel& mainModel() const { return *dataView().model(); }
+
+    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
+    ReferenceDatabaseFixture database_;
+    TestAppModel app_{database_.folder.path / "settings.plist"};
+    VelorametricsAppModel& appModel_ = app_.model();
+    AppIntentService intents_;
+    std::shared_ptr<FakePreferences> preferences_ = std::make_shared<FakePreferences>();
+    std::shared_ptr<VelorametricsDocument> document_;
+    std::unique_ptr<VelorametricsDocumentView> window_;
+};
+
+} // namespace velorametrics::testing

@@ -1,0 +1,474 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <fstream>
+
+#include "DocumentWindowFixture.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "../QtTestApplication.hpp"
+#include "../TestAppModel.hpp"
+#include "Velorametrics/App/VelorametricsAppModel.hpp"
+#include "Velorametrics/Export/ExportDataIntent.hpp"
+#include "Velorametrics/Import/ImportDataIntent.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
+#include "Velorametrics/ViewModels/DocumentModel.hpp"
+#include "Velorametrics/ViewModels/InspectorViewModel.hpp"
+#include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
+#include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/ControlBarView.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
+#include "Velorametrics/Views/DocumentWindow/DocumentWindowDataView.hpp"
+#include "Velorametrics/Views/DocumentWindow/InspectorView.hpp"
+#include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
+#include "Velorametrics/Views/LineTable/LineEditorView.hpp"
+#include "Velorametrics/Views/LineTable/LineTableView.hpp"
+#include "Velorametrics/Views/SpectrumPlot/MassResolutionSheet.hpp"
+#include "Velorametrics/Views/SpectrumPlot/SpectrumEditorSheet.hpp"
+
+namespace velorametrics {
+namespace {
+
+using namespace velorametrics::testing;
+
+/// A window over a project of three spectra read from its file: "Dust 1" with lines of two
+/// cluster types (areas 30 and 10 of 80), "Dust 2" with one line, "Dust 3" without lines.
+class DocumentWindow : public DocumentWindowFixture {
+protected:
+    DocumentWindow() {
+        const chemistry::LineType types[] = {database_.storeClusterLineType("CO", "Carbon"),
+                                             database_.storeClusterLineType("CN", "Nitride")};
+        auto project = Project::makeNew();
+        project->projectName = "Saturn dust";
+        auto spectrum = [](const char* name, std::vector<Line> lines) {
+            return std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines), name, 4.71e-7, std::nullopt);
+        };
+        auto carbon = lineOfType(types[0], 30, "CO");
+        carbon.isotopologues = {carbon.id}; // a group of its own
+        project->setSpectra({spectrum("Dust 1", {carbon, lineOfType(types[1], 10, "CN"), gaussianLine(100, 1e5, 40)}),
+                             spectrum("Dust 2", {gaussianLine(56, 1e5, 5)}), spectrum("Dust 3", {})});
+        DocumentWindowParts parts;
+        parts.plotDataBuilder = std::make_shared<FakePlotBuilder>();
+        DocumentModelServices services;
+        services.importH5 = [this](const H5ImportRequest& request, std::stop_token) {
+            imports_.push_back(request.url);
+            return H5ImportData{{}, {}, Project::makeNew()};
+        };
+        open(*project, parts, services);
+    }
+    ~DocumentWindow() override {
+        // The import service writes into this fixture's list: close before the list goes.
+        window_.reset();
+        executor_->runUntilIdle();
+    }
+    VelorametricsNavigatorView& navigator() const { return *window_->content()->navigator(); }
+    QStringList listed() const {
+        QStringList names;
+        for (int i = 0; i < navigator().list()->count(); ++i) names << navigator().list()->item(i)->text();
+        return names;
+    }
+    LineTableView& table() const { return dynamic_cast<LineTableView&>(*dataView().lineTable()); }
+    QStringList tableColumn(int column) const {
+        const auto& model = table().tableModel();
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row) texts << model.data(model.index(row, column), Qt::DisplayRole).toString();
+        return texts;
+    }
+    /// The shown row of the line whose molecule is this.
+    int tableRow(const QString& molecule) const { return int(tableColumn(1).indexOf(molecule)); }
+    static QAction* item(const QMenu& menu, const QString& text) {
+        for (auto* action : menu.actions())
+            if (action->text() == text) return action;
+        return nullptr;
+    }
+    static void press(QMessageBox* box, const QString& text) {
+        ASSERT_TRUE(box);
+        for (auto* button : box->buttons())
+            if (button->text() == text) return button->click();
+        FAIL() << "no button " << text.toStdString();
+    }
+
+    std::vector<std::filesystem::path> imports_;
+};
+
+TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing) {
+    EXPECT_EQ(appModel_.documents().count(document_->id()), 1u);
+    EXPECT_EQ(appModel_.currentDocument(), document_);
+    EXPECT_EQ(window_->windowTitle(), "Saturn dust");
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3"}));
+    EXPECT_EQ(project()->selectedSpectrumIDSubject.value(), project()->spectra()[0]->id());
+    EXPECT_EQ(mainModel().spectrum(), project()->spectra()[0]);
+    EXPECT_EQ(tableColumn(1).size(), 3);
+    EXPECT_FALSE(dataView().inspector()->isVisible()) << "the inspector starts hidden";
+    testsupport::writeScreenshot(*window_, "DocumentWindow");
+
+    navigator().list()->item(1)->setSelected(true);
+    settle();
+    EXPECT_EQ(navigator().model().selectedSpectrumID.value(), project()->spectra()[1]->id());
+    EXPECT_EQ(project()->selectedSpectrumIDSubject.value(), project()->spectra()[1]->id());
+    EXPECT_EQ(mainModel().spectrum(), project()->spectra()[1]);
+    EXPECT_EQ(tableColumn(3), QStringList{"56.0000 u"});
+
+    navigator().list()->clearSelection();
+    EXPECT_FALSE(project()->selectedSpectrumIDSubject.value()) << "a cleared list stores none in the project";
+    EXPECT_EQ(navigator().model().selectedSpectrumID.value(), project()->spectra()[1]->id());
+    EXPECT_FALSE(navigator().removeButton()->isEnabled());
+
+    std::vector<std::size_t> registeredAtDismiss;
+    auto token = appModel_.requestDismiss.sink([&](const platform::UUID& id) {
+        EXPECT_EQ(id, project()->id);
+        registeredAtDismiss.push_back(appModel_.documents().size());
+    });
+    window_->close();
+    EXPECT_EQ(registeredAtDismiss, std::vector<std::size_t>{1}) << "dismissed before it leaves the registry";
+    EXPECT_TRUE(appModel_.documents().empty());
+    EXPECT_FALSE(appModel_.currentDocument());
+}
+
+TEST_F(DocumentWindow, TheLineTableListsTheSpectrumsLinesAndSharesTheSelection) {
+    ASSERT_TRUE(dynamic_cast<LineTableView*>(dataView().lineTable())) << "the real line table";
+    EXPECT_EQ(table().tableModel().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Mass");
+    EXPECT_EQ(tableColumn(1), (QStringList{"CN", "CO", "C"})) << "ascending by mass";
+    EXPECT_EQ(tableColumn(2).mid(0, 2), (QStringList{"Nitride", "Carbon"}));
+    EXPECT_EQ(tableColumn(3).last(), "100.0000 u");
+
+    // The user's row is the view model's; the view model's row is highlighted.
+    table().selectRow(tableRow("CO"));
+    ASSERT_TRUE(mainModel().selectedRow());
+    EXPECT_EQ(mainModel().selectedRow()->molecule, "CO");
+    mainModel().selectRow(mainModel().filteredRows()[0].id());
+    const auto highlighted = table().selectionModel()->selectedRows();
+    ASSERT_EQ(highlighted.size(), 1);
+    EXPECT_EQ(highlighted.front().row(), 0);
+
+    // A header click sorts through the view model; the search narrows the rows.
+    table().horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
+    settle();
+    EXPECT_EQ(tableColumn(1), (QStringList{"CO", "CN", "C"}));
+    EXPECT_EQ(table().selectionModel()->selectedRows().front().row(), 1) << "the highlight stays on its line";
+    testsupport::writeScreenshot(*window_, "DocumentWindowLineTable");
+    mainModel().search.send("N");
+    EXPECT_EQ(tableColumn(1), QStringList{"CN"});
+    mainModel().search.send("");
+
+    // Another spectrum brings its lines.
+    navigator().list()->item(2)->setSelected(true);
+    settle();
+    EXPECT_EQ(table().tableModel().rowCount(), 0);
+    navigator().list()->item(0)->setSelected(true);
+    settle();
+    EXPECT_EQ(table().tableModel().rowCount(), 3);
+}
+
+TEST_F(DocumentWindow, TheLineTableMenuReachesTheViewModel) {
+    const auto menuOn = [this](const QString& molecule) {
+        const QRect cell = table().visualRect(table().tableModel().index(tableRow(molecule), 1));
+        return std::unique_ptr<QMenu>(table().makeContextMenu(cell.center()));
+    };
+    table().selectRow(tableRow("CO"));
+    auto menu = menuOn("CO");
+    EXPECT_TRUE(item(*menu, "Add CO Isotopologues")) << "CO's line type is stored";
+    EXPECT_FALSE(item(*menu, "Set Mass Resolution at CO")) << "only for the user's instrument";
+
+    auto* sources = item(*menu, "Data Source")->menu();
+    item(*sources, "Fitted")->trigger();
+    settle();
+    EXPECT_EQ(mainModel().selectedLineSource(), LineDataSource::fitted);
+
+    item(*menu, "Edit CO")->trigger();
+    auto* editor = table().findChild<LineEditorView*>();
+    ASSERT_TRUE(editor) << "the line editor over the row's line";
+    EXPECT_TRUE(editor->isVisible());
+    editor->reject();
+    settle();
+
+    std::vector<ProjectStatus::Kind> notices;
+    auto token = project()->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
+    menu = menuOn("CN");
+    item(*menu, "Ignore CN")->trigger();
+    settle();
+    EXPECT_TRUE(std::find(notices.begin(), notices.end(), ProjectStatus::Kind::spectrumDidChange) != notices.end());
+    const auto& lines = project()->spectra()[0]->lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.molecule == "CN" && l.isIgnored; }))
+        << "the spectrum's line is ignored";
+    EXPECT_EQ(tableColumn(8)[tableRow("CN")], "☒");
+
+    // With the user's detector-limited spectrometer the mass resolution sheet opens at the row.
+    project()->spectrometers.at(Instrument::user)->resolutionType = ResolutionType::detectorLimited;
+    mainModel().instrument.send(Instrument::user);
+    settle();
+    menu = menuOn("CO");
+    ASSERT_TRUE(item(*menu, "Set Mass Resolution at CO"));
+    item(*menu, "Set Mass Resolution at CO")->trigger();
+    auto* resolution = table().findChild<MassResolutionSheet*>();
+    ASSERT_TRUE(resolution);
+    EXPECT_TRUE(resolution->isVisible());
+    resolution->cancelButton()->click();
+}
+
+TEST_F(DocumentWindow, TheNavigatorMenuReachesTheNavigatorModel) {
+    const auto menuOn = [this](int row) -> QMenu* {
+        for (auto* old : navigator().findChildren<QMenu*>()) delete old;
+        auto* list = navigator().list();
+        emit list->customContextMenuRequested(list->visualItemRect(list->item(row)).center());
+        auto menus = navigator().findChildren<QMenu*>();
+        return menus.isEmpty() ? nullptr : menus.front();
+    };
+    QMenu* menu = menuOn(1);
+    ASSERT_TRUE(menu);
+    QStringList texts;
+    for (auto* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text();
+    EXPECT_EQ(texts, (QStringList{"Add Empty", "Add...", "Remove...", "Edit..."}));
+
+    item(*menu, "Add Empty")->trigger();
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3", "Untitled"}));
+
+    item(*menuOn(1), "Remove...")->trigger();
+    EXPECT_EQ(navigator().model().selectedSpectrumID.value(), project()->spectra()[3]->id())
+        << "the menu acts on its row, not on the selection";
+    press(navigator().removeConfirmation(), "Remove");
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 3", "Untitled"}));
+
+    item(*menuOn(0), "Edit...")->trigger();
+    auto* sheet = dynamic_cast<SpectrumEditorSheet*>(navigator().editorSheet());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->nameField()->text(), "Dust 1");
+    sheet->reject();
+    settle();
+
+    // "Add..." asks for a data-set file and hands it to the window's project.
+    const auto file = database_.folder.path / "run7.h5";
+    std::ofstream(file) << "h5";
+    auto relay = AppIntentService::shared().handledIntent.sink([this](const auto& handled) {
+        if (handled && handled->intent) intents_.post(*handled->intent);
+    });
+    QTimer::singleShot(0, [&file] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog) << "a file dialog";
+        dialog->selectFile(QString::fromStdString(file.string()));
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accepting
+
+    });
+    item(*menuOn(0), "Add...")->trigger();
+    settle();
+    ASSERT_EQ(imports_.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(imports_[0]).filename(), "run7.h5");
+}
+
+TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
+    std::vector<ProjectStatus::Kind> notices;
+    auto token = project()->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
+
+    navigator().model().addEmptySpectrum();
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3", "Untitled"}));
+    EXPECT_TRUE(navigator().list()->item(3)->isSelected());
+    EXPECT_EQ(mainModel().spectrum(), project()->spectra()[3]);
+
+    navigator().removeButton()->click();
+    press(navigator().removeConfirmation(), "Cancel");
+    EXPECT_EQ(project()->spectra().size(), 4u);
+    navigator().removeButton()->click();
+    EXPECT_EQ(navigator().removeConfirmation()->informativeText(), "Removing a spectrum cannot be undone.");
+    press(navigator().removeConfirmation(), "Remove");
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3"}));
+    EXPECT_TRUE(navigator().list()->item(2)->isSelected()) << "the new last spectrum is selected";
+
+    navigator().model().move({2}, 0);
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 3", "Dust 1", "Dust 2"}));
+
+    navigator().editButton()->click();
+    auto* editor = navigator().editorSheet();
+    ASSERT_TRUE(editor);
+    auto* sheet = dynamic_cast<SpectrumEditorSheet*>(editor);
+    ASSERT_TRUE(sheet) << "the window edits spectra in the spectrum editor sheet";
+    sheet->nameField()->setText("Impact 7");
+    emit sheet->nameField()->textEdited("Impact 7");
+    sheet->selectedSwitch()->setChecked(false);
+    const auto edited = project()->spectra()[0];
+    const auto speedBefore = edited->impactSpeed;
+    sheet->speedSwitch()->setChecked(!speedBefore);
+    sheet->speedField()->setText("12.5");
+    sheet->okButton()->click();
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Impact 7", "Dust 1", "Dust 2"}));
+    const auto speedAfter = edited->impactSpeed;
+    ASSERT_NE(speedAfter, speedBefore);
+    EXPECT_NE(navigator().list()->item(0)->foreground(), navigator().list()->item(1)->foreground())
+        << "a spectrum that is not selected for display is drawn in the secondary colour";
+    using Kind = ProjectStatus::Kind;
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), Kind::spectraDidChange), 3);
+    testsupport::writeScreenshot(*window_, "DocumentWindowEdited");
+
+    // Undo restores everything the editor's OK wrote, the impact speed included.
+    window_->undoStack()->undo();
+    EXPECT_EQ(listed(), (QStringList{"Dust 3", "Dust 1", "Dust 2"}));
+    EXPECT_TRUE(edited->isSelected);
+    EXPECT_EQ(edited->impactSpeed, speedBefore);
+    window_->undoStack()->redo();
+    EXPECT_EQ(listed().front(), "Impact 7");
+    EXPECT_EQ(edited->impactSpeed, speedAfter);
+}
+
+TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
+    auto& bar = *dataView().controlBar();
+    EXPECT_EQ(bar.inspectorButton()->toolTip(), "Opens the Inspector");
+    bar.inspectorButton()->click();
+    settle();
+    EXPECT_TRUE(mainModel().showInspector.value());
+    EXPECT_TRUE(dataView().inspector()->isVisible());
+    EXPECT_EQ(bar.inspectorButton()->toolTip(), "Closes the Inspector");
+    const auto texts = dataView().inspector()->texts();
+    const std::vector<QString> expected{"Spectrum", "Spectrum", "Dust 1", "Cluster"};
+    ASSERT_GE(texts.size(), 8u) << QStringList(texts.begin(), texts.end()).join(", ").toStdString();
+    EXPECT_EQ(std::vector<QString>(texts.begin(), texts.begin() + 4), expected);
+    const QStringList rows{texts[4] + " " + texts[5], texts[6] + " " + texts[7]};
+    EXPECT_TRUE(rows.contains("Carbon 37.50%")) << rows.join(", ").toStdString();
+    EXPECT_TRUE(rows.contains("Nitride 12.50%")) << rows.join(", ").toStdString();
+    testsupport::writeScreenshot(*window_, "DocumentWindowInspector");
+
+    navigator().list()->item(2)->setSelected(true); // no lines: the spectrum section only
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), (std::vector<QString>{"Spectrum", "Spectrum", "Dust 3"}));
+    project()->selectedSpectrumIDSubject.send(std::nullopt);
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), std::vector<QString>{"no Data"});
+
+    // Hidden, the inspector keeps its rows; shown again, it computes for the current selection.
+    bar.inspectorButton()->click();
+    navigator().list()->item(1)->setSelected(true);
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), std::vector<QString>{"no Data"});
+    bar.inspectorButton()->click();
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), (std::vector<QString>{"Spectrum", "Spectrum", "Dust 2"}));
+}
+
+TEST_F(DocumentWindow, TheControlBarBindsToTheProject) {
+    auto& bar = *dataView().controlBar();
+    // The range the loaded spectrum's lines gave the project shows as soon as the window is open.
+    ASSERT_NE(project()->plotRange.x0, project()->plotRange.x1);
+    EXPECT_EQ(bar.rangeStartField()->text(), VelorametricsControlBarView::massText(project()->plotRange.x0));
+    EXPECT_EQ(bar.rangeEndField()->text(), VelorametricsControlBarView::massText(project()->plotRange.x1));
+    EXPECT_NE(bar.rangeEndField()->text(), "0.0 u");
+
+    project()->plotRange = dataplot::PlotRange(0.0, 0.0);
+    bar.clearRangeButton()->click();
+    double lowest = 1e9;
+    for (const auto& row : mainModel().filteredRows()) lowest = std::min(lowest, row.mass());
+    EXPECT_DOUBLE_EQ(project()->plotRange.x0, lowest - 0.5);
+    EXPECT_DOUBLE_EQ(project()->plotRange.x1, 100.5);
+
+    bar.rangeStartField()->setText("120 u");
+    emit bar.rangeStartField()->returnPressed();
+    EXPECT_DOUBLE_EQ(project()->plotRange.x0, 100.5) << "a start above the end swaps them";
+    EXPECT_DOUBLE_EQ(project()->plotRange.x1, 120);
+    EXPECT_EQ(bar.rangeEndField()->text(), "120.0 u");
+
+    bar.filterButton()->click();
+    EXPECT_TRUE(project()->isFiltering);
+    const bool dark = appModel_.darkMode.value();
+    bar.darkModeButton()->click();
+    EXPECT_NE(appModel_.darkMode.value(), dark);
+
+    bar.pinButton()->click();
+    EXPECT_TRUE(preferences_->pins);
+    EXPECT_FALSE(bar.rangeStartField()->isVisible());
+    EXPECT_FALSE(bar.clearRangeButton()->isVisible());
+
+    struct Case {
+        QString text;
+        std::optional<double> mass;
+    };
+    for (const auto& c : {Case{"12.5 u", 12.5}, Case{"7", 7.0}, Case{" 3.25u ", 3.25}, Case{"u", std::nullopt},
+                          Case{"abc", std::nullopt}})
+        EXPECT_EQ(VelorametricsControlBarView::parseMass(c.text), c.mass) << c.text.toStdString();
+    EXPECT_EQ(VelorametricsControlBarView::massText(12.5), "12.5 u");
+
+    bar.instrumentPicker()->setCurrentIndex(1);
+    emit bar.instrumentPicker()->activated(1);
+    settle();
+    EXPECT_EQ(mainModel().instrument.value(), Instrument::kevu);
+}
+
+TEST_F(DocumentWindow, DialogsAndAlerts) {
+    mainModel().presentDialog.send(VelorametricsViewModel::Dialogs::presentUpdateLinesDialog);
+    auto* box = dataView().messageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Do you want to apply the new user spectrometer parameters to all lines?");
+    EXPECT_EQ(box->informativeText(), "This action cannot be undone!");
+    press(box, "No");
+    EXPECT_FALSE(mainModel().presentDialog.value());
+
+    appModel_.alert.send(VelorametricsAlert("Reference data", std::string("Update failed")));
+    appModel_.presentAlert.send(true);
+    ASSERT_TRUE(window_->alertBox());
+    EXPECT_EQ(window_->alertBox()->text(), "Reference data");
+    EXPECT_EQ(window_->alertBox()->informativeText(), "Update failed");
+    press(window_->alertBox(), "OK");
+    EXPECT_FALSE(appModel_.presentAlert.value());
+    EXPECT_FALSE(appModel_.alert.value());
+
+    // An export intent for another project is ignored; one for this project opens the CSV sheet.
+    intents_.post(ExportDataIntent(ExportDataType::exportCSV, std::nullopt, Project::makeNew()));
+    settle();
+    EXPECT_FALSE(window_->content()->csvExportSheet());
+    intents_.post(ExportDataIntent(ExportDataType::exportCSV, std::nullopt, project()));
+    settle();
+    ASSERT_TRUE(window_->content()->csvExportSheet());
+    testsupport::writeScreenshot(*window_->content()->csvExportSheet(), "DocumentWindowCSVExport");
+    window_->content()->csvExportSheet()->reject();
+    EXPECT_FALSE(window_->content()->documentModel()->presentExportCSVDialog.value());
+}
+
+TEST_F(DocumentWindow, TheDocumentModelsAlertsShowTheirTitleAndMessageAndMayCloseTheWindow) {
+    auto& model = *window_->content()->documentModel();
+    model.alert = VelorametricsAlert("Failed to import H5 dataset!", std::string("truncated file"));
+    model.presentAlert.send(true);
+    auto* box = window_->content()->alertBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->windowTitle(), "Failed to import H5 dataset!");
+    EXPECT_EQ(box->text(), "Failed to import H5 dataset!");
+    EXPECT_EQ(box->informativeText(), "truncated file");
+    testsupport::writeScreenshot(*box, "DocumentWindowAlert");
+    press(box, "OK");
+    EXPECT_FALSE(model.alert);
+    EXPECT_FALSE(model.presentAlert.value());
+    EXPECT_TRUE(window_->isVisible());
+
+    // An alert without a message shows its title only; one that dismisses closes the window.
+    model.alert = VelorametricsAlert("Failed to copy reference database!");
+    model.presentAlertAndDismiss.send(true);
+    box = window_->content()->alertBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->informativeText(), "");
+    press(box, "OK");
+    EXPECT_FALSE(model.alert);
+    EXPECT_FALSE(model.presentAlertAndDismiss.value());
+    EXPECT_FALSE(window_->isVisible());
+}
+
+} // namespace
+} // namespace velorametrics

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QUndoStack>
+
+#include "../../ViewModels/LineEditorFixture.hpp"
+#include "../QtTestApplication.hpp"
+#include "UIExtensions/PrimaryButtonStyle.hpp"
+#include "Velorametrics/Views/LineTable/LineEditorView.hpp"
+
+namespace velorametrics {
+namespace {
+
+using chemistry::LineShapeModel;
+using Field = LineEditorShapeField;
+
+class LineEditorSheet : public velorametrics::testing::LineEditorViewModelTest {
+protected:
+    void SetUp() override {
+        LineEditorViewModelTest::SetUp();
+        testsupport::qtApplication();
+        carbon = velorametrics::testing::lineType("!U12!NC", customunits::IonType::cation, "C");
+        store(carbon);
+        edited.lineTypeUUID = carbon.uuid;
+        edited.molecule = "C";
+    }
+    /// A shown sheet for `line` whose results are recorded.
+    std::unique_ptr<LineEditorView> sheet(const Line& line, bool withCallback = true) {
+        LineEditorView::OnDismiss onDismiss;
+        if (withCallback) onDismiss = [this](const std::optional<Line>& result) { results.push_back(result); };
+        auto view = std::make_unique<LineEditorView>(makeModel(), line, onDismiss, &undo, nullptr,
+                                                     VelorametricsFormatter(platform::Locale("en_US")));
+        view->open();
+        return view;
+    }
+    static void submit(QLineEdit* field, const QString& text) {
+        field->setText(text);
+        emit field->returnPressed();
+        emit field->editingFinished();
+    }
+    static std::vector<std::string> items(const QComboBox* box) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < box->count(); ++i) texts.push_back(box->itemText(i).toStdString());
+        return texts;
+    }
+
+    chemistry::LineType carbon;
+    QUndoStack undo;
+    std::vector<std::optional<Line>> results;
+};
+
+TEST_F(LineEditorSheet, ShowsTheLinesFields) {
+    auto view = sheet(edited);
+    EXPECT_EQ(items(view->specieBox()), (std::vector<std::string>{"C (12.000u)"}));
+    EXPECT_EQ(view->specieBox()->currentIndex(), 0);
+    EXPECT_EQ(view->areaField()->text(), "2E0");
+    EXPECT_EQ(view->relativeAreaField()->text(), "25%");
+    EXPECT_EQ(view->areaHelp()->text().toStdString(), "The " + carbon.formula() + " area");
+    EXPECT_TRUE(view->showsMoleculeArea()) << "carbon has isotopologues";
+    EXPECT_EQ(view->moleculeAreaField()->text(), "2E0");
+    EXPECT_EQ(view->moleculeAreaHelp()->text(),
+              "The total area of the C ion molecule, i.e. the total area of all isotoologues.");
+    EXPECT_EQ(view->heightField()->text(), "0.5");
+    EXPECT_EQ(view->fixedSpectrumAreaToggle()->text(), "Fixed Spectrum Area");
+    EXPECT_EQ(view->okButton()->text(), "OK");
+    EXPECT_EQ(view->okButton()->style().width, 70);
+    EXPECT_EQ(view->cancelButton()->text(), "Cancel");
+
+    // The shape picker offers every model but none, the user models after the built-in ones.
+    const auto user = LineShapeModel::user(platform::UUID::random());
+    LineShapeModel::setUserModels({user});
+    view->model().shapeModelIndex.send(LineShapeModel::gs.index());
+    const auto entries = items(view->shapeBox());
+    LineShapeModel::setUserModels({});
+    ASSERT_EQ(entries.size(), LineShapeModel::builtinModels().size());
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), ""), 0) << "none has an empty short name";
+    EXPECT_EQ(entries.back(), user.shortName());
+    EXPECT_EQ(view->shapeBox()->currentText().toStdString(), LineShapeModel::gs.shortName());
+    for (const auto field : {Field::ionRetentionTime, Field::ionDecayTime, Field::ionRetentionTimeMinus,
+                             Field::ionDecayTimeMinus, Field::mixing})
+        EXPECT_FALSE(view->shapeField(field)->isVisibleTo(view.get())) << "gs has no extra parameters";
+    QApplication::processEvents();
+    testsupport::writeScreenshot(*view, "line-editor");
+}
+
+TEST_F(LineEditorSheet, WithoutAKnownTypeTheHelpShowsQuestionMarksAndNoMoleculeArea) {
+    edited.lineTypeUUID = platform::UUID::random();
+    auto view = sheet(edited);
+    EXPECT_EQ(view->areaHelp()->text(), "The ??? area");
+    EXPECT_FALSE(view->showsMoleculeArea());
+    EXPECT_EQ(view->specieBox()->currentIndex(), -1) << "an unknown type selects no entry";
+
+    // Choosing carbon monoxide, of the catalog, brings the molecule-area group.
+    const auto monoxide = velorametrics::testing::lineType("!U12!NC!U16!NO", customunits::IonType::cation, "CO");
+    store(monoxide);
+    catalog = {monoxide};
+    view->model().setup(view->model().line); // reloads the line types
+    ASSERT_EQ(view->specieBox()->count(), 1);
+    view->specieBox()->setCurrentIndex(0);
+    emit view->specieBox()->activated(0);
+    EXPECT_TRUE(view->showsMoleculeArea());
+    EXPECT_EQ(view->areaHelp()->text().toStdString(), "The " + monoxide.formula() + " area");
+    EXPECT_EQ(view->moleculeAreaHelp()->text(),
+              "The total area of the CO ion molecule, i.e. the total area of all isotoologues.");
+    ASSERT_EQ(undo.count(), 1);
+    EXPECT_EQ(undo.undoText(), "Specie");
+}
+
+TEST_F(LineEditorSheet, ShapeRowsFollowTheWorkingLinesModel) {
+    struct Case {
+        LineShapeModel model;
+        std::vector<Field> shown;
+    };
+    const Case cases[] = {
+        {LineShapeModel::emg, {Field::ionRetentionTime}},
+        {LineShapeModel::emg2, {Field::ionRetentionTime, Field::ionDecayTime}},
+        {LineShapeModel::nsemg, {Field::ionRetentionTime, Field::ionRetentionTimeMinus, Field::mixing}},
+        {LineShapeModel::hemg11,
+         {Field::ionRetentionTime, Field::ionDecayTime, Field::ionRetentionTimeMinus, Field::ionDecayTimeMinus,
+          Field::mixing}},
+        {LineShapeModel::gs, {}},
+        {LineShapeModel::lte, {}},
+    };
+    auto view = sheet(edited);
+    for (const auto& c : cases) {
+        const int entry = view->shapeBox()->findData(QVariant::fromValue<qlonglong>(c.model.index()));
+        view->shapeBox()->setCurrentIndex(entry);
+        emit view->shapeBox()->activated(entry);
+        std::vector<Field> shown;
+        for (const auto field : {Field::ionRetentionTime, Field::ionDecayTime, Field::ionRetentionTimeMinus,
+                                 Field::ionDecayTimeMinus, Field::mixing})
+            if (view->shapeField(field)->isVisibleTo(view.get())) shown.push_back(field);
+        EXPECT_EQ(shown, c.shown) << c.model.shortName();
+    }
+    EXPECT_EQ(undo.undoText(), "Line Shape");
+
+    // A line without a shape opens on emg's entry, but shows none of the extra rows.
+    Line shapeless = edited;
+    shapeless.shapeModel = LineShapeModel::none;
+    auto other = sheet(shapeless);
+    EXPECT_EQ(other->shapeBox()->currentText().toStdString(), LineShapeModel::emg.shortName());
+    EXPECT_FALSE(other->shapeField(Field::ionRetentionTime)->isVisibleTo(other.get()));
+}
+
+TEST_F(LineEditorSheet, SubmittedFieldsAreOneUndoStepThenCommitted) {
+    auto view = sheet(edited);
+    submit(view->areaField(), "4E0");
+    EXPECT_EQ(view->model().line.area, 4.0);
+    EXPECT_EQ(view->relativeAreaField()->text(), "50%");
+    ASSERT_EQ(undo.count(), 1);
+    EXPECT_EQ(undo.undoText(), "Area");
+    undo.undo(); // the field's value goes back; the line keeps what the commit did
+    EXPECT_EQ(view->areaField()->text(), "2E0");
+
+    submit(view->relativeAreaField(), "25%");
+    EXPECT_DOUBLE_EQ(view->model().line.area, 2.0);
+    EXPECT_EQ(undo.undoText(), "Relative Area");
+
+    const double before = view->model().line.area;
+    const double height = *view->model().line.height;
+    submit(view->heightField(), QString::number(height / 2));
+    EXPECT_DOUBLE_EQ(view->model().line.area, before / 2);
+    EXPECT_EQ(undo.undoText(), "Height");
+
+    const QString shown = view->areaField()->text();
+    submit(view->areaField(), "not a number"); // unreadable: the value shows again, nothing changes
+    EXPECT_EQ(view->areaField()->text(), shown);
+    EXPECT_DOUBLE_EQ(view->model().line.area, before / 2);
+    EXPECT_EQ(undo.undoText(), "Height");
+
+    view->fixedSpectrumAreaToggle()->click();
+    EXPECT_TRUE(view->model().conserveSpectrumArea.value());
+    EXPECT_EQ(undo.undoText(), "Fixed Spectrum Are");
+    undo.undo();
+    EXPECT_FALSE(view->fixedSpectrumAreaToggle()->isChecked());
+}
+
+TEST_F(LineEditorSheet, TimeFieldsShowNanosecondsAndAcceptEmptyText) {
+    edited.shapeModel = LineShapeModel::hemg11;
+    edited.ionRetentionTime = 8e-9;
+    auto view = sheet(edited);
+    auto* retention = view->shapeField(Field::ionRetentionTime);
+    EXPECT_EQ(retention->text(), "8.0 ns");
+    EXPECT_EQ(view->shapeField(Field::ionDecayTime)->text(), "");
+    QApplication::processEvents(); // the sheet takes the size of the rows now shown
+    testsupport::writeScreenshot(*view, "line-editor-hemg11");
+    retention->setText("12.5 ns");
+    emit retention->editingFinished();
+    EXPECT_DOUBLE_EQ(*view->model().line.ionRetentionTime, 12.5e-9);
+    EXPECT_EQ(undo.undoText(), "Retention Time");
+    retention->setText("soon");
+    emit retention->editingFinished();
+    EXPECT_EQ(retention->text(), "12.5 ns");
+    retention->setText("");
+    emit retention->editingFinished();
+    EXPECT_EQ(view->model().line.ionRetentionTime, std::nullopt);
+
+    auto* mixing = view->shapeField(Field::mixing);
+    mixing->setText("0.25");
+    emit mixing->editingFinished();
+    EXPECT_EQ(view->model().line.mixing, 0.25);
+    EXPECT_EQ(undo.undoText(), "Mixing Parameter");
+    undo.undo();
+    EXPECT_EQ(view->model().line.mixing, std::nullopt);
+    EXPECT_EQ(mixing->text(), "");
+}
+
+TEST_F(LineEditorSheet, OkHandsBackTheWorkingLineCancelNothing) {
+    auto view = sheet(edited);
+    submit(view->areaField(), "3E0");
+    view->okButton()->click();
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0]);
+    EXPECT_EQ(results[0]->area, 3.0);
+    EXPECT_EQ(results[0]->id, edited.id);
+    EXPECT_FALSE(view->isVisible());
+
+    auto cancelled = sheet(edited);
+    cancelled->cancelButton()->click();
+    auto escaped = sheet(edited);
+    escaped->reject(); // Escape and the close button cancel too
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_FALSE(results[1]);
+    EXPECT_FALSE(results[2]);
+
+    auto silent = sheet(edited, false);
+    silent->okButton()->click();
+    EXPECT_FALSE(silent->isVisible());
+    EXPECT_EQ(results.size(), 3u);
+}
+
+TEST_F(LineEditorSheet, FailuresShowTheModelsAlertUntilItsButtonClearsIt) {
+    auto view = sheet(edited);
+    project->spectrometers.clear();
+    submit(view->areaField(), "5E0");
+    ASSERT_NE(view->alertBox(), nullptr);
+    EXPECT_EQ(view->alertBox()->text(), "Failed to validate new area");
+    EXPECT_EQ(view->alertBox()->informativeText().toStdString(), view->model().alert->message.value_or(""));
+    testsupport::writeScreenshot(*view->alertBox(), "line-editor-alert");
+    view->alertBox()->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(view->alertBox(), nullptr);
+    EXPECT_FALSE(view->model().presentAlert.value());
+    EXPECT_FALSE(view->model().alert);
+    EXPECT_TRUE(view->isVisible()) << "the sheet stays open";
+
+    view->model().presentAlert.send(true); // no alert record: an empty title, no message
+    ASSERT_NE(view->alertBox(), nullptr);
+    EXPECT_EQ(view->alertBox()->text(), "");
+    EXPECT_EQ(view->alertBox()->informativeText(), "");
+}
+
+} // namespace
+} // namespace velorametrics

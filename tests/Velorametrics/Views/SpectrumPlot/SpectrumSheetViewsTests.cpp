@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QAbstractButton>
+
+#include "CustomUnits/MeasurementConstructors.hpp"
+#include "../QtTestApplication.hpp"
+#include "Velorametrics/Views/SpectrumPlot/ClusterFilterDialog.hpp"
+#include "Velorametrics/Views/SpectrumPlot/DynamicRangeDialog.hpp"
+#include "Velorametrics/Views/SpectrumPlot/MassResolutionSheet.hpp"
+#include "Velorametrics/Views/SpectrumPlot/SpectrumEditorSheet.hpp"
+#include "Velorametrics/Views/SpectrumPlot/SpectrumPlotContextMenu.hpp"
+
+namespace velorametrics {
+namespace {
+
+void type(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->setModified(true);
+    emit field->editingFinished();
+}
+
+TEST(ClusterFilterDialog, OkHandsBackTheSwitchedOffTypesAndCancelNothing) {
+    testsupport::qtApplication();
+    chemistry::ClusterType argon;
+    argon.name = "Argon cluster";
+    chemistry::ClusterType water;
+    water.name = "Water cluster";
+    for (bool ok : {true, false}) {
+        std::vector<std::vector<platform::UUID>> calls;
+        auto model = std::make_shared<ClusterFilterDialogViewModel>(std::vector{argon, water},
+                                                                     std::vector<platform::UUID>{water.uuid});
+        ClusterFilterDialog dialog(model, [&](const auto& excluded) { calls.push_back(excluded); });
+        ASSERT_EQ(dialog.switches().size(), 2u);
+        EXPECT_EQ(dialog.switches()[0]->text(), "Argon cluster");
+        EXPECT_TRUE(dialog.switches()[0]->isChecked());
+        EXPECT_FALSE(dialog.switches()[1]->isChecked());
+        if (ok) testsupport::writeScreenshot(dialog, "ClusterFilterDialog");
+        dialog.switches()[0]->setChecked(false);
+        (ok ? dialog.okButton() : dialog.cancelButton())->click();
+        if (ok) {
+            EXPECT_EQ(calls, (std::vector<std::vector<platform::UUID>>{{argon.uuid, water.uuid}}));
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        } else {
+            EXPECT_TRUE(calls.empty());
+        }
+    }
+}
+
+TEST(DynamicRangeDialog, OkHandsOverTheLastAcceptedValue) {
+    testsupport::qtApplication();
+    std::vector<double> completed;
+    DynamicRangeDialog dialog(1000, [&](double v) { completed.push_back(v); }, nullptr, platform::Locale("de_DE"));
+    EXPECT_EQ(dialog.field()->text(), "1000");
+    testsupport::writeScreenshot(dialog, "DynamicRangeDialog");
+    type(dialog.field(), "1500,5");
+    type(dialog.field(), "-3"); // refused: the field shows the kept value
+    EXPECT_EQ(dialog.field()->text(), "1500,5");
+    dialog.field()->setText("0"); // typed but never committed: OK still refuses it
+    dialog.okButton()->click();
+    EXPECT_EQ(completed, std::vector{1500.5});
+
+    DynamicRangeDialog cancelled(1000, [&](double v) { completed.push_back(v); });
+    type(cancelled.field(), "20");
+    cancelled.cancelButton()->click();
+    EXPECT_EQ(completed.size(), 1u);
+}
+
+TEST(MassResolutionSheet, OkHandsBackTheDriftLengthOfTheEditedResolution) {
+    testsupport::qtApplication();
+    auto project = Project::makeNew();
+    project->spectrometers.at(project->instrument)->type = InstrumentType::linear;
+    project->accelerationVoltage = Project::Voltage(1000, platform::UnitElectricPotentialDifference::volts());
+    Line line;
+    line.massAtPeak = 25;
+    line.deltaMass = 0.1;
+    line.deltaTime = 2e-9;
+
+    std::vector<std::optional<double>> results;
+    MassResolutionSheet sheet(MassResolutionViewModel::make(project), line,
+                              [&](std::optional<double> r) { results.push_back(r); });
+    EXPECT_EQ(sheet.field()->text(), "250");
+    sheet.okButton()->click(); // nothing edited: nothing derived
+    type(sheet.field(), "300");
+    EXPECT_EQ(sheet.footer()->text(), "a: 240.0 ns");
+    testsupport::writeScreenshot(sheet, "MassResolutionSheet");
+    sheet.okButton()->click();
+    sheet.cancelButton()->click();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_FALSE(results[0]);
+    ASSERT_TRUE(results[1]);
+    EXPECT_NEAR(*results[1], 240e-9 / 7.2e-5 * std::sqrt(1000.0), 1e-12);
+    EXPECT_FALSE(results[2]);
+
+    MassResolutionSheet withoutHandler(MassResolutionViewModel::make(project), line, nullptr);
+    withoutHandler.okButton()->click();
+    EXPECT_EQ(withoutHandler.result(), QDialog::Accepted);
+}
+
+TEST(SpectrumEditorSheet, EditsReachTheSpectrumOnlyThroughOk) {
+    testsupport::qtApplication();
+    auto spectrum = Spectrum::makeUntitled();
+    spectrum->name = "Impact 7";
+    std::vector<std::shared_ptr<Spectrum>> results;
+    {
+        SpectrumEditorSheet sheet(spectrum, [&](auto s) { results.push_back(s); });
+        sheet.show();
+        EXPECT_FALSE(sheet.speedSwitch()->isChecked());
+        EXPECT_FALSE(sheet.speedField()->isVisible());
+        sheet.speedSwitch()->setChecked(true);
+        EXPECT_TRUE(sheet.speedField()->isVisible());
+        EXPECT_EQ(sheet.speedField()->text(), "5.0 km/s");
+        sheet.nameField()->setText("Renamed");
+        emit sheet.nameField()->textEdited("Renamed");
+        testsupport::writeScreenshot(sheet, "SpectrumEditorSheet");
+        sheet.cancelButton()->click();
+    }
+    EXPECT_EQ(results, std::vector<std::shared_ptr<Spectrum>>{nullptr});
+    EXPECT_EQ(spectrum->name, "Impact 7");
+    EXPECT_FALSE(spectrum->impactSpeed);
+
+    SpectrumEditorSheet sheet(spectrum, [&](auto s) { results.push_back(s); });
+    sheet.speedSwitch()->setChecked(true);
+    sheet.speedField()->setText("20"); // typed, committed by OK
+    sheet.selectedSwitch()->setChecked(false);
+    sheet.okButton()->click();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1], spectrum);
+    ASSERT_TRUE(spectrum->impactSpeed);
+    EXPECT_EQ(spectrum->impactSpeed->value(), 20.0);
+    EXPECT_FALSE(spectrum->isSelected);
+}
+
+struct MenuTarget : SpectrumPlotMenuTarget {
+    bool labels = true, major = false, dynamic = false, filtering = false;
+    std::vector<std::string> calls;
+    bool showLineLabels() const override { return labels; }
+    void setShowLineLabels(bool on) override { calls.push_back(on ? "labels on" : "labels off"); }
+    bool onlyLabelMajor() const override { return major; }
+    void setOnlyLabelMajor(bool on) override { calls.push_back(on ? "major on" : "major off"); }
+    bool restrictToDynamicRange() const override { return dynamic; }
+    void setRestrictToDynamicRange(bool on) override { calls.push_back(on ? "dynamic on" : "dynamic off"); }
+    bool isFiltering() const override { return filtering; }
+    void setFiltering(bool on) override { calls.push_back(on ? "filter on" : "filter off"); }
+    void presentDialog(Dialog d) override {
+        calls.push_back(d == Dialog::presentClusterFilterDialog ? "cluster dialog" : "range dialog");
+    }
+    void openStatistics(Statistics s) override {
+        calls.push_back(s == Statistics::clusterSequence ? "cluster sequence" : "molecule sequence");
+    }
+    void clearSpectrum() override { calls.push_back("clear"); }
+    void addIsotopologues() override { calls.push_back("isotopologues"); }
+    std::string projectName() const override { return "Dust Run"; }
+    void requestSavePDF(const std::filesystem::path& path) override { calls.push_back("pdf " + path.string()); }
+};
+
+TEST(SpectrumPlotContextMenu, ItemsFollowTheSettingsWhenBuilt) {
+    testsupport::qtApplication();
+    MenuTarget target;
+    {
+        SpectrumPlotContextMenu menu(target);
+        EXPECT_TRUE(menu.action("Hide Minor Lines"));
+        EXPECT_FALSE(menu.action("Set Dynamic Range..."));
+        EXPECT_TRUE(menu.action("Label Mass Lines")->isChecked());
+        menu.action("Apply Dynamic Range")->toggle();
+        menu.action("Filter Lines")->toggle();
+        menu.action("Ion Cluster Filter...")->trigger();
+        menu.action("Molecule Sequence")->trigger();
+        menu.action("Clear Spectrum")->trigger();
+        menu.action("Add Isotopologues")->trigger();
+    }
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"dynamic on", "filter on", "cluster dialog", "molecule sequence",
+                                                      "clear", "isotopologues"}));
+    target.labels = false;
+    target.dynamic = true;
+    target.calls.clear();
+    std::vector<QString> proposed;
+    bool confirm = false;
+    SpectrumPlotContextMenu menu(target, nullptr, [&](const QString& name) -> std::optional<std::filesystem::path> {
+        proposed.push_back(name);
+        if (!confirm) return std::nullopt;
+        return std::filesystem::path("/tmp/plot.pdf");
+    });
+    EXPECT_FALSE(menu.action("Hide Minor Lines"));
+    menu.action("Set Dynamic Range...")->trigger();
+    menu.action("Save as PDF...")->trigger(); // cancelled: nothing sent
+    confirm = true;
+    menu.action("Save as PDF...")->trigger();
+    EXPECT_EQ(proposed, (std::vector<QString>{"Dust Run", "Dust Run"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"range dialog", "pdf /tmp/plot.pdf"}));
+    menu.show();
+    testsupport::writeScreenshot(menu, "SpectrumPlotContextMenu");
+}
+
+} // namespace
+} // namespace velorametrics
