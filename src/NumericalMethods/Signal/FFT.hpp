@@ -73,15 +73,17 @@ concept FFTWElement = std::same_as<T, double> || std::same_as<T, float>;
 void engineComplexFFT(double* data, unsigned log2m, bool forward);
 void engineComplexFFT(float* data, unsigned log2m, bool forward);
 /// In-place packed real transform of n = 2^log2n values on FFTW, with the layout, sign convention
-/// and scaling of `FFT::realft`. It takes the faster of two routes for the length, measured on its
+/// and scaling of `FFT::realft`. It takes the fastest of three routes for the length, measured on its
 /// first use; the length keeps that route, so repeated transforms give the same bits.
 void engineRealFFT(double* data, unsigned log2n, bool forward);
 void engineRealFFT(float* data, unsigned log2n, bool forward);
 
-/// The two routes of the packed real transform: FFTW's real transform into its half spectrum, then
-/// copied into the packed layout; or a complex transform of half the length into scratch, whose
-/// even and odd spectra a last pass separates on the way back into the caller's array.
-enum class RealRoute { halfSpectrum, halfLengthComplex };
+/// The routes of the packed real transform: FFTW's real transform into its half spectrum, then
+/// copied into the packed layout; a complex transform of half the length into scratch, whose even
+/// and odd spectra a last pass separates on the way back into the caller's array; or the same in
+/// place, the complex transform and the pass both in the caller's array, which halves the memory a
+/// transform touches.
+enum class RealRoute { halfSpectrum, halfLengthComplex, halfLengthInPlace };
 /// The packed real transform by the given route.
 void engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route);
 void engineRealFFT(float* data, unsigned log2n, bool forward, RealRoute route);
