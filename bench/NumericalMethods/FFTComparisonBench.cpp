@@ -176,9 +176,10 @@ void BM_FFTW(benchmark::State& state) {
         c.runFFTW();
 }
 
-// The packed real transform by each of its two routes (0: FFTW's half spectrum copied into the
-// packed layout, 1: complex transform of half the length and a separating pass), of which the
-// transform takes the faster per length and precision; the label gives route/FFTW.
+// The packed real transform by each of its routes (0: FFTW's half spectrum copied into the packed
+// layout, 1: complex transform of half the length into scratch and a separating pass back, 2: the
+// same in place), of which the transform takes the fastest per length and precision; the label
+// gives route/FFTW.
 template <typename T>
 void BM_RealRoute(benchmark::State& state) {
     const unsigned log2n = static_cast<unsigned>(state.range(0));
@@ -209,7 +210,7 @@ void BM_RealRoute(benchmark::State& state) {
 
 void routes(benchmark::internal::Benchmark* b) {
     for (std::int64_t log2n : {10, 13, 16, 18, 20})
-        for (std::int64_t route : {0, 1})
+        for (std::int64_t route : {0, 1, 2})
             b->Args({log2n, route});
     b->ArgNames({"log2n", "route"})->Unit(benchmark::kMicrosecond);
 }

@@ -352,17 +352,38 @@ void halfLengthRoute(T* data, unsigned log2n, bool forward) {
     }
 }
 
+// The same in place: no scratch, so the transform's values stay in the faster caches at lengths
+// where the caller's array and scratch together would not.
 template <typename T>
-void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) {
-    if (route == fftdetail::RealRoute::halfSpectrum)
-        halfSpectrumRoute(data, log2n, forward);
-    else
-        halfLengthRoute(data, log2n, forward);
+void halfLengthInPlaceRoute(T* data, unsigned log2n, bool forward) {
+    const std::size_t n = std::size_t{1} << log2n;
+    if (forward) {
+        runComplex(data, log2n - 1, true);
+        separateHalves(data, data, n, true);
+    } else {
+        separateHalves(data, data, n, false);
+        runComplex(data, log2n - 1, false);
+    }
 }
 
-// Which route is faster depends on the length, the precision and the machine: FFTW's real plan
-// against its complex plan of half the length, and the copy of the half spectrum against the
-// separating pass. Each length and direction is timed once, on scratch data, on first use; the
+template <typename T>
+void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) {
+    switch (route) {
+    case fftdetail::RealRoute::halfSpectrum:
+        halfSpectrumRoute(data, log2n, forward);
+        break;
+    case fftdetail::RealRoute::halfLengthComplex:
+        halfLengthRoute(data, log2n, forward);
+        break;
+    case fftdetail::RealRoute::halfLengthInPlace:
+        halfLengthInPlaceRoute(data, log2n, forward);
+        break;
+    }
+}
+
+// Which route is fastest depends on the length, the precision and the machine: FFTW's real plan
+// against its complex plans of half the length, the copy of the half spectrum against the
+// separating pass, and scratch against the caches. Each length and direction is timed once, on scratch data, on first use; the
 // choice is kept for the life of the process, and threads that time a length at the same moment
 // all take the first choice stored.
 template <typename T>
@@ -401,15 +422,17 @@ private:
             return std::chrono::duration<double>(Clock::now() - start).count();
         };
         std::fill(data, data + n, T(0)); // zeros stay zeros, however often transformed
-        runReal(data, log2n, forward, RealRoute::halfSpectrum); // makes the plans
-        runReal(data, log2n, forward, RealRoute::halfLengthComplex);
-        // Alternating timings, the best of each: a busy machine slows both alike.
-        double spectrum = HUGE_VAL, halfLength = HUGE_VAL;
-        for (int round = 0; round < 5; ++round) {
-            spectrum = std::min(spectrum, time(RealRoute::halfSpectrum));
-            halfLength = std::min(halfLength, time(RealRoute::halfLengthComplex));
-        }
-        return halfLength < spectrum ? RealRoute::halfLengthComplex : RealRoute::halfSpectrum;
+        constexpr std::array routes{RealRoute::halfSpectrum, RealRoute::halfLengthComplex,
+                                    RealRoute::halfLengthInPlace};
+        for (const auto route : routes)
+            runReal(data, log2n, forward, route); // makes the plans
+        // Alternating timings, the best of each: a busy machine slows all alike.
+        std::array<double, routes.size()> best;
+        best.fill(HUGE_VAL);
+        for (int round = 0; round < 5; ++round)
+            for (std::size_t r = 0; r < routes.size(); ++r)
+                best[r] = std::min(best[r], time(routes[r]));
+        return routes[static_cast<std::size_t>(std::min_element(best.begin(), best.end()) - best.begin())];
     }
 
     std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2> slots_{};

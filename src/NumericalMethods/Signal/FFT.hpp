@@ -73,15 +73,17 @@ concept FFTWElement = std::same_as<T, double> || std::same_as<T, float>;
 void engineComplexFFT(double* data, unsigned log2m, bool forward);
 void engineComplexFFT(float* data, unsigned log2m, bool forward);
 /// In-place packed real transform of n = 2^log2n values on FFTW, with the layout, sign convention
-/// and scaling of `FFT::realft`. It takes the faster of two routes for the length, measured on its
+/// and scaling of `FFT::realft`. It takes the fastest of three routes for the length, measured on its
 /// first use; the length keeps that route, so repeated transforms give the same bits.
 void engineRealFFT(double* data, unsigned log2n, bool forward);
 void engineRealFFT(float* data, unsigned log2n, bool forward);
 
-/// The two routes of the packed real transform: FFTW's real transform into its half spectrum, then
-/// copied into the packed layout; or a complex transform of half the length into scratch, whose
-/// even and odd spectra a last pass separates on the way back into the caller's array.
-enum class RealRoute { halfSpectrum, halfLengthComplex };
+/// The routes of the packed real transform: FFTW's real transform into its half spectrum, then
+/// copied into the packed layout; a complex transform of half the length into scratch, whose even
+/// and odd spectra a last pass separates on the way back into the caller's array; or the same in
+/// place, the complex transform and the pass both in the caller's array, which halves the memory a
+/// transform touches.
+enum class RealRoute { halfSpectrum, halfLengthComplex, halfLengthInPlace };
 /// The packed real transform by the given route.
 void engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route);
 void engineRealFFT(float* data, unsigned log2n, bool forward, RealRoute route);
@@ -196,57 +198,6 @@ void bitReverse(T* d, unsigned log2m) {
     }
 }
 
-/// Complex arithmetic on short vectors of interleaved (re, im) pairs for float and double; other
-/// element types take the scalar path. The products are formed exactly as in the scalar butterfly
-/// (re = wr·br − wi·bi, im = wr·bi + wi·br), so both paths give the same bits.
-template <typename T>
-struct ComplexLanes {
-    static constexpr std::size_t count = 0; // complex values per vector; 0: no vector path
-};
-
-template <>
-struct ComplexLanes<double> {
-    typedef double V __attribute__((vector_size(16)));
-    static constexpr std::size_t count = 1;
-    static V load(const double* p) {
-        V v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static void store(double* p, V v) { std::memcpy(p, &v, sizeof v); }
-    /// w·b, with w conjugated when `conjugate`.
-    static V multiply(V w, V b, bool conjugate) {
-        const V wr = __builtin_shufflevector(w, w, 0, 0);
-        V wi = __builtin_shufflevector(w, w, 1, 1);
-        if (conjugate)
-            wi = -wi;
-        const V swapped = __builtin_shufflevector(b, b, 1, 0);
-        const V sign = {-1.0, 1.0};
-        return wr * b + (wi * swapped) * sign;
-    }
-};
-
-template <>
-struct ComplexLanes<float> {
-    typedef float V __attribute__((vector_size(16)));
-    static constexpr std::size_t count = 2;
-    static V load(const float* p) {
-        V v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static void store(float* p, V v) { std::memcpy(p, &v, sizeof v); }
-    static V multiply(V w, V b, bool conjugate) {
-        const V wr = __builtin_shufflevector(w, w, 0, 0, 2, 2);
-        V wi = __builtin_shufflevector(w, w, 1, 1, 3, 3);
-        if (conjugate)
-            wi = -wi;
-        const V swapped = __builtin_shufflevector(b, b, 1, 0, 3, 2);
-        const V sign = {-1.0f, 1.0f, -1.0f, 1.0f};
-        return wr * b + (wi * swapped) * sign;
-    }
-};
-
 /// The butterfly a ± w·b on one complex value (w conjugated for the inverse).
 template <bool Forward, std::floating_point T>
 inline void butterfly(T* a, T* b, const T* w) {
@@ -269,17 +220,7 @@ void combine(T* d, unsigned log2s, const T* w) {
     const std::size_t half = std::size_t{1} << (log2s - 1);
     T* a = d;
     T* b = d + 2 * half;
-    using Lanes = ComplexLanes<T>;
-    std::size_t k = 0;
-    if constexpr (Lanes::count > 0) {
-        for (; k + Lanes::count <= half; k += Lanes::count) {
-            const auto t = Lanes::multiply(Lanes::load(w + 2 * k), Lanes::load(b + 2 * k), !Forward);
-            const auto x = Lanes::load(a + 2 * k);
-            Lanes::store(b + 2 * k, x - t);
-            Lanes::store(a + 2 * k, x + t);
-        }
-    }
-    for (; k < half; ++k)
+    for (std::size_t k = 0; k < half; ++k)
         butterfly<Forward>(a + 2 * k, b + 2 * k, w + 2 * k);
 }
 
@@ -294,29 +235,7 @@ void combineTwo(T* d, unsigned log2s, const T* wHalf, const T* wFull) {
     T* p1 = d + 2 * q;
     T* p2 = d + 4 * q;
     T* p3 = d + 6 * q;
-    using Lanes = ComplexLanes<T>;
-    std::size_t k = 0;
-    if constexpr (Lanes::count > 0) {
-        for (; k + Lanes::count <= q; k += Lanes::count) {
-            const std::size_t i = 2 * k;
-            auto a0 = Lanes::load(p0 + i), a1 = Lanes::load(p1 + i);
-            auto a2 = Lanes::load(p2 + i), a3 = Lanes::load(p3 + i);
-            const auto w1 = Lanes::load(wHalf + i);
-            auto t = Lanes::multiply(w1, a1, !Forward);
-            a1 = a0 - t;
-            a0 = a0 + t;
-            t = Lanes::multiply(w1, a3, !Forward);
-            a3 = a2 - t;
-            a2 = a2 + t;
-            t = Lanes::multiply(Lanes::load(wFull + i), a2, !Forward);
-            Lanes::store(p2 + i, a0 - t);
-            Lanes::store(p0 + i, a0 + t);
-            t = Lanes::multiply(Lanes::load(wFull + i + 2 * q), a3, !Forward);
-            Lanes::store(p3 + i, a1 - t);
-            Lanes::store(p1 + i, a1 + t);
-        }
-    }
-    for (; k < q; ++k) {
+    for (std::size_t k = 0; k < q; ++k) {
         const std::size_t i = 2 * k;
         butterfly<Forward>(p0 + i, p1 + i, wHalf + i);
         butterfly<Forward>(p2 + i, p3 + i, wHalf + i);

@@ -252,12 +252,13 @@ void checkRoute(numericalmethods::fftdetail::RealRoute route, double tolerance) 
 
 } // namespace
 
-// Either way to the packed spectrum, for the transform picks the faster per length, gives it,
+// Every way to the packed spectrum, for the transform picks the fastest per length, gives it,
 // and its inverse gives n/2 times the sequence; in single precision the vector pass covers two
 // values at a time, with a last one alone where n/4 − 1 is odd.
-TEST(FFTTests, BothRealRoutesGiveThePackedSpectrum) {
+TEST(FFTTests, EveryRealRouteGivesThePackedSpectrum) {
     using numericalmethods::fftdetail::RealRoute;
-    for (const auto route : {RealRoute::halfSpectrum, RealRoute::halfLengthComplex}) {
+    for (const auto route :
+         {RealRoute::halfSpectrum, RealRoute::halfLengthComplex, RealRoute::halfLengthInPlace}) {
         SCOPED_TRACE(static_cast<int>(route));
         checkRoute<double>(route, 1e-14);
         checkRoute<float>(route, 1e-6);
