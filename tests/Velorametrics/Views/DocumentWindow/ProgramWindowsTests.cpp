@@ -12,6 +12,7 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "../../App/ProgramWindowsFixture.hpp"
 #include "../QtTestApplication.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/App/DocumentWindowFactory.hpp"
@@ -46,31 +47,11 @@ const QAction* action(const QMenu* menu, const QString& text) {
     return nullptr;
 }
 
-class ProgramWindowsTest : public ::testing::Test {
+using testing::documentWithSpectra;
+
+class ProgramWindowsTest : public testing::ProgramWindowsFixture {
 protected:
-    ProgramWindowsTest() { testsupport::qtApplication(); }
     ~ProgramWindowsTest() override { windows.closeAll(); }
-
-    std::shared_ptr<VelorametricsDocument> documentWithSpectra(std::size_t count) {
-        const auto project = Project::makeNew();
-        project->projectName = "Saturn ring impacts";
-        std::vector<std::shared_ptr<Spectrum>> spectra;
-        for (std::size_t i = 0; i < count; ++i) {
-            spectra.push_back(Spectrum::makeUntitled());
-            spectra.back()->name = "Impact " + std::to_string(i + 1);
-        }
-        project->setSpectra(spectra);
-        return VelorametricsDocument::read(VelorametricsDocument::fileData(*project));
-    }
-
-    platform::TestExecutor::Installation executor;
-    testsupport::TemporaryFolder folder;
-    platform::UserDefaults defaults{folder.path / "settings.plist"};
-    PreferenceManager preferences{defaults};
-    platform::NotificationCenter center;
-    VelorametricsAppModel appModel{preferences, center};
-    AppIntentService service;
-    WindowManager windows;
 };
 
 TEST_F(ProgramWindowsTest, SingleWindowsOpenOncePerIdentifier) {
