@@ -161,14 +161,9 @@ int daysInMonth(std::int64_t year, int month) {
     return lengths[month - 1];
 }
 
+// 2000-01-01 is day 10957 after 1970-01-01.
 std::int64_t daysFromJ2000(std::int64_t y, int m, int d) {
-    // Days from civil (proleptic Gregorian), shifted to 2000-01-01.
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 - 10957;
+    return platform::daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - 10957;
 }
 
 void calendarFromDaysSinceJ2000(std::int64_t days, std::int64_t& year, int& month, int& day) {
