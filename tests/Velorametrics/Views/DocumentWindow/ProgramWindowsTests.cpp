@@ -163,8 +163,11 @@ TEST_F(ProgramWindowsTest, MenuEnablesOnlyWhatCanOpen) {
     const QStringList product{"Project...", "---", "Line Catalogs", "Cluster Catalogs", "---", "Line Database...",
                               "---", "Ion Cluster Sequence", "Molecule Sequence", "---", "Update Database..."};
     EXPECT_EQ(texts(menu->productMenu()), product);
-    for (const QAction* entry : menu->productMenu()->actions())
-        if (!entry->isSeparator()) EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+    for (const QAction* entry : menu->productMenu()->actions()) {
+        if (!entry->isSeparator()) {
+            EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+        }
+    }
     EXPECT_EQ(texts(menu->importMenu()), QStringList{"H5 Data..."});
     EXPECT_FALSE(menu->importMenu()->actions()[0]->isEnabled());
     EXPECT_EQ(menu->exportMenu()->actions().size(), 2);
