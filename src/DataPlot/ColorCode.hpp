@@ -97,6 +97,11 @@ template <> struct platform::EnumerationTraits<dataplot::BarColorCodeValue> {
 
 namespace dataplot {
 
+// The flag pair of one case of a colour code: `isName()`, and `setIsName(true)` making it the case.
+#define VELO_COLOR_CODE_CASE(Name, name)                                                                       \
+    bool is##Name() const noexcept { return is(Value::name); }                                                  \
+    void setIs##Name(bool flag) noexcept { setIs(Value::name, flag); }
+
 /// The colour code of scatter symbols.
 class SymbolColorCode {
 public:
@@ -124,29 +129,25 @@ public:
     void setIs(Value value, bool flag) noexcept {
         if (flag) value_ = value;
     }
-#define VELO_SYMBOL_CASE(Name, name)                                                                           \
-    bool is##Name() const noexcept { return is(Value::name); }                                                  \
-    void setIs##Name(bool flag) noexcept { setIs(Value::name, flag); }
-    VELO_SYMBOL_CASE(None, none)
-    VELO_SYMBOL_CASE(ImpactCharge, impactCharge)
-    VELO_SYMBOL_CASE(WfIntegral, wfIntegral)
-    VELO_SYMBOL_CASE(RiseTime, riseTime)
-    VELO_SYMBOL_CASE(ImpactSpeed, impactSpeed)
-    VELO_SYMBOL_CASE(GrainSize, grainSize)
-    VELO_SYMBOL_CASE(BulkSize, bulkSize)
-    VELO_SYMBOL_CASE(Efficiency, efficiency)
-    VELO_SYMBOL_CASE(CompositionType, compositionType)
-    VELO_SYMBOL_CASE(CalibrationQuality, calibrationQuality)
-    VELO_SYMBOL_CASE(StretchParameter, stretchParameter)
-    VELO_SYMBOL_CASE(ShiftParameter, shiftParameter)
-    VELO_SYMBOL_CASE(EventTime, eventTime)
-    VELO_SYMBOL_CASE(GrainMass, grainMass)
-    VELO_SYMBOL_CASE(BulkMass, bulkMass)
-    VELO_SYMBOL_CASE(ImpactEnergy, impactEnergy)
-    VELO_SYMBOL_CASE(ImpactEnergyDensity, impactEnergyDensity)
-    VELO_SYMBOL_CASE(DustCharge, dustCharge)
-    VELO_SYMBOL_CASE(Sigma, sigma)
-#undef VELO_SYMBOL_CASE
+    VELO_COLOR_CODE_CASE(None, none)
+    VELO_COLOR_CODE_CASE(ImpactCharge, impactCharge)
+    VELO_COLOR_CODE_CASE(WfIntegral, wfIntegral)
+    VELO_COLOR_CODE_CASE(RiseTime, riseTime)
+    VELO_COLOR_CODE_CASE(ImpactSpeed, impactSpeed)
+    VELO_COLOR_CODE_CASE(GrainSize, grainSize)
+    VELO_COLOR_CODE_CASE(BulkSize, bulkSize)
+    VELO_COLOR_CODE_CASE(Efficiency, efficiency)
+    VELO_COLOR_CODE_CASE(CompositionType, compositionType)
+    VELO_COLOR_CODE_CASE(CalibrationQuality, calibrationQuality)
+    VELO_COLOR_CODE_CASE(StretchParameter, stretchParameter)
+    VELO_COLOR_CODE_CASE(ShiftParameter, shiftParameter)
+    VELO_COLOR_CODE_CASE(EventTime, eventTime)
+    VELO_COLOR_CODE_CASE(GrainMass, grainMass)
+    VELO_COLOR_CODE_CASE(BulkMass, bulkMass)
+    VELO_COLOR_CODE_CASE(ImpactEnergy, impactEnergy)
+    VELO_COLOR_CODE_CASE(ImpactEnergyDensity, impactEnergyDensity)
+    VELO_COLOR_CODE_CASE(DustCharge, dustCharge)
+    VELO_COLOR_CODE_CASE(Sigma, sigma)
 
     /// The colour bar of the values; nothing for `compositionType` and `sigma`. Without a table
     /// the code's own (`getColorTable()`).
@@ -210,23 +211,19 @@ public:
     void setIs(Value value, bool flag) noexcept {
         if (flag) value_ = value;
     }
-#define VELO_BAR_CASE(Name, name)                                                                              \
-    bool is##Name() const noexcept { return is(Value::name); }                                                  \
-    void setIs##Name(bool flag) noexcept { setIs(Value::name, flag); }
-    VELO_BAR_CASE(None, none)
-    VELO_BAR_CASE(ImpactCharge, impactCharge)
-    VELO_BAR_CASE(WfIntegral, wfIntegral)
-    VELO_BAR_CASE(RiseTime, riseTime)
-    VELO_BAR_CASE(ImpactSpeed, impactSpeed)
-    VELO_BAR_CASE(GrainSize, grainSize)
-    VELO_BAR_CASE(GrainMass, grainMass)
-    VELO_BAR_CASE(Efficiency, efficiency)
-    VELO_BAR_CASE(CompositionType, compositionType)
-    VELO_BAR_CASE(StretchParameter, stretchParameter)
-    VELO_BAR_CASE(ShiftParameter, shiftParameter)
-    VELO_BAR_CASE(EventTime, eventTime)
-    VELO_BAR_CASE(DustCharge, dustCharge)
-#undef VELO_BAR_CASE
+    VELO_COLOR_CODE_CASE(None, none)
+    VELO_COLOR_CODE_CASE(ImpactCharge, impactCharge)
+    VELO_COLOR_CODE_CASE(WfIntegral, wfIntegral)
+    VELO_COLOR_CODE_CASE(RiseTime, riseTime)
+    VELO_COLOR_CODE_CASE(ImpactSpeed, impactSpeed)
+    VELO_COLOR_CODE_CASE(GrainSize, grainSize)
+    VELO_COLOR_CODE_CASE(GrainMass, grainMass)
+    VELO_COLOR_CODE_CASE(Efficiency, efficiency)
+    VELO_COLOR_CODE_CASE(CompositionType, compositionType)
+    VELO_COLOR_CODE_CASE(StretchParameter, stretchParameter)
+    VELO_COLOR_CODE_CASE(ShiftParameter, shiftParameter)
+    VELO_COLOR_CODE_CASE(EventTime, eventTime)
+    VELO_COLOR_CODE_CASE(DustCharge, dustCharge)
 
     /// The rounded range of the positive finite values, on the worker executor; nothing for
     /// `none`, `compositionType`, no such value or a single distinct one.
@@ -275,5 +272,7 @@ public:
 private:
     Value value_;
 };
+
+#undef VELO_COLOR_CODE_CASE
 
 } // namespace dataplot

@@ -17,6 +17,15 @@ int truncatedIndex(double y100) {
     if (!(y100 > -1.0 && y100 < 1000.0)) return -1;
     return static_cast<int>(y100);
 }
+
+// The polynomial c[0] + c[1] t + … + c[degree] t^degree by Horner's rule, one fused
+// multiply-add per step from the highest coefficient down.
+template <int degree>
+double horner(const double* c, double t) {
+    double r = c[degree];
+    for (int i = degree - 1; i >= 0; --i) r = std::fma(r, t, c[i]);
+    return r;
+}
 } // namespace
 
 namespace detail {
@@ -29,13 +38,7 @@ double erfcx_y100(double y100) {
     }
     const double t = 2.0 * y100 - (2 * k + 1);
     const double* c = erfcxY100Table[k];
-    double r = c[6];
-    r = std::fma(r, t, c[5]);
-    r = std::fma(r, t, c[4]);
-    r = std::fma(r, t, c[3]);
-    r = std::fma(r, t, c[2]);
-    r = std::fma(r, t, c[1]);
-    return std::fma(r, t, c[0]);
+    return horner<6>(c, t);
 }
 
 double w_im_y100(double y100, double x) {
@@ -51,15 +54,7 @@ double w_im_y100(double y100, double x) {
     const double t = 2.0 * y100 - (2 * k + 1);
     const double* c = wImY100Table[k];
     // Rows of lower degree are padded with zeros, which leaves the value unchanged.
-    double r = c[8];
-    r = std::fma(r, t, c[7]);
-    r = std::fma(r, t, c[6]);
-    r = std::fma(r, t, c[5]);
-    r = std::fma(r, t, c[4]);
-    r = std::fma(r, t, c[3]);
-    r = std::fma(r, t, c[2]);
-    r = std::fma(r, t, c[1]);
-    return std::fma(r, t, c[0]);
+    return horner<8>(c, t);
 }
 
 } // namespace detail

@@ -1,6 +1,5 @@
 #include "Spice/SensitiveAreaTable.hpp"
 
-#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -14,6 +13,7 @@
 #include "Primitives/Locking/Locked.hpp"
 #include "Spice/ArchiveClasses.hpp"
 #include "Spice/GlobalLock.hpp"
+#include "Spice/Text/LeadingNumber.hpp"
 #include "Support/StreamReader.hpp"
 
 namespace spice {
@@ -50,28 +50,8 @@ std::optional<std::filesystem::path> tableFile(const std::string& name) {
 /// Leading white space skipped, the longest leading decimal number taken, 0 when there is none.
 float leadingFloat(std::string_view text) {
     static const locale_t posix = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const std::size_t begin = i;
-    auto digits = [&] {
-        const std::size_t from = i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-        return i - from;
-    };
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t mantissa = digits();
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        const std::size_t mark = i++;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        if (digits() == 0) i = mark;
-    }
-    const std::string number(text.substr(begin, i - begin));
-    return strtof_l(number.c_str(), nullptr, posix);
+    const auto number = detail::leadingNumberText(text);
+    return number.empty() ? 0 : strtof_l(std::string(number).c_str(), nullptr, posix);
 }
 
 std::vector<float> floats(platform::KeyedUnarchiver& coder, std::string_view key) {

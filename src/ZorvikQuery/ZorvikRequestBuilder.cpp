@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/NumberText.hpp"
 
 namespace zorvikquery {
@@ -28,19 +29,11 @@ std::optional<CalendarTime> calendarTime(platform::Date date) {
     double secondOfDay = seconds - days * 86400.0;
     if (secondOfDay < 0) secondOfDay = 0;
     const double wholeSeconds = std::floor(secondOfDay);
-    // Days to civil date (proleptic Gregorian), after H. Hinnant.
-    std::int64_t z = static_cast<std::int64_t>(days) + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const auto civil = platform::civilFromDays(static_cast<std::int64_t>(days));
     const auto s = static_cast<std::int64_t>(wholeSeconds);
     const auto nanosecond = static_cast<std::int64_t>(std::floor((secondOfDay - wholeSeconds) * 1e9));
-    return CalendarTime{year, month, day, s / 3600, (s % 3600) / 60, s % 60, std::min<std::int64_t>(nanosecond, 999'999'999)};
+    return CalendarTime{civil.year, civil.month, civil.day, s / 3600, (s % 3600) / 60, s % 60,
+                        std::min<std::int64_t>(nanosecond, 999'999'999)};
 }
 
 /// An ISO 8601 internet date-time without fractional seconds; nothing for any other text.

@@ -1,17 +1,20 @@
 #pragma once
 
 // Shared set-up of the SPICE tests: a clean toolkit (no kernels, empty pool, error action
-// "RETURN"), a temporary folder for kernel files and the leap-second kernel of the fixtures.
+// "RETURN"), a temporary folder for kernel files, the leap-second kernel of the fixtures, and the
+// error that a call throws.
 
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Spice/Kernels/SpiceKernelPool.hpp"
 #include "Spice/Spice.hpp"
+#include "Spice/SpiceError.hpp"
 #include "Spice/Toolkit/DAF/Daf.hpp"
 #include "Spice/Toolkit/ErrorHandling.hpp"
 #include "Spice/Toolkit/Kernels.hpp"
@@ -29,6 +32,26 @@ inline std::string emptyDaf(std::string idWord) {
 }
 
 inline std::filesystem::path leapSecondKernel() { return fixture("leapseconds.tls"); }
+
+/// The short message of the toolkit's pending error, which is then reset; empty when none is.
+inline std::string takeShortFailure() {
+    std::lock_guard lock(spice::Spice::cspiceLock());
+    if (!spice::toolkit::failed_c()) return "";
+    auto text = spice::toolkit::getmsg_c("SHORT", 100);
+    spice::toolkit::reset_c();
+    return text;
+}
+
+/// The SpiceError that `f` throws; a failure of the test, and an unexpectedError, when it throws none.
+template <class F> spice::SpiceError errorOf(F f) {
+    try {
+        f();
+    } catch (const spice::SpiceError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error";
+    return spice::SpiceError(spice::SpiceError::ErrorKind::unexpectedError, std::nullopt, std::nullopt, "", "");
+}
 
 /// Type-1 clocks for the spacecraft −82 (two fields, 2^32 and 256), −159 (2^32 and 65536) and
 /// −55 (three fields, 100000, 60 and 100, a minute per count);

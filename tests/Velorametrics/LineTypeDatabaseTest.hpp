@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
@@ -15,19 +16,26 @@
 
 namespace testsupport {
 
+/// A fresh database with the line type tables at `path`, installed as the line types' database.
+inline std::shared_ptr<FileReferenceDatabase> installLineTypeDatabase(const std::filesystem::path& path) {
+    auto database = std::make_shared<FileReferenceDatabase>(path);
+    chemistry::setUpLineTypeTables(*database);
+    chemistry::installLineTypeTable();
+    chemistry::LineType::setAppDatabase(database);
+    chemistry::LineType::clearReferenceTypes();
+    return database;
+}
+
+/// Takes the line types' database away again, with the types read from it.
+inline void uninstallLineTypeDatabase() {
+    chemistry::LineType::setAppDatabase(nullptr);
+    chemistry::LineType::clearReferenceTypes();
+}
+
 class LineTypeDatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        database_ = std::make_shared<FileReferenceDatabase>(folder_.path / "reference.sqlite");
-        chemistry::setUpLineTypeTables(*database_);
-        chemistry::installLineTypeTable();
-        chemistry::LineType::setAppDatabase(database_);
-        chemistry::LineType::clearReferenceTypes();
-    }
-    void TearDown() override {
-        chemistry::LineType::setAppDatabase(nullptr);
-        chemistry::LineType::clearReferenceTypes();
-    }
+    void SetUp() override { database_ = installLineTypeDatabase(folder_.path / "reference.sqlite"); }
+    void TearDown() override { uninstallLineTypeDatabase(); }
     TemporaryFolder folder_;
     std::shared_ptr<FileReferenceDatabase> database_;
 };

@@ -5,6 +5,7 @@
 #include "NumericalMethods/Fitting/ParameterInfo.hpp"
 #include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
+#include "Waveforms/Service/ZorvikWaveformConversion.hpp"
 
 namespace instruments {
 
@@ -28,26 +29,6 @@ waveforms::WaveformModel waveformModel(zorvikmodels::WaveformModel model) {
     case Z::threePulsesDiffuse: return K::threePulsesDiffuse;
     }
     return K::none;
-}
-
-zorvikmodels::WaveformModel recordModel(const waveforms::WaveformModel& model) {
-    using Z = zorvikmodels::WaveformModel;
-    using K = waveforms::WaveformModel::Kind;
-    switch (model.kind()) {
-    case K::none: return Z::none;
-    case K::noShielding: return Z::noShielding;
-    case K::noShieldingImageCharge: return Z::noShieldingImageCharge;
-    case K::noShieldingImageChargeFlatTarget: return Z::noShieldingImageChargeFlatTarget;
-    case K::shielding: return Z::shielding;
-    case K::shieldingImageCharge: return Z::shieldingImageCharge;
-    case K::userModel: return Z::userModel;
-    case K::diffuse: return Z::diffuse;
-    case K::onePulseDiffuse: return Z::onePulseDiffuse;
-    case K::twoPulsesDiffuse: return Z::twoPulsesDiffuse;
-    case K::threePulsesDiffuse: return Z::threePulsesDiffuse;
-    case K::triangularGridFeature: return Z::none;
-    }
-    return Z::none;
 }
 
 } // namespace detail
@@ -178,7 +159,7 @@ zorvikmodels::ZorvikWaveformDefinitionDTO content(const WaveformDefinition& d, c
     r.isReference = d.isReference;
     r.isReferenceForAlternateTarget = d.isReferenceForAlternateTarget;
     r.scalingFactor = static_cast<double>(d.scalingFactor);
-    r.waveformModel = detail::recordModel(d.waveformModel);
+    r.waveformModel = waveforms::zorvikWaveformModel(d.waveformModel);
     r.baselineTrendModel = detail::sameCase<z::TrendingModel>(d.baselineTrendModel);
     return r;
 }

@@ -30,8 +30,6 @@ template <typename To, typename From> To sameCase(From value) {
     return static_cast<To>(static_cast<std::underlying_type_t<From>>(value));
 }
 waveforms::WaveformModel waveformModel(zorvikmodels::WaveformModel model);
-/// None for triangularGridFeature, which the record cannot name.
-zorvikmodels::WaveformModel recordModel(const waveforms::WaveformModel& model);
 } // namespace detail
 
 } // namespace instruments

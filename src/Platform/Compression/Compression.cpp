@@ -51,6 +51,20 @@ constexpr std::size_t zlibChunk = std::numeric_limits<uInt>::max();
 // Output is produced in pieces of this size, so that nothing beyond the limit is ever held.
 constexpr std::size_t outputChunk = std::size_t(1) << 18;
 
+// Before each zlib call: once the stream has used up its input, the next piece of at most
+// `inputChunk` bytes from `consumed` on; and the whole of `chunk` as room for output.
+void feed(z_stream& stream, const Data& input, std::size_t& consumed, std::size_t inputChunk,
+          std::vector<std::uint8_t>& chunk) {
+    if (stream.avail_in == 0 && consumed < input.size()) {
+        const std::size_t piece = std::min(inputChunk, input.size() - consumed);
+        stream.next_in = const_cast<Bytef*>(input.data() + consumed);
+        stream.avail_in = static_cast<uInt>(piece);
+        consumed += piece;
+    }
+    stream.next_out = chunk.data();
+    stream.avail_out = static_cast<uInt>(chunk.size());
+}
+
 Data deflateRaw(const Data& input, std::size_t inputChunk) {
     constexpr auto algorithm = CompressionAlgorithm::zlib;
     z_stream stream{};
@@ -61,14 +75,7 @@ Data deflateRaw(const Data& input, std::size_t inputChunk) {
     std::size_t consumed = 0;
     int status = Z_OK;
     while (status != Z_STREAM_END) {
-        if (stream.avail_in == 0 && consumed < input.size()) {
-            const std::size_t piece = std::min(inputChunk, input.size() - consumed);
-            stream.next_in = const_cast<Bytef*>(input.data() + consumed);
-            stream.avail_in = static_cast<uInt>(piece);
-            consumed += piece;
-        }
-        stream.next_out = chunk.data();
-        stream.avail_out = static_cast<uInt>(chunk.size());
+        feed(stream, input, consumed, inputChunk, chunk);
         const bool last = consumed == input.size();
         status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
@@ -93,14 +100,7 @@ Data inflateRaw(const Data& input, std::size_t maximumSize, std::size_t inputChu
     std::vector<std::uint8_t> chunk(outputChunk);
     std::size_t consumed = 0;
     while (true) {
-        if (stream.avail_in == 0 && consumed < input.size()) {
-            const std::size_t piece = std::min(inputChunk, input.size() - consumed);
-            stream.next_in = const_cast<Bytef*>(input.data() + consumed);
-            stream.avail_in = static_cast<uInt>(piece);
-            consumed += piece;
-        }
-        stream.next_out = chunk.data();
-        stream.avail_out = static_cast<uInt>(chunk.size());
+        feed(stream, input, consumed, inputChunk, chunk);
         const int status = inflate(&stream, Z_NO_FLUSH);
         const std::size_t produced = chunk.size() - stream.avail_out;
         if (produced > maximumSize - out.size()) {

@@ -11,6 +11,15 @@ namespace platform {
 /// Days since 1970-01-01 of a date of the proleptic Gregorian calendar (month 1...12, day 1...31).
 std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day);
 
+/// A date of the proleptic Gregorian calendar (astronomical year numbering: 0 is 1 BC).
+struct CivilDate {
+    std::int64_t year;
+    unsigned month; // 1...12
+    unsigned day;   // 1...31
+};
+/// The date `days` days after 1970-01-01 (before it when negative): the inverse of daysFromCivil.
+CivilDate civilFromDays(std::int64_t days);
+
 /// A point in time: seconds since 2001-01-01T00:00:00Z (the reference date), as a double.
 class Date {
 public:

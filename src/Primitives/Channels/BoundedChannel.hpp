@@ -2,6 +2,7 @@
 
 #include "Primitives/Channels/Buffer.hpp"
 #include "Primitives/Channels/Channel.hpp"
+#include "Primitives/Channels/ChannelState.hpp"
 #include "Primitives/Locking/Condition.hpp"
 #include "Primitives/Locking/Mutex.hpp"
 
@@ -30,28 +31,19 @@ public:
         std::lock_guard guard(state_->mutex);
         return state_->capacity;
     }
-    bool isClosed() const {
-        std::lock_guard guard(state_->mutex);
-        return state_->closed;
-    }
+    bool isClosed() const { return detail::readLocked(*state_, [](const State& s) { return s.closed; }); }
     bool isEmpty() const {
-        std::lock_guard guard(state_->mutex);
-        return state_->buffer.isEmpty();
+        return detail::readLocked(*state_, [](const State& s) { return s.buffer.isEmpty(); });
     }
     std::int64_t count() const {
-        std::lock_guard guard(state_->mutex);
-        return state_->buffer.count();
+        return detail::readLocked(*state_, [](const State& s) { return s.buffer.count(); });
     }
 
     /// Waits while the channel is full; false, dropping the value, when it is (or becomes) closed.
     bool send(T value) const {
         State& s = *state_;
         std::lock_guard guard(s.mutex);
-        if (s.closed) {
-            return false;
-        }
-        s.sendCondition.waitUntil(s.mutex, [&] { return s.send || s.closed; });
-        if (s.closed) {
+        if (!detail::waitForRoom(s)) {
             return false;
         }
         s.bufferCount += 1;
@@ -96,13 +88,7 @@ public:
     }
 
     /// Marks the channel closed for good and wakes every waiting sender and receiver.
-    void close() const {
-        State& s = *state_;
-        std::lock_guard guard(s.mutex);
-        s.closed = true;
-        s.sendCondition.broadcast();
-        s.receiveCondition.broadcast();
-    }
+    void close() const { detail::closeChannel(*state_, state_->sendCondition, state_->receiveCondition); }
 
 private:
     struct State {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Primitives/Channels/Channel.hpp"
+#include "Primitives/Channels/ChannelState.hpp"
 #include "Primitives/Locking/Condition.hpp"
 #include "Primitives/Locking/Mutex.hpp"
 
@@ -18,17 +19,12 @@ public:
 
     OneShotChannel() : state_(std::make_shared<State>()) {}
 
-    bool isClosed() const {
-        std::lock_guard guard(state_->mutex);
-        return state_->closed;
-    }
+    bool isClosed() const { return detail::readLocked(*state_, [](const State& s) { return s.closed; }); }
     bool isEmpty() const {
-        std::lock_guard guard(state_->mutex);
-        return !state_->buffer.has_value();
+        return detail::readLocked(*state_, [](const State& s) { return !s.buffer.has_value(); });
     }
     std::int64_t count() const {
-        std::lock_guard guard(state_->mutex);
-        return state_->buffer.has_value() ? 1 : 0;
+        return detail::readLocked(*state_, [](const State& s) -> std::int64_t { return s.buffer.has_value() ? 1 : 0; });
     }
 
     /// True for the first send into an open channel, false for every other.
@@ -61,12 +57,7 @@ public:
     }
 
     /// Marks the channel closed for good and wakes every waiting receiver.
-    void close() const {
-        State& s = *state_;
-        std::lock_guard guard(s.mutex);
-        s.closed = true;
-        s.condition.broadcast();
-    }
+    void close() const { detail::closeChannel(*state_, state_->condition); }
 
 private:
     struct State {

@@ -2,6 +2,7 @@
 
 #include "Primitives/Channels/Buffer.hpp"
 #include "Primitives/Channels/Channel.hpp"
+#include "Primitives/Channels/ChannelState.hpp"
 #include "Primitives/Locking/Condition.hpp"
 #include "Primitives/Locking/Mutex.hpp"
 
@@ -18,17 +19,12 @@ public:
 
     UnboundedChannel() : state_(std::make_shared<State>()) {}
 
-    bool isClosed() const {
-        std::lock_guard guard(state_->mutex);
-        return state_->closed;
-    }
+    bool isClosed() const { return detail::readLocked(*state_, [](const State& s) { return s.closed; }); }
     bool isEmpty() const {
-        std::lock_guard guard(state_->mutex);
-        return state_->buffer.isEmpty();
+        return detail::readLocked(*state_, [](const State& s) { return s.buffer.isEmpty(); });
     }
     std::int64_t count() const {
-        std::lock_guard guard(state_->mutex);
-        return state_->buffer.count();
+        return detail::readLocked(*state_, [](const State& s) { return s.buffer.count(); });
     }
 
     /// False, dropping the value, when the channel is closed.
@@ -68,12 +64,7 @@ public:
     }
 
     /// Marks the channel closed for good and wakes every waiting receiver.
-    void close() const {
-        State& s = *state_;
-        std::lock_guard guard(s.mutex);
-        s.closed = true;
-        s.condition.broadcast();
-    }
+    void close() const { detail::closeChannel(*state_, state_->condition); }
 
 private:
     struct State {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Primitives/Channels/Channel.hpp"
+#include "Primitives/Channels/ChannelState.hpp"
 #include "Primitives/Locking/Condition.hpp"
 #include "Primitives/Locking/Mutex.hpp"
 
@@ -18,17 +19,14 @@ public:
 
     UnbufferedChannel() : state_(std::make_shared<State>()) {}
 
-    bool isClosed() const {
-        std::lock_guard guard(state_->mutex);
-        return state_->closed;
-    }
+    bool isClosed() const { return detail::readLocked(*state_, [](const State& s) { return s.closed; }); }
     bool isEmpty() const {
-        std::lock_guard guard(state_->mutex);
-        return !state_->innerValue.has_value();
+        return detail::readLocked(*state_, [](const State& s) { return !s.innerValue.has_value(); });
     }
     std::int64_t count() const {
-        std::lock_guard guard(state_->mutex);
-        return state_->innerValue.has_value() ? 1 : 0;
+        return detail::readLocked(*state_, [](const State& s) -> std::int64_t {
+            return s.innerValue.has_value() ? 1 : 0;
+        });
     }
 
     /// Waits while the slot is full; false, dropping the value, when the channel is (or becomes)
@@ -36,11 +34,7 @@ public:
     bool send(T value) const {
         State& s = *state_;
         std::lock_guard guard(s.mutex);
-        if (s.closed) {
-            return false;
-        }
-        s.sendCondition.waitUntil(s.mutex, [&] { return s.send || s.closed; });
-        if (s.closed) {
+        if (!detail::waitForRoom(s)) {
             return false;
         }
         s.innerValue.emplace(std::move(value));
@@ -79,13 +73,7 @@ public:
     }
 
     /// Marks the channel closed for good and wakes every waiting sender and receiver.
-    void close() const {
-        State& s = *state_;
-        std::lock_guard guard(s.mutex);
-        s.closed = true;
-        s.sendCondition.broadcast();
-        s.receiveCondition.broadcast();
-    }
+    void close() const { detail::closeChannel(*state_, state_->sendCondition, state_->receiveCondition); }
 
 private:
     struct State {

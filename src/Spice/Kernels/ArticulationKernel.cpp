@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "Spice/GlobalLock.hpp"
 #include "Spice/Kernels/SpiceKernelPool.hpp"
 #include "Spice/Spice.hpp"
+#include "Spice/Text/LeadingNumber.hpp"
 #include "Spice/Time/EventTime.hpp"
 
 namespace spice {
@@ -38,31 +38,10 @@ SpiceError layerError(SpiceError::ErrorKind kind, std::string message) {
     return SpiceError(kind, std::nullopt, std::nullopt, std::move(message), "");
 }
 
-// The longest leading decimal number after white space (sign, digits, point, exponent); 0
-// when there is none.
+// The longest leading decimal number after white space; 0 when there is none.
 double leadingNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const std::size_t start = i;
-    const auto digits = [&] {
-        const std::size_t from = i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-        return i - from;
-    };
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t mantissa = digits();
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return 0;
-    std::size_t end = i;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        if (digits() > 0) end = i;
-    }
-    return std::strtod(text.substr(start, end - start).c_str(), nullptr);
+    const auto number = detail::leadingNumberText(text);
+    return number.empty() ? 0 : std::strtod(std::string(number).c_str(), nullptr);
 }
 
 // j with days[j] <= d < days[j+1]; 0 at the first day, count − 2 at the last, −1 before the

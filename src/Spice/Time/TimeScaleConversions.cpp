@@ -111,17 +111,11 @@ std::optional<double> EventTime::date2jd(platform::Date date) {
     if (!std::isfinite(total) || std::fabs(total) > 1e15) return std::nullopt;
     const double dayCount = std::floor(total / 86400.0);
     const double secondsOfDay = total - dayCount * 86400.0;
-    const auto days = static_cast<std::int64_t>(dayCount) + platform::daysFromCivil(2001, 1, 1);
-    // Civil date of the day count (days since 1970-01-01).
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    std::int64_t year = yoe + era * 400 + (month <= 2);
+    const auto civil =
+        platform::civilFromDays(static_cast<std::int64_t>(dayCount) + platform::daysFromCivil(2001, 1, 1));
+    const std::int64_t day = civil.day;
+    const std::int64_t month = civil.month;
+    std::int64_t year = civil.year;
     if (year <= 0) --year; // the calendar arithmetic reads negative years historically
     const auto whole = static_cast<std::int64_t>(std::floor(secondsOfDay));
     const auto nanosecond = static_cast<std::int64_t>((secondsOfDay - std::floor(secondsOfDay)) * 1e9);

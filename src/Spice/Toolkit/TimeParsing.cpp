@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Foundation/Date.hpp"
+
 namespace spice::toolkit {
 
 namespace {
@@ -159,26 +161,16 @@ int daysInMonth(std::int64_t year, int month) {
     return lengths[month - 1];
 }
 
+// 2000-01-01 is day 10957 after 1970-01-01.
 std::int64_t daysFromJ2000(std::int64_t y, int m, int d) {
-    // Days from civil (proleptic Gregorian), shifted to 2000-01-01.
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 - 10957;
+    return platform::daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - 10957;
 }
 
 void calendarFromDaysSinceJ2000(std::int64_t days, std::int64_t& year, int& month, int& day) {
-    const std::int64_t z = days + 10957 + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = yoe + era * 400 + (month <= 2);
+    const auto date = platform::civilFromDays(days + 10957);
+    year = date.year;
+    month = static_cast<int>(date.month);
+    day = static_cast<int>(date.day);
 }
 
 std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {

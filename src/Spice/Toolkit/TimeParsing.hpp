@@ -25,7 +25,7 @@ struct UTCReading {
 /// Reads a time text; on failure gives nothing and an explanation in `error`.
 std::optional<UTCReading> parseUTC(std::string_view text, std::string& error);
 
-/// Days from 2000-01-01 (proleptic Gregorian) to the given calendar day.
+/// Days from 2000-01-01 (proleptic Gregorian) to the given calendar day (month 1...12, day 1...31).
 std::int64_t daysFromJ2000(std::int64_t year, int month, int day);
 /// The calendar day `days` days after 2000-01-01.
 void calendarFromDaysSinceJ2000(std::int64_t days, std::int64_t& year, int& month, int& day);

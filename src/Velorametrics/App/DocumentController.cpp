@@ -20,6 +20,7 @@
 #include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
 #include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 
@@ -233,11 +234,10 @@ bool DocumentController::revert() {
 
 void DocumentController::showAlert(const QString& title, const QString& message) {
     if (alertBox_) alertBox_->close();
-    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, &window_);
+    auto* box = newAlertBox(title, &window_);
     box->setObjectName("documentFileAlert");
     box->setInformativeText(message);
     box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     alertBox_ = box;
     box->open();
 }

@@ -151,4 +151,26 @@ TEST(Date, ReadsISO8601WithZonesAndFractions) {
         EXPECT_FALSE(Date::fromISO8601(text).has_value()) << text;
 }
 
+TEST(Date, CivilDatesAndDayCountsConvertBothWays) {
+    struct Case {
+        std::int64_t days, year;
+        unsigned month, day;
+    };
+    // 1970-01-01 itself, the day before, the reference date, a leap day, the first day of year 0
+    // and the last of year -1 (1 BC and 2 BC), a century that is not a leap year.
+    const Case cases[] = {{0, 1970, 1, 1},        {-1, 1969, 12, 31},     {11323, 2001, 1, 1}, {11016, 2000, 2, 29},
+                          {-719528, 0, 1, 1},     {-719529, -1, 12, 31}, {47541, 2100, 3, 1}};
+    for (const auto& c : cases) {
+        const auto civil = platform::civilFromDays(c.days);
+        EXPECT_EQ(civil.year, c.year) << c.days;
+        EXPECT_EQ(civil.month, c.month) << c.days;
+        EXPECT_EQ(civil.day, c.day) << c.days;
+        EXPECT_EQ(platform::daysFromCivil(c.year, c.month, c.day), c.days);
+    }
+    for (std::int64_t days = -800'000; days <= 800'000; days += 997) {
+        const auto civil = platform::civilFromDays(days);
+        ASSERT_EQ(platform::daysFromCivil(civil.year, civil.month, civil.day), days);
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 #include "Primitives/Channels/UnboundedChannel.hpp"
 #include "Primitives/Channels/UnbufferedChannel.hpp"
 
+#include "Primitives/BlockingChecks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +20,7 @@ namespace primitives {
 namespace {
 
 using namespace std::chrono_literals;
+using primitivestest::blocksUntil;
 
 static_assert(Channel<BoundedChannel<int>>);
 static_assert(Channel<UnboundedChannel<int>>);
@@ -43,17 +46,6 @@ bool finishesSoon(Operation operation, Unblock unblock) {
         unblock();
     }
     return finished;
-}
-
-/// True when `operation`, run on another thread, is still blocked after a short while; then
-/// `release` runs and must let it finish.
-template <class Operation, class Release>
-bool blocksUntil(Operation operation, Release release) {
-    auto result = std::async(std::launch::async, operation);
-    const bool blocked = result.wait_for(30ms) == std::future_status::timeout;
-    release();
-    result.wait();
-    return blocked;
 }
 
 template <class C>

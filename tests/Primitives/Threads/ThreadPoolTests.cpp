@@ -4,6 +4,8 @@
 #include "Primitives/Threads/WorkerPool.hpp"
 #include "Primitives/Threads/WorkerThread.hpp"
 
+#include "Primitives/BlockingChecks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -23,6 +25,7 @@ namespace primitives {
 namespace {
 
 using namespace std::chrono_literals;
+using primitivestest::blocksUntil;
 
 /// A block that signals when it has started and then holds its thread until the gate opens.
 struct GatedBlock {
@@ -40,15 +43,51 @@ struct GatedBlock {
     void open() const { gate->countDown(); }
 };
 
-/// True when `operation` (run on another thread) is still blocked after a short while; then
-/// `release` runs and must let it finish.
-template <class Operation, class Release>
-bool blocksUntil(Operation operation, Release release) {
-    auto result = std::async(std::launch::async, operation);
-    const bool blocked = result.wait_for(30ms) == std::future_status::timeout;
-    release();
-    result.wait();
-    return blocked;
+/// Two threads waiting for all blocks of `pool`, to which the gated block was submitted: neither
+/// is released before the gate opens, both are afterwards.
+template <class Pool>
+void expectWaitersHeldUntilTheGateOpens(Pool& pool, const GatedBlock& gated) {
+    std::atomic<int> released{0};
+    EXPECT_TRUE(blocksUntil(
+        [&] {
+            std::thread other([&] {
+                pool.waitForAll();
+                released.fetch_add(1);
+            });
+            pool.waitForAll();
+            released.fetch_add(1);
+            other.join();
+        },
+        [&] {
+            EXPECT_EQ(released, 0);
+            gated.open();
+        }));
+    EXPECT_EQ(released, 2);
+}
+
+/// For each wait type, a pool from `makePool` whose worker is held by a gated block while
+/// `queued` more blocks wait: releasing the pool returns only once its workers have ended, with
+/// the queued blocks run (waitForAll) or dropped (cancelAll).
+template <class MakePool>
+void expectReleaseRunsOrDropsQueuedBlocks(MakePool makePool, int queued) {
+    for (WaitType waitType : {WaitType::waitForAll, WaitType::cancelAll}) {
+        auto pool = makePool(waitType);
+        GatedBlock gated;
+        std::atomic<int> ran{0};
+        pool->submit(gated.block());
+        for (int i = 0; i < queued; ++i) {
+            pool->submit([&] { ran.fetch_add(1); });
+        }
+        gated.started->wait();
+        std::thread opener([&] {
+            std::this_thread::sleep_for(20ms);
+            gated.open();
+        });
+        pool.reset();
+        EXPECT_EQ(*gated.finished, 1);
+        EXPECT_EQ(ran, waitType == WaitType::waitForAll ? queued : 0) << description(waitType);
+        opener.join();
+    }
 }
 
 /// For a release that takes effect only once the waiter has queued its turn (cancelAll drops
@@ -162,22 +201,7 @@ TEST(SingleThreadTest, ConcurrentWaitersAreNotReleasedBeforeTheirBlocksRan) {
     SingleThread pool("waited on", WaitType::cancelAll);
     GatedBlock gated;
     pool.submit(gated.block());
-    std::atomic<int> released{0};
-    EXPECT_TRUE(blocksUntil(
-        [&] {
-            std::thread other([&] {
-                pool.waitForAll();
-                released.fetch_add(1);
-            });
-            pool.waitForAll();
-            released.fetch_add(1);
-            other.join();
-        },
-        [&] {
-            EXPECT_EQ(released, 0);
-            gated.open();
-        }));
-    EXPECT_EQ(released, 2);
+    expectWaitersHeldUntilTheGateOpens(pool, gated);
 }
 
 TEST(SingleThreadTest, WaiterWhoseTurnIsDroppedByCancelAllReturns) {
@@ -189,24 +213,8 @@ TEST(SingleThreadTest, WaiterWhoseTurnIsDroppedByCancelAllReturns) {
 }
 
 TEST(SingleThreadTest, ReleaseRunsOrDropsTheQueuedBlocksByItsWaitType) {
-    for (WaitType waitType : {WaitType::waitForAll, WaitType::cancelAll}) {
-        auto pool = std::make_unique<SingleThread>("released", waitType);
-        GatedBlock gated;
-        std::atomic<int> ran{0};
-        pool->submit(gated.block());
-        for (int i = 0; i < 5; ++i) {
-            pool->submit([&] { ran.fetch_add(1); });
-        }
-        gated.started->wait();
-        std::thread opener([&] {
-            std::this_thread::sleep_for(20ms);
-            gated.open();
-        });
-        pool.reset(); // returns only once the worker has ended
-        EXPECT_EQ(*gated.finished, 1);
-        EXPECT_EQ(ran, waitType == WaitType::waitForAll ? 5 : 0) << description(waitType);
-        opener.join();
-    }
+    expectReleaseRunsOrDropsQueuedBlocks(
+        [](WaitType waitType) { return std::make_unique<SingleThread>("released", waitType); }, 5);
 }
 
 TEST(WorkerPoolTest, Descriptions) {
@@ -308,22 +316,7 @@ TEST(WorkerPoolTest, ConcurrentWaitersAreNotReleasedBeforeTheirBlocksRan) {
     GatedBlock gated;
     pool.submit(gated.block());
     gated.started->wait();
-    std::atomic<int> released{0};
-    EXPECT_TRUE(blocksUntil(
-        [&] {
-            std::thread other([&] {
-                pool.waitForAll();
-                released.fetch_add(1);
-            });
-            pool.waitForAll();
-            released.fetch_add(1);
-            other.join();
-        },
-        [&] {
-            EXPECT_EQ(released, 0);
-            gated.open();
-        }));
-    EXPECT_EQ(released, 2);
+    expectWaitersHeldUntilTheGateOpens(pool, gated);
     EXPECT_EQ(*gated.finished, 1);
 }
 
@@ -338,24 +331,8 @@ TEST(WorkerPoolTest, CancelAllReleasesAWaiterAndTheWorkersHeldAtItsBarrier) {
 }
 
 TEST(WorkerPoolTest, ReleaseRunsOrDropsTheQueuedBlocksByItsWaitType) {
-    for (WaitType waitType : {WaitType::waitForAll, WaitType::cancelAll}) {
-        auto pool = std::make_unique<WorkerPool>(1, waitType);
-        GatedBlock gated;
-        std::atomic<int> ran{0};
-        pool->submit(gated.block());
-        for (int i = 0; i < 20; ++i) {
-            pool->submit([&] { ran.fetch_add(1); });
-        }
-        gated.started->wait();
-        std::thread opener([&] {
-            std::this_thread::sleep_for(20ms);
-            gated.open();
-        });
-        pool.reset(); // returns only once every worker has ended
-        EXPECT_EQ(*gated.finished, 1);
-        EXPECT_EQ(ran, waitType == WaitType::waitForAll ? 20 : 0) << description(waitType);
-        opener.join();
-    }
+    expectReleaseRunsOrDropsQueuedBlocks(
+        [](WaitType waitType) { return std::make_unique<WorkerPool>(1, waitType); }, 20);
 }
 
 TEST(WorkerPoolTest, SharedPoolHasOneThreadPerActiveProcessor) {

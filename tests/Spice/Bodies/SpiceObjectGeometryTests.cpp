@@ -9,22 +9,13 @@
 namespace {
 
 using namespace spice;
+using spicetest::errorOf;
 using spicetest::spacecraftState;
 constexpr double pi = 3.141592653589793;
 const auto km = [] { return platform::UnitLength::kilometers(); };
 const auto kmps = [] { return platform::UnitSpeed::kilometersPerSecond(); };
 
 class BodyGeometry : public spicetest::GeometrySystemTest {};
-
-template <class F> SpiceError errorOf(F f) {
-    try {
-        f();
-    } catch (const SpiceError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error";
-    return SpiceError(SpiceError::ErrorKind::unexpectedError, std::nullopt, std::nullopt, "", "");
-}
 
 double norm(const std::array<double, 3>& v) { return std::hypot(v[0], v[1], v[2]); }
 

@@ -17,20 +17,11 @@ namespace {
 
 using namespace spice;
 using namespace searchtest;
+using spicetest::errorOf;
 using O = SpiceObject;
 using Relation = SpiceDistanceRelation;
 
 constexpr double eventTolerance = 1e-3;
-
-template <class F> SpiceError errorOf(F f) {
-    try {
-        f();
-    } catch (const SpiceError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error";
-    return SpiceError(SpiceError::ErrorKind::unexpectedError, std::nullopt, std::nullopt, "", "");
-}
 
 void expectIntervals(const IntervalList& found, const std::vector<std::array<double, 2>>& expected, const std::string& what) {
     ASSERT_EQ(found.size(), expected.size()) << what;

@@ -2,14 +2,11 @@
 
 #include <vector>
 
-#include "Platform/Concurrency/TestExecutor.hpp"
-#include "Platform/Foundation/UserDefaults.hpp"
-#include "TemporaryFolder.hpp"
+#include "ProgramWindowsFixture.hpp"
 #include "Velorametrics/App/AppBundle.hpp"
 #include "Velorametrics/App/AppInfo.hpp"
 #include "Velorametrics/App/AppWindows.hpp"
 #include "Velorametrics/App/CommandLine.hpp"
-#include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/App/VelorametricsAppScene.hpp"
 #include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Intents/IntentCommandLine.hpp"
@@ -51,44 +48,28 @@ TEST(AppWindowsTest, WindowTypesOpenTheirWindowsUnderTheirLabels) {
     }
 }
 
-TEST(AppWindowsTest, SettingsButtonShowsItsLabelAndOpensTheSettingsWindow) {
-    platform::TestExecutor::Installation executor;
-    testsupport::TemporaryFolder folder;
-    platform::UserDefaults defaults{folder.path / "settings.plist"};
-    PreferenceManager preferences{defaults};
-    platform::NotificationCenter center;
-    VelorametricsAppModel model{preferences, center};
-    AppIntentService service;
+class AppSceneTest : public testing::ProgramStateFixture {
+protected:
+    VelorametricsAppScene makeScene() {
+        return VelorametricsAppScene(appModel, preferences, service,
+                                     {[this](AppWindows window) { opened.push_back(window); },
+                                      [this](const WindowLocator& locator) { locators.push_back(locator); }});
+    }
+
     std::vector<AppWindows> opened;
-    VelorametricsAppScene scene(model, preferences, service,
-                                {[&](AppWindows window) { opened.push_back(window); }, [](const WindowLocator&) {}});
+    std::vector<WindowLocator> locators;
+};
+
+TEST_F(AppSceneTest, SettingsButtonShowsItsLabelAndOpensTheSettingsWindow) {
+    auto scene = makeScene();
     const OpenWindowButton button{WindowType::settings, std::nullopt};
     EXPECT_EQ(button.title(), "Settings...");
     button.click(service);
     EXPECT_EQ(opened, std::vector<AppWindows>{AppWindows::settingsView});
 }
 
-class AppSceneTest : public ::testing::Test {
-protected:
-    VelorametricsAppScene makeScene() {
-        return VelorametricsAppScene(model, preferences, service,
-                                     {[this](AppWindows window) { opened.push_back(window); },
-                                      [this](const WindowLocator& locator) { locators.push_back(locator); }});
-    }
-
-    platform::TestExecutor::Installation executor;
-    testsupport::TemporaryFolder folder;
-    platform::UserDefaults defaults{folder.path / "settings.plist"};
-    PreferenceManager preferences{defaults};
-    platform::NotificationCenter center;
-    VelorametricsAppModel model{preferences, center};
-    AppIntentService service;
-    std::vector<AppWindows> opened;
-    std::vector<WindowLocator> locators;
-};
-
 TEST_F(AppSceneTest, FirstActivationOpensTheResourceDownloadOnlyOnce) {
-    model.needsToFetchResources.send(true);
+    appModel.needsToFetchResources.send(true);
     auto scene = makeScene();
     scene.openFetchResourcesIfNeeded(ScenePhase::inactive);
     EXPECT_TRUE(opened.empty());
@@ -101,7 +82,7 @@ TEST_F(AppSceneTest, FirstActivationOpensTheResourceDownloadOnlyOnce) {
 TEST_F(AppSceneTest, FirstActivationWithoutNeedOpensNothingLater) {
     auto scene = makeScene();
     scene.openFetchResourcesIfNeeded(ScenePhase::active);
-    model.needsToFetchResources.send(true);
+    appModel.needsToFetchResources.send(true);
     scene.openFetchResourcesIfNeeded(ScenePhase::active);
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(scene.didOpen());
@@ -139,10 +120,10 @@ TEST_F(AppSceneTest, ReferenceDatabaseImportAsksForTheResourceDownload) {
 
     ImportDataIntent reference;
     reference.source = ImportDataSource::referenceDatabase;
-    model.needsToFetchResources.send(true); // also when the flag is set already
+    appModel.needsToFetchResources.send(true); // also when the flag is set already
     reference.perform(service);
     EXPECT_TRUE(preferences.pendingRessourceUpdate());
-    EXPECT_TRUE(model.needsToFetchResources.value());
+    EXPECT_TRUE(appModel.needsToFetchResources.value());
     EXPECT_EQ(opened, std::vector<AppWindows>{AppWindows::fetchRessources});
 }
 

@@ -29,6 +29,7 @@
 #include <QUndoStack>
 
 #include "../Views/QtTestApplication.hpp"
+#include "ProgramWindowsFixture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "TemporaryFolder.hpp"
@@ -158,10 +159,9 @@ private:
     sighandler_t previousSignal_ = SIG_DFL;
 };
 
-class DocumentControllerTest : public ::testing::Test {
+class DocumentControllerTest : public testing::ProgramWindowsFixture {
 protected:
     DocumentControllerTest() {
-        testsupport::qtApplication();
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         responder = std::make_unique<Responder>();
         installDocumentWindowFactory(windows, appModel, preferences, service);
@@ -182,16 +182,8 @@ protected:
 
     /// A project file of `count` spectra named "Impact 1", ...
     fs::path projectFile(const std::string& name, std::size_t count) {
-        const auto project = Project::makeNew();
-        project->projectName = "Saturn ring impacts";
-        std::vector<std::shared_ptr<Spectrum>> spectra;
-        for (std::size_t i = 0; i < count; ++i) {
-            spectra.push_back(Spectrum::makeUntitled());
-            spectra.back()->name = "Impact " + std::to_string(i + 1);
-        }
-        project->setSpectra(spectra);
         const auto file = folder.path / name;
-        VelorametricsDocument::read(VelorametricsDocument::fileData(*project))->save(file);
+        testing::documentWithSpectra(count)->save(file);
         return file;
     }
 
@@ -224,14 +216,6 @@ protected:
     }
     static std::string projectNameIn(const fs::path& file) { return VelorametricsDocument::read(file)->project->projectName; }
 
-    platform::TestExecutor::Installation executor;
-    testsupport::TemporaryFolder folder;
-    platform::UserDefaults defaults{folder.path / "settings.plist"};
-    PreferenceManager preferences{defaults};
-    platform::NotificationCenter center;
-    VelorametricsAppModel appModel{preferences, center};
-    AppIntentService service;
-    WindowManager windows;
     std::unique_ptr<Responder> responder;
 };
 

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <stop_token>
 
-#include "../FileReferenceDatabase.hpp"
+#include "../LineTypeDatabaseTest.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
-#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -599,17 +598,8 @@ TEST_F(H5ImportTest, WithoutAStretchParameterNoMassIsDerived) {
 
 class H5ImportWithDatabase : public H5ImportTest {
 protected:
-    void SetUp() override {
-        database_ = std::make_shared<testsupport::FileReferenceDatabase>(folder_.path / "reference.sqlite");
-        chemistry::setUpLineTypeTables(*database_);
-        chemistry::installLineTypeTable();
-        chemistry::LineType::setAppDatabase(database_);
-        chemistry::LineType::clearReferenceTypes();
-    }
-    void TearDown() override {
-        chemistry::LineType::setAppDatabase(nullptr);
-        chemistry::LineType::clearReferenceTypes();
-    }
+    void SetUp() override { database_ = testsupport::installLineTypeDatabase(folder_.path / "reference.sqlite"); }
+    void TearDown() override { testsupport::uninstallLineTypeDatabase(); }
     std::shared_ptr<testsupport::FileReferenceDatabase> database_;
 };
 

@@ -24,7 +24,7 @@ std::vector<std::string> moleculesOf(const std::vector<LineTableRow>& rows) {
 }
 
 /// The table's view of a view model with lines of CO, CN and H2O loaded.
-class LineTableActionsTest : public ::testing::Test {
+class LineTableActionsTest : public ViewModelTest {
 protected:
     LineTableActionsTest() {
         const auto spectrum = [](std::vector<Line> lines) {
@@ -32,21 +32,12 @@ protected:
         };
         project_->setSpectra(
             {spectrum({}), spectrum({moleculeLine(28, "CO"), moleculeLine(26, "CN"), moleculeLine(18, "H2O")})});
-        model_ = VelorametricsViewModel::make(project_, std::make_shared<FakePreferences>(),
-                                              std::make_shared<FakePlotBuilder>());
+        model_ = VelorametricsViewModel::make(project_, preferences_, std::make_shared<FakePlotBuilder>());
         actions_ = std::make_unique<VelorametricsLineTableActions>(model_);
         model_->loadSpectrum(project_->spectra()[1]->id());
         settle();
     }
-    void settle() {
-        executor_->runUntilIdle();
-        executor_->advance(0.1);
-        executor_->runUntilIdle();
-    }
 
-    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
-    ReferenceDatabaseFixture database_;
-    std::shared_ptr<Project> project_ = Project::makeNew();
     std::shared_ptr<VelorametricsViewModel> model_;
     std::unique_ptr<VelorametricsLineTableActions> actions_;
 };

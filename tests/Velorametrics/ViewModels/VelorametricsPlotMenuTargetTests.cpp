@@ -16,7 +16,7 @@ using Dialogs = VelorametricsViewModel::Dialogs;
 
 /// The plot menu's target over a view model of a project with one loaded spectrum; statistics
 /// postings are turned into the windows they would open.
-class PlotMenuTarget : public ::testing::Test {
+class PlotMenuTarget : public ViewModelTest {
 protected:
     PlotMenuTarget() {
         project_->projectName = "Saturn dust";
@@ -31,16 +31,7 @@ protected:
         });
         plots_ = model_->presentPlot.sink([this](const std::vector<LineTableRow>&) { ++plotRequests_; });
     }
-    void settle() {
-        executor_->runUntilIdle();
-        executor_->advance(0.1);
-        executor_->runUntilIdle();
-    }
 
-    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
-    ReferenceDatabaseFixture database_;
-    std::shared_ptr<Project> project_ = Project::makeNew();
-    std::shared_ptr<FakePreferences> preferences_ = std::make_shared<FakePreferences>();
     std::shared_ptr<VelorametricsViewModel> model_ =
         VelorametricsViewModel::make(project_, preferences_, std::make_shared<FakePlotBuilder>());
     std::shared_ptr<Project> currentDocumentProject_ = project_;

@@ -34,7 +34,7 @@ std::vector<double> massesOf(const std::vector<LineTableRow>& rows) {
     return masses;
 }
 
-class ViewModel : public ::testing::Test {
+class ViewModel : public ViewModelTest {
 protected:
     std::shared_ptr<Spectrum> addSpectrum(std::vector<Line> lines) {
         auto spectrum =
@@ -58,18 +58,8 @@ protected:
         settle();
         return model;
     }
-    /// Runs everything due, then lets debounce and delayed work pass.
-    void settle() {
-        executor_->runUntilIdle();
-        executor_->advance(0.1);
-        executor_->runUntilIdle();
-    }
     std::size_t plotsBuilt() const { return builder_->models().size(); }
 
-    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
-    ReferenceDatabaseFixture database_;
-    std::shared_ptr<Project> project_ = Project::makeNew();
-    std::shared_ptr<FakePreferences> preferences_ = std::make_shared<FakePreferences>();
     std::shared_ptr<FakePlotBuilder> builder_ = std::make_shared<FakePlotBuilder>();
     std::shared_ptr<Spectrum> spectrum_;
     platform::Cancellable plotRequests_;

@@ -1,22 +1,24 @@
 #pragma once
 
-// Fakes of the settings and the spectrum plot, and a reference database, for the tests of the
-// line identification view models.
+// Fakes of the settings and the spectrum plot, and the reference database fixture, for the tests
+// of the line identification view models.
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "../FileReferenceDatabase.hpp"
+#include <gtest/gtest.h>
+
 #include "../Model/ModelFixtures.hpp"
-#include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
+#include "../ReferenceDatabaseFixture.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
-#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Concurrency/Task.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "TemporaryFolder.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/SpectrumPlotting.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModelPreferences.hpp"
 
@@ -84,36 +86,21 @@ public:
     }
 };
 
-/// A reference database in a temporary file, connected for the test's lifetime.
-class ReferenceDatabaseFixture {
-public:
-    ReferenceDatabaseFixture()
-        : database(std::make_shared<testsupport::FileReferenceDatabase>(folder.path / "reference.sqlite")) {
-        chemistry::setUpReferenceDatabase(database);
-        chemistry::LineType::setAppDatabase(database);
-        chemistry::LineType::clearReferenceTypes();
-    }
-    ~ReferenceDatabaseFixture() {
-        chemistry::setUpReferenceDatabase(nullptr);
-        chemistry::LineType::setAppDatabase(nullptr);
-        chemistry::LineType::clearReferenceTypes();
-    }
-    chemistry::LineType store(chemistry::LineType type) const {
-        chemistry::insertLineType(*database, type);
-        return *chemistry::LineType::fromReferenceDatabase(type.uuid);
-    }
-    /// Stores a cluster type of this name and a cation line type of the formula in it.
-    chemistry::LineType storeClusterLineType(const std::string& formula, const std::string& clusterName) const {
-        chemistry::ClusterType cluster;
-        cluster.name = clusterName;
-        chemistry::ClusterTypeTable::insert(cluster, *database->database());
-        auto type = chemistry::LineType::fromDescriptiveString(formula, std::nullopt, customunits::IonType::cation);
-        type.clusterIon = chemistry::ClusterIon(std::nullopt, cluster.uuid, 1);
-        return store(type);
+/// The surroundings of a view model's test: the test executor, a reference database, a new
+/// project and fake settings.
+class ViewModelTest : public ::testing::Test {
+protected:
+    /// Runs everything due, then lets debounce and delayed work pass.
+    void settle() {
+        executor_->runUntilIdle();
+        executor_->advance(0.1);
+        executor_->runUntilIdle();
     }
 
-    testsupport::TemporaryFolder folder;
-    std::shared_ptr<testsupport::FileReferenceDatabase> database;
+    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
+    ReferenceDatabaseFixture database_;
+    std::shared_ptr<Project> project_ = Project::makeNew();
+    std::shared_ptr<FakePreferences> preferences_ = std::make_shared<FakePreferences>();
 };
 
 /// A line of a stored type, with a Gaussian shape at the type's mass.

@@ -13,6 +13,7 @@
 #include "Velorametrics/Model/Project/ProjectDocument.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 
@@ -120,12 +121,8 @@ void VelorametricsDocumentView::dismissDocument() {
 
 void VelorametricsDocumentView::presentAlert() {
     if (alertBox_) return;
-    const auto alert = appModel_.alert.value();
-    const auto title = alert ? QString::fromStdString(alert->title) : QString();
-    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+    auto* box = newAlertBox(appModel_.alert.value(), this);
     box->setObjectName("applicationAlert");
-    if (alert && alert->message) box->setInformativeText(QString::fromStdString(*alert->message));
-    box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this] {
         alertBox_ = nullptr;
         appModel_.presentAlert.send(false);

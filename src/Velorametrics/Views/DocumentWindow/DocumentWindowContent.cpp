@@ -11,6 +11,7 @@
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowDataView.hpp"
 #include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 #include "Velorametrics/Views/ImportExport/CSVExportView.hpp"
 
 namespace velorametrics {
@@ -93,12 +94,8 @@ void VelorametricsContentView::presentCSVExport() {
 
 void VelorametricsContentView::presentAlert() {
     if (alertBox_ || !documentModel_->alert) return;
-    const auto title = QString::fromStdString(documentModel_->alert->title);
-    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+    auto* box = newAlertBox(documentModel_->alert, this);
     box->setObjectName("documentAlert");
-    if (documentModel_->alert->message)
-        box->setInformativeText(QString::fromStdString(*documentModel_->alert->message));
-    box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this] {
         alertBox_ = nullptr;
         const bool dismiss = documentModel_->presentAlertAndDismiss.value();

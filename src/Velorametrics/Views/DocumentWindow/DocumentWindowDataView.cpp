@@ -18,6 +18,7 @@
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/ControlBarView.hpp"
 #include "Velorametrics/Views/DocumentWindow/InspectorView.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 
@@ -157,12 +158,8 @@ void VelorametricsView::presentDialog() {
 }
 
 void VelorametricsView::presentAlert() {
-    const auto& alert = model_->alert();
-    const auto title = alert ? QString::fromStdString(alert->title) : QString();
-    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+    auto* box = newAlertBox(model_->alert(), this);
     box->setObjectName("viewModelAlert");
-    if (alert && alert->message) box->setInformativeText(QString::fromStdString(*alert->message));
-    box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this] { model_->presentAlert.send(false); });
     messageBox_ = box;
     box->open();

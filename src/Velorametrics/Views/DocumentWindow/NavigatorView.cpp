@@ -23,6 +23,7 @@
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 namespace {
@@ -268,11 +269,8 @@ void VelorametricsNavigatorView::presentImportSelection() {
 }
 
 void VelorametricsNavigatorView::presentAlert() {
-    const auto title = model_->alert ? QString::fromStdString(model_->alert->title) : QString();
-    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+    auto* box = newAlertBox(model_->alert, this);
     box->setObjectName("navigatorAlert");
-    if (model_->alert && model_->alert->message) box->setInformativeText(QString::fromStdString(*model_->alert->message));
-    box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this] { model_->dismissAlert(); });
     alertBox_ = box;
     box->open();

@@ -46,4 +46,16 @@ LinkButton::LinkButton(const std::string& url, QWidget* parent) : QToolButton(pa
     connect(this, &QToolButton::clicked, this, [address] { QDesktopServices::openUrl(address); });
 }
 
+QMessageBox* newAlertBox(const QString& title, QWidget* parent) {
+    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
+}
+
+QMessageBox* newAlertBox(const std::optional<VelorametricsAlert>& alert, QWidget* parent) {
+    auto* box = newAlertBox(alert ? QString::fromStdString(alert->title) : QString(), parent);
+    if (alert && alert->message) box->setInformativeText(QString::fromStdString(*alert->message));
+    return box;
+}
+
 } // namespace velorametrics

@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QUndoCommand>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Velorametrics/Export/CSVExportColumns.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 
@@ -167,19 +167,7 @@ void CSVExportView::writeDocument(const std::filesystem::path& path) {
 }
 
 void CSVExportView::showAlert() {
-    const auto& alert = model_->alert;
-    const QString title = QString::fromStdString(alert ? alert->title : std::string());
-    // The title is also the text: window titles of dialogs are not shown by every desktop.
-    alertBox_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
-    if (alert && alert->message) alertBox_->setInformativeText(QString::fromStdString(*alert->message));
-    alertBox_->setWindowModality(Qt::WindowModal);
-    alertBox_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(alertBox_, &QMessageBox::finished, this, [this] {
-        alertBox_ = nullptr;
-        model_->presentAlert.send(false);
-        model_->alert.reset();
-    });
-    alertBox_->open();
+    openSheetAlert(this, *model_, alertBox_);
 }
 
 platform::Cancellable presentCSVExportSheet(QWidget* window, platform::Published<bool>& isPresented,

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QUndoStack>
@@ -18,6 +17,7 @@
 #include "UIExtensions/Binding.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "UIExtensions/UndoProvider.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 
@@ -354,19 +354,7 @@ void LineEditorView::showEvent(QShowEvent* event) {
 }
 
 void LineEditorView::showAlert() {
-    const auto& alert = model_->alert;
-    const QString title = qText(alert ? alert->title : std::string());
-    // The title is also the text: window titles of dialogs are not shown by every desktop.
-    alertBox_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
-    if (alert && alert->message) alertBox_->setInformativeText(qText(*alert->message));
-    alertBox_->setWindowModality(Qt::WindowModal);
-    alertBox_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(alertBox_, &QMessageBox::finished, this, [this] {
-        alertBox_ = nullptr;
-        model_->presentAlert.send(false);
-        model_->alert.reset();
-    });
-    alertBox_->open();
+    openSheetAlert(this, *model_, alertBox_);
 }
 
 void LineEditorView::finish(const std::optional<Line>& result) {

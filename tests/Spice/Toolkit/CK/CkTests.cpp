@@ -71,13 +71,7 @@ protected:
         tk::ckgp_c(inst, sclk, tol, ref, r.cmat, r.clock, r.found);
         return r;
     }
-    std::string failure() {
-        std::lock_guard lock(spice::Spice::cspiceLock());
-        if (!tk::failed_c()) return "";
-        auto text = tk::getmsg_c("SHORT", 100);
-        tk::reset_c();
-        return text;
-    }
+    static std::string failure() { return spicetest::takeShortFailure(); }
     void loadPointing(bool bigEndian) {
         std::vector<double> times1, times3;
         for (int i = 0; i <= 250; ++i) times1.push_back(1000.0 + 10.0 * i); // 1000 … 3500

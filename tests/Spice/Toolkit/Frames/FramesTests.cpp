@@ -38,13 +38,7 @@ protected:
         std::lock_guard lock(spice::Spice::cspiceLock());
         return tk::sxform_c(from, to, et);
     }
-    std::string failure() {
-        std::lock_guard lock(spice::Spice::cspiceLock());
-        if (!tk::failed_c()) return "";
-        auto text = tk::getmsg_c("SHORT", 100);
-        tk::reset_c();
-        return text;
-    }
+    static std::string failure() { return spicetest::takeShortFailure(); }
     void pool(const std::string& text) {
         spice::Spice::furnsh(write("constants" + std::to_string(++files_) + ".tpc", "\\begindata\n" + text + "\n\\begintext\n").string());
     }

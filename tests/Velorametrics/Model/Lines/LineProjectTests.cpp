@@ -2,12 +2,10 @@
 
 #include <cmath>
 
-#include "../../FileReferenceDatabase.hpp"
+#include "../../ReferenceDatabaseFixture.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
-#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "../ModelFixtures.hpp"
-#include "TemporaryFolder.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Project/ProjectError.hpp"
 
@@ -114,25 +112,13 @@ TEST(SpectrumWithProject, ShapeUpdateRestoresFittedShapesOrComputesAll) {
 
 class ClusterAssignment : public ::testing::Test {
 protected:
-    void SetUp() override {
-        database_ = std::make_shared<testsupport::FileReferenceDatabase>(folder_.path / "reference.sqlite");
-        chemistry::setUpReferenceDatabase(database_);
-        chemistry::LineType::setAppDatabase(database_);
-        chemistry::LineType::clearReferenceTypes();
-    }
-    void TearDown() override {
-        chemistry::setUpReferenceDatabase(nullptr);
-        chemistry::LineType::setAppDatabase(nullptr);
-        chemistry::LineType::clearReferenceTypes();
-    }
     Line lineOf(const chemistry::LineType& type, const std::string& molecule, double area) {
         Line line = gaussianLine(type.mass(), 1, area);
         line.lineTypeUUID = type.uuid;
         line.molecule = molecule;
         return line;
     }
-    testsupport::TemporaryFolder folder_;
-    std::shared_ptr<testsupport::FileReferenceDatabase> database_;
+    ReferenceDatabaseFixture reference_;
 };
 
 TEST_F(ClusterAssignment, IsotopologuesShareTheMainTypesClusterIon) {
@@ -142,7 +128,7 @@ TEST_F(ClusterAssignment, IsotopologuesShareTheMainTypesClusterIon) {
     auto minor = chemistry::LineType::fromDescriptiveString("HDO", std::nullopt, customunits::IonType::cation);
     auto same = chemistry::LineType::fromDescriptiveString("H2!L18!NO", std::nullopt, customunits::IonType::cation);
     same.clusterIon = chemistry::ClusterIon(std::nullopt, clusterType, 3); // another id, same ion: not written
-    for (const auto& type : {main, minor, same}) chemistry::insertLineType(*database_, type);
+    for (const auto& type : {main, minor, same}) chemistry::insertLineType(*reference_.database, type);
 
     const auto spectrum = std::make_shared<Spectrum>(
         platform::UUID::random(),

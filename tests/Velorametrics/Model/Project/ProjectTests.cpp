@@ -2,10 +2,9 @@
 
 #include <filesystem>
 
-#include "../../FileReferenceDatabase.hpp"
+#include "../../ReferenceDatabaseFixture.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
-#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "../ModelFixtures.hpp"
@@ -240,24 +239,12 @@ TEST(ProjectMigration, NoticesOfEachKindOfChange) {
 
 class ProjectWithDatabase : public ::testing::Test {
 protected:
-    void SetUp() override {
-        database_ = std::make_shared<testsupport::FileReferenceDatabase>(folder_.path / "reference.sqlite");
-        chemistry::setUpReferenceDatabase(database_);
-        chemistry::LineType::setAppDatabase(database_);
-        chemistry::LineType::clearReferenceTypes();
-    }
-    void TearDown() override {
-        chemistry::setUpReferenceDatabase(nullptr);
-        chemistry::LineType::setAppDatabase(nullptr);
-        chemistry::LineType::clearReferenceTypes();
-    }
-    testsupport::TemporaryFolder folder_;
-    std::shared_ptr<testsupport::FileReferenceDatabase> database_;
+    testing::ReferenceDatabaseFixture reference_;
 };
 
 TEST_F(ProjectWithDatabase, ReconcilingLineTypes) {
     const auto water = chemistry::LineType::water();
-    chemistry::insertLineType(*database_, water);
+    chemistry::insertLineType(*reference_.database, water);
 
     Line known = gaussianLine(18, 1);
     known.lineTypeUUID = water.uuid;
@@ -265,7 +252,7 @@ TEST_F(ProjectWithDatabase, ReconcilingLineTypes) {
     EXPECT_EQ(known.lineTypeUUID, water.uuid);
 
     const auto superseded = platform::UUID::random();
-    database_->perform([&](referencedatabase::Connection& c) { chemistry::CompatibilityTable::insert(superseded, water.uuid, c); });
+    reference_.database->perform([&](referencedatabase::Connection& c) { chemistry::CompatibilityTable::insert(superseded, water.uuid, c); });
     Line compatible = gaussianLine(18, 1);
     compatible.lineTypeUUID = superseded;
     compatible.resolveLineType(std::nullopt);
@@ -304,7 +291,7 @@ TEST_F(ProjectWithDatabase, ReconcilingLineTypes) {
 
 TEST_F(ProjectWithDatabase, IsotopologueLines) {
     const auto water = chemistry::LineType::water();
-    chemistry::insertLineType(*database_, water);
+    chemistry::insertLineType(*reference_.database, water);
     Line parent = gaussianLine(18, 1);
     parent.lineTypeUUID = water.uuid;
     parent.shapeModel = chemistry::LineShapeModel::emg;
@@ -328,7 +315,7 @@ TEST_F(ProjectWithDatabase, IsotopologueLines) {
 TEST_F(ProjectWithDatabase, DocumentsRoundTripThroughTheFile) {
     VelorametricsDocument document;
     document.project = sampleProject();
-    const auto path = folder_.path / "project.vlr";
+    const auto path = reference_.folder.path / "project.vlr";
     document.save(path);
     const auto read = VelorametricsDocument::read(path);
     EXPECT_FALSE(read->isNew());
@@ -351,7 +338,7 @@ TEST_F(ProjectWithDatabase, DocumentsRoundTripThroughTheFile) {
 
 TEST_F(ProjectWithDatabase, AnOlderBuildsDocumentIsRepairedOnOpening) {
     const auto water = chemistry::LineType::water();
-    chemistry::insertLineType(*database_, water);
+    chemistry::insertLineType(*reference_.database, water);
     // The record as an early build wrote it: one spectrum's lines, one spectrometer, build 2.
     auto plist = plistOf(sampleProject());
     auto& d = plist.asDictionary();

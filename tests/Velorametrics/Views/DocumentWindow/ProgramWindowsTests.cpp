@@ -12,6 +12,7 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "../../App/ProgramWindowsFixture.hpp"
 #include "../QtTestApplication.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/App/DocumentWindowFactory.hpp"
@@ -46,31 +47,11 @@ const QAction* action(const QMenu* menu, const QString& text) {
     return nullptr;
 }
 
-class ProgramWindowsTest : public ::testing::Test {
+using testing::documentWithSpectra;
+
+class ProgramWindowsTest : public testing::ProgramWindowsFixture {
 protected:
-    ProgramWindowsTest() { testsupport::qtApplication(); }
     ~ProgramWindowsTest() override { windows.closeAll(); }
-
-    std::shared_ptr<VelorametricsDocument> documentWithSpectra(std::size_t count) {
-        const auto project = Project::makeNew();
-        project->projectName = "Saturn ring impacts";
-        std::vector<std::shared_ptr<Spectrum>> spectra;
-        for (std::size_t i = 0; i < count; ++i) {
-            spectra.push_back(Spectrum::makeUntitled());
-            spectra.back()->name = "Impact " + std::to_string(i + 1);
-        }
-        project->setSpectra(spectra);
-        return VelorametricsDocument::read(VelorametricsDocument::fileData(*project));
-    }
-
-    platform::TestExecutor::Installation executor;
-    testsupport::TemporaryFolder folder;
-    platform::UserDefaults defaults{folder.path / "settings.plist"};
-    PreferenceManager preferences{defaults};
-    platform::NotificationCenter center;
-    VelorametricsAppModel appModel{preferences, center};
-    AppIntentService service;
-    WindowManager windows;
 };
 
 TEST_F(ProgramWindowsTest, SingleWindowsOpenOncePerIdentifier) {
@@ -182,8 +163,11 @@ TEST_F(ProgramWindowsTest, MenuEnablesOnlyWhatCanOpen) {
     const QStringList product{"Project...", "---", "Line Catalogs", "Cluster Catalogs", "---", "Line Database...",
                               "---", "Ion Cluster Sequence", "Molecule Sequence", "---", "Update Database..."};
     EXPECT_EQ(texts(menu->productMenu()), product);
-    for (const QAction* entry : menu->productMenu()->actions())
-        if (!entry->isSeparator()) EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+    for (const QAction* entry : menu->productMenu()->actions()) {
+        if (!entry->isSeparator()) {
+            EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+        }
+    }
     EXPECT_EQ(texts(menu->importMenu()), QStringList{"H5 Data..."});
     EXPECT_FALSE(menu->importMenu()->actions()[0]->isEnabled());
     EXPECT_EQ(menu->exportMenu()->actions().size(), 2);

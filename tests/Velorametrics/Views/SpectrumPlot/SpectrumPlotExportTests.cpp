@@ -70,18 +70,8 @@ TEST(SpectrumPlotExport, OnePdfPageAtTheSizeOfThePlotOnScreen) {
     EXPECT_FALSE(exporter->pdfData(*picture()));
 }
 
-class PlotExportThroughTheViewModel : public ::testing::Test {
+class PlotExportThroughTheViewModel : public ViewModelTest {
 protected:
-    void settle() {
-        executor_->runUntilIdle();
-        executor_->advance(0.1);
-        executor_->runUntilIdle();
-    }
-
-    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
-    ReferenceDatabaseFixture database_;
-    std::shared_ptr<Project> project_ = Project::makeNew();
-    std::shared_ptr<FakePreferences> preferences_ = std::make_shared<FakePreferences>();
     testsupport::TemporaryFolder folder_;
 };
 

@@ -1,0 +1,60 @@
+#pragma once
+
+// The program's own state for tests of its scenes and windows: settings in a temporary folder,
+// preferences, a notification centre, the application model and the intent service on a test
+// executor; for windows also the window manager and the offscreen Qt application; and documents
+// with numbered spectra.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../Views/QtTestApplication.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+#include "TemporaryFolder.hpp"
+#include "Velorametrics/App/PreferenceManager.hpp"
+#include "Velorametrics/App/VelorametricsAppModel.hpp"
+#include "Velorametrics/App/WindowManager.hpp"
+#include "Velorametrics/Intents/AppIntentService.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectDocument.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
+
+namespace velorametrics::testing {
+
+/// A document of the project "Saturn ring impacts" with `count` spectra named "Impact 1", ...
+inline std::shared_ptr<VelorametricsDocument> documentWithSpectra(std::size_t count) {
+    const auto project = Project::makeNew();
+    project->projectName = "Saturn ring impacts";
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (std::size_t i = 0; i < count; ++i) {
+        spectra.push_back(Spectrum::makeUntitled());
+        spectra.back()->name = "Impact " + std::to_string(i + 1);
+    }
+    project->setSpectra(spectra);
+    return VelorametricsDocument::read(VelorametricsDocument::fileData(*project));
+}
+
+class ProgramStateFixture : public ::testing::Test {
+protected:
+    platform::TestExecutor::Installation executor;
+    testsupport::TemporaryFolder folder;
+    platform::UserDefaults defaults{folder.path / "settings.plist"};
+    PreferenceManager preferences{defaults};
+    platform::NotificationCenter center;
+    VelorametricsAppModel appModel{preferences, center};
+    AppIntentService service;
+};
+
+class ProgramWindowsFixture : public ProgramStateFixture {
+protected:
+    ProgramWindowsFixture() { testsupport::qtApplication(); }
+
+    WindowManager windows;
+};
+
+} // namespace velorametrics::testing
