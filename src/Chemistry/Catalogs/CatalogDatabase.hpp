@@ -48,6 +48,13 @@ public:
         const auto o = open();
         return o ? o->second.nameDictionary(*o->first) : std::map<std::string, platform::UUID>{};
     }
+    /// The catalog that the table function `lookup` (such as `libraryWithIdentifier`) finds for
+    /// the text; nullptr without a database.
+    template <typename Lookup>
+    std::shared_ptr<K> itemBy(Lookup Table::*lookup, const std::string& text) const {
+        const auto o = open();
+        return o ? (o->second.*lookup)(*o->first, text) : nullptr;
+    }
     void save(const K& catalog) const {
         if (const auto o = open()) o->second.save(*o->first, catalog);
     }

@@ -18,4 +18,18 @@ void sortLocalizedCaseInsensitive(std::vector<std::string>& names) {
     });
 }
 
+CatalogList sortedCatalogList(const std::map<std::string, platform::UUID>& names) {
+    CatalogList list(names.begin(), names.end());
+    sortByLocalizedName(list);
+    return list;
+}
+
+std::vector<std::string> sortedCatalogNames(const std::map<std::string, platform::UUID>& names) {
+    std::vector<std::string> result;
+    result.reserve(names.size());
+    for (const auto& entry : names) result.push_back(entry.first);
+    sortLocalizedCaseInsensitive(result);
+    return result;
+}
+
 } // namespace chemistry

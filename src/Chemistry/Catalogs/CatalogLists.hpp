@@ -3,6 +3,7 @@
 // Catalog lists for the catalog pickers and their order: (name, UUID) pairs and plain names,
 // ordered by the user's locale with case ignored (Platform's collation).
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,5 +17,10 @@ using CatalogList = std::vector<std::pair<std::string, platform::UUID>>;
 /// Stable sort by name in the localized case-insensitive order.
 void sortByLocalizedName(CatalogList& list);
 void sortLocalizedCaseInsensitive(std::vector<std::string>& names);
+
+/// A database's name dictionary ("name" to UUID) as a catalog list, in the localized order.
+CatalogList sortedCatalogList(const std::map<std::string, platform::UUID>& names);
+/// The names of a database's name dictionary, in the localized order.
+std::vector<std::string> sortedCatalogNames(const std::map<std::string, platform::UUID>& names);
 
 } // namespace chemistry

@@ -4,6 +4,7 @@
 
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
+#include "Platform/Coding/CodingContainers.hpp"
 
 namespace chemistry {
 
@@ -31,10 +32,11 @@ void CatalogRecord::copyRecord(const CatalogRecord& other) {
 }
 
 void CatalogRecord::stampSave(float currentVersion, const std::optional<std::string>& producer, bool archive,
-                              bool newIdentifier) {
+                              bool newIdentifier, std::string_view noun) {
     const auto current = revision();
     if (current == std::numeric_limits<std::int64_t>::max()) {
-        const auto text = "The revision of catalog " + name() + " cannot be raised above its largest value.";
+        const auto text =
+            "The revision of " + std::string(noun) + " " + name() + " cannot be raised above its largest value.";
         if (archive) throw TypeCatalogError::archiveError(text);
         throw TypeCatalogError::referenceDatabaseError(referencedatabase::ReferenceDatabaseError::unknown(text));
     }
@@ -43,6 +45,18 @@ void CatalogRecord::stampSave(float currentVersion, const std::optional<std::str
     setLastSaved(platform::Date::now());
     setLastRevisedBy(producer.value_or(std::string()));
     if (newIdentifier && identifier().empty()) setIdentifier(newCatalogIdentifier());
+}
+
+void CatalogRecord::encodeRecord(platform::KeyedEncodingContainer& container, std::string_view uuidKey) const {
+    container.encode(uuidKey, uuid());
+    container.encode("createdOn", createdOn());
+    container.encode("name", name());
+    container.encode("version", version());
+    container.encode("revision", revision());
+    container.encode("lastSaved", lastSaved());
+    container.encode("lastRevisedBy", lastRevisedBy());
+    container.encode("privateAccess", privateAccess());
+    container.encode("isDefault", isDefault());
 }
 
 std::string newCatalogIdentifier() { return platform::UUID::random().uuidString(); }

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Chemistry/Catalogs/CatalogSource.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/UUID.hpp"
+
+namespace platform { class KeyedEncodingContainer; }
 
 namespace chemistry {
 
@@ -57,9 +60,13 @@ protected:
     /// Stamps a save: the format version, revision + 1, now, the producer (empty when none) and,
     /// with `newIdentifier`, a new identifier when the catalog has none. A revision at the
     /// largest value cannot grow: TypeCatalogError (`archiveError` for an archive save, else
-    /// `referenceDatabaseError`), nothing stamped.
+    /// `referenceDatabaseError`) whose text calls the catalog by `noun`, nothing stamped.
     void stampSave(float currentVersion, const std::optional<std::string>& producer, bool archive,
-                   bool newIdentifier = true);
+                   bool newIdentifier = true, std::string_view noun = "catalog");
+    /// Writes the metadata that every kind's stored form holds: the UUID under `uuidKey`,
+    /// "createdOn", "name", "version", "revision", "lastSaved", "lastRevisedBy", "privateAccess"
+    /// and "isDefault". The identifier and the second name are the kind's to write.
+    void encodeRecord(platform::KeyedEncodingContainer& container, std::string_view uuidKey) const;
 
 private:
     Synchronized<platform::UUID> uuid_;

@@ -29,6 +29,7 @@
 // (`indexLock`) is held across a refresh of the index and across each update of an entry, so a
 // refresh and a delete never interleave. Every operation throws TypeCatalogError only.
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <filesystem>
@@ -208,6 +209,28 @@ public:
     }
     void archiveAtPath(const std::string& path) const { archive(std::filesystem::path(path)); }
 
+    /// Writes the catalog as the archive file named by its identifier in the kind's catalog
+    /// directory and gives that identifier; the caller rebuilds the index. Without a directory:
+    /// directoryDoesNotExist with `missingDirectoryText`. An identifier that cannot name a file
+    /// there: archiveError with the text `unsafeIdentifierText(directory, identifier)`, by
+    /// default "<writerFailureText><directory>: the identifier "<identifier>" cannot name an
+    /// archive file".
+    std::string archiveInDirectory(
+        const std::string& missingDirectoryText,
+        const std::function<std::string(const std::filesystem::path&, const std::string&)>& unsafeIdentifierText =
+            {}) const {
+        const auto directory = archiveDirectory();
+        if (!directory) throw TypeCatalogError::directoryDoesNotExist(missingDirectoryText);
+        const auto id = self().identifier();
+        if (!catalogs::isSafeArchiveIdentifier(id))
+            throw TypeCatalogError::archiveError(
+                unsafeIdentifierText ? unsafeIdentifierText(*directory, id)
+                                     : std::string(K::writerFailureText) + directory->string() +
+                                           ": the identifier \"" + id + "\" cannot name an archive file");
+        archive(*directory / id);
+        return id;
+    }
+
     /// The catalog held by the archive file; nullptr when the archive has no root object.
     static std::shared_ptr<K> unarchive(const std::filesystem::path& url) {
         try {
@@ -364,12 +387,15 @@ public:
     /// The archived catalogs as (name, UUID), in the localized order of their names.
     static CatalogList archivedCatalogList() {
         if (archiveURLs().empty()) K::refreshArchiveIndex();
-        const auto uuids = archiveUUIDs();
-        CatalogList list;
-        list.reserve(uuids.size());
-        for (const auto& entry : uuids) list.emplace_back(entry.first, entry.second);
-        sortByLocalizedName(list);
-        return list;
+        return sortedCatalogList(archiveUUIDs());
+    }
+    /// The name of the first archived catalog (in that order) with the UUID; none when no
+    /// archived catalog has it.
+    static std::optional<std::string> archivedName(const platform::UUID& uuid) {
+        const auto list = archivedCatalogList();
+        const auto found = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == uuid; });
+        if (found == list.end()) return std::nullopt;
+        return found->first;
     }
 
 protected:

@@ -193,46 +193,43 @@ std::optional<Element::MolarEnergy> Atom::ionisationEnergy() const {
     return e->ionisationEnergy;
 }
 
-std::string Atom::symbol() const {
-    const auto t = type();
-    const auto count = multiplicity();
-    const std::string countText = count >= 2 ? support::subscriptString(static_cast<double>(count)) : std::string();
+namespace {
+
+// The atom's text with a count of two or more and an isotope's mass number in the given notation.
+template <typename CountText, typename MassText>
+std::string notatedSymbol(const Atom& atom, CountText countNotation, MassText massNotation) {
+    const auto t = atom.type();
+    const auto count = atom.multiplicity();
+    const std::string countText = count >= 2 ? countNotation(count) : std::string();
     switch (t) {
     case AtomType::leftDelimiter: return "(";
     case AtomType::rightDelimiter: return ")" + countText;
     case AtomType::leftIsotopeMoleculeDelimiter:
     case AtomType::rightIsotopeMoleculeDelimiter: return "";
-    case AtomType::unknown: return string();
+    case AtomType::unknown: return atom.string();
     case AtomType::atom:
     case AtomType::isotope: {
-        const auto e = element();
+        const auto e = atom.element();
         if (!e) return "?";
-        const std::string mass = t == AtomType::isotope ? support::superscriptString(massNumber()) : std::string();
+        const std::string mass = t == AtomType::isotope ? massNotation(atom.massNumber()) : std::string();
         return mass + e->symbol + countText;
     }
     }
     return "";
 }
 
+} // namespace
+
+std::string Atom::symbol() const {
+    return notatedSymbol(
+        *this, [](std::int64_t count) { return support::subscriptString(static_cast<double>(count)); },
+        [](std::int64_t mass) { return support::superscriptString(mass); });
+}
+
 std::string Atom::symbolIDL() const {
-    const auto t = type();
-    const auto count = multiplicity();
-    const std::string countText = count >= 2 ? fmt::format("!L{}!N", count) : std::string();
-    switch (t) {
-    case AtomType::leftDelimiter: return "(";
-    case AtomType::rightDelimiter: return ")" + countText;
-    case AtomType::leftIsotopeMoleculeDelimiter:
-    case AtomType::rightIsotopeMoleculeDelimiter: return "";
-    case AtomType::unknown: return string();
-    case AtomType::atom:
-    case AtomType::isotope: {
-        const auto e = element();
-        if (!e) return "?";
-        const std::string mass = t == AtomType::isotope ? fmt::format("!U{}!N", massNumber()) : std::string();
-        return mass + e->symbol + countText;
-    }
-    }
-    return "";
+    return notatedSymbol(
+        *this, [](std::int64_t count) { return fmt::format("!L{}!N", count); },
+        [](std::int64_t mass) { return fmt::format("!U{}!N", mass); });
 }
 
 platform::RichText Atom::symbolString(double fontSize, const platform::PlatformColor& color) const {

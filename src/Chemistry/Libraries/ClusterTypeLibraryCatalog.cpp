@@ -85,15 +85,14 @@ void ClusterTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool ar
                                                        " is not in data base");
         copy(*found);
     } else {
-        const auto list = archivedCatalogList();
-        const auto pair = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == *uuid; });
-        if (pair == list.end())
+        const auto archived = archivedName(*uuid);
+        if (!archived)
             throw TypeCatalogError::archiveIsUndefined("Cluster types library " + uuid->uuidString() +
                                                        " is not archived");
-        if (pair->first == "Default")
+        if (*archived == "Default")
             loadDefault();
         else
-            loadArchive(pair->first, std::nullopt);
+            loadArchive(*archived, std::nullopt);
     }
     log().info("Cluster types library {} ({}) from data base", name(), uuid->uuidString());
 }
@@ -144,13 +143,10 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withIdentifier(const std
         library->loadArchiveIdentifier(identifier);
         return library;
     }
-    const auto missing = [&] {
-        return TypeCatalogError::archiveIsUndefined("Cluster types library ID " + identifier + " is not in data base");
-    };
-    const auto open = throughDatabase([] { return store().open(); });
-    if (!open) throw missing();
-    const auto found = throughDatabase([&] { return open->second.libraryWithIdentifier(*open->first, identifier); });
-    if (!found) throw missing();
+    const auto found = throughDatabase(
+        [&] { return store().itemBy(&ClusterTypeLibraryTableAccess::libraryWithIdentifier, identifier); });
+    if (!found)
+        throw TypeCatalogError::archiveIsUndefined("Cluster types library ID " + identifier + " is not in data base");
     library->copy(*found);
     log().info("Loaded cluster types library {} ({}) from data base", library->name(), library->uuid().uuidString());
     return library;
@@ -170,16 +166,8 @@ void ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool a
         throughDatabase([&] { saveToDatabase(); });
         return;
     }
-    const auto directory = archiveDirectory();
-    if (!directory)
-        throw TypeCatalogError::directoryDoesNotExist(prefix("save(producer:archive:)", 274) +
-                                                      " Project's directory for " + std::string(typeName) +
-                                                      " cluster type libraries does not exist!");
-    const auto id = identifier();
-    if (!catalogs::isSafeArchiveIdentifier(id))
-        throw TypeCatalogError::archiveError(std::string(writerFailureText) + directory->string() +
-                                             ": the identifier \"" + id + "\" cannot name an archive file");
-    TypeCatalogOperations::archive(*directory / id);
+    const auto id = archiveInDirectory(prefix("save(producer:archive:)", 274) + " Project's directory for " +
+                                           std::string(typeName) + " cluster type libraries does not exist!");
     log().info("Saved cluster type library <{} - {}>", name(), id);
     refreshArchiveIndex();
 }
@@ -206,9 +194,7 @@ void ClusterTypeLibrary::delete_(const std::shared_ptr<ClusterTypeLibrary>& cata
 CatalogList ClusterTypeLibrary::catalogList(CatalogSource source) {
     CatalogList result{{"Default", defaultLibraryUUID()}};
     if (source == CatalogSource::dataBase) {
-        const auto names = throughDatabase([] { return nameDictionary(); });
-        CatalogList stored(names.begin(), names.end());
-        sortByLocalizedName(stored);
+        const auto stored = sortedCatalogList(throughDatabase([] { return nameDictionary(); }));
         result.insert(result.end(), stored.begin(), stored.end());
     } else {
         const auto archived = archivedCatalogList();
@@ -220,9 +206,7 @@ CatalogList ClusterTypeLibrary::catalogList(CatalogSource source) {
 std::vector<std::string> ClusterTypeLibrary::catalogNames(CatalogSource source) {
     std::vector<std::string> result{"Default"};
     if (source == CatalogSource::dataBase) {
-        std::vector<std::string> stored;
-        for (const auto& entry : throughDatabase([] { return nameDictionary(); })) stored.push_back(entry.first);
-        sortLocalizedCaseInsensitive(stored);
+        const auto stored = sortedCatalogNames(throughDatabase([] { return nameDictionary(); }));
         result.insert(result.end(), stored.begin(), stored.end());
     } else {
         const auto archived = archivedCatalogNames();

@@ -55,18 +55,10 @@ std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::copy() const { r
 
 void CompositionTypeLibrary::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
-    c.encode("uuid", uuid());
-    c.encode("createdOn", createdOn());
-    c.encode("name", name());
+    encodeRecord(c, "uuid");
     c.encode("identifier", identifier());
-    c.encode("version", version());
-    c.encode("revision", revision());
     c.encode("nameIDL", nameIDL()); // an absent name is written as the coder's null
-    c.encode("lastSaved", lastSaved());
-    c.encode("lastRevisedBy", lastRevisedBy());
     c.encode("catalogItems", catalogItems());
-    c.encode("privateAccess", privateAccess());
-    c.encode("isDefault", isDefault());
 }
 
 std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::decode(platform::Decoder& decoder) {

@@ -2,8 +2,6 @@
 
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 
-#include <algorithm>
-
 #include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -74,14 +72,13 @@ void CompositionTypeLibrary::load(const std::optional<platform::UUID>& uuid, Cat
                                                        " is not in data base");
         copy(*found);
     } else {
-        const auto list = archivedCatalogList();
-        const auto pair = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == *uuid; });
-        if (pair == list.end())
+        const auto archived = archivedName(*uuid);
+        if (!archived)
             throw TypeCatalogError::archiveIsUndefined("Library " + uuid->uuidString() + " is not archived");
-        if (pair->first == "Default")
+        if (*archived == "Default")
             loadDefault();
         else
-            loadArchive(pair->first, std::nullopt);
+            loadArchive(*archived, std::nullopt);
     }
     log().info(" Loaded composition type libray {} ({}) from data base", name(), uuid->uuidString());
 }
@@ -108,14 +105,11 @@ void CompositionTypeLibrary::loadIdentifier(const std::string& identifier, Catal
         loadArchiveIdentifier(identifier);
         return;
     }
-    const auto missing = [&] {
-        return TypeCatalogError::archiveIsUndefined("Composition types library ID " + identifier +
-                                                    " is not in data base");
-    };
-    const auto open = throughDatabase([] { return store().open(); });
-    if (!open) throw missing();
-    const auto found = throughDatabase([&] { return open->second.libraryWithIdentifier(*open->first, identifier); });
-    if (!found) throw missing();
+    const auto found = throughDatabase(
+        [&] { return store().itemBy(&CompositionTypeLibraryTableAccess::libraryWithIdentifier, identifier); });
+    if (!found)
+        throw TypeCatalogError::archiveIsUndefined("Composition types library ID " + identifier +
+                                                   " is not in data base");
     copy(*found);
     log().info(" Loaded composition types library {} ({}) from data base", name(), uuid().uuidString());
 }
@@ -157,17 +151,12 @@ void CompositionTypeLibrary::save(const std::optional<std::string>& producer, bo
         throughDatabase([&] { saveToDatabase(); });
         return;
     }
-    const auto directory = archiveDirectory();
-    if (!directory)
-        throw TypeCatalogError::directoryDoesNotExist(prefix("save(producer:archive:)", 277) +
-                                                      " Project's directory for " + std::string(typeName) +
-                                                      " composition types libraries does not exist!");
     const auto id = identifier();
     try {
-        if (!catalogs::isSafeArchiveIdentifier(id))
-            throw TypeCatalogError::archiveError("the identifier cannot name an archive file");
-        TypeCatalogOperations::archive(*directory / id);
-    } catch (const TypeCatalogError&) {
+        archiveInDirectory(prefix("save(producer:archive:)", 277) + " Project's directory for " +
+                           std::string(typeName) + " composition types libraries does not exist!");
+    } catch (const TypeCatalogError& error) {
+        if (error.kind() == TypeCatalogError::Kind::directoryDoesNotExist) throw;
         throw TypeCatalogError::archiveError(prefix("save(producer:archive:)", 284) + " Failed to archive " +
                                              std::string(typeName) + " composition types libraries " + name() +
                                              " (" + id + ")");
@@ -196,18 +185,12 @@ void CompositionTypeLibrary::delete_(const std::shared_ptr<CompositionTypeLibrar
 
 CatalogList CompositionTypeLibrary::catalogList(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogList();
-    const auto names = throughDatabase([] { return nameDictionary(); });
-    CatalogList list(names.begin(), names.end());
-    sortByLocalizedName(list);
-    return list;
+    return sortedCatalogList(throughDatabase([] { return nameDictionary(); }));
 }
 
 std::vector<std::string> CompositionTypeLibrary::catalogNames(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogNames();
-    std::vector<std::string> names;
-    for (const auto& entry : throughDatabase([] { return nameDictionary(); })) names.push_back(entry.first);
-    sortLocalizedCaseInsensitive(names);
-    return names;
+    return sortedCatalogNames(throughDatabase([] { return nameDictionary(); }));
 }
 
 std::vector<std::pair<std::string, platform::UUID>> CompositionTypeLibrary::identifierList(CatalogSource source) {
@@ -222,8 +205,7 @@ std::vector<std::pair<std::string, platform::UUID>> CompositionTypeLibrary::iden
 bool CompositionTypeLibrary::exists(const std::optional<platform::UUID>& uuid, CatalogSource source) {
     if (!uuid) return false;
     if (source == CatalogSource::dataBase) return throughDatabase([&] { return databaseContains(uuid); });
-    const auto list = archivedCatalogList();
-    return std::any_of(list.begin(), list.end(), [&](const auto& pair) { return pair.second == *uuid; });
+    return archivedName(*uuid).has_value();
 }
 
 void CompositionTypeLibrary::upgradeArchivedCatalogs() {

@@ -93,24 +93,16 @@ std::shared_ptr<LineTypeLibrary> LineTypeLibrary::copy() const { return makeCopy
 
 void LineTypeLibrary::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
-    c.encode("name", name());
+    encodeRecord(c, "uuid");
     c.encode("identifier", identifier());
-    c.encode("version", version());
     c.encode("catalogIsotopes", catalogIsotopes());
     c.encode("nameIDL", nameIDL()); // absent values are written as the coder's null
-    c.encode("revision", revision());
-    c.encode("lastSaved", lastSaved());
-    c.encode("lastRevisedBy", lastRevisedBy());
     c.encode("clusterCatalogUUID", clusterCatalogUUID());
     c.encode("clusterCatalogName", clusterCatalogName());
     c.encode("clusterCatalogNameIDL", clusterCatalogNameIDL());
     c.encode("clusterCatalogIdentifier", clusterCatalogIdentifier());
     c.encode("clusterCatalogRevision", clusterCatalogRevision());
     c.encode("catalogItems", catalogItems());
-    c.encode("uuid", uuid());
-    c.encode("createdOn", createdOn());
-    c.encode("privateAccess", privateAccess());
-    c.encode("isDefault", isDefault());
 }
 
 std::shared_ptr<LineTypeLibrary> LineTypeLibrary::decode(platform::Decoder& decoder) {

@@ -62,11 +62,9 @@ void LineTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool withC
         setIdentifier(newCatalogIdentifier());
         log().info(" Loaded default library");
     } else if (archive) {
-        const auto list = archivedCatalogList();
-        const auto pair = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == *uuid; });
-        if (pair == list.end())
-            throw TypeCatalogError::archiveIsUndefined("Library " + uuid->uuidString() + " is not archived");
-        loadArchive(pair->first, std::nullopt);
+        const auto archived = archivedName(*uuid);
+        if (!archived) throw TypeCatalogError::archiveIsUndefined("Library " + uuid->uuidString() + " is not archived");
+        loadArchive(*archived, std::nullopt);
         logLoadedFromDatabase(name(), uuid->uuidString());
     } else {
         const auto found = throughDatabase([&] { return store().item(uuid); });
@@ -97,14 +95,9 @@ void LineTypeLibrary::loadIdentifier(const std::string& identifier, bool withClu
     if (archive) {
         loadArchiveIdentifier(identifier);
     } else {
-        const auto missing = [&] {
-            return TypeCatalogError::archiveIsUndefined("Library ID " + identifier + " is not in data base");
-        };
-        const auto open = throughDatabase([] { return store().open(); });
-        if (!open) throw missing();
-        const auto found =
-            throughDatabase([&] { return open->second.libraryWithIdentifier(*open->first, identifier); });
-        if (!found) throw missing();
+        const auto found = throughDatabase(
+            [&] { return store().itemBy(&LineTypeLibraryTableAccess::libraryWithIdentifier, identifier); });
+        if (!found) throw TypeCatalogError::archiveIsUndefined("Library ID " + identifier + " is not in data base");
         copy(*found);
         logLoadedFromDatabase(name(), uuid().uuidString());
     }
@@ -203,15 +196,8 @@ void LineTypeLibrary::save(const std::optional<std::string>& producer, bool arch
         LineType::clearReferenceTypes();
         return;
     }
-    const auto directory = archiveDirectory();
-    if (!directory)
-        throw TypeCatalogError::directoryDoesNotExist(prefix("archive(producer:)", 178) + " Project's directory for " +
-                                                      std::string(typeName) + " catalogs does not exist!");
-    const auto id = identifier();
-    if (!catalogs::isSafeArchiveIdentifier(id))
-        throw TypeCatalogError::archiveError(std::string(writerFailureText) + directory->string() +
-                                             ": the identifier \"" + id + "\" cannot name an archive file");
-    TypeCatalogOperations::archive(*directory / id);
+    const auto id = archiveInDirectory(prefix("archive(producer:)", 178) + " Project's directory for " +
+                                       std::string(typeName) + " catalogs does not exist!");
     log().info(" Saved catalog <{} - {}>", name(), id);
     refreshArchiveIndex();
 }
@@ -287,10 +273,7 @@ void LineTypeLibrary::fixAtoms() const {
 
 CatalogList LineTypeLibrary::catalogList(bool archive) {
     if (archive) return archivedCatalogList();
-    const auto names = throughDatabase([] { return store().nameDictionary(); });
-    CatalogList list(names.begin(), names.end());
-    sortByLocalizedName(list);
-    return list;
+    return sortedCatalogList(throughDatabase([] { return store().nameDictionary(); }));
 }
 
 std::vector<std::string> LineTypeLibrary::catalogNames(bool archive) {
@@ -314,8 +297,7 @@ std::vector<std::pair<std::string, platform::UUID>> LineTypeLibrary::catalogIden
 bool LineTypeLibrary::exists(const std::optional<platform::UUID>& uuid, bool archive) {
     if (!uuid) return false;
     if (!archive) return throughDatabase([&] { return store().contains(uuid); });
-    const auto list = archivedCatalogList();
-    return std::any_of(list.begin(), list.end(), [&](const auto& pair) { return pair.second == *uuid; });
+    return archivedName(*uuid).has_value();
 }
 
 std::vector<LineType> LineTypeLibrary::lineTypesOfCatalog(const std::optional<platform::UUID>& uuid, IonType ionType,

@@ -64,16 +64,8 @@ std::shared_ptr<ReferenceLibrary> ReferenceLibrary::copy() const { return makeCo
 
 void ReferenceLibrary::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
-    c.encode("id", uuid());
-    c.encode("name", name());
-    c.encode("version", version());
-    c.encode("revision", revision());
-    c.encode("lastSaved", lastSaved());
-    c.encode("lastRevisedBy", lastRevisedBy());
+    encodeRecord(c, "id");
     c.encode("references", references());
-    c.encode("privateAccess", privateAccess());
-    c.encode("isDefault", isDefault());
-    c.encode("createdOn", createdOn());
 }
 
 std::shared_ptr<ReferenceLibrary> ReferenceLibrary::decode(platform::Decoder& decoder) {

@@ -1,7 +1,5 @@
 // Loading reference libraries from, saving them to and deleting them from the reference database.
 
-#include <limits>
-
 #include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Chemistry/References/ReferenceLibrary.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -54,14 +52,8 @@ std::shared_ptr<ReferenceLibrary> ReferenceLibrary::withUUID(const std::optional
 }
 
 void ReferenceLibrary::updateInDatabase(const std::optional<std::string>& producer) {
-    const auto current = revision();
-    if (current == std::numeric_limits<std::int64_t>::max())
-        throw TypeCatalogError::referenceDatabaseError(referencedatabase::ReferenceDatabaseError::unknown(
-            "The revision of reference library " + name() + " cannot be raised above its largest value."));
-    setVersion(currentVersion);
-    setRevision(current + 1);
-    setLastSaved(platform::Date::now());
-    setLastRevisedBy(producer.value_or(std::string()));
+    // The database keeps a library without identifier.
+    stampSave(currentVersion, producer, false, false, "reference library");
     if (!appDatabase()) {
         log().warning("No reference database: reference library {} was not written", name());
         return;
@@ -82,10 +74,7 @@ void ReferenceLibrary::delete_(const std::shared_ptr<ReferenceLibrary>& catalog,
 }
 
 CatalogList ReferenceLibrary::catalogList() {
-    const auto names = throughDatabase([] { return store().nameDictionary(); });
-    CatalogList list(names.begin(), names.end());
-    sortByLocalizedName(list);
-    return list;
+    return sortedCatalogList(throughDatabase([] { return store().nameDictionary(); }));
 }
 
 } // namespace chemistry

@@ -126,14 +126,11 @@ std::shared_ptr<Target> Target::copying(const Target& other, bool keepingID) {
 
 void Target::copy(const Target& other) {
     if (&other == this) return;
-    setUUID(other.uuid());
     setSource(other.source());
-    setName(other.name());
-    setIdentifier(other.identifier());
-    setVersion(other.version());
-    setRevision(other.revision());
-    setLastSaved(other.lastSaved());
-    setLastRevisedBy(other.lastRevisedBy());
+    // A target has no second name of its own to take over.
+    const auto ownNameIDL = nameIDL();
+    copyRecord(other);
+    setNameIDL(ownNameIDL);
     setType(other.type());
     setContaminations(other.contaminations());
     setMaterial(other.material());
@@ -147,9 +144,6 @@ void Target::copy(const Target& other) {
     setSolute3Molarity(other.solute3Molarity());
     setReferences(other.references());
     setInfo(other.info());
-    setPrivateAccess(other.privateAccess());
-    setIsDefault(other.isDefault());
-    setCreatedOn(other.createdOn());
 }
 
 std::shared_ptr<Target> Target::copy() const { return makeCopy(*this); }
@@ -232,13 +226,8 @@ void Target::resaveLegacyArchives(bool archive) {
 
 void Target::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
-    c.encode("id", uuid());
-    c.encode("name", name());
+    encodeRecord(c, "id");
     c.encode("identifier", identifier());
-    c.encode("version", version());
-    c.encode("revision", revision());
-    c.encode("lastSaved", lastSaved());
-    c.encode("lastRevisedBy", lastRevisedBy());
     c.encode("contaminations", contaminations());
     c.encode("material", material());
     c.encode("serial", serial());
@@ -252,9 +241,6 @@ void Target::encode(platform::Encoder& encoder) const {
     c.encode("solute3ID", solute3ID());
     c.encode("solute3Molarity", solute3Molarity());
     c.encode("references", references());
-    c.encode("privateAccess", privateAccess());
-    c.encode("isDefault", isDefault());
-    c.encode("createdOn", createdOn());
 }
 
 std::shared_ptr<Target> Target::decode(platform::Decoder& decoder) {

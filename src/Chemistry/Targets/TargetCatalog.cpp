@@ -1,7 +1,5 @@
 // Loading, saving and deleting targets, their lists and the reference database's target table.
 
-#include <algorithm>
-
 #include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -89,14 +87,12 @@ void Target::load(const std::optional<platform::UUID>& uuid, CatalogSource sourc
         log().info(" Loaded target {} ({}) from data base", name(), uuid->uuidString());
         return;
     }
-    const auto list = archivedCatalogList();
-    const auto pair = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == *uuid; });
-    if (pair == list.end())
-        throw TypeCatalogError::archiveIsUndefined("Target " + uuid->uuidString() + " is not archived");
-    if (pair->first == defaultCatalogName)
+    const auto archived = archivedName(*uuid);
+    if (!archived) throw TypeCatalogError::archiveIsUndefined("Target " + uuid->uuidString() + " is not archived");
+    if (*archived == defaultCatalogName)
         resetToDefault();
     else
-        loadArchive(pair->first, std::nullopt);
+        loadArchive(*archived, std::nullopt);
 }
 
 void Target::load(const std::string& name, const std::optional<std::string>& producer, bool archive) {
@@ -118,10 +114,8 @@ void Target::loadTargetID(const std::string& targetID, bool archive) {
     if (archive) {
         loadArchiveIdentifier(targetID);
     } else {
-        const auto found = throughDatabase([&]() -> std::shared_ptr<Target> {
-            const auto open = store().open();
-            return open ? open->second.targetWithIdentifier(*open->first, targetID) : nullptr;
-        });
+        const auto found =
+            throughDatabase([&] { return store().itemBy(&TargetTableAccess::targetWithIdentifier, targetID); });
         if (!found) throw TypeCatalogError::archiveIsUndefined("Target ID " + targetID + " is not in data base");
         copy(*found);
         log().info(" Loaded target {} ({}) from data base", name(), uuid().uuidString());
@@ -161,16 +155,13 @@ void Target::save(const std::optional<std::string>& producer, bool archive) {
         log().info(" Updated target {} ({}) in data base", name(), uuid().uuidString());
         return;
     }
-    const auto directory = archiveDirectory();
-    if (!directory)
-        throw TypeCatalogError::directoryDoesNotExist(prefix("save(producer:archive:)", saveDirectoryLine) +
-                                                      " Project's directory for " + std::string(typeName) +
-                                                      " templates does not exist!");
-    const auto id = identifier();
-    if (!catalogs::isSafeArchiveIdentifier(id))
-        throw TypeCatalogError::archiveError(prefix("save(producer:archive:)", saveArchiveLine) + " The identifier " +
-                                             id + " of target " + name() + " cannot name an archive file");
-    TypeCatalogOperations::archive(*directory / id);
+    const auto id = archiveInDirectory(
+        prefix("save(producer:archive:)", saveDirectoryLine) + " Project's directory for " + std::string(typeName) +
+            " templates does not exist!",
+        [&](const std::filesystem::path&, const std::string& unsafe) {
+            return prefix("save(producer:archive:)", saveArchiveLine) + " The identifier " + unsafe + " of target " +
+                   name() + " cannot name an archive file";
+        });
     log().info(" Saved target <{} - {}>", name(), id);
     refreshArchiveIndex();
 }
@@ -201,10 +192,7 @@ CatalogList Target::catalogList(CatalogSource source) {
 
 std::vector<std::string> Target::catalogNames(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogNames();
-    std::vector<std::string> names;
-    for (const auto& entry : throughDatabase([] { return store().nameDictionary(); })) names.push_back(entry.first);
-    sortLocalizedCaseInsensitive(names);
-    return names;
+    return sortedCatalogNames(throughDatabase([] { return store().nameDictionary(); }));
 }
 
 } // namespace chemistry

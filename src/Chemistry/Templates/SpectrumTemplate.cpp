@@ -180,17 +180,9 @@ void SpectrumTemplate::migrateVersion() {
 
 void SpectrumTemplate::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
-    c.encode("uuid", uuid());
-    c.encode("createdOn", createdOn());
-    c.encode("name", name());
+    encodeRecord(c, "uuid");
     c.encode("identifier", identifier());
-    c.encode("version", version());
-    c.encode("revision", revision());
-    c.encode("lastSaved", lastSaved());
-    c.encode("lastRevisedBy", lastRevisedBy());
     c.encode("nameIDL", nameIDL());
-    c.encode("privateAccess", privateAccess());
-    c.encode("isDefault", isDefault());
     c.encode("notes", notes());
     c.encode("catalogItems", catalogItems());
 }

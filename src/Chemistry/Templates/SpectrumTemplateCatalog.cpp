@@ -1,8 +1,6 @@
 // Loading, saving and deleting spectrum templates, their lists and the reference database's
 // spectrum template table.
 
-#include <algorithm>
-
 #include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -66,12 +64,10 @@ void SpectrumTemplate::load(const std::optional<platform::UUID>& uuid, CatalogSo
         log().info("Loaded spectrum template {} ({}) from data base", name(), uuid->uuidString());
         return;
     }
-    const auto list = archivedCatalogList();
-    const auto pair = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == *uuid; });
-    if (pair == list.end())
-        throw TypeCatalogError::archiveIsUndefined("Template " + uuid->uuidString() + " is not archived");
-    if (pair->first == defaultCatalogName) return;
-    loadArchive(pair->first, std::nullopt);
+    const auto archived = archivedName(*uuid);
+    if (!archived) throw TypeCatalogError::archiveIsUndefined("Template " + uuid->uuidString() + " is not archived");
+    if (*archived == defaultCatalogName) return;
+    loadArchive(*archived, std::nullopt);
 }
 
 void SpectrumTemplate::load(const std::string& name, const std::optional<std::string>& producer,
@@ -92,9 +88,8 @@ void SpectrumTemplate::loadIdentifier(const std::string& identifier, CatalogSour
         loadArchiveIdentifier(identifier);
         return;
     }
-    const auto open = openDatabase();
-    const auto found = open ? throughDatabase([&] { return open->second.templateWithIdentifier(*open->first, identifier); })
-                            : nullptr;
+    const auto found = throughDatabase(
+        [&] { return store().itemBy(&SpectrumTemplateTableAccess::templateWithIdentifier, identifier); });
     if (!found) throw TypeCatalogError::archiveIsUndefined("Template ID " + identifier + " is not in data base");
     copy(*found);
     log().info("Loaded template {} ({}) from data base", name(), uuid().uuidString());
@@ -155,16 +150,13 @@ void SpectrumTemplate::save(const std::optional<std::string>& producer, bool arc
         throughDatabase([&] { open->second.save(*open->first, *this); });
         return;
     }
-    const auto directory = archiveDirectory();
-    if (!directory)
-        throw TypeCatalogError::directoryDoesNotExist(prefix("save(producer:archive:)", 303) +
-                                                      " Project's directory for " + std::string(typeName) +
-                                                      " templates does not exist!");
-    const auto id = identifier();
-    if (!catalogs::isSafeArchiveIdentifier(id))
-        throw TypeCatalogError::archiveError(prefix("save(producer:archive:)", 309) + " The identifier " + id +
-                                             " of template " + name() + " cannot name an archive file");
-    TypeCatalogOperations::archive(*directory / id);
+    const auto id = archiveInDirectory(
+        prefix("save(producer:archive:)", 303) + " Project's directory for " + std::string(typeName) +
+            " templates does not exist!",
+        [&](const std::filesystem::path&, const std::string& unsafe) {
+            return prefix("save(producer:archive:)", 309) + " The identifier " + unsafe + " of template " + name() +
+                   " cannot name an archive file";
+        });
     log().info("Saved template <{} - {}>", name(), id);
     refreshArchiveIndex();
 }
@@ -188,18 +180,12 @@ void SpectrumTemplate::delete_(const std::shared_ptr<SpectrumTemplate>& catalog,
 
 CatalogList SpectrumTemplate::catalogList(bool archive) {
     if (archive) return archivedCatalogList();
-    const auto names = throughDatabase([] { return store().nameDictionary(); });
-    CatalogList list(names.begin(), names.end());
-    sortByLocalizedName(list);
-    return list;
+    return sortedCatalogList(throughDatabase([] { return store().nameDictionary(); }));
 }
 
 std::vector<std::string> SpectrumTemplate::catalogNames(bool archive) {
     if (archive) return archivedCatalogNames();
-    std::vector<std::string> names;
-    for (const auto& entry : throughDatabase([] { return store().nameDictionary(); })) names.push_back(entry.first);
-    sortLocalizedCaseInsensitive(names);
-    return names;
+    return sortedCatalogNames(throughDatabase([] { return store().nameDictionary(); }));
 }
 
 CatalogList SpectrumTemplate::catalogEntries(bool archive) {
@@ -214,8 +200,7 @@ CatalogList SpectrumTemplate::catalogEntries(bool archive) {
 bool SpectrumTemplate::exists(const std::optional<platform::UUID>& uuid, bool archive) {
     if (!uuid) return false;
     if (!archive) return throughDatabase([&] { return store().contains(uuid); });
-    const auto list = catalogList(true);
-    return std::any_of(list.begin(), list.end(), [&](const auto& pair) { return pair.second == *uuid; });
+    return archivedName(*uuid).has_value();
 }
 
 void SpectrumTemplate::upgradeArchives() {

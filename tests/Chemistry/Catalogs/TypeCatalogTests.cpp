@@ -5,6 +5,10 @@
 
 #include "CatalogFixtures.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
+#include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "Chemistry/Targets/Target.hpp"
+#include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Foundation/Files.hpp"
@@ -349,6 +353,67 @@ TEST(TypeCatalogErrorTest, DescriptionsAreTheFixedCaseTexts) {
 
 namespace chemistry {
 namespace {
+
+// Each kind refuses an archive save without a catalog folder, or under an identifier that names
+// no file inside it, with its own text.
+TEST(CatalogArchiveSaveTest, RefusalsCarryTheKindsText) {
+    testing::CatalogKindFixture<ClusterTypeLibrary> clusters;
+    testing::CatalogKindFixture<CompositionTypeLibrary> compositions;
+    testing::CatalogKindFixture<LineTypeLibrary> lines;
+    testing::CatalogKindFixture<SpectrumTemplate> templates;
+    testing::CatalogKindFixture<Target> targets;
+    const auto refusal = [](auto& catalog, const std::string& identifier) -> std::pair<TypeCatalogError::Kind, std::string> {
+        catalog.setName("Dust");
+        catalog.setIdentifier(identifier);
+        try {
+            catalog.save(std::nullopt, true);
+        } catch (const TypeCatalogError& error) {
+            return {error.kind(), error.text()};
+        }
+        ADD_FAILURE() << "saved under " << identifier;
+        return {};
+    };
+    using Kind = TypeCatalogError::Kind;
+    const auto unsafe = [](const fs::path& dir) {
+        return "Failed to archive at " + dir.string() + ": the identifier \"../Dust\" cannot name an archive file";
+    };
+    ClusterTypeLibrary cluster;
+    CompositionTypeLibrary composition;
+    LineTypeLibrary line;
+    SpectrumTemplate spectrumTemplate;
+    Target target;
+    EXPECT_EQ(refusal(cluster, "../Dust"), std::pair(Kind::archiveError, unsafe(clusters.dir())));
+    EXPECT_EQ(refusal(composition, "../Dust"),
+              std::pair(Kind::archiveError, std::string("CompositionTypeLibrary.save(producer:archive:):284 Failed to "
+                                                        "archive CompositionTypeLibrary composition types libraries "
+                                                        "Dust (../Dust)")));
+    EXPECT_EQ(refusal(line, "../Dust"), std::pair(Kind::archiveError, unsafe(lines.dir())));
+    EXPECT_EQ(refusal(spectrumTemplate, "../Dust"),
+              std::pair(Kind::archiveError, std::string("SpectrumTemplate.save(producer:archive:):309 The identifier "
+                                                        "../Dust of template Dust cannot name an archive file")));
+    EXPECT_EQ(refusal(target, "../Dust"),
+              std::pair(Kind::archiveError, std::string("Target.save(producer:archive:):293 The identifier ../Dust "
+                                                        "of target Dust cannot name an archive file")));
+
+    ClusterTypeLibrary::setArchiveDirectory(std::nullopt);
+    CompositionTypeLibrary::setArchiveDirectory(std::nullopt);
+    LineTypeLibrary::setArchiveDirectory(std::nullopt);
+    SpectrumTemplate::setArchiveDirectory(std::nullopt);
+    Target::setArchiveDirectory(std::nullopt);
+    const auto missing = [](const std::string& text) { return std::pair(Kind::directoryDoesNotExist, text); };
+    EXPECT_EQ(refusal(cluster, "DUST"), missing("ClusterTypeLibrary.save(producer:archive:):274 Project's directory "
+                                                "for ClusterTypeLibrary cluster type libraries does not exist!"));
+    EXPECT_EQ(refusal(composition, "DUST"),
+              missing("CompositionTypeLibrary.save(producer:archive:):277 Project's directory for "
+                      "CompositionTypeLibrary composition types libraries does not exist!"));
+    EXPECT_EQ(refusal(line, "DUST"), missing("LineTypeLibrary.archive(producer:):178 Project's directory for "
+                                             "LineTypeLibrary catalogs does not exist!"));
+    EXPECT_EQ(refusal(spectrumTemplate, "DUST"),
+              missing("SpectrumTemplate.save(producer:archive:):303 Project's directory for SpectrumTemplate "
+                      "templates does not exist!"));
+    EXPECT_EQ(refusal(target, "DUST"), missing("Target.save(producer:archive:):287 Project's directory for Target "
+                                               "templates does not exist!"));
+}
 
 class NameIDLTest : public ::testing::Test, protected testing::CatalogKindFixture<ClusterTypeLibrary> {};
 

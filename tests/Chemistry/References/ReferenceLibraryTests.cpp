@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "../Catalogs/CatalogFixtures.hpp"
 #include "../Catalogs/RecordTableFixtures.hpp"
 #include "Chemistry/References/ReferenceLibrary.hpp"
@@ -144,6 +146,18 @@ TEST_F(ReferenceLibraryTest, SavesStampAndWriteOnlyWithADatabase) {
     table.failing = true;
     EXPECT_EQ(caughtCatalogError([&] { library.save(std::nullopt, false); }).kind(), Kind::referenceDatabaseError);
     EXPECT_EQ(library.revision(), 4);
+
+    // A revision that cannot grow stops the save before anything is stamped.
+    table.failing = false;
+    library.setRevision(std::numeric_limits<std::int64_t>::max());
+    const auto full = caughtCatalogError([&] { library.updateInDatabase("me"); });
+    EXPECT_EQ(full.kind(), Kind::referenceDatabaseError);
+    EXPECT_NE(std::string(full.what()).find(
+                  "The revision of reference library Untitled cannot be raised above its largest value."),
+              std::string::npos)
+        << full.what();
+    EXPECT_EQ(library.revision(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(library.lastRevisedBy(), "");
 }
 
 TEST_F(ReferenceLibraryTest, LoadsListsAndDeletesInTheDatabase) {

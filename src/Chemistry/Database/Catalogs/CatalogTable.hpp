@@ -245,14 +245,7 @@ private:
                 Row row;
                 auto& r = row.record;
                 r.uuid = *uuid;
-                r.createdOn = statement.text(1);
-                r.name = statement.text(2);
-                if (!statement.isNull(3)) r.nameIDL = statement.text(3);
-                r.identifier = statement.text(4);
-                r.version = static_cast<float>(statement.real(5));
-                r.revision = statement.int64(6);
-                r.privateAccess = statement.int64(7) != 0;
-                r.isDefault = statement.int64(8) != 0;
+                readCatalogColumns(statement, r);
                 const auto saved = statement.text(9);
                 const auto date = databaseDate(saved);
                 if (!date)

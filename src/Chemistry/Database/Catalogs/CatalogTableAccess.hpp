@@ -12,9 +12,9 @@
 
 namespace chemistry::detail {
 
-/// The row a catalog is stored as: every stored value, items in catalog order.
-template <typename Library> auto catalogRecord(const Library& catalog) {
-    TypeCatalogRecord<typename decltype(catalog.catalogItems())::value_type> record;
+/// Copies what every catalog kind stores in its row into the record: identity, names, version,
+/// revision, flags, stamps and the items in catalog order.
+template <typename Library, typename Record> void fillCatalogRecord(const Library& catalog, Record& record) {
     record.uuid = catalog.uuid();
     record.createdOn = catalog.createdOn();
     record.name = catalog.name();
@@ -27,6 +27,12 @@ template <typename Library> auto catalogRecord(const Library& catalog) {
     record.lastSaved = catalog.lastSaved();
     record.lastRevisedBy = catalog.lastRevisedBy();
     record.catalogItems = catalog.catalogItems();
+}
+
+/// The row a catalog is stored as: every stored value, items in catalog order.
+template <typename Library> auto catalogRecord(const Library& catalog) {
+    TypeCatalogRecord<typename decltype(catalog.catalogItems())::value_type> record;
+    fillCatalogRecord(catalog, record);
     return record;
 }
 

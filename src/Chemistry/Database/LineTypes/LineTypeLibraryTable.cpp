@@ -49,14 +49,7 @@ std::vector<Row> rows(Connection& connection, const std::string& where, const Va
             Row row;
             auto& r = row.record;
             r.uuid = *uuid;
-            r.createdOn = statement.text(1);
-            r.name = statement.text(2);
-            r.nameIDL = optionalText(statement, 3);
-            r.identifier = statement.text(4);
-            r.version = static_cast<float>(statement.real(5));
-            r.revision = statement.int64(6);
-            r.privateAccess = statement.int64(7) != 0;
-            r.isDefault = statement.int64(8) != 0;
+            detail::readCatalogColumns(statement, r);
             r.lastRevisedBy = statement.text(9);
             r.catalogIsotopes = statement.int64(10) != 0;
             r.clusterCatalogUUID = platform::UUID::fromString(optionalText(statement, 11).value_or(""))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -22,18 +23,7 @@ const platform::Logger& logger() {
 
 LineTypeLibraryRecord recordOf(const LineTypeLibrary& l) {
     LineTypeLibraryRecord r;
-    r.uuid = l.uuid();
-    r.createdOn = l.createdOn();
-    r.name = l.name();
-    r.nameIDL = l.nameIDL();
-    r.identifier = l.identifier();
-    r.version = l.version();
-    r.revision = l.revision();
-    r.lastSaved = l.lastSaved();
-    r.lastRevisedBy = l.lastRevisedBy();
-    r.catalogItems = l.catalogItems();
-    r.privateAccess = l.privateAccess();
-    r.isDefault = l.isDefault();
+    detail::fillCatalogRecord(l, r);
     r.catalogIsotopes = l.catalogIsotopes();
     r.clusterCatalogUUID = l.clusterCatalogUUID();
     r.clusterCatalogName = l.clusterCatalogName();

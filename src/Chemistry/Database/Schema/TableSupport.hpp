@@ -48,4 +48,18 @@ bool localizedCaseInsensitiveLess(std::string_view a, std::string_view b);
 
 const platform::Logger& tablesLogger();
 
+/// Reads what every catalog table's reader selects right after the key, at columns 1 to 8:
+/// "createdOn", the name, the second name (NULL for none), the identifier, "version",
+/// "revision", "privateAccess" and "isDefault".
+template <typename Record> void readCatalogColumns(const referencedatabase::Statement& row, Record& record) {
+    record.createdOn = row.text(1);
+    record.name = row.text(2);
+    if (!row.isNull(3)) record.nameIDL = row.text(3);
+    record.identifier = row.text(4);
+    record.version = static_cast<float>(row.real(5));
+    record.revision = row.int64(6);
+    record.privateAccess = row.int64(7) != 0;
+    record.isDefault = row.int64(8) != 0;
+}
+
 } // namespace chemistry::detail

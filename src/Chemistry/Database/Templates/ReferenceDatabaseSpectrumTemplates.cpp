@@ -1,5 +1,6 @@
 #include "Chemistry/Database/Templates/ReferenceDatabaseSpectrumTemplates.hpp"
 
+#include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -188,18 +189,7 @@ void installTemplateTypeTable() {
 
 SpectrumTemplateRecord spectrumTemplateRecord(const SpectrumTemplate& t) {
     SpectrumTemplateRecord r;
-    r.uuid = t.uuid();
-    r.createdOn = t.createdOn();
-    r.name = t.name();
-    r.nameIDL = t.nameIDL();
-    r.identifier = t.identifier();
-    r.version = t.version();
-    r.revision = t.revision();
-    r.privateAccess = t.privateAccess();
-    r.isDefault = t.isDefault();
-    r.lastSaved = t.lastSaved();
-    r.lastRevisedBy = t.lastRevisedBy();
-    r.catalogItems = t.catalogItems();
+    detail::fillCatalogRecord(t, r);
     r.notes = t.notes();
     return r;
 }
