@@ -36,6 +36,8 @@ packages=(
   libqcustomplot-dev
   # the start-up test of the program runs it on a virtual display
   xvfb xauth
+  # a decimal-comma locale made at test time (localedef and its sources)
+  locales
 )
 
 missing=()

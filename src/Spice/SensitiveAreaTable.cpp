@@ -1,8 +1,6 @@
 #include "Spice/SensitiveAreaTable.hpp"
 
-#include <clocale>
 #include <cstdlib>
-#include <locale.h>
 #include <mutex>
 #include <system_error>
 
@@ -47,12 +45,6 @@ std::optional<std::filesystem::path> tableFile(const std::string& name) {
     return *folder / name;
 }
 
-/// Leading white space skipped, the longest leading decimal number taken, 0 when there is none.
-float leadingFloat(std::string_view text) {
-    static const locale_t posix = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    const auto number = detail::leadingNumberText(text);
-    return number.empty() ? 0 : strtof_l(std::string(number).c_str(), nullptr, posix);
-}
 
 std::vector<float> floats(platform::KeyedUnarchiver& coder, std::string_view key) {
     try {
@@ -157,8 +149,8 @@ bool SensitiveAreaTable::importText(const std::filesystem::path& url) {
         if (!line) break;
         const auto space = line->find(' ');
         if (space == std::string::npos) continue;
-        angle_.push_back(leadingFloat(std::string_view(*line).substr(0, space)));
-        sensitiveArea_.push_back(leadingFloat(std::string_view(*line).substr(space + 1)));
+        angle_.push_back(detail::leadingFloat(std::string_view(*line).substr(0, space)));
+        sensitiveArea_.push_back(detail::leadingFloat(std::string_view(*line).substr(space + 1)));
     }
     if (!sensitiveArea_.empty()) {
         const std::string component = url.filename().string();

@@ -1,6 +1,7 @@
 // The velorametrics program: starts the application, opens the project documents named on the
 // command line (or a new one), and carries out an intent given as options.
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -79,6 +80,10 @@ int main(int argc, char** argv) {
 
     initialization::initialize();
     QApplication application(argc, argv);
+    // Qt hands the user's locale to the C library. Files, kernels, logs and the libraries below
+    // write and read numbers with a point, so the C library's numeric conventions stay those of
+    // "C"; the windows format numbers for the user through QLocale, which this leaves alone.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Velorametrics");
     QApplication::setApplicationVersion(QString::fromStdString(AppInfo::versionString()));
     QGuiApplication::setDesktopFileName("velorametrics");

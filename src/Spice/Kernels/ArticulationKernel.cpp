@@ -38,12 +38,6 @@ SpiceError layerError(SpiceError::ErrorKind kind, std::string message) {
     return SpiceError(kind, std::nullopt, std::nullopt, std::move(message), "");
 }
 
-// The longest leading decimal number after white space; 0 when there is none.
-double leadingNumber(const std::string& text) {
-    const auto number = detail::leadingNumberText(text);
-    return number.empty() ? 0 : std::strtod(std::string(number).c_str(), nullptr);
-}
-
 // j with days[j] <= d < days[j+1]; 0 at the first day, count − 2 at the last, −1 before the
 // first day or for no days, count − 1 after the last.
 std::int64_t bracketingIndex(double d, const std::vector<double>& days) {
@@ -86,8 +80,8 @@ void SpiceKernelPool::load(const std::filesystem::path& articulationKernel) {
             throw layerError(SpiceError::ErrorKind::failedDoubleConversion,
                              "Spice.load(articulationKernel:).184 Failed conversion to double");
         }
-        const double jd = std::strtod(jdText->substr(std::min<std::size_t>(3, jdText->size())).c_str(), nullptr);
-        const double angle = leadingNumber(line.substr(space + 1));
+        const double jd = detail::numberPrefix(jdText->substr(std::min<std::size_t>(3, jdText->size())));
+        const double angle = detail::leadingDouble(line.substr(space + 1));
         state.data.modifyWrappedValue([&](std::optional<ArticulationData>& data) {
             if (!data) data = ArticulationData{};
             (*data)[0].push_back(jd);

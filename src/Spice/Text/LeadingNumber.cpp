@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstddef>
+#include <cstdlib>
+#include <locale.h>
 
 namespace spice::detail {
 
@@ -28,5 +30,28 @@ std::string_view leadingNumberText(std::string_view text) noexcept {
     }
     return text.substr(begin, i - begin);
 }
+
+namespace {
+
+// Kernels and tables write numbers with a point; a Qt program takes the user's locale for the C
+// library, in which strtod may expect a comma and stop at the point.
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+} // namespace
+
+double leadingDouble(std::string_view text) {
+    const auto number = leadingNumberText(text);
+    return number.empty() ? 0 : strtod_l(std::string(number).c_str(), nullptr, cLocale());
+}
+
+float leadingFloat(std::string_view text) {
+    const auto number = leadingNumberText(text);
+    return number.empty() ? 0 : strtof_l(std::string(number).c_str(), nullptr, cLocale());
+}
+
+double numberPrefix(const std::string& text) { return strtod_l(text.c_str(), nullptr, cLocale()); }
 
 } // namespace spice::detail

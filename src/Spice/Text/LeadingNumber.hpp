@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace spice::detail {
@@ -8,5 +9,14 @@ namespace spice::detail {
 /// at most one point (at least one digit in all), and an exponent only when it has digits. Empty
 /// when there is none. Hexadecimal forms, "inf" and "nan" are never taken, unlike in strtod.
 std::string_view leadingNumberText(std::string_view text) noexcept;
+
+/// The number `leadingNumberText` finds, read with a decimal point whatever the process's locale;
+/// 0 when there is none.
+double leadingDouble(std::string_view text);
+float leadingFloat(std::string_view text);
+
+/// strtod on `text` with a decimal point whatever the process's locale: the longest numeric
+/// prefix, 0 when there is none.
+double numberPrefix(const std::string& text);
 
 } // namespace spice::detail

@@ -6,6 +6,7 @@
 
 #include "Platform/Foundation/Logger.hpp"
 #include "Spice/Spice.hpp"
+#include "Spice/Text/LeadingNumber.hpp"
 #include "Spice/Time/EventTime.hpp"
 #include "Spice/Time/TimeSupport.hpp"
 #include "Spice/Toolkit/Time.hpp"
@@ -74,7 +75,7 @@ double EventTime::et2jd(double et) {
     }
     // "JD " then the number, read leniently: the longest numeric prefix, 0 when there is none.
     const std::string rest = text->size() > 3 ? text->substr(3) : std::string();
-    return std::strtod(rest.c_str(), nullptr);
+    return detail::numberPrefix(rest);
 }
 
 double EventTime::utc2jd(const std::string& utc) { return et2jd(utc2et(utc)); }
