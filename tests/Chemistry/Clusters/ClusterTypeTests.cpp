@@ -53,10 +53,10 @@ struct FakeClusterTable {
     }
 };
 
-class ClusterTypes : public ct::SmallTable {
+class ClusterTypes : public ct::ProgramTable {
 protected:
     void SetUp() override {
-        SmallTable::SetUp();
+        ProgramTable::SetUp();
         ClusterType::setReferenceDatabase(nullptr);
         ClusterType::setTable(std::nullopt);
         ClusterType::reset();

@@ -19,7 +19,10 @@ const Element& byName(const std::vector<Element>& elements, const std::string& n
 
 } // namespace
 
-TEST(ElementReading, EmptyDictionaryGivesEveryDefault) {
+class ElementReading : public chemistry::testing::RestoresElements {};
+class ElementLoading : public chemistry::testing::RestoresElements {};
+
+TEST_F(ElementReading, EmptyDictionaryGivesEveryDefault) {
     Element::load(fixture("EdgeElements.plist"));
     const auto elements = Element::elements();
     ASSERT_EQ(elements.size(), 3u);
@@ -39,7 +42,7 @@ TEST(ElementReading, EmptyDictionaryGivesEveryDefault) {
     EXPECT_EQ(e.maxIsotopeAbundance(), 0.0);
 }
 
-TEST(ElementReading, ValuesUnitsAndMalformedEntries) {
+TEST_F(ElementReading, ValuesUnitsAndMalformedEntries) {
     Element::load(fixture("EdgeElements.plist"));
     const auto elements = Element::elements();
     const auto& e = byName(elements, "Testium");
@@ -77,7 +80,7 @@ TEST(ElementReading, ValuesUnitsAndMalformedEntries) {
     EXPECT_EQ((*carbon.brinellHardness)[1].unit()->symbol(), "MPa");
 }
 
-TEST(ElementReading, TextForms) {
+TEST_F(ElementReading, TextForms) {
     Element::load(fixture("SmallElements.plist"));
     const auto carbon = Element::element("C");
     ASSERT_TRUE(carbon);
@@ -89,7 +92,7 @@ TEST(ElementReading, TextForms) {
     EXPECT_EQ(carbon->magneticOrdering, MagneticOrdering::diamagnetic);
 }
 
-TEST(ElementLoading, UnreadableFilesAreReportedAndRetried) {
+TEST_F(ElementLoading, UnreadableFilesAreReportedAndRetried) {
     for (const auto* name : {"Corrupt.plist", "NotAnArray.plist", "MixedEntries.plist", "Missing.plist"}) {
         SCOPED_TRACE(name);
         Element::load(fixture("SmallElements.plist"));
@@ -103,7 +106,7 @@ TEST(ElementLoading, UnreadableFilesAreReportedAndRetried) {
     EXPECT_THROW(Element::loadAsync(fixture("Corrupt.plist")).get(), ElementError);
 }
 
-TEST(ElementLoading, ReloadGivesNewIdentitiesThatStillCompareEqual) {
+TEST_F(ElementLoading, ReloadGivesNewIdentitiesThatStillCompareEqual) {
     Element::load(fixture("SmallElements.plist"));
     const auto first = Element::element("O");
     Element::loadAsync(fixture("SmallElements.plist")).get();
@@ -115,7 +118,7 @@ TEST(ElementLoading, ReloadGivesNewIdentitiesThatStillCompareEqual) {
     EXPECT_FALSE(*first == *Element::element("C"));
 }
 
-TEST(ElementLoading, ConcurrentLookupsNeverSeeAnEmptyTable) {
+TEST_F(ElementLoading, ConcurrentLookupsNeverSeeAnEmptyTable) {
     Element::load(fixture("SmallElements.plist"));
     std::atomic<bool> stop{false};
     std::atomic<int> misses{0};

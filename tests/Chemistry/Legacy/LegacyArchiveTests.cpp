@@ -65,7 +65,7 @@ private:
     std::map<std::string, Uid> classes_;
 };
 
-class LegacyArchives : public chemistry::testing::SmallTable {
+class LegacyArchives : public chemistry::testing::ProgramTable {
 protected:
     template <typename T> static std::shared_ptr<T> read(const platform::Data& data) {
         return platform::KeyedUnarchiver::unarchivedObject<T>(data);
