@@ -383,9 +383,9 @@ void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) 
 
 // Which route is fastest depends on the length, the precision and the machine: FFTW's real plan
 // against its complex plans of half the length, the copy of the half spectrum against the
-// separating pass, and scratch against the caches. Each length and direction is timed once, on scratch data, on first use; the
-// choice is kept for the life of the process, and threads that time a length at the same moment
-// all take the first choice stored.
+// separating pass, and scratch against the caches. Each length and direction is timed once, on
+// scratch data, on first use; the choice is kept for the life of the process, and threads that
+// time a length at the same moment all take the first choice stored.
 template <typename T>
 class RealRoutes {
 public:

@@ -80,7 +80,8 @@ void SpiceKernelPool::load(const std::filesystem::path& articulationKernel) {
             throw layerError(SpiceError::ErrorKind::failedDoubleConversion,
                              "Spice.load(articulationKernel:).184 Failed conversion to double");
         }
-        const double jd = detail::numberPrefix(jdText->substr(std::min<std::size_t>(3, jdText->size())));
+        const double jd =
+            detail::leadingDouble(std::string_view(*jdText).substr(std::min<std::size_t>(3, jdText->size())));
         const double angle = detail::leadingDouble(line.substr(space + 1));
         state.data.modifyWrappedValue([&](std::optional<ArticulationData>& data) {
             if (!data) data = ArticulationData{};

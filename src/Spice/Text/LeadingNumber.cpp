@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 
 namespace spice::detail {
 
@@ -51,7 +52,5 @@ float leadingFloat(std::string_view text) {
     const auto number = leadingNumberText(text);
     return number.empty() ? 0 : strtof_l(std::string(number).c_str(), nullptr, cLocale());
 }
-
-double numberPrefix(const std::string& text) { return strtod_l(text.c_str(), nullptr, cLocale()); }
 
 } // namespace spice::detail

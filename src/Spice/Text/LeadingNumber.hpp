@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace spice::detail {
@@ -14,9 +13,5 @@ std::string_view leadingNumberText(std::string_view text) noexcept;
 /// 0 when there is none.
 double leadingDouble(std::string_view text);
 float leadingFloat(std::string_view text);
-
-/// strtod on `text` with a decimal point whatever the process's locale: the longest numeric
-/// prefix, 0 when there is none.
-double numberPrefix(const std::string& text);
 
 } // namespace spice::detail

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -74,8 +75,7 @@ double EventTime::et2jd(double et) {
         throw detail::conversionError(SpiceError::ErrorKind::failedStringConversion, "et2jd(_:).593");
     }
     // "JD " then the number, read leniently: the longest numeric prefix, 0 when there is none.
-    const std::string rest = text->size() > 3 ? text->substr(3) : std::string();
-    return detail::numberPrefix(rest);
+    return detail::leadingDouble(std::string_view(*text).substr(std::min<std::size_t>(3, text->size())));
 }
 
 double EventTime::utc2jd(const std::string& utc) { return et2jd(utc2et(utc)); }

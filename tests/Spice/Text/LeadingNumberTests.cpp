@@ -32,7 +32,8 @@ TEST(LeadingNumberText, TakesTheLongestDecimalPrefixOnly) {
 TEST(LeadingNumberValues, AreReadWithAPointInADecimalCommaLocale) {
     const auto folder = std::filesystem::temp_directory_path() / ("velo-locale-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     ::setenv("LOCPATH", folder.c_str(), 1);
     const bool comma = std::system(command.c_str()) == 0 && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr &&
@@ -41,7 +42,7 @@ TEST(LeadingNumberValues, AreReadWithAPointInADecimalCommaLocale) {
         EXPECT_EQ(std::strtod("12.5", nullptr), 12.0); // the fault these readers avoid
         EXPECT_EQ(spice::detail::leadingDouble("  12.5e-1 deg"), 1.25);
         EXPECT_EQ(spice::detail::leadingFloat("0.75 cm2"), 0.75f);
-        EXPECT_EQ(spice::detail::numberPrefix("2451545.25"), 2451545.25);
+        EXPECT_EQ(spice::detail::leadingDouble("2451545.25"), 2451545.25); // a Julian date
     }
     std::setlocale(LC_NUMERIC, before.c_str());
     ::unsetenv("LOCPATH");
