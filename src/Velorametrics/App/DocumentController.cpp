@@ -169,10 +169,14 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
         if (!written) {
             // A write cut short carries no reason of Qt's own; the system's is kept in errno.
             const int reason = errno;
-            failure = out.error() != QFileDevice::NoError && out.errorString() != QCoreApplication::translate("QIODevice", "Unknown error")
-                          ? out.errorString()
-                          : reason ? QString::fromLocal8Bit(std::strerror(reason))
-                                   : tr("the data could not be written completely");
+            const bool qtKnowsWhy = out.error() != QFileDevice::NoError &&
+                                    out.errorString() != QCoreApplication::translate("QIODevice", "Unknown error");
+            if (qtKnowsWhy)
+                failure = out.errorString();
+            else if (reason)
+                failure = QString::fromLocal8Bit(std::strerror(reason));
+            else
+                failure = tr("the data could not be written completely");
         }
     } catch (const std::exception& error) {
         failure = QString::fromStdString(error.what());
