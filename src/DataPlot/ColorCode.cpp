@@ -340,12 +340,16 @@ std::vector<std::vector<double>> BarColorCode::binDistributions(const std::vecto
             const double v = values[static_cast<std::size_t>(index)];
             barValues.push_back(logarithmic ? std::log10(v) : v);
         }
-        const auto histogram = numericalmethods::computeHistogram(barValues, std::nullopt, numberOfBins, lo, hi);
+        // The histogram counts edges: numberOfBins bins need one edge more, and its entry at the
+        // last edge is no bin (it stays empty, as nothing lies above the upper bound).
+        const auto histogram = numericalmethods::computeHistogram(barValues, std::nullopt, numberOfBins + 1, lo, hi);
         const auto n = histogram.dataContributingToDensity;
         std::vector<double> fractions;
-        fractions.reserve(histogram.density.size());
-        for (std::int64_t count : histogram.density)
-            fractions.push_back(n >= 1 ? static_cast<double>(count) / static_cast<double>(n) : static_cast<double>(count));
+        fractions.reserve(static_cast<std::size_t>(numberOfBins));
+        for (std::size_t bin = 0; bin < static_cast<std::size_t>(numberOfBins); ++bin) {
+            const auto count = static_cast<double>(histogram.density[bin]);
+            fractions.push_back(n >= 1 ? count / static_cast<double>(n) : count);
+        }
         auto sums = numericalmethods::cumulativeSum(fractions);
         for (double& s : sums) s *= from[k];
         result.push_back(std::move(sums));

@@ -255,23 +255,24 @@ TEST(BarColorCode, ColourBars) {
 
 TEST(BarColorCode, BinDistributionsStackEachBarsValues) {
     const BarColorCode riseTime(B::riseTime);
-    // Three edges 0, 5, 10: 1, 1 and 3 in the first bin, 9 in the second.
-    EXPECT_EQ(riseTime.binDistributions({10}, {{0, 1, 2, 3}}, {1, 1, 3, 9}, {0, 10}, 3),
-              (std::vector<std::vector<double>>{{7.5, 10, 10}}));
-    // Two edges put everything up to the upper bound into the first bin.
+    // Two bins 0–5 and 5–10: 1, 1 and 3 in the first, 9 in the second.
     EXPECT_EQ(riseTime.binDistributions({10}, {{0, 1, 2, 3}}, {1, 1, 3, 9}, {0, 10}, 2),
-              (std::vector<std::vector<double>>{{10, 10}}));
+              (std::vector<std::vector<double>>{{7.5, 10}}));
+    // Three bins split the same bar into three segments; the upper bound belongs to the last bin.
+    EXPECT_EQ(riseTime.binDistributions({10}, {{0, 1, 2, 3}}, {1, 1, 3, 10}, {0, 10}, 3),
+              (std::vector<std::vector<double>>{{7.5, 7.5, 10}}));
+    // One bin holds the whole bar.
+    EXPECT_EQ(riseTime.binDistributions({4}, {{0}}, {1}, {0, 10}, 1), (std::vector<std::vector<double>>{{4}}));
     // A bar whose values all lie outside the range, and bars beyond the heights.
     EXPECT_EQ(riseTime.binDistributions({4}, {{0, 1}, {2}}, {-1, 20, 5}, {0, 10}, 3),
               (std::vector<std::vector<double>>{{0, 0, 0}}));
     // Logarithmic binning works on decimal logarithms of values and range.
     EXPECT_EQ(BarColorCode(B::impactSpeed).binDistributions({4}, {{0, 1}}, {2, 50}, {1, 100}, 3),
-              (std::vector<std::vector<double>>{{2, 4, 4}}));
-    EXPECT_THROW((void)riseTime.binDistributions({1}, {{0}}, {1}, {0, 10}, 1), numericalmethods::NumericsError);
+              (std::vector<std::vector<double>>{{2, 2, 4}}));
 
     auto executor = platform::TestExecutor::install();
-    EXPECT_EQ(riseTime.computeBinDistributions({10}, {{0, 1, 2, 3}}, {1, 1, 3, 9}, {0, 10}, 3).value(),
-              (std::vector<std::vector<double>>{{7.5, 10, 10}}));
+    EXPECT_EQ(riseTime.computeBinDistributions({10}, {{0, 1, 2, 3}}, {1, 1, 3, 9}, {0, 10}, 2).value(),
+              (std::vector<std::vector<double>>{{7.5, 10}}));
 }
 
 TEST(BarColorCodeDeathTest, BrokenPreconditionsStop) {

@@ -342,17 +342,16 @@ TEST_F(Rendering, AutomaticLabelsOfALogarithmicAxisScreenshot) {
     }
 }
 
-TEST_F(Rendering, SmallPowersOfTenOnAWideLogarithmicAxisKeepTheirLabels) {
-    // A range over fifteen decades has a major interval far above its smallest ticks: they
-    // still read as powers of ten, not as 0.
-    auto plot = placed<SimplePlot>({0, 0, 240, 320});
-    auto graph = plot->format(plot->plotViews[0], {0, 0, 10, 10}, {70, 0, 10, 30});
-    auto x1 = plot->formatXAxis(graph, {.xRange = {0.0, 1.0}});
-    auto y1 = plot->formatYAxis(graph, {.yRange = {1e-6, 1e9}});
-    plot->setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::log);
+/// The tick labels of a logarithmic axis from `low` to `high`, with automatic labels written
+/// by the power formatter, as the renderer draws them.
+QStringList logarithmicAxisLabels(SimplePlot& plot, double low, double high, std::optional<double> majorInterval = {}) {
+    auto graph = plot.format(plot.plotViews[0], {0, 0, 10, 10}, {70, 0, 10, 30});
+    auto x1 = plot.formatXAxis(graph, {.xRange = {0.0, 1.0}});
+    auto y1 = plot.formatYAxis(graph, {.yRange = {low, high}});
+    plot.setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::log);
     y1->labelingPolicy = LabelingPolicy::automatic;
     y1->labelFormatter = std::make_shared<support::PowerFormatter>();
-    y1->majorIntervalLength = 1e8;
+    if (majorInterval) y1->majorIntervalLength = *majorInterval;
     QCustomPlot widget;
     widget.resize(240, 320);
     render::GraphRenderer renderer;
@@ -362,8 +361,28 @@ TEST_F(Rendering, SmallPowersOfTenOnAWideLogarithmicAxisKeepTheirLabels) {
     for (int i = 0; i < widget.axisRectCount(); ++i)
         for (auto* axis : widget.axisRect(i)->axes())
             if (axis->scaleType() == QCPAxis::stLogarithmic) labels += axis->tickVectorLabels().toList();
+    return labels;
+}
+
+TEST_F(Rendering, SmallPowersOfTenOnAWideLogarithmicAxisKeepTheirLabels) {
+    // A range over fifteen decades has a major interval far above its smallest ticks: they
+    // still read as powers of ten, not as 0.
+    const auto labels = logarithmicAxisLabels(*placed<SimplePlot>({0, 0, 240, 320}), 1e-6, 1e9, 1e8);
     EXPECT_TRUE(labels.contains(QString::fromUtf8("10⁻⁴"))) << labels.join(' ').toStdString();
     EXPECT_FALSE(labels.contains("0")) << labels.join(' ').toStdString();
+}
+
+TEST_F(Rendering, ALogarithmicAxisWithinADecadeHasDistinctLabels) {
+    // Too short for 1, 2 and 5 times a power of ten: plain steps, which the power formatter
+    // alone would all write as one mantissa.
+    for (const auto& [low, high, expected] : {std::tuple{0.98e-3, 1.39e-3, "1.1∙10⁻³"}, std::tuple{0.9e-3, 1.2e-3, "0.95∙10⁻³"},
+                                              std::tuple{3.01, 3.02, "3.016"}}) {
+        const auto labels = logarithmicAxisLabels(*placed<SimplePlot>({0, 0, 240, 320}), low, high);
+        const auto joined = labels.join(' ').toStdString();
+        EXPECT_GE(labels.size(), 2) << joined;
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << joined;
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(expected))) << joined;
+    }
 }
 
 // PDF output.

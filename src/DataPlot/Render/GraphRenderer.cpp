@@ -15,6 +15,8 @@
 
 #include "DataPlot/Render/YUp.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/StringFormat.hpp"
+#include "Support/ScriptText.hpp"
 
 namespace dataplot::render {
 
@@ -325,11 +327,13 @@ protected:
         // Rounding noise beside zero reads as 0; a logarithmic axis has no zero, and its small
         // powers of ten would fall under that test on a wide range.
         if (!log_ && std::abs(tick) < 1e-12 * std::max(1.0, std::abs(axis_.majorIntervalLength))) tick = 0;
+        if (plainLogStep_ > 0) return plainLogLabel(tick);
         if (axis_.labelFormatter) return QString::fromStdString(axis_.labelFormatter->stringForObjectValue(tick));
         return QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);
     }
     QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
         shortLogRange_ = false;
+        plainLogStep_ = 0;
         if (axis_.labelingPolicy != LabelingPolicy::none && log_) {
             // A logarithmic axis ticks at the powers of ten.
             QVector<double> ticks;
@@ -343,7 +347,9 @@ protected:
             for (double k = first; k <= last; ++k)
                 for (double m : {1.0, 2.0, 5.0}) ticks.push_back(m * std::pow(10.0, k));
             if (inside(ticks, range) >= 2) return ticks;
-            return QCPAxisTicker::createTickVector(QCPAxisTicker::getTickStep(range), range);
+            plainLogStep_ = QCPAxisTicker::getTickStep(range);
+            plainLogExponent_ = std::floor(std::log10(range.upper));
+            return QCPAxisTicker::createTickVector(plainLogStep_, range);
         }
         if (axis_.labelingPolicy != LabelingPolicy::none) return QCPAxisTicker::createTickVector(tickStep, range);
         QVector<double> ticks;
@@ -353,6 +359,18 @@ protected:
     }
 
 private:
+    /// Plain steps inside one decade: a power formatter would round them all to one mantissa, so
+    /// they share the decade's power of ten and carry as many decimals as the step needs.
+    QString plainLogLabel(double tick) const {
+        const double unit = std::pow(10.0, plainLogExponent_);
+        const int decimals = static_cast<int>(std::clamp(std::ceil(-std::log10(plainLogStep_ / unit) - 1e-9), 0.0, 15.0));
+        std::string text = platform::stringWithFormat("%.*f", decimals, tick / unit);
+        // Between 1 and 10 the number reads best on its own.
+        if (plainLogExponent_ != 0)
+            text += "\u2219" "10" + support::superscriptString(static_cast<std::int64_t>(plainLogExponent_));
+        return QString::fromStdString(text);
+    }
+
     static int inside(const QVector<double>& ticks, const QCPRange& range) {
         return static_cast<int>(std::count_if(ticks.begin(), ticks.end(), [&](double t) { return range.contains(t); }));
     }
@@ -360,6 +378,8 @@ private:
     XYAxis axis_;
     bool log_;
     bool shortLogRange_ = false;
+    double plainLogStep_ = 0;
+    double plainLogExponent_ = 0;
 };
 
 const PlotRangeLocation& rangeOf(const XYPlotSpace& space, AxisCoordinate c) {

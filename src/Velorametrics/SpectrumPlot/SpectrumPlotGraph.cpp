@@ -35,18 +35,22 @@ dataplot::GraphSymbol peakSymbol() {
 }
 
 /// The amplitude range as the axis can draw it, and its scale. The axis is logarithmic; a range
-/// of a single value (a spectrum without lines) is opened up with that value low on the axis, as
-/// a range of lines would place it, and a range reaching 0 or below, which a logarithmic axis
-/// cannot show, is drawn on a linear axis.
+/// of a single value (a spectrum without lines, or a mass range that holds none of them) is
+/// opened up with that value low on the axis, as a range of lines would place it, and a range
+/// reaching 0 or below, which a logarithmic axis cannot show, is drawn on a linear axis.
+/// The range of a flat curve comes out of the logarithms a few ulps wide rather than exactly
+/// collapsed, so ranges narrower than any amplitude a spectrum can tell apart count as one value.
 std::pair<PlotRange, ScaleType> drawableAmplitudeRange(const SpectrumPlotData& data) {
     const PlotRange range = data.yRange.scale(data.yScale);
     const double low = std::min(range.x0, range.x1), high = std::max(range.x0, range.x1);
     if (!std::isfinite(low) || !std::isfinite(high)) return {PlotRange(0.0, 10.0), ScaleType::linear};
+    constexpr double flat = 1e-9;
+    const bool collapsed = high - low <= flat * std::max(std::abs(low), std::abs(high));
     if (!(low > 0)) {
-        if (low == high) return {PlotRange(low - 1, high + 1), ScaleType::linear};
+        if (collapsed) return {PlotRange(low - 1, high + 1), ScaleType::linear};
         return {range, ScaleType::linear};
     }
-    if (low == high) return {VelorametricsPlotModel::amplitudeRange(low, 10 * low), ScaleType::log};
+    if (collapsed) return {VelorametricsPlotModel::amplitudeRange(low, 10 * low), ScaleType::log};
     return {range, ScaleType::log};
 }
 

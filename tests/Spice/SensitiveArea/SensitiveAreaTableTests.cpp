@@ -116,9 +116,13 @@ TEST_F(SensitiveAreaTables, MissingTableRaisesTheReadingErrorAlert) {
 }
 
 TEST_F(SensitiveAreaTables, NamesThatAreNoSingleFileNameAreNeverPaths) {
-    std::filesystem::create_directory(folder.path / "sub");
+    // The tables live one level down, so that a name escaping their folder would land in this
+    // test's own folder rather than in a shared one that other programs write to.
+    const auto tables = folder.path / "tables";
+    std::filesystem::create_directories(tables / "sub");
+    spice::setSensitiveAreaTablesDirectory(tables);
     sample("x").save();
-    std::filesystem::rename(folder.path / "x", folder.path / "sub" / "x");
+    std::filesystem::rename(tables / "x", tables / "sub" / "x");
     for (const std::string& name : std::vector<std::string>{"", "..", "sub/x", "../x"}) {
         testsupport::LogCapture log("Spice", "SensitiveAreaTable");
         const SensitiveAreaTable table(name);
@@ -127,7 +131,7 @@ TEST_F(SensitiveAreaTables, NamesThatAreNoSingleFileNameAreNeverPaths) {
         EXPECT_EQ(log.entries().size(), 2u) << name;
     }
     EXPECT_TRUE(alerts.empty());
-    EXPECT_FALSE(std::filesystem::exists(folder.path.parent_path() / "x"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "x"));
     EXPECT_EQ(SensitiveAreaTable::list()->size(), 1u);
 }
 

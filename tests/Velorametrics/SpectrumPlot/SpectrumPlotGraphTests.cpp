@@ -8,6 +8,7 @@
 #include "Support/PowerFormatter.hpp"
 #include "Velorametrics/SpectrumPlot/SpectrumPlotGraph.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotHost.hpp"
+#include "Velorametrics/SpectrumPlot/VelorametricsPlotModel.hpp"
 
 namespace velorametrics {
 namespace {
@@ -193,14 +194,21 @@ TEST(SpectrumPlotGraph, PresentedRangeAndTheLineProfileMode) {
 TEST(SpectrumPlotGraph, AmplitudesALogarithmicAxisCannotShow) {
     PlacedPlot placed;
     auto data = spectrum();
-    // No lines: the curve is the baseline alone, which the axis shows low in its range.
-    data->yRange = PlotRange(1e-3, 1e-3);
-    placed.plot->plotData = data;
-    placed.plot->setupGraph();
-    const auto& space = placed.space();
-    EXPECT_EQ(space.yScaleType, ScaleType::log);
-    EXPECT_LT(space.yRange.location, 1e-3);
-    EXPECT_GT(space.yRange.end(), 1e-2);
+    // No lines, or none in the mass range: the curve is the baseline alone, which the axis shows
+    // low in its range. The model's range of a flat curve comes out a few ulps wide; the axes
+    // still stand in their places (mass scale on top, time at the bottom).
+    for (const auto range : {PlotRange(1e-3, 1e-3), VelorametricsPlotModel::amplitudeRange(1e-3, 1e-3)}) {
+        data->yRange = range;
+        placed.plot->plotData = data;
+        placed.plot->setupGraph();
+        const auto& space = placed.space();
+        EXPECT_EQ(space.yScaleType, ScaleType::log);
+        EXPECT_LT(space.yRange.location, 1e-3);
+        EXPECT_GT(space.yRange.end(), 1e-2);
+        EXPECT_LT(placed.axis(0)->orthogonalPosition, placed.axis(2)->orthogonalPosition);
+        EXPECT_EQ(placed.axis(0)->title, "Time of Flight (µs)");
+        EXPECT_EQ(placed.axis(1)->title, "Intensity");
+    }
 
     // A range reaching below 0 is drawn on a linear axis with plain numbers.
     data = spectrum();

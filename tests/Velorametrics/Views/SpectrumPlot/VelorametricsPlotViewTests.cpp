@@ -14,7 +14,8 @@ namespace {
 
 /// The plot data of a small spectrum (sodium, potassium, iron and their neighbours): summed, or
 /// one curve per line with the mass deviation of the one skewed line in its label.
-std::shared_ptr<const SpectrumPlotData> spectrumPicture(dataplot::PlotTheme theme, bool lineProfiles) {
+std::shared_ptr<const SpectrumPlotData> spectrumPicture(dataplot::PlotTheme theme, bool lineProfiles,
+                                                        dataplot::PlotRange massRange = dataplot::PlotRange(0.5, 60.0)) {
     constexpr double stretch = 1e-6;
     const std::vector<std::tuple<double, double, std::string>> peaks{
         {1.008, 0.02, "H"}, {12.0, 0.05, "C"}, {16.0, 0.08, "O"}, {22.99, 1.5, "Na"}, {24.0, 0.01, "Mg"},
@@ -44,7 +45,7 @@ std::shared_ptr<const SpectrumPlotData> spectrumPicture(dataplot::PlotTheme them
     model.lineTypeLookup = [](const std::optional<platform::UUID>& uuid) {
         return uuid ? std::optional(chemistry::LineType()) : std::nullopt;
     };
-    auto data = model.plotData(dataplot::PlotRange(0.5, 60.0), lineProfiles);
+    auto data = model.plotData(massRange, lineProfiles);
     return data ? std::make_shared<const SpectrumPlotData>(std::move(*data)) : nullptr;
 }
 
@@ -131,6 +132,21 @@ TEST(VelorametricsPlotView, WithoutDataItShowsTheEmptyAxes) {
     ASSERT_TRUE(view.graph()->graph());
     EXPECT_TRUE(view.graph()->graph()->allPlots().empty());
     testsupport::writeScreenshot(view, "spectrum-plot-empty");
+}
+
+TEST(VelorametricsPlotView, AMassRangeWithoutLinesKeepsItsAxes) {
+    testsupport::qtApplication();
+    auto model = std::make_shared<VelorametricsPlotViewModel>();
+    VelorametricsPlotView view(model);
+    view.resize(900, 480);
+    view.show();
+    for (const auto& [range, name] : {std::pair{dataplot::PlotRange(17.5, 18.5), "no-lines"},
+                                      std::pair{dataplot::PlotRange(90.0, 110.0), "beyond-lines"}}) {
+        const auto data = spectrumPicture(dataplot::PlotTheme::white, false, range);
+        ASSERT_TRUE(data);
+        view.setPlotAction(PlotAction::show(data));
+        testsupport::writeScreenshot(view, std::string("spectrum-plot-") + name);
+    }
 }
 
 } // namespace
