@@ -1,5 +1,6 @@
 #include "Harnesses.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,6 +28,8 @@
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Compression/Compression.hpp"
+#include "Platform/Foundation/TextSegmentation.hpp"
+#include "SmilesDrawer/Parsing/Parser.hpp"
 #include "Spice/SensitiveAreaTable.hpp"
 #include "Spice/Spice.hpp"
 #include "Spice/Toolkit/CK/Ck.hpp"
@@ -142,6 +145,7 @@ const std::vector<Harness>& harnesses() {
         {"legacy-waveform-archive", legacyWaveformArchive, {}},
         {"instrument-columns", instrumentColumns, {}},
         {"spectrometer-archive", spectrometerArchive, {}},
+        {"smiles-parser", smilesParser, {}},
     };
     return all;
 }
@@ -364,6 +368,38 @@ bool hdf5DataSet(const std::uint8_t* data, std::size_t size) {
     importer.setSpectrometerFamilyLookup([](const platform::UUID&) { return std::optional<std::string>(); });
     // The importer reports every failure, a damaged file included, as its result.
     return std::holds_alternative<velorametrics::H5ImportData>(importer.read());
+}
+
+bool smilesParser(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // The structure view refuses longer texts before parsing; that bounds the parser's recursion.
+    if (platform::userPerceivedCharacters(text).size() > 2000) return false;
+    std::shared_ptr<smilesdrawer::Node> root;
+    try {
+        root = smilesdrawer::Parser().parse(text);
+    } catch (const smilesdrawer::ParserError&) {
+        quietLogs();
+        return false;
+    }
+    if (!root) {
+        if (!text.empty()) throw std::logic_error("a SMILES text that is not empty gave no tree");
+        return true;
+    }
+    // A tree that was read whole numbers its atoms 1 … n, each once.
+    std::vector<std::int64_t> ids;
+    std::vector<const smilesdrawer::Node*> pending{root.get()};
+    while (!pending.empty()) {
+        const smilesdrawer::Node* node = pending.back();
+        pending.pop_back();
+        ids.push_back(node->id);
+        if (node->next) pending.push_back(node->next.get());
+        for (const auto& branch : node->branches) pending.push_back(branch.get());
+    }
+    std::sort(ids.begin(), ids.end());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] != static_cast<std::int64_t>(i) + 1) throw std::logic_error("the atoms of a SMILES tree are misnumbered");
+    (void)root->description();
+    return true;
 }
 
 } // namespace fuzz

@@ -43,6 +43,8 @@ bool legacyWaveformArchive(const std::uint8_t* data, std::size_t size);
 /// The list blobs of the instrument tables: UUID lists and float lists.
 bool instrumentColumns(const std::uint8_t* data, std::size_t size);
 bool spectrometerArchive(const std::uint8_t* data, std::size_t size);
+/// A SMILES text of up to 2,000 characters (the structure view's limit) through the parser.
+bool smilesParser(const std::uint8_t* data, std::size_t size);
 /// An HDF5 data-set file read by the importer: groups, attributes, spectra and lines. A libFuzzer
 /// target only, not replayed among the tests: the HDF5 library itself (1.10.8) loops forever on
 /// some damaged global heaps, which a replay of mutations reaches within a few hundred inputs.

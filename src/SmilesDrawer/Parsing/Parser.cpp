@@ -1,0 +1,352 @@
+#include "SmilesDrawer/Parsing/Parser.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "Platform/Foundation/Logger.hpp"
+#include "Platform/Foundation/TextSegmentation.hpp"
+#include "SmilesDrawer/Parsing/CharacterClasses.hpp"
+
+namespace smilesdrawer {
+
+namespace {
+
+const platform::Logger& parserLog() {
+    static const platform::Logger log("SmilesDrawer", "Parser");
+    return log;
+}
+
+constexpr std::string_view unbalancedParentheses =
+    "The number of opening parentheses does not match the number of closing parentheses.";
+
+bool isLineFeed(const std::string& character) { return character == "\n" || character == "\r\n"; }
+
+} // namespace
+
+// MARK: Entry
+
+std::shared_ptr<Node> Parser::parse(std::string_view text, bool debug) {
+    if (text.empty()) {
+        parserLog().debug("The smiles string is empty.");
+        return nullptr;
+    }
+    input_ = platform::userPerceivedCharacters(text);
+    debug_ = debug;
+    nodeNumber_ = 0;
+    maxFailPos_ = 0;
+    currentPosition_ = 0;
+    savedPosition_ = 0;
+    posDetailsCache_[0] = {1, 1};
+    failedBranchAt_.assign(input_.size(), false);
+
+    const auto opening = std::count(input_.begin(), input_.end(), "(");
+    const auto closing = std::count(input_.begin(), input_.end(), ")");
+    if (opening != closing) {
+        parserLog().error(unbalancedParentheses);
+        const ParserError::Position origin{0, 1, 1};
+        throw ParserError(std::string(unbalancedParentheses), std::nullopt, std::nullopt, {origin, origin});
+    }
+
+    auto root = parseChain();
+    if (currentPosition_ == input_.size()) return root;
+    throw ParserError("Error message", maxFailExpected_, input_[currentPosition_],
+                      {position(maxFailPos_), position(currentPosition_)});
+}
+
+// MARK: Failures and positions
+
+void Parser::recordFailure(ParserError::Expectation expectation) {
+    if (!silentFails_) return;
+    if (currentPosition_ < maxFailPos_) return;
+    if (currentPosition_ > maxFailPos_) {
+        maxFailPos_ = currentPosition_;
+        maxFailExpected_.clear();
+    }
+    maxFailExpected_.push_back(std::move(expectation));
+}
+
+void Parser::recordLiteral(std::string_view literal) {
+    recordFailure({ParserError::ExpectationType::literal, std::string(literal), {}, false, false});
+}
+
+void Parser::recordPattern(const CharacterClass& characterClass) {
+    recordFailure({ParserError::ExpectationType::pattern, std::string(characterClass.pattern), {}, false, false});
+}
+
+void Parser::digitClassFailed() {
+    if (atEnd()) return;
+    recordFailure({ParserError::ExpectationType::class_, "", {"1", "9"}, false, false});
+}
+
+Parser::LineColumn Parser::positionDetails(std::size_t index) {
+    auto known = posDetailsCache_.upper_bound(index);
+    --known; // index 0 is always there
+    if (known->first == index) return known->second;
+    LineColumn details = known->second;
+    for (std::size_t i = known->first; i < index && i < input_.size(); ++i) {
+        if (isLineFeed(input_[i])) {
+            ++details.line;
+            details.column = 1;
+        } else {
+            ++details.column;
+        }
+    }
+    posDetailsCache_[index] = details;
+    return details;
+}
+
+ParserError::Position Parser::position(std::size_t index) {
+    const LineColumn details = positionDetails(index);
+    return {static_cast<std::int64_t>(index), details.line, details.column};
+}
+
+// MARK: Character tests
+
+bool Parser::lookingAt(std::string_view literal) const {
+    if (input_.size() - std::min(currentPosition_, input_.size()) < literal.size()) return false;
+    for (std::size_t i = 0; i < literal.size(); ++i) {
+        const std::string& character = input_[currentPosition_ + i];
+        if (character.size() != 1 || character[0] != literal[i]) return false;
+    }
+    return true;
+}
+
+bool Parser::acceptLiteral(std::string_view literal) {
+    if (!lookingAt(literal)) {
+        recordLiteral(literal);
+        return false;
+    }
+    currentPosition_ += literal.size();
+    return true;
+}
+
+bool Parser::matchesPattern(const CharacterClass& characterClass, std::size_t index) const {
+    if (index >= input_.size()) return false;
+    // Every class is ASCII, and a byte below 0x80 is a whole code point in UTF-8.
+    const char lead = input_[index][0];
+    return static_cast<unsigned char>(lead) < 0x80 && characterClass.accepts(lead);
+}
+
+// MARK: Chains, branches, ring closures and bonds
+
+std::shared_ptr<Node> Parser::parseChain() {
+    if (atEnd()) return nullptr;
+    const std::size_t start = currentPosition_;
+
+    Element atom = Element::undefined;
+    std::optional<Bracket> bracket;
+    if (const auto organic = parseOrganicAtom()) atom = *organic;
+    else if (const auto aromatic = parseAromaticAtom()) atom = *aromatic;
+    else if ((bracket = parseBracketAtom())) atom = Element::undefined;
+    else if (const auto wildcard = parseWildcard()) atom = *wildcard;
+    else return nullptr;
+
+    savedPosition_ = start;
+    const std::int64_t number = ++nodeNumber_;
+    if (debug_) parserLog().debug("parse N{} {} atom: {}", number, stateText(), description(atom));
+
+    auto branches = parseBranches();
+    if (debug_ && !branches.empty()) parserLog().debug(branchListText(number, branches));
+
+    std::size_t before = currentPosition_;
+    auto ringbonds = parseRingBonds();
+    if (debug_ && (!ringbonds.empty() || currentPosition_ != before)) {
+        parserLog().debug("parse N{} {} ring bonds: {}", number, stateText(), ringbonds.size());
+        for (std::size_t i = 0; i < ringbonds.size(); ++i)
+            parserLog().debug("parse N{} ring bond{}: {}", number, i, ringbonds[i].description());
+    }
+
+    const auto appendBranches = [&] {
+        const std::size_t count = branches.size();
+        const std::size_t from = currentPosition_;
+        auto more = parseBranches();
+        std::move(more.begin(), more.end(), std::back_inserter(branches));
+        if (debug_ && (branches.size() != count || currentPosition_ != from))
+            parserLog().debug(branchListText(number, branches));
+    };
+    appendBranches();
+
+    const Bond bond = parseBond().value_or(Bond::single);
+    if (debug_) parserLog().debug("parse N{} {} bond: {}", number, stateText(), description(bond));
+
+    auto next = parseChain();
+    if (debug_) {
+        if (next) parserLog().debug("parse N{} {} next node: {}", number, stateText(), next->description());
+        else parserLog().debug("parse N{} {} next node: nil", number, stateText());
+    }
+
+    appendBranches();
+
+    savedPosition_ = start;
+    auto node = std::make_shared<Node>(number, atom, std::move(bracket), bond, std::move(next), std::move(branches),
+                                       Bond::noBond, std::move(ringbonds));
+    if (debug_) parserLog().debug("parse N{} {} create node {}", number, stateText(), node->description());
+    return node;
+}
+
+std::vector<std::shared_ptr<Node>> Parser::parseBranches() {
+    std::vector<std::shared_ptr<Node>> branches;
+    while (auto branch = parseBranch()) branches.push_back(std::move(branch));
+    return branches;
+}
+
+std::shared_ptr<Node> Parser::parseBranch() {
+    if (atEnd()) return nullptr;
+    const std::size_t start = currentPosition_;
+    if (!lookingAt("(")) {
+        recordLiteral("(");
+        return nullptr;
+    }
+    // Each atom tries its branches three times (before and after its ring closures, after its
+    // successor), so retrying a failed branch in every enclosing one would take time and
+    // expectations exponential in the nesting depth. A second try fails at once; the first one
+    // has recorded its expectations already.
+    if (failedBranchAt_[start]) return nullptr;
+    ++currentPosition_;
+    const Bond bond = parseBond().value_or(Bond::single);
+    auto chain = parseChain();
+    if (!chain) {
+        failedBranchAt_[start] = true;
+        currentPosition_ = start;
+        return nullptr;
+    }
+    if (lookingAt(")")) {
+        ++currentPosition_;
+        savedPosition_ = start;
+        chain->branchBond = bond;
+        if (debug_) parserLog().debug("extracted branch: {}", chain->description());
+        return chain;
+    }
+    // The end of the input counts as another character here.
+    recordLiteral(")");
+    failedBranchAt_[start] = true;
+    currentPosition_ = start;
+    return nullptr;
+}
+
+std::vector<RingBond> Parser::parseRingBonds() {
+    std::vector<RingBond> ringbonds;
+    if (atEnd()) return ringbonds;
+    while (true) {
+        const std::size_t beforeBond = currentPosition_;
+        const auto bond = parseBond();
+        const auto number = parseRingNumber();
+        if (!number) {
+            // The bond belongs to what follows.
+            currentPosition_ = beforeBond;
+            break;
+        }
+        ringbonds.push_back({*number, bond.value_or(Bond::single)});
+    }
+    return ringbonds;
+}
+
+std::optional<Bond> Parser::parseBond() {
+    if (atEnd() || !matchesHere(detail::bondSymbol)) return std::nullopt;
+    const std::size_t start = currentPosition_;
+    if (silentFails_ && start + 1 < input_.size() && input_[start + 1] == input_[start])
+        throw ParserError("The parser encountered a bond repetition.", std::nullopt, std::nullopt,
+                          {position(savedPosition_), position(start)});
+    const char symbol = leadHere();
+    ++currentPosition_;
+    savedPosition_ = start;
+    return bondWithSymbol(std::string_view(&symbol, 1));
+}
+
+std::optional<std::int64_t> Parser::parseRingNumber() {
+    if (atEnd()) return std::nullopt;
+    const std::size_t start = currentPosition_;
+    if (lookingAt("%")) {
+        ++currentPosition_;
+        std::int64_t number = 0;
+        for (const auto* characterClass : {&detail::nonZeroDigit, &detail::digit}) {
+            if (!matchesHere(*characterClass)) {
+                if (!atEnd()) recordPattern(*characterClass);
+                currentPosition_ = start;
+                return std::nullopt;
+            }
+            number = number * 10 + (leadHere() - '0');
+            ++currentPosition_;
+        }
+        savedPosition_ = start;
+        return number;
+    }
+    recordLiteral("%");
+    if (!matchesHere(detail::nonZeroDigit)) {
+        recordPattern(detail::nonZeroDigit);
+        return std::nullopt;
+    }
+    const std::int64_t number = leadHere() - '0';
+    ++currentPosition_;
+    savedPosition_ = start;
+    return number;
+}
+
+// MARK: Atoms without brackets
+
+std::optional<Element> Parser::parseOrganicAtom() {
+    if (atEnd()) return std::nullopt;
+    const std::size_t start = currentPosition_;
+    // "B" and "C" read one more letter when it makes "Br" or "Cl"; at the end they stand alone.
+    for (const auto& [single, second, pair] : {std::tuple{Element::B, "r", Element::Br},
+                                              std::tuple{Element::C, "l", Element::Cl}}) {
+        if (!lookingAt(description(single))) {
+            recordLiteral(description(single));
+            continue;
+        }
+        ++currentPosition_;
+        savedPosition_ = start;
+        if (lookingAt(second)) {
+            ++currentPosition_;
+            return pair;
+        }
+        recordLiteral(second);
+        return single;
+    }
+    if (!matchesHere(detail::organicSubset)) {
+        recordPattern(detail::organicSubset);
+        return std::nullopt;
+    }
+    const char symbol = leadHere();
+    ++currentPosition_;
+    savedPosition_ = start;
+    return elementWithSymbol(std::string_view(&symbol, 1));
+}
+
+std::optional<Element> Parser::parseAromaticAtom() {
+    if (atEnd()) return std::nullopt;
+    if (!matchesHere(detail::aromaticSubset)) {
+        recordPattern(detail::aromaticSubset);
+        return std::nullopt;
+    }
+    const char symbol = leadHere();
+    savedPosition_ = currentPosition_++;
+    return elementWithSymbol(std::string_view(&symbol, 1));
+}
+
+std::optional<Element> Parser::parseWildcard() {
+    if (atEnd()) return std::nullopt;
+    const std::size_t start = currentPosition_;
+    if (!acceptLiteral("*")) return std::nullopt;
+    savedPosition_ = start;
+    return Element::wildcard;
+}
+
+// MARK: Debug trace
+
+std::string Parser::stateText() const {
+    std::string text = fmt::format("<@{} ", currentPosition_);
+    for (std::size_t i = 0; i < currentPosition_ && i < input_.size(); ++i) text += input_[i];
+    return text + ">";
+}
+
+std::string Parser::branchListText(std::int64_t number, const std::vector<std::shared_ptr<Node>>& branches) const {
+    std::string text = fmt::format("parse N{} {} branches: (", number, stateText());
+    for (std::size_t i = 0; i < branches.size(); ++i)
+        text += fmt::format("{}{}: {}", i == 0 ? "" : ", ", i + 1, branches[i]->description());
+    return text + ")";
+}
+
+} // namespace smilesdrawer

@@ -1,0 +1,54 @@
+#include "SmilesDrawer/Vocabulary/Element.hpp"
+
+#include <array>
+
+namespace smilesdrawer {
+
+namespace {
+
+struct ElementEntry {
+    Element value;
+    std::string_view text;
+    std::int8_t atomicNumber;
+    std::int8_t defaultValence;
+};
+
+constexpr std::array entries{
+#define VELO_SMILES_ELEMENT_ENTRY(name, symbol, number, valence) \
+    ElementEntry{Element::name, symbol, number, valence},
+    VELO_SMILES_ELEMENTS(VELO_SMILES_ELEMENT_ENTRY)
+#undef VELO_SMILES_ELEMENT_ENTRY
+};
+static_assert(entries.size() == 128);
+
+constexpr auto caseTable = platform::enumerationCases(entries, &ElementEntry::text);
+
+const ElementEntry& entry(Element element) noexcept { return entries[static_cast<std::size_t>(element)]; }
+
+} // namespace
+
+std::string_view description(Element element) noexcept { return entry(element).text; }
+
+std::optional<Element> elementWithSymbol(std::string_view symbol) noexcept {
+    return platform::enumFromText<Element>(symbol);
+}
+
+std::int64_t atomicNumber(Element element) noexcept { return entry(element).atomicNumber; }
+
+std::optional<std::int64_t> defaultValence(Element element) noexcept {
+    const auto valence = entry(element).defaultValence;
+    if (valence == 0) return std::nullopt;
+    return valence;
+}
+
+} // namespace smilesdrawer
+
+std::span<const platform::EnumerationCase<smilesdrawer::Element>>
+platform::EnumerationTraits<smilesdrawer::Element>::cases() noexcept {
+    return smilesdrawer::caseTable;
+}
+
+std::span<const platform::EnumerationCase<smilesdrawer::Element>>
+platform::EnumerationTraits<smilesdrawer::Element>::textCases() noexcept {
+    return std::span(smilesdrawer::caseTable).subspan(1);
+}
