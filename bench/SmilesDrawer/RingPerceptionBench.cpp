@@ -1,0 +1,82 @@
+// Graph building, bridges and ring perception of the structure drawer: ring systems of drawn
+// molecules (cubane, coronene, a steroid, the C60 fullerene), a chain of 2,000 atoms, and fused
+// ring texts up to the 2,000 characters that the structure view accepts. Ring perception is cubic
+// in a ring system and keeps path lists per atom pair.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+#include "../../tests/SmilesDrawer/Graph/GraphTestSupport.hpp"
+#include "SmilesDrawer/Rings/SSSR.hpp"
+
+namespace {
+
+using smilesdrawer::testing::graphOf;
+
+const std::map<std::string, std::string>& molecules() {
+    static const std::map<std::string, std::string> all{
+        {"cubane", "C12C3C4C1C5C2C3C45"},
+        {"coronene", "c1cc2ccc3ccc4ccc5ccc6ccc1c7c2c3c4c5c67"},
+        {"cholesterol", "CC(C)CCCC(C)C1CCC2C1(CCC3C2CC=C4C3(CCC(C4)O)C)C"},
+        {"C60", "C12=C3C4=C5C6=C1C7=C8C9=C1C%10=C%11C(=C29)C3=C2C3=C4C4=C5C5=C9C6=C7C6=C7C8=C1C1=C8C%10=C%10C%11="
+                "C2C2=C3C3=C4C4=C5C5=C%11C%12=C(C6=C95)C7=C1C1=C%12C5=C%11C4=C3C3=C5C(=C81)C%10=C23"},
+    };
+    return all;
+}
+
+/// A zigzag chain of fused benzene rings (a phenacene) written in about `length` characters: each
+/// ring closes before the next opens, so two ring numbers serve any length.
+std::string phenacene(std::size_t length) {
+    std::string text = "c1ccc2c(c1)";
+    bool odd = true;
+    while (text.size() + 6 + 5 <= length) {
+        text += odd ? "ccc1c2" : "ccc2c1";
+        odd = !odd;
+    }
+    text += odd ? "cccc2" : "cccc1";
+    return text;
+}
+
+/// A chain of `atoms` carbons.
+std::string chain(std::size_t atoms) { return std::string(atoms, 'C'); }
+
+void graphBuilding(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) benchmark::DoNotOptimize(graphOf(text));
+    state.counters["vertices"] = static_cast<double>(graphOf(text)->vertices.size());
+}
+
+void bridges(benchmark::State& state, const std::string& text) {
+    const auto graph = graphOf(text);
+    for (auto _ : state) benchmark::DoNotOptimize(graph->findBridges());
+}
+
+void ringPerception(benchmark::State& state, const std::string& text) {
+    const auto graph = graphOf(text);
+    std::size_t rings = 0;
+    for (auto _ : state) {
+        const auto found = smilesdrawer::SSSR::rings(*graph, false);
+        rings = found ? found->size() : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["vertices"] = static_cast<double>(graph->vertices.size());
+    state.counters["rings"] = static_cast<double>(rings);
+}
+
+const bool registered = [] {
+    for (const auto& [name, text] : molecules()) {
+        benchmark::RegisterBenchmark(("GraphBuilding/" + name).c_str(), graphBuilding, text);
+        benchmark::RegisterBenchmark(("Bridges/" + name).c_str(), bridges, text);
+        benchmark::RegisterBenchmark(("RingPerception/" + name).c_str(), ringPerception, text);
+    }
+    benchmark::RegisterBenchmark("GraphBuilding/chain2000", graphBuilding, chain(2000))->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Bridges/chain2000", bridges, chain(2000))->Unit(benchmark::kMillisecond);
+    for (const std::size_t length : {50, 100, 200, 400})
+        benchmark::RegisterBenchmark(("RingPerception/phenacene" + std::to_string(length)).c_str(), ringPerception,
+                                     phenacene(length))
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace

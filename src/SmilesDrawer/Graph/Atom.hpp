@@ -1,0 +1,82 @@
+#pragma once
+
+// The chemical content of one vertex of the drawer's molecular graph, made by the graph builder
+// from a parse-tree node and annotated by the drawer's later passes (rings, layout,
+// stereochemistry, condensed groups). Distinct from the chemistry model's atom. A shared object:
+// the vertex and every pass see the same atom.
+
+#include <any>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Collections/OrderedMap.hpp"
+#include "SmilesDrawer/Graph/Edge.hpp"
+#include "SmilesDrawer/Rings/PseudoElement.hpp"
+#include "SmilesDrawer/Rings/RingBond.hpp"
+#include "SmilesDrawer/Vocabulary/Bond.hpp"
+#include "SmilesDrawer/Vocabulary/Bracket.hpp"
+#include "SmilesDrawer/Vocabulary/Element.hpp"
+
+namespace smilesdrawer {
+
+/// The CIP label of a stereocentre; texts "-", "S", "R".
+enum class Chirality : std::uint8_t { undefined, S, R };
+std::string_view description(Chirality chirality) noexcept;
+
+class Atom {
+public:
+    explicit Atom(Element element, Bond bondType = Bond::single) : element(element), bondType(bondType) {}
+
+    /// Position in input order, from the graph's running atom index; -1 for some hydrogens.
+    std::int64_t index = -1;
+    /// As written; lower-case cases mark aromatic atoms.
+    Element element;
+    /// Where present, its element is the one that counts for drawing and colours.
+    std::optional<Bracket> bracket;
+    bool drawExplicit = false;
+    std::vector<RingBond> ringbonds;
+    /// The bond written after the "(" of the side chain this atom opens.
+    std::optional<Bond> branchBond;
+    /// Ids of the rings the atom belongs to.
+    std::vector<std::int64_t> rings;
+    /// The bond towards the chain successor.
+    Bond bondType;
+    bool isBridge = false;
+    bool isBridgeNode = false;
+    std::vector<std::int64_t> originalRings;
+    std::optional<std::int64_t> bridgedRing;
+    /// Ids of the rings anchored at this atom, as positions in the drawer's ring list.
+    std::vector<std::int64_t> anchoredRings;
+    std::int64_t plane = 0;
+    /// Neighbours condensed into the label, by the key hydrogen count, symbol and charge.
+    platform::OrderedMap<std::string, PseudoElement> attachedPseudoElements;
+    bool hasAttachedPseudoElements = false;
+    /// Hidden atoms (implicit hydrogens, condensed neighbours) are not drawn.
+    bool isDrawn = true;
+    bool isConnectedToRing = false;
+    /// The elements of the neighbours, in order of attachment.
+    std::vector<Element> neighbouringElements;
+    bool isPartOfAromaticRing = false;
+    /// Sum of the weights of the atom's bonds; 0 once `noBonds` is set.
+    std::int64_t bondCount = 0;
+    /// The atom is an end of a no-bond edge (the dot).
+    bool noBonds = false;
+    Chirality chirality = Chirality::undefined;
+    bool isStereoCenter = false;
+    std::int64_t priority = 0;
+    bool mainChain = false;
+    Edge::WedgeDirection hydrogenDirection = Edge::WedgeDirection::down;
+    std::int64_t subtreeDepth = 1;
+    bool hasHydrogen = false;
+    std::any classType;
+
+    /// The bracket's element where there is a bracket, else `element`.
+    Element effectiveElement() const noexcept { return bracket ? bracket->element : element; }
+    /// A copy of the condensed neighbours ordered by ascending key; the atom is unchanged.
+    platform::OrderedMap<std::string, PseudoElement> sortedPseudoElements() const;
+};
+
+} // namespace smilesdrawer

@@ -1,0 +1,258 @@
+#include "SmilesDrawer/Graph/Graph.hpp"
+
+#include <algorithm>
+#include <deque>
+
+#include <fmt/format.h>
+
+namespace smilesdrawer {
+
+namespace {
+
+bool isAromaticElement(Element element) {
+    switch (element) {
+    case Element::b:
+    case Element::c:
+    case Element::n:
+    case Element::o:
+    case Element::p:
+    case Element::s: return true;
+    default: return false;
+    }
+}
+
+std::size_t at(std::int64_t id) { return static_cast<std::size_t>(id); }
+
+} // namespace
+
+std::string Graph::key(std::int64_t a, std::int64_t b) { return fmt::format("{}_{}", a, b); }
+
+// MARK: Building
+
+void Graph::build(const Node& root) {
+    vertices.clear();
+    edges.clear();
+    atomIndexToVertexIndex.clear();
+    vertexIDsToEdgeID.clear();
+    atomIndex = 0;
+    time = 0;
+    addNode(root, std::nullopt, false);
+}
+
+void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId, bool isBranch) {
+    auto atom = std::make_shared<Atom>(node.atom, node.bond);
+    atom->bracket = node.bracket;
+    atom->branchBond = node.branchBond;
+    atom->ringbonds = node.ringbonds;
+    atom->isPartOfAromaticRing = isAromaticElement(atom->effectiveElement());
+
+    if (node.atom != Element::H || (!node.next && !parentVertexId)) atom->index = atomIndex++;
+
+    auto vertex = std::make_shared<Vertex>(atom, 0, 0);
+    const std::int64_t id = addVertex(vertex);
+    atomIndexToVertexIndex.push_back(atom->index);
+
+    if (parentVertexId) {
+        const auto parent = vertexWithId(parentVertexId, vertices);
+        vertex->attachParent(*parentVertexId);
+        atom->neighbouringElements.push_back(parent->value->element);
+        parent->addChild(id);
+        parent->value->neighbouringElements.push_back(atom->element);
+        parent->spanningTreeChildren.push_back(id);
+        Bond bond = parent->value->bondType;
+        if (isBranch) {
+            bond = atom->branchBond.value_or(Bond::single);
+            if (bond == Bond::noBond) bond = Bond::single;
+        }
+        addEdge(std::make_shared<Edge>(*parentVertexId, id, bondWeight(bond), bond));
+    }
+
+    if (atom->bracket && atom->bracket->chirality) {
+        atom->isStereoCenter = true;
+        const std::int64_t hydrogens = atom->bracket->hcount.value_or(0);
+        for (std::int64_t i = 0; i < hydrogens; ++i) {
+            const Node hydrogen(atom->index, Element::H, std::nullopt, Bond::single, nullptr, {}, Bond::noBond, {});
+            addNode(hydrogen, id, true);
+        }
+    }
+
+    for (const auto& branch : node.branches) addNode(*branch, id, true);
+    if (node.next) addNode(*node.next, id, false);
+}
+
+std::int64_t Graph::addVertex(std::shared_ptr<Vertex> vertex) {
+    vertex->id = static_cast<std::int64_t>(vertices.size());
+    vertices.push_back(std::move(vertex));
+    return vertices.back()->id;
+}
+
+std::int64_t Graph::addEdge(std::shared_ptr<Edge> edge) {
+    edge->id = static_cast<std::int64_t>(edges.size());
+    edges.push_back(edge);
+    vertexIDsToEdgeID[key(edge->sourceID, edge->targetID)] = edge->id;
+    vertexIDsToEdgeID[key(edge->targetID, edge->sourceID)] = edge->id;
+
+    Vertex& source = *vertexWithId(edge->sourceID, vertices);
+    Vertex& target = *vertexWithId(edge->targetID, vertices);
+    edge->isPartOfAromaticRing = source.value->isPartOfAromaticRing && target.value->isPartOfAromaticRing;
+    if (edge->bondType == Bond::noBond) {
+        for (Atom* atom : {source.value.get(), target.value.get()}) {
+            atom->noBonds = true;
+            atom->bondCount = 0;
+        }
+    }
+    for (Atom* atom : {source.value.get(), target.value.get()})
+        if (!atom->noBonds) atom->bondCount += edge->weight;
+    source.edges.push_back(edge->id);
+    target.edges.push_back(edge->id);
+    return edge->id;
+}
+
+// MARK: Queries
+
+std::shared_ptr<Edge> Graph::edgeBetween(std::int64_t sourceId, std::int64_t targetId) const {
+    const auto found = vertexIDsToEdgeID.find(key(sourceId, targetId));
+    return found == vertexIDsToEdgeID.end() ? nullptr : edges[at(found->second)];
+}
+
+std::vector<std::int64_t> Graph::edgeIDsOfVertex(std::int64_t vertexId) const {
+    std::vector<std::int64_t> ids;
+    for (const auto neighbour : vertexWithId(vertexId, vertices)->neighbours) {
+        const auto found = vertexIDsToEdgeID.find(key(vertexId, neighbour));
+        if (found != vertexIDsToEdgeID.end()) ids.push_back(found->second);
+    }
+    return ids;
+}
+
+std::int64_t Graph::branchDepth(std::optional<std::int64_t> vertexId, std::int64_t parentVertexId) const {
+    if (!vertexId || *vertexId == parentVertexId) return 0;
+    const auto vertex = vertexWithId(vertexId, vertices);
+    std::vector<std::int64_t> below;
+    for (const auto child : vertex->spanningTreeChildren)
+        if (child != parentVertexId) below.push_back(child);
+    if (vertex->parentVertexId && *vertex->parentVertexId != parentVertexId) below.push_back(*vertex->parentVertexId);
+    std::int64_t deepest = 0;
+    for (const auto next : below) deepest = std::max(deepest, branchDepth(next, *vertexId));
+    return 1 + deepest;
+}
+
+Graph::Matrix Graph::adjacencyMatrix() const {
+    Matrix matrix(vertices.size(), std::vector<std::int64_t>(vertices.size(), 0));
+    for (const auto& edge : edges) {
+        matrix[at(edge->sourceID)][at(edge->targetID)] = 1;
+        matrix[at(edge->targetID)][at(edge->sourceID)] = 1;
+    }
+    return matrix;
+}
+
+std::vector<std::vector<std::int64_t>> Graph::adjacencyList() const {
+    const auto n = static_cast<std::int64_t>(vertices.size());
+    std::vector<std::vector<std::int64_t>> list(vertices.size());
+    for (std::int64_t i = 0; i < n; ++i)
+        for (std::int64_t j = 0; j < n; ++j)
+            if (i != j && vertexIDsToEdgeID.count(key(i, j))) list[at(i)].push_back(j);
+    return list;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> Graph::findBridges() {
+    const std::size_t n = vertices.size();
+    std::vector<bool> visited(n, false);
+    std::vector<std::int64_t> discovery(n, 0), low(n, 0), parent(n, -1);
+    std::vector<std::pair<std::int64_t, std::int64_t>> bridges;
+    time = 0;
+    for (std::size_t u = 0; u < n; ++u) {
+        if (visited[u]) continue;
+        const auto adjacency = adjacencyList();
+        searchBridges(static_cast<std::int64_t>(u), adjacency, visited, discovery, low, parent, bridges);
+    }
+    return bridges;
+}
+
+void Graph::searchBridges(std::int64_t u, const std::vector<std::vector<std::int64_t>>& adjacency,
+                          std::vector<bool>& visited, std::vector<std::int64_t>& discovery,
+                          std::vector<std::int64_t>& low, std::vector<std::int64_t>& parent,
+                          std::vector<std::pair<std::int64_t, std::int64_t>>& bridges) {
+    visited[at(u)] = true;
+    ++time;
+    discovery[at(u)] = low[at(u)] = time;
+    for (const auto v : adjacency[at(u)]) {
+        if (visited[at(v)]) {
+            if (v != parent[at(u)]) low[at(u)] = std::min(low[at(u)], discovery[at(v)]);
+            continue;
+        }
+        parent[at(v)] = u;
+        searchBridges(v, adjacency, visited, discovery, low, parent, bridges);
+        low[at(u)] = std::min(low[at(u)], low[at(v)]);
+        if (discovery[at(u)] < low[at(v)]) bridges.emplace_back(u, v);
+    }
+}
+
+Graph::Matrix Graph::bridgelessAdjacencyMatrix() {
+    Matrix matrix = adjacencyMatrix();
+    for (const auto& [a, b] : findBridges()) {
+        matrix[at(a)][at(b)] = 0;
+        matrix[at(b)][at(a)] = 0;
+    }
+    return matrix;
+}
+
+std::vector<std::vector<std::int64_t>> Graph::connectedComponents(const Matrix& adjacency) {
+    const std::size_t n = adjacency.size();
+    std::vector<bool> marked(n, false);
+    std::vector<std::vector<std::int64_t>> components;
+    const std::function<void(std::size_t, std::vector<std::int64_t>&)> extend = [&](std::size_t a,
+                                                                                    std::vector<std::int64_t>& component) {
+        for (std::size_t j = 0; j < adjacency[a].size(); ++j) {
+            if (adjacency[a][j] == 0 || j == a || marked[j]) continue;
+            marked[j] = true;
+            component.push_back(static_cast<std::int64_t>(j));
+            extend(j, component);
+        }
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (marked[i]) continue;
+        marked[i] = true;
+        std::vector<std::int64_t> component{static_cast<std::int64_t>(i)};
+        extend(i, component);
+        if (component.size() >= 2) components.push_back(std::move(component));
+    }
+    return components;
+}
+
+// MARK: Walks
+
+void Graph::breadthFirstWalk(std::int64_t startId, const std::function<void(Vertex&)>& visit) const {
+    if (startId < 0 || at(startId) >= vertices.size()) return;
+    std::vector<bool> visited(vertices.size(), false);
+    std::deque<std::int64_t> queue{startId};
+    visited[at(startId)] = true;
+    while (!queue.empty()) {
+        const std::int64_t id = queue.front();
+        queue.pop_front();
+        Vertex& vertex = *vertices[at(id)];
+        visit(vertex);
+        for (const auto neighbour : vertex.neighbours) {
+            if (visited[at(neighbour)]) continue;
+            visited[at(neighbour)] = true;
+            queue.push_back(neighbour);
+        }
+    }
+}
+
+void Graph::walkSubtree(std::int64_t vertexId, std::int64_t parentVertexId, const std::function<void(Vertex&)>& visit,
+                        std::int64_t maximumDepth, bool ignoreFirst, std::int64_t depth,
+                        std::vector<bool>* visited) const {
+    std::vector<bool> marks;
+    if (!visited) visited = &marks;
+    if (visited->empty()) visited->assign(vertices.size(), false);
+    // maximumDepth + 1 would overflow for the unlimited depth.
+    if (depth - 1 > maximumDepth) return;
+    Vertex& vertex = *vertexWithId(vertexId, vertices);
+    if ((*visited)[at(vertexId)]) return;
+    (*visited)[at(vertexId)] = true;
+    if (!(ignoreFirst && depth == 1)) visit(vertex);
+    for (const auto next : vertex.neighboursExcluding(parentVertexId))
+        walkSubtree(next, vertexId, visit, maximumDepth, ignoreFirst, depth + 1, visited);
+}
+
+} // namespace smilesdrawer

@@ -1,0 +1,92 @@
+#pragma once
+
+// The molecule as the structure drawer sees it: vertices (atoms) and edges (bonds) built from the
+// parse tree, with the adjacency data, bridges, ring systems and walks that ring perception,
+// layout and drawing use. Vertex ids are handed out in depth-first order of the tree: an atom,
+// the hydrogens added for it, each branch in full, then the chain continuation. Ring closures are
+// added afterwards by the drawer (addEdge and Vertex::insertRingClosureChild).
+//
+// Building, the bridge search and the tree walk recurse once per atom along a path; callers that
+// take text from outside bound its length (the structure view: 2,000 characters). Not
+// thread-safe.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "SmilesDrawer/Graph/Edge.hpp"
+#include "SmilesDrawer/Graph/Vertex.hpp"
+#include "SmilesDrawer/Parsing/Node.hpp"
+
+namespace smilesdrawer {
+
+class Graph {
+public:
+    using Matrix = std::vector<std::vector<std::int64_t>>;
+
+    explicit Graph(bool isomeric = true) : isomeric(isomeric) {}
+
+    std::vector<std::shared_ptr<Vertex>> vertices;
+    std::vector<std::shared_ptr<Edge>> edges;
+    /// Per vertex, in vertex order, its atom's index (-1 for an added hydrogen).
+    std::vector<std::int64_t> atomIndexToVertexIndex;
+    /// Edge id by "s_t", entered for both orders of the two vertex ids.
+    std::unordered_map<std::string, std::int64_t> vertexIDsToEdgeID;
+    bool isomeric;
+    /// Counter of the atom indices handed out while building.
+    std::int64_t atomIndex = 0;
+    /// Discovery clock of the bridge search.
+    std::int64_t time = 0;
+
+    /// Replaces the graph by the one of the parse tree below `root`.
+    void build(const Node& root);
+    /// Adds the atom of `node`, its stereo hydrogens, its branches and its successor.
+    void addNode(const Node& node, std::optional<std::int64_t> parentVertexId, bool isBranch);
+    std::int64_t addVertex(std::shared_ptr<Vertex> vertex);
+    /// Appends the edge, files it under both key orders, marks it aromatic between aromatic atoms
+    /// and adds its weight to the bond counts of its atoms (a no-bond edge sets them to 0 for good).
+    std::int64_t addEdge(std::shared_ptr<Edge> edge);
+
+    std::shared_ptr<Edge> edgeBetween(std::int64_t sourceId, std::int64_t targetId) const;
+    /// The edges to the vertex's neighbours, in neighbour order.
+    std::vector<std::int64_t> edgeIDsOfVertex(std::int64_t vertexId) const;
+    /// The depth of the tree below `vertexId` as seen from `parentVertexId`: 0 for none or the
+    /// parent itself, 1 for a leaf.
+    std::int64_t branchDepth(std::optional<std::int64_t> vertexId, std::int64_t parentVertexId) const;
+
+    Matrix adjacencyMatrix() const;
+    /// Per vertex, in ascending order, the vertices joined to it by an edge.
+    std::vector<std::vector<std::int64_t>> adjacencyList() const;
+    /// The bridges, in the order the depth-first search completes them, each as (vertex nearer
+    /// the start, vertex farther).
+    std::vector<std::pair<std::int64_t, std::int64_t>> findBridges();
+    /// The adjacency matrix without its bridges: the bonds of ring systems.
+    Matrix bridgelessAdjacencyMatrix();
+    /// The components of at least two vertices, by first vertex, each in depth-first order.
+    static std::vector<std::vector<std::int64_t>> connectedComponents(const Matrix& adjacency);
+
+    /// Visits the vertices breadth-first from `startId`, neighbours in neighbour order; nothing
+    /// for an id past the list.
+    void breadthFirstWalk(std::int64_t startId, const std::function<void(Vertex&)>& visit) const;
+    static constexpr std::int64_t unlimitedDepth = (std::int64_t(1) << 62) - 1;
+    /// Visits the subtree at `vertexId` away from `parentVertexId`, down to `maximumDepth` levels
+    /// below it; with `ignoreFirst` the start itself is not visited. `visited` is shared by the
+    /// whole walk (one mark per vertex, made on the first call when empty).
+    void walkSubtree(std::int64_t vertexId, std::int64_t parentVertexId, const std::function<void(Vertex&)>& visit,
+                     std::int64_t maximumDepth = unlimitedDepth, bool ignoreFirst = false, std::int64_t depth = 1,
+                     std::vector<bool>* visited = nullptr) const;
+
+private:
+    static std::string key(std::int64_t a, std::int64_t b);
+    void searchBridges(std::int64_t u, const std::vector<std::vector<std::int64_t>>& adjacency,
+                       std::vector<bool>& visited, std::vector<std::int64_t>& discovery,
+                       std::vector<std::int64_t>& low, std::vector<std::int64_t>& parent,
+                       std::vector<std::pair<std::int64_t, std::int64_t>>& bridges);
+};
+
+} // namespace smilesdrawer

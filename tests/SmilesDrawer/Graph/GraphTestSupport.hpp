@@ -1,0 +1,41 @@
+#pragma once
+
+// Graphs of SMILES texts for the tests, with the ring closures added the simple way: the atom
+// that closes a number is joined to the atom that opened it.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "SmilesDrawer/Graph/Graph.hpp"
+#include "SmilesDrawer/Parsing/Parser.hpp"
+
+namespace smilesdrawer::testing {
+
+inline std::unique_ptr<Graph> graphOf(const std::string& text, bool withRingClosures = true) {
+    auto graph = std::make_unique<Graph>(true);
+    const auto root = Parser().parse(text);
+    if (!root) return graph;
+    graph->build(*root);
+    if (!withRingClosures) return graph;
+    std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> open; // number -> (vertex, ring bond index)
+    for (const auto& vertex : graph->vertices) {
+        const auto& ringbonds = vertex->value->ringbonds;
+        for (std::size_t r = 0; r < ringbonds.size(); ++r) {
+            const auto found = open.find(ringbonds[r].id);
+            if (found == open.end()) {
+                open[ringbonds[r].id] = {vertex->id, static_cast<std::int64_t>(r)};
+                continue;
+            }
+            const auto [other, otherIndex] = found->second;
+            open.erase(found);
+            const Bond bond = ringbonds[r].bond;
+            graph->addEdge(std::make_shared<Edge>(vertex->id, other, bondWeight(bond), bond));
+            vertex->insertRingClosureChild(other, static_cast<std::int64_t>(r));
+            graph->vertices[static_cast<std::size_t>(other)]->insertRingClosureChild(vertex->id, otherIndex);
+        }
+    }
+    return graph;
+}
+
+} // namespace smilesdrawer::testing
