@@ -29,7 +29,9 @@
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Compression/Compression.hpp"
 #include "Platform/Foundation/TextSegmentation.hpp"
+#include "../tests/SmilesDrawer/Graph/GraphTestSupport.hpp"
 #include "SmilesDrawer/Parsing/Parser.hpp"
+#include "SmilesDrawer/Rings/SSSR.hpp"
 #include "Spice/SensitiveAreaTable.hpp"
 #include "Spice/Spice.hpp"
 #include "Spice/Toolkit/CK/Ck.hpp"
@@ -371,9 +373,10 @@ bool hdf5DataSet(const std::uint8_t* data, std::size_t size) {
 }
 
 bool smilesParser(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string text(reinterpret_cast<const char*>(data), size);
     // The structure view refuses longer texts before parsing; that bounds the parser's recursion.
-    if (platform::userPerceivedCharacters(text).size() > 2000) return false;
+    const std::size_t characters = platform::userPerceivedCharacters(text).size();
+    if (characters > 2000) return false;
     std::shared_ptr<smilesdrawer::Node> root;
     try {
         root = smilesdrawer::Parser().parse(text);
@@ -399,6 +402,20 @@ bool smilesParser(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (ids[i] != static_cast<std::int64_t>(i) + 1) throw std::logic_error("the atoms of a SMILES tree are misnumbered");
     (void)root->description();
+
+    // The graph with its ring closures, its bridges and its rings. Ring perception grows with the
+    // fourth power of a ring system (seconds at 270 fused ring atoms, see the benchmark), so it
+    // runs on the texts where one input stays well below a second.
+    const auto graph = smilesdrawer::testing::graphOf(text);
+    (void)graph->findBridges();
+    if (characters <= 200) {
+        const auto rings = smilesdrawer::SSSR::rings(*graph, false);
+        if (!rings) throw std::logic_error("a SMILES graph with atoms gave no ring list");
+        for (const auto& ring : *rings)
+            for (const auto vertex : ring)
+                if (vertex < 0 || static_cast<std::size_t>(vertex) >= graph->vertices.size())
+                    throw std::logic_error("a ring names a vertex outside the graph");
+    }
     return true;
 }
 

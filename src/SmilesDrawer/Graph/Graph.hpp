@@ -81,6 +81,22 @@ public:
                      std::int64_t maximumDepth = unlimitedDepth, bool ignoreFirst = false, std::int64_t depth = 1,
                      std::vector<bool>* visited = nullptr) const;
 
+    // Force-directed layout of bridged ring systems (springs between every pair of ring atoms,
+    // rest length proportional to their graph distance, vertices moved one at a time by
+    // Newton–Raphson steps until the iteration budget is spent).
+
+    /// 1 where two of the listed vertices (by position in the list) share an edge, else 0.
+    Matrix subgraphAdjacencyMatrix(const std::vector<std::int64_t>& vertexIds) const;
+    /// Shortest path lengths over edges between listed vertices; unlimitedDepth (2^62 − 1) for
+    /// pairs without a path. The diagonal is left as the search finds it (2 next to a neighbour).
+    Matrix subgraphDistanceMatrix(const std::vector<std::int64_t>& vertexIds) const;
+    /// Lays out the listed vertices around `center`: free vertices start on a circle, vertices
+    /// placed before stay fixed; every listed vertex ends with a new position object and is
+    /// marked positioned by the force layout.
+    void forceDirectedLayout(const std::vector<std::int64_t>& vertexIds, const Vector2& center, double bondLength,
+                             double threshold, double innerThreshold, std::int64_t maximumIterations,
+                             std::int64_t maximumInnerIterations, double maximumEnergy);
+
 private:
     static std::string key(std::int64_t a, std::int64_t b);
     void searchBridges(std::int64_t u, const std::vector<std::vector<std::int64_t>>& adjacency,

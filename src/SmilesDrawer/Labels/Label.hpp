@@ -1,0 +1,67 @@
+#pragma once
+
+// The text label of an atom: the element symbol with its isotope, charge and hydrogens, and the
+// groups the drawer has condensed into the atom, as styled text runs in the theme's colour. The
+// hydrogens and groups go on the side the vertex's label direction gives.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Collections/OrderedMap.hpp"
+#include "SmilesDrawer/Graph/Vertex.hpp"
+#include "SmilesDrawer/Options/Theme.hpp"
+#include "SmilesDrawer/Rings/PseudoElement.hpp"
+#include "SmilesDrawer/Vocabulary/Element.hpp"
+
+namespace smilesdrawer {
+
+/// The two fonts of a label.
+enum class LabelFont : std::uint8_t { large, small };
+
+/// One run of styled text.
+struct TextRun {
+    std::string text;
+    LabelFont font = LabelFont::large;
+    /// −w for isotopes and charges, +w for hydrogen counts, w being half the width of "H" in the
+    /// large font; 0 otherwise.
+    double baselineOffset = 0;
+    ThemeColor color;
+    friend bool operator==(const TextRun&, const TextRun&) = default;
+};
+
+/// A line of label text: runs one after the other.
+using AttributedText = std::vector<TextRun>;
+
+/// Measures text in the drawer's fonts (the canvas implements it; tests use fixed widths).
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    virtual double width(std::string_view text, LabelFont font) const = 0;
+};
+
+struct Label {
+    /// The vertex's label with the drawer's terminal-carbon setting and the given direction.
+    Label(const Vertex& vertex, bool terminalCarbons, Vertex::Direction direction);
+
+    /// The bracket's element where the atom has a bracket, else the atom's.
+    Element element;
+    /// Written only when at least 1.
+    std::int64_t hydrogens;
+    Vertex::Direction direction;
+    bool isTerminal;
+    std::int64_t charge;
+    /// Written only when at least 1.
+    std::int64_t isotope;
+    /// The condensed groups, ordered by key.
+    platform::OrderedMap<std::string, PseudoElement> pseudoElements;
+
+    /// The element's text form in the font and the theme's colour for the element.
+    TextRun elementText(LabelFont font, Theme theme) const;
+    /// One line (right, left, or up and down without hydrogens) or two (up and down: the symbol
+    /// line, then the hydrogens).
+    std::vector<AttributedText> labelText(const TextMeasurer& measurer, Theme theme) const;
+};
+
+} // namespace smilesdrawer

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "SmilesDrawer/Graph/GraphTestSupport.hpp"
+
+namespace {
+
+using smilesdrawer::Graph;
+using smilesdrawer::Vector2;
+using smilesdrawer::testing::graphOf;
+using Ids = std::vector<std::int64_t>;
+
+constexpr double bondLength = 30;
+
+void layout(Graph& graph, const Ids& ids, double threshold = 0.1, std::int64_t iterations = 20000) {
+    graph.forceDirectedLayout(ids, {100, 50}, bondLength, threshold, 0.1, iterations, 50, 1e9);
+}
+
+TEST(ForceLayoutTest, SubgraphMatrices) {
+    const auto graph = graphOf("C1CC1.CC");
+    EXPECT_EQ(graph->subgraphAdjacencyMatrix({0, 2, 4}), (Graph::Matrix{{0, 1, 0}, {1, 0, 0}, {0, 0, 0}}));
+    const auto d = graph->subgraphDistanceMatrix({0, 1, 2, 4});
+    EXPECT_EQ(d[0][1], 1);
+    EXPECT_EQ(d[1][2], 1);
+    EXPECT_EQ(d[0][0], 2); // the diagonal is left as the search finds it
+    EXPECT_EQ(d[0][3], Graph::unlimitedDepth);
+    EXPECT_EQ(d[3][3], Graph::unlimitedDepth);
+    // Only edges between listed vertices count.
+    EXPECT_EQ(graph->subgraphDistanceMatrix({0, 1})[0][1], 1);
+    const auto chain = graphOf("CCCC");
+    EXPECT_EQ(chain->subgraphDistanceMatrix({0, 3})[0][1], Graph::unlimitedDepth);
+    EXPECT_EQ(chain->subgraphDistanceMatrix({0, 1, 2, 3})[0][3], 3);
+}
+
+TEST(ForceLayoutTest, StartCircleWhenNoIterationRuns) {
+    const Ids ids{0, 1, 2, 3, 4, 5, 6};
+    const double radius = 250 / std::sin(std::numbers::pi / 7);
+    for (const bool byThreshold : {true, false}) {
+        auto graph = graphOf("C1CC2CCC1C2");
+        layout(*graph, ids, byThreshold ? 2e9 : 0.1, byThreshold ? 20000 : 0);
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            // The last id at angle 0, the others backwards at angles growing by 2π/n.
+            const double theta = static_cast<double>(ids.size() - 1 - k) * 2 * std::numbers::pi / 7;
+            const auto& vertex = *graph->vertices[k];
+            EXPECT_NEAR(vertex.position->x, 100 + radius * std::cos(theta), 1e-9) << k;
+            EXPECT_NEAR(vertex.position->y, 50 + radius * std::sin(theta), 1e-9) << k;
+            EXPECT_TRUE(vertex.isPositioned && vertex.forcePositioned);
+        }
+    }
+}
+
+TEST(ForceLayoutTest, FixedVerticesKeepTheirCoordinatesInNewPoints) {
+    auto graph = graphOf("C1CC2CCC1C2");
+    auto& fixed = *graph->vertices[2];
+    fixed.position = std::make_shared<Vector2>(7, 8);
+    fixed.isPositioned = true;
+    const auto old = fixed.position;
+    layout(*graph, {0, 1, 2, 3, 4, 5, 6});
+    EXPECT_NE(fixed.position, old);
+    EXPECT_EQ(*fixed.position, Vector2(7, 8));
+    EXPECT_TRUE(fixed.forcePositioned);
+    EXPECT_NE(*graph->vertices[0]->position, Vector2(7, 8));
+
+    // Every vertex fixed: nothing moves.
+    auto all = graphOf("C1CC1");
+    for (std::size_t k = 0; k < 3; ++k) {
+        all->vertices[k]->position = std::make_shared<Vector2>(static_cast<double>(k), 1);
+        all->vertices[k]->isPositioned = true;
+    }
+    layout(*all, {0, 1, 2});
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(*all->vertices[k]->position, Vector2(static_cast<double>(k), 1));
+}
+
+TEST(ForceLayoutTest, SpringsBringBondedAtomsToAboutTheBondLength) {
+    for (const char* text : {"C1CC2CCC1C2", "C12C3C4C1C5C2C3C45", "C1C2CC3CC1CC(C2)C3"}) {
+        auto graph = graphOf(text);
+        Ids ids;
+        for (const auto& vertex : graph->vertices) ids.push_back(vertex->id);
+        layout(*graph, ids);
+        for (const auto& edge : graph->edges) {
+            const double length =
+                graph->vertices[static_cast<std::size_t>(edge->sourceID)]->position->distance(
+                    *graph->vertices[static_cast<std::size_t>(edge->targetID)]->position);
+            EXPECT_GT(length, 0.5 * bondLength) << text;
+            EXPECT_LT(length, 1.5 * bondLength) << text;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SmilesDrawer/Graph/GraphTestSupport.hpp"
+#include "SmilesDrawer/Labels/Label.hpp"
+
+namespace {
+
+using smilesdrawer::AttributedText;
+using smilesdrawer::Element;
+using smilesdrawer::Label;
+using smilesdrawer::LabelFont;
+using smilesdrawer::PseudoElement;
+using smilesdrawer::Theme;
+using smilesdrawer::Vertex;
+using smilesdrawer::testing::graphOf;
+using Direction = Vertex::Direction;
+
+class FixedWidths : public smilesdrawer::TextMeasurer {
+public:
+    double width(std::string_view text, LabelFont font) const override {
+        return static_cast<double>(text.size()) * (font == LabelFont::large ? 10.0 : 7.0);
+    }
+};
+
+// Runs as "text" for the large font, "_text" (offset −w) for marks, "^text" (offset +w) for
+// counts; lines separated by " / ".
+std::string shape(const std::vector<AttributedText>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        if (!text.empty()) text += " / ";
+        for (const auto& run : line) {
+            if (run.font == LabelFont::small) text += run.baselineOffset < 0 ? "_" : "^";
+            text += run.text + "|";
+        }
+    }
+    return text;
+}
+
+std::string labelOf(const std::string& smiles, std::size_t vertex, Direction direction, bool terminalCarbons = false) {
+    const auto graph = graphOf(smiles);
+    const Label label(*graph->vertices[vertex], terminalCarbons, direction);
+    return shape(label.labelText(FixedWidths(), Theme::dark));
+}
+
+TEST(LabelTest, TextRunsByDirection) {
+    struct Case {
+        const char* smiles;
+        std::size_t vertex;
+        Direction direction;
+        const char* runs;
+    };
+    const Case cases[] = {
+        {"CO", 1, Direction::right, "O|H|"},
+        {"CO", 1, Direction::left, "H|O|"},
+        {"CO", 1, Direction::up, "O| / H|"},
+        {"CN", 1, Direction::right, "N|H|^2|"},
+        {"CN", 1, Direction::down, "N| / H|^2|"},
+        {"C", 0, Direction::right, "C|H|^4|"},
+        {"[13CH3]C", 0, Direction::right, "_13|C|H|^3|"},
+        {"[13CH3]C", 0, Direction::left, "H|^3|_13|C|"},
+        {"[NH4+]", 0, Direction::right, "N|_+|H|^4|"},
+        {"[NH4+]", 0, Direction::left, "H|^4|N|_+|"},
+        {"[O-2]", 0, Direction::right, "O|_2-|"},
+        {"[O-]", 0, Direction::right, "O|_-|"},
+        {"[Fe+2]", 0, Direction::right, "Fe|_2+|"},
+        {"[Fe+3]", 0, Direction::right, "Fe|_|"},
+        {"[Cu+0]", 0, Direction::right, "Cu|"},
+        {"[Fe+3]", 0, Direction::up, "Fe|_|"},
+        // Aromatic forms in capitals; an aromatic nitrogen has no implicit hydrogen.
+        {"c1ccncc1", 3, Direction::right, "N|"},
+        {"c1cc[nH]c1", 3, Direction::right, "N|H|"},
+        {"c1ccsc1", 3, Direction::right, "S|"},
+        // No valence and bonds: a negative count writes nothing.
+        {"C[Si](C)C", 1, Direction::right, "Si|"},
+        {"C[Ge]C", 1, Direction::right, "Ge|"},
+        {"C*C", 1, Direction::right, "*|"},
+        // An atom joined by the dot writes no hydrogens.
+        {"O.O", 0, Direction::right, "O|"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(labelOf(c.smiles, c.vertex, c.direction), c.runs) << c.smiles;
+}
+
+TEST(LabelTest, FieldsAndTerminalCarbons) {
+    const auto graph = graphOf("CC(C)O");
+    const Label carbon(*graph->vertices[0], false, Direction::right);
+    EXPECT_FALSE(carbon.isTerminal);
+    EXPECT_EQ(carbon.hydrogens, 3);
+    const Label counted(*graph->vertices[0], true, Direction::right);
+    EXPECT_TRUE(counted.isTerminal);
+    const Label oxygen(*graph->vertices[3], false, Direction::right);
+    EXPECT_TRUE(oxygen.isTerminal);
+    EXPECT_EQ(oxygen.element, Element::O);
+    EXPECT_EQ(oxygen.charge, 0);
+    EXPECT_EQ(oxygen.isotope, 0);
+
+    graph->vertices[1]->value->hasAttachedPseudoElements = true;
+    EXPECT_TRUE(Label(*graph->vertices[1], false, Direction::right).isTerminal);
+
+    const auto bracket = graphOf("[2H]C");
+    const Label deuterium(*bracket->vertices[0], false, Direction::right);
+    EXPECT_EQ(deuterium.element, Element::H); // the bracket's element
+    EXPECT_EQ(deuterium.isotope, 2);
+    EXPECT_EQ(deuterium.hydrogens, 0);
+    EXPECT_EQ(deuterium.elementText(LabelFont::small, Theme::dark),
+              (smilesdrawer::TextRun{"H", LabelFont::small, 0, smilesdrawer::color(Theme::dark, Element::H)}));
+    const auto aromatic = graphOf("c1ccccc1");
+    EXPECT_EQ(Label(*aromatic->vertices[0], false, Direction::right).elementText(LabelFont::large, Theme::dark).text, "c");
+}
+
+TEST(LabelTest, GroupsForwardAndBackward) {
+    auto graph = graphOf("CN(C)C");
+    auto& atom = *graph->vertices[1]->value;
+    atom.attachedPseudoElements.insertOrAssign("3C0", PseudoElement{"C", "N", 2, 3, 0});
+    atom.attachedPseudoElements.insertOrAssign("1O0", PseudoElement{"O", "N", 1, 1, 0});
+    atom.attachedPseudoElements.insertOrAssign("0F0", PseudoElement{"F", "N", 1, 0, 0});
+    atom.hasAttachedPseudoElements = true;
+    const auto text = [&](Direction direction) {
+        return shape(Label(*graph->vertices[1], false, direction).labelText(FixedWidths(), Theme::dark));
+    };
+    // Ordered by key: "0F0", "1O0", "3C0"; count and charge of a group are not written.
+    EXPECT_EQ(text(Direction::right), "N|F|O|H|C|H|^3|");
+    EXPECT_EQ(text(Direction::left), "H|^3|C|H|O|F|N|");
+    EXPECT_EQ(text(Direction::down), "N|");
+    EXPECT_TRUE(Label(*graph->vertices[1], false, Direction::right).isTerminal);
+
+    // The colours and offsets of the runs.
+    const auto lines = Label(*graph->vertices[1], false, Direction::right).labelText(FixedWidths(), Theme::github);
+    for (const auto& run : lines.front()) EXPECT_EQ(run.color, smilesdrawer::color(Theme::github, Element::N));
+    EXPECT_EQ(lines.front().back().baselineOffset, 5.0);
+    const auto charged = graphOf("[15NH4+]");
+    const auto marks = Label(*charged->vertices[0], false, Direction::right).labelText(FixedWidths(), Theme::dark);
+    EXPECT_EQ(marks.front().front().baselineOffset, -5.0);
+    EXPECT_EQ(marks.front().front().font, LabelFont::small);
+}
+
+TEST(LabelTest, ChargedNitrogenRuleUsesItsOwnKeys) {
+    auto graph = graphOf("C[N+](O)O");
+    auto& atom = *graph->vertices[1]->value;
+    atom.attachedPseudoElements.insertOrAssign("0O0", PseudoElement{"O", "N", 1, 0, 0});
+    atom.attachedPseudoElements.insertOrAssign("0O-1", PseudoElement{"O", "N", 1, 0, -1});
+    // With the keys the drawer files, the rule does not apply.
+    const Label filed(*graph->vertices[1], false, Direction::right);
+    EXPECT_EQ(filed.charge, 1);
+    EXPECT_EQ(filed.pseudoElements.size(), 2u);
+    // With its own keys, both oxygens become one group of two and the charge is not written.
+    atom.attachedPseudoElements.remove("0O0");
+    atom.attachedPseudoElements.insertOrAssign("0O", PseudoElement{"O", "N", 1, 0, 0});
+    const Label nitro(*graph->vertices[1], false, Direction::right);
+    EXPECT_EQ(nitro.charge, 0);
+    ASSERT_EQ(nitro.pseudoElements.size(), 1u);
+    EXPECT_EQ(*nitro.pseudoElements.find("0O"), (PseudoElement{"O", "C", 2, 0, 0}));
+}
+
+} // namespace
