@@ -92,7 +92,8 @@ const bool registered = [] {
     }
     benchmark::RegisterBenchmark("GraphBuilding/chain2000", graphBuilding, chain(2000))->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Bridges/chain2000", bridges, chain(2000))->Unit(benchmark::kMillisecond);
-    for (const std::size_t length : {50, 100, 200, 400, 800})
+    // 800 characters (530 ring atoms) take about two minutes and gigabytes; 2,000 are out of reach.
+    for (const std::size_t length : {50, 100, 200, 400})
         benchmark::RegisterBenchmark(("RingPerception/phenacene" + std::to_string(length)).c_str(), ringPerception,
                                      phenacene(length))
             ->Unit(benchmark::kMillisecond);
