@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "Platform/Foundation/Error.hpp"
+#include "Instruments/GridFeatureError.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace instruments {
@@ -34,17 +34,13 @@ double reciprocalTangentOfInclination() {
     return k;
 }
 
-void require(bool condition, const char* message) {
-    if (!condition) platform::fatalError(message);
-}
-
 /// Position of grid i as held (pᵢ) or in metres (Pᵢ).
 double heldPosition(const GridSensorDefinition& sensor, std::size_t i) {
-    require(sensor.grids.size() > i, "Grid sensor has too few grids for its feature");
+    requireCount(sensor.grids.size(), i + 1, "Grids of the grid sensor");
     return sensor.grids[i].position.value();
 }
 double metres(const GridSensorDefinition& sensor, std::size_t i) {
-    require(sensor.grids.size() > i, "Grid sensor has too few grids for its feature");
+    requireCount(sensor.grids.size(), i + 1, "Grids of the grid sensor");
     return sensor.grids[i].position.converted(UnitLength::meters()).value();
 }
 
@@ -77,8 +73,8 @@ double targetRadiusLarge() { static const double v = mm(232.4); return v; }
 std::vector<double> triangleModel(const std::vector<double>& times, const std::vector<double>& parameters,
                                   const std::optional<std::vector<double>>& geometry) {
     if (!geometry) return {};
-    require(parameters.size() >= 3, "Triangle model needs three parameters");
-    require(geometry->size() >= 3, "Triangle model needs three grid positions");
+    requireCount(parameters.size(), 3, "Parameters of the triangle model");
+    requireCount(geometry->size(), 3, "Grid positions of the triangle model");
     const double v = parameters[0], q = parameters[1], b = parameters[2];
     const auto& g = *geometry;
     const double d1 = (g[0] - g[1]) / v, d2 = (g[1] - g[2]) / v;
@@ -94,7 +90,7 @@ std::vector<double> triangleModel(const std::vector<double>& times, const std::v
 
 std::vector<double> qpModel(const std::vector<double>& times, const std::vector<double>& parameters,
                             const std::optional<std::vector<double>>& geometry) {
-    require(parameters.size() >= 7, "QP model needs seven parameters");
+    requireCount(parameters.size(), 7, "Parameters of the QP model");
     const double v = parameters[0], q = parameters[1], b = parameters[2], x = parameters[3], y = parameters[4];
     const double r = geometry && !geometry->empty() ? geometry->front() : targetRadiusSmall();
     const double tx = std::tan(parameters[5] * std::numbers::pi / 180), ty = std::tan(parameters[6] * std::numbers::pi / 180);
@@ -153,7 +149,7 @@ VelocityComponents velocityComponents(const Speed& speed, const SensorAngle& ang
 }
 
 Kinematics tolvoKinematics(const std::vector<double>& times, const Angle& angle) {
-    require(times.size() >= 4, "Kinematics need four feature times");
+    requireCount(times.size(), 4, "Feature times of the kinematics");
     const double phi = angle.converted(UnitAngle::radians()).value();
     const double vz = QPGeometryTolvo::depth() / (times[3] - times[0]);
     const double vx = (vz - QPGeometryTolvo::spacing() / (times[2] - times[1])) * reciprocalTangentOfInclination();
@@ -165,7 +161,7 @@ Kinematics tolvoKinematics(const std::vector<double>& times, const Angle& angle)
 }
 
 Kinematics ostelKinematics(const std::vector<double>& times, const Angle& angle) {
-    require(times.size() >= 4, "Kinematics need four feature times");
+    requireCount(times.size(), 4, "Feature times of the kinematics");
     const double phi = angle.converted(UnitAngle::radians()).value();
     const double vz = QPGeometryOstel::depth() / (times[3] - times[0]);
     const double vy = vz * std::tan(phi);
@@ -301,7 +297,8 @@ std::optional<std::array<double, 2>> featureBounds(const GridSensorDefinition& s
 std::vector<double> charge(GridFeatureType type, const std::vector<double>& parameters,
                            const std::vector<double>& errors) {
     if (type != GridFeatureType::triangle) return {};
-    require(parameters.size() >= 2 && errors.size() >= 3, "Charge needs two parameters and three errors");
+    requireCount(parameters.size(), 2, "Parameters of the charge");
+    requireCount(errors.size(), 3, "Errors of the charge");
     return {parameters[1], std::sqrt(errors[1] * errors[1] + errors[2] * errors[2])};
 }
 

@@ -5,9 +5,11 @@
 // SI numbers inside: metres, seconds with the impact on the target at time 0, metres per second.
 // A grid position enters as pᵢ (the number it holds) or Pᵢ (converted to metres).
 //
-// Contracts (a violation stops the program): triangle parameters hold at least 3 numbers, QP
-// ones 7; the triangle model has 3 geometry numbers; an operation using grid i needs i + 1
-// grids; the kinematics take 4 times; `charge` takes 2 parameters and 3 errors.
+// Sensors, parameters and times come from the reference database, archives and the data
+// service, so their lengths are checked: triangle parameters hold at least 3 numbers, QP ones 7;
+// the triangle model has 3 geometry numbers; an operation using grid i needs i + 1 grids; the
+// kinematics take 4 times; `charge` takes 2 parameters and 3 errors. Fewer throw
+// `GridFeatureError` (GridFeatureError.hpp) naming what is short, and nothing is read past the end.
 
 #include <array>
 #include <functional>

@@ -4,7 +4,7 @@
 #include <fmt/ranges.h>
 
 #include "Instruments/GridFeature.hpp"
-#include "Platform/Foundation/Error.hpp"
+#include "Instruments/GridFeatureError.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace instruments {
@@ -21,10 +21,6 @@ const platform::Logger& logger() {
 std::size_t parameterCount(GridFeatureType type) {
     if (type == GridFeatureType::none) return 0;
     return type == GridFeatureType::triangle ? 3 : 7;
-}
-
-void require(bool condition, const char* message) {
-    if (!condition) platform::fatalError(message);
 }
 
 std::shared_ptr<const platform::NumberFormatter> formatter(std::string suffix, int fractionDigits, double multiplier) {
@@ -77,10 +73,10 @@ void configureParameters(const GridSensorDefinition& sensor, const ParameterInfo
                          std::optional<double> charge, std::optional<double> baselineRange) {
     const auto count = parameterCount(sensor.featureType);
     if (count == 0) return;
-    require(p.size() >= count, "Too few fit parameters for the grid feature");
+    requireCount(p.size(), count, "Fit parameters of the grid feature");
     if (previous) {
         const auto& e = *previous;
-        require(e.size() >= count, "Too few earlier values for the grid feature");
+        requireCount(e.size(), count, "Earlier values of the grid feature");
         p[0]->setValue(e[0]);
         p[0]->setLimits({0.9 * e[0], 1.1 * e[0]});
         p[1]->setValue(e[1]);
@@ -116,7 +112,7 @@ void configureParameters(const GridSensorDefinition& sensor, const ParameterInfo
 
 void scaleChargeAndBaseline(GridFeatureType type, std::vector<double>& values, double factor) {
     if (type == GridFeatureType::none) return;
-    require(values.size() >= 3, "Too few values to scale charge and baseline");
+    requireCount(values.size(), 3, "Values to scale charge and baseline");
     values[1] *= factor;
     values[2] *= factor;
 }
@@ -144,6 +140,9 @@ std::optional<numericalmethods::MPFitResult> fit(GridFeatureType type, const std
     } catch (const numericalmethods::MPFit::MPFitError&) {
         logger().error("MPFit failed");
         finish();
+        throw;
+    } catch (...) {
+        finish(); // a grid feature the model cannot evaluate ends the fit as well
         throw;
     }
 }

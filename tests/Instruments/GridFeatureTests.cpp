@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "Instruments/GridFeature.hpp"
+#include "Instruments/GridFeatureError.hpp"
+#include "Instruments/GridFeatureFit.hpp"
 
 using namespace instruments;
 using platform::UnitLength;
@@ -160,8 +163,65 @@ TEST(GridFeatureKinematics, TriangleOperations) {
     EXPECT_EQ(impactTime(qp, metresPerSecond(1)), std::nullopt);
 }
 
-TEST(GridFeatureKinematicsDeathTest, TooFewGridsStop) {
-    const auto sensor = sensorWithGrids(GridFeatureType::triangle, {0.03});
-    EXPECT_DEATH(speedEstimate(sensor, -2e-6), "too few grids");
-    EXPECT_DEATH(ostelKinematics({1, 2, 3}, Angle(0, platform::UnitAngle::degrees())), "four feature times");
+// Sensors, parameters and times come from stored and downloaded data: a list one short of what
+// the feature needs is an error naming the counts, one at the need is evaluated.
+TEST(GridFeatureErrors, ShortListsThrowAtTheirLimit) {
+    const auto degrees = Angle(0, platform::UnitAngle::degrees());
+    const auto oneGrid = sensorWithGrids(GridFeatureType::triangle, {0.03});
+    const auto twoGrids = sensorWithGrids(GridFeatureType::triangle, {0.03, 0.02});
+    const auto threeGrids = sensorWithGrids(GridFeatureType::triangle, {0.03, 0.02, 0.01});
+    const std::vector<double> times{-2e-6, -1e-6};
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* message; // empty: no error
+    };
+    const std::vector<Case> cases{
+        {"speed estimate, 1 grid", [&] { speedEstimate(oneGrid, -2e-6); }, "Grids of the grid sensor: 2 needed, 1 given"},
+        {"speed estimate, 2 grids", [&] { speedEstimate(twoGrids, -2e-6); }, ""},
+        {"fit window, 2 grids", [&] { fitWindow(twoGrids, -2e-6); }, "Grids of the grid sensor: 3 needed, 2 given"},
+        {"fit window, 3 grids", [&] { fitWindow(threeGrids, -2e-6); }, ""},
+        {"impact time, 1 grid", [&] { impactTime(oneGrid, metresPerSecond(1)); }, "2 needed, 1 given"},
+        {"triangle, 2 parameters", [&] { triangleModel(times, {1, 2}, std::vector<double>{3, 2, 1}); },
+         "Parameters of the triangle model: 3 needed, 2 given"},
+        {"triangle, 2 positions", [&] { triangleModel(times, {1, 2, 3}, std::vector<double>{3, 2}); },
+         "Grid positions of the triangle model: 3 needed, 2 given"},
+        {"triangle at its needs", [&] { triangleModel(times, {1, 2, 3}, std::vector<double>{3, 2, 1}); }, ""},
+        {"QP, 6 parameters", [&] { qpModel(times, {1, 2, 3, 4, 5, 6}, std::nullopt); },
+         "Parameters of the QP model: 7 needed, 6 given"},
+        {"sensor model, 2 parameters", [&] { model(oneGrid, times, std::vector<double>{1, 2}, true); },
+         "Parameters of the triangle model: 3 needed, 2 given"},
+        {"kinematics, 3 times", [&] { ostelKinematics({1, 2, 3}, degrees); },
+         "Feature times of the kinematics: 4 needed, 3 given"},
+        {"kinematics, 4 times", [&] { tolvoKinematics({1e-6, 2e-6, 3e-6, 4e-6}, degrees); }, ""},
+        {"configure, 2 fit parameters",
+         [&] {
+             auto parameters = parameterInfos(GridFeatureType::triangle);
+             parameters.pop_back();
+             configureParameters(threeGrids, parameters, std::nullopt, -2e-6, std::nullopt, std::nullopt);
+         },
+         "Fit parameters of the grid feature: 3 needed, 2 given"},
+        {"configure, 2 earlier values",
+         [&] {
+             configureParameters(threeGrids, parameterInfos(GridFeatureType::triangle), std::vector<double>{1, 2},
+                                 std::nullopt, std::nullopt, std::nullopt);
+         },
+         "Earlier values of the grid feature: 3 needed, 2 given"},
+        {"charge, 1 parameter", [&] { charge(GridFeatureType::triangle, {1}, {1, 2, 3}); },
+         "Parameters of the charge: 2 needed, 1 given"},
+        {"charge, 2 errors", [&] { charge(GridFeatureType::triangle, {1, 2}, {1, 2}); },
+         "Errors of the charge: 3 needed, 2 given"},
+    };
+    for (const auto& c : cases) {
+        if (*c.message == '\0') {
+            EXPECT_NO_THROW(c.call()) << c.name;
+            continue;
+        }
+        try {
+            c.call();
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const GridFeatureError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.name << ": " << error.what();
+        }
+    }
 }

@@ -106,10 +106,32 @@ void writeArchive(const std::filesystem::path& url, const platform::Data& proper
 /// another root object.
 std::optional<platform::Data> readArchive(const std::filesystem::path& url, std::string_view legacyClassName);
 
-/// Carries a decoded catalog object out of the coders, which return values.
+/// The key under which an archive file names its catalog kind (the kind's `typeName`). The
+/// keyed forms of the kinds overlap (a composition catalog without items reads as a cluster
+/// catalog), so the writer names the kind and a reader refuses an archive of another kind.
+/// Archives of earlier builds lack the key and are read as before.
+inline constexpr const char* catalogKindKey = "catalogKind";
+
+/// Writes a catalog in its keyed form together with its kind.
+template <typename K> struct EncodedCatalog {
+    const K& catalog;
+    void encode(platform::Encoder& encoder) const {
+        catalog.encode(encoder);
+        encoder.container().encode(catalogKindKey, std::string(K::typeName));
+    }
+};
+
+/// Carries a decoded catalog object out of the coders, which return values; an archive that
+/// names another kind is refused (dataCorrupted).
 template <typename K> struct DecodedCatalog {
     std::shared_ptr<K> catalog;
-    static DecodedCatalog decode(platform::Decoder& decoder) { return {K::decode(decoder)}; }
+    static DecodedCatalog decode(platform::Decoder& decoder) {
+        auto c = decoder.container();
+        if (const auto kind = c.decodeIfPresent<std::string>(catalogKindKey); kind && *kind != K::typeName)
+            throw platform::DecodingError::dataCorrupted(c.codingPath(), "The archive holds a " + *kind +
+                                                                             ", not a " + std::string(K::typeName));
+        return {K::decode(decoder)};
+    }
 };
 
 /// The refresh of one kind's index (Kind-independent part): registers every visible archive of
@@ -201,7 +223,7 @@ public:
     /// write leaves the old file as it was.
     void archive(const std::filesystem::path& url) const {
         try {
-            const auto bytes = platform::PropertyListEncoder().encode(self());
+            const auto bytes = platform::PropertyListEncoder().encode(catalogs::EncodedCatalog<K>{self()});
             catalogs::writeArchive(url, bytes);
         } catch (const platform::Error&) {
             throw TypeCatalogError::archiveError(std::string(K::writerFailureText) + url.string());

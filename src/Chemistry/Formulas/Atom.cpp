@@ -39,11 +39,29 @@ std::optional<std::int64_t> digitsValue(const std::string& digits) {
     return static_cast<std::int64_t>(value);
 }
 
+// A count multiplied out or merged; none when it leaves the bound (or 64 bits on the way).
+std::optional<std::int64_t> boundedCount(std::int64_t a, std::int64_t b, bool product) {
+    std::int64_t result = 0;
+    if (product ? __builtin_mul_overflow(a, b, &result) : __builtin_add_overflow(a, b, &result)) return std::nullopt;
+    if (result > maximumAtomMultiplicity) return std::nullopt;
+    return result;
+}
+
+[[noreturn]] void throwMalformed(const Atoms& atoms, const std::string& reason) {
+    const auto message = fmt::format("Malformed formula {}: {}", formulaText(atoms), reason);
+    logger().error("{}", message);
+    throw FormulaError(message);
+}
+
 // Merges x into the result: added to the first entry of the same species, else appended.
-void merge(Atoms& result, const AtomPointer& x) {
+void merge(Atoms& result, const AtomPointer& x, const Atoms& formula) {
     for (const auto& r : result) {
         if (r->isSameAtom(*x)) {
-            r->setMultiplicity(r->multiplicity() + x->multiplicity());
+            const auto sum = boundedCount(r->multiplicity(), x->multiplicity(), false);
+            if (!sum)
+                throwMalformed(formula, fmt::format("{} and {} together exceed the limit of {}", r->symbol(), x->symbol(),
+                                                    maximumAtomMultiplicity));
+            r->setMultiplicity(*sum);
             return;
         }
     }
@@ -72,6 +90,10 @@ AtomRecord AtomRecord::decode(platform::Decoder& decoder) {
     record.element = c.decodeIfPresent<std::string>("element");
     record.massNumber = c.decode<std::int64_t>("massNumber");
     record.multiplicity = c.decode<std::int64_t>("multiplicity");
+    if (record.multiplicity > maximumAtomMultiplicity)
+        throw platform::DecodingError::dataCorrupted(
+            c.codingPath(), fmt::format("Atom multiplicity {} exceeds the limit of {}", record.multiplicity,
+                                        maximumAtomMultiplicity));
     record.type = c.decode<AtomType>("type");
     record.moleculeMass = c.decodeIfPresent<double>("moleculeMass");
     record.moleculeAbundance = c.decodeIfPresent<double>("moleculeAbundance");
@@ -125,6 +147,10 @@ AtomPointer Atom::forToken(std::string_view token) {
     if (parts.massNumber) {
         atom->setMassNumber(*parts.massNumber);
         atom->setType(AtomType::isotope);
+    }
+    if (parts.count && *parts.count > maximumAtomMultiplicity) {
+        logger().error("Atom count {} of {} exceeds the limit of {}", *parts.count, token, maximumAtomMultiplicity);
+        return make(std::string(token), nullptr, 0, 1, AtomType::unknown);
     }
     if (parts.count) atom->setMultiplicity(*parts.count);
     return atom;
@@ -365,7 +391,7 @@ Atoms Atom::decompose(const Atoms& atoms) {
     for (const auto& c : copies) {
         const auto t = c->type();
         if (depth == 0) {
-            if (isElementType(t)) merge(result, c);
+            if (isElementType(t)) merge(result, c, atoms);
             else if (isOpening(t)) depth = 1;
             continue;
         }
@@ -381,19 +407,19 @@ Atoms Atom::decompose(const Atoms& atoms) {
             } else {
                 const auto m = c->multiplicity();
                 for (const auto& s : decompose(group)) {
-                    s->setMultiplicity(s->multiplicity() * m);
-                    merge(result, s);
+                    const auto count = boundedCount(s->multiplicity(), m, true);
+                    if (!count)
+                        throwMalformed(atoms, fmt::format("{} times {} exceeds the limit of {}", s->symbol(), m,
+                                                          maximumAtomMultiplicity));
+                    s->setMultiplicity(*count);
+                    merge(result, s, atoms);
                 }
                 group.clear();
             }
         }
     }
-    if (depth > 0) {
-        // The atoms of a group that is never closed cannot be counted: the formula is malformed.
-        const auto message = fmt::format("Malformed formula {}: a bracket group is not closed", formulaText(atoms));
-        logger().error("{}", message);
-        throw FormulaError(message);
-    }
+    // The atoms of a group that is never closed cannot be counted: the formula is malformed.
+    if (depth > 0) throwMalformed(atoms, "a bracket group is not closed");
     std::stable_sort(result.begin(), result.end(),
                      [](const AtomPointer& a, const AtomPointer& b) { return a->massNumber() < b->massNumber(); });
     return result;
@@ -454,6 +480,29 @@ std::string formulaText(const Atoms& atoms) {
     std::string text;
     for (const auto& atom : atoms) text += atom->symbol();
     return text;
+}
+
+std::optional<std::string> tokenListProblem(const Atoms& atoms) {
+    // From the end, so that each group's count (on its closing bracket) is known before its atoms.
+    std::vector<std::int64_t> factors{1};
+    for (auto it = atoms.rbegin(); it != atoms.rend(); ++it) {
+        const auto& atom = **it;
+        const auto type = atom.type();
+        if (isOpening(type)) {
+            if (factors.size() > 1) factors.pop_back();
+            continue;
+        }
+        const auto count = boundedCount(factors.back(), atom.multiplicity(), true);
+        if (!count)
+            return fmt::format("{} times its groups' {} exceeds the limit of {}", atom.symbol(), factors.back(),
+                               maximumAtomMultiplicity);
+        if (isClosing(type)) {
+            if (static_cast<std::int64_t>(factors.size()) > maximumGroupNesting)
+                return fmt::format("Bracket groups nested deeper than {}", maximumGroupNesting);
+            factors.push_back(*count);
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace chemistry

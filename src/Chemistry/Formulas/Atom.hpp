@@ -38,12 +38,20 @@ public:
     explicit FormulaError(std::string description) : platform::Error(std::move(description)) {}
 };
 
+/// The largest count of one species in a formula, written or multiplied out (titin, the largest
+/// known protein, holds about 170,000 carbon atoms). Counts from outside are checked against it
+/// where they enter, so that no table of the isotopologue search is sized by an absurd count.
+inline constexpr std::int64_t maximumAtomMultiplicity = 1'000'000;
+/// The deepest nesting of bracket groups in a token list (real formulas nest two or three deep).
+inline constexpr std::int64_t maximumGroupNesting = 64;
+
 class Atom;
 using AtomPointer = std::shared_ptr<Atom>;
 using Atoms = std::vector<AtomPointer>;
 
 /// The coded form of an atom (keys "string", "element", "massNumber", "multiplicity", "type",
-/// "moleculeMass", "moleculeAbundance"); the element travels as its symbol.
+/// "moleculeMass", "moleculeAbundance"); the element travels as its symbol. Decoding refuses a
+/// multiplicity above `maximumAtomMultiplicity` (dataCorrupted naming the value).
 struct AtomRecord {
     std::string string;
     std::optional<std::string> element;
@@ -87,7 +95,8 @@ public:
     static AtomPointer lookup(std::string string, std::int64_t massNumber, std::int64_t multiplicity, AtomType type,
                               std::optional<double> moleculeMass = {}, std::optional<double> moleculeAbundance = {});
     /// A token read from its text: "(" and ")", or a symbol with superscript mass number and
-    /// subscript count (¹³C₂); anything else is `unknown`.
+    /// subscript count (¹³C₂); anything else, and a count above `maximumAtomMultiplicity`
+    /// (logged), is `unknown`.
     static AtomPointer forToken(std::string_view token);
     /// An `atom` of the element, text its name.
     static AtomPointer ofElement(const ElementPointer& element);
@@ -161,7 +170,8 @@ public:
 
     /// The sum formula: bracket groups expanded by their multiplicities, equal species merged,
     /// sorted by mass number (stable). New atoms; the input is left as it is. A group whose
-    /// closing bracket never comes makes the formula malformed: logged and thrown as FormulaError.
+    /// closing bracket never comes, or a count above `maximumAtomMultiplicity` once multiplied
+    /// out and merged, makes the formula malformed: logged and thrown as FormulaError.
     static Atoms decompose(const Atoms& atoms);
     /// One `isotope` entry per element (in order of first appearance) carrying the element's
     /// total count and the mass number of its first atom; atoms without element add nothing.
@@ -190,6 +200,10 @@ private:
 
 /// The formula text of a list of tokens (the plain text of each, joined).
 std::string formulaText(const Atoms& atoms);
+
+/// Why a token list read from outside cannot stand for a formula, or none when it can: a count
+/// above `maximumAtomMultiplicity`, or groups nested deeper than `maximumGroupNesting`.
+std::optional<std::string> tokenListProblem(const Atoms& atoms);
 
 } // namespace chemistry
 

@@ -1,5 +1,6 @@
 #include "Chemistry/Formulas/MarkupReader.hpp"
 
+#include "Chemistry/Formulas/Atom.hpp"
 #include "Chemistry/Formulas/Characters.hpp"
 
 namespace chemistry::detail {
@@ -97,6 +98,11 @@ std::int64_t MarkupReader::count() {
     long long value = 0;
     if (!parseInteger(number, value)) {
         report_(Problem::countNotAnInteger, number);
+        return 1;
+    }
+    if (value > maximumAtomMultiplicity) {
+        report_(Problem::countTooLarge, number);
+        failed_ = true;
         return 1;
     }
     return value;

@@ -21,6 +21,7 @@ public:
         unknownCountDescriptor, // argument: the character after "!"
         countMarkerNotClosed,
         countNotAnInteger,      // argument: the number text
+        countTooLarge,          // argument: the number text; above maximumAtomMultiplicity, fails the read
         incomplete,             // the text ends inside an item
     };
     using Reporter = std::function<void(Problem, std::string_view argument)>;
@@ -44,7 +45,8 @@ public:
     std::int64_t massNumber();
     /// One character, plus a following lower-case letter.
     std::string symbol();
-    /// An optional count at the position; 1 when there is none or it cannot be read.
+    /// An optional count at the position; 1 when there is none or it cannot be read. A count
+    /// above `maximumAtomMultiplicity` is reported and fails the read.
     std::int64_t count();
     /// Reports the text as incomplete and marks the read failed.
     void fail();

@@ -57,6 +57,9 @@ Failure read(std::string_view text) {
         case Problem::countNotAnInteger:
             logger().error("Cannot convert multiplicity string {} into integer", argument);
             break;
+        case Problem::countTooLarge:
+            logger().error("Multiplicity {} in {} exceeds the limit of {}", argument, whole, maximumAtomMultiplicity);
+            break;
         case Problem::incomplete: logger().error("Incomplete descriptive string {}: {}", whole, whole); break;
         }
     });
@@ -383,6 +386,7 @@ Molecule Molecule::decode(platform::Decoder& decoder) {
     const auto id = c.decodeIfPresent<platform::UUID>("id");
     Atoms atoms;
     for (const auto& record : c.decode<std::vector<AtomRecord>>("atoms")) atoms.push_back(Atom::fromRecord(record));
+    if (const auto problem = tokenListProblem(atoms)) throw platform::DecodingError::dataCorrupted(c.codingPath(), *problem);
     const auto abundance = c.decode<double>("abundance");
     const auto multiplicity = c.decode<std::int64_t>("multiplicity");
     auto string = c.decode<std::string>("string");

@@ -36,6 +36,10 @@ void report(detail::MarkupReader::Problem problem, std::string_view argument) {
     case Problem::countNotAnInteger:
         logger().error("StructFormula.extractMultiplicity: Cannot convert multiplicity string {} into integer", argument);
         break;
+    case Problem::countTooLarge:
+        logger().error("StructFormula.extractMultiplicity: Multiplicity {} exceeds the limit of {}", argument,
+                       maximumAtomMultiplicity);
+        break;
     case Problem::incomplete:
         logger().error("StructFormula.descriptiveString2strcuturalFormula: Incomplete descriptive string!");
         break;

@@ -85,11 +85,16 @@ std::int64_t ChemistryInfo::parseBuildNumber(std::string_view text) {
 
 std::string ChemistryInfo::machineIdentifier(const std::filesystem::path& netRoot) {
     std::error_code error;
-    std::vector<std::filesystem::path> interfaces;
-    for (std::filesystem::directory_iterator it(netRoot, error), end; !error && it != end; it.increment(error))
-        interfaces.push_back(it->path());
+    // Physical interfaces (those with a "device" link to their hardware) come first: bridges,
+    // container and tunnel interfaces are virtual, and their addresses change with the set-up.
+    std::vector<std::pair<bool, std::filesystem::path>> interfaces;
+    for (std::filesystem::directory_iterator it(netRoot, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored; // the link itself counts: its target may lie outside a copied tree
+        const auto device = std::filesystem::symlink_status(it->path() / "device", ignored);
+        interfaces.emplace_back(!std::filesystem::exists(device), it->path());
+    }
     std::sort(interfaces.begin(), interfaces.end());
-    for (const auto& interface : interfaces) {
+    for (const auto& [isVirtual, interface] : interfaces) {
         if (interface.filename() == "lo") continue;
         if (const auto type = readFirstLine(interface / "type"); type && *type == std::to_string(loopbackDeviceType))
             continue;

@@ -20,7 +20,7 @@ public:
     static const std::string& bundleVersion();
     /// `bundleVersion()` read as a decimal integer, 0 when it is none.
     static std::int64_t buildNumber();
-    /// The hardware address of the machine's primary Ethernet interface as six lower-case hex
+    /// The hardware address of the machine's primary physical interface as six lower-case hex
     /// pairs joined by ":" ("0a:1b:2c:3d:4e:5f"); empty when there is none. An identifier set
     /// with setMachineIdentifier() takes precedence.
     static std::string machineIdentifier();
@@ -34,8 +34,9 @@ public:
 
     /// An optional sign followed by decimal digits and nothing else, within 64 bits; else 0.
     static std::int64_t parseBuildNumber(std::string_view text);
-    /// The address of the first interface under `netRoot` (a /sys/class/net tree), in name
-    /// order, that is no loopback and has a 6-byte address; empty when none has one.
+    /// The address of the first interface under `netRoot` (a /sys/class/net tree) that is no
+    /// loopback and has a 6-byte address, physical interfaces (with a "device" entry) before
+    /// virtual ones (bridges, containers, tunnels), each in name order; empty when none has one.
     static std::string machineIdentifier(const std::filesystem::path& netRoot);
 };
 

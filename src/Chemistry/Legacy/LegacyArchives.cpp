@@ -118,6 +118,9 @@ AtomObjc::AtomObjc(platform::KeyedUnarchiver& u) {
     ElementPointer element = symbol ? Element::element(*symbol) : nullptr;
     const auto massNumber = integer(u, "massNumber");
     const auto multiplicity = integer(u, "multiplicity");
+    if (multiplicity > maximumAtomMultiplicity)
+        throw platform::ArchiveError(fmt::format("Atom multiplicity {} exceeds the limit of {}", multiplicity,
+                                                 maximumAtomMultiplicity));
     const auto type = platform::enumFromRawValue<AtomType>(integer(u, "type")).value_or(AtomType::unknown);
     std::optional<double> moleculeMass, moleculeAbundance;
     if (u.containsValue("moleculeMass")) moleculeMass = real(u, "moleculeMass");
@@ -132,6 +135,7 @@ MoleculeObjc::MoleculeObjc(platform::KeyedUnarchiver& u) {
             readOr("atoms", std::optional<std::vector<std::shared_ptr<AtomObjc>>>(),
                    [&] { return u.decodeArrayOfObjects<AtomObjc>("atoms"); }))
         for (const auto& wrapper : *wrappers) atoms.push_back(wrapper->atom);
+    if (const auto problem = tokenListProblem(atoms)) throw platform::ArchiveError(*problem);
     const double abundance = real(u, "abundance");
     const auto multiplicity = integer(u, "multiplicity");
     molecule = Molecule(std::nullopt, std::move(atoms), abundance, multiplicity, text(u, "string").value_or(""));
@@ -153,6 +157,7 @@ LineTypeObjc::LineTypeObjc(platform::KeyedUnarchiver& u) {
         lineType.alternatives = std::move(alternatives);
     }
     lineType.degreeOfIonisation = integer(u, "degreeOfIonisation");
+    if (const auto problem = degreeOfIonisationProblem(lineType.degreeOfIonisation)) throw platform::ArchiveError(*problem);
     lineType.descriptiveString = text(u, "descriptiveString").value_or("");
     lineType.canTrigger = flag(u, "canTrigger");
     if (const auto wrapper = object<ClusterIonObjc>(u, "clusterIon")) lineType.clusterIon = wrapper->clusterIon;

@@ -101,6 +101,10 @@ std::optional<LineType> LineType::fromDefaultLibraryEntry(const platform::PlistV
                                                       : 0.0;
     const auto* ionisationDegree = value("ionisationDegree");
     lineType.degreeOfIonisation = ionisationDegree && ionisationDegree->isInteger() ? ionisationDegree->asInteger() : 1;
+    if (const auto problem = degreeOfIonisationProblem(lineType.degreeOfIonisation)) {
+        logger().error("The library entry {} is left out: {}", text, *problem);
+        return std::nullopt;
+    }
     const auto* polarity = value("polarity");
     const std::string polarityText = polarity && polarity->isString() ? polarity->asString() : "cation";
     lineType.ionType = polarityText == "cation" ? customunits::IonType::cation : customunits::IonType::anion;
@@ -163,6 +167,11 @@ void LineType::setMass(double value) {
     mass_ = value;
     storedMass_ = value;
     setPeakMass(value);
+}
+
+std::optional<std::string> degreeOfIonisationProblem(std::int64_t degree) {
+    if (degree <= maximumDegreeOfIonisation) return std::nullopt;
+    return fmt::format("Degree of ionisation {} exceeds the limit of {}", degree, maximumDegreeOfIonisation);
 }
 
 std::int64_t LineType::effectiveDegreeOfIonisation() const {
@@ -262,7 +271,12 @@ void LineType::setMassRange(double halfWidth) {
 }
 
 void LineType::updateStructure(bool reset, std::optional<double> mass, double halfWidth) {
-    const auto [parsed, parsedDegree] = Molecule::parse(descriptiveString);
+    auto [parsed, parsedDegree] = Molecule::parse(descriptiveString);
+    // A charge past the bound would be stored and then refused by every reader: not read.
+    if (const auto problem = parsed ? degreeOfIonisationProblem(parsedDegree) : std::nullopt) {
+        logger().error("The formula {} is not read: {}", descriptiveString, *problem);
+        parsed.reset();
+    }
     Molecule candidate(std::nullopt, parsed ? *parsed : Atoms{}, 1.0, 1, descriptiveString);
     candidate.updateAbundance(false, 0.0);
     if (candidate.atoms.empty()) {

@@ -62,6 +62,13 @@ struct LineTypeInfo {
     friend bool operator==(const LineTypeInfo&, const LineTypeInfo&) = default;
 };
 
+/// The largest degree of ionisation a line type may carry (fully stripped uranium is 92+; the
+/// charge notation writes one sign per charge). Degrees from files, the reference database and
+/// the data service are checked against it where they enter.
+inline constexpr std::int64_t maximumDegreeOfIonisation = 1'000;
+/// The message naming a degree above `maximumDegreeOfIonisation`; none for a degree within it.
+std::optional<std::string> degreeOfIonisationProblem(std::int64_t degree);
+
 class LineType;
 
 /// The functions of the reference database's line type table that the line type uses. The
@@ -176,7 +183,8 @@ public:
                                           std::optional<bool> isMainIsotopologue = std::nullopt,
                                           double halfWidth = 0.5);
     /// An entry of the "DefaultLibrary" list ("molecule", "weight", "ionisationDegree",
-    /// "polarity"); none for an empty entry, a missing or non-text "molecule" or one without atoms.
+    /// "polarity"); none for an empty entry, a missing or non-text "molecule", one without atoms
+    /// or a degree above `maximumDegreeOfIonisation` (logged).
     static std::optional<LineType> fromDefaultLibraryEntry(const platform::PlistValue::Dictionary& entry, double halfWidth);
 
     /// Every stored field as given; only `uuid`, `createdOn`, `mass` and `abundance` are filled
@@ -319,7 +327,8 @@ public:
     static std::string contentName() { return "Line Type"; }
     /// One record per alternative molecule (each a new cation line type); none without alternatives.
     std::optional<std::vector<Content>> alternativeContents() const;
-    /// A new line type of the record; mass, window and abundance are not recomputed.
+    /// A new line type of the record; mass, window and abundance are not recomputed. A degree of
+    /// ionisation above `maximumDegreeOfIonisation` is refused (DecodingError, dataCorrupted).
     static LineType fromContent(const Content& content);
 
     // ---- Built-in line types ----------------------------------------------------------------

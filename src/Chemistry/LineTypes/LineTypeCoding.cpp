@@ -114,6 +114,8 @@ LineType LineType::decode(platform::Decoder& decoder) {
     t.mainIsotopologue = c.decodeIfPresent<platform::UUID>("mainIsotopologue");
     t.isMainIsotopologue = c.decodeIfPresent<bool>("isMainIsotopologue");
     t.degreeOfIonisation = c.decode<std::int64_t>("degreeOfIonisation");
+    if (const auto problem = degreeOfIonisationProblem(t.degreeOfIonisation))
+        throw platform::DecodingError::dataCorrupted(c.codingPath(), *problem);
     t.weight = c.decode<double>("weight");
     t.canTrigger = c.decode<bool>("canTrigger");
     t.descriptiveString = c.decode<std::string>("descriptiveString");

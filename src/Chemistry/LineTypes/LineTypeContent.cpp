@@ -113,6 +113,8 @@ LineType LineType::fromContent(const Content& record) {
     t.inChI = record.inChI.value_or("");
     t.shortName = record.shortName.value_or("");
     t.degreeOfIonisation = record.degreeOfIonisation.value_or(1);
+    if (const auto problem = degreeOfIonisationProblem(t.degreeOfIonisation))
+        throw platform::DecodingError::dataCorrupted({"degreeOfIonisation"}, *problem);
     t.isMainIsotopologue = record.isMainIsotopologue;
     t.mainIsotopologue = record.mainIsotopologue;
     t.moleculeCategory = chemistry::moleculeCategory(record.moleculeCategory);

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/Collation.hpp"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -23,9 +25,39 @@ CollatorState& state() {
     return s;
 }
 
+// "C" and "POSIX", with or without a code set or modifier, name no language. ICU maps them to
+// en_US_POSIX, whose order is the byte order ("Beta" before "alpha"); servers and containers
+// often run so, and the name lists want the root order there, case ignored.
+bool namesNoLanguage(std::string_view name) {
+    for (const std::string_view plain : {"C", "POSIX"}) {
+        if (name == plain) return true;
+        if (name.starts_with(plain) && name.size() > plain.size() && (name[plain.size()] == '.' || name[plain.size()] == '@'))
+            return true;
+    }
+    return false;
+}
+
+// The collation locale the C library would take: LC_ALL, else LC_COLLATE, else LANG; none set
+// is the "C" locale.
+std::string environmentLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return value;
+    }
+    return "C";
+}
+
+icu::Locale collationLocale(const std::optional<std::string>& localeName) {
+    const std::string name = localeName ? *localeName : environmentLocaleName();
+    if (namesNoLanguage(name)) return icu::Locale::getRoot();
+    const icu::Locale locale = localeName ? icu::Locale::createCanonical(localeName->c_str()) : icu::Locale();
+    if (std::strcmp(locale.getVariant(), "POSIX") == 0) return icu::Locale::getRoot();
+    return locale;
+}
+
 std::shared_ptr<const icu::Collator> makeCollator(const std::optional<std::string>& localeName) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = localeName ? icu::Locale::createCanonical(localeName->c_str()) : icu::Locale();
+    const icu::Locale locale = collationLocale(localeName);
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
     if (U_FAILURE(status) || !collator) {
         status = U_ZERO_ERROR;

@@ -2,7 +2,8 @@
 
 // Locale-aware ordering of texts for lists shown to the user: the order of the user's locale,
 // with differences of case ignored and accents and other marks kept; digits compare as
-// characters, not as numbers ("x10" before "x2").
+// characters, not as numbers ("x10" before "x2"). Without a language (the "C" or "POSIX" locale,
+// or none set) the order is ICU's root order, so "alpha" still comes before "Beta".
 
 #include <optional>
 #include <string>
@@ -19,8 +20,8 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 /// valid UTF-8 become replacement characters (U+FFFD). Thread-safe.
 std::string canonicalComposition(std::string_view text);
 
-/// Pins the locale of the comparison ("en_US", "sv_SE", ...); none returns to the process's
-/// current locale (LC_ALL, LC_COLLATE, LANG). Tests pin it so their order does not depend on the
+/// Pins the locale of the comparison ("en_US", "sv_SE", "C", ...); none returns to the process's
+/// current locale (LC_ALL, LC_COLLATE, LANG, read when the next comparison needs it). Tests pin it so their order does not depend on the
 /// machine.
 void setCollationLocale(std::optional<std::string> localeName);
 

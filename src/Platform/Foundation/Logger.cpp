@@ -5,6 +5,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "Platform/Foundation/ControlCharacters.hpp"
+
 namespace platform {
 
 namespace {
@@ -39,11 +41,12 @@ bool Logger::isEnabled(Level level) const {
     return true;
 }
 
-void Logger::debug(std::string_view message) const { sink_->debug(message); }
-void Logger::info(std::string_view message) const { sink_->info(message); }
-void Logger::notice(std::string_view message) const { sink_->info(message); }
-void Logger::warning(std::string_view message) const { sink_->warn(message); }
-void Logger::error(std::string_view message) const { sink_->error(message); }
-void Logger::fault(std::string_view message) const { sink_->critical(message); }
+// Messages carry names and identifiers from files and the network: escaped here, once, for all.
+void Logger::debug(std::string_view message) const { sink_->debug(escapeControlCharacters(message)); }
+void Logger::info(std::string_view message) const { sink_->info(escapeControlCharacters(message)); }
+void Logger::notice(std::string_view message) const { sink_->info(escapeControlCharacters(message)); }
+void Logger::warning(std::string_view message) const { sink_->warn(escapeControlCharacters(message)); }
+void Logger::error(std::string_view message) const { sink_->error(escapeControlCharacters(message)); }
+void Logger::fault(std::string_view message) const { sink_->critical(escapeControlCharacters(message)); }
 
 } // namespace platform

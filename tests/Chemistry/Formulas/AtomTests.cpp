@@ -269,6 +269,65 @@ TEST_F(AtomTest, UnclosedGroupIsAMalformedFormula) {
     }
 }
 
+TEST_F(AtomTest, CountsAreBoundedWhereTheyEnter) {
+    // a typed-in token
+    EXPECT_EQ(Atom::forToken("C₁₀₀₀₀₀₀")->multiplicity(), maximumAtomMultiplicity);
+    EXPECT_EQ(Atom::forToken("C₁₀₀₀₀₀₁")->type(), AtomType::unknown);
+
+    // a coded atom
+    const auto coded = [](std::int64_t multiplicity) {
+        return Atom::fromJSONData(R"({"string":"C","element":"C","massNumber":0,"type":4,"multiplicity":)" +
+                                  std::to_string(multiplicity) + "}");
+    };
+    EXPECT_EQ(coded(maximumAtomMultiplicity)->multiplicity(), maximumAtomMultiplicity);
+    try {
+        coded(100'000'000);
+        ADD_FAILURE() << "decoded";
+    } catch (const platform::DecodingError& error) {
+        EXPECT_NE(std::string(error.what()).find("Atom multiplicity 100000000 exceeds the limit of 1000000"),
+                  std::string::npos)
+            << error.what();
+    }
+
+    // counts multiplied out by groups or merged
+    EXPECT_EQ(formulaText(Atom::decompose(tokens({"(", "C₁₀₀₀", ")₁₀₀₀"}))), "C₁₀₀₀₀₀₀");
+    struct Case {
+        Atoms atoms;
+        bool tokenProblem; // merging is left to the condensing
+    };
+    const Case tooLarge[] = {
+        {tokens({"(", "C₁₀₀₀", ")₁₀₀₁"}), true},
+        {tokens({"C₁₀₀₀₀₀₀", "H", "C"}), false},
+        {tokens({"(", "(", "(", "C₁₀₀₀₀₀₀", ")₁₀₀₀₀₀₀", ")₁₀₀₀₀₀₀", ")₁₀₀₀₀₀₀"}), true}, // 10²⁴: past 64 bits
+    };
+    try {
+        Atom::decompose(tooLarge[1].atoms);
+        ADD_FAILURE() << "condensed";
+    } catch (const FormulaError& error) {
+        EXPECT_STREQ(error.what(), "Malformed formula C₁₀₀₀₀₀₀HC: C₁₀₀₀₀₀₀ and C together exceed the limit of 1000000");
+    }
+    for (const auto& c : tooLarge) {
+        EXPECT_THROW(Atom::decompose(c.atoms), FormulaError) << formulaText(c.atoms);
+        EXPECT_EQ(tokenListProblem(c.atoms).has_value(), c.tokenProblem) << formulaText(c.atoms);
+    }
+}
+
+TEST_F(AtomTest, TokenListsFromOutsideAreChecked) {
+    const auto nested = [](std::int64_t depth) {
+        Atoms atoms;
+        for (std::int64_t i = 0; i < depth; ++i) atoms.push_back(Atom::ofType(AtomType::leftDelimiter, 1));
+        atoms.push_back(Atom::forToken("C"));
+        for (std::int64_t i = 0; i < depth; ++i) atoms.push_back(Atom::ofType(AtomType::rightDelimiter, 1));
+        return atoms;
+    };
+    EXPECT_FALSE(tokenListProblem(nested(maximumGroupNesting)));
+    EXPECT_EQ(tokenListProblem(nested(maximumGroupNesting + 1)), "Bracket groups nested deeper than 64");
+    EXPECT_FALSE(tokenListProblem(tokens({"(", "C₁₀₀₀", ")₁₀₀₀"})));
+    EXPECT_EQ(tokenListProblem(tokens({"(", "C₁₀₀₀", ")₁₀₀₁"})),
+              "C₁₀₀₀ times its groups' 1001 exceeds the limit of 1000000");
+    EXPECT_FALSE(tokenListProblem({}));
+}
+
 TEST_F(AtomTest, MergeIsotopesGivesOneEntryPerElement) {
     EXPECT_FALSE(Atom::mergeIsotopes(std::nullopt));
     const auto merged = *Atom::mergeIsotopes(Atom::decompose(tokens({"¹³C", "H₄", "¹²C"})));

@@ -75,6 +75,10 @@ TEST_F(FormulaTest, MoleculeMarkupReader) {
         {"!U12!N", "-", 0},
         {"(C)!", "-", 0},
         {"C!U", "-", 0},
+        // counts up to the atom bound are read, larger ones fail the read
+        {"C!L1000000!N", "aC0x1000000", 1},
+        {"C!L1000001!N", "-", 0},
+        {"(H)!L99999999999!N", "-", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.markup);

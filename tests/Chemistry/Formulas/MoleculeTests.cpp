@@ -225,3 +225,24 @@ TEST_F(MoleculeTest, CodedForm) {
         EXPECT_THROW(Molecule::fromJSONData(incomplete.dump()), platform::DecodingError);
     }
 }
+
+TEST_F(MoleculeTest, CodedTokenListsAreBounded) {
+    // (H₂O)ₙ: the group's count multiplies the atoms inside it.
+    auto json = nlohmann::json::parse(read("(H!L2!NO)!L2!N").jsonData());
+    json["atoms"][3]["multiplicity"] = 500'000;
+    EXPECT_EQ(Molecule::fromJSONData(json.dump()).atomCount(), 1'500'000);
+    json["atoms"][3]["multiplicity"] = 500'001;
+    EXPECT_THROW(Molecule::fromJSONData(json.dump()), platform::DecodingError);
+
+    // brackets nested past the bound
+    auto nested = nlohmann::json::parse(read("C").jsonData());
+    const auto c = nested["atoms"][0];
+    nested["atoms"] = nlohmann::json::array();
+    const auto delimiter = [](int type) {
+        return nlohmann::json{{"string", ""}, {"element", nullptr}, {"massNumber", 0}, {"multiplicity", 1}, {"type", type}};
+    };
+    for (int i = 0; i < 65; ++i) nested["atoms"].push_back(delimiter(0));
+    nested["atoms"].push_back(c);
+    for (int i = 0; i < 65; ++i) nested["atoms"].push_back(delimiter(1));
+    EXPECT_THROW(Molecule::fromJSONData(nested.dump()), platform::DecodingError);
+}

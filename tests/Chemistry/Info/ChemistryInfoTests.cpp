@@ -46,6 +46,28 @@ TEST(ChemistryInfo, MachineIdentifierIsTheFirstNonLoopbackSixByteAddressInNameOr
     std::filesystem::remove_all(root);
 }
 
+TEST(ChemistryInfo, MachineIdentifierPrefersPhysicalInterfaces) {
+    // A fake /sys/class/net: a bridge and a container interface sort before the hardware by name.
+    const auto root = std::filesystem::temp_directory_path() / ("chemistry-info-phys-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    writeInterface(root, "br-5f2a", "02:42:0a:00:00:01", 1);
+    std::filesystem::create_directories(root / "br-5f2a" / "bridge");
+    writeInterface(root, "docker0", "02:42:0a:00:00:02", 1);
+    writeInterface(root, "veth12ab", "02:42:0a:00:00:03", 1);
+    EXPECT_EQ(ChemistryInfo::machineIdentifier(root), "02:42:0a:00:00:01"); // only virtual ones: by name
+
+    writeInterface(root, "wlp3s0", "3c:22:fb:00:00:09", 1);
+    std::filesystem::create_directories(root / "wlp3s0" / "device");
+    writeInterface(root, "enp0s31f6", "3c:22:fb:00:00:07", 1);
+    std::filesystem::create_directory_symlink("../../devices/pci0000:00/0000:00:1f.6", root / "enp0s31f6" / "device");
+    EXPECT_EQ(ChemistryInfo::machineIdentifier(root), "3c:22:fb:00:00:07"); // dangling link: still physical
+
+    writeInterface(root, "eth9", "not an address", 1);
+    std::filesystem::create_directories(root / "eth9" / "device");
+    EXPECT_EQ(ChemistryInfo::machineIdentifier(root), "3c:22:fb:00:00:07");
+    std::filesystem::remove_all(root);
+}
+
 TEST(ChemistryInfo, MachineIdentifierCanBeInjected) {
     ChemistryInfo::setMachineIdentifier("aa:bb:cc:dd:ee:ff");
     EXPECT_EQ(ChemistryInfo::machineIdentifier(), "aa:bb:cc:dd:ee:ff");

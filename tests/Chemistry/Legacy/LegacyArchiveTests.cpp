@@ -103,6 +103,22 @@ TEST_F(LegacyArchives, AtomsKeepTheirValuesAndDefaultTheRest) {
     EXPECT_EQ(read<AtomObjc>(bare.archive(bare.object("AtomObjc", {})))->atom->type(), AtomType::leftDelimiter);
 }
 
+TEST_F(LegacyArchives, AtomCountsAreBounded) {
+    for (const std::int64_t multiplicity : {maximumAtomMultiplicity, maximumAtomMultiplicity + 1}) {
+        ArchiveBuilder b;
+        const auto c = b.object("LineType.Atom", {{"string", b.add("C")}, {"element", b.add("C")},
+                                                  {"multiplicity", multiplicity}, {"type", 4}});
+        const auto data = b.archive(b.object("LineType.Molecule", {{"atoms", b.array({c})}, {"multiplicity", 1}}));
+        if (multiplicity == maximumAtomMultiplicity) {
+            EXPECT_EQ(read<AtomObjc>(b.archive(c))->atom->multiplicity(), multiplicity);
+            EXPECT_EQ(read<MoleculeObjc>(data)->molecule.atoms.size(), 1u);
+        } else {
+            EXPECT_THROW(read<AtomObjc>(b.archive(c)), platform::Error);
+            EXPECT_TRUE(read<MoleculeObjc>(data)->molecule.atoms.empty()); // the atoms are left out, logged
+        }
+    }
+}
+
 TEST_F(LegacyArchives, MoleculesReadTheirAtomsAndGetNewIdentifiers) {
     ArchiveBuilder b;
     const auto h = b.object("Spectrum.Atom", {{"string", b.add("H")}, {"element", b.add("H")}, {"multiplicity", 2}, {"type", 4}});

@@ -2,6 +2,7 @@
 
 #include "../Catalogs/CatalogFixtures.hpp"
 #include "Chemistry/Colours/Color.hpp"
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
 
@@ -163,6 +164,29 @@ TEST_F(CompositionLibraryTest, LoadsFromTheArchive) {
     const auto unknown = platform::UUID::random();
     EXPECT_EQ(caught([&] { Library::withUUID(unknown, CatalogSource::archive); }).text(),
               "Library " + unknown.uuidString() + " is not archived");
+}
+
+TEST_F(CompositionLibraryTest, AnArchiveOfAnotherKindIsRefused) {
+    // Without items the keyed forms of composition and cluster catalogs are the same; the kind
+    // the archive names decides.
+    Library empty;
+    empty.setCatalogItems({});
+    empty.archive(dir() / "EMPTY");
+    EXPECT_EQ(Library::unarchive(dir() / "EMPTY")->uuid(), empty.uuid());
+    EXPECT_EQ(caught([&] { ClusterTypeLibrary::unarchive(dir() / "EMPTY"); }).kind(),
+              TypeCatalogError::Kind::unarchiveError);
+
+    ClusterTypeLibrary clusters;
+    clusters.setCatalogItems({});
+    clusters.archive(dir() / "CLUSTERS");
+    EXPECT_EQ(ClusterTypeLibrary::unarchive(dir() / "CLUSTERS")->uuid(), clusters.uuid());
+    EXPECT_EQ(caught([&] { Library::unarchive(dir() / "CLUSTERS"); }).text(),
+              "Failed to unarchive from " + (dir() / "CLUSTERS").string());
+
+    // An archive of an earlier build names no kind and is read as before.
+    catalogs::writeArchive(dir() / "OLDER", platform::PlistValue(keyedForm(empty)).toBinary());
+    EXPECT_EQ(Library::unarchive(dir() / "OLDER")->uuid(), empty.uuid());
+    EXPECT_EQ(ClusterTypeLibrary::unarchive(dir() / "OLDER")->uuid(), empty.uuid());
 }
 
 // ---- Saving and deleting --------------------------------------------------------------------

@@ -227,3 +227,37 @@ TEST_F(LineTypeCoding, BrokenRecordsDoNotDecode) {
         EXPECT_THROW(decoded(broken), platform::DecodingError) << key;
     }
 }
+
+TEST_F(LineTypeCoding, TheDegreeOfIonisationIsBounded) {
+    auto record = encoded(fullLineType());
+    record["degreeOfIonisation"] = PlistValue(maximumDegreeOfIonisation);
+    const auto atLimit = decoded(record);
+    EXPECT_EQ(atLimit.degreeOfIonisation, maximumDegreeOfIonisation);
+    EXPECT_EQ(atLimit.chargeNotation().size(), 3000u); // one superscript sign (3 bytes) per charge
+    for (const std::int64_t degree : {maximumDegreeOfIonisation + 1, std::int64_t{1} << 40}) {
+        record["degreeOfIonisation"] = PlistValue(degree);
+        try {
+            decoded(record);
+            ADD_FAILURE() << degree << " decoded";
+        } catch (const platform::DecodingError& error) {
+            EXPECT_NE(std::string(error.what()).find(std::to_string(degree)), std::string::npos) << error.what();
+        }
+    }
+    // a typed-in formula whose charge is past the bound is not read
+    const auto typed = [](std::size_t charges) {
+        return LineType::fromDescriptiveString("Na" + std::string(charges, '+'), std::nullopt, IonType::cation);
+    };
+    EXPECT_EQ(typed(1000).degreeOfIonisation, maximumDegreeOfIonisation);
+    EXPECT_FALSE(typed(1000).unknownStructure);
+    EXPECT_TRUE(typed(1001).unknownStructure);
+    EXPECT_LE(typed(1001).degreeOfIonisation, maximumDegreeOfIonisation);
+    // the library's list and the data service's record are refused alike
+    const PlistValue::Dictionary entry{{"molecule", PlistValue(std::string("Na"))},
+                                       {"ionisationDegree", PlistValue(maximumDegreeOfIonisation + 1)}};
+    EXPECT_FALSE(LineType::fromDefaultLibraryEntry(entry, 0.5));
+    auto content = fullLineType().content();
+    content.degreeOfIonisation = maximumDegreeOfIonisation;
+    EXPECT_EQ(LineType::fromContent(content).degreeOfIonisation, maximumDegreeOfIonisation);
+    content.degreeOfIonisation = maximumDegreeOfIonisation + 1;
+    EXPECT_THROW(LineType::fromContent(content), platform::DecodingError);
+}

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "Platform/Foundation/Collation.hpp"
 
 namespace {
@@ -40,6 +45,41 @@ TEST_F(CollationTest, FollowsThePinnedLocale) {
     EXPECT_LT(localizedCaseInsensitiveCompare("äpple", "zebra"), 0);
     platform::setCollationLocale("sv_SE");
     EXPECT_GT(localizedCaseInsensitiveCompare("äpple", "zebra"), 0);
+}
+
+TEST_F(CollationTest, LocalesWithoutLanguageUseTheRootOrder) {
+    // "C" and "POSIX" would give ICU's en_US_POSIX, which sorts by bytes: "Beta" before "alpha".
+    for (const char* name : {"C", "POSIX", "C.UTF-8", "C.utf8", "POSIX@euro"}) {
+        platform::setCollationLocale(std::string(name));
+        EXPECT_LT(localizedCaseInsensitiveCompare("alpha", "Beta"), 0) << name;
+        EXPECT_EQ(localizedCaseInsensitiveCompare("Gamma", "gamma"), 0) << name;
+        EXPECT_LT(localizedCaseInsensitiveCompare("resume", "résumé"), 0) << name;
+    }
+}
+
+TEST(CollationEnvironment, AnEnvironmentWithoutLanguageUsesTheRootOrder) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    const auto restore = [&] {
+        for (const auto& s : saved) s.value ? setenv(s.name, s.value->c_str(), 1) : unsetenv(s.name);
+        platform::setCollationLocale(std::nullopt);
+    };
+    for (const char* lang : {"C", "POSIX", ""}) {
+        unsetenv("LC_ALL");
+        unsetenv("LC_COLLATE");
+        setenv("LANG", lang, 1);
+        platform::setCollationLocale(std::nullopt);
+        EXPECT_LT(localizedCaseInsensitiveCompare("alpha", "Beta"), 0) << "LANG=" << lang;
+        EXPECT_GT(localizedCaseInsensitiveCompare("beta", "Alpha"), 0) << "LANG=" << lang;
+    }
+    restore();
 }
 
 TEST(CanonicalComposition, MakesCanonicallyEquivalentTextsEqual) {

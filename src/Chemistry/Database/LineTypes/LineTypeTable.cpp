@@ -93,6 +93,10 @@ std::optional<LineType> lineTypeFrom(const Statement& row) {
     f.source = row.text(12);
     f.ionType = IonTypeColumn::ionType(row.int64(13));
     f.degreeOfIonisation = row.int64(14);
+    if (const auto problem = degreeOfIonisationProblem(f.degreeOfIonisation)) {
+        readerLogger().warning("The line type row \"{}\" is left out: {}", row.text(0), *problem);
+        return std::nullopt;
+    }
     f.unknownStructure = row.int64(19) != 0;
     f.mass = row.real(20);
     f.massRange = {row.real(21), row.real(22), row.real(23)};

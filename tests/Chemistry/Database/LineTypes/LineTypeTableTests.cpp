@@ -273,6 +273,12 @@ TEST_F(LineTypeTableTest, ClusterIonColumnsAndDamagedRowsAreReadByTheirRules) {
     LineTypeTable::insert(make("K"), db());
     exec("UPDATE LineType SET molecule = x'0102' WHERE chemicalFormula = 'K'");
     EXPECT_EQ(LineTypeTable::allItems(db()).size(), 1u);
+
+    // So is a row whose degree of ionisation is past the bound; one at the bound is read.
+    exec("UPDATE LineType SET degreeOfIonisation = 1000");
+    EXPECT_EQ(LineTypeTable::item(type.uuid, db())->degreeOfIonisation, 1000);
+    exec("UPDATE LineType SET degreeOfIonisation = 1001");
+    EXPECT_FALSE(LineTypeTable::item(type.uuid, db()));
 }
 
 // ---- Lookups --------------------------------------------------------------------------------
