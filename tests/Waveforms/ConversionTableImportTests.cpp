@@ -85,7 +85,7 @@ TEST(ConversionTableImport, BrokenFilesFailWithTheirMessageAndKeepNameAndRows) {
         {"baseline = 1.5\n", "Could not convert baseline!"},
         {"begin_data\n7  0.5\n", "Could not convert dn: 7 or v:  0.5!"},
         {"begin_data\n7.0 0.5\n", "Could not convert dn: 7.0 or v: 0.5!"},
-        {"begin_data\n7 0.5\r\n", "Could not convert dn: 7 or v: 0.5\r!"},
+        {"begin_data\n7 0.5\r\n", "Could not convert dn: 7 or v: 0.5\\r!"}, // logged with the CR escaped
         {"begin_data\n7 abc\n", "Could not convert dn: 7 or v: abc!"},
         // A header line inside the block is also tried as a data line.
         {"begin_data\nauthor = Y\n", "Could not convert dn: author or v: = Y!"},

@@ -482,9 +482,13 @@ std::string formulaText(const Atoms& atoms) {
     return text;
 }
 
+// Counts are checked as written, multiplied out by their groups and summed over each species, so
+// that a list that passes condenses without error.
 std::optional<std::string> tokenListProblem(const Atoms& atoms) {
     // From the end, so that each group's count (on its closing bracket) is known before its atoms.
     std::vector<std::int64_t> factors{1};
+    // The multiplied-out count of each species so far, as the condensing will merge them.
+    std::vector<std::pair<const Atom*, std::int64_t>> totals;
     for (auto it = atoms.rbegin(); it != atoms.rend(); ++it) {
         const auto& atom = **it;
         const auto type = atom.type();
@@ -500,6 +504,17 @@ std::optional<std::string> tokenListProblem(const Atoms& atoms) {
             if (static_cast<std::int64_t>(factors.size()) > maximumGroupNesting)
                 return fmt::format("Bracket groups nested deeper than {}", maximumGroupNesting);
             factors.push_back(*count);
+        } else if (isElementType(type)) {
+            const auto same = std::find_if(totals.begin(), totals.end(),
+                                           [&](const auto& total) { return total.first->isSameAtom(atom); });
+            if (same == totals.end()) {
+                totals.emplace_back(&atom, *count);
+            } else if (const auto sum = boundedCount(same->second, *count, false)) {
+                same->second = *sum;
+            } else {
+                return fmt::format("The counts of {} add up past the limit of {}", atom.symbol(),
+                                   maximumAtomMultiplicity);
+            }
         }
     }
     return std::nullopt;

@@ -125,6 +125,11 @@ Failure read(std::string_view text) {
             atom->setType(AtomType::isotope);
         }
     }
+    // Counts the condensing could not hold: the text is no formula (before any table is sized).
+    if (const auto problem = tokenListProblem(atoms)) {
+        logger().error("Invalid descriptive string {}: {}", whole, *problem);
+        return failure;
+    }
     return {atoms, degree};
 }
 

@@ -291,25 +291,22 @@ TEST_F(AtomTest, CountsAreBoundedWhereTheyEnter) {
 
     // counts multiplied out by groups or merged
     EXPECT_EQ(formulaText(Atom::decompose(tokens({"(", "C₁₀₀₀", ")₁₀₀₀"}))), "C₁₀₀₀₀₀₀");
-    struct Case {
-        Atoms atoms;
-        bool tokenProblem; // merging is left to the condensing
-    };
-    const Case tooLarge[] = {
-        {tokens({"(", "C₁₀₀₀", ")₁₀₀₁"}), true},
-        {tokens({"C₁₀₀₀₀₀₀", "H", "C"}), false},
-        {tokens({"(", "(", "(", "C₁₀₀₀₀₀₀", ")₁₀₀₀₀₀₀", ")₁₀₀₀₀₀₀", ")₁₀₀₀₀₀₀"}), true}, // 10²⁴: past 64 bits
+    const Atoms tooLarge[] = {
+        tokens({"(", "C₁₀₀₀", ")₁₀₀₁"}),
+        tokens({"C₁₀₀₀₀₀₀", "H", "C"}),
+        tokens({"(", "(", "(", "C₁₀₀₀₀₀₀", ")₁₀₀₀₀₀₀", ")₁₀₀₀₀₀₀", ")₁₀₀₀₀₀₀"}), // 10²⁴: past 64 bits
     };
     try {
-        Atom::decompose(tooLarge[1].atoms);
+        Atom::decompose(tooLarge[1]);
         ADD_FAILURE() << "condensed";
     } catch (const FormulaError& error) {
         EXPECT_STREQ(error.what(), "Malformed formula C₁₀₀₀₀₀₀HC: C₁₀₀₀₀₀₀ and C together exceed the limit of 1000000");
     }
-    for (const auto& c : tooLarge) {
-        EXPECT_THROW(Atom::decompose(c.atoms), FormulaError) << formulaText(c.atoms);
-        EXPECT_EQ(tokenListProblem(c.atoms).has_value(), c.tokenProblem) << formulaText(c.atoms);
+    for (const auto& atoms : tooLarge) {
+        EXPECT_THROW(Atom::decompose(atoms), FormulaError) << formulaText(atoms);
+        EXPECT_TRUE(tokenListProblem(atoms)) << formulaText(atoms);
     }
+    EXPECT_FALSE(tokenListProblem(tokens({"C₉₉₉₉₉₉", "H", "C", "¹³C₁₀₀₀₀₀₀"}))); // isotopes count apart
 }
 
 TEST_F(AtomTest, TokenListsFromOutsideAreChecked) {

@@ -79,6 +79,9 @@ TEST_F(FormulaTest, MoleculeMarkupReader) {
         {"C!L1000000!N", "aC0x1000000", 1},
         {"C!L1000001!N", "-", 0},
         {"(H)!L99999999999!N", "-", 0},
+        {"(C!L1000!N)!L1000!N", "(0x1 aC0x1000 )0x1000", 1},
+        {"(C!L1000!N)!L1001!N", "-", 0},
+        {"C!L1000000!NHC", "-", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.markup);
