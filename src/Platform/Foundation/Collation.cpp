@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Collation.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -31,8 +32,8 @@ CollatorState& state() {
 bool namesNoLanguage(std::string_view name) {
     for (const std::string_view plain : {"C", "POSIX"}) {
         if (name == plain) return true;
-        if (name.starts_with(plain) && name.size() > plain.size() && (name[plain.size()] == '.' || name[plain.size()] == '@'))
-            return true;
+        const auto rest = name.substr(std::min(plain.size(), name.size()));
+        if (name.starts_with(plain) && (rest.starts_with('.') || rest.starts_with('@'))) return true;
     }
     return false;
 }

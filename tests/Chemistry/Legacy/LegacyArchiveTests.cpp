@@ -103,7 +103,16 @@ TEST_F(LegacyArchives, AtomsKeepTheirValuesAndDefaultTheRest) {
     EXPECT_EQ(read<AtomObjc>(bare.archive(bare.object("AtomObjc", {})))->atom->type(), AtomType::leftDelimiter);
 }
 
-TEST_F(LegacyArchives, AtomCountsAreBounded) {
+TEST_F(LegacyArchives, CountsAreBounded) {
+    for (const std::int64_t degree : {maximumDegreeOfIonisation, maximumDegreeOfIonisation + 1}) {
+        ArchiveBuilder b;
+        const auto data = b.archive(b.object("Spectrum.LineType", {{"degreeOfIonisation", degree}}));
+        if (degree == maximumDegreeOfIonisation)
+            EXPECT_EQ(read<LineTypeObjc>(data)->lineType.degreeOfIonisation, degree);
+        else
+            EXPECT_THROW(read<LineTypeObjc>(data), platform::ArchiveError);
+    }
+
     for (const std::int64_t multiplicity : {maximumAtomMultiplicity, maximumAtomMultiplicity + 1}) {
         ArchiveBuilder b;
         const auto c = b.object("LineType.Atom", {{"string", b.add("C")}, {"element", b.add("C")},
