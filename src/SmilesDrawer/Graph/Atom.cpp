@@ -11,10 +11,18 @@ std::string_view description(Chirality chirality) noexcept {
     return "-";
 }
 
-platform::OrderedMap<std::string, PseudoElement> Atom::sortedPseudoElements() const {
+platform::OrderedMap<std::string, PseudoElement> Atom::sortedAttachedPseudoElements() const {
     auto sorted = attachedPseudoElements;
     sorted.sortByKey();
     return sorted;
+}
+
+void Atom::addPseudoElement(const std::string& element, const std::string& previousElement,
+                            std::int64_t hydrogenCount, std::int64_t charge) {
+    const auto key = std::to_string(hydrogenCount) + element + std::to_string(charge);
+    if (auto* entry = attachedPseudoElements.find(key)) ++entry->count;
+    else attachedPseudoElements.insertOrAssign(key, PseudoElement{element, previousElement, 1, hydrogenCount, charge});
+    hasAttachedPseudoElements = true;
 }
 
 } // namespace smilesdrawer

@@ -76,7 +76,11 @@ public:
     /// The bracket's element where there is a bracket, else `element`.
     Element effectiveElement() const noexcept { return bracket ? bracket->element : element; }
     /// A copy of the condensed neighbours ordered by ascending key; the atom is unchanged.
-    platform::OrderedMap<std::string, PseudoElement> sortedPseudoElements() const;
+    platform::OrderedMap<std::string, PseudoElement> sortedAttachedPseudoElements() const;
+    /// Counts one more condensed neighbour under the key hydrogen count, symbol and charge
+    /// ("3C0", "0O-1"); a new key starts at count 1 with these values.
+    void addPseudoElement(const std::string& element, const std::string& previousElement,
+                          std::int64_t hydrogenCount, std::int64_t charge);
 };
 
 } // namespace smilesdrawer

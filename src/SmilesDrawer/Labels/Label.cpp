@@ -52,7 +52,7 @@ Label::Label(const Vertex& vertex, bool terminalCarbons, Vertex::Direction direc
         isotope = atom.bracket->isotope.value_or(0);
     }
     hydrogens = atom.noBonds ? 0 : h;
-    pseudoElements = atom.sortedPseudoElements();
+    pseudoElements = atom.sortedAttachedPseudoElements();
 
     // A nitro-like group on N+: two oxygens shown as one group of two, the charge not written.
     // The keys are those of this rule; the drawer files a neutral oxygen under "0O0".

@@ -224,7 +224,7 @@ TEST(AtomTest, CreationValuesAndSortedPseudoElements) {
     atom.attachedPseudoElements.insertOrAssign("3C0", {"C", "N", 1, 3, 0});
     atom.attachedPseudoElements.insertOrAssign("0O-1", {"O", "N", 1, 0, -1});
     atom.attachedPseudoElements.insertOrAssign("1O0", {"O", "N", 2, 1, 0});
-    EXPECT_EQ(atom.sortedPseudoElements().keys(), (std::vector<std::string>{"0O-1", "1O0", "3C0"}));
+    EXPECT_EQ(atom.sortedAttachedPseudoElements().keys(), (std::vector<std::string>{"0O-1", "1O0", "3C0"}));
     EXPECT_EQ(atom.attachedPseudoElements.keys(), (std::vector<std::string>{"3C0", "0O-1", "1O0"}));
 }
 

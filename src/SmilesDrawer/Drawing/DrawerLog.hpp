@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Platform/Foundation/Logger.hpp"
+
+namespace smilesdrawer {
+
+/// The drawer model's log (category "DrawerModel").
+const platform::Logger& drawerLog();
+
+} // namespace smilesdrawer

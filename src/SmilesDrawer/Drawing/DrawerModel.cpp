@@ -1,0 +1,268 @@
+#include "SmilesDrawer/Drawing/DrawerModel.hpp"
+
+#include <algorithm>
+
+#include "Platform/Foundation/Logger.hpp"
+#include "SmilesDrawer/Drawing/DrawerLog.hpp"
+#include "SmilesDrawer/Parsing/Parser.hpp"
+#include "SmilesDrawer/Rings/SSSR.hpp"
+
+namespace smilesdrawer {
+
+const platform::Logger& drawerLog() {
+    static const platform::Logger log("SmilesDrawer", "DrawerModel");
+    return log;
+}
+
+DrawerModel::DrawerModel(const DrawerOptions& options)
+    : graph(std::make_shared<Graph>(false)), canvasWrapper(options.theme, options), options(options),
+      theme(options.theme), atomVisualization(options.atomVisualization),
+      explicitHydrogens(options.explicitHydrogens), terminalCarbons(options.terminalCarbons) {}
+
+void DrawerModel::buildGraph(std::string_view smiles, bool debug) {
+    ringIdCounter = 0;
+    ringConnectionIdCounter = 0;
+    rings.clear();
+    ringConnections.clear();
+    originalRings.clear();
+    originalRingConnections.clear();
+    bridgedRing = false;
+    doubleBondConfigCount = 0;
+    doubleBondConfig = Bond::noBond;
+    highlightAtoms = false;
+    theme = options.theme;
+    graph = std::make_shared<Graph>(options.isomeric);
+    const auto root = Parser().parse(smiles, debug);
+    if (root) graph->build(*root);
+}
+
+void DrawerModel::layOut() {
+    if (graph->vertices.empty()) return;
+    setUpRings();
+    hideHydrogens();
+    placeAtoms();
+    restoreOriginalRings();
+    spreadRingSubstituents();
+    nudgeTerminalAtoms(resolveSubtreeOverlaps().sorted);
+    if (options.isomeric) orientStereoCenters(false);
+    if (options.compactDrawing && atomVisualization == DrawerOptions::AtomVisualization::default_)
+        condensePseudoElements();
+    orientDrawing();
+}
+
+std::shared_ptr<Ring> DrawerModel::ringWithId(std::int64_t id) const {
+    for (const auto& ring : rings)
+        if (ring->id == id) return ring;
+    return nullptr;
+}
+
+// Ring set-up.
+
+void DrawerModel::setUpRings() {
+    std::vector<std::shared_ptr<Vertex>> collected;
+    for (auto v = graph->vertices.rbegin(); v != graph->vertices.rend(); ++v)
+        if (!(*v)->value->ringbonds.empty()) collected.push_back(*v);
+    OpenRingBonds openRingBonds;
+    closeRingBonds(collected, openRingBonds);
+
+    const auto found = SSSR::rings(*graph, options.experimentalSSSR);
+    if (!found) return;
+    for (const auto& members : *found) {
+        auto ring = std::make_shared<Ring>(members);
+        const auto id = registerRing(ring);
+        for (const auto member : members) vertex(member).value->rings.push_back(id);
+    }
+    for (std::size_t i = 0; i + 1 < rings.size(); ++i)
+        for (std::size_t j = i + 1; j < rings.size(); ++j) {
+            auto connection = std::make_shared<RingConnection>(*rings[i], *rings[j]);
+            if (connection->vertices.size() == 0) continue;
+            connection->id = ringConnectionIdCounter++;
+            ringConnections.push_back(connection);
+        }
+    for (const auto& ring : rings) {
+        ring->neighbours.clear();
+        for (const auto& connection : ringConnections) {
+            if (connection->firstRingId == ring->id) ring->neighbours.push_back(connection->secondRingId);
+            else if (connection->secondRingId == ring->id) ring->neighbours.push_back(connection->firstRingId);
+        }
+    }
+    for (const auto& ring : rings) {
+        auto& anchored = vertex(ring->members.front()).value->anchoredRings;
+        if (std::find(anchored.begin(), anchored.end(), ring->id) == anchored.end()) anchored.push_back(ring->id);
+    }
+    saveOriginalRings();
+    resolveBridgedSystems();
+}
+
+void DrawerModel::closeRingBonds(const std::vector<std::shared_ptr<Vertex>>& collected, OpenRingBonds& openRingBonds) {
+    for (const auto& v : collected) {
+        // Closing a ring changes no atom's ring bonds, but copy them: the walk must not depend on it.
+        const auto ringbonds = v->value->ringbonds;
+        for (std::size_t i = 0; i < ringbonds.size(); ++i)
+            closeRingBond(static_cast<std::int64_t>(i), ringbonds[i].id, ringbonds[i].bond, openRingBonds, *v);
+    }
+}
+
+void DrawerModel::closeRingBond(std::int64_t index, std::int64_t number, Bond bond, OpenRingBonds& openRingBonds,
+                                Vertex& v) {
+    const auto* open = openRingBonds.find(number);
+    if (!open) {
+        openRingBonds.insertOrAssign(number, {v.id, bond});
+        return;
+    }
+    const auto [partnerId, storedBond] = *open;
+    const Bond bondType = storedBond != Bond::single ? storedBond : bond;
+    graph->addEdge(std::make_shared<Edge>(v.id, partnerId, bondWeight(bondType), bondType));
+    Vertex& partner = vertex(partnerId);
+    v.insertRingClosureChild(partnerId, index);
+    v.value->neighbouringElements.push_back(partner.value->effectiveElement());
+    partner.insertRingClosureChild(v.id, index);
+    partner.value->neighbouringElements.push_back(v.value->effectiveElement());
+    openRingBonds.remove(number);
+}
+
+std::int64_t DrawerModel::registerRing(const std::shared_ptr<Ring>& ring) {
+    ring->id = ringIdCounter++;
+    rings.push_back(ring);
+    return ring->id;
+}
+
+void DrawerModel::saveOriginalRings() {
+    originalRings = rings;
+    originalRingConnections = ringConnections;
+    for (const auto& v : graph->vertices) v->value->originalRings = v->value->rings;
+}
+
+// Bridged ring systems.
+
+bool DrawerModel::isBridging(const RingConnection& connection) const {
+    if (connection.vertices.size() > 2) return true;
+    for (const auto id : connection.vertices)
+        if (vertex(id).value->rings.size() > 2) return true;
+    return false;
+}
+
+std::int64_t DrawerModel::lowerRingCount(std::int64_t edgeId) const {
+    const Edge& edge = *graph->edges[static_cast<std::size_t>(edgeId)];
+    return static_cast<std::int64_t>(
+        std::min(vertex(edge.sourceID).value->rings.size(), vertex(edge.targetID).value->rings.size()));
+}
+
+void DrawerModel::resolveBridgedSystems() {
+    while (!rings.empty()) {
+        std::optional<std::int64_t> candidate;
+        for (const auto& ring : rings) {
+            const bool bridging = std::any_of(ringConnections.begin(), ringConnections.end(), [&](const auto& c) {
+                return (c->firstRingId == ring->id || c->secondRingId == ring->id) && isBridging(*c);
+            });
+            if (bridging && !ring->isBridged) candidate = ring->id;
+        }
+        if (!candidate) return;
+        if (!ringWithId(*candidate)) {
+            // Cannot happen with rings read from the list just above; never worth stopping for.
+            drawerLog().error("The ring with ID " + std::to_string(*candidate) + " could not be found.");
+            return;
+        }
+        std::vector<std::int64_t> system;
+        collectBridgedSystem(*candidate, system);
+        std::vector<std::int64_t> unique;
+        for (const auto id : system)
+            if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
+        bridgedRing = true;
+        mergeBridgedSystem(unique);
+        for (const auto id : unique) dropRing(id);
+    }
+}
+
+void DrawerModel::collectBridgedSystem(std::int64_t ringId, std::vector<std::int64_t>& system) {
+    const auto ring = ringWithId(ringId);
+    if (!ring) return;
+    system.push_back(ringId);
+    for (const auto neighbour : ring->neighbours) {
+        if (neighbour == ringId || std::find(system.begin(), system.end(), neighbour) != system.end()) continue;
+        const auto connection = std::find_if(ringConnections.begin(), ringConnections.end(), [&](const auto& c) {
+            return (c->firstRingId == ringId && c->secondRingId == neighbour) ||
+                   (c->firstRingId == neighbour && c->secondRingId == ringId);
+        });
+        if (connection == ringConnections.end() || !isBridging(**connection)) continue;
+        collectBridgedSystem(neighbour, system);
+    }
+}
+
+std::shared_ptr<Ring> DrawerModel::mergeBridgedSystem(const std::vector<std::int64_t>& system) {
+    const auto inSystem = [&](std::int64_t id) { return std::find(system.begin(), system.end(), id) != system.end(); };
+    platform::OrderedSet<std::int64_t> systemVertices, outerNeighbours, mergedMembers, sharedVertices;
+    for (const auto id : system) {
+        const auto ring = ringWithId(id);
+        if (!ring) continue;
+        ring->isPartOfBridged = true;
+        for (const auto member : ring->members) systemVertices.append(member);
+        for (const auto neighbour : ring->neighbours)
+            if (!inSystem(neighbour)) outerNeighbours.append(neighbour);
+    }
+    for (const auto id : systemVertices) {
+        const auto& atomRings = vertex(id).value->rings;
+        platform::OrderedSet<std::int64_t> distinct;
+        for (const auto ringId : atomRings)
+            if (inSystem(ringId)) distinct.append(ringId);
+        if (atomRings.size() == 1 || distinct.size() == 1) mergedMembers.append(id);
+        else sharedVertices.append(id);
+    }
+    for (const auto id : sharedVertices) {
+        Vertex& v = vertex(id);
+        const bool node = std::any_of(v.edges.begin(), v.edges.end(), [&](auto e) { return lowerRingCount(e) == 1; });
+        if (node) v.value->isBridgeNode = true;
+        else v.value->isBridge = true;
+        mergedMembers.append(id);
+    }
+
+    auto merged = std::make_shared<Ring>(std::vector<std::int64_t>(mergedMembers.begin(), mergedMembers.end()));
+    registerRing(merged);
+    merged->isBridged = true;
+    merged->neighbours.assign(outerNeighbours.begin(), outerNeighbours.end());
+    for (const auto id : system)
+        if (const auto ring = ringWithId(id)) merged->rings.push_back(ring->deepCopy());
+    for (const auto member : merged->members) vertex(member).value->bridgedRing = merged->id;
+    for (const auto id : mergedMembers) {
+        auto& atomRings = vertex(id).value->rings;
+        std::erase_if(atomRings, inSystem);
+        atomRings.push_back(merged->id);
+    }
+
+    const auto joins = [](const RingConnection& c, std::int64_t a, std::int64_t b) {
+        return (c.firstRingId == a && c.secondRingId == b) || (c.firstRingId == b && c.secondRingId == a);
+    };
+    for (std::size_t i = 0; i < system.size(); ++i)
+        for (std::size_t j = i + 1; j < system.size(); ++j) {
+            std::vector<std::int64_t> ids;
+            for (const auto& c : ringConnections)
+                if (joins(*c, system[i], system[j])) ids.push_back(c->id);
+            std::erase_if(ringConnections, [&](const auto& c) {
+                return std::find(ids.begin(), ids.end(), c->id) != ids.end();
+            });
+        }
+    for (const auto neighbour : outerNeighbours) {
+        std::vector<std::int64_t> ids;
+        for (const auto& c : ringConnections)
+            for (const auto id : system)
+                if (joins(*c, neighbour, id)) ids.push_back(c->id);
+        for (const auto id : ids) {
+            const auto c = std::find_if(ringConnections.begin(), ringConnections.end(),
+                                        [&](const auto& candidate) { return candidate->id == id; });
+            if (c == ringConnections.end()) continue;
+            if ((*c)->firstRingId == neighbour) (*c)->secondRingId = merged->id;
+            else (*c)->firstRingId = merged->id;
+        }
+        if (const auto ring = ringWithId(neighbour)) ring->neighbours.push_back(merged->id);
+    }
+    return merged;
+}
+
+void DrawerModel::dropRing(std::int64_t ringId) {
+    std::erase_if(rings, [&](const auto& ring) { return ring->id == ringId; });
+    std::erase_if(ringConnections,
+                  [&](const auto& c) { return c->firstRingId == ringId || c->secondRingId == ringId; });
+    for (const auto& ring : rings) std::erase(ring->neighbours, ringId);
+}
+
+} // namespace smilesdrawer

@@ -1,0 +1,183 @@
+#pragma once
+
+// The state behind one structure drawing: the molecular graph of the current SMILES text, its
+// rings before and after bridged systems are merged, the options and the canvas geometry. Every
+// step of the pipeline is an operation on this object, run in this order:
+//
+//   model.buildGraph(text);            // parse; throws ParserError
+//   model.layOut();                    // rings, placement, overlaps, stereo, groups, orientation
+//   if (auto bounds = model.drawingBounds(canvas); model.canvasWrapper.fit(bounds, w, h, canvas)) {
+//       model.drawEdges(canvas, debug);
+//       model.drawVertices(canvas, debug);
+//   }
+//
+// Layout is deterministic and headless; drawing goes through an abstract Canvas. Runs on the GUI
+// thread only; not thread-safe.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "Platform/Collections/OrderedMap.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "SmilesDrawer/Drawing/CanvasWrapper.hpp"
+#include "SmilesDrawer/Graph/Graph.hpp"
+#include "SmilesDrawer/Options/DrawerOptions.hpp"
+#include "SmilesDrawer/Parsing/Node.hpp"
+#include "SmilesDrawer/Rings/Ring.hpp"
+#include "SmilesDrawer/Rings/RingConnection.hpp"
+
+namespace smilesdrawer {
+
+/// The alert shown when a SMILES text cannot be parsed.
+struct SmilesAlert {
+    platform::UUID id = platform::UUID::random();
+    std::string title;
+    std::optional<std::string> message;
+};
+
+/// Per vertex id, how much other atoms crowd it.
+using VertexScores = std::vector<double>;
+/// (vertex id, score), highest score first, equal scores by ascending id.
+using SortedVertexScores = std::vector<std::pair<std::int64_t, double>>;
+
+struct OverlapScores {
+    double total = 0;
+    SortedVertexScores sorted;
+    VertexScores scores;
+};
+
+/// Where the neighbours of the two atoms of a double bond lie, by side of the bond.
+struct SideInfo {
+    std::int64_t totalSideCount[2] = {0, 0};
+    std::int64_t sideCount[2] = {0, 0};
+    std::int64_t anCount = 0;
+    std::int64_t bnCount = 0;
+};
+
+/// One neighbour of a stereocentre with its priority levels (level 0: the neighbour itself).
+struct NeighbourPriority {
+    std::int64_t index = 0;
+    std::vector<std::vector<std::int64_t>> levels;
+};
+/// Whether `a` ranks above `b`: the first differing entry, level by level, decides.
+bool priorityRanksHigher(const NeighbourPriority& a, const NeighbourPriority& b);
+
+struct WedgeCandidate {
+    std::int64_t score = 0;
+    std::int64_t vertexId = 0;
+};
+
+class DrawerModel {
+public:
+    /// (vertex id, bond) of a ring-closure number not yet closed, by number in order of opening.
+    using OpenRingBonds = platform::OrderedMap<std::int64_t, std::pair<std::int64_t, Bond>>;
+
+    explicit DrawerModel(const DrawerOptions& options = DrawerOptions());
+
+    std::shared_ptr<Node> data;
+    std::shared_ptr<Graph> graph;
+    std::int64_t doubleBondConfigCount = 0;
+    Bond doubleBondConfig = Bond::noBond;
+    std::int64_t ringIdCounter = 0;
+    std::int64_t ringConnectionIdCounter = 0;
+    CanvasWrapper canvasWrapper;
+    /// The overlap of the accepted layout; kept from run to run until the next resolution.
+    double totalOverlapScore = 0;
+    DrawerOptions options;
+    Theme theme;
+    DrawerOptions::AtomVisualization atomVisualization;
+    /// A copy of the view's setting; the hydrogen pass reads the options' value.
+    bool explicitHydrogens;
+    bool terminalCarbons;
+    bool highlightAtoms = false;
+    std::vector<std::shared_ptr<Ring>> rings;
+    bool bridgedRing = false;
+    std::vector<std::shared_ptr<RingConnection>> ringConnections;
+    std::vector<std::shared_ptr<Ring>> originalRings;
+    std::vector<std::shared_ptr<RingConnection>> originalRingConnections;
+    bool presentAlert = false;
+    std::optional<SmilesAlert> smilesAlert;
+
+    // Parsing.
+
+    /// Resets the ring state and builds the graph of `smiles` (an empty text gives an empty
+    /// graph). A ParserError passes through, leaving the new empty graph.
+    void buildGraph(std::string_view smiles, bool debug = false);
+    /// The layout steps after parsing, in pipeline order with the options' switches: rings,
+    /// hydrogens, placement, original rings, overlaps, stereocentres (isomeric), condensed groups
+    /// (compact drawing of labels), orientation. Nothing for an empty graph.
+    void layOut();
+
+    // Rings.
+
+    void setUpRings();
+    void closeRingBonds(const std::vector<std::shared_ptr<Vertex>>& collected, OpenRingBonds& openRingBonds);
+    void closeRingBond(std::int64_t index, std::int64_t number, Bond bond, OpenRingBonds& openRingBonds,
+                       Vertex& vertex);
+    std::int64_t registerRing(const std::shared_ptr<Ring>& ring);
+    void saveOriginalRings();
+    void resolveBridgedSystems();
+    void collectBridgedSystem(std::int64_t ringId, std::vector<std::int64_t>& system);
+    std::shared_ptr<Ring> mergeBridgedSystem(const std::vector<std::int64_t>& system);
+    void dropRing(std::int64_t ringId);
+    std::int64_t lowerRingCount(std::int64_t edgeId) const;
+    bool isBridging(const RingConnection& connection) const;
+
+    // Placement.
+
+    void hideHydrogens();
+    void placeAtoms();
+    void placeVertex(Vertex& vertex, Vertex* previous, bool originShortest, double angle);
+    std::pair<Vertex*, Vertex*> orderBranchPair(Vertex& c0, std::int64_t d0, Vertex& c1, std::int64_t d1) const;
+    void placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vector2> center, Vertex* start, Vertex* previous);
+    void updateRingCenter(Ring& ring);
+    void restoreOriginalRings();
+
+    // Overlaps and orientation.
+
+    OverlapScores overlapScore() const;
+    double subtreeOverlapScore(std::int64_t vertexId, std::int64_t parentId, const VertexScores& scores) const;
+    std::vector<std::shared_ptr<Vertex>> nonRingNeighbours(std::int64_t vertexId) const;
+    bool isRotatable(const Edge& edge) const;
+    std::shared_ptr<Vertex> closestVertex(const Vertex& vertex) const;
+    /// Turns the subtree at `vertexId` (away from `parentId`) about `center`, with the centres of
+    /// the rings anchored at its atoms.
+    void rotateSubtree(std::int64_t vertexId, std::int64_t parentId, const Vector2& center, double angle);
+    void spreadRingSubstituents();
+    OverlapScores resolveSubtreeOverlaps();
+    void nudgeTerminalAtoms(const SortedVertexScores& sorted);
+    void orientDrawing();
+
+    // Stereochemistry and condensed groups.
+
+    void orientStereoCenters(bool debug = false);
+    void collectPriorityLevels(std::int64_t vertexId, std::int64_t fromId, std::vector<bool> visited,
+                               std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
+                               std::int64_t depth, std::int64_t parentAtomicNumber) const;
+    void condensePseudoElements();
+
+    // Drawing.
+
+    void drawEdges(Canvas& canvas, bool debug) const;
+    void drawEdge(std::int64_t edgeId, Canvas& canvas, bool debug) const;
+    std::pair<Vector2, Vector2> edgeNormals(const Edge& edge) const;
+    SideInfo chooseSide(const Vertex& a, const Vertex& b, const Vector2& side0, const Vector2& side1) const;
+    std::shared_ptr<Ring> preferredCommonRing(const Vertex& a, const Vertex& b) const;
+    std::optional<Bond> ringbondType(const Vertex& a, const Vertex& b) const;
+    void drawVertices(Canvas& canvas, bool debug) const;
+    DrawingRect drawingBounds(const TextMeasurer& measurer) const;
+    Vector2 labelExtent(const Vertex& vertex, const TextMeasurer& measurer) const;
+
+private:
+    Vertex& vertex(std::int64_t id) const { return *graph->vertices[static_cast<std::size_t>(id)]; }
+    std::shared_ptr<Ring> ringWithId(std::int64_t id) const;
+    bool isLabelled(const Vertex& vertex) const;
+};
+
+} // namespace smilesdrawer

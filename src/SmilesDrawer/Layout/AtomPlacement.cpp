@@ -1,0 +1,256 @@
+// Placing the atoms of the drawer model: hiding implicit hydrogens, choosing the start atom and
+// laying out chains and branches bond by bond from it; rings go to the ring placement.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "SmilesDrawer/Drawing/DrawerLog.hpp"
+#include "SmilesDrawer/Drawing/DrawerModel.hpp"
+
+namespace smilesdrawer {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+// The turn of a branch pair whose atom has no angle yet, and the clamp of chains behind crowded
+// atoms; this decimal value, not π/3, keeps drawings as they always were.
+constexpr double fallbackTurn = 1.0472;
+
+bool isCarbon(const Atom& atom) {
+    const auto e = atom.effectiveElement();
+    return e == Element::C || e == Element::c;
+}
+
+} // namespace
+
+void DrawerModel::hideHydrogens() {
+    if (options.explicitHydrogens) return;
+    for (const auto& h : graph->vertices) {
+        if (h->value->effectiveElement() != Element::H || h->neighbours.empty()) continue;
+        const Atom& a = *vertex(h->neighbours.front()).value;
+        vertex(h->neighbours.front()).value->hasHydrogen = true;
+        const bool keep = a.isStereoCenter && ((!a.bridgedRing && a.rings.size() > 1) ||
+                                                (a.bridgedRing && a.originalRings.size() > 1));
+        if (!keep) h->value->isDrawn = false;
+    }
+}
+
+void DrawerModel::placeAtoms() {
+    Vertex* start = nullptr;
+    for (const auto& v : graph->vertices)
+        if (v->value->bridgedRing) {
+            start = v.get();
+            break;
+        }
+    for (const auto& ring : rings)
+        if (ring->isBridged) start = &vertex(ring->members.front());
+    if (!start) start = !rings.empty() && !rings.front()->members.empty() ? &vertex(rings.front()->members.front())
+                                                                          : graph->vertices.front().get();
+    placeVertex(*start, nullptr, false, 0);
+}
+
+void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double angle) {
+    if (v.isPositioned) return;
+    const double bondLength = options.bondLength;
+    Atom& atom = *v.value;
+
+    if (!p) {
+        v.previousPosition = std::make_shared<Vector2>(0.5000000000000001 * bondLength, -0.8660254037844386 * bondLength);
+        *v.position = {bondLength, 0};
+        v.angle = -pi / 3;
+        if (!atom.bridgedRing) v.isPositioned = true;
+    } else {
+        const Atom& previousAtom = *p->value;
+        if (previousAtom.rings.empty()) {
+            *v.position = *p->position + Vector2(bondLength * std::cos(angle), bondLength * std::sin(angle));
+        } else {
+            bool placed = false;
+            if (!previousAtom.bridgedRing && previousAtom.rings.size() >= 2) {
+                auto own = previousAtom.rings;
+                std::sort(own.begin(), own.end());
+                for (const auto id : p->neighbours) {
+                    auto other = vertex(id).value->rings;
+                    std::sort(other.begin(), other.end());
+                    if (other == own) {
+                        *v.position = *p->position - (*vertex(id).position - *p->position);
+                        placed = true;
+                        break;
+                    }
+                }
+            }
+            if (!placed) {
+                Vector2 sum;
+                for (const auto id : p->neighbours) {
+                    const Vertex& q = vertex(id);
+                    const auto& qRings = q.value->rings;
+                    const bool shares = std::any_of(qRings.begin(), qRings.end(), [&](auto r) {
+                        return std::find(previousAtom.rings.begin(), previousAtom.rings.end(), r) !=
+                               previousAtom.rings.end();
+                    });
+                    if (q.isPositioned && shares) sum += *q.position - *p->position;
+                }
+                *v.position = *p->position - sum.normalized() * bondLength;
+            }
+        }
+        v.previousPosition = p->position;
+        v.isPositioned = true;
+    }
+
+    // Ring atoms hand over to the ring placement, which also places the ring's substituents.
+    if (atom.bridgedRing || !atom.rings.empty()) {
+        const auto ring = ringWithId(atom.bridgedRing ? *atom.bridgedRing : atom.rings.front());
+        if (!ring || ring->isPositioned) return;
+        const double n = static_cast<double>(ring->members.size());
+        const double radius = bondLength / (2 * std::sin(pi / n));
+        const Vector2 previous = v.previousPosition ? *v.previousPosition : Vector2();
+        const Vector2 u = (previous - *v.position).normalized();
+        placeRing(ring, *v.position - u * radius, &v, nullptr);
+        return;
+    }
+
+    std::vector<Vertex*> onward;
+    for (const auto id : v.neighbours) {
+        Vertex& n = vertex(id);
+        if (n.value->isDrawn && &n != p) onward.push_back(&n);
+    }
+    if (onward.empty()) return;
+    const double beta = v.directionAngle();
+    const double ownAngle = v.angle.value_or(0);
+    const auto place = [&](Vertex& child, bool flag) { placeVertex(child, &v, flag, beta + child.angle.value_or(0)); };
+    const auto depth = [&](const Vertex& child) { return graph->branchDepth(child.id, v.id); };
+
+    if (onward.size() >= 5) {
+        // Atoms such as the sulfur of SF6: spread the substituents evenly around the incoming
+        // direction, so none piles up on another.
+        const double k = static_cast<double>(onward.size());
+        for (std::size_t i = 0; i < onward.size(); ++i) {
+            onward[i]->angle = -pi + 2 * pi * static_cast<double>(i + 1) / (k + 1);
+            place(*onward[i], false);
+        }
+        return;
+    }
+
+    if (onward.size() == 1) {
+        Vertex& n = *onward.front();
+        const bool tripleCase = atom.bondType == Bond::triple || (p && p->value->bondType == Bond::triple);
+        const bool cumulated = p && atom.bondType == Bond::double_ && p->value->rings.empty() &&
+                               p->value->bondType == Bond::double_ && atom.branchBond != Bond::single;
+        if (tripleCase || cumulated) {
+            atom.drawExplicit = false;
+            if (p)
+                if (auto edge = graph->edgeBetween(v.id, p->id)) edge->center = true;
+            if (auto edge = graph->edgeBetween(v.id, n.id)) edge->center = true;
+            if (tripleCase) n.angle = 0.0;
+            n.value->drawExplicit = true;
+            place(n, false);
+            return;
+        }
+        if (!p) {
+            n.angle = originShortest ? ownAngle : -ownAngle;
+            place(n, false);
+            return;
+        }
+        if (!p->value->rings.empty()) {
+            Vector2 centroid;
+            double count = 0;
+            for (const auto& other : graph->vertices)
+                if (other->isPositioned) {
+                    centroid += *other->position;
+                    count += 1;
+                }
+            centroid = centroid / count;
+            const Vector2 a = *v.position + Vector2(0.5000000000000001 * bondLength, 0.8660254037844386 * bondLength);
+            const Vector2 b = *v.position + Vector2(0.5000000000000001 * bondLength, -0.8660254037844386 * bondLength);
+            n.angle = centroid.distanceSquared(a) < centroid.distanceSquared(b) ? -pi / 3 : pi / 3;
+            place(n, false);
+            return;
+        }
+        double a = ownAngle;
+        if (p->neighbours.size() > 3) {
+            if (a > 0) a = std::min(a, fallbackTurn);
+            else if (a < 0) a = std::max(a, -fallbackTurn);
+            else a = fallbackTurn;
+        }
+        n.angle = originShortest ? a : -a;
+        place(n, false);
+        return;
+    }
+
+    if (onward.size() == 2) {
+        const double a = ownAngle == 0 ? fallbackTurn : ownAngle;
+        Vertex& c0 = *onward[0];
+        Vertex& c1 = *onward[1];
+        const auto d0 = depth(c0);
+        const auto d1 = depth(c1);
+        c0.value->subtreeDepth = d0;
+        c1.value->subtreeDepth = d1;
+        std::int64_t dp = 0;
+        if (p) {
+            dp = graph->branchDepth(p->id, v.id);
+            p->value->subtreeDepth = dp;
+        }
+        const auto [first, second] = orderBranchPair(c0, d0, c1, d1);
+        const bool flag = dp < d0 && dp < d1;
+        first->angle = a;
+        second->angle = -a;
+        place(*first, flag);
+        place(*second, flag);
+        return;
+    }
+
+    if (onward.size() == 3) {
+        std::int64_t d[3];
+        for (int i = 0; i < 3; ++i) d[i] = onward[static_cast<std::size_t>(i)]->value->subtreeDepth = depth(*onward[static_cast<std::size_t>(i)]);
+        std::vector<Vertex*> order = onward;
+        if (d[1] > d[0] && d[1] > d[2]) order = {onward[1], onward[0], onward[2]};
+        else if (d[2] > d[0] && d[2] > d[1]) order = {onward[2], onward[0], onward[1]};
+        Vertex& f = *order[0];
+        Vertex& s = *order[1];
+        Vertex& t = *order[2];
+        const bool noRings = p && p->value->rings.empty() && f.value->rings.empty() && s.value->rings.empty() &&
+                             t.value->rings.empty();
+        if (noRings && depth(s) == 1 && depth(t) == 1 && depth(f) >= 2) {
+            f.angle = -ownAngle;
+            s.angle = ownAngle < 0 ? -pi / 6 : pi / 6;
+            t.angle = ownAngle < 0 ? -pi / 2 : pi / 2;
+        } else {
+            f.angle = 0.0;
+            s.angle = pi / 2;
+            t.angle = -pi / 2;
+        }
+        place(f, false);
+        place(s, false);
+        place(t, false);
+        return;
+    }
+
+    std::int64_t d[4];
+    for (std::size_t i = 0; i < 4; ++i) d[i] = onward[i]->value->subtreeDepth = depth(*onward[i]);
+    std::vector<Vertex*> order = onward;
+    for (std::size_t i = 1; i < 4; ++i) {
+        bool largest = true;
+        for (std::size_t j = 0; j < 4; ++j)
+            if (j != i && d[i] <= d[j]) largest = false;
+        if (largest) {
+            order.erase(order.begin() + static_cast<std::ptrdiff_t>(i));
+            order.insert(order.begin(), onward[i]);
+            break;
+        }
+    }
+    const double turns[4] = {-pi / 5, pi / 5, -3 * pi / 5, 3 * pi / 5};
+    for (std::size_t i = 0; i < 4; ++i) order[i]->angle = turns[i];
+    for (auto* child : order) place(*child, false);
+}
+
+std::pair<Vertex*, Vertex*> DrawerModel::orderBranchPair(Vertex& c0, std::int64_t d0, Vertex& c1,
+                                                         std::int64_t d1) const {
+    const bool carbon0 = isCarbon(*c0.value);
+    const bool carbon1 = isCarbon(*c1.value);
+    if (carbon1 && !carbon0 && d1 >= 2 && d0 < 5) return {&c0, &c1};
+    if (!carbon1 && carbon0 && d0 >= 2 && d1 < 5) return {&c1, &c0};
+    if (d0 >= d1) return {&c1, &c0};
+    return {&c0, &c1};
+}
+
+} // namespace smilesdrawer

@@ -1,0 +1,237 @@
+// Resolving crowded layouts: scoring how close atoms come, turning subtrees about single bonds
+// and keeping a turn only when the crowding does not grow, nudging crowded end atoms, and turning
+// the finished drawing onto a 30° grid.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "SmilesDrawer/Drawing/DrawerModel.hpp"
+
+namespace smilesdrawer {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double subtreeTurn = 2 * pi / 3;
+constexpr double terminalNudge = 0.3490658503988659; // 20°
+// The orientation grid: this decimal value (slightly above π/6) and its half.
+constexpr double orientationGrid = 0.523599;
+constexpr double halfOrientationGrid = 0.2617995;
+
+bool sharesRing(const Vertex& a, const Vertex& b) {
+    const auto& ra = a.value->rings;
+    const auto& rb = b.value->rings;
+    return std::any_of(ra.begin(), ra.end(), [&](auto id) { return std::find(rb.begin(), rb.end(), id) != rb.end(); });
+}
+
+} // namespace
+
+OverlapScores DrawerModel::overlapScore() const {
+    const auto count = graph->vertices.size();
+    const double bondLength = options.bondLength;
+    OverlapScores result;
+    result.scores.assign(count, 0.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vertex& a = *graph->vertices[i];
+        if (!a.value->isDrawn) continue;
+        for (std::size_t j = count - 1; j > i; --j) {
+            const Vertex& b = *graph->vertices[j];
+            if (!b.value->isDrawn) continue;
+            const double d2 = a.position->distanceSquared(*b.position);
+            if (d2 >= bondLength * bondLength) continue;
+            const double w = (bondLength - std::sqrt(d2)) / bondLength;
+            result.total += w;
+            result.scores[i] += w;
+            result.scores[j] += w;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) result.sorted.emplace_back(static_cast<std::int64_t>(i), result.scores[i]);
+    std::stable_sort(result.sorted.begin(), result.sorted.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    return result;
+}
+
+double DrawerModel::subtreeOverlapScore(std::int64_t vertexId, std::int64_t parentId,
+                                        const VertexScores& scores) const {
+    double sum = 0;
+    double count = 0;
+    graph->walkSubtree(vertexId, parentId, [&](Vertex& v) {
+        const double score = scores[static_cast<std::size_t>(v.id)];
+        if (v.value->isDrawn && score > options.overlapSensitivity) {
+            sum += score;
+            count += 1;
+        }
+    });
+    return count > 0 ? sum / count : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::vector<std::shared_ptr<Vertex>> DrawerModel::nonRingNeighbours(std::int64_t vertexId) const {
+    const Vertex& v = vertex(vertexId);
+    std::vector<std::shared_ptr<Vertex>> result;
+    for (const auto id : v.neighbours) {
+        const auto& n = graph->vertices[static_cast<std::size_t>(id)];
+        if (!sharesRing(v, *n) && !n->value->isBridge) result.push_back(n);
+    }
+    return result;
+}
+
+bool DrawerModel::isRotatable(const Edge& edge) const {
+    const Vertex& a = vertex(edge.sourceID);
+    const Vertex& b = vertex(edge.targetID);
+    if (edge.bondType != Bond::single || a.isTerminal() || b.isTerminal()) return false;
+    if (!a.value->rings.empty() && !b.value->rings.empty() && sharesRing(a, b)) return false;
+    return true;
+}
+
+std::shared_ptr<Vertex> DrawerModel::closestVertex(const Vertex& v) const {
+    std::shared_ptr<Vertex> closest;
+    double best = std::numeric_limits<double>::max();
+    for (const auto& other : graph->vertices) {
+        if (other->id == v.id) continue;
+        const double d2 = v.position->distanceSquared(*other->position);
+        if (d2 < best) {
+            best = d2;
+            closest = other;
+        }
+    }
+    return closest;
+}
+
+void DrawerModel::rotateSubtree(std::int64_t vertexId, std::int64_t parentId, const Vector2& pivot, double angle) {
+    const Vector2 center = pivot; // the pivot may be a point the walk moves
+    graph->walkSubtree(vertexId, parentId, [&](Vertex& v) {
+        v.position->rotateAround(center, angle);
+        for (const auto ringId : v.value->anchoredRings)
+            if (ringId >= 0 && static_cast<std::size_t>(ringId) < rings.size())
+                rings[static_cast<std::size_t>(ringId)]->center->rotateAround(center, angle);
+    });
+}
+
+void DrawerModel::spreadRingSubstituents() {
+    std::vector<bool> seen(graph->vertices.size(), false);
+    for (const auto& ring : rings)
+        for (const auto member : ring->members) {
+            if (seen[static_cast<std::size_t>(member)]) continue;
+            seen[static_cast<std::size_t>(member)] = true;
+            const auto substituents = nonRingNeighbours(member);
+            if (substituents.size() != 2 || !substituents[0]->value->isDrawn || !substituents[1]->value->isDrawn)
+                continue;
+            const Vertex& v = vertex(member);
+            double theta = pi / 3;
+            if (!v.value->rings.empty())
+                if (const auto r = ringWithId(v.value->rings.front())) theta = (2 * pi - (pi - r->centralAngle)) / 6;
+            const auto a = substituents[0]->id;
+            const auto b = substituents[1]->id;
+            const Vector2 center = *v.position;
+            rotateSubtree(a, member, center, theta);
+            rotateSubtree(b, member, center, -theta);
+            auto scores = overlapScore().scores;
+            const double first = subtreeOverlapScore(a, member, scores) + subtreeOverlapScore(b, member, scores);
+            rotateSubtree(a, member, center, -2 * theta);
+            rotateSubtree(b, member, center, 2 * theta);
+            scores = overlapScore().scores;
+            const double second = subtreeOverlapScore(a, member, scores) + subtreeOverlapScore(b, member, scores);
+            if (first < second) {
+                rotateSubtree(a, member, center, 2 * theta);
+                rotateSubtree(b, member, center, -2 * theta);
+            }
+        }
+}
+
+OverlapScores DrawerModel::resolveSubtreeOverlaps() {
+    auto current = overlapScore();
+    totalOverlapScore = current.total;
+    const auto iterations = std::max<std::int64_t>(0, options.overlapResolutionIterations);
+    const auto tryTurns = [&](const std::vector<std::pair<std::int64_t, double>>& turns, std::int64_t parent,
+                              const Vector2& center) {
+        for (const auto& [id, theta] : turns) rotateSubtree(id, parent, center, theta);
+        const double total = overlapScore().total;
+        if (totalOverlapScore < total)
+            for (const auto& [id, theta] : turns) rotateSubtree(id, parent, center, -theta);
+        else totalOverlapScore = total;
+    };
+    for (std::int64_t iteration = 0; iteration < iterations; ++iteration)
+        for (const auto& edge : graph->edges) {
+            if (!isRotatable(*edge)) continue;
+            const auto depthSource = graph->branchDepth(edge->sourceID, edge->targetID);
+            const auto depthTarget = graph->branchDepth(edge->targetID, edge->sourceID);
+            const auto rootId = depthTarget < depthSource ? edge->targetID : edge->sourceID;
+            const auto pivotId = depthTarget < depthSource ? edge->sourceID : edge->targetID;
+            if (!(options.overlapSensitivity < subtreeOverlapScore(rootId, pivotId, current.scores))) continue;
+            const Vertex& b = vertex(rootId);
+            const Vertex& a = vertex(pivotId);
+            const auto others = b.neighboursExcluding(pivotId);
+            const Vector2 center = *b.position;
+            const auto awayAngle = [&](std::int64_t id) {
+                return vertex(id).position->turnAwayAngle(*a.position, center, subtreeTurn);
+            };
+            if (others.size() == 1) {
+                tryTurns({{others[0], awayAngle(others[0])}}, rootId, center);
+                current = overlapScore();
+            } else if (others.size() == 2) {
+                if (!a.value->rings.empty() && !b.value->rings.empty()) continue;
+                const Vertex& c = vertex(others[0]);
+                const Vertex& d = vertex(others[1]);
+                if (c.value->rings.empty() && d.value->rings.empty()) {
+                    const double thetaC = awayAngle(others[0]);
+                    const double thetaD = awayAngle(others[1]);
+                    tryTurns({{others[0], thetaC}, {others[1], thetaD}}, rootId, center);
+                    current = overlapScore();
+                } else if (c.value->rings.size() == 1 && d.value->rings.size() == 1 &&
+                           c.value->rings.front() == d.value->rings.front()) {
+                    current = overlapScore();
+                }
+            } else {
+                current = overlapScore();
+            }
+        }
+    return current;
+}
+
+void DrawerModel::nudgeTerminalAtoms(const SortedVertexScores& sorted) {
+    for (const auto& [id, score] : sorted) {
+        if (!(score > options.overlapSensitivity)) continue;
+        Vertex& v = vertex(id);
+        if (!v.isTerminal()) continue;
+        const auto closest = closestVertex(v);
+        // A lone atom has nothing to move away from: it stays.
+        if (!closest) continue;
+        const auto& fromPoint = closest->isTerminal() ? closest->previousPosition : closest->position;
+        const Vector2 from = fromPoint ? *fromPoint : Vector2();
+        const Vector2 center = v.previousPosition ? *v.previousPosition : Vector2();
+        v.position->turnAwayFrom(from, center, terminalNudge);
+    }
+}
+
+void DrawerModel::orientDrawing() {
+    const auto count = graph->vertices.size();
+    std::size_t first = 0;
+    std::size_t second = 0;
+    double largest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!graph->vertices[i]->value->isDrawn) continue;
+        for (std::size_t j = i + 1; j < count; ++j) {
+            if (!graph->vertices[j]->value->isDrawn) continue;
+            const double d2 = graph->vertices[i]->position->distanceSquared(*graph->vertices[j]->position);
+            if (d2 > largest) {
+                largest = d2;
+                first = i;
+                second = j;
+            }
+        }
+    }
+    if (count == 0) return;
+    const Vector2 pi_ = *graph->vertices[first]->position;
+    const Vector2 pj = *graph->vertices[second]->position;
+    const double theta = -std::atan2(pi_.y - pj.y, pi_.x - pj.x);
+    if (std::isnan(theta)) return;
+    const double r = std::fmod(theta, orientationGrid);
+    const double turn = r < halfOrientationGrid ? theta - r : theta + (orientationGrid - r);
+    for (std::size_t i = 0; i < count; ++i)
+        if (i != second) graph->vertices[i]->position->rotateAround(pj, turn);
+    for (const auto& ring : rings) ring->center->rotateAround(pj, turn);
+}
+
+} // namespace smilesdrawer

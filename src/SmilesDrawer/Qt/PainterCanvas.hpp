@@ -1,0 +1,45 @@
+#pragma once
+
+// The structure drawer's canvas on a QPainter. Clearing (bond halos, label discs) uses the
+// painter's clear composition, so the device must have an alpha channel (an ARGB QImage); text
+// is set in the system font at the options' sizes, medium weight, and measured with
+// QFontMetricsF.
+
+#include <QFont>
+#include <QPainter>
+
+#include "SmilesDrawer/Drawing/Canvas.hpp"
+#include "SmilesDrawer/Options/DrawerOptions.hpp"
+
+namespace smilesdrawer {
+
+class PainterCanvas : public Canvas {
+public:
+    PainterCanvas(QPainter& painter, const DrawerOptions& options);
+
+    double width(std::string_view text, LabelFont font) const override;
+    void scale(double s) override;
+    void clearLine(const Vector2& a, const Vector2& b, double width) override;
+    void strokeGradientLine(const Vector2& a, const Vector2& b, double width, bool dashed, ThemeColor colorA,
+                            ThemeColor colorB) override;
+    void fillRadialGradientPolygon(const std::vector<Vector2>& polygon, const Vector2& center, double radius,
+                                   ThemeColor inner, ThemeColor outer) override;
+    void strokeSegments(const std::vector<std::pair<Vector2, Vector2>>& segments, double width,
+                        ThemeColor color) override;
+    void fillDisc(const Vector2& center, double radius, ThemeColor color) override;
+    void clearDisc(const Vector2& center, double radius) override;
+    void strokeCircle(const Vector2& center, double radius, double width, ThemeColor color) override;
+    TextSize measure(const AttributedText& line) const override;
+    void drawText(const AttributedText& line, const Vector2& origin) override;
+    void drawDebugText(const std::string& text, const Vector2& origin, ThemeColor color) override;
+
+private:
+    const QFont& font(LabelFont which) const { return which == LabelFont::large ? large_ : small_; }
+
+    QPainter& painter_;
+    QFont large_;
+    QFont small_;
+    QFont debug_;
+};
+
+} // namespace smilesdrawer

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "DrawingTestSupport.hpp"
+
+namespace smilesdrawer {
+namespace {
+
+using testing::positionOf;
+constexpr double pi = std::numbers::pi;
+constexpr double L = 30;
+
+std::unique_ptr<DrawerModel> placed(const std::string& text, DrawerOptions options = DrawerOptions()) {
+    auto model = std::make_unique<DrawerModel>(options);
+    model->buildGraph(text);
+    model->setUpRings();
+    model->hideHydrogens();
+    model->placeAtoms();
+    model->restoreOriginalRings();
+    return model;
+}
+
+void expectBondLengths(const DrawerModel& model, double tolerance = 1e-9) {
+    for (const auto& edge : model.graph->edges)
+        EXPECT_NEAR(positionOf(model, edge->sourceID).distance(positionOf(model, edge->targetID)), L, tolerance)
+            << edge->sourceID << "-" << edge->targetID;
+}
+
+double turn(const Vector2& a, const Vector2& b, const Vector2& c) {
+    return std::atan2((c - b).y, (c - b).x) - std::atan2((b - a).y, (b - a).x);
+}
+
+TEST(AtomPlacementTests, ChainsStartAtTheStartPointAndZigZag) {
+    const auto one = placed("C");
+    EXPECT_EQ(positionOf(*one, 0), Vector2(L, 0));
+
+    const auto propane = placed("CCC");
+    EXPECT_NEAR(*propane->graph->vertices[1]->angle, pi / 3, 1e-15);
+    expectBondLengths(*propane);
+    // The two bonds turn, so the ends are closer than two bond lengths.
+    EXPECT_LT(positionOf(*propane, 0).distance(positionOf(*propane, 2)), 2 * L - 1);
+
+    const auto hexyne = placed("C#CCCCC");
+    expectBondLengths(*hexyne);
+    for (std::int64_t i = 0; i + 2 < 6; ++i)
+        EXPECT_NEAR(std::sin(turn(positionOf(*hexyne, i), positionOf(*hexyne, i + 1), positionOf(*hexyne, i + 2))), 0,
+                    1e-12);
+    EXPECT_TRUE(hexyne->graph->edgeBetween(0, 1)->center);
+}
+
+TEST(AtomPlacementTests, RingsAreRegularPolygons) {
+    const auto benzene = placed("c1ccccc1");
+    const Vector2 center = *benzene->rings[0]->center;
+    for (std::int64_t i = 0; i < 6; ++i) EXPECT_NEAR(positionOf(*benzene, i).distance(center), L, 1e-9);
+    expectBondLengths(*benzene);
+
+    const auto naphthalene = placed("c1ccc2ccccc2c1");
+    expectBondLengths(*naphthalene);
+    const double apothem = std::cos(pi / 6) * L;
+    EXPECT_NEAR(naphthalene->rings[0]->center->distance(*naphthalene->rings[1]->center), 2 * apothem, 1e-9);
+
+    // Spiro: the second centre lies on the line from the first through the shared atom.
+    const auto spiro = placed("C1CCC2(CC1)CCCC2");
+    expectBondLengths(*spiro);
+    const Vector2 shared = positionOf(*spiro, 3);
+    const Vector2 u = shared - *spiro->rings[0]->center;
+    const Vector2 w = *spiro->rings[1]->center - shared;
+    EXPECT_NEAR(u.x * w.y - u.y * w.x, 0, 1e-9);
+    EXPECT_GT(u.dot(w), 0);
+}
+
+TEST(AtomPlacementTests, RingSubstituentsPointAwayFromTheRing) {
+    const auto toluene = placed("Cc1ccccc1");
+    const Vector2 ringAtom = positionOf(*toluene, 1);
+    const Vector2 outward = (ringAtom - *toluene->rings[0]->center).normalized();
+    const Vector2 methyl = positionOf(*toluene, 0);
+    EXPECT_NEAR(methyl.x, (ringAtom + outward * L).x, 1e-9);
+    EXPECT_NEAR(methyl.y, (ringAtom + outward * L).y, 1e-9);
+}
+
+TEST(AtomPlacementTests, FiveOrMoreSubstituentsSpreadEvenly) {
+    // Sulfur hexafluoride: the five onward fluorines and the first one are 60° apart.
+    const auto model = placed("FS(F)(F)(F)(F)F");
+    const Vector2 sulfur = positionOf(*model, 1);
+    for (std::int64_t i = 0; i < 7; ++i) {
+        if (i == 1) continue;
+        EXPECT_NEAR(positionOf(*model, i).distance(sulfur), L, 1e-9);
+        for (std::int64_t j = i + 1; j < 7; ++j)
+            if (j != 1) EXPECT_GT(positionOf(*model, i).distance(positionOf(*model, j)), L - 1e-9) << i << " " << j;
+    }
+}
+
+TEST(AtomPlacementTests, HydrogensHideOnlyWhenNotExplicit) {
+    DrawerOptions options;
+    options.explicitHydrogens = false;
+    const auto hidden = placed("[H]C([H])C", options);
+    EXPECT_FALSE(hidden->graph->vertices[0]->value->isDrawn);
+    EXPECT_TRUE(hidden->graph->vertices[1]->value->hasHydrogen);
+    const auto shown = placed("[H]C([H])C");
+    EXPECT_TRUE(shown->graph->vertices[0]->value->isDrawn);
+    EXPECT_FALSE(shown->graph->vertices[1]->value->hasHydrogen);
+}
+
+TEST(OverlapResolutionTests, GemDimethylGroupsSpreadFortyDegrees) {
+    auto model = placed("CC1(C)CCCCC1");
+    model->spreadRingSubstituents();
+    const Vector2 ringAtom = positionOf(*model, 1);
+    const Vector2 outward = ringAtom - *model->rings[0]->center;
+    const double bisector = std::atan2(outward.y, outward.x);
+    for (const std::int64_t methyl : {0, 2}) {
+        const Vector2 d = positionOf(*model, methyl) - ringAtom;
+        EXPECT_NEAR(std::abs(std::remainder(std::atan2(d.y, d.x) - bisector, 2 * pi)), 40 * pi / 180, 1e-9);
+    }
+    EXPECT_GT(positionOf(*model, 0).distance(positionOf(*model, 2)), L / 2);
+}
+
+TEST(OverlapResolutionTests, ScoresAndZeroIterations) {
+    // Two atoms closer than a bond length score (L − d)/L each.
+    auto model = placed("CC");
+    *model->graph->vertices[1]->position = positionOf(*model, 0) + Vector2(L / 4, 0);
+    const auto scores = model->overlapScore();
+    EXPECT_DOUBLE_EQ(scores.total, 0.75);
+    EXPECT_DOUBLE_EQ(scores.scores[0], 0.75);
+    EXPECT_DOUBLE_EQ(scores.scores[1], 0.75);
+
+    DrawerOptions options;
+    options.overlapResolutionIterations = 0;
+    auto crowded = placed("CC(C)(C)CC(C)(C)C", options);
+    std::vector<Vector2> before;
+    for (const auto& v : crowded->graph->vertices) before.push_back(*v->position);
+    crowded->totalOverlapScore = -1;
+    const auto result = crowded->resolveSubtreeOverlaps();
+    EXPECT_EQ(crowded->totalOverlapScore, result.total);
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(*crowded->graph->vertices[i]->position, before[i]);
+}
+
+TEST(OverlapResolutionTests, FinalOrientationPutsEthaneOnTheGrid) {
+    const auto ethane = testing::laidOut("CC");
+    const Vector2 d = positionOf(*ethane, 1) - positionOf(*ethane, 0);
+    EXPECT_LT(std::abs(std::sin(std::atan2(d.y, d.x))), 5e-7);
+    EXPECT_NEAR(d.length(), L, 1e-9);
+}
+
+TEST(OverlapResolutionTests, RotatableBonds) {
+    const auto model = placed("CC=CC1CCCCC1CC");
+    const auto& edges = model->graph->edges;
+    for (const auto& edge : edges) {
+        const auto& a = *model->graph->vertices[static_cast<std::size_t>(edge->sourceID)];
+        const auto& b = *model->graph->vertices[static_cast<std::size_t>(edge->targetID)];
+        const bool inRing = !a.value->rings.empty() && a.value->rings == b.value->rings;
+        if (edge->bondType != Bond::single || a.isTerminal() || b.isTerminal() || inRing)
+            EXPECT_FALSE(model->isRotatable(*edge)) << edge->id;
+    }
+    EXPECT_TRUE(model->isRotatable(*model->graph->edgeBetween(2, 3)));
+}
+
+} // namespace
+} // namespace smilesdrawer
