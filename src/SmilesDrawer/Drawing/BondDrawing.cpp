@@ -70,7 +70,10 @@ void DrawerModel::drawEdge(std::int64_t edgeId, Canvas& canvas, bool debug) cons
         canvasWrapper.drawLine(line(pa, pb), false, canvas);
     };
 
-    if (edge.bondType == Bond::double_ || ringbondType(a, b) == Bond::double_ ||
+    if (pa == pb) {
+        // Coincident ends (a ring number closed on its own atom, "C11") have no direction to
+        // draw along.
+    } else if (edge.bondType == Bond::double_ || ringbondType(a, b) == Bond::double_ ||
         (edge.isPartOfAromaticRing && bridgedRing)) {
         const auto& ringsA = a.value->rings;
         const auto& ringsB = b.value->rings;

@@ -96,7 +96,8 @@ void Graph::forceDirectedLayout(const std::vector<std::int64_t>& vertexIds, cons
             if (j == m) continue;
             const double dx = x[m] - x[j];
             const double dy = y[m] - y[j];
-            const double q = std::pow(dx * dx + dy * dy, 1.5);
+            const double r2 = dx * dx + dy * dy;
+            const double q = r2 * std::sqrt(r2); // r³, without the cost of pow
             dxx += kk[m][j] * (1 - l[m][j] * dy * dy / q);
             dyy += kk[m][j] * (1 - l[m][j] * dx * dx / q);
             dxy += kk[m][j] * l[m][j] * dx * dy / q;
@@ -134,7 +135,9 @@ void Graph::forceDirectedLayout(const std::vector<std::int64_t>& vertexIds, cons
                     highestEnergy = delta;
                 }
             }
-            if (!(highestEnergy > innerThreshold) || maximumInnerIterations < 1) continue;
+            // Nothing moves once every free vertex is below the threshold: the remaining
+            // iterations would find the same state again.
+            if (!(highestEnergy > innerThreshold) || maximumInnerIterations < 1) break;
             for (std::int64_t count = 0; count < maximumInnerIterations;) {
                 innerStep(highest);
                 ++count;

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "SmilesDrawer/Drawing/Canvas.hpp"
+#include "SmilesDrawer/Drawing/DrawerModel.hpp"
 #include "SmilesDrawer/Options/DrawerOptions.hpp"
 
 namespace smilesdrawer {
@@ -41,5 +42,11 @@ private:
     QFont small_;
     QFont debug_;
 };
+
+/// One drawing pass of a laid-out model: the theme goes to the model and its canvas wrapper, the
+/// drawing bounds are fitted to width × height and the bonds, then the atoms are drawn (with the
+/// debug frame and texts when `debug`). Nothing is drawn for an empty graph or when no atom is
+/// drawn. The painter's device needs alpha: halos and labels clear what lies beneath them.
+void paintMolecule(DrawerModel& model, QPainter& painter, double width, double height, Theme theme, bool debug);
 
 } // namespace smilesdrawer

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DrawingTestSupport.hpp"
+#include "SmilesDrawer/Parsing/ParserError.hpp"
+
+namespace smilesdrawer {
+namespace {
+
+// Small texts only: ring perception grows steeply with the size of a fused ring system.
+const std::vector<std::string> corpus = {
+    "C", "CC", "CCO", "C#CCCCC", "C=C=C", "CC(=O)O", "CCS(=O)(=O)O", "c1ccccc1", "C1=CC=CC=C1",
+    "c1ccc2ccccc2c1", "C1CCC2(CC1)CCCC2", "C1CC2CCC1C2", "C12CCC(CC1)CC2",
+    "CN1C=NC2=C1C(=O)N(C(=O)N2C)C", "N[C@@H](C)C(=O)O", "F/C=C/F", "[Na+].[Cl-]", "FS(F)(F)(F)(F)F",
+    "[nH]1cccc1", "C1CCCC[NH]1", "[2H]C([2H])([2H])O", "O=C(O)C[C@H](N)C(=O)O", "CC(C)(C)C(C)(C)C",
+    "C[C@]12CC[C@H]3[C@H]([C@@H]1CC[C@@H]2O)CCC4=CC(=O)CC[C@]34C",
+};
+
+bool finite(const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+void runThrough(const std::string& text) {
+    DrawerModel model;
+    try {
+        model.buildGraph(text);
+    } catch (const ParserError&) {
+        EXPECT_TRUE(model.graph->vertices.empty()) << text;
+        return;
+    }
+    model.layOut();
+    for (const auto& v : model.graph->vertices)
+        EXPECT_TRUE(finite(*v->position)) << text << " vertex " << v->id;
+    for (const auto& ring : model.rings) EXPECT_TRUE(finite(*ring->center)) << text;
+    testing::RecordingCanvas canvas;
+    testing::drawInto(model, canvas, 600, 300, true);
+    for (const auto& stroke : canvas.strokes)
+        for (const auto& p : stroke.points) EXPECT_TRUE(finite(p)) << text;
+}
+
+TEST(PipelineCorpusTests, ValidAndMutatedTextsDrawFinitely) {
+    const std::string inserts = "()=1[";
+    for (const auto& text : corpus) {
+        runThrough(text);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            runThrough(text.substr(0, i) + text.substr(i + 1));
+            for (const char c : inserts) runThrough(text.substr(0, i) + c + text.substr(i));
+        }
+    }
+}
+
+TEST(PipelineCorpusTests, EmptyAndInvalidTextsLeaveAnEmptyGraph) {
+    DrawerModel model;
+    model.buildGraph("CCO");
+    model.layOut();
+    model.buildGraph("");
+    EXPECT_TRUE(model.graph->vertices.empty());
+    EXPECT_TRUE(model.rings.empty());
+    model.buildGraph("c1ccccc1");
+    model.layOut();
+    EXPECT_THROW(model.buildGraph("C(C"), ParserError);
+    EXPECT_TRUE(model.graph->vertices.empty());
+    EXPECT_TRUE(model.rings.empty());
+}
+
+} // namespace
+} // namespace smilesdrawer

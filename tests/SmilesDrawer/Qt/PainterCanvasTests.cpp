@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <string>
+
+#include "SmilesDrawer/Drawing/DrawerModel.hpp"
+#include "SmilesDrawer/Qt/PainterCanvas.hpp"
+
+namespace smilesdrawer {
+namespace {
+
+QGuiApplication& application() {
+    static int argc = 1;
+    static char name[] = "SmilesDrawerTests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    return *app;
+}
+
+/// The molecule on the theme's background, as the view shows it.
+QImage render(const std::string& smiles, Theme theme, bool debug = false) {
+    application();
+    DrawerModel model;
+    model.buildGraph(smiles);
+    model.layOut();
+    QImage molecule(600, 300, QImage::Format_ARGB32_Premultiplied);
+    molecule.fill(Qt::transparent);
+    {
+        QPainter painter(&molecule);
+        paintMolecule(model, painter, 600, 300, theme, debug);
+    }
+    const auto background = backgroundColor(theme);
+    QImage shown(600, 300, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(QColor(background.red, background.green, background.blue));
+    QPainter painter(&shown);
+    painter.drawImage(0, 0, molecule);
+    return shown;
+}
+
+std::size_t paintedPixels(const QImage& image, Theme theme) {
+    const auto b = backgroundColor(theme);
+    const QRgb background = qRgb(b.red, b.green, b.blue);
+    std::size_t count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) | 0xff000000) != background;
+    return count;
+}
+
+TEST(PainterCanvasTests, MoleculesDrawIntoAnImage) {
+    const QString folder = QStringLiteral(VELO_SCREENSHOTS_DIR);
+    QDir().mkpath(folder);
+    struct Molecule {
+        const char* name;
+        const char* smiles;
+    };
+    for (const auto theme : {Theme::gruvbox, Theme::dark})
+        for (const auto& m : {Molecule{"caffeine", "CN1C=NC2=C1C(=O)N(C(=O)N2C)C"}, Molecule{"norbornane", "C1CC2CCC1C2"},
+                              Molecule{"l-alanine", "N[C@@H](C)C(=O)O"}, Molecule{"acetic-acid", "CC(=O)O"}}) {
+            const QImage image = render(m.smiles, theme);
+            EXPECT_GT(paintedPixels(image, theme), 200u) << m.name;
+            const auto file = QString("smiles-%1-%2.png").arg(m.name, QString::fromUtf8(std::string(description(theme))).remove(' ').toLower());
+            image.save(folder + "/" + file);
+        }
+    render("CN1C=NC2=C1C(=O)N(C(=O)N2C)C", Theme::light, true).save(folder + "/smiles-caffeine-debug.png");
+}
+
+TEST(PainterCanvasTests, NothingToDrawLeavesTheImageBlank) {
+    EXPECT_EQ(paintedPixels(render("", Theme::gruvbox), Theme::gruvbox), 0u);
+}
+
+TEST(PainterCanvasTests, TextIsMeasuredInTheLargeAndSmallFonts) {
+    application();
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    PainterCanvas canvas(painter, DrawerOptions());
+    EXPECT_GT(canvas.width("H", LabelFont::large), canvas.width("H", LabelFont::small));
+    EXPECT_GT(canvas.measure({TextRun{"O", LabelFont::large, 0, {}}}).height, 0);
+}
+
+} // namespace
+} // namespace smilesdrawer
