@@ -38,16 +38,7 @@ void DrawerModel::buildGraph(std::string_view smiles, bool debug) {
 
 void DrawerModel::layOut() {
     if (graph->vertices.empty()) return;
-    setUpRings();
-    hideHydrogens();
-    placeAtoms();
-    restoreOriginalRings();
-    spreadRingSubstituents();
-    nudgeTerminalAtoms(resolveSubtreeOverlaps().sorted);
-    if (options.isomeric) orientStereoCenters(false);
-    if (options.compactDrawing && atomVisualization == DrawerOptions::AtomVisualization::default_)
-        condensePseudoElements();
-    orientDrawing();
+    runPreparationPasses(*this);
 }
 
 std::shared_ptr<Ring> DrawerModel::ringWithId(std::int64_t id) const {

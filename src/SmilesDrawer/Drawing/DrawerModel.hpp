@@ -25,6 +25,7 @@
 
 #include "Platform/Collections/OrderedMap.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "Platform/Observation/Subjects.hpp"
 #include "SmilesDrawer/Drawing/CanvasWrapper.hpp"
 #include "SmilesDrawer/Graph/Graph.hpp"
 #include "SmilesDrawer/Options/DrawerOptions.hpp"
@@ -174,10 +175,28 @@ public:
     DrawingRect drawingBounds(const TextMeasurer& measurer) const;
     Vector2 labelExtent(const Vertex& vertex, const TextMeasurer& measurer) const;
 
+    /// Tells observers (the view) that the model is about to change.
+    void announceChange() { objectWillChange.send(this); }
+    platform::PassthroughSubject<const DrawerModel*> objectWillChange;
+
 private:
     Vertex& vertex(std::int64_t id) const { return *graph->vertices[static_cast<std::size_t>(id)]; }
     std::shared_ptr<Ring> ringWithId(std::int64_t id) const;
     bool isLabelled(const Vertex& vertex) const;
 };
+
+/// The layout passes after parsing, in their fixed order and with the options' switches.
+template <typename Model> void runPreparationPasses(Model& model) {
+    model.setUpRings();
+    model.hideHydrogens();
+    model.placeAtoms();
+    model.restoreOriginalRings();
+    model.spreadRingSubstituents();
+    model.nudgeTerminalAtoms(model.resolveSubtreeOverlaps().sorted);
+    if (model.options.isomeric) model.orientStereoCenters(false);
+    if (model.options.compactDrawing && model.atomVisualization == DrawerOptions::AtomVisualization::default_)
+        model.condensePseudoElements();
+    model.orientDrawing();
+}
 
 } // namespace smilesdrawer

@@ -148,16 +148,11 @@ void PainterCanvas::drawDebugText(const std::string& text, const Vector2& origin
     painter_.drawText(qPoint(origin), QString::fromStdString(text));
 }
 
-void paintMolecule(DrawerModel& model, QPainter& painter, double width, double height, Theme theme, bool debug) {
-    model.theme = theme;
-    model.canvasWrapper.theme = theme;
-    if (model.graph->vertices.empty()) return;
+void paintMolecule(DrawerModel& model, const SmilesEnvironment& environment, QPainter& painter, double width,
+                   double height) {
     StateGuard guard(painter);
     PainterCanvas canvas(painter, model.options);
-    if (!model.canvasWrapper.fit(model.drawingBounds(canvas), width, height, canvas)) return;
-    if (debug) model.canvasWrapper.drawDebugFrame(canvas);
-    model.drawEdges(canvas, debug);
-    model.drawVertices(canvas, debug);
+    renderSmiles(model, environment, canvas, width, height);
 }
 
 } // namespace smilesdrawer

@@ -10,6 +10,7 @@
 
 #include "SmilesDrawer/Drawing/Canvas.hpp"
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
+#include "SmilesDrawer/Drawing/SmilesView.hpp"
 #include "SmilesDrawer/Options/DrawerOptions.hpp"
 
 namespace smilesdrawer {
@@ -43,10 +44,9 @@ private:
     QFont debug_;
 };
 
-/// One drawing pass of a laid-out model: the theme goes to the model and its canvas wrapper, the
-/// drawing bounds are fitted to width × height and the bonds, then the atoms are drawn (with the
-/// debug frame and texts when `debug`). Nothing is drawn for an empty graph or when no atom is
-/// drawn. The painter's device needs alpha: halos and labels clear what lies beneath them.
-void paintMolecule(DrawerModel& model, QPainter& painter, double width, double height, Theme theme, bool debug);
+/// One drawing pass of a laid-out model into width × height (renderSmiles with a painter
+/// canvas). The painter's device needs alpha: halos and labels clear what lies beneath them.
+void paintMolecule(DrawerModel& model, const SmilesEnvironment& environment, QPainter& painter, double width,
+                   double height);
 
 } // namespace smilesdrawer

@@ -15,12 +15,12 @@ namespace smilesdrawer::testing {
 
 struct Stroke {
     enum class Kind { clearLine, line, wedge, hashes, disc, clearDisc, circle, text, debugText } kind;
-    std::vector<Vector2> points;
+    std::vector<Vector2> points = {};
     double width = 0;
     bool dashed = false;
     ThemeColor colorA{};
     ThemeColor colorB{};
-    std::string text;
+    std::string text = {};
     std::size_t count = 0;
 };
 

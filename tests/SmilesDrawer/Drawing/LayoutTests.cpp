@@ -87,8 +87,10 @@ TEST(AtomPlacementTests, FiveOrMoreSubstituentsSpreadEvenly) {
     for (std::int64_t i = 0; i < 7; ++i) {
         if (i == 1) continue;
         EXPECT_NEAR(positionOf(*model, i).distance(sulfur), L, 1e-9);
-        for (std::int64_t j = i + 1; j < 7; ++j)
-            if (j != 1) EXPECT_GT(positionOf(*model, i).distance(positionOf(*model, j)), L - 1e-9) << i << " " << j;
+        for (std::int64_t j = i + 1; j < 7; ++j) {
+            if (j == 1) continue;
+            EXPECT_GT(positionOf(*model, i).distance(positionOf(*model, j)), L - 1e-9) << i << " " << j;
+        }
     }
 }
 
@@ -150,8 +152,9 @@ TEST(OverlapResolutionTests, RotatableBonds) {
         const auto& a = *model->graph->vertices[static_cast<std::size_t>(edge->sourceID)];
         const auto& b = *model->graph->vertices[static_cast<std::size_t>(edge->targetID)];
         const bool inRing = !a.value->rings.empty() && a.value->rings == b.value->rings;
-        if (edge->bondType != Bond::single || a.isTerminal() || b.isTerminal() || inRing)
+        if (edge->bondType != Bond::single || a.isTerminal() || b.isTerminal() || inRing) {
             EXPECT_FALSE(model->isRotatable(*edge)) << edge->id;
+        }
     }
     EXPECT_TRUE(model->isRotatable(*model->graph->edgeBetween(2, 3)));
 }

@@ -1,28 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <string>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
+#include "QtTestSupport.hpp"
 #include "SmilesDrawer/Qt/PainterCanvas.hpp"
 
 namespace smilesdrawer {
 namespace {
 
-QGuiApplication& application() {
-    static int argc = 1;
-    static char name[] = "SmilesDrawerTests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
+using testing::application;
+
 
 /// The molecule on the theme's background, as the view shows it.
 QImage render(const std::string& smiles, Theme theme, bool debug = false) {
@@ -34,7 +26,10 @@ QImage render(const std::string& smiles, Theme theme, bool debug = false) {
     molecule.fill(Qt::transparent);
     {
         QPainter painter(&molecule);
-        paintMolecule(model, painter, 600, 300, theme, debug);
+        SmilesEnvironment environment;
+        environment.drawerTheme = theme;
+        environment.drawerDebug = debug;
+        paintMolecule(model, environment, painter, 600, 300);
     }
     const auto background = backgroundColor(theme);
     QImage shown(600, 300, QImage::Format_ARGB32_Premultiplied);
@@ -46,11 +41,7 @@ QImage render(const std::string& smiles, Theme theme, bool debug = false) {
 
 std::size_t paintedPixels(const QImage& image, Theme theme) {
     const auto b = backgroundColor(theme);
-    const QRgb background = qRgb(b.red, b.green, b.blue);
-    std::size_t count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) | 0xff000000) != background;
-    return count;
+    return testing::paintedPixels(image, qRgb(b.red, b.green, b.blue));
 }
 
 TEST(PainterCanvasTests, MoleculesDrawIntoAnImage) {
