@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "BenchTexts.hpp"
 #include "SmilesDrawer/Drawing/Canvas.hpp"
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 
 namespace {
 
 using namespace smilesdrawer;
+using namespace smilesdrawer::bench;
 
 class CountingCanvas : public Canvas {
 public:
@@ -40,13 +42,6 @@ public:
     void drawDebugText(const std::string&, const Vector2&, ThemeColor) override { ++strokes; }
 };
 
-/// An alanine peptide of 100 heavy atoms: 20 residues N–Cα(CH3)–C(=O), the last one an acid.
-std::string peptide() {
-    std::string text;
-    for (int i = 0; i < 20; ++i) text += "N[C@@H](C)C(=O)";
-    return text + "O";
-}
-
 void drawing(benchmark::State& state, const std::string& smiles) {
     std::size_t atoms = 0;
     for (auto _ : state) {
@@ -70,10 +65,6 @@ BENCHMARK_CAPTURE(drawing, cholesterol, std::string("C[C@H](CCCC(C)C)[C@H]1CC[C@
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawing, norbornane, std::string("C1CC2CCC1C2"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawing, peptide100, peptide())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawing, C60,
-                  std::string("C12=C3C4=C5C6=C1C7=C8C9=C1C%10=C%11C(=C29)C3=C2C3=C4C4=C5C5=C9C6=C7C6=C7C8=C1C1=C8C%10="
-                              "C%10C%11=C2C2=C3C3=C4C4=C5C5=C%11C%12=C(C6=C95)C7=C1C1=C%12C5=C%11C4=C3C3=C5C(=C81)"
-                              "C%10=C23"))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawing, C60, molecules().at("C60"))->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -146,11 +146,17 @@ Graph::Matrix Graph::adjacencyMatrix() const {
 }
 
 std::vector<std::vector<std::int64_t>> Graph::adjacencyList() const {
-    const auto n = static_cast<std::int64_t>(vertices.size());
+    // From the edges rather than by probing every pair: linear instead of quadratic in the atoms.
     std::vector<std::vector<std::int64_t>> list(vertices.size());
-    for (std::int64_t i = 0; i < n; ++i)
-        for (std::int64_t j = 0; j < n; ++j)
-            if (i != j && vertexIDsToEdgeID.count(key(i, j))) list[at(i)].push_back(j);
+    for (const auto& edge : edges) {
+        if (edge->sourceID == edge->targetID) continue;
+        list[at(edge->sourceID)].push_back(edge->targetID);
+        list[at(edge->targetID)].push_back(edge->sourceID);
+    }
+    for (auto& neighbours : list) {
+        std::sort(neighbours.begin(), neighbours.end());
+        neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
+    }
     return list;
 }
 

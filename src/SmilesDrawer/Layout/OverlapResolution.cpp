@@ -152,9 +152,20 @@ OverlapScores DrawerModel::resolveSubtreeOverlaps() {
             for (const auto& [id, theta] : turns) rotateSubtree(id, parent, center, -theta);
         else totalOverlapScore = total;
     };
+    // A subtree only counts atoms scoring above the sensitivity: without any, no edge qualifies
+    // and the depths need not be walked.
+    const auto crowded = [&] {
+        return std::any_of(current.scores.begin(), current.scores.end(),
+                           [&](double score) { return score > options.overlapSensitivity; });
+    };
+    bool anyCrowded = crowded();
+    const auto refresh = [&] {
+        current = overlapScore();
+        anyCrowded = crowded();
+    };
     for (std::int64_t iteration = 0; iteration < iterations; ++iteration)
         for (const auto& edge : graph->edges) {
-            if (!isRotatable(*edge)) continue;
+            if (!anyCrowded || !isRotatable(*edge)) continue;
             const auto depthSource = graph->branchDepth(edge->sourceID, edge->targetID);
             const auto depthTarget = graph->branchDepth(edge->targetID, edge->sourceID);
             const auto rootId = depthTarget < depthSource ? edge->targetID : edge->sourceID;
@@ -169,7 +180,7 @@ OverlapScores DrawerModel::resolveSubtreeOverlaps() {
             };
             if (others.size() == 1) {
                 tryTurns({{others[0], awayAngle(others[0])}}, rootId, center);
-                current = overlapScore();
+                refresh();
             } else if (others.size() == 2) {
                 if (!a.value->rings.empty() && !b.value->rings.empty()) continue;
                 const Vertex& c = vertex(others[0]);
@@ -178,13 +189,13 @@ OverlapScores DrawerModel::resolveSubtreeOverlaps() {
                     const double thetaC = awayAngle(others[0]);
                     const double thetaD = awayAngle(others[1]);
                     tryTurns({{others[0], thetaC}, {others[1], thetaD}}, rootId, center);
-                    current = overlapScore();
+                    refresh();
                 } else if (c.value->rings.size() == 1 && d.value->rings.size() == 1 &&
                            c.value->rings.front() == d.value->rings.front()) {
-                    current = overlapScore();
+                    refresh();
                 }
             } else {
-                current = overlapScore();
+                refresh();
             }
         }
     return current;

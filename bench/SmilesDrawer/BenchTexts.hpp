@@ -1,0 +1,44 @@
+#pragma once
+
+// Texts of the structure drawer's benchmarks: drawn molecules, fused ring chains and atom chains.
+
+#include <map>
+#include <string>
+
+namespace smilesdrawer::bench {
+
+inline const std::map<std::string, std::string>& molecules() {
+    static const std::map<std::string, std::string> all{
+        {"cubane", "C12C3C4C1C5C2C3C45"},
+        {"coronene", "c1cc2ccc3ccc4ccc5ccc6ccc1c7c2c3c4c5c67"},
+        {"cholesterol", "CC(C)CCCC(C)C1CCC2C1(CCC3C2CC=C4C3(CCC(C4)O)C)C"},
+        {"C60", "C12=C3C4=C5C6=C1C7=C8C9=C1C%10=C%11C(=C29)C3=C2C3=C4C4=C5C5=C9C6=C7C6=C7C8=C1C1=C8C%10=C%10C%11="
+                "C2C2=C3C3=C4C4=C5C5=C%11C%12=C(C6=C95)C7=C1C1=C%12C5=C%11C4=C3C3=C5C(=C81)C%10=C23"},
+    };
+    return all;
+}
+
+/// A zigzag chain of fused benzene rings (a phenacene) written in about `length` characters: each
+/// ring closes before the next opens, so two ring numbers serve any length.
+inline std::string phenacene(std::size_t length) {
+    std::string text = "c1ccc2c(c1)";
+    bool odd = true;
+    while (text.size() + 6 + 5 <= length) {
+        text += odd ? "ccc1c2" : "ccc2c1";
+        odd = !odd;
+    }
+    text += odd ? "cccc2" : "cccc1";
+    return text;
+}
+
+/// A chain of `atoms` carbons.
+inline std::string chain(std::size_t atoms) { return std::string(atoms, 'C'); }
+
+/// An alanine peptide of 100 heavy atoms: 20 residues N–Cα(CH3)–C(=O), the last one an acid.
+inline std::string peptide() {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "N[C@@H](C)C(=O)";
+    return text + "O";
+}
+
+} // namespace smilesdrawer::bench
