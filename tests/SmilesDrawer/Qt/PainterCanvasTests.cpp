@@ -53,7 +53,8 @@ TEST(PainterCanvasTests, MoleculesDrawIntoAnImage) {
     };
     for (const auto theme : {Theme::gruvbox, Theme::dark})
         for (const auto& m : {Molecule{"caffeine", "CN1C=NC2=C1C(=O)N(C(=O)N2C)C"}, Molecule{"norbornane", "C1CC2CCC1C2"},
-                              Molecule{"l-alanine", "N[C@@H](C)C(=O)O"}, Molecule{"acetic-acid", "CC(=O)O"}}) {
+                              Molecule{"l-alanine", "N[C@@H](C)C(=O)O"}, Molecule{"acetic-acid", "CC(=O)O"},
+                              Molecule{"cholesterol", "C[C@H](CCCC(C)C)[C@H]1CC[C@@H]2[C@@]1(CC[C@H]3[C@H]2CC=C4[C@@]3(CC[C@@H](C4)O)C)C"}}) {
             const QImage image = render(m.smiles, theme);
             EXPECT_GT(paintedPixels(image, theme), 200u) << m.name;
             const auto file = QString("smiles-%1-%2.png").arg(m.name, QString::fromUtf8(std::string(description(theme))).remove(' ').toLower());
