@@ -4,12 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <string>
 
+#include "../../tests/SmilesDrawer/Qt/QtTestSupport.hpp"
 #include "BenchTexts.hpp"
 #include "SmilesDrawer/Drawing/SmilesView.hpp"
 #include "SmilesDrawer/Qt/PainterCanvas.hpp"
@@ -19,17 +19,6 @@ namespace {
 using namespace smilesdrawer;
 using namespace smilesdrawer::bench;
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "SmilesDrawerBench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 /// Branched chains crowd themselves: every carbon carries two methyls.
 std::string crowdedChain(std::size_t length) {
     std::string text;
@@ -38,7 +27,7 @@ std::string crowdedChain(std::size_t length) {
 }
 
 void reloadAndPaint(benchmark::State& state, const std::string& smiles) {
-    ensureApplication();
+    smilesdrawer::testing::application();
     const SmilesEnvironment environment;
     std::size_t atoms = 0;
     for (auto _ : state) {
