@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -158,13 +159,20 @@ SSSR::PathIncludedMatrices SSSR::pathIncludedMatrices(const Matrix& adjacency) {
             if (d[i][j] == 1) p[i][j] = {PathSteps::step(static_cast<std::int64_t>(i), static_cast<std::int64_t>(j))};
         }
 
-    for (std::size_t k = m; k-- > 0;)
+    // Row and column k do not change while k is the intermediate vertex (the diagonal stays 0),
+    // so their reversed concatenations are made once per k, when first needed.
+    std::vector<std::optional<PathSteps>> viaRow(m), viaColumn(m);
+    for (std::size_t k = m; k-- > 0;) {
+        std::fill(viaRow.begin(), viaRow.end(), std::nullopt);
+        std::fill(viaColumn.begin(), viaColumn.end(), std::nullopt);
         for (std::size_t i = m; i-- > 0;)
             for (std::size_t j = m; j-- > 0;) {
                 const std::int64_t newDistance = d[i][k] + d[k][j];
                 const std::int64_t oldDistance = d[i][j];
                 const auto joinedPath = [&] {
-                    return joined(reversedConcatenation(p[i][k]), reversedConcatenation(p[k][j]));
+                    if (!viaRow[i]) viaRow[i] = reversedConcatenation(p[i][k]);
+                    if (!viaColumn[j]) viaColumn[j] = reversedConcatenation(p[k][j]);
+                    return joined(*viaRow[i], *viaColumn[j]);
                 };
                 if (newDistance < oldDistance) {
                     if (oldDistance == newDistance + 1) pPrime[i][j] = p[i][j];
@@ -177,6 +185,7 @@ SSSR::PathIncludedMatrices SSSR::pathIncludedMatrices(const Matrix& adjacency) {
                     pPrime[i][j].push_back(joinedPath());
                 }
             }
+    }
     return result;
 }
 
