@@ -1,15 +1,19 @@
 // Our transforms beside FFTW's own measured plans on the same data, in one run: BM_Ours/... and
-// BM_FFTW/... with the same arguments do the same work; the label of ours gives ours/FFTW from a
-// side-by-side timing of both.
+// BM_FFTW/... with the same first arguments do the same work. FFTW runs in place and out of place
+// (its default of keeping the input), each planned with FFTW_MEASURE without a time limit and
+// reusing the process's wisdom; the label of ours gives ours/FFTW against the faster of the two,
+// and against each, from side-by-side timings of all three.
 //
-// A transform is repeated in place on its own output, as FFT benchmarks do: the values grow without
-// bound, which does not change the time of a transform (they never become subnormal).
+// A transform is repeated on its own output, as FFT benchmarks do: the values grow without bound,
+// which does not change the time of a transform (they never become subnormal).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -29,11 +33,13 @@ template <>
 struct FFTW<double> {
     using Plan = fftw_plan;
     using Complex = fftw_complex;
-    static Plan complexPlan(int n, double* d) {
-        auto* c = reinterpret_cast<Complex*>(d);
-        return fftw_plan_dft_1d(n, c, c, FFTW_BACKWARD, FFTW_MEASURE);
+    static Plan complexPlan(int n, double* in, double* out) {
+        fftw_set_timelimit(FFTW_NO_TIMELIMIT);
+        return fftw_plan_dft_1d(n, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out), FFTW_BACKWARD,
+                                FFTW_MEASURE);
     }
     static Plan realPlan(int n, double* in, double* out) {
+        fftw_set_timelimit(FFTW_NO_TIMELIMIT);
         return fftw_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_MEASURE);
     }
     static void execute(Plan p) { fftw_execute(p); }
@@ -46,11 +52,13 @@ template <>
 struct FFTW<float> {
     using Plan = fftwf_plan;
     using Complex = fftwf_complex;
-    static Plan complexPlan(int n, float* d) {
-        auto* c = reinterpret_cast<Complex*>(d);
-        return fftwf_plan_dft_1d(n, c, c, FFTW_BACKWARD, FFTW_MEASURE);
+    static Plan complexPlan(int n, float* in, float* out) {
+        fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
+        return fftwf_plan_dft_1d(n, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out), FFTW_BACKWARD,
+                                 FFTW_MEASURE);
     }
     static Plan realPlan(int n, float* in, float* out) {
+        fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
         return fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_MEASURE);
     }
     static void execute(Plan p) { fftwf_execute(p); }
@@ -70,33 +78,65 @@ std::vector<T> noise(std::size_t n) {
 }
 
 enum Kind : std::int64_t { complexKind = 0, realKind = 1 };
+enum Placement : std::int64_t { outOfPlace = 0, inPlace = 1 };
 
-// One case: n values of a complex (2n reals) or real (n reals) transform, forward.
+// The smallest time of one run of each function, over rounds that alternate them: a busy machine
+// slows all alike.
+template <std::size_t N>
+std::array<double, N> sideBySide(const std::array<std::function<void()>, N>& runs, int repeats, int rounds = 9) {
+    using Clock = std::chrono::steady_clock;
+    std::array<double, N> best;
+    best.fill(HUGE_VAL);
+    for (int r = 0; r < rounds; ++r)
+        for (std::size_t f = 0; f < N; ++f) {
+            const auto t = Clock::now();
+            for (int i = 0; i < repeats; ++i)
+                runs[f]();
+            best[f] = std::min(best[f], std::chrono::duration<double>(Clock::now() - t).count() / repeats);
+        }
+    return best;
+}
+
+int repeatsFor(std::size_t n) { return n >= (1u << 20) ? 5 : n >= (1u << 16) ? 50 : 2000; }
+
+// One case: n values of a complex (2n reals) or real (n reals) transform, forward, by us and by
+// FFTW in both placements.
 template <typename T>
 class Case {
 public:
     Case(Kind kind, std::size_t n) : kind_(kind), n_(n), input_(noise<T>(kind == complexKind ? 2 * n : n)) {
         ours_ = input_;
-        in_ = FFTW<T>::allocate(input_.size());
-        out_ = kind == realKind ? FFTW<T>::allocate(n + 2) : in_;
-        plan_ = kind == complexKind ? FFTW<T>::complexPlan(static_cast<int>(n), in_)
-                                    : FFTW<T>::realPlan(static_cast<int>(n), in_, out_);
+        // FFTW's real transform in place needs room for n/2 + 1 complex values.
+        const std::size_t room = kind == complexKind ? 2 * n : n + 2;
+        inPlace_ = FFTW<T>::allocate(room);
+        in_ = FFTW<T>::allocate(room);
+        out_ = FFTW<T>::allocate(room);
+        const int size = static_cast<int>(n);
+        if (kind == complexKind) {
+            inPlacePlan_ = FFTW<T>::complexPlan(size, inPlace_, inPlace_);
+            outOfPlacePlan_ = FFTW<T>::complexPlan(size, in_, out_);
+        } else {
+            inPlacePlan_ = FFTW<T>::realPlan(size, inPlace_, inPlace_);
+            outOfPlacePlan_ = FFTW<T>::realPlan(size, in_, out_);
+        }
         // Our plans for this size settle after a few uses.
         for (int i = 0; i < 32; ++i)
             runOurs();
         reset();
     }
     ~Case() {
-        FFTW<T>::destroy(plan_);
-        if (out_ != in_)
-            FFTW<T>::release(out_);
+        FFTW<T>::destroy(inPlacePlan_);
+        FFTW<T>::destroy(outOfPlacePlan_);
+        FFTW<T>::release(out_);
         FFTW<T>::release(in_);
+        FFTW<T>::release(inPlace_);
     }
     Case(const Case&) = delete;
     Case& operator=(const Case&) = delete;
 
     void reset() {
         ours_ = input_;
+        std::copy(input_.begin(), input_.end(), inPlace_);
         std::copy(input_.begin(), input_.end(), in_);
     }
     void runOurs() {
@@ -105,81 +145,81 @@ public:
         else
             FFT::realft(ours_, true);
     }
-    void runFFTW() { FFTW<T>::execute(plan_); }
+    void runFFTW(Placement placement) { FFTW<T>::execute(placement == inPlace ? inPlacePlan_ : outOfPlacePlan_); }
 
-    // Largest difference of the two results on the input, relative to the largest magnitude.
+    // Largest difference of our result from FFTW's in either placement, relative to the largest
+    // magnitude.
     double difference() {
         reset();
         runOurs();
-        runFFTW();
+        runFFTW(inPlace);
+        runFFTW(outOfPlace);
         double largest = 0, diff = 0;
         const std::size_t bins = kind_ == complexKind ? n_ : n_ / 2;
-        for (std::size_t k = 0; k < bins; ++k) {
-            std::complex<double> a, b(out_[2 * k], out_[2 * k + 1]);
-            if (kind_ == complexKind) {
-                a = {ours_[2 * k], ours_[2 * k + 1]};
-            } else {
-                // Packed: F(0) in element 0, F(n/2) in element 1; FFTW's sign is the other one.
-                a = k == 0 ? std::complex<double>(ours_[0], 0) : std::complex<double>(ours_[2 * k], -ours_[2 * k + 1]);
+        for (const T* theirs : {inPlace_, out_}) {
+            for (std::size_t k = 0; k < bins; ++k) {
+                std::complex<double> a, b(theirs[2 * k], theirs[2 * k + 1]);
+                if (kind_ == complexKind) {
+                    a = {ours_[2 * k], ours_[2 * k + 1]};
+                } else {
+                    // Packed: F(0) in element 0, F(n/2) in element 1; FFTW's sign is the other one.
+                    a = k == 0 ? std::complex<double>(ours_[0], 0)
+                               : std::complex<double>(ours_[2 * k], -ours_[2 * k + 1]);
+                }
+                largest = std::max(largest, std::abs(b));
+                diff = std::max(diff, std::abs(a - b));
             }
-            largest = std::max(largest, std::abs(b));
-            diff = std::max(diff, std::abs(a - b));
+            if (kind_ == realKind)
+                diff = std::max(diff, std::abs(double(ours_[1]) - theirs[n_]));
         }
-        if (kind_ == realKind)
-            diff = std::max(diff, std::abs(double(ours_[1]) - out_[n_]));
         reset();
         return diff / largest;
     }
 
-    // ours/FFTW: the smaller of several alternating timings of each.
-    double ratio() {
-        using Clock = std::chrono::steady_clock;
-        const int repeats = n_ >= (1u << 20) ? 5 : 50;
-        double bestOurs = 1e30, bestFFTW = 1e30;
-        for (int r = 0; r < 5; ++r) {
-            auto t = Clock::now();
-            for (int i = 0; i < repeats; ++i)
-                runOurs();
-            bestOurs = std::min(bestOurs, std::chrono::duration<double>(Clock::now() - t).count());
-            t = Clock::now();
-            for (int i = 0; i < repeats; ++i)
-                runFFTW();
-            bestFFTW = std::min(bestFFTW, std::chrono::duration<double>(Clock::now() - t).count());
-        }
+    // Times of one transform: ours, FFTW in place, FFTW out of place.
+    std::array<double, 3> times() {
+        const auto t = sideBySide<3>(
+            {[this] { runOurs(); }, [this] { runFFTW(inPlace); }, [this] { runFFTW(outOfPlace); }}, repeatsFor(n_));
         reset();
-        return bestOurs / bestFFTW;
+        return t;
     }
 
 private:
     Kind kind_;
     std::size_t n_;
     std::vector<T> input_, ours_;
+    T* inPlace_ = nullptr;
     T* in_ = nullptr;
     T* out_ = nullptr;
-    typename FFTW<T>::Plan plan_;
+    typename FFTW<T>::Plan inPlacePlan_, outOfPlacePlan_;
 };
+
+std::string ratioLabel(double ours, double inPlaceTime, double outOfPlaceTime) {
+    return fmt::format("ours/FFTW {:.2f} (in place {:.2f}, out of place {:.2f}; {:.1f}/{:.1f}/{:.1f} us)",
+                       ours / std::min(inPlaceTime, outOfPlaceTime), ours / inPlaceTime, ours / outOfPlaceTime,
+                       1e6 * ours, 1e6 * inPlaceTime, 1e6 * outOfPlaceTime);
+}
 
 template <typename T>
 void BM_Ours(benchmark::State& state) {
     Case<T> c(static_cast<Kind>(state.range(0)), std::size_t{1} << state.range(1));
     const double difference = c.difference();
-    const double ratio = c.ratio();
+    const auto t = c.times();
     for (auto _ : state)
         c.runOurs();
-    state.SetLabel(fmt::format("ours/FFTW {:.2f}, results differ by {:.1e}", ratio, difference));
+    state.SetLabel(fmt::format("{}, results differ by {:.1e}", ratioLabel(t[0], t[1], t[2]), difference));
 }
 
 template <typename T>
 void BM_FFTW(benchmark::State& state) {
     Case<T> c(static_cast<Kind>(state.range(0)), std::size_t{1} << state.range(1));
+    const auto placement = static_cast<Placement>(state.range(2));
     for (auto _ : state)
-        c.runFFTW();
+        c.runFFTW(placement);
 }
 
-// The packed real transform by each of its routes (0: FFTW's half spectrum copied into the packed
-// layout, 1: complex transform of half the length into scratch and a separating pass back, 2: the
-// same in place), of which the transform takes the fastest per length and precision; the label
-// gives route/FFTW.
+// The packed real transform by each of its routes, of which the transform takes the fastest per
+// length and precision (see `fftdetail::RealRoute`); the label gives route/FFTW.
 template <typename T>
 void BM_RealRoute(benchmark::State& state) {
     const unsigned log2n = static_cast<unsigned>(state.range(0));
@@ -190,27 +230,16 @@ void BM_RealRoute(benchmark::State& state) {
     auto run = [&] { fftdetail::engineRealFFT(data.data(), log2n, true, route); };
     for (int i = 0; i < 8; ++i)
         run();
-    using Clock = std::chrono::steady_clock;
-    const int repeats = log2n >= 20 ? 5 : 50;
-    double bestRoute = 1e30, bestFFTW = 1e30;
-    for (int r = 0; r < 5; ++r) {
-        auto t = Clock::now();
-        for (int i = 0; i < repeats; ++i)
-            run();
-        bestRoute = std::min(bestRoute, std::chrono::duration<double>(Clock::now() - t).count());
-        t = Clock::now();
-        for (int i = 0; i < repeats; ++i)
-            reference.runFFTW();
-        bestFFTW = std::min(bestFFTW, std::chrono::duration<double>(Clock::now() - t).count());
-    }
+    const auto t = sideBySide<3>(
+        {run, [&] { reference.runFFTW(inPlace); }, [&] { reference.runFFTW(outOfPlace); }}, repeatsFor(n));
     for (auto _ : state)
         run();
-    state.SetLabel(fmt::format("route/FFTW {:.2f}", bestRoute / bestFFTW));
+    state.SetLabel(ratioLabel(t[0], t[1], t[2]));
 }
 
 void routes(benchmark::internal::Benchmark* b) {
     for (std::int64_t log2n : {10, 13, 16, 18, 20})
-        for (std::int64_t route : {0, 1, 2})
+        for (std::int64_t route = 0; route < fftdetail::realRouteCount; ++route)
             b->Args({log2n, route});
     b->ArgNames({"log2n", "route"})->Unit(benchmark::kMicrosecond);
 }
@@ -225,9 +254,17 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"real", "log2n"})->Unit(benchmark::kMicrosecond);
 }
 
+void sizesAndPlacements(benchmark::internal::Benchmark* b) {
+    for (std::int64_t kind : {complexKind, realKind})
+        for (std::int64_t log2n : {10, 16, 20})
+            for (std::int64_t placement : {inPlace, outOfPlace})
+                b->Args({kind, log2n, placement});
+    b->ArgNames({"real", "log2n", "inPlace"})->Unit(benchmark::kMicrosecond);
+}
+
 BENCHMARK(BM_Ours<double>)->Apply(sizes);
-BENCHMARK(BM_FFTW<double>)->Apply(sizes);
+BENCHMARK(BM_FFTW<double>)->Apply(sizesAndPlacements);
 BENCHMARK(BM_Ours<float>)->Apply(sizes);
-BENCHMARK(BM_FFTW<float>)->Apply(sizes);
+BENCHMARK(BM_FFTW<float>)->Apply(sizesAndPlacements);
 
 } // namespace

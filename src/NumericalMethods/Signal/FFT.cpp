@@ -166,13 +166,21 @@ struct FFTWArray {
     void* p;
 };
 
-// The transforms behind the public routines: in-place complex in either direction; real to packed
-// spectrum (out of place, from the caller's array into scratch); packed spectrum to real (from
-// scratch into the caller's array); complex out of place, forward from the caller's array into
-// scratch and inverse back (the real transform by half the length, where FFTW's out-of-place
-// complex plans beat its in-place ones).
-enum class Kind { complexForward, complexInverse, realForward, realInverse, complexForwardOut, complexInverseOut };
-constexpr std::size_t kindCount = 6;
+// The transforms behind the public routines: complex in place on the caller's array, in either
+// direction; real to half spectrum out of place (from the caller's array into scratch) and back
+// (from scratch into the caller's array); complex out of place, between the caller's array and
+// scratch either way; real to half spectrum and back in place in scratch.
+enum class Kind {
+    complexForward,
+    complexInverse,
+    realForward,
+    realInverse,
+    complexForwardOut,
+    complexInverseOut,
+    realForwardIn,
+    realInverseIn
+};
+constexpr std::size_t kindCount = 8;
 
 // Plans, one per kind, size and alignment of the caller's array, made on first use and kept for the
 // life of the process; reading a plan takes no lock. Plans are measured: on large sizes they run up to
@@ -215,16 +223,24 @@ private:
         FFTW<T>::setTimeLimit(planningTimeLimit);
         typename FFTW<T>::Plan plan = nullptr;
         // Our forward transform uses exp(+2πi·jk/M), which is FFTW's backward sign.
-        if (kind == Kind::complexForward || kind == Kind::complexInverse) {
+        switch (kind) {
+        case Kind::complexForward:
+        case Kind::complexInverse: {
             FFTWArray<T> data(n * sizeof(Complex));
             auto* c = static_cast<Complex*>(data.p);
             plan = FFTW<T>::complexPlan(size, c, c, kind == Kind::complexForward ? FFTW_BACKWARD : FFTW_FORWARD, flags);
-        } else if (kind == Kind::complexForwardOut || kind == Kind::complexInverseOut) {
+            break;
+        }
+        case Kind::complexForwardOut:
+        case Kind::complexInverseOut: {
             FFTWArray<T> in(n * sizeof(Complex));
             FFTWArray<T> out(n * sizeof(Complex));
             plan = FFTW<T>::complexPlan(size, static_cast<Complex*>(in.p), static_cast<Complex*>(out.p),
                                         kind == Kind::complexForwardOut ? FFTW_BACKWARD : FFTW_FORWARD, flags);
-        } else {
+            break;
+        }
+        case Kind::realForward:
+        case Kind::realInverse: {
             FFTWArray<T> real(n * sizeof(T));
             FFTWArray<T> spectrum((n / 2 + 1) * sizeof(Complex));
             plan = kind == Kind::realForward
@@ -232,6 +248,17 @@ private:
                                                   flags)
                        : FFTW<T>::realInversePlan(size, static_cast<Complex*>(spectrum.p), static_cast<T*>(real.p),
                                                   flags);
+            break;
+        }
+        case Kind::realForwardIn:
+        case Kind::realInverseIn: {
+            FFTWArray<T> spectrum((n / 2 + 1) * sizeof(Complex));
+            auto* c = static_cast<Complex*>(spectrum.p);
+            auto* r = static_cast<T*>(spectrum.p);
+            plan = kind == Kind::realForwardIn ? FFTW<T>::realForwardPlan(size, r, c, flags)
+                                               : FFTW<T>::realInversePlan(size, c, r, flags);
+            break;
+        }
         }
         if (!plan)
             platform::fatalError("NumericalMethods/FFT: FFTW could not plan a transform");
@@ -241,13 +268,13 @@ private:
     std::array<std::atomic<typename FFTW<T>::Plan>, 8 * sizeof(std::size_t) * kindCount * 2> slots_{};
 };
 
-// Scratch of n/2 + 1 complex values for a real transform of n values (its half spectrum, or the
-// complex transform of half the length), one growing array per thread.
+// Scratch of `count` complex values (the half spectrum of a real transform, the complex transform
+// of half its length, or a complex transform's values), one growing array per thread, aligned for
+// FFTW's vector code.
 template <typename T>
-typename FFTW<T>::Complex* halfSpectrum(std::size_t n) {
+typename FFTW<T>::Complex* scratch(std::size_t count) {
     thread_local std::unique_ptr<FFTWArray<T>> array;
     thread_local std::size_t capacity = 0;
-    const std::size_t count = n / 2 + 1;
     if (capacity < count) {
         array.reset();
         array = std::make_unique<FFTWArray<T>>(count * sizeof(typename FFTW<T>::Complex));
@@ -257,10 +284,33 @@ typename FFTW<T>::Complex* halfSpectrum(std::size_t n) {
 }
 
 template <typename T>
-void runComplex(T* data, unsigned log2m, bool forward) {
-    const bool aligned = FFTW<T>::alignmentOf(data) == 0;
-    auto plan = Plans<T>::shared().get(forward ? Kind::complexForward : Kind::complexInverse, log2m, aligned);
+void complexInPlaceRoute(T* data, unsigned log2m, bool forward) {
+    auto plan = Plans<T>::shared().get(forward ? Kind::complexForward : Kind::complexInverse, log2m,
+                                       FFTW<T>::alignmentOf(data) == 0);
     FFTW<T>::execute(plan, reinterpret_cast<typename FFTW<T>::Complex*>(data));
+}
+
+// The values are copied into scratch, and the out-of-place plan writes the transform back.
+template <typename T>
+void complexThroughScratchRoute(T* data, unsigned log2m, bool forward) {
+    const std::size_t m = std::size_t{1} << log2m;
+    auto plan = Plans<T>::shared().get(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2m,
+                                       FFTW<T>::alignmentOf(data) == 0);
+    auto* s = scratch<T>(m);
+    std::memcpy(s, data, m * sizeof(typename FFTW<T>::Complex));
+    FFTW<T>::execute(plan, s, reinterpret_cast<typename FFTW<T>::Complex*>(data));
+}
+
+template <typename T>
+void runComplex(T* data, unsigned log2m, bool forward, fftdetail::ComplexRoute route) {
+    switch (route) {
+    case fftdetail::ComplexRoute::inPlace:
+        complexInPlaceRoute(data, log2m, forward);
+        break;
+    case fftdetail::ComplexRoute::throughScratch:
+        complexThroughScratchRoute(data, log2m, forward);
+        break;
+    }
 }
 
 // to[j] = from[j]·scale[j mod 2] for j in [first, last), first even: the copy between FFTW's half
@@ -284,30 +334,58 @@ void scaledCopy(T* __restrict to, const T* __restrict from, std::size_t first, s
         to[j] = from[j] * (j % 2 == 0 ? even : odd);
 }
 
-// FFTW's half spectrum G(k) = sum_j x(j) exp(−2πi·jk/n) is the conjugate of the packed one, whose
-// F(k) uses exp(+2πi·jk/n); F(0) and F(n/2) are real.
+// FFTW's half spectrum G(k) = sum_j x(j) exp(−2πi·jk/n), in n + 2 values, is the conjugate of the
+// packed one, whose F(k) uses exp(+2πi·jk/n); F(0) and F(n/2) are real.
+template <typename T>
+void packHalfSpectrum(T* data, const T* g, std::size_t n) {
+    scaledCopy(data, g, 2, n, T(1), T(-1));
+    data[0] = g[0];
+    data[1] = g[n];
+}
+
+// The opposite: the packed spectrum into FFTW's half spectrum, halved. FFTW's inverse gives n times
+// the sequence, the packed inverse n/2 times: halving the spectrum is exact.
+template <typename T>
+void unpackHalfSpectrum(T* g, const T* data, std::size_t n) {
+    const T half = T(0.5);
+    scaledCopy(g, data, 2, n, half, -half);
+    g[0] = half * data[0];
+    g[1] = 0;
+    g[n] = half * data[1];
+    g[n + 1] = 0;
+}
+
 template <typename T>
 void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
     const std::size_t n = std::size_t{1} << log2n;
     const bool aligned = FFTW<T>::alignmentOf(data) == 0;
     auto plan = Plans<T>::shared().get(forward ? Kind::realForward : Kind::realInverse, log2n, aligned);
-    auto* g = halfSpectrum<T>(n);
+    auto* g = scratch<T>(n / 2 + 1);
     T* flat = reinterpret_cast<T*>(g);
     if (forward) {
         FFTW<T>::execute(plan, data, g);
-        scaledCopy(data, flat, 2, n, T(1), T(-1));
-        data[0] = flat[0];
-        data[1] = flat[n];
+        packHalfSpectrum(data, flat, n);
     } else {
-        // FFTW's inverse gives n times the sequence, the packed inverse n/2 times: halving the
-        // spectrum is exact.
-        const T half = T(0.5);
-        scaledCopy(flat, data, 2, n, half, -half);
-        flat[0] = half * data[0];
-        flat[1] = 0;
-        flat[n] = half * data[1];
-        flat[n + 1] = 0;
+        unpackHalfSpectrum(flat, data, n);
         FFTW<T>::execute(plan, g, data);
+    }
+}
+
+// The same with FFTW's in-place plans, all in scratch.
+template <typename T>
+void halfSpectrumInPlaceRoute(T* data, unsigned log2n, bool forward) {
+    const std::size_t n = std::size_t{1} << log2n;
+    auto plan = Plans<T>::shared().get(forward ? Kind::realForwardIn : Kind::realInverseIn, log2n, true);
+    auto* g = scratch<T>(n / 2 + 1);
+    T* flat = reinterpret_cast<T*>(g);
+    if (forward) {
+        std::memcpy(flat, data, n * sizeof(T));
+        FFTW<T>::execute(plan, flat, g);
+        packHalfSpectrum(data, flat, n);
+    } else {
+        unpackHalfSpectrum(flat, data, n);
+        FFTW<T>::execute(plan, g, flat);
+        std::memcpy(data, flat, n * sizeof(T));
     }
 }
 
@@ -341,14 +419,14 @@ void halfLengthRoute(T* data, unsigned log2n, bool forward) {
     const std::size_t n = std::size_t{1} << log2n;
     const bool aligned = FFTW<T>::alignmentOf(data) == 0;
     auto plan = Plans<T>::shared().get(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2n - 1, aligned);
-    auto* scratch = halfSpectrum<T>(n);
-    T* flat = reinterpret_cast<T*>(scratch);
+    auto* s = scratch<T>(n / 2);
+    T* flat = reinterpret_cast<T*>(s);
     if (forward) {
-        FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), scratch);
+        FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), s);
         separateHalves(flat, data, n, true);
     } else {
         separateHalves(data, flat, n, false);
-        FFTW<T>::execute(plan, scratch, reinterpret_cast<Complex*>(data));
+        FFTW<T>::execute(plan, s, reinterpret_cast<Complex*>(data));
     }
 }
 
@@ -358,11 +436,11 @@ template <typename T>
 void halfLengthInPlaceRoute(T* data, unsigned log2n, bool forward) {
     const std::size_t n = std::size_t{1} << log2n;
     if (forward) {
-        runComplex(data, log2n - 1, true);
+        complexInPlaceRoute(data, log2n - 1, true);
         separateHalves(data, data, n, true);
     } else {
         separateHalves(data, data, n, false);
-        runComplex(data, log2n - 1, false);
+        complexInPlaceRoute(data, log2n - 1, false);
     }
 }
 
@@ -378,61 +456,83 @@ void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) 
     case fftdetail::RealRoute::halfLengthInPlace:
         halfLengthInPlaceRoute(data, log2n, forward);
         break;
+    case fftdetail::RealRoute::halfSpectrumInPlace:
+        halfSpectrumInPlaceRoute(data, log2n, forward);
+        break;
     }
 }
 
-// Which route is fastest depends on the length, the precision and the machine: FFTW's real plan
-// against its complex plans of half the length, the copy of the half spectrum against the
-// separating pass, and scratch against the caches. Each length and direction is timed once, on
-// scratch data, on first use; the choice is kept for the life of the process, and threads that
-// time a length at the same moment all take the first choice stored.
+// The routes of the complex and of the real transform: how each runs and how many values a
+// transform of 2^log2 takes.
 template <typename T>
-class RealRoutes {
+struct ComplexRoutes {
+    using Route = fftdetail::ComplexRoute;
+    static constexpr std::array all{Route::inPlace, Route::throughScratch};
+    static std::size_t values(unsigned log2m) { return std::size_t{2} << log2m; }
+    static void run(T* data, unsigned log2m, bool forward, Route route) { runComplex(data, log2m, forward, route); }
+};
+
+template <typename T>
+struct RealRoutes {
+    using Route = fftdetail::RealRoute;
+    static constexpr std::array all{Route::halfSpectrum, Route::halfLengthComplex, Route::halfLengthInPlace,
+                                    Route::halfSpectrumInPlace};
+    static std::size_t values(unsigned log2n) { return std::size_t{1} << log2n; }
+    static void run(T* data, unsigned log2n, bool forward, Route route) { runReal(data, log2n, forward, route); }
+};
+
+// Which route is fastest depends on the length, the precision and the machine: FFTW's in-place
+// plans against its out-of-place ones, its real plans against its complex plans of half the length,
+// the copies and passes each route adds, and scratch against the caches. Each size and direction
+// is timed once, on scratch data, on first use; the choice is kept for the life of the process, and
+// threads that time a size at the same moment all take the first choice stored.
+template <typename T, typename Routes>
+class RouteChoice {
 public:
-    static RealRoutes& shared() {
-        static RealRoutes routes;
-        return routes;
+    using Route = typename Routes::Route;
+
+    static RouteChoice& shared() {
+        static RouteChoice choice;
+        return choice;
     }
 
-    fftdetail::RealRoute get(unsigned log2n, bool forward) {
-        auto& slot = slots_[static_cast<std::size_t>(log2n) * 2 + forward];
+    Route get(unsigned log2, bool forward) {
+        auto& slot = slots_[static_cast<std::size_t>(log2) * 2 + forward];
         // 0 while unknown, else the route's value + 1
         int known = slot.load(std::memory_order_acquire);
         if (known != 0)
-            return static_cast<fftdetail::RealRoute>(known - 1);
-        int measured = static_cast<int>(measure(log2n, forward)) + 1;
+            return static_cast<Route>(known - 1);
+        int measured = static_cast<int>(measure(log2, forward)) + 1;
         if (!slot.compare_exchange_strong(known, measured, std::memory_order_acq_rel))
             measured = known; // another thread stored its choice first
-        return static_cast<fftdetail::RealRoute>(measured - 1);
+        return static_cast<Route>(measured - 1);
     }
 
 private:
-    static fftdetail::RealRoute measure(unsigned log2n, bool forward) {
+    static Route measure(unsigned log2, bool forward) {
         using Clock = std::chrono::steady_clock;
-        using fftdetail::RealRoute;
-        const std::size_t n = std::size_t{1} << log2n;
-        FFTWArray<T> scratch(n * sizeof(T));
-        T* data = static_cast<T*>(scratch.p);
+        const std::size_t values = Routes::values(log2);
+        FFTWArray<T> scratchData(values * sizeof(T));
+        T* data = static_cast<T*>(scratchData.p);
         // transforms of 2^17 values per timing, and never fewer than three
-        const std::size_t repeats = std::max<std::size_t>(3, (std::size_t{1} << 17) >> std::min(log2n, 17u));
-        auto time = [&](RealRoute route) {
+        const unsigned log2Values = static_cast<unsigned>(std::countr_zero(values));
+        const std::size_t repeats = std::max<std::size_t>(3, (std::size_t{1} << 17) >> std::min(log2Values, 17u));
+        auto time = [&](Route route) {
             const auto start = Clock::now();
             for (std::size_t r = 0; r < repeats; ++r)
-                runReal(data, log2n, forward, route);
+                Routes::run(data, log2, forward, route);
             return std::chrono::duration<double>(Clock::now() - start).count();
         };
-        std::fill(data, data + n, T(0)); // zeros stay zeros, however often transformed
-        constexpr std::array routes{RealRoute::halfSpectrum, RealRoute::halfLengthComplex,
-                                    RealRoute::halfLengthInPlace};
-        for (const auto route : routes)
-            runReal(data, log2n, forward, route); // makes the plans
+        std::fill(data, data + values, T(0)); // zeros stay zeros, however often transformed
+        for (const auto route : Routes::all)
+            Routes::run(data, log2, forward, route); // makes the plans
         // Alternating timings, the best of each: a busy machine slows all alike.
-        std::array<double, routes.size()> best;
+        std::array<double, Routes::all.size()> best;
         best.fill(HUGE_VAL);
         for (int round = 0; round < 5; ++round)
-            for (std::size_t r = 0; r < routes.size(); ++r)
-                best[r] = std::min(best[r], time(routes[r]));
-        return routes[static_cast<std::size_t>(std::min_element(best.begin(), best.end()) - best.begin())];
+            for (std::size_t r = 0; r < Routes::all.size(); ++r)
+                best[r] = std::min(best[r], time(Routes::all[r]));
+        return Routes::all[static_cast<std::size_t>(std::min_element(best.begin(), best.end()) - best.begin())];
     }
 
     std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2> slots_{};
@@ -440,13 +540,23 @@ private:
 
 } // namespace
 
-void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward) { runComplex(data, log2m, forward); }
-void fftdetail::engineComplexFFT(float* data, unsigned log2m, bool forward) { runComplex(data, log2m, forward); }
+void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward) {
+    runComplex(data, log2m, forward, RouteChoice<double, ComplexRoutes<double>>::shared().get(log2m, forward));
+}
+void fftdetail::engineComplexFFT(float* data, unsigned log2m, bool forward) {
+    runComplex(data, log2m, forward, RouteChoice<float, ComplexRoutes<float>>::shared().get(log2m, forward));
+}
+void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward, ComplexRoute route) {
+    runComplex(data, log2m, forward, route);
+}
+void fftdetail::engineComplexFFT(float* data, unsigned log2m, bool forward, ComplexRoute route) {
+    runComplex(data, log2m, forward, route);
+}
 void fftdetail::engineRealFFT(double* data, unsigned log2n, bool forward) {
-    runReal(data, log2n, forward, RealRoutes<double>::shared().get(log2n, forward));
+    runReal(data, log2n, forward, RouteChoice<double, RealRoutes<double>>::shared().get(log2n, forward));
 }
 void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward) {
-    runReal(data, log2n, forward, RealRoutes<float>::shared().get(log2n, forward));
+    runReal(data, log2n, forward, RouteChoice<float, RealRoutes<float>>::shared().get(log2n, forward));
 }
 void fftdetail::engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route) {
     runReal(data, log2n, forward, route);

@@ -68,22 +68,35 @@ template <typename T>
 concept FFTWElement = std::same_as<T, double> || std::same_as<T, float>;
 
 /// In-place complex transform of M = 2^log2m interleaved values on FFTW, with the sign convention of
-/// `FFT::complexFFT` and no normalisation. Plans are made once per size and direction and shared by
+/// `FFT::complexFFT` and no normalisation. It takes the faster of two routes for the size and
+/// direction, measured on its first use; plans are made once per size and direction and shared by
 /// every thread.
 void engineComplexFFT(double* data, unsigned log2m, bool forward);
 void engineComplexFFT(float* data, unsigned log2m, bool forward);
 /// In-place packed real transform of n = 2^log2n values on FFTW, with the layout, sign convention
-/// and scaling of `FFT::realft`. It takes the fastest of three routes for the length, measured on its
+/// and scaling of `FFT::realft`. It takes the fastest of its routes for the length, measured on its
 /// first use; the length keeps that route, so repeated transforms give the same bits.
 void engineRealFFT(double* data, unsigned log2n, bool forward);
 void engineRealFFT(float* data, unsigned log2n, bool forward);
 
-/// The routes of the packed real transform: FFTW's real transform into its half spectrum, then
-/// copied into the packed layout; a complex transform of half the length into scratch, whose even
-/// and odd spectra a last pass separates on the way back into the caller's array; or the same in
-/// place, the complex transform and the pass both in the caller's array, which halves the memory a
-/// transform touches.
-enum class RealRoute { halfSpectrum, halfLengthComplex, halfLengthInPlace };
+/// The routes of the complex transform: FFTW's in-place plan on the caller's array; or a copy into
+/// scratch and FFTW's out-of-place plan back into the caller's array, which FFTW often runs faster
+/// than its in-place one by more than the copy costs.
+enum class ComplexRoute { inPlace, throughScratch };
+constexpr int complexRouteCount = 2;
+/// The complex transform by the given route.
+void engineComplexFFT(double* data, unsigned log2m, bool forward, ComplexRoute route);
+void engineComplexFFT(float* data, unsigned log2m, bool forward, ComplexRoute route);
+
+/// The routes of the packed real transform: FFTW's real transform into its half spectrum in
+/// scratch, then copied into the packed layout; a complex transform of half the length into
+/// scratch, whose even and odd spectra a last pass separates on the way back into the caller's
+/// array; the same in place, the complex transform and the pass both in the caller's array, which
+/// halves the memory a transform touches; or FFTW's real transform in place in scratch (it needs
+/// room for n + 2 values), the values copied there first and the half spectrum copied back into
+/// the packed layout, for FFTW's in-place real plans are often its fastest.
+enum class RealRoute { halfSpectrum, halfLengthComplex, halfLengthInPlace, halfSpectrumInPlace };
+constexpr int realRouteCount = 4;
 /// The packed real transform by the given route.
 void engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route);
 void engineRealFFT(float* data, unsigned log2n, bool forward, RealRoute route);

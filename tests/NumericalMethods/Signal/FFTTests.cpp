@@ -258,10 +258,58 @@ void checkRoute(numericalmethods::fftdetail::RealRoute route, double tolerance) 
 TEST(FFTTests, EveryRealRouteGivesThePackedSpectrum) {
     using numericalmethods::fftdetail::RealRoute;
     for (const auto route :
-         {RealRoute::halfSpectrum, RealRoute::halfLengthComplex, RealRoute::halfLengthInPlace}) {
+         {RealRoute::halfSpectrum, RealRoute::halfLengthComplex, RealRoute::halfLengthInPlace,
+          RealRoute::halfSpectrumInPlace}) {
         SCOPED_TRACE(static_cast<int>(route));
         checkRoute<double>(route, 1e-14);
         checkRoute<float>(route, 1e-6);
+    }
+}
+
+namespace {
+
+// Each complex route on an array FFTW counts as aligned and on one that it does not (one value
+// further on), forward against a direct sum and back to M times the input.
+template <typename T>
+void checkComplexRoute(numericalmethods::fftdetail::ComplexRoute route, double tolerance) {
+    std::mt19937 gen(13);
+    std::normal_distribution<double> noise;
+    for (unsigned log2m : {0u, 1u, 2u, 3u, 6u, 10u}) {
+        const std::size_t m = std::size_t{1} << log2m;
+        std::vector<double> z(2 * m);
+        for (auto& v : z)
+            v = noise(gen);
+        std::vector<double> expected(2 * m);
+        for (std::size_t k = 0; k < m; ++k) {
+            std::complex<double> s;
+            for (std::size_t j = 0; j < m; ++j)
+                s += std::complex<double>(z[2 * j], z[2 * j + 1]) *
+                     std::polar(1.0, 2 * M_PI * double(j * k % m) / double(m));
+            expected[2 * k] = s.real();
+            expected[2 * k + 1] = s.imag();
+        }
+        for (std::size_t offset : {0, 1}) {
+            std::vector<T> buffer(offset + 2 * m);
+            std::copy(z.begin(), z.end(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
+            T* d = buffer.data() + offset;
+            numericalmethods::fftdetail::engineComplexFFT(d, log2m, true, route);
+            for (std::size_t i = 0; i < 2 * m; ++i)
+                EXPECT_NEAR(d[i], expected[i], tolerance * double(m)) << "M " << m << ", offset " << offset << ", " << i;
+            numericalmethods::fftdetail::engineComplexFFT(d, log2m, false, route);
+            for (std::size_t i = 0; i < 2 * m; ++i)
+                EXPECT_NEAR(d[i], double(m) * z[i], tolerance * double(m)) << "M " << m << ", offset " << offset << ", " << i;
+        }
+    }
+}
+
+} // namespace
+
+TEST(FFTTests, EveryComplexRouteGivesTheTransform) {
+    using numericalmethods::fftdetail::ComplexRoute;
+    for (const auto route : {ComplexRoute::inPlace, ComplexRoute::throughScratch}) {
+        SCOPED_TRACE(static_cast<int>(route));
+        checkComplexRoute<double>(route, 1e-14);
+        checkComplexRoute<float>(route, 1e-6);
     }
 }
 
