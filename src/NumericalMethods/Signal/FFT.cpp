@@ -7,10 +7,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
 #include <fftw3.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "Platform/Foundation/Paths.hpp"
 
 namespace numericalmethods {
 
@@ -121,6 +126,9 @@ struct FFTW<double> {
     static void release(void* p) { fftw_free(p); }
     static int alignmentOf(double* p) { return fftw_alignment_of(p); }
     static void setTimeLimit(double seconds) { fftw_set_timelimit(seconds); }
+    static bool importWisdom(const char* file) { return fftw_import_wisdom_from_filename(file) != 0; }
+    static bool exportWisdom(const char* file) { return fftw_export_wisdom_to_filename(file) != 0; }
+    static constexpr const char* wisdomFileName = "fftw-wisdom-double";
 };
 
 template <>
@@ -144,6 +152,9 @@ struct FFTW<float> {
     static void release(void* p) { fftwf_free(p); }
     static int alignmentOf(float* p) { return fftwf_alignment_of(p); }
     static void setTimeLimit(double seconds) { fftwf_set_timelimit(seconds); }
+    static bool importWisdom(const char* file) { return fftwf_import_wisdom_from_filename(file) != 0; }
+    static bool exportWisdom(const char* file) { return fftwf_export_wisdom_to_filename(file) != 0; }
+    static constexpr const char* wisdomFileName = "fftw-wisdom-float";
 };
 
 // FFTW's planners are not thread-safe (neither is planning in one precision while the other plans);
@@ -182,10 +193,53 @@ enum class Kind {
 };
 constexpr std::size_t kindCount = 8;
 
+// FFTW's wisdom (what it learnt measuring plans) kept in the user's cache folder, one file per
+// precision, so that measuring a size costs its pause once per machine instead of once per run.
+// Used under the planner's lock.
+template <typename T>
+class Wisdom {
+public:
+    // Whether plans can be kept in the cache folder; a folder new to the process is read first (a
+    // missing or damaged file reads as nothing: FFTW takes a file whole or not at all).
+    static bool prepare() {
+        const auto folder = platform::cacheDirectory();
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error || ::access(folder.c_str(), W_OK) != 0)
+            return false;
+        auto& read = readFolder();
+        if (folder != read) {
+            FFTW<T>::importWisdom((folder / FFTW<T>::wisdomFileName).c_str());
+            read = folder;
+        }
+        return true;
+    }
+
+    // Writes the wisdom beside the file and puts it in the file's place, so that another run reading
+    // the file meanwhile reads all of the old or all of the new.
+    static void keep() {
+        const auto file = readFolder() / FFTW<T>::wisdomFileName;
+        auto written = file;
+        written += fmt::format(".{}.tmp", ::getpid());
+        std::error_code error;
+        if (FFTW<T>::exportWisdom(written.c_str()))
+            std::filesystem::rename(written, file, error);
+        if (error || std::filesystem::exists(written, error))
+            std::filesystem::remove(written, error);
+    }
+
+private:
+    static std::filesystem::path& readFolder() {
+        static std::filesystem::path folder;
+        return folder;
+    }
+};
+
 // Plans, one per kind, size and alignment of the caller's array, made on first use and kept for the
 // life of the process; reading a plan takes no lock. Plans are measured: on large sizes they run up to
-// twice as fast as estimated ones, at the price of a pause on the first use of a size (about a second
-// for 2^16 to 2^20 values); since a size keeps its one plan, repeated transforms give the same bits.
+// twice as fast as estimated ones, at the price of a pause on the first use of a size (seconds, up to
+// half a minute at 2^20 values), once per machine where FFTW's wisdom can be kept; since a size keeps
+// its one plan, repeated transforms give the same bits.
 template <typename T>
 class Plans {
 public:
@@ -202,14 +256,18 @@ public:
         std::lock_guard lock(plannerMutex());
         if (auto plan = slot.load(std::memory_order_relaxed))
             return plan;
+        const bool kept = Wisdom<T>::prepare();
+        // Where the wisdom cannot be kept, measuring stops after a bound with the best plan found so
+        // far: every run would pay it again, and sizes of millions of values take FFTW half a minute.
+        FFTW<T>::setTimeLimit(kept ? FFTW_NO_TIMELIMIT : planningTimeLimit);
         auto plan = make(kind, log2n, aligned);
+        if (kept)
+            Wisdom<T>::keep();
         slot.store(plan, std::memory_order_release);
         return plan;
     }
 
 private:
-    // Measuring stops after this many seconds with the best plan found so far; without a bound,
-    // sizes of millions of values can take FFTW a quarter of a minute.
     static constexpr double planningTimeLimit = 2.0;
 
     // Planning works on scratch arrays of the plan's alignment, never on the caller's data.
@@ -220,7 +278,6 @@ private:
         // The out-of-place transforms may overwrite their input: it is scratch, or the array they
         // overwrite.
         const unsigned flags = FFTW_MEASURE | (aligned ? 0u : FFTW_UNALIGNED) | FFTW_DESTROY_INPUT;
-        FFTW<T>::setTimeLimit(planningTimeLimit);
         typename FFTW<T>::Plan plan = nullptr;
         // Our forward transform uses exp(+2πi·jk/M), which is FFTW's backward sign.
         switch (kind) {

@@ -15,6 +15,7 @@ namespace {
 std::mutex mutex;
 std::optional<std::filesystem::path> supportOverride;
 std::optional<std::filesystem::path> configurationOverride;
+std::optional<std::filesystem::path> cacheOverride;
 
 std::filesystem::path homeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -71,6 +72,14 @@ std::filesystem::path configurationDirectory() {
     return xdgDirectory("XDG_CONFIG_HOME", ".config");
 }
 
+std::filesystem::path cacheDirectory() {
+    {
+        std::lock_guard lock(mutex);
+        if (cacheOverride) return *cacheOverride;
+    }
+    return xdgDirectory("XDG_CACHE_HOME", ".cache");
+}
+
 void setApplicationSupportDirectoryOverride(std::optional<std::filesystem::path> folder) {
     std::lock_guard lock(mutex);
     supportOverride = std::move(folder);
@@ -79,6 +88,11 @@ void setApplicationSupportDirectoryOverride(std::optional<std::filesystem::path>
 void setConfigurationDirectoryOverride(std::optional<std::filesystem::path> folder) {
     std::lock_guard lock(mutex);
     configurationOverride = std::move(folder);
+}
+
+void setCacheDirectoryOverride(std::optional<std::filesystem::path> folder) {
+    std::lock_guard lock(mutex);
+    cacheOverride = std::move(folder);
 }
 
 } // namespace platform

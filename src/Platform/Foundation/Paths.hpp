@@ -11,6 +11,9 @@ namespace platform {
 std::filesystem::path applicationSupportDirectory();
 /// The folder of the user-defaults file: $XDG_CONFIG_HOME/Velorametrics or ~/.config/Velorametrics.
 std::filesystem::path configurationDirectory();
+/// The folder of files the program can make again, kept to save time: $XDG_CACHE_HOME/Velorametrics
+/// or ~/.cache/Velorametrics. Not created here.
+std::filesystem::path cacheDirectory();
 
 /// The data file `name` shipped with the program, searched the way an installed program finds
 /// it: the folder named by $VELO_RESOURCES_DIR (tests, packaging), the installed data folder
@@ -22,5 +25,6 @@ std::optional<std::filesystem::path> resourceFile(std::string_view name);
 /// Redirects the folders (tests); nothing restores the default.
 void setApplicationSupportDirectoryOverride(std::optional<std::filesystem::path> folder);
 void setConfigurationDirectoryOverride(std::optional<std::filesystem::path> folder);
+void setCacheDirectoryOverride(std::optional<std::filesystem::path> folder);
 
 } // namespace platform

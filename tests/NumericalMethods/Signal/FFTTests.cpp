@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <complex>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "NumericalMethods/Signal/FFT.hpp"
 #include "NumericalMethods/Signal/IRFilter.hpp"
+#include "Platform/Foundation/Paths.hpp"
 
 using numericalmethods::FFT;
 using numericalmethods::IRFilter;
@@ -373,4 +379,40 @@ TEST(FFTTests, TwiddleTableIsExactlySymmetricAboutTheEighthTurn) {
     };
     check(double{});
     check(float{});
+}
+
+// A transform's measured plans go into FFTW's wisdom file in the cache folder; a damaged file there
+// is read as nothing and replaced, and the transform is right all the same.
+TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / ("fft-wisdom-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "fftw-wisdom-double";
+    std::ofstream(file) << "(fftw-3.3.10 fftw_wisdom #x0 damaged";
+    platform::setCacheDirectoryOverride(folder);
+
+    // a size no other test of this program transforms, so that it is planned here
+    const std::size_t m = std::size_t{1} << 13;
+    std::mt19937 gen(17);
+    std::normal_distribution<double> noise;
+    std::vector<double> z(2 * m);
+    for (auto& v : z)
+        v = noise(gen);
+    std::vector<double> t = z;
+    FFT::complexFFT(t, true);
+    std::complex<double> first; // F(1) by a direct sum
+    for (std::size_t j = 0; j < m; ++j)
+        first += std::complex<double>(z[2 * j], z[2 * j + 1]) * std::polar(1.0, 2 * M_PI * double(j) / double(m));
+    EXPECT_LT(std::abs(first - std::complex<double>(t[2], t[3])), 1e-11);
+    FFT::complexFFT(t, false);
+    for (std::size_t i = 0; i < z.size(); ++i)
+        ASSERT_NEAR(t[i], double(m) * z[i], 1e-9) << i;
+    platform::setCacheDirectoryOverride(std::nullopt);
+
+    std::ifstream in(file);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept.rfind("(fftw-3.3", 0), 0u) << kept.substr(0, 80);
+    EXPECT_EQ(kept.find("damaged"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a file left behind";
+    fs::remove_all(folder);
 }

@@ -104,6 +104,18 @@ TEST(Paths, FoldersFollowXDGAndOverrides) {
     EXPECT_EQ(platform::configurationDirectory(), fs::path("/tmp/config"));
     platform::setConfigurationDirectoryOverride(std::nullopt);
     EXPECT_EQ(platform::configurationDirectory().filename(), "Velorametrics");
+
+    const char* savedCache = std::getenv("XDG_CACHE_HOME");
+    const std::string cache = savedCache ? savedCache : "";
+    ::setenv("XDG_CACHE_HOME", "/cache/home", 1);
+    EXPECT_EQ(platform::cacheDirectory(), fs::path("/cache/home/Velorametrics"));
+    ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_NE(platform::cacheDirectory().string().find(".cache/Velorametrics"), std::string::npos);
+    platform::setCacheDirectoryOverride(fs::path("/tmp/cache"));
+    EXPECT_EQ(platform::cacheDirectory(), fs::path("/tmp/cache"));
+    platform::setCacheDirectoryOverride(std::nullopt);
+    if (savedCache)
+        ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
 }
 
 } // namespace
