@@ -218,16 +218,23 @@ void BM_FFTW(benchmark::State& state) {
         c.runFFTW(placement);
 }
 
-// The packed real transform by each of its routes, of which the transform takes the fastest per
-// length and precision (see `fftdetail::RealRoute`); the label gives route/FFTW.
+// Each route of our complex and packed real transforms, of which a transform takes the fastest per
+// size and precision (see `fftdetail::ComplexRoute` and `fftdetail::RealRoute`); the label gives
+// route/FFTW.
 template <typename T>
-void BM_RealRoute(benchmark::State& state) {
-    const unsigned log2n = static_cast<unsigned>(state.range(0));
-    const auto route = static_cast<fftdetail::RealRoute>(state.range(1));
+void BM_Route(benchmark::State& state) {
+    const auto kind = static_cast<Kind>(state.range(0));
+    const unsigned log2n = static_cast<unsigned>(state.range(1));
     const std::size_t n = std::size_t{1} << log2n;
-    Case<T> reference(realKind, n);
-    auto data = noise<T>(n);
-    auto run = [&] { fftdetail::engineRealFFT(data.data(), log2n, true, route); };
+    Case<T> reference(kind, n);
+    auto data = noise<T>(kind == complexKind ? 2 * n : n);
+    const std::function<void()> run = [&] {
+        if (kind == complexKind)
+            fftdetail::engineComplexFFT(data.data(), log2n, true,
+                                        static_cast<fftdetail::ComplexRoute>(state.range(2)));
+        else
+            fftdetail::engineRealFFT(data.data(), log2n, true, static_cast<fftdetail::RealRoute>(state.range(2)));
+    };
     for (int i = 0; i < 8; ++i)
         run();
     const auto t = sideBySide<3>(
@@ -238,14 +245,16 @@ void BM_RealRoute(benchmark::State& state) {
 }
 
 void routes(benchmark::internal::Benchmark* b) {
-    for (std::int64_t log2n : {10, 13, 16, 18, 20})
-        for (std::int64_t route = 0; route < fftdetail::realRouteCount; ++route)
-            b->Args({log2n, route});
-    b->ArgNames({"log2n", "route"})->Unit(benchmark::kMicrosecond);
+    for (std::int64_t kind : {complexKind, realKind})
+        for (std::int64_t log2n : {10, 13, 16, 18, 20})
+            for (std::int64_t route = 0;
+                 route < (kind == complexKind ? fftdetail::complexRouteCount : fftdetail::realRouteCount); ++route)
+                b->Args({kind, log2n, route});
+    b->ArgNames({"real", "log2n", "route"})->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_RealRoute<double>)->Apply(routes);
-BENCHMARK(BM_RealRoute<float>)->Apply(routes);
+BENCHMARK(BM_Route<double>)->Apply(routes);
+BENCHMARK(BM_Route<float>)->Apply(routes);
 
 void sizes(benchmark::internal::Benchmark* b) {
     for (std::int64_t kind : {complexKind, realKind})

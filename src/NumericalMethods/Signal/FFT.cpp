@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include <fftw3.h>
 #include <fmt/format.h>
@@ -236,10 +237,9 @@ private:
 };
 
 // Plans, one per kind, size and alignment of the caller's array, made on first use and kept for the
-// life of the process; reading a plan takes no lock. Plans are measured: on large sizes they run up to
-// twice as fast as estimated ones, at the price of a pause on the first use of a size (seconds, up to
-// half a minute at 2^20 values), once per machine where FFTW's wisdom can be kept; since a size keeps
-// its one plan, repeated transforms give the same bits.
+// life of the process; reading a plan takes no lock. Plans are measured, at the price of a pause on
+// the first use of a size, paid once per machine where FFTW's wisdom can be kept (see `planning`);
+// since a size keeps its one plan, repeated transforms give the same bits.
 template <typename T>
 class Plans {
 public:
@@ -257,10 +257,9 @@ public:
         if (auto plan = slot.load(std::memory_order_relaxed))
             return plan;
         const bool kept = Wisdom<T>::prepare();
-        // Where the wisdom cannot be kept, measuring stops after a bound with the best plan found so
-        // far: every run would pay it again, and sizes of millions of values take FFTW half a minute.
-        FFTW<T>::setTimeLimit(kept ? FFTW_NO_TIMELIMIT : planningTimeLimit);
-        auto plan = make(kind, log2n, aligned);
+        const auto [level, timeLimit] = planning(kind, log2n, kept);
+        FFTW<T>::setTimeLimit(timeLimit);
+        auto plan = make(kind, log2n, aligned, level);
         if (kept)
             Wisdom<T>::keep();
         slot.store(plan, std::memory_order_release);
@@ -268,16 +267,29 @@ public:
     }
 
 private:
-    static constexpr double planningTimeLimit = 2.0;
+    // How thoroughly a plan is sought. Where the wisdom cannot be kept, FFTW measures for at most two
+    // seconds and takes the best plan found so far: every run would pay the pause again. Where it
+    // is kept, measuring runs to its end (up to half a minute at 2^20 values), and the in-place
+    // complex plans (the complex transform's own, and the real transform's by half the length), as
+    // well as every plan of at most 2^12 values, are sought patiently: FFTW then tries a wider range
+    // of decompositions, which at 2^19 and 2^20 values finds plans close to twice as fast, for about
+    // a minute of planning per size and direction. Patient out-of-place plans of that size would take
+    // several minutes each.
+    static std::pair<unsigned, double> planning(Kind kind, unsigned log2n, bool kept) {
+        if (!kept)
+            return {FFTW_MEASURE, 2.0};
+        const bool patient = kind == Kind::complexForward || kind == Kind::complexInverse || log2n <= 12;
+        return {patient ? FFTW_PATIENT : FFTW_MEASURE, FFTW_NO_TIMELIMIT};
+    }
 
     // Planning works on scratch arrays of the plan's alignment, never on the caller's data.
-    static typename FFTW<T>::Plan make(Kind kind, unsigned log2n, bool aligned) {
+    static typename FFTW<T>::Plan make(Kind kind, unsigned log2n, bool aligned, unsigned level) {
         using Complex = typename FFTW<T>::Complex;
         const std::size_t n = std::size_t{1} << log2n;
         const int size = static_cast<int>(n);
         // The out-of-place transforms may overwrite their input: it is scratch, or the array they
         // overwrite.
-        const unsigned flags = FFTW_MEASURE | (aligned ? 0u : FFTW_UNALIGNED) | FFTW_DESTROY_INPUT;
+        const unsigned flags = level | (aligned ? 0u : FFTW_UNALIGNED) | FFTW_DESTROY_INPUT;
         typename FFTW<T>::Plan plan = nullptr;
         // Our forward transform uses exp(+2πi·jk/M), which is FFTW's backward sign.
         switch (kind) {

@@ -25,8 +25,10 @@ namespace numericalmethods {
 ///   imaginary parts of F(k), with F(k) = sum_j x(j) exp(+2πi·jk/n).
 /// - `complexFFT`: M complex values stored as 2M reals (re, im interleaved), M a power of two.
 /// Neither transform normalises. Double and single precision run on FFTW: the first transform of a
-/// length (per direction) pauses to measure the fastest plan, about a second for 2^16 to 2^20 values;
-/// later ones of that length, from any thread, reuse it and give the same bits.
+/// length (per direction) pauses to find the fastest plan. FFTW's findings are kept in the user's
+/// cache folder, so on a machine the pause is long once (up to a few minutes at 2^19 and 2^20 values)
+/// and short afterwards; where that folder cannot be written, each run pauses a few seconds at most.
+/// Later transforms of that length, from any thread, reuse the plan and give the same bits.
 struct FFT {
     FFT() = delete;
 

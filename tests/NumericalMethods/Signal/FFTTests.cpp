@@ -389,6 +389,7 @@ TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
     fs::create_directories(folder);
     const fs::path file = folder / "fftw-wisdom-double";
     std::ofstream(file) << "(fftw-3.3.10 fftw_wisdom #x0 damaged";
+    const fs::path previous = platform::cacheDirectory();
     platform::setCacheDirectoryOverride(folder);
 
     // a size no other test of this program transforms, so that it is planned here
@@ -407,7 +408,7 @@ TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
     FFT::complexFFT(t, false);
     for (std::size_t i = 0; i < z.size(); ++i)
         ASSERT_NEAR(t[i], double(m) * z[i], 1e-9) << i;
-    platform::setCacheDirectoryOverride(std::nullopt);
+    platform::setCacheDirectoryOverride(previous);
 
     std::ifstream in(file);
     const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

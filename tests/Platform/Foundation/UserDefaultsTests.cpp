@@ -105,6 +105,8 @@ TEST(Paths, FoldersFollowXDGAndOverrides) {
     platform::setConfigurationDirectoryOverride(std::nullopt);
     EXPECT_EQ(platform::configurationDirectory().filename(), "Velorametrics");
 
+    const fs::path previousCache = platform::cacheDirectory();
+    platform::setCacheDirectoryOverride(std::nullopt);
     const char* savedCache = std::getenv("XDG_CACHE_HOME");
     const std::string cache = savedCache ? savedCache : "";
     ::setenv("XDG_CACHE_HOME", "/cache/home", 1);
@@ -113,7 +115,7 @@ TEST(Paths, FoldersFollowXDGAndOverrides) {
     EXPECT_NE(platform::cacheDirectory().string().find(".cache/Velorametrics"), std::string::npos);
     platform::setCacheDirectoryOverride(fs::path("/tmp/cache"));
     EXPECT_EQ(platform::cacheDirectory(), fs::path("/tmp/cache"));
-    platform::setCacheDirectoryOverride(std::nullopt);
+    platform::setCacheDirectoryOverride(previousCache);
     if (savedCache)
         ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
 }
