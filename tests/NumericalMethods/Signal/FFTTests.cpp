@@ -11,6 +11,7 @@
 
 #include "NumericalMethods/Signal/FFT.hpp"
 #include "NumericalMethods/Signal/IRFilter.hpp"
+#include "NormalNoise.hpp"
 #include "Platform/Foundation/Paths.hpp"
 
 using numericalmethods::FFT;
@@ -100,11 +101,7 @@ TEST(FFTTests, ComplexAndRealTransformsMatchDirectDFT) {
 // errors of order 1e-11 at a million points; exact factors stay near the rounding of the sums.
 TEST(FFTTests, LargeTransformsStayAccurate) {
     const std::size_t M = std::size_t{1} << 20;
-    std::mt19937 gen(3);
-    std::normal_distribution<double> noise;
-    std::vector<double> z(2 * M);
-    for (auto& v : z)
-        v = noise(gen);
+    const std::vector<double> z = normalNoise(2 * M, 3);
     std::vector<long double> cosines(M), sines(M);
     for (std::size_t j = 0; j < M; ++j) {
         const long double angle = 2.0L * 3.141592653589793238462643383279502884L * static_cast<long double>(j) /
@@ -278,13 +275,9 @@ namespace {
 // further on), forward against a direct sum and back to M times the input.
 template <typename T>
 void checkComplexRoute(numericalmethods::fftdetail::ComplexRoute route, double tolerance) {
-    std::mt19937 gen(13);
-    std::normal_distribution<double> noise;
     for (unsigned log2m : {0u, 1u, 2u, 3u, 6u, 10u}) {
         const std::size_t m = std::size_t{1} << log2m;
-        std::vector<double> z(2 * m);
-        for (auto& v : z)
-            v = noise(gen);
+        const std::vector<double> z = normalNoise(2 * m, 13 + log2m);
         std::vector<double> expected(2 * m);
         for (std::size_t k = 0; k < m; ++k) {
             std::complex<double> s;
@@ -394,11 +387,7 @@ TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
 
     // a size no other test of this program transforms, so that it is planned here
     const std::size_t m = std::size_t{1} << 13;
-    std::mt19937 gen(17);
-    std::normal_distribution<double> noise;
-    std::vector<double> z(2 * m);
-    for (auto& v : z)
-        v = noise(gen);
+    const std::vector<double> z = normalNoise(2 * m, 17);
     std::vector<double> t = z;
     FFT::complexFFT(t, true);
     std::complex<double> first; // F(1) by a direct sum

@@ -1,36 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <random>
 #include <thread>
 #include <vector>
 
+#include "NormalNoise.hpp"
 #include "NumericalMethods/Signal/FFT.hpp"
 
 using numericalmethods::FFT;
 
 namespace {
 
-template <typename T>
-std::vector<T> noise(std::size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::normal_distribution<T> dist;
-    std::vector<T> x(n);
-    for (auto& v : x)
-        v = dist(gen);
-    return x;
-}
-
 // Forward and back, complex and packed real, for one length.
 template <typename T>
 std::vector<std::vector<T>> transforms(std::size_t n, unsigned seed) {
     std::vector<std::vector<T>> out;
-    auto c = noise<T>(2 * n, seed);
+    auto c = normalNoise<T>(2 * n, seed);
     FFT::complexFFT(c, true);
     out.push_back(c);
     FFT::complexFFT(c, false);
     out.push_back(c);
-    auto r = noise<T>(n, seed);
+    auto r = normalNoise<T>(n, seed);
     FFT::realft(r, true);
     out.push_back(r);
     FFT::realft(r, false);
