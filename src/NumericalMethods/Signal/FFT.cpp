@@ -269,17 +269,15 @@ public:
 private:
     // How thoroughly a plan is sought. Where the wisdom cannot be kept, FFTW measures for at most two
     // seconds and takes the best plan found so far: every run would pay the pause again. Where it
-    // is kept, measuring runs to its end (up to half a minute at 2^20 values), and the in-place
-    // complex plans (the complex transform's own, and the real transform's by half the length), as
-    // well as every plan of at most 2^12 values, are sought patiently: FFTW then tries a wider range
-    // of decompositions, which at 2^19 and 2^20 values finds plans close to twice as fast, for about
-    // a minute of planning per size and direction. Patient out-of-place plans of that size would take
-    // several minutes each.
-    static std::pair<unsigned, double> planning(Kind kind, unsigned log2n, bool kept) {
+    // is kept, measuring runs to its end, and plans of at most 2^12 values are sought patiently
+    // (FFTW then tries a wider range of decompositions, in well under a second at these sizes).
+    // Patient plans of large sizes find faster plans still (close to twice as fast at 2^19), but
+    // cost up to a minute of planning per size and direction on the first use, which a user who
+    // opens a spectrum would wait through: they are not sought.
+    static std::pair<unsigned, double> planning(Kind, unsigned log2n, bool kept) {
         if (!kept)
             return {FFTW_MEASURE, 2.0};
-        const bool patient = kind == Kind::complexForward || kind == Kind::complexInverse || log2n <= 12;
-        return {patient ? FFTW_PATIENT : FFTW_MEASURE, FFTW_NO_TIMELIMIT};
+        return {log2n <= 12 ? FFTW_PATIENT : FFTW_MEASURE, FFTW_NO_TIMELIMIT};
     }
 
     // Planning works on scratch arrays of the plan's alignment, never on the caller's data.
