@@ -14,7 +14,6 @@
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
-#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -28,10 +27,7 @@ constexpr int catalogCount = 10;
 /// A fresh database prepared as the program prepares the user's database.
 class PreparedDatabase : public benchsupport::TemporaryReferenceDatabase {
 public:
-    PreparedDatabase() {
-        setUpLineTypeTables(*this);
-        createClusterTypeTables(*this);
-    }
+    PreparedDatabase() { prepareReferenceDatabase(*this); }
 };
 
 std::string catalogName(int index) { return "Catalog " + std::to_string(index); }

@@ -1,110 +1,126 @@
 #include "ReferenceDatabase/Statement.hpp"
 
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace referencedatabase {
 
-SQLiteResultError::SQLiteResultError(std::string message, int code, std::optional<std::string> statementSQL)
-    : platform::Error("SQLite error " + std::to_string(code) + ": " + message),
-      message_(std::move(message)),
-      code_(code),
-      statementSQL_(std::move(statementSQL)) {}
-
-SQLiteResultError SQLiteResultError::from(const SQLite::Exception& exception,
-                                          std::optional<std::string> statementSQL) {
-    const int code = exception.getExtendedErrorCode() != -1 ? exception.getExtendedErrorCode()
-                                                             : exception.getErrorCode();
-    return SQLiteResultError(exception.what(), code, std::move(statementSQL));
-}
-
-ConnectionPointer openConnection(const std::filesystem::path& path, bool readOnly, bool create) {
-    int flags = (readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
-    if (create && !readOnly) flags |= SQLite::OPEN_CREATE;
-    try {
-        return std::make_shared<Connection>(path.string(), flags);
-    } catch (const SQLite::Exception& e) {
-        throw SQLiteResultError::from(e, std::nullopt);
+Statement::Statement(Connection& connection, std::string sql) : connection_(&connection), sql_(std::move(sql)) {
+    statement_ = connection.statements().take(sql_);
+    if (statement_) return;
+    // Kept across many runs: SQLite may then place it where it suits long-lived statements.
+    const int code = sqlite3_prepare_v3(connection.getHandle(), sql_.c_str(), static_cast<int>(sql_.size()) + 1,
+                                        SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        fail(code);
     }
 }
 
-ConnectionLock::ConnectionLock(Connection& connection) : mutex_(sqlite3_db_mutex(connection.getHandle())) {
-    sqlite3_mutex_enter(mutex_);
+Statement::~Statement() {
+    if (statement_) connection_->statements().giveBack(std::move(sql_), statement_);
 }
 
-ConnectionLock::~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
+Statement::Statement(Statement&& other) noexcept
+    : connection_(other.connection_),
+      sql_(std::move(other.sql_)),
+      statement_(std::exchange(other.statement_, nullptr)),
+      hasRow_(other.hasRow_),
+      done_(other.done_) {}
 
-template <typename F>
-auto Statement::guarded(F&& body) const -> decltype(body()) {
-    try {
-        return body();
-    } catch (const SQLite::Exception& e) {
-        throw SQLiteResultError::from(e, sql_);
-    }
+void Statement::fail(int code) const {
+    ::sqlite3* handle = connection_->getHandle();
+    // The connection's message describes this failure only when its code is this failure's.
+    const bool described = sqlite3_errcode(handle) == (code & 0xFF);
+    throw SQLiteResultError(described ? sqlite3_errmsg(handle) : sqlite3_errstr(code),
+                            described ? sqlite3_extended_errcode(handle) : code, sql_);
 }
 
-Statement::Statement(Connection& connection, std::string sql) : sql_(std::move(sql)) {
-    guarded([&] { statement_ = std::make_unique<SQLite::Statement>(connection, sql_); });
+void Statement::check(int code) const {
+    if (code != SQLITE_OK) fail(code);
+}
+
+void Statement::checkColumn(int column) const {
+    if (!hasRow_)
+        throw SQLiteResultError("No row to get a column from. executeStep() was not called, or returned false.",
+                                SQLITE_MISUSE, sql_);
+    if (column < 0 || column >= sqlite3_column_count(statement_))
+        throw SQLiteResultError("Column index out of range.", SQLITE_RANGE, sql_);
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
-    guarded([&] { statement_->bind(index, value); });
+    check(sqlite3_bind_int64(statement_, index, value));
     return *this;
 }
 Statement& Statement::bind(int index, double value) {
-    guarded([&] { statement_->bind(index, value); });
+    check(sqlite3_bind_double(statement_, index, value));
     return *this;
 }
 Statement& Statement::bind(int index, const std::string& value) {
-    guarded([&] { statement_->bind(index, value); });
+    check(sqlite3_bind_text(statement_, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
     return *this;
 }
 Statement& Statement::bind(int index, const platform::Data& value) {
-    guarded([&] { statement_->bind(index, value.data(), static_cast<int>(value.size())); });
+    check(sqlite3_bind_blob(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
     return *this;
 }
 Statement& Statement::bindNull(int index) {
-    guarded([&] { statement_->bind(index); });
+    check(sqlite3_bind_null(statement_, index));
     return *this;
 }
 
 bool Statement::step() {
-    return guarded([&] { return statement_->executeStep(); });
+    if (done_) throw SQLiteResultError("Statement needs to be reset", SQLITE_MISUSE, sql_);
+    const int code = sqlite3_step(statement_);
+    hasRow_ = code == SQLITE_ROW;
+    if (code == SQLITE_ROW) return true;
+    if (code == SQLITE_DONE) {
+        done_ = true;
+        return false;
+    }
+    fail(code);
 }
 
 int Statement::run() {
-    return guarded([&] {
-        statement_->executeStep();
-        return statement_->getChanges();
-    });
+    step();
+    return sqlite3_changes(connection_->getHandle());
 }
 
 void Statement::reset() {
-    guarded([&] {
-        statement_->reset();
-        statement_->clearBindings();
-    });
+    hasRow_ = false;
+    done_ = false;
+    check(sqlite3_reset(statement_));
+    check(sqlite3_clear_bindings(statement_));
 }
 
-int Statement::columnCount() const noexcept { return statement_->getColumnCount(); }
+int Statement::columnCount() const noexcept { return sqlite3_column_count(statement_); }
 
 bool Statement::isNull(int column) const {
-    return guarded([&] { return statement_->isColumnNull(column); });
+    checkColumn(column);
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 std::int64_t Statement::int64(int column) const {
-    return guarded([&] { return statement_->getColumn(column).getInt64(); });
+    checkColumn(column);
+    return sqlite3_column_int64(statement_, column);
 }
 double Statement::real(int column) const {
-    return guarded([&] { return statement_->getColumn(column).getDouble(); });
+    checkColumn(column);
+    return sqlite3_column_double(statement_, column);
 }
 std::string Statement::text(int column) const {
-    return guarded([&] { return statement_->getColumn(column).getString(); });
+    checkColumn(column);
+    // The bytes as stored (numbers as their text), embedded zero bytes included.
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
 }
 platform::Data Statement::blob(int column) const {
-    return guarded([&] {
-        const auto value = statement_->getColumn(column);
-        const auto* bytes = static_cast<const std::uint8_t*>(value.getBlob());
-        return bytes ? platform::Data(bytes, bytes + value.getBytes()) : platform::Data{};
-    });
+    checkColumn(column);
+    const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    return bytes ? platform::Data(bytes, bytes + size) : platform::Data{};
 }
 std::optional<platform::UUID> Statement::uuid(int column) const {
     if (isNull(column)) return std::nullopt;
@@ -113,12 +129,9 @@ std::optional<platform::UUID> Statement::uuid(int column) const {
 
 std::optional<std::int64_t> Statement::scalarInt64() {
     if (!step()) return std::nullopt;
-    return guarded([&]() -> std::optional<std::int64_t> {
-        if (statement_->getColumnCount() < 1) return std::nullopt;
-        const auto value = statement_->getColumn(0);
-        if (!value.isInteger()) return std::nullopt;
-        return value.getInt64();
-    });
+    if (sqlite3_column_count(statement_) < 1) return std::nullopt;
+    if (sqlite3_column_type(statement_, 0) != SQLITE_INTEGER) return std::nullopt;
+    return sqlite3_column_int64(statement_, 0);
 }
 
 void execute(Connection& connection, const std::string& sql) {

@@ -7,66 +7,30 @@
 #include <string>
 #include <string_view>
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-
 #include "Platform/Foundation/Data.hpp"
-#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "ReferenceDatabase/Connection.hpp"
 
-struct sqlite3_mutex;
+struct sqlite3_stmt;
 
 namespace referencedatabase {
-
-/// An open SQLite database connection, shared by whoever uses it at the moment.
-using Connection = SQLite::Database;
-using ConnectionPointer = std::shared_ptr<Connection>;
-
-/// The SQLite layer's result error: the message and extended result code of a failed SQLite
-/// call, with the SQL text of the statement when a statement was involved.
-class SQLiteResultError : public platform::Error {
-public:
-    SQLiteResultError(std::string message, int code, std::optional<std::string> statementSQL);
-
-    const std::string& message() const noexcept { return message_; }
-    /// The extended result code (it equals the primary code when SQLite gives no extension).
-    int code() const noexcept { return code_; }
-    const std::optional<std::string>& statementSQL() const noexcept { return statementSQL_; }
-
-    /// The error of a failure of the SQLite layer, with the statement's SQL text when given.
-    static SQLiteResultError from(const SQLite::Exception& exception, std::optional<std::string> statementSQL);
-
-private:
-    std::string message_;
-    int code_;
-    std::optional<std::string> statementSQL_;
-};
-
-/// Opens (and with `create` creates) the database file; failures throw `SQLiteResultError`.
-/// The connection is opened serialised, so that `ConnectionLock` can hold it.
-ConnectionPointer openConnection(const std::filesystem::path& path, bool readOnly = false, bool create = true);
-
-/// Holds a serialised connection's own (recursive) lock for its lifetime, so that a sequence of
-/// statements from one thread (a savepoint and what it covers, a statement and its rows) is not
-/// interleaved with another thread's use of the connection. Nests on one thread.
-class ConnectionLock {
-public:
-    explicit ConnectionLock(Connection& connection);
-    ~ConnectionLock();
-    ConnectionLock(const ConnectionLock&) = delete;
-    ConnectionLock& operator=(const ConnectionLock&) = delete;
-
-private:
-    ::sqlite3_mutex* mutex_;
-};
 
 /// A prepared statement. Every failure of preparing, binding, stepping or reading throws a
 /// `SQLiteResultError` that carries this statement's SQL text.
 /// Values from outside always go in through `bind`; the SQL text itself is built only from the
 /// table types' own constants.
+///
+/// The compiled statement comes from the connection's statement cache when one of the same SQL
+/// text is free there, and goes back to it (reset, bindings cleared) when this object ends; the
+/// connection must outlive it.
 class Statement {
 public:
     Statement(Connection& connection, std::string sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
 
     const std::string& sql() const noexcept { return sql_; }
 
@@ -114,11 +78,17 @@ public:
     std::optional<std::int64_t> scalarInt64();
 
 private:
-    template <typename F>
-    auto guarded(F&& body) const -> decltype(body());
+    /// Throws the connection's last error for the result code `code`.
+    [[noreturn]] void fail(int code) const;
+    void check(int code) const;
+    /// Fails unless a row is at hand and the column is one of its columns.
+    void checkColumn(int column) const;
 
+    Connection* connection_;
     std::string sql_;
-    std::unique_ptr<SQLite::Statement> statement_;
+    ::sqlite3_stmt* statement_ = nullptr;
+    bool hasRow_ = false;
+    bool done_ = false;
 };
 
 /// Runs SQL text without parameters (schema statements built from constants).

@@ -1,11 +1,15 @@
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 
+#include <string>
+#include <string_view>
+
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseTable.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 // Reference tables: materials, contaminations, targets, references, templates.
 #include "Chemistry/Database/Contaminations/ReferenceDatabaseContamination.hpp"
@@ -66,13 +70,86 @@ void prepareTables(const ReferenceDatabase& database) {
     });
 }
 
+struct SearchedColumn {
+    std::string_view table;
+    std::string_view column;
+};
+
+// The columns the lookups search: the key of every table read by UUID (most have an index
+// through their primary key already), the formula and mass of line types, and the names and
+// identifiers by which catalogs are found.
+constexpr SearchedColumn searchedColumns[] = {
+    {"LineType", "uuid"},
+    {"LineType", "orderedChemicalFormula"},
+    {"LineType", "mass"},
+    {"LineTypeLibrary", "uuid"},
+    {"LineTypeLibrary", "libraryName"},
+    {"LineTypeLibrary", "libraryIdentifier"},
+    {"LineTypeLibrary", "idlLibraryName"},
+    {"ClusterType", "uuid"},
+    {"ClusterTypeLibrary", "uuid"},
+    {"ClusterTypeLibrary", "libraryName"},
+    {"ClusterTypeLibrary", "libraryIdentifier"},
+    {"ClusterTypeLibrary", "libraryIDLName"},
+    {"CompositionType", "uuid"},
+    {"CompositionTypeLibraryTable", "uuid"},
+    {"CompositionTypeLibraryTable", "libraryName"},
+    {"CompositionTypeLibraryTable", "libraryIdentifier"},
+    {"CompositionTypeLibraryTable", "libraryIDLName"},
+    {"Compatability", "uuid"},
+    {"Contamination", "uuid"},
+    {"TemplateType", "uuid"},
+    {"SpectrumTemplateTable", "uuid"},
+    {"SpectrumTemplateTable", "templateName"},
+    {"TargetTable", "uuid"},
+    {"TargetTable", "targetName"},
+    {"Reference", "id"},
+    {"ReferenceLibraryTable", "id"},
+    {"ReferenceLibraryTable", "libraryName"},
+};
+
+/// Whether a complete index of the table leads with the column in its stored (binary) order, so
+/// that an equality lookup of the column can use it.
+bool leadsAnIndex(Connection& c, const SearchedColumn& searched) {
+    return referencedatabase::convertingErrors([&] {
+        referencedatabase::Statement statement(
+            c, "SELECT count(*) FROM pragma_index_list(?) AS list, pragma_index_xinfo(list.\"name\") AS info "
+               "WHERE list.\"partial\" = 0 AND info.\"seqno\" = 0 AND info.\"name\" = ? AND info.\"coll\" = 'BINARY'");
+        statement.bindAll(searched.table, searched.column);
+        return statement.scalarInt64().value_or(0) > 0;
+    });
+}
+
+void createSearchIndexes(const ReferenceDatabase& database) {
+    database.perform([](Connection& c) {
+        detail::inSavepoint(c, [&] {
+            for (const auto& searched : searchedColumns) {
+                if (!referencedatabase::table::tableExists(c, searched.table) || leadsAnIndex(c, searched)) continue;
+                const std::string name = std::string(searched.table) + "_" + std::string(searched.column) + "_index";
+                detail::executeSchema(c, "CREATE INDEX IF NOT EXISTS " + referencedatabase::quoteIdentifier(name) +
+                                             " ON " + referencedatabase::quoteIdentifier(searched.table) + " (" +
+                                             referencedatabase::quoteIdentifier(searched.column) + ")");
+            }
+        });
+    });
+}
+
 } // namespace
 
+void prepareReferenceDatabase(const ReferenceDatabase& database) {
+    database.perform([&](Connection& c) {
+        detail::inSavepoint(c, [&] {
+            prepareTables(database);
+            setUpLineTypeTables(database);
+            createSearchIndexes(database);
+        });
+    });
+}
+
 void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
-    if (database) prepareTables(*database);
+    if (database) prepareReferenceDatabase(*database);
 
     // Line types and line type catalogs.
-    if (database) setUpLineTypeTables(*database);
     installLineTypeTable();
     installLineTypeLibraryTable();
     installLineTypeTemplateLinks();
