@@ -1,12 +1,12 @@
 // Saving and reloading a cluster type catalog and a composition type catalog of 1,000 types each
-// in a temporary reference database.
+// in a temporary reference database prepared as the program prepares it.
 
 #include <benchmark/benchmark.h>
 
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
-#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "TemporaryReferenceDatabase.hpp"
 
@@ -18,11 +18,7 @@ constexpr int typeCount = 1000;
 
 class TemporaryDatabase : public benchsupport::TemporaryReferenceDatabase {
 public:
-    TemporaryDatabase() {
-        createClusterTypeTables(*this);
-        createCompositionTypeTables(*this);
-        createCompatibilityTable(*this);
-    }
+    TemporaryDatabase() { prepareReferenceDatabase(*this); }
 };
 
 ClusterTypeCatalogRecord clusterCatalog() {
@@ -61,8 +57,7 @@ void BM_SaveCatalogs(benchmark::State& state) {
             state.PauseTiming();
             dropClusterTypeTables(database);
             dropCompositionTypeTables(database);
-            createClusterTypeTables(database);
-            createCompositionTypeTables(database);
+            prepareReferenceDatabase(database);
             state.ResumeTiming();
         }
     }

@@ -1,6 +1,7 @@
-// 10,000 line types of one catalog in a temporary reference database: saving the catalog with its
-// line types (statements prepared once, and for comparison one compiled per row), loading it back
-// (by UUID, all line types, by catalog name), and the formula and mass lookups over them.
+// 10,000 line types of one catalog in a temporary reference database prepared as the program
+// prepares it: saving the catalog with its line types (one statement run for every row, and for
+// comparison one statement made for each row), loading it back (by UUID, all line types, by
+// catalog name), and the formula and mass lookups over them.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include "BenchDatabase.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
@@ -20,7 +22,7 @@ constexpr int typeCount = 10000;
 
 class TemporaryDatabase : public benchsupport::TemporaryReferenceDatabase {
 public:
-    TemporaryDatabase() { setUpLineTypeTables(*this); }
+    TemporaryDatabase() { prepareReferenceDatabase(*this); }
 };
 
 std::vector<LineType> lineTypes() {
@@ -57,7 +59,7 @@ void BM_SaveCatalogOf10000LineTypes(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveCatalogOf10000LineTypes)->Unit(benchmark::kMillisecond);
 
-// The same rows in one savepoint, with a row test and an insert compiled for each line type.
+// The same rows in one savepoint, with a row test and an insert made for each line type.
 void BM_SaveCatalogRowByRow(benchmark::State& state) {
     const auto types = lineTypes();
     bench::timedOnFreshDatabase<TemporaryDatabase>(state, [&](auto& database) {
@@ -101,7 +103,7 @@ void BM_LoadCatalogOf10000LineTypes(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCatalogOf10000LineTypes)->Unit(benchmark::kMillisecond);
 
-// The same line types with one lookup compiled for each UUID.
+// The same line types with one lookup made for each UUID.
 void BM_LoadCatalogRowByRow(benchmark::State& state) {
     auto& data = loaded();
     for (auto _ : state)

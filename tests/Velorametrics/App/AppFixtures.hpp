@@ -78,6 +78,15 @@ struct ReferenceFile {
             referencedatabase::Statement move(c, "UPDATE \"ClusterType\" SET \"molecule\" = ?");
             move.bind(1, moleculeOfCluster.uuidString());
             move.run();
+            // Files of those versions carry none of the indexes the set-up makes.
+            std::vector<std::string> indexes;
+            {
+                referencedatabase::Statement made(c, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql "
+                                                     "IS NOT NULL");
+                while (made.step()) indexes.push_back(made.text(0));
+            }
+            for (const auto& index : indexes)
+                referencedatabase::execute(c, "DROP INDEX " + referencedatabase::quoteIdentifier(index));
             for (const auto& [from, columns] : columnsAddedFrom()) {
                 if (from < version) continue;
                 for (const auto& [table, column] : columns)

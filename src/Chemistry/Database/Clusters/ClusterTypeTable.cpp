@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Chemistry/Colours/Color.hpp"
+#include "Chemistry/Database/Schema/TableSchema.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -137,10 +138,7 @@ std::optional<ClusterType> ClusterTypeTable::item(const platform::UUID& uuid, Co
 }
 
 std::vector<ClusterType> ClusterTypeTable::query(const std::vector<platform::UUID>& uuids, Connection& connection) {
-    std::vector<ClusterType> result;
-    for (const auto& uuid : uuids)
-        if (auto found = item(uuid, connection)) result.push_back(std::move(*found));
-    return result;
+    return detail::itemsInOrder<ClusterTypeTable>(uuids, connection);
 }
 
 std::vector<ClusterType> ClusterTypeTable::query(const std::string& name, Connection& connection) {

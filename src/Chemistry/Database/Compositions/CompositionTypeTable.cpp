@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Chemistry/Colours/Color.hpp"
+#include "Chemistry/Database/Schema/TableSchema.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
@@ -137,10 +138,7 @@ std::optional<CompositionType> CompositionTypeTable::item(const platform::UUID& 
 
 std::vector<CompositionType> CompositionTypeTable::query(const std::vector<platform::UUID>& uuids,
                                                          Connection& connection) {
-    std::vector<CompositionType> result;
-    for (const auto& uuid : uuids)
-        if (auto found = item(uuid, connection)) result.push_back(std::move(*found));
-    return result;
+    return detail::itemsInOrder<CompositionTypeTable>(uuids, connection);
 }
 
 std::vector<CompositionType> CompositionTypeTable::query(const std::string& name, Connection& connection) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Chemistry/Database/Schema/ArrayColumns.hpp"
+#include "Chemistry/Database/Schema/TableSchema.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
@@ -287,10 +288,7 @@ std::optional<LineTypeLibraryRecord> LineTypeLibraryTable::item(const platform::
 
 std::vector<LineTypeLibraryRecord> LineTypeLibraryTable::query(const std::vector<platform::UUID>& uuids,
                                                                Connection& connection) {
-    std::vector<LineTypeLibraryRecord> result;
-    for (const auto& uuid : uuids)
-        if (auto found = item(uuid, connection)) result.push_back(std::move(*found));
-    return result;
+    return detail::itemsInOrder<LineTypeLibraryTable>(uuids, connection);
 }
 
 std::vector<LineTypeLibraryRecord> LineTypeLibraryTable::query(const std::string& name, Connection& connection) {

@@ -447,21 +447,24 @@ std::optional<LineType> LineTypeTable::item(const platform::UUID& uuid, Connecti
 
 std::vector<LineType> LineTypeTable::query(const std::vector<platform::UUID>& uuids, Connection& connection) {
     if (uuids.empty()) return {};
+    // One read transaction: the file is locked once for the list, read in one state.
     return convertingErrors([&] {
-        Statement statement(connection, std::string(selectColumns) + " WHERE \"uuid\" = ?");
-        std::vector<LineType> result;
-        result.reserve(uuids.size());
-        for (const auto& uuid : uuids) {
-            statement.reset();
-            statement.bind(1, uuid);
-            // The first readable row of the UUID, as item() takes it.
-            while (statement.step())
-                if (auto lineType = lineTypeFrom(statement)) {
-                    result.push_back(std::move(*lineType));
-                    break;
-                }
-        }
-        return result;
+        return detail::inSavepoint(connection, [&] {
+            Statement statement(connection, std::string(selectColumns) + " WHERE \"uuid\" = ?");
+            std::vector<LineType> result;
+            result.reserve(uuids.size());
+            for (const auto& uuid : uuids) {
+                statement.reset();
+                statement.bind(1, uuid);
+                // The first readable row of the UUID, as item() takes it.
+                while (statement.step())
+                    if (auto lineType = lineTypeFrom(statement)) {
+                        result.push_back(std::move(*lineType));
+                        break;
+                    }
+            }
+            return result;
+        });
     });
 }
 

@@ -198,12 +198,19 @@ void saveEach(const std::vector<Child>& children, referencedatabase::Connection&
     }
 }
 
-/// One lookup per UUID in list order: missing ones left out, repeats repeated.
+/// One lookup per UUID in list order: missing ones left out, repeats repeated. The lookups share
+/// one read transaction, so the file is locked once for the list and the items come from one
+/// state of it.
 template <typename Table>
 auto itemsInOrder(const std::vector<platform::UUID>& uuids, referencedatabase::Connection& connection) {
     std::vector<typename Table::Item> result;
-    for (const auto& uuid : uuids)
-        if (auto found = Table::item(uuid, connection)) result.push_back(std::move(*found));
+    if (uuids.empty()) return result;
+    referencedatabase::convertingErrors([&] {
+        inSavepoint(connection, [&] {
+            for (const auto& uuid : uuids)
+                if (auto found = Table::item(uuid, connection)) result.push_back(std::move(*found));
+        });
+    });
     return result;
 }
 
