@@ -9,7 +9,6 @@
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
-#include "ReferenceDatabase/ReferenceDatabaseTable.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 // Reference tables: materials, contaminations, targets, references, templates.
 #include "Chemistry/Database/Contaminations/ReferenceDatabaseContamination.hpp"
@@ -20,6 +19,7 @@
 #include "Chemistry/References/ReferenceLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseTable.hpp"
 
 namespace chemistry {
 
@@ -79,33 +79,33 @@ struct SearchedColumn {
 // through their primary key already), the formula and mass of line types, and the names and
 // identifiers by which catalogs are found.
 constexpr SearchedColumn searchedColumns[] = {
-    {"LineType", "uuid"},
-    {"LineType", "orderedChemicalFormula"},
-    {"LineType", "mass"},
-    {"LineTypeLibrary", "uuid"},
-    {"LineTypeLibrary", "libraryName"},
-    {"LineTypeLibrary", "libraryIdentifier"},
-    {"LineTypeLibrary", "idlLibraryName"},
-    {"ClusterType", "uuid"},
-    {"ClusterTypeLibrary", "uuid"},
-    {"ClusterTypeLibrary", "libraryName"},
-    {"ClusterTypeLibrary", "libraryIdentifier"},
-    {"ClusterTypeLibrary", "libraryIDLName"},
-    {"CompositionType", "uuid"},
-    {"CompositionTypeLibraryTable", "uuid"},
-    {"CompositionTypeLibraryTable", "libraryName"},
-    {"CompositionTypeLibraryTable", "libraryIdentifier"},
-    {"CompositionTypeLibraryTable", "libraryIDLName"},
-    {"Compatability", "uuid"},
-    {"Contamination", "uuid"},
-    {"TemplateType", "uuid"},
-    {"SpectrumTemplateTable", "uuid"},
-    {"SpectrumTemplateTable", "templateName"},
-    {"TargetTable", "uuid"},
-    {"TargetTable", "targetName"},
-    {"Reference", "id"},
-    {"ReferenceLibraryTable", "id"},
-    {"ReferenceLibraryTable", "libraryName"},
+    {LineTypeTable::tableName, "uuid"},
+    {LineTypeTable::tableName, "orderedChemicalFormula"},
+    {LineTypeTable::tableName, "mass"},
+    {LineTypeLibraryTable::tableName, "uuid"},
+    {LineTypeLibraryTable::tableName, "libraryName"},
+    {LineTypeLibraryTable::tableName, "libraryIdentifier"},
+    {LineTypeLibraryTable::tableName, "idlLibraryName"},
+    {ClusterTypeTable::tableName, "uuid"},
+    {ClusterTypeLibraryTable::tableName, "uuid"},
+    {ClusterTypeLibraryTable::tableName, "libraryName"},
+    {ClusterTypeLibraryTable::tableName, "libraryIdentifier"},
+    {ClusterTypeLibraryTable::tableName, "libraryIDLName"},
+    {CompositionTypeTable::tableName, "uuid"},
+    {CompositionTypeLibraryTable::tableName, "uuid"},
+    {CompositionTypeLibraryTable::tableName, "libraryName"},
+    {CompositionTypeLibraryTable::tableName, "libraryIdentifier"},
+    {CompositionTypeLibraryTable::tableName, "libraryIDLName"},
+    {CompatibilityTable::tableName, "uuid"},
+    {ContaminationTable::tableName, "uuid"},
+    {TemplateTypeTable::tableName, "uuid"},
+    {SpectrumTemplateTable::tableName, "uuid"},
+    {SpectrumTemplateTable::tableName, SpectrumTemplateTable::nameColumn},
+    {TargetTable::tableName, "uuid"},
+    {TargetTable::tableName, TargetTable::nameColumn},
+    {ReferenceTable::tableName, "id"},
+    {ReferenceLibraryTable::tableName, "id"},
+    {ReferenceLibraryTable::tableName, ReferenceLibraryTable::nameColumn},
 };
 
 /// Whether a complete index of the table leads with the column in its stored (binary) order, so
@@ -124,7 +124,9 @@ void createSearchIndexes(const ReferenceDatabase& database) {
     database.perform([](Connection& c) {
         detail::inSavepoint(c, [&] {
             for (const auto& searched : searchedColumns) {
-                if (!referencedatabase::table::tableExists(c, searched.table) || leadsAnIndex(c, searched)) continue;
+                if (!referencedatabase::table::columnExists(c, searched.table, searched.column) ||
+                    leadsAnIndex(c, searched))
+                    continue;
                 const std::string name = std::string(searched.table) + "_" + std::string(searched.column) + "_index";
                 detail::executeSchema(c, "CREATE INDEX IF NOT EXISTS " + referencedatabase::quoteIdentifier(name) +
                                              " ON " + referencedatabase::quoteIdentifier(searched.table) + " (" +
