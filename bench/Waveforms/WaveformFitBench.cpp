@@ -1,21 +1,23 @@
 // Fitting many impact waveforms: baseline and noise, the sine trend of the pre-trigger samples,
-// then the signal model, one record after the other and on every core at once.
+// then the signal model, records in parallel on a worker pool of 1, 2, 3 and all cores' threads.
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <random>
 #include <thread>
 
+#include "Primitives/Executors/PoolExecutor.hpp"
+#include "Primitives/Threads/WorkerPool.hpp"
 #include "Waveforms/Models/WaveformModel.hpp"
 #include "Waveforms/Record/Waveform.hpp"
+#include "Waveforms/Record/WaveformBatch.hpp"
 
 using namespace waveforms;
 
 namespace {
 
-constexpr int kWaveforms = 100;
+constexpr int kWaveforms = 1000;
 constexpr int kSamples = 10'000;
 constexpr double kStart = -5e-5;
 constexpr double kInterval = 2e-8;
@@ -56,33 +58,27 @@ void fitRecord(Waveform& w) {
     w.fit();
 }
 
+// arg: worker threads, 0 for one per core
 void BM_FitWaveforms(benchmark::State& state) {
-    const bool parallel = state.range(0) != 0;
-    const unsigned workers = parallel ? std::max(1u, std::thread::hardware_concurrency()) : 1u;
+    const auto threads = state.range(0) > 0 ? state.range(0)
+                                            : static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+    primitives::WorkerPool pool(threads, primitives::WaitType::waitForAll);
+    const auto executor = std::make_shared<primitives::PoolExecutor>(pool);
     std::int64_t fitted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto records = makeRecords();
         state.ResumeTiming();
-        std::atomic<int> next{0};
-        const auto work = [&] {
-            for (int i = next++; i < kWaveforms; i = next++) fitRecord(*records[static_cast<std::size_t>(i)]);
-        };
-        if (workers == 1) {
-            work();
-        } else {
-            std::vector<std::jthread> threads;
-            for (unsigned t = 0; t < workers; ++t) threads.emplace_back(work);
-        }
+        const auto outcomes = forEachConcurrently(records, fitRecord, {}, executor);
         state.PauseTiming();
-        for (const auto& w : records) fitted += w->isFitted() ? 1 : 0;
+        for (std::size_t i = 0; i < records.size(); ++i) fitted += !outcomes[i] && records[i]->isFitted() ? 1 : 0;
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kWaveforms);
     const double perRun = static_cast<double>(fitted) / static_cast<double>(state.iterations());
     state.counters["fitted"] = benchmark::Counter(perRun);
-    state.SetLabel(parallel ? "all cores (" + std::to_string(workers) + " threads)" : "serial");
+    state.counters["threads"] = static_cast<double>(threads);
 }
-BENCHMARK(BM_FitWaveforms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_FitWaveforms)->Arg(1)->Arg(2)->Arg(3)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "Primitives/Executors/QueueBox.hpp"
 #include "Primitives/Executors/SerialQueue.hpp"
+#include "Primitives/Locking/Locked.hpp"
 
 namespace waveforms {
 
@@ -27,6 +28,23 @@ public:
     // A box belongs to its record: records share it by pointer, never by copying the box.
     Synchronized(const Synchronized&) = delete;
     Synchronized& operator=(const Synchronized&) = delete;
+};
+
+/// A field of one waveform record behind a lock of its own: every read and write of the value is
+/// one step under that lock, so fields of different records (and different fields of one record)
+/// never wait for each other, and records are processed in parallel without a module-wide
+/// hand-over. `modify` is two steps (read, write back), as on the module's boxes: the change runs
+/// without the lock and may read the field itself, and a concurrent write between the steps is
+/// overwritten.
+template <typename T>
+class RecordField : public primitives::Locked<T> {
+public:
+    explicit RecordField(T wrappedValue) : primitives::Locked<T>(std::move(wrappedValue)) {}
+
+    template <typename Mutation>
+    void modify(Mutation&& mutation) {
+        primitives::modifyBox(*this, std::forward<Mutation>(mutation));
+    }
 };
 
 /// The module's copy interface: a default instance, copying another instance's stored values in

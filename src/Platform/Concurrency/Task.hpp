@@ -292,4 +292,43 @@ private:
     std::unique_ptr<ParentLink> parentLink_;
 };
 
+/// Runs `body` for every item (with the item, or with the item and a `std::stop_token`) as child
+/// tasks of one group on `executor`, waits for all of them (see the file comment of tasks) and
+/// gives their results in the order of the items, whatever order they finished in. A stop
+/// requested through `parent` cancels the children that have not started yet: their results are
+/// `CancellationError`s. Each child reads its own item and writes only its own result.
+template <class Item, class Body>
+auto mapConcurrently(const std::vector<Item>& items, Body body, std::stop_token parent = {},
+                     std::shared_ptr<Executor> executor = workerExecutor()) {
+    using Each = std::conditional_t<std::is_invocable_v<Body&, const Item&, std::stop_token>,
+                                    std::invoke_result<Body&, const Item&, std::stop_token>,
+                                    std::invoke_result<Body&, const Item&>>;
+    using T = std::decay_t<typename Each::type>;
+    std::vector<std::optional<TaskResult<T>>> outcomes(items.size());
+    {
+        TaskGroup<bool> group(std::move(parent), std::move(executor));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            // The outcomes and the items outlive the children: every child is waited for below.
+            group.addTask([&outcomes, &items, &body, i](std::stop_token stop) {
+                auto call = [&](const std::stop_token& token) -> decltype(auto) {
+                    if constexpr (std::is_invocable_v<Body&, const Item&, std::stop_token>)
+                        return body(items[i], token);
+                    else
+                        return body(items[i]);
+                };
+                outcomes[i] = detail::runBody<T>(call, stop);
+                return true;
+            });
+        }
+        while (group.next()) {
+        }
+    }
+    std::vector<TaskResult<T>> results;
+    results.reserve(items.size());
+    for (auto& outcome : outcomes)
+        results.push_back(outcome ? std::move(*outcome)
+                               : TaskResult<T>::failure(std::make_exception_ptr(CancellationError())));
+    return results;
+}
+
 } // namespace platform

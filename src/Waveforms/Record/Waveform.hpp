@@ -3,10 +3,10 @@
 // The record of one recorded signal channel: samples, time base, conversion settings, flags,
 // features, trend and fit results. A reference type: hold it in a std::shared_ptr.
 //
-// Threads: boxed fields go one read or one write at a time through the module's serial queue;
-// a sequence of them (a derived view, copy(), the conversion) is not atomic. The published
-// fields, `issues`, `fitModel` and `progress` have no lock. No accessor may run on the
-// module's queue itself.
+// Threads: each boxed field is read or written one step at a time under its own lock, so
+// different records are worked on in parallel without waiting for each other; a sequence of
+// steps (a derived view, copy(), the conversion) is not atomic. The published fields, `issues`,
+// `fitModel` and `progress` have no lock.
 
 #include <array>
 #include <functional>
@@ -358,7 +358,7 @@ private:
     std::optional<Segments> segmentsChecked() const;
 
     std::shared_ptr<platform::Progress> progress_ = platform::Progress::make();
-#define VELO_WAVEFORM_BOX_MEMBER(Type, name, Name, initial, key, rule) Synchronized<Type> name##_{initial};
+#define VELO_WAVEFORM_BOX_MEMBER(Type, name, Name, initial, key, rule) RecordField<Type> name##_{initial};
     VELO_WAVEFORM_BOXED_FIELDS(VELO_WAVEFORM_BOX_MEMBER)
 #undef VELO_WAVEFORM_BOX_MEMBER
 #define VELO_WAVEFORM_PUBLISHED_MEMBER(Type, name, Name, initial, key, rule)                          \

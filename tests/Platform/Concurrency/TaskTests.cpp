@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -182,6 +183,63 @@ TEST(TaskGroup, ResultsInCompletionOrderAndCancellation) {
     }
     executor->runUntilIdle();
     EXPECT_EQ(ran, 0);
+}
+
+
+// Runs the blocks last-queued-first on the thread that waits: children finish in reverse order.
+class ReversingExecutor : public Executor {
+public:
+    void execute(Block block) override {
+        std::lock_guard lock(mutex_);
+        blocks_.push_back(std::move(block));
+    }
+    bool runPendingBlock() override {
+        Block block;
+        {
+            std::lock_guard lock(mutex_);
+            if (blocks_.empty()) return false;
+            block = std::move(blocks_.back());
+            blocks_.pop_back();
+        }
+        block();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Block> blocks_;
+};
+
+TEST(MapConcurrently, ResultsInTheOrderOfTheItemsWhateverOrderTheyFinish) {
+    auto reversing = std::make_shared<ReversingExecutor>();
+    const auto before = installExecutors({nullptr, reversing});
+    std::vector<int> finished;
+    const std::vector<int> items{1, 2, 3, 4, 5};
+    const auto results = mapConcurrently(items, [&](int i) {
+        finished.push_back(i);
+        if (i == 2) throw std::runtime_error("item failed");
+        return i * 10;
+    }, {}, reversing);
+    EXPECT_EQ(finished, (std::vector<int>{5, 4, 3, 2, 1}));
+    ASSERT_EQ(results.size(), items.size());
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (items[k] == 2) {
+            EXPECT_THROW(results[k].value(), std::runtime_error);
+        } else {
+            EXPECT_EQ(results[k].value(), items[k] * 10);
+        }
+    }
+
+    // A stop before the children start cancels every one of them; the body sees a token.
+    std::stop_source stop;
+    stop.request_stop();
+    int ran = 0;
+    const auto cancelled = mapConcurrently(items, [&](int, std::stop_token) { return ++ran; }, stop.get_token(),
+                                           reversing);
+    EXPECT_EQ(ran, 0);
+    for (const auto& result : cancelled) EXPECT_TRUE(result.wasCancelled());
+    EXPECT_TRUE(mapConcurrently(std::vector<int>{}, [](int i) { return i; }, {}, reversing).empty());
+    installExecutors(before);
 }
 
 } // namespace

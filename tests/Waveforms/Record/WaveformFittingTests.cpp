@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
+#include <stdexcept>
 
 #include "LogCapture.hpp"
 #include "Waveforms/ProcessingErrorOf.hpp"
 #include "NumericalMethods/Fitting/ParameterInfo.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "Primitives/Executors/PoolExecutor.hpp"
 #include "Waveforms/DataProcessingError.hpp"
 #include "Waveforms/Record/Waveform.hpp"
+#include "Waveforms/Record/WaveformBatch.hpp"
 
 using namespace waveforms;
 using waveformtests::processingErrorOf;
@@ -127,7 +130,7 @@ TEST(WaveformFitting, PhysicalAmplitudesAreFittedInFemtocoulombs) {
     EXPECT_LT(*w->fitChi2(), 0.01);
 }
 
-TEST(WaveformFitting, RecordsFittedOnSeveralThreadsMatchSerialFits) {
+TEST(WaveformFitting, RecordsFittedConcurrentlyMatchSerialFitsInTheirOrder) {
     const WaveformModel model(Kind::shielding);
     std::vector<std::shared_ptr<Waveform>> serial, parallel;
     for (int i = 0; i < 8; ++i) {
@@ -138,18 +141,32 @@ TEST(WaveformFitting, RecordsFittedOnSeveralThreadsMatchSerialFits) {
             list->back()->prepareFitParameters(false);
         }
     }
+    // One record without descriptions and one missing record fail on their own.
+    parallel[5]->setFitParametersInfo(std::nullopt);
+    parallel.push_back(nullptr);
     for (const auto& w : serial) w->fit();
-    {
-        std::vector<std::jthread> threads;
-        for (int t = 0; t < 4; ++t)
-            threads.emplace_back([&, t] {
-                for (std::size_t i = static_cast<std::size_t>(t); i < parallel.size(); i += 4) parallel[i]->fit();
-            });
-    }
+    const auto executor = primitives::PoolExecutor::shared();
+    const auto outcomes = fitConcurrently(parallel, std::nullopt, std::nullopt, false, 0, {}, executor);
+    ASSERT_EQ(outcomes.size(), parallel.size());
     for (std::size_t i = 0; i < serial.size(); ++i) {
+        if (i == 5) {
+            ASSERT_TRUE(outcomes[i]);
+            EXPECT_EQ(processingErrorOf([&] { std::rethrow_exception(outcomes[i]); }).kind(),
+                      DataProcessingError::Case::invalidFitParameters);
+            EXPECT_FALSE(parallel[i]->isFitted());
+            continue;
+        }
+        EXPECT_FALSE(outcomes[i]) << i;
         ASSERT_TRUE(parallel[i]->isFitted());
         EXPECT_EQ(parallel[i]->fitParameters(), serial[i]->fitParameters()) << i;
     }
+    EXPECT_THROW(std::rethrow_exception(outcomes.back()), std::invalid_argument);
+
+    // Records not started when the stop comes are skipped.
+    std::stop_source stop;
+    stop.request_stop();
+    for (const auto& outcome : fitConcurrently(serial, std::nullopt, std::nullopt, false, 0, stop.get_token(), executor))
+        EXPECT_THROW(std::rethrow_exception(outcome), platform::CancellationError);
 }
 
 TEST(WaveformFitting, StopsAndFailures) {
