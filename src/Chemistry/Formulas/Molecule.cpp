@@ -163,7 +163,7 @@ std::int64_t walk(const Atoms& atoms, Value value) {
     return total;
 }
 
-// The candidates of steps 3 and 4 of the abundance: every isotopic composition of the sum formula.
+// Every isotopic composition of the sum formula: the candidates whose number a molecule reports.
 std::vector<Molecule> candidates(const Atoms& atoms, bool verbose, double threshold) {
     const auto groups = Atom::mergeIsotopes(Atom::decompose(atoms));
     std::vector<Molecule> result;
@@ -179,7 +179,7 @@ std::vector<Molecule> candidates(const Atoms& atoms, bool verbose, double thresh
 
 Molecule::Molecule() : id_(platform::UUID::random()) {}
 
-Molecule::Molecule(std::optional<platform::UUID> id, Atoms atoms, double abundance, std::int64_t multiplicity,
+Molecule::Molecule(std::optional<platform::UUID> id, AtomList atoms, double abundance, std::int64_t multiplicity,
                    std::string string)
     : atoms(std::move(atoms)), abundance(abundance), multiplicity(multiplicity), string(std::move(string)),
       id_(id ? *id : platform::UUID::random()) {} // value_or would draw a random id every time
@@ -340,8 +340,9 @@ std::int64_t Molecule::atomCount() const {
 double Molecule::computeAbundance(bool verbose, double threshold) const {
     if (!hasValidMultiplicities()) return 1.0;
     try {
-        for (const auto& candidate : candidates(atoms, verbose, threshold))
-            if (candidate == *this) return candidate.abundance;
+        // The abundance of the one candidate equal to this molecule, found without making the
+        // candidates.
+        return Isotopologue::sumFormulaAbundance(atoms, threshold, verbose).value_or(1.0);
     } catch (const FormulaError&) {
         // logged where found; a malformed formula has no computed abundance
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Chemistry/Formulas/Atom.hpp"
+#include "Chemistry/Formulas/AtomList.hpp"
 #include "Platform/Coding/CodingContainers.hpp"
 #include "Platform/Foundation/RichText.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -22,14 +23,14 @@ class StructFormula;
 /// Copies share the atom objects. Equal molecules have equal sum formulas; the hash is the id.
 class Molecule {
 public:
-    Atoms atoms;
+    AtomList atoms;
     double abundance = 1.0;
     std::int64_t multiplicity = 1;
     std::string string;
 
     /// A new id, no atoms, abundance 1, multiplicity 1, empty markup.
     Molecule();
-    Molecule(std::optional<platform::UUID> id, Atoms atoms, double abundance, std::int64_t multiplicity,
+    Molecule(std::optional<platform::UUID> id, AtomList atoms, double abundance, std::int64_t multiplicity,
              std::string string);
     /// One `atom` token of the element.
     static Molecule fromElement(const ElementPointer& element);

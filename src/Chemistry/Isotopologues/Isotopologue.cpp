@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <span>
 
 #include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
@@ -640,103 +642,92 @@ void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, Isotopo
     Search(pattern, lists, minimumAbundance).run();
 }
 
-/// The atoms and ids of the parts' compositions, made when a molecule first needs them and shared
-/// by every molecule built on that composition. A thread's, emptied after each list.
-class MadeParts {
+/// The atoms of the isotopologues of a pattern, made when a molecule is first read: each
+/// composition's atoms once, shared by every molecule built on that composition. Molecules that
+/// are only weighed never make any. Keeps what the atoms are made from in flat lists.
+class PatternAtoms final : public AtomList::Source {
 public:
-    static MadeParts& ofThread() {
-        thread_local MadeParts made;
-        return made;
-    }
-    void prepare(const IsotopologuePattern& pattern) {
-        const std::size_t m = pattern.parts.size();
-        if (atoms_.size() < m) {
-            atoms_.resize(m);
-            ids_.resize(m);
+    PatternAtoms(const IsotopologuePattern& pattern, double minimumAbundance, std::size_t references)
+        : Source(references), minimum_(minimumAbundance), compositions_(pattern.compositions) {
+        parts_.reserve(pattern.parts.size());
+        std::size_t counts = 0;
+        for (const auto& part : pattern.parts) counts += part.counts.size();
+        counts_.reserve(counts);
+        for (const auto& part : pattern.parts) {
+            parts_.push_back({part.element, part.atom, part.width, counts_.size(), part.size(), part.isSplit()});
+            counts_.insert(counts_.end(), part.counts.begin(), part.counts.end());
         }
+    }
+
+    void make(std::size_t isotopologue, Atoms& atoms) const override {
+        std::lock_guard lock(mutex_);
+        const std::size_t m = parts_.size();
+        const auto* choice = &compositions_[isotopologue * m];
+        std::size_t size = 0;
+        for (std::size_t j = 0; j < m; ++j) size += atomsOf(j, choice[j]).size();
+        atoms.reserve(atoms.size() + size);
         for (std::size_t j = 0; j < m; ++j) {
-            atoms_[j].resize(pattern.parts[j].size());
-            ids_[j].resize(pattern.parts[j].size());
+            const auto& made = atomsOf(j, choice[j]);
+            atoms.insert(atoms.end(), made.begin(), made.end());
         }
-        used_ = m;
     }
-    const Atoms& atomsOf(const Part& part, std::size_t j, std::size_t composition) {
-        auto& list = atoms_[j][composition];
-        if (list.empty()) make(part, composition, list);
-        return list;
-    }
-    const platform::UUID& idOf(std::size_t j, std::size_t composition) {
-        auto& id = ids_[j][composition];
-        if (!id) id.emplace();
-        return *id;
-    }
-    /// Lets go of the atoms, which belong to the molecules made from them, and of the room of an
-    /// unusually large pattern.
-    void release() {
-        constexpr std::size_t keptCompositions = std::size_t{1} << 14;
-        for (std::size_t j = 0; j < used_; ++j) {
-            atoms_[j].clear();
-            ids_[j].clear();
-            if (atoms_[j].capacity() > keptCompositions) {
-                atoms_[j] = {};
-                ids_[j] = {};
-            }
+
+    /// One debug line per composition kept of every split element.
+    void logCompositions(const IsotopologuePattern& pattern) const {
+        std::lock_guard lock(mutex_);
+        for (std::size_t j = 0; j < parts_.size(); ++j) {
+            if (!parts_[j].split) continue;
+            const auto& part = pattern.parts[j];
+            for (std::size_t c = 0; c < part.size(); ++c)
+                logger().debug("added {} abundance: {:f} mass: {:f}", formulaText(atomsOf(j, c)), part.abundance[c],
+                               part.mass[c]);
         }
-        used_ = 0;
     }
 
 private:
-    [[gnu::noinline]] static void make(const Part& part, std::size_t composition, Atoms& list) {
-        if (!part.isSplit()) {
-            list.push_back(part.atom);
-            return;
+    struct PartAtoms {
+        ElementPointer element;
+        AtomPointer atom; // of a part kept whole
+        std::size_t width;
+        std::size_t counts; // first of its counts in `counts_`
+        std::size_t compositions;
+        bool split;
+    };
+
+    // Called with the mutex held.
+    const Atoms& atomsOf(std::size_t j, std::size_t composition) const {
+        if (made_.empty()) {
+            made_.resize(parts_.size());
+            for (std::size_t k = 0; k < parts_.size(); ++k) made_[k].resize(parts_[k].compositions);
         }
-        const auto counts = part.countsOf(composition);
-        list.reserve(static_cast<std::size_t>(std::count_if(counts.begin(), counts.end(), [](std::int64_t c) { return c > 0; })));
-        for (std::size_t i = 0; i < counts.size(); ++i)
-            if (counts[i] > 0) list.push_back(Atom::ofIsotope(part.element, part.isotopes[i], counts[i]));
+        auto& list = made_[j][composition];
+        if (!list.empty()) return list;
+        const auto& part = parts_[j];
+        if (!part.split) {
+            list.push_back(part.atom);
+            return list;
+        }
+        // the isotopes the part is split over, chosen again as `split` chose them
+        const auto* counts = &counts_[part.counts + composition * part.width];
+        std::size_t i = 0;
+        for (const auto& isotope : part.element->isotopes) {
+            if (!(isotope.abundance > minimum_)) continue;
+            if (counts[i] > 0) list.push_back(Atom::ofIsotope(part.element, isotope, counts[i]));
+            if (++i == part.width) break;
+        }
+        return list;
     }
 
-    std::vector<std::vector<Atoms>> atoms_; // per part, per composition
-    std::vector<std::vector<std::optional<platform::UUID>>> ids_;
-    std::size_t used_ = 0;
+    double minimum_;
+    std::vector<PartAtoms> parts_;
+    std::vector<std::uint32_t> compositions_; // per isotopologue, one composition per part
+    std::vector<std::int64_t> counts_;
+    mutable std::mutex mutex_;
+    mutable std::vector<std::vector<Atoms>> made_; // per part, per composition
 };
 
-/// One debug line per composition kept of every split element.
-void logCompositions(const IsotopologuePattern& pattern, MadeParts& made) {
-    for (std::size_t j = 0; j < pattern.parts.size(); ++j) {
-        const auto& part = pattern.parts[j];
-        if (!part.isSplit()) continue;
-        for (std::size_t c = 0; c < part.size(); ++c)
-            logger().debug("added {} abundance: {:f} mass: {:f}", formulaText(made.atomsOf(part, j, c)),
-                           part.abundance[c], part.mass[c]);
-    }
-}
-
-/// Isotopologue q as a molecule: the atoms of its compositions copied into one list of the exact
-/// size. It carries the id and count of its first part's composition, as the copies of that
-/// composition's molecule would.
-std::vector<Molecule> molecules(const IsotopologuePattern& pattern, MadeParts& made) {
-    const auto& parts = pattern.parts;
-    const std::size_t m = parts.size();
-    std::vector<Molecule> result;
-    result.reserve(pattern.size());
-    for (std::size_t q = 0; q < pattern.size(); ++q) {
-        const auto* choice = &pattern.compositions[q * m];
-        std::size_t size = 0;
-        for (std::size_t j = 0; j < m; ++j) size += made.atomsOf(parts[j], j, choice[j]).size();
-        Atoms atoms;
-        atoms.reserve(size);
-        for (std::size_t j = 0; j < m; ++j)
-            for (const auto& atom : made.atomsOf(parts[j], j, choice[j])) atoms.push_back(atom);
-        result.emplace_back(made.idOf(0, choice[0]), std::move(atoms), pattern.abundance[q], parts[0].multiplicity,
-                            std::string());
-    }
-    return result;
-}
-
-/// The pattern a thread's molecule lists are built on; its atoms and the room of an unusually
-/// large pattern are let go after each list.
+/// The pattern a thread's molecule lists are built on; the room of an unusually large pattern is
+/// let go after each list.
 IsotopologuePattern& threadPattern() {
     thread_local IsotopologuePattern pattern;
     return pattern;
@@ -749,16 +740,30 @@ void releaseThreadPattern() {
     if (pattern.abundance.capacity() > keptRecords) pattern = IsotopologuePattern();
 }
 
-/// The molecule list of a filled pattern.
-std::vector<Molecule> moleculesOf(const IsotopologuePattern& pattern, bool verbose) {
-    auto& made = MadeParts::ofThread();
-    struct Release {
-        MadeParts& made;
-        ~Release() { made.release(); }
-    } release{made};
-    made.prepare(pattern);
-    if (verbose) logCompositions(pattern, made);
-    return molecules(pattern, made);
+/// The molecule list of a filled pattern: isotopologue q refers to its atoms in a shared
+/// `PatternAtoms`. It carries the id and count of its first part's composition, as the copies of
+/// that composition's molecule would.
+std::vector<Molecule> moleculesOf(const IsotopologuePattern& pattern, double minimumAbundance, bool verbose) {
+    const std::size_t count = pattern.size();
+    std::vector<Molecule> result;
+    if (count == 0) {
+        if (verbose) PatternAtoms(pattern, minimumAbundance, 1).logCompositions(pattern);
+        return result;
+    }
+    result.reserve(count);
+    // one reference per molecule; nothing below throws once the list has its room
+    const auto* atoms = new PatternAtoms(pattern, minimumAbundance, count);
+    if (verbose) atoms->logCompositions(pattern);
+    const auto& first = pattern.parts.front();
+    std::vector<std::optional<platform::UUID>> ids(first.size());
+    const std::size_t m = pattern.parts.size();
+    const std::int64_t multiplicity = first.multiplicity;
+    for (std::size_t q = 0; q < count; ++q) {
+        auto& id = ids[pattern.compositions[q * m]];
+        if (!id) id.emplace();
+        result.emplace_back(*id, AtomList(atoms, q), pattern.abundance[q], multiplicity, std::string());
+    }
+    return result;
 }
 
 } // namespace
@@ -800,7 +805,7 @@ std::optional<std::vector<Molecule>> Isotopologue::isotopologues(const AtomPoint
     SearchLists lists;
     if (!split(Token::of(atom), minimumAbundance, pattern.parts[0], lists.ranking(0))) return std::nullopt;
     Search(pattern, lists, minimumAbundance).run();
-    return moleculesOf(pattern, verbose);
+    return moleculesOf(pattern, minimumAbundance, verbose);
 }
 
 std::vector<Molecule> Isotopologue::combine(const std::vector<Molecule>& newList,
@@ -828,6 +833,91 @@ std::vector<Molecule> Isotopologue::append(const Molecule& molecule, const std::
     return combine({molecule}, accumulated, minimumAbundance);
 }
 
+namespace {
+
+/// What the sum formula compares of an atom: kind, mass number, count and element.
+struct SpeciesKey {
+    AtomType type;
+    std::int64_t massNumber;
+    std::int64_t multiplicity;
+    ElementPointer element;
+
+    static SpeciesKey of(const Atom& atom) {
+        return {atom.type(), atom.massNumber(), atom.multiplicity(), atom.element()};
+    }
+    bool operator==(const SpeciesKey& other) const {
+        const bool sameElement = element && other.element ? *element == *other.element : !element && !other.element;
+        return type == other.type && massNumber == other.massNumber && multiplicity == other.multiplicity &&
+               sameElement;
+    }
+};
+
+} // namespace
+
+std::optional<double> Isotopologue::sumFormulaAbundance(const Atoms& atoms, double minimumAbundance, bool verbose) {
+    // The sum formula, ordered by mass number as its isotopologues are compared with it.
+    const auto formula = Atom::decompose(atoms);
+    std::vector<SpeciesKey> wanted;
+    wanted.reserve(formula.size());
+    for (const auto& atom : formula) wanted.push_back(SpeciesKey::of(*atom));
+    std::vector<SpeciesKey> found;
+    std::optional<double> product;
+    Part whole;
+    Ranking ranking;
+    std::vector<Isotope> selected;
+    std::vector<std::int64_t> counts;
+    std::vector<std::int64_t> nonZero;
+    BinomialRow binomial;
+    const auto groups = Atom::mergeIsotopes(formula);
+    for (const auto& group : *groups) {
+        if (verbose) (void)isotopologues(group, minimumAbundance, true);
+        const auto token = Token::of(group);
+        if (!token.element) continue;
+        const auto& element = *token.element;
+        selected.clear();
+        for (const auto& isotope : element.isotopes)
+            if (isotope.abundance > minimumAbundance) selected.push_back(isotope);
+        double p = 1.0;
+        if (selected.size() < 2 || token.multiplicity <= 0) {
+            // kept whole: the one composition, of abundance 1
+            split(token, minimumAbundance, whole, ranking);
+            found.push_back(SpeciesKey::of(*whole.atom));
+        } else {
+            // The composition the formula holds: its counts of the element's isotopes. A species
+            // of the element that is no isotope spread over is in no composition.
+            counts.assign(selected.size(), 0);
+            for (const auto& key : wanted) {
+                if (!key.element || !(*key.element == element)) continue;
+                const auto isotope = std::find_if(selected.begin(), selected.end(), [&](const Isotope& i) {
+                    return i.massNumber() == key.massNumber;
+                });
+                if (key.type != AtomType::isotope || isotope == selected.end()) return std::nullopt;
+                counts[static_cast<std::size_t>(isotope - selected.begin())] = key.multiplicity;
+            }
+            // Its probability as the element's enumeration works it out, which keeps it when not
+            // below the minimum.
+            binomial.reset(token.multiplicity);
+            p = compositionAbundance(selected, counts, nonZero, binomial);
+            if (p < minimumAbundance) return std::nullopt;
+            for (std::size_t i = 0; i < selected.size(); ++i)
+                if (counts[i] > 0) found.push_back({AtomType::isotope, selected[i].massNumber(), counts[i], token.element});
+        }
+        // Products of several elements are kept only above the minimum; the first element's
+        // compositions are all kept.
+        if (product) {
+            *product *= p;
+            if (!(*product > minimumAbundance)) return std::nullopt;
+        } else {
+            product = p;
+        }
+    }
+    if (!product) return std::nullopt;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const SpeciesKey& a, const SpeciesKey& b) { return a.massNumber < b.massNumber; });
+    if (found != wanted) return std::nullopt;
+    return product;
+}
+
 std::optional<IsotopologuePattern> Isotopologue::getPattern(bool ignoreAtoms, double minimumAbundance) const {
     if (!brother) return std::nullopt;
     std::optional<IsotopologuePattern> pattern(std::in_place);
@@ -852,7 +942,7 @@ std::optional<std::vector<Molecule>> Isotopologue::getMolecules(bool ignoreAtoms
         ~Release() { releaseThreadPattern(); }
     } release;
     fill(*brother, ignoreAtoms, minimumAbundance, pattern);
-    return moleculesOf(pattern, verbose);
+    return moleculesOf(pattern, minimumAbundance, verbose);
 }
 
 std::optional<std::vector<Molecule>> Isotopologue::getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,

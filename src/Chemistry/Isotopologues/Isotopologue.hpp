@@ -117,6 +117,14 @@ struct Isotopologue {
     static std::vector<Molecule> append(const Molecule& molecule, const std::vector<Molecule>& accumulated,
                                         double minimumAbundance);
 
+    /// The abundance of the isotopic composition of `atoms` among the isotopologues of its sum
+    /// formula, where every atom of an element is spread over the element's isotopes above the
+    /// minimum and the elements' products are kept while above it: what a search of those
+    /// isotopologue molecules for one equal to `atoms` finds, worked out on the compact pattern.
+    /// None when no isotopologue equals it. `verbose` logs every element's isotopologues. Throws
+    /// FormulaError for a malformed formula.
+    static std::optional<double> sumFormulaAbundance(const Atoms& atoms, double minimumAbundance, bool verbose);
+
     /// The isotopologues of `brother` as flat arrays, the same set and order as `getMolecules`;
     /// none when `brother` is none.
     std::optional<IsotopologuePattern> getPattern(bool ignoreAtoms, double minimumAbundance) const;

@@ -420,3 +420,82 @@ TEST_F(IsotopologueTest, PatternParts) {
     // atoms without element leave no part
     EXPECT_EQ(Isotopologue(std::optional<Atoms>{Atoms{Atom::forToken("Qx")}}).getPattern(false, 0.0)->size(), 0u);
 }
+
+// The molecules of a list make their atoms on first read: readers on several threads at once
+// get the same atom objects, copies share them, molecules built on one composition share that
+// composition's atoms, and an edited copy becomes a list of its own.
+TEST_F(IsotopologueTest, MoleculesMakeTheirAtomsOnceOnFirstRead) {
+    const auto molecules = *Isotopologue(read("C!L20!NH!L30!NO!L3!N")).getMolecules(false, 1e-5, false);
+    ASSERT_GT(molecules.size(), 8u);
+    const auto copies = molecules;
+    std::vector<std::vector<Atoms>> seen(4);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < seen.size(); ++t)
+            threads.emplace_back([&, t] {
+                for (std::size_t q = 0; q < molecules.size(); ++q) {
+                    const auto& molecule = (t % 2 == 0 ? molecules : copies)[(q + t) % molecules.size()];
+                    seen[t].push_back(molecule.atoms);
+                }
+            });
+    }
+    for (std::size_t q = 0; q < molecules.size(); ++q) {
+        const Atoms& atoms = molecules[q].atoms;
+        EXPECT_EQ(copies[q].atoms, atoms); // the same objects
+        for (std::size_t t = 0; t < seen.size(); ++t) EXPECT_EQ(seen[t][(q + molecules.size() - t) % molecules.size()], atoms);
+    }
+    // The first two molecules differ only in carbon, which varies fastest: their oxygen atoms
+    // are the same objects.
+    EXPECT_NE(molecules[0].atoms.front(), molecules[1].atoms.front());
+    EXPECT_EQ(molecules[0].atoms.back(), molecules[1].atoms.back());
+
+    auto edited = molecules[2];
+    edited.atoms.push_back(Atom::forToken("Na"));
+    EXPECT_EQ(edited.atoms.size(), molecules[2].atoms.size() + 1);
+    EXPECT_EQ(edited.formula(), molecules[2].formula() + "Na");
+    const auto reread = *Isotopologue(read("C!L20!NH!L30!NO!L3!N")).getMolecules(false, 1e-5, false);
+    EXPECT_EQ(molecules[2].formula(), reread[2].formula());
+}
+
+namespace {
+
+// The former abundance of a molecule: its sum formula's candidates (each element's atoms merged
+// and spread, the lists joined with `combine`) made in full and searched for the molecule.
+double formerAbundance(const Molecule& molecule, double minimumAbundance) {
+    if (!molecule.hasValidMultiplicities()) return 1.0;
+    std::vector<Molecule> candidates;
+    const auto groups = Atom::mergeIsotopes(Atom::decompose(molecule.atoms));
+    for (const auto& group : *groups) {
+        const auto variants = Isotopologue::isotopologues(group, minimumAbundance, false);
+        if (variants) candidates = Isotopologue::combine(*variants, candidates, minimumAbundance);
+    }
+    for (const auto& candidate : candidates)
+        if (candidate == molecule) return candidate.abundance;
+    return 1.0;
+}
+
+} // namespace
+
+// A molecule's abundance is found on the compact pattern; it is the candidate search's, to the
+// bit, for every isotopologue and for compositions the minimum leaves out.
+TEST_F(IsotopologueTest, AbundanceOfAMoleculeIsThatOfItsCandidate) {
+    const std::vector<std::pair<const char*, double>> lists{
+        {"C!L6!NH!L6!N", 0.0}, {"(H!L2!NO)!L3!NH", 1e-6}, {"C!L3!NH!L8!NO!L2!NS", 1e-7}, {"NaCl!L2!N", 0.0},
+        {"C!L10!NH!L4!NO!L2!N", 1e-4}};
+    for (const auto& [markup, minimum] : lists) {
+        const auto molecules = *Isotopologue(read(markup)).getMolecules(false, 0.0, false);
+        for (const auto& molecule : molecules) {
+            SCOPED_TRACE(std::string(markup) + " " + molecule.formula());
+            const auto copy = Molecule(std::nullopt, molecule.atoms, 1.0, 1, "");
+            EXPECT_EQ(copy.computeAbundance(false, minimum), formerAbundance(copy, minimum));
+        }
+    }
+    const char* formulas[] = {"!U13!NC!U2!NH!L4!N", "!U12!NC!L2!N!U13!NC(H!L2!NO)!L2!N", "!U14!NC!L2!N", "CH!L4!N",
+                              "!U13!NC!L25!N", "!U2!NH!U1!NH!U18!NO"};
+    for (const auto* formula : formulas)
+        for (const double minimum : {0.0, 1e-4, 0.3}) {
+            SCOPED_TRACE(std::string(formula) + " " + std::to_string(minimum));
+            const auto molecule = read(formula);
+            EXPECT_EQ(molecule.computeAbundance(false, minimum), formerAbundance(molecule, minimum));
+        }
+}
