@@ -64,6 +64,10 @@ public:
         return ownQueue_ ? *ownQueue_ : detail::sharedSynchronizedQueue();
     }
 
+    /// The value itself, for a block already running on the box's queue that reads several boxes
+    /// of one object in one pass.
+    const T& valueOnQueue() const noexcept { return value_; }
+
 private:
     const primitives::SerialQueue& queue() const { return *syncQueue(); }
 

@@ -171,6 +171,14 @@ AtomPointer Atom::ofMassNumber(const ElementPointer& element, std::int64_t massN
 
 AtomPointer Atom::ofType(AtomType type, std::int64_t multiplicity) { return make({}, nullptr, 0, multiplicity, type); }
 
+Atom::Species Atom::species() const {
+    // the boxes of an atom share one queue
+    return type_.syncQueue()->sync([this] {
+        return Species{type_.valueOnQueue(), element_.valueOnQueue(), massNumber_.valueOnQueue(),
+                       multiplicity_.valueOnQueue()};
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 
 std::int64_t Atom::atomicNumber() const {

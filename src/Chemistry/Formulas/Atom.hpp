@@ -123,6 +123,15 @@ public:
     std::optional<double> moleculeAbundance() const { return moleculeAbundance_.wrappedValue(); }
     void setMoleculeAbundance(std::optional<double> value) { moleculeAbundance_.setWrappedValue(value); }
 
+    /// Kind, element, mass number and count, read together in one pass through the queue.
+    struct Species {
+        AtomType type;
+        ElementPointer element;
+        std::int64_t massNumber;
+        std::int64_t multiplicity;
+    };
+    Species species() const;
+
     // Derived values.
     std::int64_t atomicNumber() const;
     std::int64_t neutronNumber() const;

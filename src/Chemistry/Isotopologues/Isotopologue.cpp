@@ -45,7 +45,8 @@ struct Token {
     std::int64_t multiplicity = 1;
 
     static Token of(const AtomPointer& atom) {
-        return {atom, atom->element(), atom->type(), atom->massNumber(), atom->multiplicity()};
+        auto [type, element, massNumber, multiplicity] = atom->species();
+        return {atom, std::move(element), type, massNumber, multiplicity};
     }
 };
 
@@ -542,8 +543,10 @@ struct SearchLists {
 /// bound; the products decide.
 class Search {
 public:
-    Search(IsotopologuePattern& pattern, SearchLists& lists, double minimumAbundance)
-        : pattern_(pattern), parts_(pattern.parts), lists_(lists), minimum_(minimumAbundance) {}
+    /// Without `masses` the isotopologues' masses are left out (the molecule lists weigh their
+    /// molecules themselves).
+    Search(IsotopologuePattern& pattern, SearchLists& lists, double minimumAbundance, bool masses = true)
+        : pattern_(pattern), parts_(pattern.parts), lists_(lists), minimum_(minimumAbundance), masses_(masses) {}
 
     void run() {
         const std::size_t m = parts_.size();
@@ -554,7 +557,7 @@ public:
             records.compositions.resize(part.size());
             for (std::size_t r = 0; r < part.size(); ++r) records.compositions[r] = static_cast<std::uint32_t>(r);
             records.abundance.assign(part.abundance.begin(), part.abundance.end());
-            records.mass.assign(part.mass.begin(), part.mass.end());
+            if (masses_) records.mass.assign(part.mass.begin(), part.mass.end());
             return;
         }
         // a margin far above the error of the logarithms: the products decide
@@ -596,10 +599,11 @@ private:
             p *= parts_[j].abundance[choice[j]];
             if (!(p > minimum_)) return;
         }
-        double mass = parts_[0].mass[choice[0]];
-        for (std::size_t j = 1; j < m; ++j) mass += parts_[j].mass[choice[j]];
         for (std::size_t j = 0; j < m; ++j) pattern_.compositions.push_back(choice[j]);
         pattern_.abundance.push_back(p);
+        if (!masses_) return;
+        double mass = parts_[0].mass[choice[0]];
+        for (std::size_t j = 1; j < m; ++j) mass += parts_[j].mass[choice[j]];
         pattern_.mass.push_back(mass);
     }
 
@@ -607,12 +611,15 @@ private:
     const std::vector<Part>& parts_;
     SearchLists& lists_;
     double minimum_;
+    bool masses_;
     bool prune_ = false;
     double bound_ = -HUGE_VAL;
 };
 
-/// The pattern of an atom list into `pattern`, whose room is reused.
-void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, IsotopologuePattern& pattern) {
+/// The pattern of an atom list into `pattern`, whose room is reused; without `masses`, the
+/// isotopologues' masses are left out.
+void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, IsotopologuePattern& pattern,
+          bool masses = true) {
     pattern.compositions.clear();
     pattern.abundance.clear();
     pattern.mass.clear();
@@ -639,7 +646,7 @@ void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, Isotopo
     }
     SlotLists::ofThread().clear();
     pattern.parts.resize(used);
-    Search(pattern, lists, minimumAbundance).run();
+    Search(pattern, lists, minimumAbundance, masses).run();
 }
 
 /// The atoms of the isotopologues of a pattern, made when a molecule is first read: each
@@ -648,21 +655,27 @@ void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, Isotopo
 class PatternAtoms final : public AtomList::Source {
 public:
     PatternAtoms(const IsotopologuePattern& pattern, double minimumAbundance, std::size_t references)
-        : Source(references), minimum_(minimumAbundance), compositions_(pattern.compositions) {
-        parts_.reserve(pattern.parts.size());
+        : Source(references), minimum_(minimumAbundance) {
+        // the compositions, then every part's counts in two 32-bit halves: one block for both
         std::size_t counts = 0;
         for (const auto& part : pattern.parts) counts += part.counts.size();
-        counts_.reserve(counts);
+        words_.reserve(pattern.compositions.size() + 2 * counts);
+        words_.assign(pattern.compositions.begin(), pattern.compositions.end());
+        parts_.reserve(pattern.parts.size());
         for (const auto& part : pattern.parts) {
-            parts_.push_back({part.element, part.atom, part.width, counts_.size(), part.size(), part.isSplit()});
-            counts_.insert(counts_.end(), part.counts.begin(), part.counts.end());
+            parts_.push_back({part.element, part.atom, part.width, words_.size(), part.size(), part.isSplit()});
+            for (const auto c : part.counts) {
+                const auto bits = static_cast<std::uint64_t>(c);
+                words_.push_back(static_cast<std::uint32_t>(bits));
+                words_.push_back(static_cast<std::uint32_t>(bits >> 32));
+            }
         }
     }
 
     void make(std::size_t isotopologue, Atoms& atoms) const override {
         std::lock_guard lock(mutex_);
         const std::size_t m = parts_.size();
-        const auto* choice = &compositions_[isotopologue * m];
+        const auto* choice = &words_[isotopologue * m];
         std::size_t size = 0;
         for (std::size_t j = 0; j < m; ++j) size += atomsOf(j, choice[j]).size();
         atoms.reserve(atoms.size() + size);
@@ -689,7 +702,7 @@ private:
         ElementPointer element;
         AtomPointer atom; // of a part kept whole
         std::size_t width;
-        std::size_t counts; // first of its counts in `counts_`
+        std::size_t counts; // where its counts start in `words_`
         std::size_t compositions;
         bool split;
     };
@@ -708,11 +721,13 @@ private:
             return list;
         }
         // the isotopes the part is split over, chosen again as `split` chose them
-        const auto* counts = &counts_[part.counts + composition * part.width];
+        const auto* counts = &words_[part.counts + 2 * composition * part.width];
         std::size_t i = 0;
         for (const auto& isotope : part.element->isotopes) {
             if (!(isotope.abundance > minimum_)) continue;
-            if (counts[i] > 0) list.push_back(Atom::ofIsotope(part.element, isotope, counts[i]));
+            const auto count = static_cast<std::int64_t>(std::uint64_t{counts[2 * i]} |
+                                                         std::uint64_t{counts[2 * i + 1]} << 32);
+            if (count > 0) list.push_back(Atom::ofIsotope(part.element, isotope, count));
             if (++i == part.width) break;
         }
         return list;
@@ -720,8 +735,7 @@ private:
 
     double minimum_;
     std::vector<PartAtoms> parts_;
-    std::vector<std::uint32_t> compositions_; // per isotopologue, one composition per part
-    std::vector<std::int64_t> counts_;
+    std::vector<std::uint32_t> words_;
     mutable std::mutex mutex_;
     mutable std::vector<std::vector<Atoms>> made_; // per part, per composition
 };
@@ -755,7 +769,11 @@ std::vector<Molecule> moleculesOf(const IsotopologuePattern& pattern, double min
     const auto* atoms = new PatternAtoms(pattern, minimumAbundance, count);
     if (verbose) atoms->logCompositions(pattern);
     const auto& first = pattern.parts.front();
-    std::vector<std::optional<platform::UUID>> ids(first.size());
+    // the ids of the first part's compositions, on the stack for a usual element
+    constexpr std::size_t usualCompositions = 16;
+    std::array<std::optional<platform::UUID>, usualCompositions> few;
+    std::vector<std::optional<platform::UUID>> many(first.size() > usualCompositions ? first.size() : 0);
+    auto* ids = many.empty() ? few.data() : many.data();
     const std::size_t m = pattern.parts.size();
     const std::int64_t multiplicity = first.multiplicity;
     for (std::size_t q = 0; q < count; ++q) {
@@ -941,7 +959,7 @@ std::optional<std::vector<Molecule>> Isotopologue::getMolecules(bool ignoreAtoms
     struct Release {
         ~Release() { releaseThreadPattern(); }
     } release;
-    fill(*brother, ignoreAtoms, minimumAbundance, pattern);
+    fill(*brother, ignoreAtoms, minimumAbundance, pattern, false);
     return moleculesOf(pattern, minimumAbundance, verbose);
 }
 
