@@ -102,7 +102,7 @@ void isotopologueCompactPattern(benchmark::State& state) { isotopologues<Work::p
 void isotopologueCompactPatternReused(benchmark::State& state) { isotopologues<Work::reusedPattern>(state); }
 
 // Copying the returned list of a reference molecule at 10^-6: what its molecule objects alone
-// cost (atom lists, shared atoms, freeing), the floor under isotopologuePattern.
+// cost (a share of the list's atom source each, freeing), the floor under isotopologuePattern.
 void isotopologueListCopy(benchmark::State& state) {
     loadTable();
     const auto& which = cases[static_cast<std::size_t>(state.range(0))];

@@ -758,29 +758,25 @@ void releaseThreadPattern() {
 /// `PatternAtoms`. It carries the id and count of its first part's composition, as the copies of
 /// that composition's molecule would.
 std::vector<Molecule> moleculesOf(const IsotopologuePattern& pattern, double minimumAbundance, bool verbose) {
+    if (verbose) PatternAtoms(pattern, minimumAbundance, 1).logCompositions(pattern);
     const std::size_t count = pattern.size();
     std::vector<Molecule> result;
-    if (count == 0) {
-        if (verbose) PatternAtoms(pattern, minimumAbundance, 1).logCompositions(pattern);
-        return result;
-    }
+    if (count == 0) return result;
     result.reserve(count);
-    // one reference per molecule; nothing below throws once the list has its room
-    const auto* atoms = new PatternAtoms(pattern, minimumAbundance, count);
-    if (verbose) atoms->logCompositions(pattern);
+    // The ids of the first part's compositions (on the stack for a usual element), drawn before
+    // the source is made: nothing may throw while its references are handed out.
     const auto& first = pattern.parts.front();
-    // the ids of the first part's compositions, on the stack for a usual element
     constexpr std::size_t usualCompositions = 16;
     std::array<std::optional<platform::UUID>, usualCompositions> few;
     std::vector<std::optional<platform::UUID>> many(first.size() > usualCompositions ? first.size() : 0);
     auto* ids = many.empty() ? few.data() : many.data();
     const std::size_t m = pattern.parts.size();
-    const std::int64_t multiplicity = first.multiplicity;
-    for (std::size_t q = 0; q < count; ++q) {
-        auto& id = ids[pattern.compositions[q * m]];
-        if (!id) id.emplace();
-        result.emplace_back(*id, AtomList(atoms, q), pattern.abundance[q], multiplicity, std::string());
-    }
+    for (std::size_t q = 0; q < count; ++q)
+        if (auto& id = ids[pattern.compositions[q * m]]; !id) id.emplace();
+    const auto* atoms = new PatternAtoms(pattern, minimumAbundance, count); // one reference per molecule
+    for (std::size_t q = 0; q < count; ++q)
+        result.emplace_back(*ids[pattern.compositions[q * m]], AtomList(atoms, q), pattern.abundance[q],
+                            first.multiplicity, std::string());
     return result;
 }
 

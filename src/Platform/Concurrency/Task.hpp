@@ -296,7 +296,8 @@ private:
 /// tasks of one group on `executor`, waits for all of them (see the file comment of tasks) and
 /// gives their results in the order of the items, whatever order they finished in. A stop
 /// requested through `parent` cancels the children that have not started yet: their results are
-/// `CancellationError`s. Each child reads its own item and writes only its own result.
+/// `CancellationError`s. `body` is called from several threads at once; each child reads its own
+/// item and writes only its own result.
 template <class Item, class Body>
 auto mapConcurrently(const std::vector<Item>& items, Body body, std::stop_token parent = {},
                      std::shared_ptr<Executor> executor = workerExecutor()) {
