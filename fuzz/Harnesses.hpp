@@ -18,6 +18,7 @@ struct Harness {
     std::string_view name;           ///< the corpus folder under fuzz/corpus/
     HarnessFunction run;
     std::vector<std::string_view> fixtureSeeds; ///< more seed folders, relative to the project root
+    int mutations = 5000;            ///< mutations the corpus replay feeds it
 };
 
 /// Every harness, in a fixed order.
@@ -45,9 +46,13 @@ bool instrumentColumns(const std::uint8_t* data, std::size_t size);
 bool spectrometerArchive(const std::uint8_t* data, std::size_t size);
 /// A SMILES text of up to 2,000 characters (the structure view's limit) through the parser.
 bool smilesParser(const std::uint8_t* data, std::size_t size);
-/// An HDF5 data-set file read by the importer: groups, attributes, spectra and lines. A libFuzzer
-/// target only, not replayed among the tests: the HDF5 library itself (1.10.8) loops forever on
-/// some damaged global heaps, which a replay of mutations reaches within a few hundred inputs.
+/// An HDF5 data-set file read by the importer: groups, attributes, spectra and lines, read in the
+/// isolated reader (a child process) under a short time limit. The HDF5 library itself (1.10.8)
+/// loops forever, allocates gigabytes or breaks its memory on some damaged files; each of those
+/// must come back as a refusal, with this process unharmed.
 bool hdf5DataSet(const std::uint8_t* data, std::size_t size);
+/// What the isolated HDF5 reader sends back: frames of progress, the group tree or a failure,
+/// then the tree read as the importer reads it.
+bool h5ReaderOutput(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

@@ -32,6 +32,8 @@
 #include "Waveforms/ConversionTable.hpp"
 #include "Waveforms/Record/Waveform.hpp"
 #include "../tests/Velorametrics/Import/H5FixtureBuilder.hpp"
+#include "CompoundDatasets/IsolatedReader.hpp"
+#include "Velorametrics/Import/H5Import.hpp"
 
 namespace {
 
@@ -327,6 +329,26 @@ void hdf5DataSetSeeds() {
     velorametrics::testing::addLine(lines, *platform::UUID::fromString("2C2B3A49-5867-4F8E-9D0C-1B2A39485766"), given);
 }
 
+// What the isolated reader sends back for the data-set seeds: progress, then the tree; and a
+// reader's failure.
+void h5ReaderOutputSeeds() {
+    const auto folder = corpus / "h5-reader-output";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"writer-minimal", "writer-two-lines"}) {
+        const auto tree = compounddatasets::readGroupTree(corpus / "hdf5-data-set" / (std::string(name) + ".h5"),
+                                                          velorametrics::H5Import::dataSetPlan());
+        auto bytes = compounddatasets::encodeReaderFrame('p', std::vector<std::uint8_t>(16, 0));
+        const auto frame = compounddatasets::encodeReaderFrame('t', compounddatasets::encodeTree(tree));
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        std::ofstream(folder / (std::string(name) + ".frames"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string text = "it ran out of memory";
+    const auto failure = compounddatasets::encodeReaderFrame('f', std::vector<std::uint8_t>(text.begin(), text.end()));
+    std::ofstream(folder / "writer-failure.frames", std::ios::binary)
+        .write(reinterpret_cast<const char*>(failure.data()), static_cast<std::streamsize>(failure.size()));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: FuzzSeedWriter <fuzz/corpus folder>\n";
@@ -345,5 +367,6 @@ int main(int argc, char** argv) {
     instrumentColumnSeeds();
     spectrometerSeeds();
     hdf5DataSetSeeds();
+    h5ReaderOutputSeeds();
     return 0;
 }

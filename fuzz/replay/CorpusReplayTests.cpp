@@ -23,7 +23,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int mutationsPerDecoder = 5000;
 constexpr int reportedFailures = 5;
 
 struct Seed {
@@ -173,7 +172,7 @@ TEST_P(CorpusReplay, EveryInputDecodesOrIsRefused) {
     for (const Seed& seed : seeds) feed(seed.bytes, seed.name);
     Mutator mutator(seedOf(harness.name));
     std::mt19937_64 choice(seedOf(harness.name) + 1);
-    for (int i = 0; i < mutationsPerDecoder; ++i) {
+    for (int i = 0; i < harness.mutations; ++i) {
         const Seed& seed = seeds[choice() % seeds.size()];
         feed(mutator.mutate(seed.bytes, seeds), "mutation " + std::to_string(i) + " of " + seed.name);
     }

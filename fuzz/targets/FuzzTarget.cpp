@@ -4,11 +4,22 @@
 #include <cstdint>
 
 #include "Harnesses.hpp"
+#if VELO_FUZZ_REGISTERS_ALL
 #include "Initialization/Initialization.hpp"
+#else
+#include "Platform/Archiving/ArchiveClasses.hpp"
+#include "Support/ArchiveClasses.hpp"
+#endif
 
-// Archive classes are registered at start-up, as in the program.
+// Archive classes are registered at start-up, as in the program (the platform decoders need
+// only the classes of the modules they are built with).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+#if VELO_FUZZ_REGISTERS_ALL
     initialization::initialize();
+#else
+    platform::registerArchiveClasses();
+    support::registerArchiveClasses();
+#endif
     return 0;
 }
 

@@ -26,6 +26,7 @@
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/App/VelorametricsAppScene.hpp"
 #include "Velorametrics/App/WindowManager.hpp"
+#include "Velorametrics/Import/H5Import.hpp"
 #include "Velorametrics/Intents/IntentCommandLine.hpp"
 #include "Velorametrics/Model/Project/ProjectDocument.hpp"
 
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
     setApplicationTerminator([&terminate] { terminate(); });
 
     PreferenceManager& preferences = PreferenceManager::shared();
+    const platform::Cancellable importTimeLimit =
+        preferences.h5ImportTimeLimitPublisher().sink([](double seconds) { H5Import::setTimeLimitSeconds(seconds); });
     VelorametricsAppModel& appModel = sharedAppModel();
     WindowManager& windows = WindowManager::shared();
     registerProgramWindows(windows, appModel, preferences, AppZorvik::shared());

@@ -56,6 +56,25 @@ std::optional<std::filesystem::path> resourceFile(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> helperProgram(std::string_view name) {
+    std::vector<std::filesystem::path> folders;
+    if (const char* value = std::getenv("VELO_HELPERS_DIR"); value && *value) folders.emplace_back(value);
+    const auto executable = executableDirectory();
+    if (executable) {
+        folders.push_back(*executable);
+        folders.push_back(executable->parent_path() / "libexec" / "velorametrics");
+    }
+    folders.emplace_back(VELO_INSTALLED_HELPERS_DIR);
+    folders.emplace_back(VELO_BUILD_HELPERS_DIR);
+    for (const auto& folder : folders) {
+        const auto candidate = folder / name;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path applicationSupportDirectory() {
     {
         std::lock_guard lock(mutex);

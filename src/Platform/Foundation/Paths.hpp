@@ -22,6 +22,13 @@ std::filesystem::path cacheDirectory();
 /// None when no folder holds a regular file of that name.
 std::optional<std::filesystem::path> resourceFile(std::string_view name);
 
+/// The helper program `name` shipped with the program (a reader of outside files, run as a
+/// child process), searched in: the folder named by $VELO_HELPERS_DIR (tests, packaging), the
+/// executable's own folder, <prefix>/libexec/velorametrics beside the executable's bin/, the
+/// configured prefix's, and last the build tree's program folder. None when no folder holds an
+/// executable file of that name.
+std::optional<std::filesystem::path> helperProgram(std::string_view name);
+
 /// Redirects the folders (tests); nothing restores the default.
 void setApplicationSupportDirectoryOverride(std::optional<std::filesystem::path> folder);
 void setConfigurationDirectoryOverride(std::optional<std::filesystem::path> folder);

@@ -212,7 +212,8 @@ PreferenceManager::PreferenceManager(platform::UserDefaults& d)
       showMoleculeSpeedStatisticsUncertainties_(plain(d, "showMoleculeSpeedStatisticsUncertainties", true)),
       showMoleculeSpeedStatisticsFit_(plain(d, "showMoleculeSpeedStatisticsFit", true)),
       finishedAppGroupMigration_(plain(d, "finishedAppGroupMigration", false)),
-      conserveSpectrumArea_(plain(d, "conserveSpectrumArea", false)) {}
+      conserveSpectrumArea_(plain(d, "conserveSpectrumArea", false)),
+      h5ImportTimeLimit_(plain(d, "h5ImportTimeLimit", 5.0)) {}
 
 PreferenceManager& PreferenceManager::shared() {
     static PreferenceManager* const instance = [] {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The application's settings store: 31 named settings in the user defaults, each with a typed
+// The application's settings store: 32 named settings in the user defaults, each with a typed
 // value, a default, a stored form and a change publisher. Every part of the program reads and
 // writes settings through it:
 //
@@ -140,6 +140,9 @@ private:
     VELO_SETTING(bool, showMoleculeSpeedStatisticsFit, ShowMoleculeSpeedStatisticsFit);
     VELO_SETTING(bool, finishedAppGroupMigration, FinishedAppGroupMigration);
     VELO_SETTING(bool, conserveSpectrumArea, ConserveSpectrumArea);
+    /// Seconds the reader of a data-set file may take (raised for large files by their size);
+    /// key "h5ImportTimeLimit".
+    VELO_SETTING(double, h5ImportTimeLimit, H5ImportTimeLimit);
 
 public:
     /// Whether the key "accounts" holds nothing or an empty list. Only then may the start-up

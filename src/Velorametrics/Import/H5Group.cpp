@@ -1,152 +1,74 @@
 #include "Velorametrics/Import/H5Group.hpp"
 
-#include <cstring>
-
 #include "Platform/Concurrency/Task.hpp"
 #include "Velorametrics/Import/HDF5Error.hpp"
 
 namespace velorametrics {
 
-using compounddatasets::Handle;
-using compounddatasets::lockLibrary;
+using compounddatasets::AttributeKind;
+using compounddatasets::AttributeRead;
 
 namespace {
 
-/// More elements than any attribute of a data-set file holds: a larger count is a damaged or
-/// hostile file, refused before anything is allocated.
-constexpr hssize_t maximumElements = hssize_t{1} << 24;
-
-HDF5Error readFailure(const std::string& name) {
-    std::string text = compounddatasets::errorStackText();
-    return HDF5Error::unknownError("Failed to read attribute \"" + name + "\"" + (text.empty() ? "" : ": " + text));
-}
-
-/// What opening an attribute found.
-enum class Presence { missing, unopenable, present };
-
-struct OpenedAttribute {
-    Presence presence = Presence::missing;
-    Handle attribute;
-    Handle space;
-    hssize_t count = 0;
-};
-
-/// Opens the attribute and counts its elements; call with the library lock held.
-OpenedAttribute openAttribute(hid_t object, const std::string& name) {
-    OpenedAttribute opened;
-    const htri_t exists = H5Aexists(object, name.c_str());
-    if (exists < 0) throw readFailure(name);
-    if (exists == 0) return opened;
-    opened.attribute = Handle(H5Aopen(object, name.c_str(), H5P_DEFAULT), H5Aclose);
-    if (!opened.attribute) {
-        opened.presence = Presence::unopenable;
-        return opened;
+const char* kindName(AttributeKind kind) {
+    switch (kind) {
+    case AttributeKind::integers: return "integers";
+    case AttributeKind::reals: return "reals";
+    case AttributeKind::text: return "text";
     }
-    opened.space = Handle(H5Aget_space(opened.attribute.get()), H5Sclose);
-    opened.count = opened.space ? H5Sget_simple_extent_npoints(opened.space.get()) : -1;
-    if (opened.count < 0) throw readFailure(name);
-    if (opened.count > maximumElements)
-        throw HDF5Error::unknownError("Attribute \"" + name + "\" has too many elements");
-    opened.presence = Presence::present;
-    return opened;
-}
-
-/// All elements converted into `memoryType` (a native number type); none when the attribute is
-/// missing or cannot be opened.
-template <typename T>
-std::optional<std::vector<T>> readNumbers(hid_t object, const std::string& name, hid_t memoryType,
-                                          const std::stop_token& stop) {
-    platform::checkCancellation(stop);
-    auto lock = lockLibrary();
-    auto opened = openAttribute(object, name);
-    if (opened.presence != Presence::present) return std::nullopt;
-    std::vector<T> values(static_cast<std::size_t>(opened.count));
-    if (!values.empty() && H5Aread(opened.attribute.get(), memoryType, values.data()) < 0) throw readFailure(name);
-    return values;
-}
-
-std::optional<std::int64_t> firstInteger(hid_t object, const std::string& name, const std::stop_token& stop) {
-    auto values = readNumbers<std::int64_t>(object, name, H5T_NATIVE_INT64, stop);
-    if (!values || values->empty()) return std::nullopt;
-    return values->front();
+    return "unknown";
 }
 
 } // namespace
 
-bool H5Group::hasMember(const std::string& name) const {
-    auto lock = lockLibrary();
-    return H5Lexists(id(), name.c_str(), H5P_DEFAULT) > 0;
+const AttributeRead* H5Group::attribute(const std::string& name, AttributeKind kind, const std::stop_token& stop) const {
+    platform::checkCancellation(stop);
+    const AttributeRead* read = node_->attribute(name);
+    if (!read) return nullptr;
+    if (read->state == AttributeRead::State::failed) throw HDF5Error::unknownError(read->failure);
+    // A tree from another process is checked like any outside data.
+    if (read->kind != kind)
+        throw HDF5Error::unknownError("Attribute \"" + name + "\" was read as " + kindName(read->kind) + ", not as " +
+                                      kindName(kind));
+    return read;
 }
 
 std::optional<H5Group> H5Group::memberGroup(const std::string& name) const {
-    auto lock = lockLibrary();
-    // Only a direct member: a name with separators would reach elsewhere in the file.
-    if (name.empty() || name.find('/') != std::string::npos || name == ".") return std::nullopt;
-    Handle group(H5Gopen2(id(), name.c_str(), H5P_DEFAULT), H5Gclose);
-    if (!group) return std::nullopt;
-    return H5Group(std::move(group));
+    const auto* member = node_->member(name);
+    if (!member) return std::nullopt;
+    return H5Group(tree_, member);
 }
-
-namespace {
-herr_t collectName(hid_t, const char* name, const H5L_info_t*, void* data) {
-    static_cast<std::vector<std::string>*>(data)->emplace_back(name);
-    return 0;
-}
-} // namespace
 
 std::vector<std::string> H5Group::memberNames() const {
-    auto lock = lockLibrary();
+    if (node_->listingFailure) throw HDF5Error::unknownError(*node_->listingFailure);
     std::vector<std::string> names;
-    hsize_t index = 0;
-    if (H5Literate(id(), H5_INDEX_NAME, H5_ITER_INC, &index, collectName, &names) < 0)
-        throw HDF5Error::unknownError("Failed to list group members: " + compounddatasets::errorStackText());
+    names.reserve(node_->members.size());
+    for (const auto& member : node_->members) names.push_back(member.first);
     return names;
 }
 
 std::optional<std::int64_t> H5Group::readInteger(const std::string& name, const std::stop_token& stop) const {
-    return firstInteger(id(), name, stop);
+    const auto* read = attribute(name, AttributeKind::integers, stop);
+    if (!read || read->state != AttributeRead::State::read || read->integers.empty()) return std::nullopt;
+    return read->integers.front();
 }
 
 std::optional<double> H5Group::readReal(const std::string& name, const std::stop_token& stop) const {
-    auto values = readNumbers<double>(id(), name, H5T_NATIVE_DOUBLE, stop);
-    if (!values || values->empty()) return std::nullopt;
-    return values->front();
+    const auto* read = attribute(name, AttributeKind::reals, stop);
+    if (!read || read->state != AttributeRead::State::read || read->reals.empty()) return std::nullopt;
+    return read->reals.front();
 }
 
 std::optional<std::vector<double>> H5Group::readDoubleArray(const std::string& name, const std::stop_token& stop) const {
-    return readNumbers<double>(id(), name, H5T_NATIVE_DOUBLE, stop);
+    const auto* read = attribute(name, AttributeKind::reals, stop);
+    if (!read || read->state != AttributeRead::State::read) return std::nullopt;
+    return read->reals;
 }
 
 std::optional<std::string> H5Group::readText(const std::string& name, const std::stop_token& stop) const {
-    platform::checkCancellation(stop);
-    auto lock = lockLibrary();
-    auto opened = openAttribute(id(), name);
-    if (opened.presence != Presence::present || opened.count == 0) return std::nullopt;
-    const hid_t attribute = opened.attribute.get();
-    Handle fileType(H5Aget_type(attribute), H5Tclose);
-    if (!fileType || H5Tget_class(fileType.get()) != H5T_STRING)
-        throw HDF5Error::unknownError("Failed to read attribute \"" + name + "\": not a string");
-    const H5T_cset_t characterSet = H5Tget_cset(fileType.get());
-    Handle memoryType(H5Tcopy(H5T_C_S1), H5Tclose);
-    if (!memoryType || H5Tset_cset(memoryType.get(), characterSet) < 0) throw readFailure(name);
-    const auto count = static_cast<std::size_t>(opened.count);
-    if (H5Tis_variable_str(fileType.get()) > 0) {
-        if (H5Tset_size(memoryType.get(), H5T_VARIABLE) < 0) throw readFailure(name);
-        std::vector<char*> strings(count, nullptr);
-        if (H5Aread(attribute, memoryType.get(), strings.data()) < 0) throw readFailure(name);
-        std::string first = strings.front() ? std::string(strings.front()) : std::string();
-        H5Dvlen_reclaim(memoryType.get(), opened.space.get(), H5P_DEFAULT, strings.data());
-        return first;
-    }
-    // Fixed length: one byte more than stored, so that every element ends with its terminator.
-    const std::size_t size = H5Tget_size(fileType.get()) + 1;
-    if (H5Tset_size(memoryType.get(), size) < 0 || H5Tset_strpad(memoryType.get(), H5T_STR_NULLTERM) < 0)
-        throw readFailure(name);
-    if (size > static_cast<std::size_t>(maximumElements) / count)
-        throw HDF5Error::unknownError("Attribute \"" + name + "\" is too large");
-    std::vector<char> bytes(size * count, '\0');
-    if (H5Aread(attribute, memoryType.get(), bytes.data()) < 0) throw readFailure(name);
-    return std::string(bytes.data(), strnlen(bytes.data(), size));
+    const auto* read = attribute(name, AttributeKind::text, stop);
+    if (!read || read->state != AttributeRead::State::read) return std::nullopt;
+    return read->text;
 }
 
 std::optional<platform::UUID> H5Group::readIdentifier(const std::string& name, const std::stop_token& stop) const {
@@ -156,14 +78,10 @@ std::optional<platform::UUID> H5Group::readIdentifier(const std::string& name, c
 }
 
 std::optional<bool> H5Group::readFlag(const std::string& name, const std::stop_token& stop) const {
-    platform::checkCancellation(stop);
-    auto lock = lockLibrary();
-    auto opened = openAttribute(id(), name);
-    if (opened.presence == Presence::missing) return std::nullopt;
-    if (opened.presence == Presence::unopenable || opened.count == 0) return false;
-    std::vector<std::int64_t> values(static_cast<std::size_t>(opened.count));
-    if (H5Aread(opened.attribute.get(), H5T_NATIVE_INT64, values.data()) < 0) throw readFailure(name);
-    return values.front() == 1;
+    const auto* read = attribute(name, AttributeKind::integers, stop);
+    if (!read) return std::nullopt;
+    if (read->state != AttributeRead::State::read || read->integers.empty()) return false;
+    return read->integers.front() == 1;
 }
 
 std::optional<platform::Date> H5Group::readTime(const std::string& name, const std::stop_token& stop) const {
@@ -184,19 +102,21 @@ std::optional<chemistry::LineShapeModel> H5Group::readModel(const std::string& n
     return chemistry::LineShapeModel::fromStoredIndex(*code);
 }
 
-std::optional<H5File> H5File::openReadOnly(const std::filesystem::path& path) {
-    auto lock = lockLibrary();
-    if (H5Fis_hdf5(path.c_str()) <= 0) return std::nullopt;
-    Handle file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!file) return std::nullopt;
-    return H5File(std::move(file));
+std::optional<H5File> H5File::openReadOnly(const std::filesystem::path& path, const compounddatasets::GroupPlan& plan) {
+    return fromTree(compounddatasets::readGroupTree(path, plan));
+}
+
+std::optional<H5File> H5File::fromTree(compounddatasets::GroupTree tree) {
+    if (!tree.opened) return std::nullopt;
+    return H5File(std::make_shared<const compounddatasets::GroupTree>(std::move(tree)));
 }
 
 std::optional<H5Group> H5File::group(const std::string& path) const {
-    auto lock = lockLibrary();
-    Handle group(H5Gopen2(handle_.get(), path.c_str(), H5P_DEFAULT), H5Gclose);
-    if (!group) return std::nullopt;
-    return H5Group(std::move(group));
+    if (path.empty() || path.front() != '/') return std::nullopt;
+    if (path == "/") return H5Group(tree_, &tree_->root);
+    const auto* member = tree_->root.member(path.substr(1));
+    if (!member) return std::nullopt;
+    return H5Group(tree_, member);
 }
 
 } // namespace velorametrics

@@ -1,40 +1,43 @@
 #pragma once
 
-// Read-only access to the groups and attributes of an HDF5 data-set file, over the HDF5 C
-// library (every call under its process-wide lock, its error printer silenced while probing).
+// Read-only access to the groups and attributes of an HDF5 data-set file, as read by a
+// `compounddatasets::GroupPlan` into a group tree (in this process, or in the isolated reader
+// for files from outside; see CompoundDatasets/IsolatedReader.hpp).
 //
 // Attribute readers give none for an attribute that does not exist (or, except for flags, has
-// no element) and throw HDF5Error (unknownError) when the library fails to read it, a stored
+// no element) and throw HDF5Error (unknownError) when the library failed to read it, a stored
 // type that cannot be converted into the wanted kind included. Each checks `stop` first and
-// throws platform::CancellationError once a stop is requested.
+// throws platform::CancellationError once a stop is requested. An attribute the plan did not
+// read counts as missing.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
 
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
-#include "CompoundDatasets/HDF5Library.hpp"
+#include "CompoundDatasets/GroupTree.hpp"
 #include "CustomUnits/Polarity.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 namespace velorametrics {
 
-/// An open group (or file root) of an HDF5 file; closes it when it ends.
+/// One group (or the root) of a read file; keeps the whole tree alive.
 class H5Group {
 public:
-    explicit H5Group(compounddatasets::Handle handle) : handle_(std::move(handle)) {}
+    H5Group(std::shared_ptr<const compounddatasets::GroupTree> tree, const compounddatasets::GroupNode* node)
+        : tree_(std::move(tree)), node_(node) {}
 
-    hid_t id() const noexcept { return handle_.get(); }
-
-    /// Whether the group has a member (link) of this name.
-    bool hasMember(const std::string& name) const;
+    /// Whether the group has a member group of this name.
+    bool hasMember(const std::string& name) const { return node_->member(name) != nullptr; }
     /// The member group of this name; none when it is missing or no group.
     std::optional<H5Group> memberGroup(const std::string& name) const;
-    /// The names of the members in the library's name index order (increasing).
+    /// The names of the member groups in the library's name index order (increasing); throws
+    /// HDF5Error when the library failed to list them.
     std::vector<std::string> memberNames() const;
 
     std::optional<std::int64_t> readInteger(const std::string& name, const std::stop_token& stop = {}) const;
@@ -57,21 +60,28 @@ public:
     std::optional<chemistry::LineShapeModel> readModel(const std::string& name, const std::stop_token& stop = {}) const;
 
 private:
-    compounddatasets::Handle handle_;
+    /// The attribute as read, none when missing; throws its failure, and a read of another kind.
+    const compounddatasets::AttributeRead* attribute(const std::string& name, compounddatasets::AttributeKind kind,
+                                                     const std::stop_token& stop) const;
+
+    std::shared_ptr<const compounddatasets::GroupTree> tree_;
+    const compounddatasets::GroupNode* node_;
 };
 
-/// An HDF5 file opened read-only.
+/// An HDF5 file as read.
 class H5File {
 public:
-    /// None when the file cannot be opened as an HDF5 file.
-    static std::optional<H5File> openReadOnly(const std::filesystem::path& path);
+    /// Reads the file by `plan` in this process; none when it cannot be opened as an HDF5 file.
+    static std::optional<H5File> openReadOnly(const std::filesystem::path& path, const compounddatasets::GroupPlan& plan);
+    /// The file of a tree read elsewhere; none when it was not opened.
+    static std::optional<H5File> fromTree(compounddatasets::GroupTree tree);
 
-    /// The group at an absolute path ("/Info"); none when it cannot be opened.
+    /// The group at an absolute path ("/", "/Info"); none when it was not read.
     std::optional<H5Group> group(const std::string& path) const;
 
 private:
-    explicit H5File(compounddatasets::Handle handle) : handle_(std::move(handle)) {}
-    compounddatasets::Handle handle_;
+    explicit H5File(std::shared_ptr<const compounddatasets::GroupTree> tree) : tree_(std::move(tree)) {}
+    std::shared_ptr<const compounddatasets::GroupTree> tree_;
 };
 
 } // namespace velorametrics

@@ -1,9 +1,11 @@
 #include "Velorametrics/Import/H5Import.hpp"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <exception>
 
+#include "CompoundDatasets/IsolatedReader.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Instruments/Spectrometer/Spectrometer.hpp"
@@ -38,10 +40,81 @@ std::optional<std::string> familyInAppDatabase(const platform::UUID& uuid) {
 
 bool isValidStretch(double stretch) { return std::isfinite(stretch) && stretch > 0; }
 
+std::atomic<double> timeLimit{compounddatasets::IsolatedReadLimits::defaultSeconds};
+
 } // namespace
 
 H5Import::H5Import(std::filesystem::path url, std::int64_t version, bool legacy)
-    : url(std::move(url)), version(version), legacy(legacy), spectrometerFamily_(familyInAppDatabase) {}
+    : url(std::move(url)), version(version), legacy(legacy), spectrometerFamily_(familyInAppDatabase),
+      treeReader_(isolatedReader()) {}
+
+// ---- Reading the file ---------------------------------------------------------------------------
+
+const compounddatasets::GroupPlan& H5Import::dataSetPlan() {
+    static const compounddatasets::GroupPlan plan = [] {
+        using K = compounddatasets::AttributeKind;
+        compounddatasets::GroupPlan root;
+        // Only whether it exists.
+        root.member(H5GroupKeys(Fixed::lilbid).name());
+        root.member(H5GroupKeys(Fixed::info).name()).attribute("version", K::integers).attribute("legacy", K::integers);
+        root.member(H5GroupKeys(Fixed::dataSet).name())
+            .attribute("name", K::text)
+            .attribute("description", K::text)
+            .attribute("polarity", K::integers)
+            .attribute("accelerationVoltage", K::reals)
+            .attribute("reflectronVoltage", K::reals)
+            .attribute("instrumentID", K::text)
+            .attribute("lineTypeLibraryID", K::text);
+        auto line = std::make_shared<compounddatasets::GroupPlan>();
+        line->attribute("timeAtPeak", K::reals)
+            .attribute("timesAtFWHM", K::reals)
+            .attribute("area", K::reals)
+            .attribute("isSaturated", K::integers)
+            .attribute("fitModel", K::integers)
+            .attribute("fitParam", K::reals)
+            .attribute("lineType", K::text)
+            .attribute("lineArea", K::reals)
+            .attribute("lineAreaCorrected", K::reals);
+        auto spectrum = std::make_shared<compounddatasets::GroupPlan>();
+        spectrum->attribute("shiftParameter", K::reals)
+            .attribute("stretchParameter", K::reals)
+            .attribute("title", K::text)
+            .attribute("eventTime", K::reals)
+            .attribute("instrumentID", K::text)
+            .attribute("compositionType", K::text)
+            .attribute("polarity", K::integers)
+            .attribute("mass", K::reals)
+            .attribute("radius", K::reals)
+            .attribute("speed", K::reals);
+        spectrum->member(H5GroupKeys(Fixed::massLines).name()).everyMember = line;
+        for (const auto key : {Fixed::spectra, Fixed::sumSpectra}) {
+            auto& group = root.member(H5GroupKeys(key).name());
+            group.everyMember = spectrum;
+            group.countsProgress = true;
+        }
+        return root;
+    }();
+    return plan;
+}
+
+H5Import::TreeReader H5Import::isolatedReader() {
+    return [](const std::filesystem::path& path, const compounddatasets::GroupPlan& plan, const std::stop_token& stop,
+              const compounddatasets::ReadProgress& progress) {
+        const auto limits = compounddatasets::IsolatedReadLimits::forFile(path, timeLimitSeconds());
+        return compounddatasets::readGroupTreeIsolated(path, plan, limits, stop, progress);
+    };
+}
+
+H5Import::TreeReader H5Import::inProcessReader() {
+    return [](const std::filesystem::path& path, const compounddatasets::GroupPlan& plan, const std::stop_token& stop,
+              const compounddatasets::ReadProgress& progress) {
+        platform::checkCancellation(stop);
+        return compounddatasets::readGroupTree(path, plan, progress);
+    };
+}
+
+double H5Import::timeLimitSeconds() { return timeLimit.load(); }
+void H5Import::setTimeLimitSeconds(double seconds) { timeLimit.store(seconds); }
 
 // ---- Entry --------------------------------------------------------------------------------------
 
@@ -49,7 +122,8 @@ H5ImportResult H5Import::read(const std::stop_token& stop) {
     lineTypes_.clear();
     const std::string description = url.string();
     try {
-        const auto file = H5File::openReadOnly(url);
+        if (!treeReader_) throw HDF5Error::unknownError("No reader of HDF5 files is available.");
+        const auto file = H5File::fromTree(treeReader_(url, dataSetPlan(), stop, progress_));
         if (!file) {
             logger().error("Could not open {}", description);
             return HDF5Error::openFileError("Could not open " + description);
@@ -59,6 +133,9 @@ H5ImportResult H5Import::read(const std::stop_token& stop) {
         return readDataSet(*file, stop);
     } catch (const HDF5Error& error) {
         return error;
+    } catch (const compounddatasets::ReaderRefusal& error) {
+        logger().error("{}: {}", description, error.what());
+        return HDF5Error::unknownError(error.what());
     } catch (const std::exception& error) {
         return HDF5Error::unknownError(error.what());
     } catch (...) {

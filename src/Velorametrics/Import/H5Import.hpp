@@ -9,8 +9,10 @@
 //     velorametrics::H5Import::readInBackground(importer).onMainQueue(...);   // or importer->read()
 //
 // `read` never throws: every failure, a damaged or foreign file included, comes back as an
-// HDF5Error in the result. Thread-safe as far as the HDF5 library is concerned (its calls are
-// serialised); one importer is read by one task at a time.
+// HDF5Error in the result. The file's groups and attributes are read by the isolated reader (a
+// child process under a time and a memory limit, CompoundDatasets/IsolatedReader.hpp): a file
+// that hangs or breaks the HDF5 library is refused with "The file could not be read" and the
+// reason, and nothing of this program is touched. One importer is read by one task at a time.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "CompoundDatasets/GroupTree.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Velorametrics/Import/H5Group.hpp"
@@ -52,6 +55,24 @@ public:
     /// The family text of the stored spectrometer definition with this identifier; none when there
     /// is none. Throws the database's failure.
     using SpectrometerFamilyLookup = std::function<std::optional<std::string>(const platform::UUID&)>;
+    /// Reads a file's groups and attributes by a plan; gives a tree that is not `opened` for a
+    /// file that is no HDF5 file, throws a refusal or a cancellation.
+    using TreeReader = std::function<compounddatasets::GroupTree(
+        const std::filesystem::path&, const compounddatasets::GroupPlan&, const std::stop_token&,
+        const compounddatasets::ReadProgress&)>;
+
+    /// The groups and attributes the importer reads, and the kinds it reads them as.
+    static const compounddatasets::GroupPlan& dataSetPlan();
+    /// Reads in the reader program, with the time limit of `timeLimitSeconds()` raised by the
+    /// file's size (the default).
+    static TreeReader isolatedReader();
+    /// Reads in this process: only for files this program wrote itself (tests, benchmarks).
+    static TreeReader inProcessReader();
+    /// The time limit of reading one file of up to 64 MiB, in seconds (the application keeps
+    /// it in step with its setting "h5ImportTimeLimit"); larger files get it once more per
+    /// started 64 MiB. Any thread.
+    static double timeLimitSeconds();
+    static void setTimeLimitSeconds(double seconds);
 
     std::filesystem::path url;
     /// The caller passes 1; replaced by the "version" attribute of "Info" when present.
@@ -79,6 +100,10 @@ public:
     /// Replaces how spectrometer definitions are found (the shared reference database's
     /// spectrometer table by default).
     void setSpectrometerFamilyLookup(SpectrometerFamilyLookup lookup) { spectrometerFamily_ = std::move(lookup); }
+    /// Replaces how the file is read (`isolatedReader()` by default).
+    void setTreeReader(TreeReader reader) { treeReader_ = std::move(reader); }
+    /// Called on the reading thread with the spectra read so far and their number.
+    void setProgressHandler(compounddatasets::ReadProgress progress) { progress_ = std::move(progress); }
 
     // ---- Steps of the reading (throwing; used by `read`) ---------------------------------------
     H5ImportData readDataSet(const H5File& file, const std::stop_token& stop);
@@ -100,6 +125,8 @@ private:
     const std::optional<chemistry::LineType>& lineType(const platform::UUID& uuid) const;
 
     SpectrometerFamilyLookup spectrometerFamily_;
+    TreeReader treeReader_;
+    compounddatasets::ReadProgress progress_;
     mutable std::map<platform::UUID, std::optional<chemistry::LineType>> lineTypes_;
 };
 

@@ -10,6 +10,7 @@ namespace velorametrics {
 H5ImportData readH5DataSet(const H5ImportRequest& request, std::stop_token stop) {
     // The reader keeps event times as dates; the request's date settings are for their text.
     H5Import importer(request.url, request.version, request.legacy);
+    importer.setProgressHandler(request.progress);
     auto result = importer.read(stop);
     if (auto* error = std::get_if<HDF5Error>(&result)) throw *error;
     return std::get<H5ImportData>(std::move(result));
@@ -31,18 +32,49 @@ bool VelorametricsDocumentModel::isProject(const std::optional<platform::UUID>& 
 
 void VelorametricsDocumentModel::runImport(
     const std::filesystem::path& url, std::function<void(std::optional<H5ImportData>, std::exception_ptr)> done) {
-    const H5ImportRequest request{url, dayOfYearMilliseconds, "UTC", "en_US_POSIX", 1, false};
+    // One import at a time: a new one ends the one before, which then reports nothing.
+    cancelImport();
+    H5ImportRequest request{url, dayOfYearMilliseconds, "UTC", "en_US_POSIX", 1, false, {}};
+    const auto generation = ++importGeneration_;
+    std::weak_ptr<VelorametricsDocumentModel> weak = weak_from_this();
+    request.progress = [weak, generation](std::uint64_t done, std::uint64_t total) {
+        const double fraction = total ? static_cast<double>(done) / static_cast<double>(total) : 0.0;
+        platform::mainQueue()->execute([weak, generation, fraction] {
+            const auto self = weak.lock();
+            if (self && self->importGeneration_ == generation && self->importTask_) self->progressFraction.send(fraction);
+        });
+    };
     auto import = services_.importH5;
     auto task = platform::startTask(platform::workerExecutor(), [import, request](std::stop_token stop) {
         if (!import) throw std::runtime_error("No HDF5 importer is available.");
         return import(request, stop);
     });
-    task.onCompletion([done = std::move(done)](const platform::TaskResult<H5ImportData>& result) {
-        if (result.succeeded())
+    importTask_ = task;
+    progressFraction.send(0.0);
+    isImporting.send(true);
+    task.onCompletion([weak, generation, task, done = std::move(done)](const platform::TaskResult<H5ImportData>& result) {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (self->importGeneration_ == generation) {
+            self->importTask_.reset();
+            self->isImporting.send(false);
+        }
+        // A cancelled import reports nothing, no alert either: the user asked for it to end.
+        if (task.isCancelled())
+            done(std::nullopt, nullptr);
+        else if (result.succeeded())
             done(result.value(), nullptr);
         else
             done(std::nullopt, result.error());
     });
+}
+
+void VelorametricsDocumentModel::cancelImport() {
+    if (!importTask_) return;
+    importTask_->cancel();
+    importTask_.reset();
+    ++importGeneration_;
+    isImporting.send(false);
 }
 
 void VelorametricsDocumentModel::raiseAlert(const std::string& title, std::exception_ptr error, bool dismiss) {
@@ -66,7 +98,7 @@ void VelorametricsDocumentModel::createProject(std::optional<std::filesystem::pa
         if (!file) return finish(std::nullopt);
         self->runImport(*file, [self, finish](std::optional<H5ImportData> result, std::exception_ptr error) {
             if (!result) {
-                self->raiseAlert("Failed to import H5 dataset!", error, true);
+                if (error) self->raiseAlert("Failed to import H5 dataset!", error, true);
                 return finish(std::nullopt);
             }
             // A document read from a file refuses the extracted project (and logs why); the
@@ -87,9 +119,9 @@ void VelorametricsDocumentModel::importData(ImportSource source, std::optional<s
         };
         if (source != ImportSource::addH5Data || !file) return finish();
         self->runImport(*file, [self, finish](std::optional<H5ImportData> result, std::exception_ptr error) {
-            if (!result)
-                self->raiseAlert("Failed to import H5 dataset!", error, false);
-            else
+            if (!result) {
+                if (error) self->raiseAlert("Failed to import H5 dataset!", error, false);
+            } else
                 self->presentImportSelectionDialog.send(
                     ImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
             finish();

@@ -15,6 +15,7 @@
 #include <string>
 #include <variant>
 
+#include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Progress.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Velorametrics/App/VelorametricsAlert.hpp"
@@ -73,17 +74,26 @@ public:
                     std::function<void()> completion = nullptr);
     /// `importData` with the intent's source and file; an intent without a source does nothing.
     void handleImportDataIntent(const ImportDataIntent& intent, std::function<void()> completion = nullptr);
+    /// True while a data-set file is being read; `progressFraction` follows the reading.
+    platform::Published<bool> isImporting{false};
+    /// Ends the running import (its reader process ends with it); it then reports nothing,
+    /// neither data nor an alert, and its completion gets none. Main thread.
+    void cancelImport();
+
     /// Opens the CSV export sheet, or copies the reference database to the file.
     void exportData(ExportType type, std::optional<std::filesystem::path> file, std::function<void()> completion = nullptr);
 
 private:
     VelorametricsDocumentModel(std::shared_ptr<VelorametricsDocument> document, DocumentModelServices services);
-    /// Reads the file on a worker; `done` gets the result or the error on the main queue.
+    /// Reads the file on a worker; `done` gets the result or the error on the main queue (both
+    /// none for a cancelled import).
     void runImport(const std::filesystem::path& url,
                    std::function<void(std::optional<H5ImportData>, std::exception_ptr)> done);
     void raiseAlert(const std::string& title, std::exception_ptr error, bool dismiss);
 
     DocumentModelServices services_;
+    std::optional<platform::Task<H5ImportData>> importTask_;
+    std::uint64_t importGeneration_ = 0;
 };
 
 } // namespace velorametrics

@@ -23,6 +23,8 @@ struct H5ImportRequest {
     std::string locale;
     std::int64_t version = 1;
     bool legacy = false;
+    /// Called on the reading thread with the spectra read so far and their number.
+    compounddatasets::ReadProgress progress;
 };
 
 /// Reads the file with the HDF5 data-set reader; throws its HDF5Error.

@@ -55,8 +55,9 @@ TEST_F(SettingsStore, EverySettingReadsItsDefaultOnAFreshInstallation) {
         {"showMoleculeSpeedStatisticsFit", PlistValue(true)},
         {"finishedAppGroupMigration", PlistValue(false)},
         {"conserveSpectrumArea", PlistValue(false)},
+        {"h5ImportTimeLimit", PlistValue(5.0)},
     };
-    ASSERT_EQ(expected.size(), 31u);
+    ASSERT_EQ(expected.size(), 32u);
     for (const auto& [key, value] : expected) EXPECT_EQ(defaults.object(key), value) << key;
 
     EXPECT_EQ(store.reportingLevel(), ReportingLevel::debug);

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <stop_token>
+#include <thread>
+#include <tuple>
 
 #include "../LineTypeDatabaseTest.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "CompoundDatasets/IsolatedReader.hpp"
 #include "H5FixtureBuilder.hpp"
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
@@ -155,7 +161,15 @@ TEST_F(H5ImportTest, AttributesOfEveryShapeAndStringKindRead) {
             .integer("model 99", 99)
             .real("time", 86400.5);
     }
-    const auto file = H5File::openReadOnly(path());
+    using K = compounddatasets::AttributeKind;
+    compounddatasets::GroupPlan plan;
+    for (const char* name : {"int32 big-endian", "matrix", "no flag", "flag 1", "flag 2", "polarity 2", "polarity 3",
+                             "model 3", "model 99"})
+        plan.attribute(name, K::integers);
+    for (const char* name : {"float", "integer as real", "list", "nothing", "time"}) plan.attribute(name, K::reals);
+    for (const char* name : {"variable", "fixed", "padded", "utf8", "several", "uuid", "no uuid"})
+        plan.attribute(name, K::text);
+    const auto file = H5File::openReadOnly(path(), plan);
     ASSERT_TRUE(file);
     const auto root = file->group("/");
     ASSERT_TRUE(root);
@@ -191,13 +205,19 @@ TEST_F(H5ImportTest, AttributesOfTheWrongTypeFailTheRead) {
         H5FixtureBuilder file(path());
         file.root().text("text", "12").integer("number", 12);
     }
-    const auto root = H5File::openReadOnly(path())->group("/");
-    for (const auto& read : std::vector<std::function<void()>>{[&] { (void)root->readInteger("text"); },
-                                                                [&] { (void)root->readDoubleArray("text"); },
-                                                                [&] { (void)root->readFlag("text"); },
-                                                                [&] { (void)root->readText("number"); }}) {
+    using K = compounddatasets::AttributeKind;
+    using Read = std::function<void(const H5Group&)>;
+    const std::vector<std::tuple<std::string, K, Read>> cases{
+        {"text", K::integers, [](const H5Group& g) { (void)g.readInteger("text"); }},
+        {"text", K::reals, [](const H5Group& g) { (void)g.readDoubleArray("text"); }},
+        {"text", K::integers, [](const H5Group& g) { (void)g.readFlag("text"); }},
+        {"number", K::text, [](const H5Group& g) { (void)g.readText("number"); }},
+    };
+    for (const auto& [name, kind, read] : cases) {
+        compounddatasets::GroupPlan plan;
+        plan.attribute(name, kind);
         try {
-            read();
+            read(*H5File::openReadOnly(path(), plan)->group("/"));
             ADD_FAILURE() << "a wrong-typed attribute was read";
         } catch (const HDF5Error& error) {
             EXPECT_EQ(error.errorCase(), HDF5Error::Case::unknownError);
@@ -667,6 +687,135 @@ TEST(H5SpectrumTest, ConversionIntoAProjectSpectrum) {
     EXPECT_EQ(same, record);
     EXPECT_TRUE(record.isIdentified(spectrumID));
     EXPECT_FALSE(record.isIdentified(std::nullopt));
+}
+
+// ---- Files from outside: the isolated reader ----------------------------------------------------
+
+namespace isolation {
+
+/// The damaged files a libFuzzer run found (in the fuzz corpus): HDF5 1.10 hangs, allocates
+/// gigabytes or breaks its own memory on them.
+std::vector<std::filesystem::path> fuzzFindings() {
+    std::vector<std::filesystem::path> files;
+    const std::filesystem::path folder = std::filesystem::path(VELO_FIXTURES_DIR) / ".." / ".." / "fuzz" / "corpus" /
+                                         "hdf5-data-set";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("writer-", 0) != 0) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+/// Sets the reader's time limit for one test.
+class TimeLimit {
+public:
+    explicit TimeLimit(double seconds) : before_(H5Import::timeLimitSeconds()) { H5Import::setTimeLimitSeconds(seconds); }
+    ~TimeLimit() { H5Import::setTimeLimitSeconds(before_); }
+
+private:
+    double before_;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace isolation
+
+TEST_F(H5ImportTest, AFileThatHangsTheLibraryIsRefusedWithinTheTimeLimit) {
+    const isolation::TimeLimit limit(1.0);
+    for (const auto& file : isolation::fuzzFindings()) {
+        if (file.filename().string().rfind("timeout-", 0) != 0) continue;
+        const auto start = std::chrono::steady_clock::now();
+        H5Import importer(file);
+        importer.setSpectrometerFamilyLookup(families_);
+        const auto result = importer.read();
+        const double elapsed = isolation::secondsSince(start);
+        ASSERT_TRUE(std::holds_alternative<HDF5Error>(result)) << file;
+        EXPECT_EQ(std::string(std::get<HDF5Error>(result).what()),
+                  "Unknown error: The file could not be read: reading took longer than its limit of 1 s")
+            << file;
+        EXPECT_GE(elapsed, 1.0) << file;
+        EXPECT_LT(elapsed, 5.0) << file;
+    }
+}
+
+TEST_F(H5ImportTest, DamagedFilesFoundByFuzzingAreRefusedAndThisProgramGoesOn) {
+    const isolation::TimeLimit limit(1.0);
+    const auto files = isolation::fuzzFindings();
+    ASSERT_EQ(files.size(), 23u);
+    for (const auto& file : files) {
+        H5Import importer(file);
+        importer.setSpectrometerFamilyLookup(families_);
+        const auto result = importer.read();
+        // The library only leaks on these, in the reader, which ends.
+        if (file.filename().string().rfind("leak-", 0) == 0) continue;
+        ASSERT_TRUE(std::holds_alternative<HDF5Error>(result)) << file;
+        const std::string text = std::get<HDF5Error>(result).what();
+        EXPECT_EQ(text.rfind("Unknown error: ", 0), 0u) << file << ": " << text;
+    }
+    // Reading goes on as before.
+    {
+        H5FixtureBuilder builder(path());
+        builder.minimal("After");
+    }
+    EXPECT_EQ(readData().project->projectName, "After");
+}
+
+TEST_F(H5ImportTest, ProgressCountsTheSpectraAndACancelledReadingEndsSoon) {
+    {
+        H5FixtureBuilder file(path());
+        file.minimal();
+        const auto spectra = file.group("Spectra");
+        for (int i = 0; i < 3; ++i) spectra.group(std::to_string(i) + ":" + platform::UUID().uuidString());
+        file.group("Sum Spectra").group("0:" + platform::UUID().uuidString());
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reported;
+    H5Import importer(path());
+    importer.setSpectrometerFamilyLookup(families_);
+    importer.setProgressHandler([&](std::uint64_t done, std::uint64_t total) { reported.emplace_back(done, total); });
+    ASSERT_TRUE(std::holds_alternative<H5ImportData>(importer.read()));
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), (std::pair<std::uint64_t, std::uint64_t>{4, 4}));
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+
+    // A reading that would hang is ended by a stop, long before its time limit.
+    const isolation::TimeLimit limit(30.0);
+    for (const auto& file : isolation::fuzzFindings()) {
+        if (file.filename().string().rfind("timeout-", 0) != 0) continue;
+        std::stop_source stop;
+        std::jthread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            stop.request_stop();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        H5Import hanging(file);
+        const auto result = hanging.read(stop.get_token());
+        EXPECT_LT(isolation::secondsSince(start), 5.0);
+        ASSERT_TRUE(std::holds_alternative<HDF5Error>(result));
+        EXPECT_EQ(std::string(std::get<HDF5Error>(result).what()), "Unknown error: CancellationError()");
+        break;
+    }
+}
+
+TEST_F(H5ImportTest, TheIsolatedAndTheInProcessReaderGiveTheSameData) {
+    {
+        H5FixtureBuilder file(path());
+        file.minimal("Both").integer("polarity", 0);
+        const auto spectra = file.group("Spectra");
+        const auto spectrum = spectra.group("12:" + spectrumID.uuidString());
+        spectrum.real("stretchParameter", 4.71e-7).text("title", "Run 7").real("eventTime", 1.7e9);
+        addLine(spectrum.group("Mass Lines"), platform::UUID());
+        spectra.group("Parameters");
+    }
+    const auto& plan = H5Import::dataSetPlan();
+    const auto inProcess = compounddatasets::readGroupTree(path(), plan);
+    const auto isolated = compounddatasets::readGroupTreeIsolated(
+        path(), plan, compounddatasets::IsolatedReadLimits::forFile(path()));
+    EXPECT_TRUE(isolated.opened);
+    EXPECT_EQ(isolated, inProcess);
+    const auto* spectra = isolated.root.member("Spectra");
+    ASSERT_TRUE(spectra);
+    EXPECT_EQ(spectra->members.size(), 2u);
 }
 
 } // namespace

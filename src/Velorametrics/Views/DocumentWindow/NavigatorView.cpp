@@ -24,6 +24,7 @@
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/ImportExport/ImportProgressView.hpp"
 
 namespace velorametrics {
 namespace {
@@ -149,6 +150,12 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<Veloramet
         platform::mainQueue()->execute([alive = std::weak_ptr<bool>(alive_), this, project] {
             if (alive.lock()) model_->load(project);
         });
+    }));
+    subscriptions_.push_back(documentModel_->isImporting.sink([this](bool importing) {
+        if (!importing || importProgress_) return;
+        auto* view = new ImportProgressView(documentModel_, this);
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        importProgress_ = view;
     }));
     subscriptions_.push_back(documentModel_->presentImportSelectionDialog.sink(
         [this](const std::optional<ImportedData>& data) {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,6 +41,8 @@ public:
     QDialog* editorSheet() const { return editorSheet_; }
     QDialog* importSheet() const { return importSheet_; }
     QMessageBox* alertBox() const { return alertBox_; }
+    /// The progress of a running import (with its Cancel button), while there is one.
+    QProgressDialog* importProgress() const { return importProgress_; }
 
     /// Asks whether to remove the spectrum (none does nothing).
     void confirmRemoval(const std::shared_ptr<Spectrum>& spectrum);
@@ -70,6 +73,7 @@ private:
     QPointer<QDialog> editorSheet_;
     QPointer<QDialog> importSheet_;
     QPointer<QMessageBox> alertBox_;
+    QPointer<QProgressDialog> importProgress_;
     std::shared_ptr<Spectrum> removeSpectrum_;
     std::vector<platform::UUID> listed_;
     bool syncing_ = false;

@@ -1,0 +1,101 @@
+// The harnesses of instrument data and HDF5 data sets.
+
+#include "Harnesses.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "HarnessSupport.hpp"
+#include "CompoundDatasets/IsolatedReader.hpp"
+#include "Instruments/Spectrometer/Spectrometer.hpp"
+#include "Instruments/Tables/FloatArray.hpp"
+#include "Instruments/Tables/UUIDArray.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
+#include "Velorametrics/Import/H5Import.hpp"
+
+namespace fuzz {
+
+using namespace detail;
+
+bool instrumentColumns(const std::uint8_t* data, std::size_t size) {
+    const platform::Data bytes = bytesOf(data, size);
+    bool decoded = false;
+    const auto read = [&](auto reader) {
+        try {
+            (void)reader(bytes);
+            decoded = true;
+        } catch (const platform::Error&) {
+        }
+    };
+    read([](const platform::Data& b) { return instruments::UUIDArray::fromColumnValue(b); });
+    read([](const platform::Data& b) { return instruments::detail::FloatArray::fromColumnValue(b); });
+    return decoded;
+}
+
+bool spectrometerArchive(const std::uint8_t* data, std::size_t size) {
+    try {
+        const auto spectrometer = instruments::Spectrometer::unarchiveData(bytesOf(data, size));
+        // What was read must be writable again.
+        if (spectrometer) (void)platform::PropertyListEncoder().encode(*spectrometer);
+        return spectrometer != nullptr;
+    } catch (const instruments::SpectrometerError&) {
+        return false;
+    }
+}
+
+bool hdf5DataSet(const std::uint8_t* data, std::size_t size) {
+    // The HDF5 library resolves a file's real path, which an in-memory file has not: the input
+    // goes to a file in shared memory (or the temporary folder) instead.
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path shm("/dev/shm");
+        const auto folder = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+        return folder / ("velo-fuzz-hdf5-" + std::to_string(::getpid()) + ".h5");
+    }();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    velorametrics::H5Import importer(path);
+    importer.setSpectrometerFamilyLookup([](const platform::UUID&) { return std::optional<std::string>(); });
+    // Seeds and mutations are small: a second is plenty for any that does not hang.
+    importer.setTreeReader([](const std::filesystem::path& file, const compounddatasets::GroupPlan& plan,
+                              const std::stop_token& stop, const compounddatasets::ReadProgress& progress) {
+        auto limits = compounddatasets::IsolatedReadLimits::forSize(0, 1.0);
+        return compounddatasets::readGroupTreeIsolated(file, plan, limits, stop, progress);
+    });
+    // The importer reports every failure, a damaged file included, as its result.
+    const bool decoded = std::holds_alternative<velorametrics::H5ImportData>(importer.read());
+    quietLogs();
+    return decoded;
+}
+
+bool h5ReaderOutput(const std::uint8_t* data, std::size_t size) {
+    std::optional<velorametrics::H5File> file;
+    try {
+        file = velorametrics::H5File::fromTree(compounddatasets::decodeReaderOutput(data, size, std::size_t{1} << 24));
+    } catch (const compounddatasets::ReaderRefusal&) {
+        return false;
+    }
+    if (!file) return false;
+    // The tree is read as the importer reads it (without the reference database).
+    velorametrics::H5Import importer("reader-output");
+    importer.setSpectrometerFamilyLookup([](const platform::UUID&) { return std::optional<std::string>(); });
+    try {
+        if (const auto info = file->group("/Info")) (void)info->readInteger("version");
+        if (const auto setup = file->group("/Data Set")) (void)importer.readProjectSetup(*setup, {});
+        for (const char* name : {"/Spectra", "/Sum Spectra"})
+            if (const auto group = file->group(name)) (void)importer.readSpectra(*group, {});
+    } catch (const velorametrics::HDF5Error&) {
+        quietLogs();
+        return false;
+    }
+    quietLogs();
+    return true;
+}
+
+} // namespace fuzz

@@ -1,0 +1,95 @@
+#pragma once
+
+// Helpers the harnesses share: the input as bytes, quiet logs, an in-memory scratch file.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <spdlog/spdlog.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PlistValue.hpp"
+#include "Platform/Compression/Compression.hpp"
+
+namespace fuzz::detail {
+
+
+inline platform::Data bytesOf(const std::uint8_t* data, std::size_t size) { return platform::Data(data, data + size); }
+
+// Readers that log refused input would flood the output over thousands of inputs; their loggers
+// come into being on first use and set their own level, so each is turned off after a run.
+inline void quietLogs() {
+    spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->set_level(spdlog::level::off); });
+}
+
+// Enough for every seed; a stream that claims more is refused quickly instead of filling memory.
+constexpr std::size_t maximumDecompressedSize = std::size_t(1) << 24;
+
+inline bool decompress(const std::uint8_t* data, std::size_t size, platform::CompressionAlgorithm algorithm) {
+    try {
+        (void)platform::decompressedData(bytesOf(data, size), algorithm, maximumDecompressedSize);
+        return true;
+    } catch (const platform::CompressionError&) {
+        return false;
+    }
+}
+
+template <typename Record> bool decodeRecord(std::string_view text) {
+    std::optional<Record> record;
+    try {
+        record = platform::JSONDecoder().decode<Record>(text);
+    } catch (const platform::DecodingError&) {
+        return false;
+    }
+    // What was read must be writable again.
+    (void)platform::JSONEncoder().encode(*record);
+    return true;
+}
+
+/// An in-memory file that holds the current input of the LeCroy reader, which reads from paths
+/// only. On disk, rewriting one file thousands of times waits for the device at every close.
+class ScratchFile {
+public:
+    ScratchFile() : descriptor_(::memfd_create("velo-fuzz-lecroy", 0)) {
+        if (descriptor_ < 0) throw std::runtime_error("cannot create the in-memory scratch file");
+        path_ = "/proc/self/fd/" + std::to_string(descriptor_);
+    }
+    ~ScratchFile() { ::close(descriptor_); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const std::filesystem::path& write(const std::uint8_t* data, std::size_t size) {
+        if (::ftruncate(descriptor_, 0) != 0) throw std::runtime_error("cannot empty the scratch file");
+        for (std::size_t done = 0; done < size;) {
+            const ::ssize_t n = ::pwrite(descriptor_, data + done, size - done, static_cast<::off_t>(done));
+            if (n <= 0) throw std::runtime_error("cannot write the scratch file");
+            done += static_cast<std::size_t>(n);
+        }
+        return path_;
+    }
+
+private:
+    int descriptor_;
+    std::filesystem::path path_;
+};
+
+// A property list of any format, or nothing when the bytes are none.
+inline std::optional<platform::PlistValue> plistOf(const std::uint8_t* data, std::size_t size) {
+    try {
+        return platform::PlistValue::fromBytes(bytesOf(data, size));
+    } catch (const platform::PlistError&) {
+        return std::nullopt;
+    }
+}
+
+
+} // namespace fuzz::detail
