@@ -62,10 +62,10 @@ bool hdf5DataSet(const std::uint8_t* data, std::size_t size) {
     }
     velorametrics::H5Import importer(path);
     importer.setSpectrometerFamilyLookup([](const platform::UUID&) { return std::optional<std::string>(); });
-    // Seeds and mutations are small: a second is plenty for any that does not hang.
+    // Seeds and mutations are small: half a second is plenty for any that does not hang.
     importer.setTreeReader([](const std::filesystem::path& file, const compounddatasets::GroupPlan& plan,
                               const std::stop_token& stop, const compounddatasets::ReadProgress& progress) {
-        auto limits = compounddatasets::IsolatedReadLimits::forSize(0, 1.0);
+        auto limits = compounddatasets::IsolatedReadLimits::forSize(0, 0.5);
         return compounddatasets::readGroupTreeIsolated(file, plan, limits, stop, progress);
     });
     // The importer reports every failure, a damaged file included, as its result.

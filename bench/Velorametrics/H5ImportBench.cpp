@@ -1,5 +1,7 @@
 // Importing an HDF5 data set of 1,000 spectra with 50 lines each, beside a bare walk of the same
 // groups and attributes with the HDF5 C API: the import should cost little more than reading.
+// Files from outside are read by the isolated reader (a child process); the same import read in
+// this process shows what the isolation costs (the goal: under 1.2 times the in-process time).
 
 #include <benchmark/benchmark.h>
 
@@ -60,11 +62,12 @@ const std::filesystem::path& dataSetFile() {
     return path;
 }
 
-void BM_ImportDataSet(benchmark::State& state) {
+void importDataSet(benchmark::State& state, const H5Import::TreeReader& reader) {
     const auto& path = dataSetFile();
     std::size_t lines = 0;
     for (auto _ : state) {
         H5Import importer(path);
+        importer.setTreeReader(reader);
         auto result = importer.read();
         const auto& data = std::get<H5ImportData>(result);
         lines = 0;
@@ -73,7 +76,12 @@ void BM_ImportDataSet(benchmark::State& state) {
     }
     state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_ImportDataSet)->Unit(benchmark::kMillisecond);
+
+void BM_ImportDataSet(benchmark::State& state) { importDataSet(state, H5Import::isolatedReader()); }
+BENCHMARK(BM_ImportDataSet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportDataSetInProcess(benchmark::State& state) { importDataSet(state, H5Import::inProcessReader()); }
+BENCHMARK(BM_ImportDataSetInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- The bare walk: the same opens and reads, straight through the C API ----------------------
 
