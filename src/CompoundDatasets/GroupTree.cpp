@@ -12,7 +12,8 @@ namespace compounddatasets {
 GroupPlan& GroupPlan::member(const std::string& name) {
     for (auto& [memberName, plan] : members)
         if (memberName == name) return plan;
-    return members.emplace_back(name, GroupPlan{}).second;
+    members.push_back({name, GroupPlan{}});
+    return members.back().plan;
 }
 
 const AttributeRead* GroupNode::attribute(const std::string& name) const {
@@ -149,7 +150,8 @@ struct Walk {
         for (const auto& [name, memberPlan] : plan.members) {
             const Handle member = openMember(group, name);
             if (!member) continue;
-            read(member.get(), memberPlan, node.members.emplace_back(name, GroupNode{}).second);
+            node.members.push_back({name, GroupNode{}});
+            read(member.get(), memberPlan, node.members.back().node);
         }
         if (!plan.everyMember) return;
         std::vector<std::string> names;
@@ -159,8 +161,10 @@ struct Walk {
             return;
         }
         for (const auto& name : names) {
-            if (const Handle member = openMember(group, name, true))
-                read(member.get(), *plan.everyMember, node.members.emplace_back(name, GroupNode{}).second);
+            if (const Handle member = openMember(group, name, true)) {
+                node.members.push_back({name, GroupNode{}});
+                read(member.get(), *plan.everyMember, node.members.back().node);
+            }
             if (plan.countsProgress && progress) progress(++done, total);
         }
     }
@@ -307,7 +311,7 @@ GroupPlan readPlan(Reader& r, int depth) {
     const std::size_t members = r.count(6);
     for (std::size_t i = 0; i < members; ++i) {
         std::string name = r.text();
-        plan.members.emplace_back(std::move(name), readPlan(r, depth + 1));
+        plan.members.push_back({std::move(name), readPlan(r, depth + 1)});
     }
     if (flag(r)) plan.everyMember = std::make_shared<GroupPlan>(readPlan(r, depth + 1));
     plan.countsProgress = flag(r);
@@ -397,7 +401,7 @@ GroupNode readNode(Reader& r, int depth) {
     node.members.reserve(members);
     for (std::size_t i = 0; i < members; ++i) {
         std::string name = r.text();
-        node.members.emplace_back(std::move(name), readNode(r, depth + 1));
+        node.members.push_back({std::move(name), readNode(r, depth + 1)});
     }
     if (flag(r)) node.listingFailure = r.text();
     return node;

@@ -36,10 +36,12 @@ enum class AttributeKind : std::uint8_t { integers = 1, reals = 2, text = 3 };
 
 /// What to read of one group.
 struct GroupPlan {
+    struct Member;
+
     std::vector<std::pair<std::string, AttributeKind>> attributes;
     /// Member groups by name, each with its own plan; a member that does not open as a group is
     /// left out of the tree.
-    std::vector<std::pair<std::string, GroupPlan>> members;
+    std::vector<Member> members;
     /// When set, every member of the group (in increasing name order) is read with this plan;
     /// members that are no groups are left out.
     std::shared_ptr<GroupPlan> everyMember;
@@ -52,6 +54,11 @@ struct GroupPlan {
     }
     /// The plan of the member group `name` (added when new).
     GroupPlan& member(const std::string& name);
+};
+
+struct GroupPlan::Member {
+    std::string name;
+    GroupPlan plan;
 };
 
 /// One attribute as read; an attribute that does not exist is not in the tree at all.
@@ -78,17 +85,30 @@ struct AttributeRead {
 
 /// One group as read.
 struct GroupNode {
+    struct Member;
+
     std::vector<std::pair<std::string, AttributeRead>> attributes;
     /// The member groups that were read, fixed members first, then the listed ones in order.
-    std::vector<std::pair<std::string, GroupNode>> members;
+    std::vector<Member> members;
     /// Set when the library failed to list the members.
     std::optional<std::string> listingFailure;
 
     const AttributeRead* attribute(const std::string& name) const;
     const GroupNode* member(const std::string& name) const;
 
-    friend bool operator==(const GroupNode&, const GroupNode&) = default;
+    friend bool operator==(const GroupNode&, const GroupNode&);
 };
+
+struct GroupNode::Member {
+    std::string name;
+    GroupNode node;
+
+    friend bool operator==(const Member&, const Member&) = default;
+};
+
+inline bool operator==(const GroupNode& a, const GroupNode& b) {
+    return a.attributes == b.attributes && a.members == b.members && a.listingFailure == b.listingFailure;
+}
 
 /// A file as read: whether it opened as an HDF5 file, and its root group.
 struct GroupTree {

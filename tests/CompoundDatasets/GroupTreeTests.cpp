@@ -79,8 +79,8 @@ TEST(GroupTreeTest, TreesAndPlansSurviveTheirBinaryForm) {
     const Bytes planBytes = encodePlan(plan);
     const GroupPlan back = decodePlan(planBytes.data(), planBytes.size());
     EXPECT_EQ(encodePlan(back), planBytes);
-    ASSERT_TRUE(back.members[1].second.everyMember);
-    EXPECT_TRUE(back.members[1].second.countsProgress);
+    ASSERT_TRUE(back.members[1].plan.everyMember);
+    EXPECT_TRUE(back.members[1].plan.countsProgress);
 }
 
 TEST(GroupTreeTest, MalformedTreesAreRefused) {

@@ -43,7 +43,7 @@ std::vector<std::string> H5Group::memberNames() const {
     if (node_->listingFailure) throw HDF5Error::unknownError(*node_->listingFailure);
     std::vector<std::string> names;
     names.reserve(node_->members.size());
-    for (const auto& member : node_->members) names.push_back(member.first);
+    for (const auto& member : node_->members) names.push_back(member.name);
     return names;
 }
 
