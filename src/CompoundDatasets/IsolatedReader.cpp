@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -216,6 +217,14 @@ GroupTree readGroupTreeIsolated(const std::filesystem::path& path, const GroupPl
     options.input = encodePlan(plan);
     options.timeLimit = limits.timeLimit;
     options.addressSpaceLimit = limits.addressSpace;
+    if (!addressSpaceLimitable) {
+        // Under the sanitizers the allocator itself keeps the reader within bounds: a request
+        // past the limit fails as it would under the address-space limit.
+        const char* given = std::getenv("ASAN_OPTIONS");
+        options.environment.push_back(std::string("ASAN_OPTIONS=") + (given ? std::string(given) + ":" : "") +
+                                      "allocator_may_return_null=1:max_allocation_size_mb=" +
+                                      std::to_string(IsolatedReadLimits::baseAddressSpace >> 20));
+    }
 
     FrameParser parser(limits.maximumTreeBytes, progress);
     std::optional<ReaderRefusal> refusal;

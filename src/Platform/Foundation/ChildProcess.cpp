@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -100,6 +101,17 @@ ChildProcessEnd runChildProcess(const ChildProcessOptions& options, const ChildO
     std::vector<char*> argv;
     for (auto& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = options.environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view inherited(*entry);
+        const auto name = inherited.substr(0, inherited.find('=') + 1);
+        const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
+                                          [&](const std::string& v) { return v.compare(0, name.size(), name) == 0; });
+        if (!replaced) variables.emplace_back(inherited);
+    }
+    std::vector<char*> envp;
+    for (auto& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     // Standard input is a socket so that writing to a child that has gone raises no SIGPIPE.
     int inputPair[2];
@@ -130,7 +142,7 @@ ChildProcessEnd runChildProcess(const ChildProcessOptions& options, const ChildO
         if (::dup2(inputChild.get(), 0) < 0 || ::dup2(outputChild.get(), 1) < 0 || ::dup2(nothing.get(), 2) < 0)
             ::_exit(127);
         ::close_range(3, ~0u, 0);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     Child child(pid);

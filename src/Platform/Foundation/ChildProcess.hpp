@@ -35,6 +35,8 @@ struct ChildProcessOptions {
     std::chrono::milliseconds timeLimit{5000};
     /// The most bytes of address space the child may map; none for no limit.
     std::optional<std::uint64_t> addressSpaceLimit;
+    /// Variables ("NAME=value") set in the child's environment, over those it inherits.
+    std::vector<std::string> environment;
 };
 
 /// How a child ended.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdint>
 #include <optional>
@@ -25,7 +26,7 @@ Run run(const std::string& script, std::chrono::milliseconds limit = std::chrono
         const std::string& input = {}, const std::stop_token& stop = {}, std::size_t refuseAfter = SIZE_MAX,
         std::optional<std::uint64_t> addressSpace = std::nullopt) {
     ChildProcessOptions options{"/bin/sh", {"-c", script}, std::vector<std::uint8_t>(input.begin(), input.end()), limit,
-                                addressSpace};
+                                addressSpace, {}};
     Run result;
     const auto start = std::chrono::steady_clock::now();
     result.end = runChildProcess(
@@ -48,7 +49,23 @@ TEST(ChildProcessTest, InputGoesInOutputComesOutAndTheExitIsReported) {
     const std::string large(1 << 20, 'x');
     const auto slow = run("sleep 0.1; wc -c", std::chrono::seconds(10), large);
     EXPECT_EQ(slow.output.substr(0, slow.output.find_first_of(" \n")), std::to_string(large.size()));
-    const auto missing = runChildProcess({"/nonexistent/program", {}, {}, std::chrono::seconds(5), std::nullopt},
+    ::setenv("VELO_CHILD_TEST", "inherited", 1);
+    ChildProcessOptions environment{"/bin/sh", {"-c", "echo $VELO_CHILD_TEST $VELO_CHILD_SET"}, {},
+                                    std::chrono::seconds(10), std::nullopt, {"VELO_CHILD_SET=set"}};
+    std::string printed;
+    (void)runChildProcess(environment, [&](const std::uint8_t* data, std::size_t size) {
+        printed.append(reinterpret_cast<const char*>(data), size);
+        return true;
+    });
+    EXPECT_EQ(printed, "inherited set\n");
+    environment.environment = {"VELO_CHILD_TEST=replaced"};
+    printed.clear();
+    (void)runChildProcess(environment, [&](const std::uint8_t* data, std::size_t size) {
+        printed.append(reinterpret_cast<const char*>(data), size);
+        return true;
+    });
+    EXPECT_EQ(printed, "replaced\n");
+    const auto missing = runChildProcess({"/nonexistent/program", {}, {}, std::chrono::seconds(5), std::nullopt, {}},
                                          [](const std::uint8_t*, std::size_t) { return true; });
     EXPECT_EQ(missing.kind, Kind::exited);
     EXPECT_EQ(missing.code, 127);
