@@ -48,8 +48,9 @@ private:
 struct IsolatedReadLimits {
     /// The default time of a file, in seconds.
     static constexpr double defaultSeconds = 5.0;
-    /// Each started 64 MiB of a file add the base time once more.
-    static constexpr std::uint64_t bytesPerTimeStep = std::uint64_t{64} << 20;
+    /// Each started 32 MiB of a file add the base time once more (a data set of 1,000 spectra and
+    /// 50,000 lines, 85 MB, reads in about 3 s on a busy machine and gets 15 s).
+    static constexpr std::uint64_t bytesPerTimeStep = std::uint64_t{32} << 20;
     /// Address space of the reader: a base plus a multiple of the file size.
     static constexpr std::uint64_t baseAddressSpace = std::uint64_t{1} << 30;
     static constexpr std::uint64_t addressSpacePerFileByte = 4;

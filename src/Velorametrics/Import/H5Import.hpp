@@ -68,9 +68,9 @@ public:
     static TreeReader isolatedReader();
     /// Reads in this process: only for files this program wrote itself (tests, benchmarks).
     static TreeReader inProcessReader();
-    /// The time limit of reading one file of up to 64 MiB, in seconds (the application keeps
+    /// The time limit of reading one file of up to 32 MiB, in seconds (the application keeps
     /// it in step with its setting "h5ImportTimeLimit"); larger files get it once more per
-    /// started 64 MiB. Any thread.
+    /// started 32 MiB. Any thread.
     static double timeLimitSeconds();
     static void setTimeLimitSeconds(double seconds);
 
