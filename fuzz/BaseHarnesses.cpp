@@ -17,6 +17,7 @@
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Foundation/TextSegmentation.hpp"
+#include "SmilesDrawer/Drawing/DrawerModel.hpp"
 #include "SmilesDrawer/Parsing/Parser.hpp"
 #include "SmilesDrawer/Rings/SSSR.hpp"
 #include "Support/LecroyImport.hpp"
@@ -146,6 +147,41 @@ bool smilesParser(const std::uint8_t* data, std::size_t size) {
             for (const auto vertex : ring)
                 if (vertex < 0 || static_cast<std::size_t>(vertex) >= graph->vertices.size())
                     throw std::logic_error("a ring names a vertex outside the graph");
+
+        // The whole drawing as the structure view runs it: layout, bounds, fit, bonds and atoms
+        // (with the debug texts) into a canvas that draws nothing.
+        struct NullCanvas : smilesdrawer::Canvas {
+            double width(std::string_view text, smilesdrawer::LabelFont) const override {
+                return 7.0 * static_cast<double>(text.size());
+            }
+            void scale(double) override {}
+            void clearLine(const smilesdrawer::Vector2&, const smilesdrawer::Vector2&, double) override {}
+            void strokeGradientLine(const smilesdrawer::Vector2&, const smilesdrawer::Vector2&, double, bool,
+                                    smilesdrawer::ThemeColor, smilesdrawer::ThemeColor) override {}
+            void fillRadialGradientPolygon(const std::vector<smilesdrawer::Vector2>&, const smilesdrawer::Vector2&,
+                                           double, smilesdrawer::ThemeColor, smilesdrawer::ThemeColor) override {}
+            void strokeSegments(const std::vector<std::pair<smilesdrawer::Vector2, smilesdrawer::Vector2>>&, double,
+                                smilesdrawer::ThemeColor) override {}
+            void fillDisc(const smilesdrawer::Vector2&, double, smilesdrawer::ThemeColor) override {}
+            void clearDisc(const smilesdrawer::Vector2&, double) override {}
+            void strokeCircle(const smilesdrawer::Vector2&, double, double, smilesdrawer::ThemeColor) override {}
+            smilesdrawer::TextSize measure(const smilesdrawer::AttributedText& line) const override {
+                double w = 0;
+                for (const auto& run : line) w += width(run.text, run.font);
+                return {w, 10};
+            }
+            void drawText(const smilesdrawer::AttributedText&, const smilesdrawer::Vector2&) override {}
+            void drawDebugText(const std::string&, const smilesdrawer::Vector2&, smilesdrawer::ThemeColor) override {}
+        };
+        smilesdrawer::DrawerModel model;
+        model.buildGraph(text);
+        model.layOut();
+        NullCanvas canvas;
+        if (model.canvasWrapper.fit(model.drawingBounds(canvas), 600, 300, canvas)) {
+            model.canvasWrapper.drawDebugFrame(canvas);
+            model.drawEdges(canvas, true);
+            model.drawVertices(canvas, true);
+        }
     }
     return true;
 }
