@@ -73,6 +73,11 @@ function(velo_module_tests name)
     list(APPEND properties ENVIRONMENT_MODIFICATION
          "TSAN_OPTIONS=string_append: suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-suppressions.txt")
   endif()
+  if(VELO_SANITIZE)
+    # What system libraries keep until the process ends is no leak of ours (the file says which).
+    list(APPEND properties ENVIRONMENT_MODIFICATION
+         "LSAN_OPTIONS=string_append: suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-suppressions.txt")
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 

@@ -95,10 +95,12 @@ void DocumentController::observeDocument() {
     // new document reports here too.
     subscriptions_.push_back(document()->project->statusSubject().sink([this](const ProjectStatus& status) {
         if (!changesStoredValues(status.kind())) return;
-        if (QThread::currentThread() == thread())
-            noteChange();
-        else
+        if (QThread::currentThread() == thread()) {
+            // The history's own edits are steps of the undo stack, whose clean index decides.
+            if (!document()->history()->isApplying()) noteChange();
+        } else {
             QMetaObject::invokeMethod(this, [this] { noteChange(); }, Qt::QueuedConnection);
+        }
     }));
     // Reordering the spectra sends no notice; the navigator lists them again.
     subscriptions_.push_back(window_.content()->navigator()->model().spectra.sink([this](const auto&) {
@@ -126,6 +128,7 @@ void DocumentController::markSaved() {
     changedOutsideUndo_ = false;
     savedOrder_ = spectrumOrder();
     window_.undoStack()->setClean();
+    document()->history()->markClean();
     updateEdited();
 }
 

@@ -9,9 +9,10 @@
 //
 // Files are written atomically (QSaveFile): a failed write leaves the file on disk as it was,
 // keeps the document edited and ends in an alert that says what happened. The document counts as
-// edited from the first change after it was read or saved: a change notice of its project, a
-// changed order of its spectra, or an undo step that is not the saved state of the window's undo
-// stack. Main thread only; change notices of other threads are handed to the main thread.
+// edited while the window's undo stack, which carries the steps of the document's history of
+// edits, is not at its clean index; changes made outside that history (a change notice of its
+// project sent by something else, a changed order of its spectra) count from the first one after
+// the document was read or saved. Main thread only; change notices of other threads are handed to the main thread.
 
 #include <filesystem>
 #include <functional>

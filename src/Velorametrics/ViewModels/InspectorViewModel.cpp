@@ -31,9 +31,7 @@ std::shared_ptr<VelorametricsInspectorViewModel> VelorametricsInspectorViewModel
     return std::shared_ptr<VelorametricsInspectorViewModel>(new VelorametricsInspectorViewModel());
 }
 
-VelorametricsInspectorViewModel::~VelorametricsInspectorViewModel() {
-    if (updateTask_) updateTask_->request_stop();
-}
+VelorametricsInspectorViewModel::~VelorametricsInspectorViewModel() = default;
 
 void VelorametricsInspectorViewModel::setIsValid(bool value) {
     isValid_ = value;
@@ -49,45 +47,30 @@ void VelorametricsInspectorViewModel::load(const std::shared_ptr<Project>& proje
 void VelorametricsInspectorViewModel::update(const std::optional<platform::UUID>& spectrumID, bool isShown) {
     if (!isShown) return;
     inspectorLogger().debug("requested update for spectrum {}", idText(spectrumID));
-    if (updateTask_) updateTask_->request_stop();
-    const auto stop = std::make_shared<std::stop_source>();
-    updateTask_ = stop;
-    const auto generation = ++generation_;
-    std::weak_ptr<VelorametricsInspectorViewModel> weak = weak_from_this();
-
-    // Applies the outcome only for the newest request: an older one that finished after a newer
-    // request was made would otherwise overwrite the newer spectrum's rows.
-    auto finish = [weak, spectrumID, generation](const platform::TaskResult<std::vector<ClusterFraction>>* outcome) {
-        const auto self = weak.lock();
-        if (!self) return;
-        const bool current = generation == self->generation_;
-        if (!outcome || !current || !outcome->succeeded()) {
-            inspectorLogger().debug("Cancelled inspector update for spectrum {}", idText(spectrumID));
-            if (current) self->updateTask_.reset();
-            return;
-        }
-        self->updateTask_.reset();
-        self->clusterFractions_ = outcome->value();
-        self->setIsValid(true);
-    };
-
-    platform::mainQueue()->execute([weak, spectrumID, stop, finish] {
-        const auto self = weak.lock();
-        if (!self) return;
-        if (stop->stop_requested()) return finish(nullptr);
-        const auto spectrum = self->project_ ? findSpectrum(self->project_->spectra(), spectrumID) : nullptr;
-        if (!spectrum) {
-            self->updateTask_.reset();
-            self->setIsValid(false);
-            return;
-        }
-        self->name_ = spectrum->name;
-        const auto types = self->clusterTypes_;
-        auto task = platform::startTask(platform::workerExecutor(), [spectrum, types, stop] {
-            return computeFractions(spectrum, types, stop->get_token());
+    if (updateTask_.isRunning()) inspectorLogger().debug("Cancelled inspector update for spectrum {}", idText(updatingID_));
+    updateTask_.cancel();
+    const auto spectrum = project_ ? findSpectrum(project_->spectra(), spectrumID) : nullptr;
+    if (!spectrum) {
+        setIsValid(false);
+        return;
+    }
+    name_ = spectrum->name;
+    updatingID_ = spectrumID;
+    // Only the newest request's rows reach the pane, computed on a copy of the spectrum.
+    updateTask_.start(
+        [snapshot = std::shared_ptr<const Spectrum>(spectrum->snapshot()), types = clusterTypes_](std::stop_token stop) {
+            return computeFractions(snapshot, types, stop);
+        },
+        [weak = weak_from_this(), spectrumID](const platform::TaskResult<std::vector<ClusterFraction>>& outcome) {
+            const auto self = weak.lock();
+            if (!self) return;
+            if (!outcome.succeeded()) {
+                inspectorLogger().debug("Cancelled inspector update for spectrum {}", idText(spectrumID));
+                return;
+            }
+            self->clusterFractions_ = outcome.value();
+            self->setIsValid(true);
         });
-        task.onCompletion([finish](const platform::TaskResult<std::vector<ClusterFraction>>& outcome) { finish(&outcome); });
-    });
 }
 
 std::vector<ClusterFraction>

@@ -4,11 +4,10 @@
 // of the project, the share of the spectrum's line area it holds, as a percentage text.
 //
 // Threads: every member runs on the main thread. The fractions are computed on the worker
-// executor, one child task per cluster type; each request cancels the one before it, and a result
-// that arrives after a newer request was made is dropped (each request has a generation number),
-// so the pane never shows the fractions of a spectrum that is no longer selected.
+// executor on a copy of the spectrum, one child task per cluster type; the newest request wins
+// (a request cancels the one before it, whose result is dropped), so the pane never shows the
+// fractions of a spectrum that is no longer selected.
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "Chemistry/Clusters/ClusterType.hpp"
+#include "Platform/Concurrency/LatestTask.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Subjects.hpp"
 
@@ -51,7 +51,7 @@ public:
     const std::vector<chemistry::ClusterType>& clusterTypes() const noexcept { return clusterTypes_; }
     const std::shared_ptr<Project>& project() const noexcept { return project_; }
     /// Whether an update is running.
-    bool isUpdating() const noexcept { return static_cast<bool>(updateTask_); }
+    bool isUpdating() const noexcept { return updateTask_.isRunning(); }
 
     /// Takes the project and its cluster types, then updates for the project's selected spectrum.
     void load(const std::shared_ptr<Project>& project, bool isShown);
@@ -73,8 +73,8 @@ private:
     std::vector<chemistry::ClusterType> clusterTypes_;
     std::vector<ClusterFraction> clusterFractions_;
     std::string name_;
-    std::shared_ptr<std::stop_source> updateTask_;
-    std::uint64_t generation_ = 0;
+    platform::LatestTask<std::vector<ClusterFraction>> updateTask_;
+    std::optional<platform::UUID> updatingID_;
 };
 
 } // namespace velorametrics

@@ -7,6 +7,7 @@
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Platform/Coding/PlistValue.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Velorametrics/Model/Lines/LineArray.hpp"
@@ -45,7 +46,6 @@ LineEditorViewModel::LineEditorViewModel(std::shared_ptr<Spectrum> spectrum, std
       settings_(settings ? settings : &platform::UserDefaults::standard()) {
     conserveSpectrumArea.send(settings_->boolForKey(conserveSpectrumAreaKey));
     largestAmplitude = spectrum_->largestLineAmplitude;
-    loadLineTypes();
 }
 
 LineEditorViewModel::~LineEditorViewModel() { subscriptions_.clear(); }
@@ -86,7 +86,8 @@ void LineEditorViewModel::setup(const Line& newLine) {
 void LineEditorViewModel::subscribeToEdits() {
     // Deliveries are synchronous on the main thread and the subscriptions end with the model,
     // so the handlers may use `this`.
-    subscriptions_.push_back(lineTypeID.sink([this](const auto& uuid) { lineTypeChanged(uuid); }));
+    // The line's own type is applied when the offered types have arrived.
+    subscriptions_.push_back(edits(lineTypeID).sink([this](const auto& uuid) { lineTypeChanged(uuid); }));
     const auto mirror = [this](platform::Published<std::optional<double>>& published,
                                std::optional<double> Line::*field) {
         subscriptions_.push_back(edits(published).sink([this, field](const auto& value) { line.*field = value; }));
@@ -111,33 +112,64 @@ void LineEditorViewModel::subscribeToEdits() {
 // ---- Line types ---------------------------------------------------------------------------
 
 void LineEditorViewModel::loadLineTypes() {
-    try {
-        lineTypes.send(queryLineTypes(project_->lineCatalogUUID, project_->ionType, massWindow(line)));
-    } catch (const std::exception& error) {
-        raise("Failed to load line types!", error);
-        return;
-    }
+    // The catalog and the reference database are read once per line, on a worker; the sheet
+    // shows the types when they arrive, and only the newest request's types.
+    const auto catalogID = project_->lineCatalogUUID;
+    const auto ionType = project_->ionType;
+    const auto window = massWindow(line);
     const auto chosen = lineTypeID.value();
-    auto offered = lineTypes.value();
-    if (std::any_of(offered.begin(), offered.end(), [&](const auto& type) { return chosen && type.uuid == *chosen; }))
-        return;
-    try {
-        // The line's own type stays selectable even outside the window or of the other ion type.
-        if (auto own = lineTypeSource_.referenceLineType(chosen)) {
-            offered.push_back(std::move(*own));
-            lineTypes.send(std::move(offered));
-        }
-    } catch (const std::exception& error) {
-        raise("Failed to load line types!", error);
-    }
+    loading_.start(
+        [source = lineTypeSource_, catalogID, ionType, window, chosen] {
+            LoadedLineTypes loaded;
+            try {
+                loaded.offered = queryLineTypes(source, catalogID, ionType, window);
+            } catch (...) {
+                loaded.error = std::current_exception();
+                return loaded;
+            }
+            auto& offered = *loaded.offered;
+            if (std::any_of(offered.begin(), offered.end(), [&](const auto& type) { return chosen && type.uuid == *chosen; }))
+                return loaded;
+            try {
+                // The line's own type stays selectable even outside the window or of the other ion type.
+                if (auto own = source.referenceLineType(chosen)) offered.push_back(std::move(*own));
+            } catch (...) {
+                loaded.error = std::current_exception();
+            }
+            return loaded;
+        },
+        // The task is a member: its result never reaches a model that is gone.
+        [this](const platform::TaskResult<LoadedLineTypes>& result) {
+            if (!result.succeeded()) return;
+            const auto& loaded = result.value();
+            if (loaded.offered) lineTypes.send(*loaded.offered);
+            if (loaded.error) {
+                try {
+                    std::rethrow_exception(loaded.error);
+                } catch (const std::exception& error) {
+                    raise("Failed to load line types!", error);
+                }
+            }
+            lineTypeChanged(lineTypeID.value());
+        });
 }
 
-std::vector<chemistry::LineType> LineEditorViewModel::queryLineTypes(const std::optional<platform::UUID>& catalogID,
+bool LineEditorViewModel::isLoadingLineTypes() const noexcept { return loading_.isRunning(); }
+
+std::optional<chemistry::LineType> LineEditorViewModel::loadedLineType(const std::optional<platform::UUID>& uuid) const {
+    if (!uuid) return std::nullopt;
+    for (const auto& type : lineTypes.value())
+        if (type.uuid == *uuid) return type;
+    return std::nullopt;
+}
+
+std::vector<chemistry::LineType> LineEditorViewModel::queryLineTypes(const LineEditorLineTypes& source,
+                                                                     const std::optional<platform::UUID>& catalogID,
                                                                      customunits::IonType ionType,
-                                                                     std::pair<double, double> massRange) const {
+                                                                     std::pair<double, double> massRange) {
     if (!catalogID) return {};
     std::vector<chemistry::LineType> result;
-    for (auto& type : lineTypeSource_.catalogLineTypes(*catalogID)) {
+    for (auto& type : source.catalogLineTypes(*catalogID)) {
         if (type.mass() < massRange.first || type.mass() > massRange.second) continue;
         if (ionType != customunits::IonType::undefined && type.ionType != ionType) continue;
         result.push_back(std::move(type));
@@ -152,21 +184,22 @@ std::string LineEditorViewModel::label(const chemistry::LineType& lineType) cons
 }
 
 std::string LineEditorViewModel::lineTypeFormula() const {
-    try {
-        if (const auto type = lineTypeSource_.referenceLineType(line.lineTypeUUID)) return type->formula();
-    } catch (const std::exception& error) {
-        logger().debug("No formula for the line type: {}", error.what());
-    }
+    if (const auto type = loadedLineType(line.lineTypeUUID)) return type->formula();
+    if (chosenType_ && line.lineTypeUUID == chosenType_->uuid) return chosenType_->formula();
     return "???";
 }
 
 void LineEditorViewModel::lineTypeChanged(const std::optional<platform::UUID>& uuid) {
     line.lineTypeUUID = uuid;
-    std::optional<chemistry::LineType> type;
-    try {
-        type = lineTypeSource_.referenceLineType(uuid);
-    } catch (const std::exception& error) {
-        logger().warning("Line type {} not readable: {}", uuid ? uuid->uuidString() : "none", error.what());
+    // The offered types are loaded; only a type chosen from elsewhere is looked up.
+    auto type = loadedLineType(uuid);
+    if (!type && uuid) {
+        try {
+            type = lineTypeSource_.referenceLineType(uuid);
+        } catch (const std::exception& error) {
+            logger().warning("Line type {} not readable: {}", uuid->uuidString(), error.what());
+        }
+        chosenType_ = type;
     }
     if (type) {
         line.molecule = type->shortName.empty() ? type->orderedFormula() : type->shortName;

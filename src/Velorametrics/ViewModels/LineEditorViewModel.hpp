@@ -11,9 +11,12 @@
 //     model->commitArea();
 //
 // Failures are shown as an alert (`alert`, then `presentAlert`); no failure rolls the working
-// copy back. Main thread only; the catalog and reference-database look-ups run synchronously.
+// copy back. Main thread only. The offered line types (the catalog's and the line's own) are
+// loaded once per `setup`, on a worker; until they arrive the list is the one before and the
+// line keeps its molecule text. Texts and choices then come from the loaded types.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Concurrency/LatestTask.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
@@ -59,7 +63,7 @@ public:
     /// Differences of a committed field from the line up to this much change nothing.
     static constexpr double commitTolerance = 0.0001;
 
-    /// Loads the line types of the default line; `settings` defaults to the user's settings.
+    /// Loads nothing yet (`setup` does); `settings` defaults to the user's settings.
     LineEditorViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
                         LineEditorLineTypes lineTypeSource = LineEditorLineTypes::referenceDatabase(),
                         platform::UserDefaults* settings = nullptr);
@@ -106,9 +110,11 @@ public:
 
     // ---- Operations of the sheet ----------------------------------------------------------
 
-    /// Starts editing `line`: values, offered line types and the change subscriptions, which
-    /// replace those of an earlier call.
+    /// Starts editing `line`: values and the change subscriptions, which replace those of an
+    /// earlier call, and the load of the offered line types.
     void setup(const Line& line);
+    /// Whether the offered line types are being loaded.
+    bool isLoadingLineTypes() const noexcept;
     /// Applies an edited Area field; when Area is unchanged, an edited Relative Area field
     /// (as a share of the spectrum's present area).
     void commitArea();
@@ -120,8 +126,8 @@ public:
     /// "C (12.000u)": short name (else formula) and mass.
     std::string label(const chemistry::LineType& lineType) const;
 
-    /// The formula of the working line's type for the area help text; "???" when the line has
-    /// no type, the reference database lacks it or cannot be read. Looked up on every call.
+    /// The formula of the working line's type for the area help text, from the loaded types;
+    /// "???" when the line has no type, or the reference database lacks it or could not be read.
     std::string lineTypeFormula() const;
 
     /// The mass window [lo, hi] of the offered line types for a line of mass m:
@@ -129,10 +135,17 @@ public:
     static std::pair<double, double> massWindow(const Line& line);
 
 private:
+    struct LoadedLineTypes {
+        /// None when the catalog could not be read.
+        std::optional<std::vector<chemistry::LineType>> offered;
+        std::exception_ptr error;
+    };
     void loadLineTypes();
-    std::vector<chemistry::LineType> queryLineTypes(const std::optional<platform::UUID>& catalogID,
-                                                    customunits::IonType ionType,
-                                                    std::pair<double, double> massRange) const;
+    static std::vector<chemistry::LineType> queryLineTypes(const LineEditorLineTypes& source,
+                                                           const std::optional<platform::UUID>& catalogID,
+                                                           customunits::IonType ionType,
+                                                           std::pair<double, double> massRange);
+    std::optional<chemistry::LineType> loadedLineType(const std::optional<platform::UUID>& uuid) const;
     void subscribeToEdits();
     void lineTypeChanged(const std::optional<platform::UUID>& uuid);
     void shapeModelIndexChanged(std::int64_t index);
@@ -149,6 +162,9 @@ private:
     LineEditorLineTypes lineTypeSource_;
     platform::UserDefaults* settings_;
     std::vector<platform::Cancellable> subscriptions_;
+    /// A type chosen that is not among the offered ones, as looked up then.
+    std::optional<chemistry::LineType> chosenType_;
+    platform::LatestTask<LoadedLineTypes> loading_;
 };
 
 } // namespace velorametrics

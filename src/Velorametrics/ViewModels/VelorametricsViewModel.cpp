@@ -26,17 +26,18 @@ const platform::Logger& viewModelProjectLogger() {
     return instance;
 }
 
-} // namespace detail
-
-using detail::viewModelLogger;
-using detail::viewModelProjectLogger;
-
-namespace {
-
 bool sameSpectrum(const std::shared_ptr<Spectrum>& a, const std::shared_ptr<Spectrum>& b) {
     if (!a || !b) return !a && !b;
     return a->id() == b->id();
 }
+
+} // namespace detail
+
+using detail::sameSpectrum;
+using detail::viewModelLogger;
+using detail::viewModelProjectLogger;
+
+namespace {
 
 /// The smallest and largest mass of the rows' lines; none without a row.
 std::optional<dataplot::PlotRange> massSpan(const std::vector<LineTableRow>& rows) {
@@ -55,9 +56,11 @@ std::optional<dataplot::PlotRange> massSpan(const std::vector<LineTableRow>& row
 
 VelorametricsViewModel::VelorametricsViewModel(std::shared_ptr<Project> project,
                                                std::shared_ptr<VelorametricsViewModelPreferences> preferences,
-                                               std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder)
+                                               std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
+                                               std::shared_ptr<ProjectEditHistory> history)
     : instrument(project->instrument), preferences_(std::move(preferences)), project_(std::move(project)),
-      plotDataBuilder_(std::move(plotDataBuilder)) {
+      history_(history ? std::move(history) : std::make_shared<ProjectEditHistory>(project_)),
+      appliedInstrument_(project_->instrument), plotDataBuilder_(std::move(plotDataBuilder)) {
     const auto spectra = project_->spectra();
     spectrum_ = spectra.empty() ? nullptr : spectra.front();
     windowTitle.send(project_->projectName);
@@ -67,9 +70,26 @@ VelorametricsViewModel::~VelorametricsViewModel() = default;
 
 std::shared_ptr<VelorametricsViewModel>
 VelorametricsViewModel::make(std::shared_ptr<Project> project, std::shared_ptr<VelorametricsViewModelPreferences> preferences,
-                             std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder) {
-    return std::shared_ptr<VelorametricsViewModel>(
-        new VelorametricsViewModel(std::move(project), std::move(preferences), std::move(plotDataBuilder)));
+                             std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
+                             std::shared_ptr<ProjectEditHistory> history) {
+    auto model = std::shared_ptr<VelorametricsViewModel>(new VelorametricsViewModel(
+        std::move(project), std::move(preferences), std::move(plotDataBuilder), std::move(history)));
+    // Undo and redo change the spectrum behind the rows' back: the rows follow. Also while the
+    // other subscriptions are down (during a load).
+    model->historySubscription_ =
+        model->history_->events.sink([weak = std::weak_ptr<VelorametricsViewModel>(model)](const auto& event) {
+            if (auto self = weak.lock()) self->handleHistory(event);
+        });
+    return model;
+}
+
+void VelorametricsViewModel::close() {
+    loader_.cancel();
+    plotTask_.cancel();
+    operations_.cancelAll();
+    subscriptions_.clear();
+    historySubscription_.cancel();
+    pendingReload_ = nullptr;
 }
 
 // ---- Rows -----------------------------------------------------------------------------------
@@ -140,81 +160,113 @@ void VelorametricsViewModel::selectRow(const std::optional<platform::UUID>& line
 
 void VelorametricsViewModel::loadSpectrum(const std::optional<platform::UUID>& spectrumID) {
     switch (loadingState_.kind) {
-    case LoadingState::Kind::isLoading: loadingState_.task->request_stop(); break;
+    case LoadingState::Kind::isLoading:
+        viewModelLogger().debug("loading spectrum {} got cancelled",
+                                loadingState_.id ? loadingState_.id->uuidString() : std::string("nil"));
+        loader_.cancel();
+        break;
     case LoadingState::Kind::loaded:
         if (loadingState_.id == spectrumID) return;
         break;
     case LoadingState::Kind::idle: break;
     }
-    if (spectrumID) {
-        auto task = std::make_shared<std::stop_source>();
-        loadingState_ = {LoadingState::Kind::isLoading, spectrumID, task};
-        platform::mainQueue()->execute([self = shared_from_this(), id = *spectrumID, task] { self->runLoad(id, task); });
+    if (!spectrumID) {
+        loader_.cancel();
+        setRows({});
+        loadingState_ = {LoadingState::Kind::loaded, std::nullopt};
+        refreshPlot();
         return;
     }
-    setRows({});
-    loadingState_ = {LoadingState::Kind::loaded, std::nullopt, nullptr};
-    refreshPlot();
-}
-
-void VelorametricsViewModel::runLoad(platform::UUID id, std::shared_ptr<std::stop_source> task) {
-    if (task->stop_requested()) return;
+    loadingState_ = {LoadingState::Kind::isLoading, spectrumID};
     subscriptions_.clear();
-    const auto next = findSpectrum(project_->spectra(), id);
-    setSpectrum(next, task->get_token(), [self = shared_from_this(), id, task] {
-        if (task->stop_requested()) return;
-        self->loadingState_ = {LoadingState::Kind::loaded, id, nullptr};
+    const auto next = findSpectrum(project_->spectra(), *spectrumID);
+    startLoad(next, [weak = weak_from_this(), id = *spectrumID] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->loadingState_ = {LoadingState::Kind::loaded, id};
         viewModelLogger().debug("loaded spectrum {}", id.uuidString());
         self->setupSubscriptions();
         self->refreshPlot();
     });
 }
 
-void VelorametricsViewModel::setSpectrum(const std::shared_ptr<Spectrum>& next, std::stop_token stop, Done done) {
+void VelorametricsViewModel::startLoad(const std::shared_ptr<Spectrum>& next, Done finish) {
+    // A reload whose load is superseded is over: the newer load brings the rows.
+    if (auto reload = std::exchange(pendingReload_, nullptr)) {
+        isProcessing.send(false);
+        reload();
+    }
     if (sameSpectrum(spectrum_, next)) {
-        done();
+        loader_.cancel();
+        finish();
         return;
     }
-    spectrum_ = next;
-    auto self = shared_from_this();
     auto project = project_;
-    platform::startTask(platform::workerExecutor(), [project, stop] { project->assignClusterIons(stop); })
-        .onCompletion([self, next, stop, done](const platform::TaskResult<void>& clusterIons) {
-            if (!clusterIons.succeeded() && !clusterIons.wasCancelled()) {
-                self->alert_ = VelorametricsAlert("Failed to update cluster ions", clusterIons.error());
-                // Set, not toggled: toggling would hide an alert already shown.
-                self->presentAlert.send(true);
+    loader_.start(
+        [project, next](std::stop_token stop) {
+            LoadResult result;
+            result.spectrum = next;
+            try {
+                project->assignClusterIons(stop);
+            } catch (const platform::CancellationError&) {
+                throw;
+            } catch (...) {
+                result.clusterIonError = std::current_exception();
             }
-            if (self->project_->spectra().empty()) {
-                self->selectedRowID.send(std::nullopt);
-                done();
-                return;
+            platform::checkCancellation(stop);
+            if (!next) return result;
+            // The rows are built from a snapshot; the spectrum itself is changed on the main
+            // thread, and only when it is still as the snapshot found it.
+            result.computed = next->snapshot(&result.revision);
+            result.computed->applyTimesOfFlight();
+            platform::checkCancellation(stop);
+            result.rows = makeRows(*result.computed, result.computed->lines(), *project, stop);
+            // Rows of a load that was cancelled meanwhile may be incomplete: none is published.
+            platform::checkCancellation(stop);
+            return result;
+        },
+        [weak = weak_from_this(), next, finish](const platform::TaskResult<LoadResult>& result) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (result.succeeded()) {
+                self->finishLoad(result.value(), finish);
+            } else if (!result.wasCancelled()) {
+                // The load itself failed: no rows, as for a spectrum without lines.
+                viewModelLogger().error("loading spectrum {} failed",
+                                        next ? next->id().uuidString() : std::string("nil"));
+                self->spectrum_ = next;
+                self->finishSetSpectrum(next, {}, finish);
             }
-            if (stop.stop_requested()) {
-                self->cancelLoading(next);
-                done();
-                return;
-            }
-            if (!next) {
-                self->finishSetSpectrum(next, {}, done);
-                return;
-            }
-            next->updateTimesOfFlight().onCompletion([self, next, stop, done](const platform::TaskResult<void>&) {
-                if (stop.stop_requested()) {
-                    self->cancelLoading(next);
-                    done();
-                    return;
-                }
-                const auto lines = next->lines();
-                auto project = self->project_;
-                platform::startTask(platform::workerExecutor(),
-                                    [next, lines, project, stop] { return makeRows(*next, lines, *project, stop); })
-                    .onCompletion([self, next, done](const platform::TaskResult<std::vector<LineTableRow>>& rows) {
-                        self->finishSetSpectrum(next, rows.succeeded() ? rows.value() : std::vector<LineTableRow>{},
-                                                done);
-                    });
-            });
         });
+}
+
+void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
+    if (result.clusterIonError) {
+        alert_ = VelorametricsAlert("Failed to update cluster ions", result.clusterIonError);
+        // Set, not toggled: toggling would hide an alert already shown.
+        presentAlert.send(true);
+    }
+    const auto& next = result.spectrum;
+    if (project_->spectra().empty()) {
+        spectrum_ = next;
+        selectedRowID.send(std::nullopt);
+        finish();
+        return;
+    }
+    if (next && next->revision() != result.revision) {
+        // The spectrum changed while its rows were built: they would show what it no longer holds.
+        viewModelLogger().debug("spectrum {} changed while loading; loading again", next->id().uuidString());
+        startLoad(next, std::move(finish));
+        return;
+    }
+    // The times of flight, strongest lines and mass groups the load derived belong to the spectrum.
+    auto rows = result.rows;
+    if (next && result.computed) {
+        next->setLines(result.computed->lines());
+        refreshRows(*next, rows);
+    }
+    spectrum_ = next;
+    finishSetSpectrum(next, std::move(rows), std::move(finish));
 }
 
 void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<Spectrum>& loaded, std::vector<LineTableRow> rows,
@@ -228,27 +280,25 @@ void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<Spectrum>& 
     done();
 }
 
-void VelorametricsViewModel::cancelLoading(const std::shared_ptr<Spectrum>& loading) {
-    viewModelLogger().debug("loading spectrum {} got cancelled", loading ? loading->id().uuidString() : "nil");
-    // A newer load may have made its own spectrum current meanwhile; that one stays.
-    if (!sameSpectrum(spectrum_, loading)) return;
-    spectrum_.reset();
-    selectedRowID.send(std::nullopt);
-}
-
 void VelorametricsViewModel::reload(const std::shared_ptr<Spectrum>& next, Done done) {
     subscriptions_.clear();
     isProcessing.send(true);
     project_->instrument = instrument.value();
     for (const auto& spectrum : project_->spectra()) spectrum->update();
-    setSpectrum(next, {}, [self = shared_from_this(), done] {
+    startLoad(next, [weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto reload = std::exchange(self->pendingReload_, nullptr);
         if (!self->preferences_->pinsPlotRangeToLine()) self->fitPlotRange(false);
         self->windowTitle.send(self->project_->projectName);
         self->isProcessing.send(false);
         self->setupSubscriptions();
         self->refreshPlot();
-        if (done) done();
+        if (reload) reload();
     });
+    // Set after the start: a load that finishes at once has run the completion above already.
+    if (loader_.isRunning()) pendingReload_ = done ? std::move(done) : Done([] {});
+    else if (done) done();
 }
 
 // ---- Plot range and plot task ---------------------------------------------------------------------
@@ -364,32 +414,25 @@ void VelorametricsViewModel::present() { presentPlot.send(filteredRows()); }
 std::string VelorametricsViewModel::spectrumIDText() const { return spectrum_ ? spectrum_->id().uuidString() : "nil"; }
 
 void VelorametricsViewModel::startPlotTask(const std::vector<LineTableRow>&) {
-    if (plotTask_) plotTask_->request_stop();
-    auto task = std::make_shared<std::stop_source>();
-    plotTask_ = task;
-    platform::mainQueue()->execute(
-        [self = shared_from_this(), task, id = spectrumIDText()] { self->runPlotTask(task, id); });
-}
-
-void VelorametricsViewModel::runPlotTask(std::shared_ptr<std::stop_source> task, std::string spectrumID) {
-    if (task->stop_requested()) return;
+    const auto spectrumID = spectrumIDText();
     if (!preferences_->pinsPlotRangeToLine()) isProcessing.send(true);
     viewModelLogger().debug("plot spectrum {}...", spectrumID);
-    makePlotData(preferences_->projectPlotTheme(), task->get_token(),
-                 [self = shared_from_this(), task, spectrumID](
-                     const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>& result) {
-                     if (result.succeeded()) {
-                         // A newer request has started its own task: its plot is the one to show.
-                         if (!task->stop_requested()) {
-                             self->plotAction.send(PlotAction::show(result.value(), self->plotRange()));
-                             self->plotData_ = result.value();
-                         }
-                     } else if (result.wasCancelled()) {
-                         viewModelLogger().debug("updatePlotData got cancelled.");
-                     }
-                     self->isProcessing.send(false);
-                     viewModelLogger().debug("finished plotting spectrum {}", spectrumID);
-                 });
+    auto job = makePlotJob(preferences_->projectPlotTheme());
+    plotTask_.start(
+        [builder = plotDataBuilder_, job = std::move(job)](std::stop_token stop) -> std::shared_ptr<const SpectrumPlotData> {
+            if (!job) return nullptr;
+            return builder->plotData(job->model, job->pins, job->range.x0, job->range.x1, stop);
+        },
+        [weak = weak_from_this(), spectrumID](const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>& result) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (result.succeeded()) {
+                self->plotAction.send(PlotAction::show(result.value(), self->plotRange()));
+                self->plotData_ = result.value();
+            }
+            self->isProcessing.send(false);
+            viewModelLogger().debug("finished plotting spectrum {}", spectrumID);
+        });
 }
 
 VelorametricsPlotModel VelorametricsViewModel::plotModel(const std::shared_ptr<Spectrum>& spectrum,
@@ -410,6 +453,13 @@ VelorametricsPlotModel VelorametricsViewModel::plotModel(const std::shared_ptr<S
     return model;
 }
 
+std::optional<VelorametricsViewModel::PlotJob> VelorametricsViewModel::makePlotJob(dataplot::PlotTheme theme) const {
+    const auto range = plotRange();
+    if (range.isEmpty() || !spectrum_) return std::nullopt;
+    // The builder reads the spectrum on a worker: it gets a copy that nothing else changes.
+    return PlotJob{plotModel(spectrum_->snapshot(), theme), preferences_->pinsPlotRangeToLine(), range};
+}
+
 void VelorametricsViewModel::makePlotData(
     dataplot::PlotTheme theme, std::stop_token stop,
     std::function<void(const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>&)> result) {
@@ -418,17 +468,15 @@ void VelorametricsViewModel::makePlotData(
         result(Result::failure(std::make_exception_ptr(platform::CancellationError())));
         return;
     }
-    const auto range = plotRange();
-    if (range.isEmpty() || !spectrum_) {
+    auto job = makePlotJob(theme);
+    if (!job) {
         result(Result::success(nullptr));
         return;
     }
-    auto model = plotModel(spectrum_, theme);
-    const bool pins = preferences_->pinsPlotRangeToLine();
     platform::startTask(platform::workerExecutor(),
-                        [builder = plotDataBuilder_, model = std::move(model), pins, range, stop] {
+                        [builder = plotDataBuilder_, job = std::move(*job), stop] {
                             platform::checkCancellation(stop);
-                            return builder->plotData(model, pins, range.x0, range.x1, stop);
+                            return builder->plotData(job.model, job.pins, job.range.x0, job.range.x1, stop);
                         })
         .onCompletion(std::move(result));
 }
@@ -465,16 +513,18 @@ void VelorametricsViewModel::setupSubscriptions() {
         })
         .store(subscriptions_);
 
-    // The handler compares with the instrument before the change, as the first value is dropped.
-    auto previous = std::make_shared<Instrument>(instrument.value());
+    // The handler compares with the instrument last applied (or put back by an undo), as the
+    // first value is dropped.
     instrument.publisher()
         .dropFirst()
         .removeDuplicates()
-        .sink([weak, previous](const Instrument& next) {
+        .sink([weak](const Instrument& next) {
             auto self = weak.lock();
-            if (!self || next == *previous) return;
-            *previous = next;
-            platform::mainQueue()->execute([self, next] { self->changeInstrument(next); });
+            if (!self || next == self->appliedInstrument_) return;
+            self->appliedInstrument_ = next;
+            platform::mainQueue()->execute([weak, next] {
+                if (auto self = weak.lock()) self->changeInstrument(next);
+            });
         })
         .store(subscriptions_);
 
@@ -500,62 +550,99 @@ void VelorametricsViewModel::setupSubscriptions() {
 
 void VelorametricsViewModel::handleStatus(const ProjectStatus& status) {
     using Kind = ProjectStatus::Kind;
-    auto self = shared_from_this();
+    std::weak_ptr<VelorametricsViewModel> weak = weak_from_this();
     switch (status.kind()) {
     case Kind::spectrometerDidChange:
         if (status.instrument() == instrument.value()) presentDialog.send(Dialogs::presentUpdateLinesDialog);
         break;
     case Kind::projectDidChange: present(); break;
-    case Kind::stretchDidChange: platform::mainQueue()->execute([self] { self->applyStretchParameter(); }); break;
-    case Kind::lineParametersDidChange: platform::mainQueue()->execute([self] { self->updateLines(); }); break;
+    case Kind::stretchDidChange:
+        platform::mainQueue()->execute([weak] {
+            if (auto self = weak.lock()) self->applyStretchParameter();
+        });
+        break;
+    case Kind::lineParametersDidChange:
+        platform::mainQueue()->execute([weak] {
+            if (auto self = weak.lock()) self->updateLines();
+        });
+        break;
     case Kind::lineShapesDidChange: presentDialog.send(Dialogs::presentAssignDefaultLineShapeDialog); break;
     default: break;
     }
 }
 
+void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& event) {
+    if (event.action == ProjectEditHistory::Action::applied) return; // the operation updates its rows itself
+    // An undone instrument change puts the picker back, without changing the instrument again.
+    if (project_->instrument != instrument.value()) {
+        appliedInstrument_ = project_->instrument;
+        instrument.send(project_->instrument);
+    }
+    for (auto& row : rows_) row.isSelected = row.line.shouldBeSelected(spectrum_.get(), project_.get());
+    followSpectrum();
+    validateSelection();
+    refreshPlot();
+}
+
 void VelorametricsViewModel::applyStretchParameter(Done done) {
     enqueue(
-        [self = shared_from_this()](Done finished) {
-            const auto stretch = self->project_->stretchParameter();
+        [](VelorametricsViewModel& self, Done finished) {
+            const auto stretch = self.project_->stretchParameter();
             if (!stretch) {
-                self->isProcessing.send(false);
-                self->alert_ = VelorametricsAlert("Project's stretch parameter is not set!");
-                self->presentAlert.send(true);
+                self.isProcessing.send(false);
+                self.alert_ = VelorametricsAlert("Project's stretch parameter is not set!");
+                self.presentAlert.send(true);
                 finished();
                 return;
             }
-            const auto spectrum = self->spectrum_;
-            if (!spectrum) {
-                self->refreshPlot();
+            const auto target = self.currentTarget();
+            if (!target) {
+                self.refreshPlot();
                 finished();
                 return;
             }
-            spectrum->stretchParameter = *stretch;
-            spectrum->updateTimesOfFlight().onCompletion([self, spectrum, stretch, finished](const auto&) {
-                refreshRows(*spectrum, self->rows_);
-                for (auto& row : self->rows_) row.update(std::nullopt, *stretch);
-                self->publishRows();
-                self->refreshPlot();
-                finished();
-            });
+            // The times of flight follow from the project's settings: a derived update of the
+            // spectrum, not an edit of its own.
+            auto snapshot = target->spectrum->snapshot();
+            snapshot->stretchParameter = *stretch;
+            self.runInBackground(
+                [snapshot] {
+                    snapshot->applyTimesOfFlight();
+                    return snapshot;
+                },
+                [target = *target, stretch = *stretch, finished](VelorametricsViewModel& self,
+                                                                const platform::TaskResult<std::shared_ptr<Spectrum>>& result) {
+                    if (result.succeeded() && target.isIntact()) {
+                        target.spectrum->stretchParameter = stretch;
+                        target.spectrum->setLines(result.value()->lines());
+                        if (sameSpectrum(self.spectrum_, target.spectrum)) {
+                            refreshRows(*target.spectrum, self.rows_);
+                            for (auto& row : self.rows_) row.update(std::nullopt, stretch);
+                            self.publishRows();
+                        }
+                    }
+                    self.refreshPlot();
+                    finished();
+                });
         },
         std::move(done));
 }
 
 void VelorametricsViewModel::changeInstrument(Instrument next, Done done) {
+    appliedInstrument_ = next;
     enqueue(
-        [self = shared_from_this(), next](Done finished) {
-            self->subscriptions_.clear();
-            self->isProcessing.send(true);
-            self->project_->instrument = next;
-            self->runUpdateLines([self, finished] {
-                self->setSpectrum(self->spectrum_, {}, [self, finished] {
-                    self->isProcessing.send(false);
-                    self->setupSubscriptions();
-                    self->present();
+        [next](VelorametricsViewModel& self, Done finished) {
+            self.subscriptions_.clear();
+            self.runRefit(
+                "Change Instrument", [next](Spectrum&, Project& project) { project.instrument = next; },
+                [next](Project& project) { project.instrument = next; }, "Failed to Update Lines!",
+                [weak = self.weak_from_this(), finished] {
+                    if (auto self = weak.lock()) {
+                        self->setupSubscriptions();
+                        self->present();
+                    }
                     finished();
                 });
-            });
         },
         std::move(done));
 }
@@ -568,31 +655,39 @@ LineDataSource VelorametricsViewModel::selectedLineSource() const {
 
 void VelorametricsViewModel::setSelectedLineSource(LineDataSource source) {
     enqueue(
-        [self = shared_from_this(), source](Done finished) {
-            const auto index = self->selectedRowIndex();
-            if (!index || self->rows_[*index].line.source == source) {
+        [source](VelorametricsViewModel& self, Done finished) {
+            const auto index = self.selectedRowIndex();
+            if (!index || self.rows_[*index].line.source == source) {
                 finished();
                 return;
             }
-            self->projectDidChange_ = true;
+            self.projectDidChange_ = true;
             // The chosen source belongs to the selected line and to every line of its isotopologue
             // group; the group list need not name the line itself (and is empty without a group).
-            auto group = self->rows_[*index].line.isotopologues;
-            if (std::find(group.begin(), group.end(), self->rows_[*index].line.id) == group.end())
-                group.insert(group.begin(), self->rows_[*index].line.id);
+            auto group = self.rows_[*index].line.isotopologues;
+            if (std::find(group.begin(), group.end(), self.rows_[*index].line.id) == group.end())
+                group.insert(group.begin(), self.rows_[*index].line.id);
+            if (self.spectrum_) {
+                const auto spectrum = self.spectrum_;
+                self.applyEdit({"Set Data Source", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+                                [&](Project&) {
+                                    spectrum->modifyLines([&](std::vector<Line>& lines) {
+                                        for (auto& line : lines)
+                                            if (std::find(group.begin(), group.end(), line.id) != group.end())
+                                                line.source = source;
+                                    });
+                                }},
+                               "Failed to set the data source");
+                self.followSpectrum();
+            }
             for (const auto& id : group)
-                if (auto* row = self->rowWithID(id)) {
+                if (auto* row = self.rowWithID(id)) {
                     row->source = source;
                     row->line.source = source;
                 }
-            // The spectrum keeps the sources too, so they are saved with the project.
-            if (self->spectrum_)
-                self->spectrum_->modifyLines([&](std::vector<Line>& lines) {
-                    for (auto& line : lines)
-                        if (std::find(group.begin(), group.end(), line.id) != group.end()) line.source = source;
-                });
-            if (const auto current = self->selectedRowIndex()) self->selectedRow_ = self->rows_[*current];
-            self->sortRowsInPlace();
+            if (const auto current = self.selectedRowIndex()) self.selectedRow_ = self.rows_[*current];
+            self.sortRowsInPlace();
+            self.refreshPlot();
             finished();
         },
         {});
@@ -600,18 +695,22 @@ void VelorametricsViewModel::setSelectedLineSource(LineDataSource source) {
 
 void VelorametricsViewModel::setIgnored(bool isIgnored, const std::optional<platform::UUID>& rowID) {
     enqueue(
-        [self = shared_from_this(), isIgnored, rowID](Done finished) {
-            const auto visible = self->filteredRows();
+        [isIgnored, rowID](VelorametricsViewModel& self, Done finished) {
+            const auto visible = self.filteredRows();
             if (!rowID || std::none_of(visible.begin(), visible.end(),
                                        [&](const LineTableRow& row) { return row.id() == *rowID; })) {
                 finished();
                 return;
             }
-            self->project_->send(ProjectStatus::Kind::spectrumWillChange);
-            if (self->spectrum_) velorametrics::setIgnored(*self->spectrum_, isIgnored, rowID, self->rows_);
-            self->publishRows();
-            self->refreshPlot();
-            self->project_->send(ProjectStatus::Kind::spectrumDidChange);
+            const auto spectrum = self.spectrum_;
+            self.applyEdit({isIgnored ? "Ignore Line" : "Use Line", ProjectStatus::Kind::spectrumDidChange,
+                            {spectrum}, false,
+                            [&](Project&) {
+                                if (spectrum) velorametrics::setIgnored(*spectrum, isIgnored, rowID, self.rows_);
+                            }},
+                           "Failed to change the line");
+            self.publishRows();
+            self.refreshPlot();
             finished();
         },
         {});
@@ -629,52 +728,88 @@ std::optional<LineTableRow> VelorametricsViewModel::nextSelection(const LineTabl
 
 void VelorametricsViewModel::removeSelectedLine() {
     enqueue(
-        [self = shared_from_this()](Done finished) {
-            if (!self->selectedRow_) {
+        [](VelorametricsViewModel& self, Done finished) {
+            if (!self.selectedRow_) {
                 finished();
                 return;
             }
-            const auto removed = self->selectedRow_->id();
-            const auto next = self->nextSelection(*self->selectedRow_);
-            self->project_->send(ProjectStatus::Kind::spectrumWillChange);
-            if (self->spectrum_) remove(*self->spectrum_, removed);
-            std::erase_if(self->rows_, [&](const LineTableRow& row) { return row.id() == removed; });
-            self->publishRows();
-            self->project_->send(ProjectStatus::Kind::spectrumDidChange);
-            self->selectedRow_ = next;
-            self->selectedRowID.send(next ? std::optional<platform::UUID>(next->id()) : std::nullopt);
-            self->projectDidChange_ = true;
-            if (!self->preferences_->pinsPlotRangeToLine()) self->fitPlotRange(false);
-            self->present();
-            if (const auto id = self->selectedRowID.value()) self->scrollToRowSubject.send(*id);
+            const auto removed = self.selectedRow_->id();
+            const auto next = self.nextSelection(*self.selectedRow_);
+            const auto spectrum = self.spectrum_;
+            self.applyEdit({"Remove Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
+                            [&](Project&) {
+                                if (spectrum) remove(*spectrum, removed);
+                            }},
+                           "Failed to remove the line");
+            std::erase_if(self.rows_, [&](const LineTableRow& row) { return row.id() == removed; });
+            self.publishRows();
+            self.selectedRow_ = next;
+            self.selectedRowID.send(next ? std::optional<platform::UUID>(next->id()) : std::nullopt);
+            self.projectDidChange_ = true;
+            if (!self.preferences_->pinsPlotRangeToLine()) self.fitPlotRange(false);
+            self.present();
+            if (const auto id = self.selectedRowID.value()) self.scrollToRowSubject.send(*id);
             finished();
         },
         {});
 }
 
-// ---- The operation queue -------------------------------------------------------------------------
+// ---- The edit path and the operation queue ----------------------------------------------------------
 
 void VelorametricsViewModel::enqueue(Operation operation, Done done) {
-    pendingOperations_.push_back([operation = std::move(operation), done = std::move(done)](Done finished) {
-        operation([done, finished] {
+    operations_.add([weak = weak_from_this(), operation = std::move(operation), done = std::move(done)](
+                        platform::SerialOperationQueue::Done finished) {
+        auto self = weak.lock();
+        if (!self) return finished();
+        operation(*self, [done, finished] {
             if (done) done();
             finished();
         });
     });
-    if (!operationRunning_) runNextOperation();
 }
 
-void VelorametricsViewModel::runNextOperation() {
-    if (pendingOperations_.empty()) {
-        operationRunning_ = false;
-        return;
+bool VelorametricsViewModel::applyEdit(ProjectEdit edit, const std::string& failureTitle) {
+    try {
+        history_->apply(std::move(edit));
+        return true;
+    } catch (...) {
+        reportFailure(failureTitle, std::current_exception());
+        return false;
     }
-    operationRunning_ = true;
-    auto operation = std::move(pendingOperations_.front());
-    pendingOperations_.pop_front();
-    operation([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->runNextOperation();
-    });
+}
+
+bool VelorametricsViewModel::Target::isIntact() const { return spectrum && spectrum->revision() == revision; }
+
+std::optional<VelorametricsViewModel::Target> VelorametricsViewModel::currentTarget() const {
+    if (!spectrum_) return std::nullopt;
+    return Target{spectrum_, spectrum_->revision()};
+}
+
+void VelorametricsViewModel::followSpectrum() {
+    if (!spectrum_) return;
+    const auto lines = spectrum_->lines();
+    std::erase_if(rows_, [&](const LineTableRow& row) { return !indexOf(lines, row.id()); });
+    refreshRows(*spectrum_, rows_);
+    for (auto& row : rows_) row.update(spectrum_->area, std::nullopt);
+    std::vector<Line> missing;
+    for (const auto& line : lines)
+        if (!rowWithID(line.id)) missing.push_back(line);
+    publishRows();
+    if (missing.empty()) return;
+    // Lines that came back (an undone removal) get their rows as a load would make them.
+    const auto target = *currentTarget();
+    runInBackground(
+        [snapshot = target.spectrum->snapshot(), missing, project = project_->copy(false)] {
+            return makeRows(*snapshot, missing, *project);
+        },
+        [target](VelorametricsViewModel& self, const platform::TaskResult<std::vector<LineTableRow>>& rows) {
+            if (!rows.succeeded() || !sameSpectrum(self.spectrum_, target.spectrum)) return;
+            for (const auto& row : rows.value())
+                if (!self.rowWithID(row.id())) self.rows_.push_back(row);
+            self.sortRowsInPlace();
+            self.validateSelection();
+            self.refreshPlot();
+        });
 }
 
 } // namespace velorametrics

@@ -4,12 +4,18 @@
 // their selection, sort order, search and filter, the plot requests of the spectrum plot, the
 // alert and dialog state, and the line operations the window offers.
 //
-// Threads: every member runs on the main thread. Rows are values; work on lines (row building,
-// refits, isotopologues, plot data) runs on the worker executor on snapshots, and its results are
-// applied back on the main thread, by line id. The line operations run one at a time: an
-// operation asked for while another runs waits in the window's queue, so no two of them
-// read-change-write the same lines. Loading a spectrum and the plot task are not operations: a
-// newer one cancels the older.
+// Changes: every line operation changes the project through the document's history of edits
+// (`ProjectEditHistory`): one named, undoable step with its project notice. The rows are the
+// table's view of the loaded spectrum: after an edit, an undo or a redo they take fresh copies of
+// the spectrum's lines; nothing is written from a row back into the spectrum.
+//
+// Threads: every member runs on the main thread. Work on lines (row building, refits,
+// isotopologues, plot data) runs on the worker executor on snapshots of the spectrum and the
+// project, and its result is applied on the main thread only when the spectrum it was computed
+// from is unchanged (same revision); otherwise it is dropped. The line operations run one at a
+// time in the window's serial queue. Loading a spectrum and the plot task are not operations:
+// the newest request wins. The view model keeps nothing of itself alive: tasks, queued
+// operations and subscriptions hold it weakly, so releasing it ends them.
 
 #include <deque>
 #include <filesystem>
@@ -23,6 +29,9 @@
 
 #include "DataPlot/PlotRange.hpp"
 #include "DataPlot/PlotTheme.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/LatestTask.hpp"
+#include "Platform/Concurrency/SerialOperationQueue.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
@@ -30,6 +39,7 @@
 #include "Velorametrics/App/VelorametricsAlert.hpp"
 #include "Velorametrics/Model/Instruments/Instrument.hpp"
 #include "Velorametrics/Model/Lines/LineDataSource.hpp"
+#include "Velorametrics/Model/Project/ProjectEdit.hpp"
 #include "Velorametrics/Model/Project/ProjectStatus.hpp"
 #include "Velorametrics/ViewModels/LineIdentificationSheets.hpp"
 #include "Velorametrics/ViewModels/LineTableColumns.hpp"
@@ -55,9 +65,12 @@ public:
 
     /// The view model of a project's window: the project's first spectrum as `spectrum`, its
     /// instrument and name. Starts nothing: the window calls `reload` with the selected spectrum.
+    /// Edits go through `history`, the document's history of the project's edits (a history of
+    /// its own when none is given).
     static std::shared_ptr<VelorametricsViewModel> make(std::shared_ptr<Project> project,
                                                         std::shared_ptr<VelorametricsViewModelPreferences> preferences,
-                                                        std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder);
+                                                        std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
+                                                        std::shared_ptr<ProjectEditHistory> history = nullptr);
     ~VelorametricsViewModel();
     VelorametricsViewModel(const VelorametricsViewModel&) = delete;
     VelorametricsViewModel& operator=(const VelorametricsViewModel&) = delete;
@@ -101,8 +114,12 @@ public:
     const std::shared_ptr<Project>& project() const noexcept { return project_; }
     const std::shared_ptr<Spectrum>& spectrum() const noexcept { return spectrum_; }
     const std::shared_ptr<VelorametricsViewModelPreferences>& preferences() const noexcept { return preferences_; }
+    const std::shared_ptr<ProjectEditHistory>& history() const noexcept { return history_; }
     /// Whether a line operation runs or waits.
-    bool hasPendingOperations() const noexcept { return operationRunning_ || !pendingOperations_.empty(); }
+    bool hasPendingOperations() const noexcept { return operations_.isBusy(); }
+    /// Ends the view model's work: cancels the load and the plot task, drops the waiting
+    /// operations and ends every subscription (the window closes).
+    void close();
 
     // ---- Loading and rows ------------------------------------------------------------------
 
@@ -113,8 +130,9 @@ public:
     void validateSelection();
     /// Selects the visible row of this line id; nothing otherwise.
     void selectRow(const std::optional<platform::UUID>& lineID);
-    /// Loads the spectrum of this id in a cancellable task (a newer call cancels it); none
-    /// empties the rows. The spectrum already loaded is not loaded again.
+    /// Loads the spectrum of this id in a cancellable task (a newer call cancels it, and a
+    /// cancelled load publishes nothing); none empties the rows. The spectrum already loaded is
+    /// not loaded again.
     void loadSpectrum(const std::optional<platform::UUID>& spectrumID);
     /// Brings the project's spectra up to date and loads `spectrum` (when it is not the current
     /// one), fits the plot range to the visible lines and makes the subscriptions.
@@ -150,11 +168,12 @@ public:
     void applyDynamicRange(double dynamicRange);
     /// Fits an empty stored range to the visible lines (mass ± 0.5), then asks for a plot.
     void refreshPlot();
-    /// Cancels the running plot task and starts one for this request.
+    /// Cancels the running plot task and starts one for this request (the newest wins).
     void startPlotTask(const std::vector<LineTableRow>& rows);
     VelorametricsPlotModel plotModel(const std::shared_ptr<Spectrum>& spectrum, dataplot::PlotTheme theme) const;
-    /// The plot data of the loaded spectrum over `plotRange()`, delivered on the main thread:
-    /// none for an empty range or without spectrum, or the builder's failure.
+    /// The plot data of the loaded spectrum over `plotRange()`, built on a snapshot and
+    /// delivered on the main thread: none for an empty range or without spectrum, or the
+    /// builder's failure.
     void makePlotData(dataplot::PlotTheme theme, std::stop_token stop,
                       std::function<void(const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>&)> result);
     /// Exports the plot as one PDF page (white theme, the on-screen plot's size), written
@@ -208,7 +227,8 @@ public:
     void addLineType(const std::optional<chemistry::LineType>& lineType, Done done = {});
     /// The line editor over a copy of the row's line; none without a loaded spectrum.
     std::optional<LineEditorRequest> makeLineEditor(const LineTableRow& row);
-    /// Stores the editor's line into the rows of its isotopologue group and the spectrum.
+    /// Stores the editor's line and carries its shape over to its isotopologue group, whose areas
+    /// follow its area ÷ abundance.
     void edit(const LineTableRow& row, const Line& line, Done done = {});
 
     /// The mass resolution sheet at the row's line; its result sets the drift length.
@@ -222,12 +242,34 @@ private:
         enum class Kind { idle, isLoading, loaded };
         Kind kind = Kind::idle;
         std::optional<platform::UUID> id;
-        std::shared_ptr<std::stop_source> task;
     };
-    using Operation = std::function<void(Done)>;
+    /// What a load computed: the rows of a snapshot of the spectrum, taken at `revision`, and the
+    /// lines with the values the load derives (times of flight, strongest lines, mass groups).
+    struct LoadResult {
+        std::shared_ptr<Spectrum> spectrum;
+        std::uint64_t revision = 0;
+        std::shared_ptr<Spectrum> computed;
+        std::vector<LineTableRow> rows;
+        std::exception_ptr clusterIonError;
+    };
+    /// The spectrum an operation's background work started from, and its revision then.
+    struct Target {
+        std::shared_ptr<Spectrum> spectrum;
+        std::uint64_t revision = 0;
+        /// The spectrum has not changed since.
+        bool isIntact() const;
+    };
+    /// The work of a plot: the model with its range, or none when there is nothing to plot.
+    struct PlotJob {
+        VelorametricsPlotModel model;
+        bool pins = false;
+        dataplot::PlotRange range;
+    };
+    using Operation = std::function<void(VelorametricsViewModel&, Done)>;
 
     VelorametricsViewModel(std::shared_ptr<Project> project, std::shared_ptr<VelorametricsViewModelPreferences> preferences,
-                           std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder);
+                           std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
+                           std::shared_ptr<ProjectEditHistory> history);
 
     void setRows(std::vector<LineTableRow> rows);
     void publishRows();
@@ -239,24 +281,42 @@ private:
     void fitPlotRange(bool onlyWhenEmpty);
     void reportFailure(const std::string& title, const std::exception_ptr& error);
     std::string spectrumIDText() const;
+    std::optional<PlotJob> makePlotJob(dataplot::PlotTheme theme) const;
 
-    void runLoad(platform::UUID id, std::shared_ptr<std::stop_source> task);
-    void setSpectrum(const std::shared_ptr<Spectrum>& spectrum, std::stop_token stop, Done done);
+    /// Loads `spectrum` unless it is the loaded one; `finish` runs once its rows are in.
+    void startLoad(const std::shared_ptr<Spectrum>& spectrum, Done finish);
+    void finishLoad(const LoadResult& result, Done finish);
     void finishSetSpectrum(const std::shared_ptr<Spectrum>& loaded, std::vector<LineTableRow> rows, Done done);
-    void cancelLoading(const std::shared_ptr<Spectrum>& loading);
-    void runPlotTask(std::shared_ptr<std::stop_source> task, std::string spectrumID);
     void handleStatus(const ProjectStatus& status);
+    void handleHistory(const ProjectEditHistory::Event& event);
 
+    /// Queues an operation; it runs when those before it have finished, while the view model lives.
     void enqueue(Operation operation, Done done);
-    void runNextOperation();
+    /// Applies an edit through the history; a failure becomes the alert with `failureTitle`.
+    /// True when the edit was applied.
+    bool applyEdit(ProjectEdit edit, const std::string& failureTitle);
+    /// The loaded spectrum with its revision, for work that leaves the main thread.
+    std::optional<Target> currentTarget() const;
+    /// Runs `work` on the worker executor and hands its result to `apply` on the main thread
+    /// while the view model lives.
+    template <class Work, class Apply>
+    void runInBackground(Work work, Apply apply);
+    /// Gives the rows fresh copies of the loaded spectrum's lines and drops the rows of lines it
+    /// no longer holds. Rows of lines it holds without a row are built in the background.
+    void followSpectrum();
     void runUpdateLines(Done done);
+    /// Refits the loaded spectrum as `prepare` (applied to snapshots of the spectrum and of the
+    /// project) makes ready, then applies the edit `name`; `settle` applies the settings of the
+    /// edit to the live project too.
+    void runRefit(std::string name, std::function<void(Spectrum&, Project&)> prepare,
+                  std::function<void(Project&)> settle, std::string failureTitle, Done done);
     void appendRows(std::vector<LineTableRow> added);
     using AddLines = std::function<std::vector<Line>(Spectrum&, const Project&)>;
-    /// Adds the lines `add` gives on a worker, then their rows; a failure is shown with the title.
-    void runAddLines(AddLines add, std::string failureTitle, Done done);
+    /// Adds the lines `add` gives on a snapshot, then applies them as the edit `name` with their
+    /// rows; a failure is shown with the title.
+    void runAddLines(std::string name, AddLines add, std::string failureTitle, Done done);
     void runAlignClusterType(Done done);
     void runEdit(const LineTableRow& row, const Line& line, Done done);
-    std::vector<std::size_t> renameMolecule(const std::string& molecule, std::size_t rowIndex);
 
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
     std::vector<LineTableRow> rows_;
@@ -265,13 +325,27 @@ private:
     std::optional<VelorametricsAlert> alert_;
     bool projectDidChange_ = false;
     std::shared_ptr<Project> project_;
+    std::shared_ptr<ProjectEditHistory> history_;
     std::shared_ptr<Spectrum> spectrum_;
     std::vector<platform::Cancellable> subscriptions_;
-    std::shared_ptr<std::stop_source> plotTask_;
+    platform::Cancellable historySubscription_;
+    /// The instrument the project had when the window last applied or saw it.
+    Instrument appliedInstrument_;
+    platform::LatestTask<std::shared_ptr<const SpectrumPlotData>> plotTask_;
+    platform::LatestTask<LoadResult> loader_;
     LoadingState loadingState_;
+    /// The completion of a reload whose load is still running.
+    Done pendingReload_;
     std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder_;
-    std::deque<Operation> pendingOperations_;
-    bool operationRunning_ = false;
+    platform::SerialOperationQueue operations_;
 };
+
+template <class Work, class Apply>
+void VelorametricsViewModel::runInBackground(Work work, Apply apply) {
+    platform::startTask(platform::workerExecutor(), std::move(work))
+        .onCompletion([weak = weak_from_this(), apply = std::move(apply)](const auto& result) {
+            if (auto self = weak.lock()) apply(*self, result);
+        });
+}
 
 } // namespace velorametrics

@@ -20,6 +20,7 @@
 
 namespace velorametrics {
 
+using detail::sameSpectrum;
 using detail::viewModelLogger;
 
 namespace {
@@ -30,27 +31,6 @@ bool contains(const std::vector<platform::UUID>& ids, const platform::UUID& id) 
 
 /// The per-line debug entries are written unless the setting asks for less (info and above).
 bool logsLines(ReportingLevel level) { return reportsAtLeast(level, ReportingLevel::debug); }
-
-/// Writes what the table's edits changed in its line copies into the spectrum's lines, by id.
-void writeEdits(Spectrum& spectrum, const std::vector<Line>& edited) {
-    spectrum.modifyLines([&](std::vector<Line>& lines) {
-        for (auto& line : lines) {
-            const auto it = std::find_if(edited.begin(), edited.end(), [&](const Line& e) { return e.id == line.id; });
-            if (it == edited.end()) continue;
-            line.lineTypeUUID = it->lineTypeUUID;
-            line.typeMass = it->typeMass;
-            line.molecule = it->molecule;
-            line.shapeModel = it->shapeModel;
-            line.shapeParameter = it->shapeParameter;
-            line.ionRetentionTime = it->ionRetentionTime;
-            line.ionDecayTime = it->ionDecayTime;
-            line.ionRetentionTimeMinus = it->ionRetentionTimeMinus;
-            line.ionDecayTimeMinus = it->ionDecayTimeMinus;
-            line.mixing = it->mixing;
-            line.area = it->area;
-        }
-    });
-}
 
 struct Alignment {
     std::vector<Line> group;
@@ -94,6 +74,8 @@ void VelorametricsViewModel::reportFailure(const std::string& title, const std::
 
 void VelorametricsViewModel::appendRows(std::vector<LineTableRow> added) {
     rows_.insert(rows_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    // Every row shows its line as the spectrum holds it now.
+    if (spectrum_) refreshRows(*spectrum_, rows_);
     sortRowsInPlace();
     refreshPlot();
     projectDidChange_ = true;
@@ -103,92 +85,158 @@ void VelorametricsViewModel::appendRows(std::vector<LineTableRow> added) {
 // ---- Refits -----------------------------------------------------------------------------------------
 
 void VelorametricsViewModel::updateLines(Done done) {
-    enqueue([self = shared_from_this()](Done finished) { self->runUpdateLines(finished); }, std::move(done));
+    enqueue([](VelorametricsViewModel& self, Done finished) { self.runUpdateLines(std::move(finished)); },
+            std::move(done));
 }
 
 void VelorametricsViewModel::runUpdateLines(Done done) {
+    runRefit("Update Lines", nullptr, nullptr, "Failed to Update Lines!", std::move(done));
+}
+
+void VelorametricsViewModel::runRefit(std::string name, std::function<void(Spectrum&, Project&)> prepare,
+                                      std::function<void(Project&)> settle, std::string failureTitle, Done done) {
     isProcessing.send(true);
-    auto self = shared_from_this();
-    const auto spectrum = spectrum_;
-    if (!spectrum) {
+    // Settings alone change the project, not a spectrum.
+    const auto applySettings = [name, settle](VelorametricsViewModel& self, const std::string& title) {
+        if (settle) self.applyEdit({name, ProjectStatus::Kind::projectDidChange, {}, true, settle}, title);
+    };
+    const auto target = currentTarget();
+    if (!target) {
+        applySettings(*this, failureTitle);
         refreshPlot();
         isProcessing.send(false);
         done();
         return;
     }
-    platform::startTask(platform::workerExecutor(),
-                        [spectrum, rows = rows_, project = project_] { return velorametrics::updateLines(*spectrum, rows, *project); })
-        .onCompletion([self, done](const platform::TaskResult<std::vector<LineTableRow>>& result) {
+    // The refit reads a snapshot of the spectrum and of the project with the settings it is for.
+    auto snapshot = target->spectrum->snapshot();
+    auto project = project_->copy(true);
+    if (prepare) prepare(*snapshot, *project);
+    runInBackground(
+        [snapshot, project] {
+            snapshot->updateShapeParameters(*project);
+            return snapshot;
+        },
+        [target = *target, name, settle, failureTitle, applySettings,
+         done](VelorametricsViewModel& self, const platform::TaskResult<std::shared_ptr<Spectrum>>& result) {
             if (!result.succeeded()) {
-                self->reportFailure("Failed to Update Lines!", result.error());
+                // The settings the user chose stay, also when the lines cannot follow them.
+                applySettings(self, failureTitle);
+                self.reportFailure(failureTitle, result.error());
                 done();
                 return;
             }
-            // Applied by id: the table may have re-sorted its rows meanwhile.
-            for (const auto& updated : result.value())
-                if (auto* row = self->rowWithID(updated.id())) *row = updated;
-            self->publishRows();
-            self->refreshPlot();
-            self->isProcessing.send(false);
+            if (!target.isIntact()) {
+                viewModelLogger().debug("spectrum {} changed during the refit; its result is dropped",
+                                        target.spectrum->id().uuidString());
+                applySettings(self, failureTitle);
+            } else {
+                const auto& computed = result.value();
+                self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum}, static_cast<bool>(settle),
+                                [&](Project& project) {
+                                    if (settle) settle(project);
+                                    target.spectrum->adopt(*computed);
+                                }},
+                               failureTitle);
+                if (sameSpectrum(self.spectrum_, target.spectrum)) {
+                    refreshRows(*target.spectrum, self.rows_);
+                    const Spectrum* spectrum = target.spectrum.get();
+                    for (auto& row : self.rows_) {
+                        row.isIgnored = row.line.shouldBeIgnored(spectrum, self.project_.get());
+                        row.isSelected = row.line.shouldBeSelected(spectrum, self.project_.get());
+                        row.update(spectrum->area, std::nullopt);
+                    }
+                    self.publishRows();
+                }
+            }
+            self.refreshPlot();
+            self.isProcessing.send(false);
             done();
         });
 }
 
 void VelorametricsViewModel::assignDefaultLineShape(Done done) {
     enqueue(
-        [self = shared_from_this()](Done finished) {
-            const auto model = self->project_->defaultLineProfile;
-            for (auto& row : self->rows_) row.line.shapeModel = model;
-            // The refit recomputes the spectrum's lines, so they get the shape too.
-            if (self->spectrum_)
-                self->spectrum_->modifyLines([&](std::vector<Line>& lines) {
-                    for (auto& line : lines)
-                        if (self->rowWithID(line.id)) line.shapeModel = model;
-                });
-            self->publishRows();
-            self->runUpdateLines(finished);
+        [](VelorametricsViewModel& self, Done finished) {
+            self.runRefit(
+                "Assign Default Line Shape",
+                [](Spectrum& spectrum, Project& project) {
+                    const auto model = project.defaultLineProfile;
+                    spectrum.modifyLines([&](std::vector<Line>& lines) {
+                        for (auto& line : lines) line.shapeModel = model;
+                    });
+                },
+                nullptr, "Failed to Update Lines!", std::move(finished));
         },
         std::move(done));
 }
 
 // ---- Adding lines -------------------------------------------------------------------------------------
 
-void VelorametricsViewModel::runAddLines(AddLines add, std::string failureTitle, Done done) {
+void VelorametricsViewModel::runAddLines(std::string name, AddLines add, std::string failureTitle, Done done) {
     isProcessing.send(true);
-    const auto spectrum = spectrum_;
-    if (!spectrum) {
+    const auto target = currentTarget();
+    if (!target) {
         isProcessing.send(false);
         done();
         return;
     }
-    platform::startTask(platform::workerExecutor(), [spectrum, project = project_, add = std::move(add)] {
-        return makeRows(*spectrum, add(*spectrum, *project), *project);
-    }).onCompletion([self = shared_from_this(), failureTitle, done](const platform::TaskResult<std::vector<LineTableRow>>& result) {
-        if (result.succeeded())
-            self->appendRows(result.value());
-        else
-            self->reportFailure(failureTitle, result.error());
-        done();
-    });
+    struct Added {
+        std::shared_ptr<Spectrum> spectrum;
+        std::vector<LineTableRow> rows;
+    };
+    runInBackground(
+        [snapshot = target->spectrum->snapshot(), project = project_->copy(true), add = std::move(add)] {
+            const auto lines = add(*snapshot, *project);
+            return Added{snapshot, makeRows(*snapshot, lines, *project)};
+        },
+        [target = *target, name, failureTitle, done](VelorametricsViewModel& self,
+                                                     const platform::TaskResult<Added>& result) {
+            if (!result.succeeded()) {
+                self.reportFailure(failureTitle, result.error());
+                done();
+                return;
+            }
+            if (!target.isIntact()) {
+                viewModelLogger().debug("spectrum {} changed while lines were added; they are dropped",
+                                        target.spectrum->id().uuidString());
+                self.isProcessing.send(false);
+                done();
+                return;
+            }
+            const auto& added = result.value();
+            self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum}, false,
+                            [&](Project&) { target.spectrum->adopt(*added.spectrum); }},
+                           failureTitle);
+            self.projectDidChange_ = true;
+            if (sameSpectrum(self.spectrum_, target.spectrum)) {
+                self.appendRows(added.rows);
+            } else {
+                self.isProcessing.send(false);
+            }
+            done();
+        });
 }
 
 void VelorametricsViewModel::addIsotopologues(Done done) {
     enqueue(
-        [self = shared_from_this()](Done finished) {
-            const auto level = self->preferences_->reportingLevel();
-            self->runAddLines([level](Spectrum& spectrum,
-                                      const Project& project) { return extractIsotopologueLines(spectrum, project, level); },
-                              "Failed to add isotopologues!", finished);
+        [](VelorametricsViewModel& self, Done finished) {
+            const auto level = self.preferences_->reportingLevel();
+            self.runAddLines("Add Isotopologues",
+                             [level](Spectrum& spectrum, const Project& project) {
+                                 return extractIsotopologueLines(spectrum, project, level);
+                             },
+                             "Failed to add isotopologues!", std::move(finished));
         },
         std::move(done));
 }
 
 void VelorametricsViewModel::addIsotopologuesOfRow(const std::optional<platform::UUID>& rowID, Done done) {
     enqueue(
-        [self = shared_from_this(), rowID](Done finished) {
+        [rowID](VelorametricsViewModel& self, Done finished) {
             std::optional<LineTableRow> row;
             if (rowID)
-                for (const auto& visible : self->filteredRows())
+                for (const auto& visible : self.filteredRows())
                     if (visible.id() == *rowID) {
                         row = visible;
                         break;
@@ -198,13 +246,14 @@ void VelorametricsViewModel::addIsotopologuesOfRow(const std::optional<platform:
                 return;
             }
             // The row's own type is in the spectrum already: its missing isotopologues are added.
-            self->runAddLines(
+            self.runAddLines(
+                "Add Isotopologues",
                 [line = row->line](Spectrum& spectrum, const Project& project) {
                     const auto lines = spectrum.lines();
                     const auto index = indexOf(lines, line.id);
                     return addIsotopologueLinesOf(spectrum, index ? lines[*index] : line, project, ReportingLevel::debug);
                 },
-                "Failed to add isotopologues!", finished);
+                "Failed to add isotopologues!", std::move(finished));
         },
         std::move(done));
 }
@@ -221,19 +270,24 @@ LineTypeSelectionRequest VelorametricsViewModel::presentLineTypeSelection() {
     request.minimumIsotopologueAbundance = 0.02;
     request.title = "Add Line";
     request.onDismiss = [weak = weak_from_this()](const std::optional<chemistry::LineType>& type) {
-        if (auto self = weak.lock()) platform::mainQueue()->execute([self, type] { self->addLineType(type); });
+        if (!weak.lock()) return;
+        platform::mainQueue()->execute([weak, type] {
+            if (auto self = weak.lock()) self->addLineType(type);
+        });
     };
     return request;
 }
 
 void VelorametricsViewModel::addLineType(const std::optional<chemistry::LineType>& lineType, Done done) {
     enqueue(
-        [self = shared_from_this(), lineType](Done finished) {
-            self->runAddLines(
+        [lineType](VelorametricsViewModel& self, Done finished) {
+            self.runAddLines(
+                "Add Line",
                 [lineType](Spectrum& spectrum, const Project& project) {
                     return addLineTypeLines(spectrum, lineType, project, ReportingLevel::debug);
                 },
-                "Failed to add " + (lineType ? lineType->formula() : std::string("?")) + " to spectrum", finished);
+                "Failed to add " + (lineType ? lineType->formula() : std::string("?")) + " to spectrum",
+                std::move(finished));
         },
         std::move(done));
 }
@@ -242,90 +296,125 @@ void VelorametricsViewModel::addLineType(const std::optional<chemistry::LineType
 
 void VelorametricsViewModel::setRemovedClusters(const std::vector<platform::UUID>& removedClusters) {
     enqueue(
-        [self = shared_from_this(), removedClusters](Done finished) {
-            self->project_->removedClusters = removedClusters;
-            for (auto& row : self->rows_)
-                row.isSelected = row.line.shouldBeSelected(self->spectrum_.get(), self->project_.get());
-            self->publishRows();
-            self->setFiltering(true);
-            self->present();
+        [removedClusters](VelorametricsViewModel& self, Done finished) {
+            self.applyEdit({"Filter Clusters", ProjectStatus::Kind::projectDidChange, {}, true,
+                            [&](Project& project) { project.removedClusters = removedClusters; }},
+                           "Failed to filter clusters");
+            for (auto& row : self.rows_)
+                row.isSelected = row.line.shouldBeSelected(self.spectrum_.get(), self.project_.get());
+            self.publishRows();
+            self.setFiltering(true);
+            self.present();
             finished();
         },
         {});
 }
 
 void VelorametricsViewModel::alignClusterType(Done done) {
-    enqueue([self = shared_from_this()](Done finished) { self->runAlignClusterType(finished); }, std::move(done));
+    enqueue([](VelorametricsViewModel& self, Done finished) { self.runAlignClusterType(std::move(finished)); },
+            std::move(done));
 }
 
 void VelorametricsViewModel::runAlignClusterType(Done done) {
     const auto index = selectedRowIndex();
-    if (!index) {
+    const auto target = currentTarget();
+    if (!index || !target) {
         done();
         return;
     }
     const Line selected = rows_[*index].line;
     isProcessing.send(true);
+    // The group as the spectrum holds it, in the order of the selected line's list.
     std::vector<Line> group;
+    const auto lines = target->spectrum->lines();
     for (const auto& id : selected.isotopologues)
-        if (const auto* row = rowWithID(id)) group.push_back(row->line);
-    auto self = shared_from_this();
-    platform::startTask(platform::workerExecutor(), [group] { return align(group); })
-        .onCompletion([self, selected, done](const platform::TaskResult<Alignment>& result) {
+        if (const auto found = indexOf(lines, id)) group.push_back(lines[*found]);
+    runInBackground(
+        [group] { return align(group); },
+        [target = *target, selected, done](VelorametricsViewModel& self, const platform::TaskResult<Alignment>& result) {
             if (!result.succeeded()) {
-                self->reportFailure("Failed to align cluster type", result.error());
+                self.reportFailure("Failed to align cluster type", result.error());
                 done();
                 return;
             }
             const Alignment& alignment = result.value();
             if (alignment.retyped) {
-                self->projectDidChange_ = true;
+                // The types in the reference database have changed whatever the spectrum did.
                 chemistry::LineType::clearReferenceTypes();
-                if (self->spectrum_) writeEdits(*self->spectrum_, alignment.group);
-            }
-            for (const auto& line : alignment.group)
-                if (auto* row = self->rowWithID(line.id)) row->line = line;
-            for (const auto& id : selected.isotopologues)
-                if (auto* row = self->rowWithID(id)) {
-                    row->isIgnored = row->line.shouldBeIgnored(self->spectrum_.get(), self->project_.get());
-                    row->isSelected = row->line.shouldBeSelected(self->spectrum_.get(), self->project_.get());
-                    row->update(std::nullopt, std::nullopt);
+                if (target.isIntact()) {
+                    self.projectDidChange_ = true;
+                    self.applyEdit({"Align Cluster Type", ProjectStatus::Kind::linesDidChange, {target.spectrum}, false,
+                                    [&](Project&) {
+                                        target.spectrum->modifyLines([&](std::vector<Line>& lines) {
+                                            for (auto& line : lines)
+                                                for (const auto& aligned : alignment.group)
+                                                    if (aligned.id == line.id) {
+                                                        line.lineTypeUUID = aligned.lineTypeUUID;
+                                                        line.typeMass = aligned.typeMass;
+                                                    }
+                                        });
+                                    }},
+                                   "Failed to align cluster type");
+                } else {
+                    viewModelLogger().debug("spectrum {} changed during the alignment; its lines are left",
+                                            target.spectrum->id().uuidString());
                 }
-            self->publishRows();
-            self->present();
-            self->isProcessing.send(false);
+            }
+            if (sameSpectrum(self.spectrum_, target.spectrum)) {
+                refreshRows(*target.spectrum, self.rows_);
+                for (const auto& id : selected.isotopologues)
+                    if (auto* row = self.rowWithID(id)) {
+                        row->isIgnored = row->line.shouldBeIgnored(self.spectrum_.get(), self.project_.get());
+                        row->isSelected = row->line.shouldBeSelected(self.spectrum_.get(), self.project_.get());
+                        row->update(std::nullopt, std::nullopt);
+                    }
+                self.publishRows();
+            }
+            self.present();
+            self.isProcessing.send(false);
             done();
         });
 }
 
 void VelorametricsViewModel::updateSelectedLine() {
     enqueue(
-        [self = shared_from_this()](Done finished) {
-            const auto index = self->selectedRowIndex();
+        [](VelorametricsViewModel& self, Done finished) {
+            const auto index = self.selectedRowIndex();
             if (!index) {
                 finished();
                 return;
             }
-            Line line = self->rows_[*index].line;
+            const auto spectrum = self.spectrum_;
+            const auto lines = spectrum ? spectrum->lines() : std::vector<Line>{};
+            const auto stored = indexOf(lines, self.rows_[*index].id());
+            Line line = stored ? lines[*stored] : self.rows_[*index].line;
             try {
-                line.updateShapeParameters(*self->project_);
+                line.updateShapeParameters(*self.project_);
             } catch (...) {
-                self->reportFailure("Failed to Update Line!", std::current_exception());
+                self.reportFailure("Failed to Update Line!", std::current_exception());
                 finished();
                 return;
             }
-            LineTableRow& row = self->rows_[*index];
+            if (spectrum)
+                self.applyEdit({"Update Line", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+                                [&](Project&) {
+                                    spectrum->modifyLines([&](std::vector<Line>& all) {
+                                        for (auto& each : all)
+                                            if (each.id == line.id) each.shapeParameter = line.shapeParameter;
+                                    });
+                                    spectrum->update();
+                                }},
+                               "Failed to Update Line!");
+            LineTableRow& row = self.rows_[*index];
             row.line = line;
-            // The new shape belongs to the spectrum too, so that it is saved and drawn.
-            if (self->spectrum_) writeEdits(*self->spectrum_, {line});
-            for (const auto& spectrum : self->project_->spectra()) spectrum->update();
-            const Spectrum* spectrum = self->spectrum_.get();
-            row.isIgnored = row.line.shouldBeIgnored(spectrum, self->project_.get());
-            row.isSelected = row.line.shouldBeSelected(spectrum, self->project_.get());
-            row.update(spectrum ? spectrum->area : 0.0, std::nullopt);
-            self->selectedRow_ = row;
-            self->present();
-            self->sortRowsInPlace();
+            if (spectrum) refreshRows(*spectrum, self.rows_);
+            const Spectrum* loaded = spectrum.get();
+            row.isIgnored = row.line.shouldBeIgnored(loaded, self.project_.get());
+            row.isSelected = row.line.shouldBeSelected(loaded, self.project_.get());
+            row.update(loaded ? loaded->area : 0.0, std::nullopt);
+            self.selectedRow_ = row;
+            self.present();
+            self.sortRowsInPlace();
             finished();
         },
         {});
@@ -333,15 +422,17 @@ void VelorametricsViewModel::updateSelectedLine() {
 
 void VelorametricsViewModel::clearSpectrum() {
     enqueue(
-        [self = shared_from_this()](Done finished) {
-            self->setRows({});
-            if (self->spectrum_) {
-                self->spectrum_->setLines({});
-                self->spectrum_->area = 0;
-                self->spectrum_->largestLineAmplitude = 0;
-            }
-            self->projectDidChange_ = true;
-            self->present();
+        [](VelorametricsViewModel& self, Done finished) {
+            if (const auto spectrum = self.spectrum_)
+                self.applyEdit({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+                                [&](Project&) {
+                                    spectrum->setLines({});
+                                    spectrum->update();
+                                }},
+                               "Failed to clear the spectrum");
+            self.setRows({});
+            self.projectDidChange_ = true;
+            self.present();
             finished();
         },
         {});
@@ -357,15 +448,16 @@ std::optional<LineEditorRequest> VelorametricsViewModel::makeLineEditor(const Li
     request.spectrum = spectrum_;
     request.project = project_;
     request.onDismiss = [weak = weak_from_this(), row](const std::optional<Line>& edited) {
-        auto self = weak.lock();
-        if (!self || !edited) return;
-        platform::mainQueue()->execute([self, row, line = *edited] { self->edit(row, line); });
+        if (!edited || !weak.lock()) return;
+        platform::mainQueue()->execute([weak, row, line = *edited] {
+            if (auto self = weak.lock()) self->edit(row, line);
+        });
     };
     return request;
 }
 
 void VelorametricsViewModel::edit(const LineTableRow& row, const Line& line, Done done) {
-    enqueue([self = shared_from_this(), row, line](Done finished) { self->runEdit(row, line, finished); },
+    enqueue([row, line](VelorametricsViewModel& self, Done finished) { self.runEdit(row, line, std::move(finished)); },
             std::move(done));
 }
 
@@ -386,83 +478,73 @@ void VelorametricsViewModel::runEdit(const LineTableRow& editedRow, const Line& 
     }
     isProcessing.send(true);
     projectDidChange_ = true;
-
-    std::vector<platform::UUID> touched;
-    const auto rowIndex = [&]() -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < rows_.size(); ++i)
-            if (rows_[i].id() == editedRow.id()) return i;
-        return std::nullopt;
-    }();
-    if (rowIndex) {
-        Line& line = rows_[*rowIndex].line;
-        bool rename = false;
-        if (line.lineTypeUUID != returned.lineTypeUUID) {
-            line.lineTypeUUID = returned.lineTypeUUID;
-            line.typeMass.reset();
-            rename = true;
-        } else if (line.molecule != returned.molecule) {
-            rename = true;
-        }
-        touched.push_back(line.id);
-        if (rename)
-            for (const auto i : renameMolecule(returned.molecule, *rowIndex)) touched.push_back(rows_[i].id());
-    }
-
-    const auto isRelated = [&](const LineTableRow& row) {
-        return row.id() == returned.id || contains(row.line.isotopologues, returned.id);
+    const auto spectrum = spectrum_;
+    const auto isRelated = [&](const Line& line) {
+        return line.id == returned.id || contains(line.isotopologues, returned.id);
     };
-    for (auto& row : rows_) {
-        if (!isRelated(row)) continue;
-        Line& line = row.line;
-        line.shapeModel = returned.shapeModel;
-        line.shapeParameter = returned.shapeParameter;
-        line.ionRetentionTime = returned.ionRetentionTime;
-        line.ionDecayTime = returned.ionDecayTime;
-        line.ionRetentionTimeMinus = returned.ionRetentionTimeMinus;
-        line.ionDecayTimeMinus = returned.ionDecayTimeMinus;
-        line.mixing = returned.mixing;
-        line.area = line.abundance * ratio;
-        row.isSelected = project_->minimumAbundance < line.area;
-        touched.push_back(line.id);
+    if (spectrum) {
+        const bool applied = applyEdit(
+            {"Edit Line", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+             [&](Project& project) {
+                 auto lines = spectrum->lines();
+                 const auto index = indexOf(lines, returned.id);
+                 if (index) {
+                     Line& line = lines[*index];
+                     bool rename = false;
+                     if (line.lineTypeUUID != returned.lineTypeUUID) {
+                         line.lineTypeUUID = returned.lineTypeUUID;
+                         line.typeMass.reset();
+                         rename = true;
+                     } else if (line.molecule != returned.molecule) {
+                         rename = true;
+                     }
+                     // A new molecule text replaces the old one wherever it stands.
+                     if (rename && line.molecule.empty()) {
+                         line.molecule = returned.molecule;
+                     } else if (rename) {
+                         const std::string old = line.molecule;
+                         for (auto& each : lines)
+                             if (each.molecule == old) each.molecule = returned.molecule;
+                     }
+                 }
+                 // The group shares the edited shape; each line's area is its part of the species.
+                 for (auto& line : lines) {
+                     if (!isRelated(line)) continue;
+                     line.shapeModel = returned.shapeModel;
+                     line.shapeParameter = returned.shapeParameter;
+                     line.ionRetentionTime = returned.ionRetentionTime;
+                     line.ionDecayTime = returned.ionDecayTime;
+                     line.ionRetentionTimeMinus = returned.ionRetentionTimeMinus;
+                     line.ionDecayTimeMinus = returned.ionDecayTimeMinus;
+                     line.mixing = returned.mixing;
+                     line.area = line.abundance * ratio;
+                 }
+                 spectrum->setLines(lines);
+                 // The isotopologues' shapes are computed for their own areas, not copied.
+                 if (index) updateLineAndIsotopologues(*spectrum, lines[*index], std::nullopt, project);
+                 spectrum->update();
+             }},
+            title());
+        if (!applied) {
+            done();
+            return;
+        }
+        followSpectrum();
     }
+    for (auto& row : rows_)
+        if (isRelated(row.line)) row.isSelected = project_->minimumAbundance < row.line.area;
     if (logsLines(preferences_->reportingLevel()))
         for (const auto& row : rows_)
-            if (isRelated(row)) {
+            if (isRelated(row.line)) {
                 const auto type = storedLineType(row.line.lineTypeUUID);
                 viewModelLogger().debug("{}: {} rel. Area: {:f}", row.line.molecule,
                                         type ? type->formula() : std::string("???"), row.line.area);
             }
-
-    if (spectrum_) {
-        std::vector<Line> edited;
-        for (const auto& row : rows_)
-            if (contains(touched, row.id())) edited.push_back(row.line);
-        writeEdits(*spectrum_, edited);
-    }
-    for (const auto& spectrum : project_->spectra()) spectrum->update();
-    const double area = spectrum_ ? spectrum_->area : 0.0;
-    for (auto& row : rows_) row.update(area, std::nullopt);
     publishRows();
     selectedRowID.send(editedRow.id());
     refreshPlot();
     isProcessing.send(false);
     done();
-}
-
-std::vector<std::size_t> VelorametricsViewModel::renameMolecule(const std::string& molecule, std::size_t rowIndex) {
-    Line& line = rows_[rowIndex].line;
-    if (line.molecule.empty()) {
-        line.molecule = molecule;
-        return {rowIndex};
-    }
-    const std::string old = line.molecule;
-    std::vector<std::size_t> renamed;
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].line.molecule == old) {
-            rows_[i].line.molecule = molecule;
-            renamed.push_back(i);
-        }
-    return renamed;
 }
 
 // ---- Mass resolution and drift length ----------------------------------------------------------------------
@@ -472,14 +554,17 @@ MassResolutionRequest VelorametricsViewModel::makeMassResolutionView(const LineT
     request.line = Line::copying(row.line);
     request.project = project_;
     request.onDismiss = [weak = weak_from_this()](std::optional<double> meters) {
-        if (auto self = weak.lock()) platform::mainQueue()->execute([self, meters] { self->setDriftLength(meters); });
+        if (!weak.lock()) return;
+        platform::mainQueue()->execute([weak, meters] {
+            if (auto self = weak.lock()) self->setDriftLength(meters);
+        });
     };
     return request;
 }
 
 void VelorametricsViewModel::setDriftLength(std::optional<double> meters, Done done) {
     enqueue(
-        [self = shared_from_this(), meters](Done finished) {
+        [meters](VelorametricsViewModel& self, Done finished) {
             if (!meters) {
                 finished();
                 return;
@@ -491,11 +576,14 @@ void VelorametricsViewModel::setDriftLength(std::optional<double> meters, Done d
                 finished();
                 return;
             }
-            const auto& spectrometers = self->project_->spectrometers;
-            if (const auto it = spectrometers.find(self->project_->instrument); it != spectrometers.end() && it->second)
-                it->second->driftLength = customunits::measurement::meters(*meters);
+            const auto store = [length = *meters](Project& project) {
+                const auto& spectrometers = project.spectrometers;
+                if (const auto it = spectrometers.find(project.instrument); it != spectrometers.end() && it->second)
+                    it->second->driftLength = customunits::measurement::meters(length);
+            };
             viewModelLogger().info("new drift length: {:f}", *meters);
-            self->runUpdateLines(finished);
+            self.runRefit("Set Drift Length", [store](Spectrum&, Project& project) { store(project); }, store,
+                          "Failed to Update Lines!", std::move(finished));
         },
         std::move(done));
 }

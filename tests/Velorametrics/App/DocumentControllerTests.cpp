@@ -214,6 +214,17 @@ protected:
         }
         EXPECT_TRUE(responder->done()) << "an expected dialog did not show";
     }
+    /// The first action of the window's menu `title` that matches, the menu filled as when it opens.
+    static QAction* menuAction(QMainWindow* window, const QString& title,
+                               const std::function<bool(const QAction*)>& matches) {
+        for (QAction* entry : window->menuBar()->actions())
+            if (entry->menu() && entry->menu()->title() == title) {
+                emit entry->menu()->aboutToShow();
+                for (QAction* action : entry->menu()->actions())
+                    if (matches(action)) return action;
+            }
+        return nullptr;
+    }
     static std::string projectNameIn(const fs::path& file) { return VelorametricsDocument::read(file)->project->projectName; }
 
     std::unique_ptr<Responder> responder;
@@ -485,14 +496,8 @@ TEST_F(DocumentControllerTest, QuestionOnClosingNamesTheDocument) {
 }
 
 TEST_F(DocumentControllerTest, FileMenuSavesTheDocumentOfItsWindow) {
-    const auto actionIn = [](QMainWindow* window, const QString& text) -> QAction* {
-        for (QAction* entry : window->menuBar()->actions())
-            if (entry->menu() && entry->menu()->title() == "File") {
-                emit entry->menu()->aboutToShow();
-                for (QAction* action : entry->menu()->actions())
-                    if (action->text() == text) return action;
-            }
-        return nullptr;
+    const auto actionIn = [](QMainWindow* window, const QString& text) {
+        return menuAction(window, "File", [&](const QAction* action) { return action->text() == text; });
     };
     // A window without a document: the commands are there, disabled.
     QMainWindow plain;
@@ -544,6 +549,53 @@ TEST_F(DocumentControllerTest, FileMenuSavesTheDocumentOfItsWindow) {
     quit->trigger();
     settle();
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(DocumentControllerTest, EditMenuUndoesAndRedoesTheDocumentsEditsByName) {
+    const auto editAction = [](QMainWindow* window, const QString& name) {
+        return menuAction(window, "Edit", [&](const QAction* action) { return action->objectName() == name; });
+    };
+    QMainWindow plain;
+    MainMenu::install(&plain, appModel, preferences, windows, service);
+    ASSERT_TRUE(editAction(&plain, "undo"));
+    EXPECT_FALSE(editAction(&plain, "undo")->isEnabled()) << "a window without undo stack has nothing to undo";
+    EXPECT_FALSE(editAction(&plain, "redo")->isEnabled());
+
+    const auto file = projectFile("rings.vlr", 1);
+    auto* window = open(file);
+    ASSERT_TRUE(window);
+    const auto document = window->content()->documentModel()->document;
+    const auto spectrum = project(window)->spectra().front();
+    Line line;
+    line.molecule = "Fe";
+    document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+                     [&](Project&) { spectrum->setLines({line}); }});
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(controller(window).canRevert());
+
+    QAction* undo = editAction(window, "undo");
+    ASSERT_TRUE(undo);
+    EXPECT_EQ(undo->text(), "Undo Add Line");
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_TRUE(spectrum->lines().empty());
+    EXPECT_FALSE(window->isWindowModified()) << "undone back to the file's state";
+
+    QAction* redo = editAction(window, "redo");
+    EXPECT_EQ(redo->text(), "Redo Add Line");
+    redo->trigger();
+    ASSERT_EQ(spectrum->lines().size(), 1u);
+    EXPECT_EQ(spectrum->lines()[0].molecule, "Fe");
+    EXPECT_TRUE(window->isWindowModified());
+
+    EXPECT_TRUE(controller(window).save());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(document->history()->isClean());
+    editAction(window, "undo")->trigger();
+    EXPECT_TRUE(window->isWindowModified()) << "undoing past the save changes the document";
+    editAction(window, "redo")->trigger();
+    EXPECT_FALSE(window->isWindowModified());
 }
 
 } // namespace

@@ -134,11 +134,9 @@ TEST_F(Inspector, ANewerRequestCancelsTheOlderAndDropsItsResult) {
     // reach the pane, not even between the newer one's start and end.
     notices_.clear();
     model_->update(mixed_->id(), true);
-    ASSERT_TRUE(executor_->runPendingBlock()); // the update body: name, then the work
     ASSERT_TRUE(executor_->runPendingBlock()); // the work finishes; its result waits on the main queue
     model_->update(plain_->id(), true);
     ASSERT_TRUE(executor_->runPendingBlock()); // the older result
-    ASSERT_TRUE(executor_->runPendingBlock()); // the newer body
     EXPECT_EQ(model_->name(), "Plain");
     EXPECT_TRUE(notices_.empty()) << "the older rows were not applied";
     executor_->runUntilIdle();

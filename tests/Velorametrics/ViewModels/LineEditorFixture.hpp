@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../Model/ModelFixtures.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
@@ -54,6 +55,11 @@ protected:
                     return found == stored.end() ? std::nullopt : std::optional(found->second);
                 }};
     }
+    /// Sets the model up with `line` and lets the offered line types arrive.
+    void setup(LineEditorViewModel& model, const Line& line) {
+        model.setup(line);
+        executor->runUntilIdle();
+    }
     std::shared_ptr<LineEditorViewModel> makeModel() {
         return std::make_shared<LineEditorViewModel>(spectrum, project, source(), &settings);
     }
@@ -64,6 +70,7 @@ protected:
         return names;
     }
 
+    platform::TestExecutor::Installation executor = platform::TestExecutor::install();
     testsupport::TemporaryFolder folder;
     platform::UserDefaults settings{folder.path / "settings.plist"};
     Line edited, neighbour;

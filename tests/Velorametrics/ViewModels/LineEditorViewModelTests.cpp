@@ -27,7 +27,7 @@ TEST_F(LineEditorViewModelTest, SetupShowsTheLinesValues) {
     edited.ionRetentionTime = 3e-9;
     edited.mixing = 0.4;
     edited.shapeModel = LineShapeModel::none; // opens on emg's entry, keeps none
-    model->setup(edited);
+    setup(*model, edited);
     EXPECT_EQ(model->totalArea.value(), 8.0);
     EXPECT_EQ(model->area.value(), 2.0);
     EXPECT_DOUBLE_EQ(model->relativeArea.value(), 2.0 / 8.0);
@@ -42,7 +42,7 @@ TEST_F(LineEditorViewModelTest, SetupShowsTheLinesValues) {
     EXPECT_FALSE(model->presentAlert.value());
 
     edited.height.reset();
-    model->setup(edited);
+    setup(*model, edited);
     EXPECT_EQ(model->height.value(), 0.0);
 }
 
@@ -69,36 +69,36 @@ TEST_F(LineEditorViewModelTest, OffersCatalogTypesOfTheWindowAndIonTypeThenTheLi
     store(own);
     edited.lineTypeUUID = own.uuid;
     auto model = makeModel();
-    model->setup(edited);
+    setup(*model, edited);
     EXPECT_EQ(shortNames(model->lineTypes.value()), (std::vector<std::string>{"Al", "CO", "own"}))
         << "the own type is appended after the sorted ones";
     EXPECT_EQ(model->line.molecule, "own");
 
     project->ionType = IonType::undefined;
-    model->setup(edited);
+    setup(*model, edited);
     EXPECT_EQ(shortNames(model->lineTypes.value()), (std::vector<std::string>{"Al", "Si-", "CO", "own"}));
 
     edited.lineTypeUUID = catalog[1].uuid; // already offered: not appended again
-    model->setup(edited);
+    setup(*model, edited);
     EXPECT_EQ(shortNames(model->lineTypes.value()), (std::vector<std::string>{"Al", "Si-", "CO"}));
 
     project->lineCatalogUUID.reset(); // no catalog: only the line's own type, when stored
     edited.lineTypeUUID = own.uuid;
-    model->setup(edited);
+    setup(*model, edited);
     EXPECT_EQ(shortNames(model->lineTypes.value()), (std::vector<std::string>{"own"}));
     edited.lineTypeUUID = platform::UUID::random();
-    model->setup(edited);
+    setup(*model, edited);
     EXPECT_TRUE(model->lineTypes.value().empty());
 }
 
 TEST_F(LineEditorViewModelTest, LoadingFailuresRaiseTheAlertAndKeepWhatWasLoaded) {
     catalog = {lineType("!U27!NAl", IonType::cation, "Al")};
     auto model = makeModel();
-    model->setup(edited);
+    setup(*model, edited);
     ASSERT_EQ(model->lineTypes.value().size(), 1u);
 
     catalogFails = true;
-    model->setup(edited);
+    setup(*model, edited);
     ASSERT_TRUE(model->presentAlert.value());
     EXPECT_EQ(model->alert->title, "Failed to load line types!");
     EXPECT_EQ(model->alert->message, "catalog unreadable");
@@ -108,7 +108,7 @@ TEST_F(LineEditorViewModelTest, LoadingFailuresRaiseTheAlertAndKeepWhatWasLoaded
     databaseFails = true;
     model->presentAlert.send(false);
     edited.lineTypeUUID = platform::UUID::random();
-    model->setup(edited);
+    setup(*model, edited);
     EXPECT_TRUE(model->presentAlert.value());
     EXPECT_EQ(model->alert->message, "database locked");
     EXPECT_EQ(model->lineTypes.value().size(), 1u) << "the query's result without the line's own type";
@@ -125,7 +125,7 @@ TEST_F(LineEditorViewModelTest, LabelsAndChoosingALineType) {
     const auto sodium = lineType("!U23!NNa", IonType::cation, "");
     store(carbon);
     store(sodium);
-    model->setup(edited);
+    setup(*model, edited);
     model->lineTypeID.send(carbon.uuid);
     EXPECT_EQ(model->line.lineTypeUUID, carbon.uuid);
     EXPECT_EQ(model->line.molecule, carbon.orderedFormula());
@@ -141,7 +141,7 @@ TEST_F(LineEditorViewModelTest, LabelsAndChoosingALineType) {
     EXPECT_EQ(model->lineTypeFormula(), "???") << "a type the database lacks";
     model->lineTypeID.send(sodium.uuid);
     databaseFails = true;
-    EXPECT_EQ(model->lineTypeFormula(), "???") << "a failing look-up";
+    EXPECT_EQ(model->lineTypeFormula(), sodium.formula()) << "the text reads what was looked up, not the database";
     databaseFails = false;
     model->lineTypeID.send(std::nullopt);
     EXPECT_EQ(model->line.molecule, "");
@@ -152,8 +152,8 @@ TEST_F(LineEditorViewModelTest, LabelsAndChoosingALineType) {
 
 TEST_F(LineEditorViewModelTest, IonTimesAndMixingReachTheLineOnceThroughOneSetOfSubscriptions) {
     auto model = makeModel();
-    model->setup(edited);
-    model->setup(edited); // replaces the subscriptions
+    setup(*model, edited);
+    setup(*model, edited); // replaces the subscriptions
     model->ionRetentionTime.send(5e-9);
     model->ionDecayTime.send(6e-9);
     model->ionRetentionTimeMinus.send(7e-9);
@@ -175,7 +175,7 @@ TEST_F(LineEditorViewModelTest, IonTimesAndMixingReachTheLineOnceThroughOneSetOf
 TEST_F(LineEditorViewModelTest, ShapeChoiceAssignsOnlyNewIndicesAndReportsFailures) {
     edited.shapeModel = LineShapeModel::none;
     auto model = makeModel();
-    model->setup(edited);
+    setup(*model, edited);
     model->shapeModelIndex.send(LineShapeModel::emg.index()); // first delivery: assigned, even emg's
     EXPECT_EQ(model->line.shapeModel, LineShapeModel::emg);
     ASSERT_EQ(model->line.shapeParameter.size(), 4u);
@@ -196,7 +196,7 @@ TEST_F(LineEditorViewModelTest, ShapeChoiceAssignsOnlyNewIndicesAndReportsFailur
 
 TEST_F(LineEditorViewModelTest, AreaCommitsRecomputeShapeHeightAndAreas) {
     auto model = makeModel();
-    model->setup(edited);
+    setup(*model, edited);
     const Line before = model->line;
     model->area.send(2.00005); // within the tolerance: nothing happens
     model->commitArea();
@@ -229,7 +229,7 @@ TEST_F(LineEditorViewModelTest, AreaCommitsRecomputeShapeHeightAndAreas) {
 
 TEST_F(LineEditorViewModelTest, RelativeAreaCommitsAsAShareOfTheSpectrumsArea) {
     auto model = makeModel();
-    model->setup(edited);
+    setup(*model, edited);
     model->relativeArea.send(0.5);
     model->commitArea();
     EXPECT_DOUBLE_EQ(model->line.area, 4.0) << "half of the spectrum's area of 8";
@@ -252,7 +252,7 @@ TEST_F(LineEditorViewModelTest, RelativeAreaCommitsAsAShareOfTheSpectrumsArea) {
 
 TEST_F(LineEditorViewModelTest, AreaCommitFailuresKeepTheNewAreaOnly) {
     auto model = makeModel();
-    model->setup(edited);
+    setup(*model, edited);
     const Line before = model->line;
     project->spectrometers.clear();
     model->area.send(7.0);
@@ -281,7 +281,7 @@ TEST_F(LineEditorViewModelTest, AreaCommitFailuresKeepTheNewAreaOnly) {
 
 TEST_F(LineEditorViewModelTest, HeightCommitScalesAreaAndAmplitude) {
     auto model = makeModel();
-    model->setup(edited);
+    setup(*model, edited);
     const Line before = model->line;
     model->height.send(1.0);
     model->commitHeight();
@@ -318,7 +318,7 @@ TEST_F(LineEditorViewModelTest, HeightCommitsThatCannotScaleAreRefused) {
         line.shapeModel = c.model;
         line.shapeParameter = c.parameters;
         auto model = makeModel();
-        model->setup(line);
+        setup(*model, line);
         const Line before = model->line;
         model->height.send(0.8);
         model->commitHeight();

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "LogCapture.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
@@ -125,6 +126,7 @@ TEST_F(ViewModel, ANewerLoadCancelsTheOlderOne) {
     EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{40}));
     EXPECT_EQ(log_.count("debug|loaded spectrum " + a->id().uuidString()), 0u);
     EXPECT_EQ(log_.count("debug|loaded spectrum " + b->id().uuidString()), 1u);
+    EXPECT_EQ(log_.count("debug|loading spectrum " + a->id().uuidString() + " got cancelled"), 1u);
 
     // The older load is under way when the newer one starts; its cancellation leaves the newer
     // load's spectrum current.
@@ -135,7 +137,26 @@ TEST_F(ViewModel, ANewerLoadCancelsTheOlderOne) {
     EXPECT_EQ(model->spectrum(), b);
     EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{40}));
     EXPECT_EQ(model->selectedRowID.value(), model->rows()[0].id());
-    EXPECT_EQ(log_.count("debug|loading spectrum " + a->id().uuidString() + " got cancelled"), 1u);
+    EXPECT_EQ(log_.count("debug|loading spectrum " + a->id().uuidString() + " got cancelled"), 2u);
+}
+
+TEST_F(ViewModel, ACancelledLoadPublishesNothingAndLeavesItsSpectrumAlone) {
+    const auto model = loadedViewModel({massLine(12), massLine(13)});
+    const auto other = addSpectrum({massLine(40)});
+    const auto shown = model->rows();
+    const auto revision = other->revision();
+    std::vector<std::vector<double>> published;
+    auto watch = model->rowsDidChange.sink([&](std::monostate) { published.push_back(massesOf(model->rows())); });
+
+    // The other spectrum's rows are built when the load is taken back.
+    model->loadSpectrum(other->id());
+    ASSERT_TRUE(executor_->runPendingBlock());
+    model->loadSpectrum(spectrum_->id());
+    settle();
+    for (const auto& rows : published) EXPECT_EQ(rows, massesOf(shown)) << "never the other spectrum's rows";
+    EXPECT_EQ(model->spectrum(), spectrum_);
+    EXPECT_EQ(massesOf(model->rows()), massesOf(shown));
+    EXPECT_EQ(other->revision(), revision) << "the cancelled load wrote nothing into its spectrum";
 }
 
 TEST_F(ViewModel, AFailedClusterIonUpdateIsShownAndTheRowsAreBuiltAllTheSame) {
@@ -622,6 +643,203 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     const auto none = VelorametricsViewModel::make(project_, preferences_, builder_);
     project_->setSpectra({});
     EXPECT_FALSE(VelorametricsViewModel::make(project_, preferences_, builder_)->makeLineEditor(row));
+}
+
+// ---- The edit path: edited state, undo and redo --------------------------------------------------------------
+
+/// What an edit may change: the loaded spectrum's lines and the project's analysis settings.
+struct EditedState {
+    std::vector<Line> lines;
+    std::vector<platform::UUID> removedClusters;
+    double driftLength = 0;
+    bool operator==(const EditedState&) const = default;
+};
+
+struct EditCase {
+    const char* name;
+    Kind notice;
+    std::function<void(VelorametricsViewModel&, Project&)> act;
+    /// Changes the project outside the edit first (the settings a refit is for).
+    std::function<void(Project&)> prepare = nullptr;
+};
+
+class ViewModelEdits : public ViewModel {
+protected:
+    EditedState state() const {
+        return {spectrum_->lines(), project_->removedClusters,
+                project_->spectrometers.at(project_->instrument)->driftLength.value()};
+    }
+    /// One row per line of the spectrum, showing the line as the spectrum holds it.
+    static void expectRowsFollow(const VelorametricsViewModel& model, const Spectrum& spectrum, const std::string& when) {
+        const auto lines = spectrum.lines();
+        ASSERT_EQ(model.rows().size(), lines.size()) << when;
+        for (const auto& line : lines) {
+            const auto row = std::find_if(model.rows().begin(), model.rows().end(),
+                                          [&](const LineTableRow& r) { return r.id() == line.id; });
+            ASSERT_NE(row, model.rows().end()) << when;
+            EXPECT_EQ(row->line, line) << when;
+        }
+    }
+};
+
+TEST_F(ViewModelEdits, EveryLineOperationIsOneUndoableStepThatMarksTheDocumentEdited) {
+    project_->minimumAbundance = 1e-4;
+    const auto water = database_.store(chemistry::LineType::water());
+    const auto carbon = database_.store(chemistry::LineType::carbon());
+    const auto longer = [](const Project& project) {
+        project.spectrometers.at(project.instrument)->driftLength = customunits::measurement::meters(2.5);
+    };
+    const EditCase cases[] = {
+        {"Add Line", Kind::linesDidChange, [&](VelorametricsViewModel& m, Project&) { m.addLineType(carbon); }},
+        {"Add Isotopologues", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.addIsotopologues(); }},
+        {"Remove Line", Kind::spectrumDidChange,
+         [](VelorametricsViewModel& m, Project&) {
+             m.selectRow(m.rows()[1].id());
+             m.removeSelectedLine();
+         }},
+        {"Edit Line", Kind::linesDidChange,
+         [](VelorametricsViewModel& m, Project&) {
+             Line edited = Line::copying(m.rows()[0].line);
+             edited.area *= 2;
+             edited.molecule = "H2O";
+             m.edit(m.rows()[0], edited);
+         }},
+        {"Clear Spectrum", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.clearSpectrum(); }},
+        // Lines of the instrument that recorded them keep their fitted shapes: the refit is for another.
+        {"Update Lines", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.updateLines(); },
+         [&](Project& project) {
+             project.recordedWith = Instrument::kevu;
+             longer(project);
+         }},
+        {"Update Line", Kind::linesDidChange,
+         [](VelorametricsViewModel& m, Project&) {
+             m.selectRow(m.rows()[1].id());
+             m.updateSelectedLine();
+         },
+         longer},
+        {"Assign Default Line Shape", Kind::linesDidChange,
+         [](VelorametricsViewModel& m, Project&) { m.assignDefaultLineShape(); },
+         [](Project& project) { project.defaultLineProfile = chemistry::LineShapeModel::emg; }},
+        {"Set Data Source", Kind::linesDidChange,
+         [](VelorametricsViewModel& m, Project&) {
+             m.selectRow(m.rows()[1].id());
+             m.setSelectedLineSource(LineDataSource::fitted);
+         }},
+        {"Ignore Line", Kind::spectrumDidChange,
+         [](VelorametricsViewModel& m, Project&) { m.setIgnored(true, m.rows()[2].id()); }},
+        {"Set Drift Length", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.setDriftLength(1.5); }},
+        {"Filter Clusters", Kind::projectDidChange,
+         [](VelorametricsViewModel& m, Project&) { m.setRemovedClusters({platform::UUID::random()}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        project_->spectrometers = Spectrometer::predefinedSettingsCopies();
+        project_->defaultLineProfile = chemistry::LineShapeModel::gs;
+        project_->recordedWith = project_->instrument;
+        const auto model = loadedViewModel({lineOfType(water, 2.0), massLine(40), massLine(56)});
+        const auto history = model->history();
+        if (c.prepare) c.prepare(*project_);
+        const auto before = state();
+        std::vector<Kind> notices;
+        auto watch = project_->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
+
+        const auto plots = plotsBuilt();
+        c.act(*model, *project_);
+        settle();
+        ASSERT_FALSE(model->presentAlert.value()) << model->alert()->title << ": " << model->alert()->message.value_or("");
+        EXPECT_FALSE(history->isClean()) << "the document is edited";
+        EXPECT_EQ(history->undoName(), c.name);
+        EXPECT_EQ(history->count(), 1u) << "one step";
+        const auto after = state();
+        EXPECT_NE(after, before);
+        EXPECT_NE(std::find(notices.begin(), notices.end(), c.notice), notices.end()) << "the notice that says what changed";
+        expectRowsFollow(*model, *spectrum_, "after the edit");
+        EXPECT_GT(plotsBuilt(), plots) << "the plot follows";
+
+        const auto undonePlots = plotsBuilt();
+        history->undo();
+        settle();
+        EXPECT_EQ(state(), before) << "undone exactly";
+        EXPECT_TRUE(history->isClean());
+        expectRowsFollow(*model, *spectrum_, "after undo");
+        EXPECT_GT(plotsBuilt(), undonePlots);
+
+        history->redo();
+        settle();
+        EXPECT_EQ(state(), after) << "redone exactly";
+        expectRowsFollow(*model, *spectrum_, "after redo");
+        EXPECT_FALSE(model->isProcessing.value());
+    }
+}
+
+TEST_F(ViewModelEdits, ASpectrumSwitchedWhileAnOperationRunsReceivesNothingOfIt) {
+    project_->minimumAbundance = 1e-4;
+    const auto water = database_.store(chemistry::LineType::water());
+    const auto model = loadedViewModel({lineOfType(water, 2.0)});
+    const auto first = spectrum_;
+    const auto other = addSpectrum({massLine(40)});
+    const auto otherLines = other->lines();
+    project_->spectrometers.at(project_->instrument)->driftLength = customunits::measurement::meters(2.5);
+
+    // The refit runs, the isotopologues wait for it, and meanwhile the user selects another spectrum.
+    model->updateLines();
+    model->addIsotopologues();
+    model->loadSpectrum(other->id());
+    settle();
+    EXPECT_EQ(model->spectrum(), other);
+    EXPECT_EQ(massesOf(model->rows()), std::vector<double>{40});
+    // The load gave it its times of flight; nothing else reached it.
+    const auto loaded = other->lines();
+    ASSERT_EQ(loaded.size(), 1u) << "nothing of the first spectrum's operations";
+    EXPECT_EQ(loaded[0].id, otherLines[0].id);
+    EXPECT_EQ(loaded[0].area, otherLines[0].area);
+    EXPECT_EQ(loaded[0].shapeParameter[2], otherLines[0].shapeParameter[2]);
+    EXPECT_GT(first->lines().size(), 1u) << "the isotopologues went to the spectrum they were computed for";
+    EXPECT_EQ(model->history()->undoName(), "Add Isotopologues");
+    EXPECT_FALSE(model->hasPendingOperations());
+    EXPECT_FALSE(model->isProcessing.value());
+
+    // A result computed from lines that have changed since is dropped.
+    const auto steps = model->history()->count();
+    project_->spectrometers.at(project_->instrument)->driftLength = customunits::measurement::meters(3.0);
+    model->updateLines();
+    other->modifyLines([](std::vector<Line>& lines) { lines[0].molecule = "Changed meanwhile"; });
+    settle();
+    EXPECT_EQ(model->history()->count(), steps);
+    EXPECT_EQ(other->lines()[0].molecule, "Changed meanwhile");
+    EXPECT_EQ(other->lines()[0].shapeParameter, loaded[0].shapeParameter);
+    EXPECT_FALSE(model->isProcessing.value());
+}
+
+TEST_F(ViewModelEdits, UndoingAnInstrumentChangePutsThePickerBackWithoutRefittingAgain) {
+    const auto model = loadedViewModel({massLine(12)});
+    const auto before = project_->instrument;
+    const auto lines = spectrum_->lines();
+    model->instrument.send(Instrument::kevu);
+    settle();
+    ASSERT_EQ(project_->instrument, Instrument::kevu);
+    EXPECT_EQ(model->history()->undoName(), "Change Instrument");
+    model->history()->undo();
+    settle();
+    EXPECT_EQ(project_->instrument, before);
+    EXPECT_EQ(model->instrument.value(), before);
+    EXPECT_EQ(spectrum_->lines(), lines);
+    EXPECT_EQ(model->history()->count(), 1u) << "the picker's return is no new change";
+    EXPECT_TRUE(model->history()->canRedo());
+}
+
+TEST_F(ViewModelEdits, AViewModelLetGoIsFreedWithItsWorkUnfinished) {
+    std::weak_ptr<VelorametricsViewModel> weak;
+    {
+        auto model = loadedViewModel({massLine(12), massLine(14)});
+        weak = model;
+        model->updateLines();
+        model->clearSpectrum();
+        model->refreshPlot();
+        model->close();
+    }
+    EXPECT_TRUE(weak.expired()) << "no task, queued operation or subscription keeps it";
+    settle();
 }
 
 // ---- Plot settings, cluster filter and dynamic range ------------------------------------------------------------

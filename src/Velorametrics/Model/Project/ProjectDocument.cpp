@@ -21,6 +21,11 @@ const platform::Logger& logger() {
 
 VelorametricsDocument::VelorametricsDocument() : project(Project::makeNew()), id_(platform::UUID::random()) {}
 
+const std::shared_ptr<ProjectEditHistory>& VelorametricsDocument::history() const {
+    if (!history_ || history_->project() != project) history_ = std::make_shared<ProjectEditHistory>(project);
+    return history_;
+}
+
 const std::vector<std::string>& VelorametricsDocument::readableContentTypes() {
     static const std::vector<std::string> types{DocumentType::projectData().identifier};
     return types;

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectEdit.hpp"
 
 namespace velorametrics {
 
@@ -38,6 +39,13 @@ public:
     bool isNew() const noexcept { return isNew_; }
     std::shared_ptr<Project> project;
 
+    /// The history of the edits of `project`: every change of the project goes through it, and
+    /// the document counts as edited while it is not at its clean index. Made on first use (and
+    /// again when `project` was replaced). Main thread.
+    const std::shared_ptr<ProjectEditHistory>& history() const;
+    /// Applies an edit through the history (see `ProjectEditHistory::apply`).
+    bool apply(ProjectEdit edit) { return history()->apply(std::move(edit)); }
+
     /// The file's content types (the project type only).
     static const std::vector<std::string>& readableContentTypes();
     static const std::vector<std::string>& writableContentTypes();
@@ -58,6 +66,7 @@ public:
 private:
     platform::UUID id_;
     bool isNew_ = true;
+    mutable std::shared_ptr<ProjectEditHistory> history_;
 };
 
 } // namespace velorametrics

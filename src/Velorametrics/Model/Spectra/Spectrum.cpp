@@ -34,9 +34,39 @@ std::shared_ptr<Spectrum> Spectrum::makeUntitled() {
 }
 
 std::vector<Line> Spectrum::lines() const { return lines_.wrappedValue(); }
-void Spectrum::setLines(std::vector<Line> lines) { lines_.setWrappedValue(std::move(lines)); }
+void Spectrum::setLines(std::vector<Line> lines) {
+    lines_.modify([&](std::vector<Line>& stored) {
+        stored = std::move(lines);
+        revision_.fetch_add(1, std::memory_order_acq_rel);
+    });
+}
 void Spectrum::modifyLines(const std::function<void(std::vector<Line>&)>& change) {
-    lines_.modify([&](std::vector<Line>& lines) { change(lines); });
+    lines_.modify([&](std::vector<Line>& lines) {
+        change(lines);
+        revision_.fetch_add(1, std::memory_order_acq_rel);
+    });
+}
+
+std::shared_ptr<Spectrum> Spectrum::snapshot(std::uint64_t* revision) const {
+    if (revision) *revision = this->revision();
+    auto copy = std::shared_ptr<Spectrum>(new Spectrum(Stored{}, id_, lines()));
+    copy->name = name;
+    copy->stretchParameter = stretchParameter;
+    copy->impactSpeed = impactSpeed;
+    copy->clusterSequence = clusterSequence;
+    copy->moleculeSequence = moleculeSequence;
+    copy->largestLineAmplitude = largestLineAmplitude;
+    copy->area = area;
+    copy->totalArea = totalArea;
+    copy->isSelected = isSelected;
+    return copy;
+}
+
+void Spectrum::adopt(const Spectrum& computed) {
+    setLines(computed.lines());
+    largestLineAmplitude = computed.largestLineAmplitude;
+    area = computed.area;
+    totalArea = computed.totalArea;
 }
 
 void Spectrum::update() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +29,10 @@ class Project;
 /// earlier (reference-data look-ups, which run outside the lock) finds each line again by `id`
 /// and skips one that has gone meanwhile. The other fields are plain values changed on the
 /// main thread.
+///
+/// Background work never changes a spectrum that the project holds: it works on a `snapshot()`
+/// and hands its result to the main thread, which applies it only when `revision()` is still the
+/// one the snapshot was taken at.
 class Spectrum : public std::enable_shared_from_this<Spectrum> {
 public:
     using Speed = platform::Measurement<platform::UnitSpeed>;
@@ -62,6 +68,17 @@ public:
     /// Reads, changes and writes the lines back in one critical section; `change` must not touch
     /// this spectrum's lines through other calls.
     void modifyLines(const std::function<void(std::vector<Line>&)>& change);
+    /// Counts the writes of the lines (`setLines`, `modifyLines`): a result computed from the
+    /// lines at one revision is stale once the revision has moved on.
+    std::uint64_t revision() const noexcept { return revision_.load(std::memory_order_acquire); }
+
+    /// A detached copy for background work: same id, lines and plain values, shared with nobody.
+    /// The revision is read before the lines, so a snapshot never claims a newer revision than
+    /// its lines have.
+    std::shared_ptr<Spectrum> snapshot(std::uint64_t* revision = nullptr) const;
+    /// Takes over the lines and the values computed from them (heights, areas) of `computed`, a
+    /// snapshot of this spectrum that background work has changed. Main thread.
+    void adopt(const Spectrum& computed);
 
     /// Heights, area, total area, mass groups, order by mass (stable) and merged neighbours.
     void update();
@@ -106,6 +123,7 @@ private:
     Spectrum(Stored, platform::UUID id, std::vector<Line> lines);
     platform::UUID id_;
     primitives::Locked<std::vector<Line>> lines_;
+    std::atomic<std::uint64_t> revision_{0};
 };
 
 /// The spectrum with this id; an absent id matches none.

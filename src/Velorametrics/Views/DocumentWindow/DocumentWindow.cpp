@@ -4,7 +4,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUndoCommand>
 #include <QUndoStack>
+
+#include <utility>
 
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/App/DocumentController.hpp"
@@ -20,6 +23,25 @@ namespace velorametrics {
 namespace {
 /// Qt shows the window's modified flag in place of this mark in the title.
 const QString modifiedMark = QStringLiteral("[*]");
+
+/// One step of the document's history of edits on the window's undo stack. The edit is applied
+/// when the step is pushed, so the first redo does nothing.
+class EditStepCommand : public QUndoCommand {
+public:
+    EditStepCommand(std::weak_ptr<ProjectEditHistory> history, const std::string& name)
+        : QUndoCommand(QString::fromStdString(name)), history_(std::move(history)) {}
+    void undo() override {
+        if (auto history = history_.lock()) history->undo();
+    }
+    void redo() override {
+        if (std::exchange(pushed_, false)) return;
+        if (auto history = history_.lock()) history->redo();
+    }
+
+private:
+    std::weak_ptr<ProjectEditHistory> history_;
+    bool pushed_ = true;
+};
 } // namespace
 
 VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<VelorametricsDocument> document,
@@ -39,11 +61,17 @@ VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<Velorametri
 
 VelorametricsDocumentView::~VelorametricsDocumentView() {
     subscriptions_.clear();
+    historySubscription_.cancel();
     // The controller goes before the undo stack and the content it follows.
     delete controller_.data();
 }
 
 void VelorametricsDocumentView::makeContent(std::shared_ptr<VelorametricsDocument> document) {
+    std::weak_ptr<ProjectEditHistory> history = document->history();
+    historySubscription_ = document->history()->events.sink([this, history](const ProjectEditHistory::Event& event) {
+        if (event.action == ProjectEditHistory::Action::applied)
+            undoStack_->push(new EditStepCommand(history, event.name));
+    });
     auto documentModel = VelorametricsDocumentModel::make(std::move(document), services_);
     content_ = new VelorametricsContentView(documentModel, appModel_, parts_, undoStack_, intents_, this);
     setCentralWidget(content_); // a content shown before is deleted

@@ -29,6 +29,9 @@ class VelorametricsDocument;
 /// ("[*]" in the title) and, when the document has unsaved changes, asks on closing whether to
 /// save them: "Save" closes once the document is written, "Don't Save" closes, "Cancel" keeps
 /// the window open.
+///
+/// Edit > Undo and Redo act on the window's `QUndoStack`, which carries one step for every edit
+/// of the document's history of edits (named as the edit) beside the steps of its sheets.
 class VelorametricsDocumentView : public QMainWindow {
 public:
     VelorametricsDocumentView(std::shared_ptr<VelorametricsDocument> document, VelorametricsAppModel& appModel,
@@ -75,6 +78,8 @@ private:
     QPointer<QMessageBox> alertBox_;
     bool closed_ = false;
     std::vector<platform::Cancellable> subscriptions_;
+    /// Mirrors the document's edits onto the undo stack.
+    platform::Cancellable historySubscription_;
 };
 
 } // namespace velorametrics

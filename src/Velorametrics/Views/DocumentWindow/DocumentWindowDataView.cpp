@@ -29,7 +29,7 @@ VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel>
                                      AppIntentService& intents, QWidget* parent)
     : QWidget(parent), documentModel_(std::move(documentModel)), parts_(parts.withStandIns()),
       model_(VelorametricsViewModel::make(documentModel_->document->project, parts_.preferences,
-                                          parts_.plotDataBuilder)),
+                                          parts_.plotDataBuilder, documentModel_->document->history())),
       spectrumPlotModel_(std::make_shared<VelorametricsPlotViewModel>()) {
     setMinimumSize(1100, 600);
     auto* outer = new QVBoxLayout(this);
@@ -90,7 +90,11 @@ VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel>
         [this](const std::filesystem::path& file) { model_->savePDF(file, parts_.plotExportView(plotPane_)); }));
 }
 
-VelorametricsView::~VelorametricsView() { subscriptions_.clear(); }
+VelorametricsView::~VelorametricsView() {
+    subscriptions_.clear();
+    // The window's work ends with it: no load, plot or queued operation outlives the view.
+    model_->close();
+}
 
 void VelorametricsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

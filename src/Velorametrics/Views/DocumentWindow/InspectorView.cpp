@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Platform/Concurrency/Executor.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/InspectorViewModel.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
@@ -62,6 +63,18 @@ VelorametricsInspectorView::VelorametricsInspectorView(std::shared_ptr<Veloramet
     subscriptions_.push_back(project->selectedSpectrumIDSubject.sink([this](const std::optional<platform::UUID>& id) {
         model_->update(id, viewModel_->showInspector.value());
     }));
+    // The fractions follow every change of the lines, wherever it came from (an edit, undo, redo).
+    subscriptions_.push_back(project->statusSubject()
+                                 .publisher()
+                                 .receive(platform::mainQueue())
+                                 .sink([this](const ProjectStatus& status) {
+                                     const auto kind = status.kind();
+                                     if (kind != ProjectStatus::Kind::linesDidChange &&
+                                         kind != ProjectStatus::Kind::spectrumDidChange)
+                                         return;
+                                     model_->update(viewModel_->project()->selectedSpectrumIDSubject.value(),
+                                                    viewModel_->showInspector.value());
+                                 }));
     bool first = true;
     subscriptions_.push_back(viewModel_->showInspector.sink([this, first](bool shown) mutable {
         if (std::exchange(first, false)) return; // only changes

@@ -222,7 +222,10 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
 
     // Every published change redraws the sheet from the model.
     const auto redraw = [this](const auto&) { refresh(); };
-    subscriptions_.push_back(m.lineTypes.publisher().dropFirst().sink([this](const auto&) { refreshSpecies(); }));
+    subscriptions_.push_back(m.lineTypes.publisher().dropFirst().sink([this](const auto&) {
+        refreshSpecies();
+        refresh();
+    }));
     subscriptions_.push_back(m.lineTypeID.publisher().dropFirst().sink([this](const auto&) {
         refreshSpecies();
         refresh();

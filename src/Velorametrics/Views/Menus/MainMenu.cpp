@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QUndoStack>
 
+#include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/App/DocumentController.hpp"
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
@@ -38,11 +40,12 @@ MainMenu::MainMenu(QMenuBar* menuBar, QWidget* window, VelorametricsAppModel& ap
       service_(service) {
     applicationMenu_ = menuBar->addMenu("Velorametrics");
     fileMenu_ = menuBar->addMenu("File");
+    editMenu_ = menuBar->addMenu("Edit");
     productMenu_ = menuBar->addMenu("Product");
     importMenu_ = menuBar->addMenu("Import");
     exportMenu_ = menuBar->addMenu("Export");
     helpMenu_ = menuBar->addMenu("Help");
-    for (QMenu* menu : {applicationMenu_, fileMenu_, productMenu_, importMenu_, exportMenu_, helpMenu_})
+    for (QMenu* menu : {applicationMenu_, fileMenu_, editMenu_, productMenu_, importMenu_, exportMenu_, helpMenu_})
         connect(menu, &QMenu::aboutToShow, this, [this] { rebuild(); });
     rebuild();
 }
@@ -60,6 +63,7 @@ MainMenu* MainMenu::install(QWidget* window, VelorametricsAppModel& appModel, Pr
 void MainMenu::rebuild() {
     fillApplicationMenu();
     fillFileMenu();
+    fillEditMenu();
     fillProductMenu();
     fillImportMenu();
     fillExportMenu();
@@ -99,6 +103,25 @@ void MainMenu::fillApplicationMenu() {
             if (window->isVisible()) return;
         QCoreApplication::quit();
     });
+}
+
+void MainMenu::fillEditMenu() {
+    editMenu_->clear();
+    // The window's undo stack names its steps: "Undo Clear Spectrum". A window without one has
+    // nothing to undo.
+    QUndoStack* stack = uiextensions::undoStack(window_);
+    QAction* undo = stack ? stack->createUndoAction(editMenu_, "Undo") : new QAction("Undo", editMenu_);
+    QAction* redo = stack ? stack->createRedoAction(editMenu_, "Redo") : new QAction("Redo", editMenu_);
+    undo->setObjectName("undo");
+    redo->setObjectName("redo");
+    undo->setShortcut(QKeySequence::Undo);
+    redo->setShortcut(QKeySequence::Redo);
+    if (!stack) {
+        undo->setEnabled(false);
+        redo->setEnabled(false);
+    }
+    editMenu_->addAction(undo);
+    editMenu_->addAction(redo);
 }
 
 void MainMenu::fillFileMenu() {

@@ -2,7 +2,8 @@
 
 // The menu bar of the program's windows: the application menu ("About Velorametrics",
 // "Settings...", quitting, and a line saying where updates come from), "File" (new, open, close,
-// and save, save as and revert for the document of the menu's window), "Product", "Import",
+// and save, save as and revert for the document of the menu's window), "Edit" (undo and redo of
+// the window's undo stack, named after the step), "Product", "Import",
 // "Export" and "Help".
 //
 // The menus are filled each time they open, from the application model's current document (the
@@ -48,6 +49,7 @@ public:
 
     QMenu* applicationMenu() const noexcept { return applicationMenu_; }
     QMenu* fileMenu() const noexcept { return fileMenu_; }
+    QMenu* editMenu() const noexcept { return editMenu_; }
     QMenu* productMenu() const noexcept { return productMenu_; }
     QMenu* importMenu() const noexcept { return importMenu_; }
     QMenu* exportMenu() const noexcept { return exportMenu_; }
@@ -60,6 +62,7 @@ public:
 private:
     void fillApplicationMenu();
     void fillFileMenu();
+    void fillEditMenu();
     void fillProductMenu();
     void fillImportMenu();
     void fillExportMenu();
@@ -73,6 +76,7 @@ private:
     AppIntentService& service_;
     QMenu* applicationMenu_;
     QMenu* fileMenu_;
+    QMenu* editMenu_;
     QMenu* productMenu_;
     QMenu* importMenu_;
     QMenu* exportMenu_;

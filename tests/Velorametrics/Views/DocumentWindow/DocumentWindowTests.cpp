@@ -142,6 +142,19 @@ TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing)
     EXPECT_FALSE(appModel_.currentDocument());
 }
 
+TEST_F(DocumentWindow, ClosingTheWindowFreesItsViewModelsAndEndsTheirWork) {
+    const std::weak_ptr<VelorametricsViewModel> model = dataView().model();
+    const std::weak_ptr<VelorametricsDocumentModel> documentModel = window_->content()->documentModel();
+    mainModel().updateLines(); // under way when the window goes
+    mainModel().clearSpectrum();
+    window_->close();
+    window_.reset();
+    settle();
+    EXPECT_TRUE(model.expired());
+    EXPECT_TRUE(documentModel.expired());
+    EXPECT_EQ(project()->spectra()[0]->lines().size(), 3u) << "neither the refit nor the queued clearing reached it";
+}
+
 TEST_F(DocumentWindow, TheLineTableListsTheSpectrumsLinesAndSharesTheSelection) {
     ASSERT_TRUE(dynamic_cast<LineTableView*>(dataView().lineTable())) << "the real line table";
     EXPECT_EQ(table().tableModel().headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Mass");
@@ -348,6 +361,14 @@ TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
     EXPECT_TRUE(rows.contains("Carbon 37.50%")) << rows.join(", ").toStdString();
     EXPECT_TRUE(rows.contains("Nitride 12.50%")) << rows.join(", ").toStdString();
     testsupport::writeScreenshot(*window_, "DocumentWindowInspector");
+
+    // The fractions follow an edit of the lines, and its undo.
+    mainModel().clearSpectrum();
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), (std::vector<QString>{"Spectrum", "Spectrum", "Dust 1"}));
+    document_->history()->undo();
+    settle();
+    EXPECT_EQ(dataView().inspector()->texts(), texts);
 
     navigator().list()->item(2)->setSelected(true); // no lines: the spectrum section only
     settle();

@@ -35,6 +35,7 @@ protected:
         auto view = std::make_unique<LineEditorView>(makeModel(), line, onDismiss, &undo, nullptr,
                                                      VelorametricsFormatter(platform::Locale("en_US")));
         view->open();
+        executor->runUntilIdle(); // the offered line types arrive
         return view;
     }
     static void submit(QLineEdit* field, const QString& text) {
@@ -99,6 +100,7 @@ TEST_F(LineEditorSheet, WithoutAKnownTypeTheHelpShowsQuestionMarksAndNoMoleculeA
     store(monoxide);
     catalog = {monoxide};
     view->model().setup(view->model().line); // reloads the line types
+    executor->runUntilIdle();
     ASSERT_EQ(view->specieBox()->count(), 1);
     view->specieBox()->setCurrentIndex(0);
     emit view->specieBox()->activated(0);

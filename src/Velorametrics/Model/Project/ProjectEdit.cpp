@@ -1,0 +1,152 @@
+#include "Velorametrics/Model/Project/ProjectEdit.hpp"
+
+#include <utility>
+
+#include "Platform/Concurrency/Executor.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
+
+namespace velorametrics {
+
+ProjectStatus willChangeNotice(const ProjectStatus& didChange) {
+    using Kind = ProjectStatus::Kind;
+    switch (didChange.kind()) {
+    case Kind::spectrometerDidChange: return ProjectStatus::spectrometerWillChange(*didChange.instrument());
+    case Kind::projectDidChange: return Kind::projectWillChange;
+    case Kind::selectionDidChange: return Kind::selectionWillChange;
+    case Kind::spectraDidChange: return Kind::spectraWillChange;
+    case Kind::spectrumDidChange: return Kind::spectrumWillChange;
+    case Kind::stretchDidChange: return Kind::stretchWillChange;
+    case Kind::linesDidChange: return Kind::linesWillChange;
+    case Kind::lineParametersDidChange: return Kind::lineParametersWillChange;
+    case Kind::lineShapesDidChange: return Kind::lineShapesWillChange;
+    case Kind::spectraTimeRangeDidChange: return Kind::spectraTimeRangeWillChange;
+    case Kind::lineCatalogDidChange: return Kind::lineCatalogWillChange;
+    case Kind::clusterCatalogDidChange: return Kind::clusterCatalogWillChange;
+    case Kind::clusterBackboneDidChange: return Kind::clusterBackboneWillChange;
+    default: return didChange;
+    }
+}
+
+namespace {
+
+/// Resets a flag when the scope ends, also by an exception.
+class Applying {
+public:
+    explicit Applying(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Applying() { flag_ = false; }
+    Applying(const Applying&) = delete;
+    Applying& operator=(const Applying&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+ProjectEditHistory::ProjectEditHistory(std::shared_ptr<Project> project) : project_(std::move(project)) {}
+
+ProjectEditHistory::State ProjectEditHistory::capture(const std::vector<std::shared_ptr<Spectrum>>& spectra,
+                                                      bool settings) const {
+    State state;
+    for (const auto& spectrum : spectra) {
+        if (!spectrum) continue;
+        state.spectra.push_back({spectrum, spectrum->lines(), spectrum->stretchParameter,
+                                 spectrum->largestLineAmplitude, spectrum->area, spectrum->totalArea});
+    }
+    if (settings) {
+        SettingsState values{project_->instrument, project_->removedClusters, project_->defaultLineProfile, {}};
+        for (const auto& [instrument, spectrometer] : project_->spectrometers)
+            if (spectrometer) values.driftLengths.emplace(instrument, spectrometer->driftLength);
+        state.settings = std::move(values);
+    }
+    return state;
+}
+
+void ProjectEditHistory::restore(const State& state) {
+    for (const auto& values : state.spectra) {
+        Spectrum& spectrum = *values.spectrum;
+        spectrum.setLines(values.lines);
+        spectrum.stretchParameter = values.stretchParameter;
+        spectrum.largestLineAmplitude = values.largestLineAmplitude;
+        spectrum.area = values.area;
+        spectrum.totalArea = values.totalArea;
+    }
+    if (state.settings) {
+        project_->instrument = state.settings->instrument;
+        project_->removedClusters = state.settings->removedClusters;
+        project_->defaultLineProfile = state.settings->defaultLineProfile;
+        for (const auto& [instrument, length] : state.settings->driftLengths)
+            if (const auto it = project_->spectrometers.find(instrument); it != project_->spectrometers.end() && it->second)
+                it->second->driftLength = length;
+    }
+}
+
+bool ProjectEditHistory::apply(ProjectEdit edit) {
+    platform::assertMainThread();
+    State before = capture(edit.spectra, edit.changesSettings);
+    {
+        Applying applying(applying_);
+        project_->send(willChangeNotice(edit.notice));
+        try {
+            if (edit.change) edit.change(*project_);
+        } catch (...) {
+            // A failed change leaves the project as it was: the values it touched come back.
+            restore(before);
+            project_->send(edit.notice);
+            throw;
+        }
+        project_->send(edit.notice);
+    }
+    State after = capture(edit.spectra, edit.changesSettings);
+    const bool changed = !(after == before);
+    if (changed) {
+        steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(index_), steps_.end());
+        if (clean_ && *clean_ > index_) clean_.reset(); // the saved state can no longer be reached
+        steps_.push_back({edit.name, edit.notice, std::move(before), std::move(after)});
+        ++index_;
+        events.send({Action::applied, edit.name, edit.notice});
+    }
+    return changed;
+}
+
+std::optional<std::string> ProjectEditHistory::undoName() const {
+    if (!canUndo()) return std::nullopt;
+    return steps_[index_ - 1].name;
+}
+
+std::optional<std::string> ProjectEditHistory::redoName() const {
+    if (!canRedo()) return std::nullopt;
+    return steps_[index_].name;
+}
+
+void ProjectEditHistory::restoreStep(const Step& step, const State& state, Action action) {
+    {
+        Applying applying(applying_);
+        project_->send(willChangeNotice(step.notice));
+        restore(state);
+        project_->send(step.notice);
+    }
+    events.send({action, step.name, step.notice});
+}
+
+void ProjectEditHistory::undo() {
+    platform::assertMainThread();
+    if (!canUndo()) return;
+    --index_;
+    restoreStep(steps_[index_], steps_[index_].before, Action::undone);
+}
+
+void ProjectEditHistory::redo() {
+    platform::assertMainThread();
+    if (!canRedo()) return;
+    ++index_;
+    restoreStep(steps_[index_ - 1], steps_[index_ - 1].after, Action::redone);
+}
+
+void ProjectEditHistory::clear() {
+    steps_.clear();
+    index_ = 0;
+    clean_ = 0;
+}
+
+} // namespace velorametrics
