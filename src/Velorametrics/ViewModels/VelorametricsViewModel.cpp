@@ -161,6 +161,7 @@ void VelorametricsViewModel::selectRow(const std::optional<platform::UUID>& line
 void VelorametricsViewModel::loadSpectrum(const std::optional<platform::UUID>& spectrumID) {
     switch (loadingState_.kind) {
     case LoadingState::Kind::isLoading:
+        if (loadingState_.id == spectrumID) return; // on its way already
         viewModelLogger().debug("loading spectrum {} got cancelled",
                                 loadingState_.id ? loadingState_.id->uuidString() : std::string("nil"));
         loader_.cancel();
@@ -196,8 +197,9 @@ void VelorametricsViewModel::startLoad(const std::shared_ptr<Spectrum>& next, Do
         isProcessing.send(false);
         reload();
     }
-    if (sameSpectrum(spectrum_, next)) {
-        loader_.cancel();
+    // While a load runs, the spectrum loaded now is about to be replaced: only an idle view
+    // model has nothing to load for its own spectrum.
+    if (!loader_.isRunning() && sameSpectrum(spectrum_, next)) {
         finish();
         return;
     }

@@ -418,7 +418,8 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
         request->line, request->onDismiss, window->undoStack(), window);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->open();
-    ASSERT_TRUE(waitUntil([&] { return editor->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return editor->isVisible() && !editor->model().isLoadingLineTypes(); }))
+        << "the line editor's line types do not arrive";
     auto* specie = editor->specieBox();
     int sodium = -1;
     for (int i = 0; i < specie->count(); ++i)
