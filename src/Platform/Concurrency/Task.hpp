@@ -179,10 +179,19 @@ public:
             return outcome.value();
     }
 
-    /// Delivers the result on `executor` once the task has finished (at once when it has).
+    /// Delivers the result on `executor` once the task has finished (at once when it has);
+    /// nothing when the executor is gone by then.
     void onCompletion(std::shared_ptr<Executor> executor, std::function<void(const Result&)> handler) const {
-        auto deliver = [state = state_, executor, handler = std::move(handler)] {
-            executor->execute([state, handler] { handler(*state->result); });
+        // The continuation waits inside the task's state, and the executor's queue may hold the
+        // task's body: it refers to both weakly, so a task whose body never runs (its executor
+        // went away with the body queued) leaves no cycle behind that nothing could free.
+        std::weak_ptr<detail::TaskState<T>> weakState = state_;
+        std::weak_ptr<Executor> weakExecutor = executor;
+        auto deliver = [weakState, weakExecutor, handler = std::move(handler)] {
+            const auto state = weakState.lock();
+            const auto target = weakExecutor.lock();
+            if (!state || !target) return;
+            target->execute([state, handler] { handler(*state->result); });
         };
         {
             std::lock_guard lock(state_->mutex);

@@ -173,11 +173,13 @@ void VelorametricsViewModel::loadSpectrum(const std::optional<platform::UUID>& s
     }
     if (!spectrumID) {
         loader_.cancel();
+        abandonReload();
         setRows({});
         loadingState_ = {LoadingState::Kind::loaded, std::nullopt};
         refreshPlot();
         return;
     }
+    abandonReload();
     loadingState_ = {LoadingState::Kind::isLoading, spectrumID};
     subscriptions_.clear();
     const auto next = findSpectrum(project_->spectra(), *spectrumID);
@@ -191,12 +193,15 @@ void VelorametricsViewModel::loadSpectrum(const std::optional<platform::UUID>& s
     });
 }
 
-void VelorametricsViewModel::startLoad(const std::shared_ptr<Spectrum>& next, Done finish) {
+void VelorametricsViewModel::abandonReload() {
     // A reload whose load is superseded is over: the newer load brings the rows.
     if (auto reload = std::exchange(pendingReload_, nullptr)) {
         isProcessing.send(false);
         reload();
     }
+}
+
+void VelorametricsViewModel::startLoad(const std::shared_ptr<Spectrum>& next, Done finish) {
     // While a load runs, the spectrum loaded now is about to be replaced: only an idle view
     // model has nothing to load for its own spectrum.
     if (!loader_.isRunning() && sameSpectrum(spectrum_, next)) {
@@ -283,6 +288,7 @@ void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<Spectrum>& 
 }
 
 void VelorametricsViewModel::reload(const std::shared_ptr<Spectrum>& next, Done done) {
+    abandonReload();
     subscriptions_.clear();
     isProcessing.send(true);
     project_->instrument = instrument.value();

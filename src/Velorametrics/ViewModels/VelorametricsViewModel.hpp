@@ -286,6 +286,8 @@ private:
     /// Loads `spectrum` unless it is the loaded one; `finish` runs once its rows are in.
     void startLoad(const std::shared_ptr<Spectrum>& spectrum, Done finish);
     void finishLoad(const LoadResult& result, Done finish);
+    /// Ends a reload whose load a newer request replaces: busy no more, its completion called.
+    void abandonReload();
     void finishSetSpectrum(const std::shared_ptr<Spectrum>& loaded, std::vector<LineTableRow> rows, Done done);
     void handleStatus(const ProjectStatus& status);
     void handleHistory(const ProjectEditHistory::Event& event);

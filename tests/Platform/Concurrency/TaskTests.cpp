@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -93,6 +94,20 @@ TEST(Task, CancellationBeforeDuringAndAfterTheRun) {
     after.cancel();
     EXPECT_TRUE(after.isCancelled());
     EXPECT_EQ(after.value(), "done");
+}
+
+TEST(Task, ATaskWhoseBodyNeverRunsLeavesNothingBehind) {
+    auto held = std::make_shared<int>(1);
+    const std::weak_ptr<int> watched = held;
+    std::weak_ptr<TestExecutor> executorWatched;
+    {
+        auto executor = TestExecutor::install();
+        executorWatched = executor.executor();
+        startTask(workerExecutor(), [held] { return *held; }).onCompletion([held](const TaskResult<int>&) {});
+        held.reset();
+    } // the executor goes away with the body still queued
+    EXPECT_TRUE(watched.expired()) << "body and handler are freed";
+    EXPECT_TRUE(executorWatched.expired()) << "the waiting handler does not keep the executor";
 }
 
 TEST(Task, DelayedStartRunsAtItsTimeUnlessCancelled) {

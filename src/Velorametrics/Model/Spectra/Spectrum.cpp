@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "Velorametrics/Model/Lines/LineArray.hpp"
 
@@ -63,6 +64,7 @@ std::shared_ptr<Spectrum> Spectrum::snapshot(std::uint64_t* revision) const {
 }
 
 void Spectrum::adopt(const Spectrum& computed) {
+    platform::assertMainThread();
     setLines(computed.lines());
     largestLineAmplitude = computed.largestLineAmplitude;
     area = computed.area;
