@@ -247,9 +247,11 @@ void checkRoute(numericalmethods::fftdetail::RealRoute route, double tolerance) 
         numericalmethods::fftdetail::engineRealFFT(d.data(), static_cast<unsigned>(log2n), true, route);
         for (std::size_t i = 0; i < n; ++i)
             EXPECT_NEAR(d[i], expected[i], tolerance * double(n)) << "n " << n << ", element " << i;
+        // Back again the values are n/2 times the input, and their rounding error grows with them.
         numericalmethods::fftdetail::engineRealFFT(d.data(), static_cast<unsigned>(log2n), false, route);
         for (std::size_t i = 0; i < n; ++i)
-            EXPECT_NEAR(d[i], double(n / 2) * x[i], tolerance * double(n)) << "n " << n << ", element " << i;
+            EXPECT_NEAR(d[i], double(n / 2) * x[i], tolerance * double(n) * std::max(1.0, std::abs(x[i])))
+                << "n " << n << ", element " << i;
     }
 }
 
@@ -294,9 +296,12 @@ void checkComplexRoute(numericalmethods::fftdetail::ComplexRoute route, double t
             numericalmethods::fftdetail::engineComplexFFT(d, log2m, true, route);
             for (std::size_t i = 0; i < 2 * m; ++i)
                 EXPECT_NEAR(d[i], expected[i], tolerance * double(m)) << "M " << m << ", offset " << offset << ", " << i;
+            // Back again the values are m times the input, and their rounding error grows with them
+            // (and with the plan FFTW measures fastest, which differs between runs).
             numericalmethods::fftdetail::engineComplexFFT(d, log2m, false, route);
             for (std::size_t i = 0; i < 2 * m; ++i)
-                EXPECT_NEAR(d[i], double(m) * z[i], tolerance * double(m)) << "M " << m << ", offset " << offset << ", " << i;
+                EXPECT_NEAR(d[i], double(m) * z[i], tolerance * double(m) * std::max(1.0, std::abs(z[i])))
+                    << "M " << m << ", offset " << offset << ", " << i;
         }
     }
 }
