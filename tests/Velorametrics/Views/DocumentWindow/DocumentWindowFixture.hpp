@@ -47,6 +47,12 @@ protected:
         }
         QApplication::processEvents();
     }
+    /// A picture of the window once its plot has been published.
+    void writeWindowScreenshot(const std::string& name) {
+        settle();
+        ASSERT_TRUE(mainModel().plotData()) << "no plot published for " << name;
+        testsupport::writeScreenshot(*window_, name);
+    }
     std::shared_ptr<Project> project() const { return document_->project; }
     VelorametricsView& dataView() const { return *window_->content()->dataView(); }
     VelorametricsViewModel& mainModel() const { return *dataView().model(); }

@@ -88,7 +88,7 @@ TEST_F(PlotPane, IsThePlotViewAndShowsEachSelectedSpectrumsPlot) {
     const auto labelled = std::count_if(first->peakLabels.begin(), first->peakLabels.end(),
                                         [](const auto& label) { return label.has_value(); });
     EXPECT_EQ(labelled, 3) << "every line is labelled with the settings' defaults";
-    testsupport::writeScreenshot(*window_, "DocumentWindowSpectrumPlot");
+    writeWindowScreenshot("DocumentWindowSpectrumPlot");
 
     project()->selectedSpectrumIDSubject.send(project()->spectra()[1]->id());
     settle();

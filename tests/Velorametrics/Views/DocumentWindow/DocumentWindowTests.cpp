@@ -64,8 +64,8 @@ protected:
         carbon.isotopologues = {carbon.id}; // a group of its own
         project->setSpectra({spectrum("Dust 1", {carbon, lineOfType(types[1], 10, "CN"), gaussianLine(100, 1e5, 40)}),
                              spectrum("Dust 2", {gaussianLine(56, 1e5, 5)}), spectrum("Dust 3", {})});
+        // The program's own plot builder, so that the window's screenshots show the spectrum.
         DocumentWindowParts parts;
-        parts.plotDataBuilder = std::make_shared<FakePlotBuilder>();
         DocumentModelServices services;
         services.importH5 = [this](const H5ImportRequest& request, std::stop_token) {
             imports_.push_back(request.url);
@@ -117,7 +117,7 @@ TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing)
     EXPECT_EQ(mainModel().spectrum(), project()->spectra()[0]);
     EXPECT_EQ(tableColumn(1).size(), 3);
     EXPECT_FALSE(dataView().inspector()->isVisible()) << "the inspector starts hidden";
-    testsupport::writeScreenshot(*window_, "DocumentWindow");
+    writeWindowScreenshot("DocumentWindow");
 
     navigator().list()->item(1)->setSelected(true);
     settle();
@@ -176,7 +176,7 @@ TEST_F(DocumentWindow, TheLineTableListsTheSpectrumsLinesAndSharesTheSelection) 
     settle();
     EXPECT_EQ(tableColumn(1), (QStringList{"CO", "CN", "C"}));
     EXPECT_EQ(table().selectionModel()->selectedRows().front().row(), 1) << "the highlight stays on its line";
-    testsupport::writeScreenshot(*window_, "DocumentWindowLineTable");
+    writeWindowScreenshot("DocumentWindowLineTable");
     mainModel().search.send("N");
     EXPECT_EQ(tableColumn(1), QStringList{"CN"});
     mainModel().search.send("");
@@ -333,7 +333,7 @@ TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
         << "a spectrum that is not selected for display is drawn in the secondary colour";
     using Kind = ProjectStatus::Kind;
     EXPECT_EQ(std::count(notices.begin(), notices.end(), Kind::spectraDidChange), 3);
-    testsupport::writeScreenshot(*window_, "DocumentWindowEdited");
+    writeWindowScreenshot("DocumentWindowEdited");
 
     // Undo restores everything the editor's OK wrote, the impact speed included.
     window_->undoStack()->undo();
@@ -360,7 +360,7 @@ TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
     const QStringList rows{texts[4] + " " + texts[5], texts[6] + " " + texts[7]};
     EXPECT_TRUE(rows.contains("Carbon 37.50%")) << rows.join(", ").toStdString();
     EXPECT_TRUE(rows.contains("Nitride 12.50%")) << rows.join(", ").toStdString();
-    testsupport::writeScreenshot(*window_, "DocumentWindowInspector");
+    writeWindowScreenshot("DocumentWindowInspector");
 
     // The fractions follow an edit of the lines, and its undo.
     mainModel().clearSpectrum();
