@@ -37,6 +37,11 @@ CatalogNameEditorDialog::CatalogNameEditorDialog(uiextensions::Binding<bool> isP
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    // The committing button stands out in the accent colour.
+    QPalette prominent = okButton_->palette();
+    prominent.setColor(QPalette::Button, prominent.color(QPalette::Highlight));
+    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
+    okButton_->setPalette(prominent);
     auto* row = new QHBoxLayout;
     row->addWidget(okButton_);
     row->addStretch(1);
