@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include <fmt/format.h>
+
 namespace chemistryui::detail {
 
 const platform::Logger& catalogCommandLog(const std::string& category) {

@@ -24,8 +24,6 @@
 #include <string_view>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "Chemistry/Catalogs/CatalogLists.hpp"
 #include "Chemistry/Catalogs/TypeCatalog.hpp"
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
