@@ -61,6 +61,7 @@
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/ViewModels/LineEditorViewModel.hpp"
+#include "Velorametrics/SpectrumPlot/SpectrumPlotData.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/ControlBarView.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
@@ -99,9 +100,13 @@ std::string readText(const std::filesystem::path& path) {
     return text.str();
 }
 
-/// Writes what the X server shows of the window, once it has painted, into the build's
-/// screenshot folder, for review.
-void writeScreenGrab(QWidget& window, const std::string& name) {
+/// Writes what the X server shows of the window into the build's screenshot folder, for review,
+/// once `model` has published the plot of its lines and the window has painted it.
+void writeScreenGrab(QWidget& window, const VelorametricsViewModel& model, const std::string& name) {
+    EXPECT_TRUE(waitUntil([&] {
+        const auto& plot = model.plotData();
+        return plot && !plot->peakLabels.empty() && !model.isProcessing.value();
+    })) << "no plot of the lines published for " << name;
     waitUntil([] { return false; }, 1);
     const std::filesystem::path folder = VELO_SCREENSHOTS_DIR;
     std::filesystem::create_directories(folder);
@@ -443,7 +448,7 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
         return Line();
     };
     EXPECT_EQ(identified(*spectrum).lineTypeUUID, sodiumType) << "the identification reaches the spectrum";
-    writeScreenGrab(*window, "DocumentRoadIdentified");
+    writeScreenGrab(*window, model, "DocumentRoadIdentified");
 
     step("export the lines as CSV through the Export menu and the window's CSV sheet");
     const auto csv = folder_.path / "road.csv";
@@ -508,7 +513,7 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     for (const auto& row : reopenedModel.rows()) relisted.emplace_back(row.id(), row.name);
     EXPECT_EQ(relisted, listedRows);
     EXPECT_EQ(reopenedProject->csvExportItems, project->csvExportItems);
-    writeScreenGrab(*reopened, "DocumentRoadReopened");
+    writeScreenGrab(*reopened, reopenedModel, "DocumentRoadReopened");
 
     const auto csvAgain = folder_.path / "road again.csv";
     EXPECT_EQ(exportCSV(*reopened, csvAgain, {}), columns) << "the column choice is saved with the project";
