@@ -39,6 +39,7 @@
 #include <QTimer>
 
 #include "../Import/H5FixtureBuilder.hpp"
+#include "../Views/TestAppModel.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -198,11 +199,10 @@ void expectSameLines(const std::vector<Line>& reread, const std::vector<Line>& s
 /// The program's shell for the road: settings in a scratch file, the application model, the
 /// window manager with the document windows and their menu bar.
 struct Program {
-    explicit Program(const std::filesystem::path& settings) : defaults(settings) {}
-    platform::UserDefaults defaults;
-    PreferenceManager preferences{defaults};
-    platform::NotificationCenter center;
-    VelorametricsAppModel appModel{preferences, center};
+    explicit Program(const std::filesystem::path& settings) : state(settings) {}
+    TestAppModel state;
+    PreferenceManager& preferences = state.preferences();
+    VelorametricsAppModel& appModel = state.model();
     WindowManager windows;
 };
 
