@@ -34,7 +34,7 @@ struct SequenceSetUp {
     SequenceSetUp() : database(std::make_shared<benchsupport::TemporaryReferenceDatabase>()) {
         chemistry::setUpReferenceDatabase(database);
         chemistry::LineType::setAppDatabase(database);
-        auto water = chemistry::LineType::fromDescriptiveString("H2O", std::nullopt, customunits::IonType::neutral);
+        const auto water = chemistry::LineType::water();
         chemistry::insertLineType(*database, water);
         molecule = water.uuid;
         chemistry::ClusterType cluster;
@@ -82,25 +82,31 @@ struct SequenceSetUp {
     std::vector<Line> lines;
 };
 
-void BM_MoleculeAndClusterSequenceOf2000Lines(benchmark::State& state) {
+void BM_MoleculeSequenceOf2000Lines(benchmark::State& state) {
     SequenceSetUp setUp;
-    const auto spectrum = setUp.spectrum(0);
-    MoleculeSequencePlotModel molecule;
-    molecule.spectrum = spectrum;
-    molecule.moleculeSequence = setUp.molecule;
-    ClusterSequencePlotModel cluster;
-    cluster.spectrum = spectrum;
-    cluster.clusterSequence = setUp.clusterType;
+    MoleculeSequencePlotModel model;
+    model.spectrum = setUp.spectrum(0);
+    model.moleculeSequence = setUp.molecule;
     for (auto _ : state) {
-        const auto moleculeData = molecule.plotData(false);
-        const auto clusterData = cluster.plotData(false);
-        if (!moleculeData || moleculeData->xFit.empty() || !clusterData || !clusterData->fitData)
-            state.SkipWithError("no fit");
-        benchmark::DoNotOptimize(moleculeData);
-        benchmark::DoNotOptimize(clusterData);
+        const auto data = model.plotData(false);
+        if (!data || data->xFit.empty()) state.SkipWithError("no fit");
+        benchmark::DoNotOptimize(data);
     }
 }
-BENCHMARK(BM_MoleculeAndClusterSequenceOf2000Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MoleculeSequenceOf2000Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClusterSequenceOf2000Lines(benchmark::State& state) {
+    SequenceSetUp setUp;
+    ClusterSequencePlotModel model;
+    model.spectrum = setUp.spectrum(0);
+    model.clusterSequence = setUp.clusterType;
+    for (auto _ : state) {
+        const auto data = model.plotData(false);
+        if (!data || !data->fitData) state.SkipWithError("no fit");
+        benchmark::DoNotOptimize(data);
+    }
+}
+BENCHMARK(BM_ClusterSequenceOf2000Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SpeedDependenceOf500Spectra(benchmark::State& state) {
     SequenceSetUp setUp;

@@ -18,12 +18,15 @@ namespace velorametrics {
 std::optional<ClusterSequencePlotData> ClusterSequencePlotModel::plotData(bool forceWhiteTheme,
                                                                           std::stop_token stop) const {
     platform::checkCancellation(stop);
-    const auto clusterType = chemistry::ClusterType::withUUID(clusterSequence);
-    if (!clusterType || !spectrum) return std::nullopt;
-
+    if (!spectrum) return std::nullopt;
     // One snapshot for every step: the points' positions name lines of this list.
     const auto lines = spectrum->lines();
+    const double spectrumArea = spectrum->area;
+    const auto clusterType = chemistry::ClusterType::withUUID(clusterSequence);
+    if (!clusterType) return std::nullopt;
+
     SequenceLookup lookup;
+    lookup.prefetch(lines);
     std::vector<std::pair<std::int64_t, std::size_t>> members; // size, position
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto* ion = lookup.clusterIon(lines[i].lineTypeUUID);
@@ -86,7 +89,7 @@ std::optional<ClusterSequencePlotData> ClusterSequencePlotModel::plotData(bool f
 
     data.annotations.emplace_back(std::vector<double>{0.95, 0.75}, dataplot::PlotAnnotation::Coordinates::normal,
                                   sequenceForegroundColor(resultTheme), 12.0f,
-                                  fmt::format("Ion Fraction: {:.2f}%", memberArea / spectrum->area * 100),
+                                  fmt::format("Ion Fraction: {:.2f}%", memberArea / spectrumArea * 100),
                                   std::nullopt, dataplot::PlotAnnotation::Alignment::right);
     if (fit) {
         data.fitData = ClusterSequencePlotData::FitData{fit->xFit, fit->yFit, fit->annotations, fit->fit};

@@ -82,7 +82,12 @@ std::optional<LogisticFit> logisticFit(const std::vector<DataPoint>& points,
     fitter.automaticDerivatives = true;
     // Only p1·p2^p3 is determined by the data, so the covariance may be singular: only the
     // fitted values are used.
-    const auto result = fitter.fitData(x, y, dy, std::nullopt, parameters, std::nullopt, true, 1e-10, 1e-10, 1e-10, 1);
+    // A line whose area uncertainty is unknown carries 0, which would weigh its point without
+    // bound and end the fit with an overflow: the errors weigh the points only when every one is
+    // finite and positive, else the fit is unweighted.
+    const bool weighted = std::all_of(dy.begin(), dy.end(), [](double e) { return std::isfinite(e) && e > 0; });
+    const auto result = fitter.fitData(x, y, weighted ? std::optional(dy) : std::nullopt, std::nullopt, parameters,
+                                       std::nullopt, true, 1e-10, 1e-10, 1e-10, 1);
 
     LogisticFit fit;
     fit.fit = result.p;

@@ -38,7 +38,8 @@ struct LogisticFit {
 /// empty x list, or fewer than four parameters, give no values.
 std::vector<double> logisticModel(const std::vector<double>& x, const std::vector<double>& parameters);
 
-/// Fits the model to the points that `takesPart` selects (x, y and dy as the error), within
+/// Fits the model to the points that `takesPart` selects (x, y and dy as the error; unweighted
+/// when a selected point's dy is not finite and positive, an unknown uncertainty), within
 /// xMin…xMax of `xRange` for p3. No fit when `showFit` is off or fewer than four points take
 /// part. The curve spans xMin…xMax in 100 values, logarithmically spaced, or linearly when
 /// xMin ≤ 0 where a logarithm has no meaning. The formula is drawn in `labelColor` at

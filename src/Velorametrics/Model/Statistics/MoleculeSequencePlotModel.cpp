@@ -41,6 +41,7 @@ std::optional<MoleculeSequencePoints> MoleculeSequencePoints::make(const chemist
     // Shares of a total that is zero, negative or not a number mean nothing.
     if (!std::isfinite(totalArea) || totalArea <= 0) return std::nullopt;
 
+    lookup.prefetch(lines);
     // The cluster types of the spectrum built on the molecule.
     std::set<platform::UUID> relevant;
     for (const auto& line : lines) {

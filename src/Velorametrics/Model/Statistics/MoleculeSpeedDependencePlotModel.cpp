@@ -32,9 +32,10 @@ std::string speedTitle(const Spectrum& spectrum) {
 }
 
 std::optional<MoleculeSequencePlotData> MoleculeSpeedDependencePlotModel::spectrumPlotData(
-    const chemistry::LineType& lineType, const Spectrum& spectrum, std::int64_t index) const {
+    const chemistry::LineType& lineType, const Spectrum& spectrum, std::int64_t index,
+    const SequenceLookup* shared) const {
     const auto lines = spectrum.lines();
-    SequenceLookup lookup;
+    SequenceLookup lookup(shared);
     const auto points =
         MoleculeSequencePoints::make(lineType, lines, spectrum.totalArea, lookup, "MoleculeSpeedDependencePlotModel");
     if (!points) return std::nullopt;
@@ -74,6 +75,13 @@ std::optional<MoleculeSpeedDependencePlotData> MoleculeSpeedDependencePlotModel:
     const auto lineType = chemistry::LineType::fromReferenceDatabase(moleculeSequence);
     if (!lineType) return std::nullopt;
 
+    // The spectra of a study mostly share their line types: they are read once for the request,
+    // before the children start, and the children only read what was read.
+    const auto shared = std::make_shared<SequenceLookup>();
+    for (const auto& spectrum : spectra)
+        if (spectrum) shared->prefetch(spectrum->lines());
+    platform::checkCancellation(stop);
+
     std::vector<MoleculeSequencePlotData> records;
     {
         platform::TaskGroup<std::optional<MoleculeSequencePlotData>> group(stop);
@@ -85,9 +93,9 @@ std::optional<MoleculeSpeedDependencePlotData> MoleculeSpeedDependencePlotModel:
             }
             const auto spectrum = spectra[i];
             if (!spectrum) continue;
-            group.addTask([model = *this, type = *lineType, spectrum, i](std::stop_token childStop) {
+            group.addTask([model = *this, type = *lineType, spectrum, i, shared](std::stop_token childStop) {
                 platform::checkCancellation(childStop);
-                return model.spectrumPlotData(type, *spectrum, static_cast<std::int64_t>(i));
+                return model.spectrumPlotData(type, *spectrum, static_cast<std::int64_t>(i), shared.get());
             });
         }
         while (auto result = group.next()) {

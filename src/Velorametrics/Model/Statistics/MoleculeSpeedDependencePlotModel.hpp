@@ -26,6 +26,7 @@
 
 namespace velorametrics {
 
+class SequenceLookup;
 class Spectrum;
 
 /// Immutable once made; a new `id` for every build.
@@ -71,9 +72,10 @@ struct MoleculeSpeedDependencePlotModel {
     std::optional<MoleculeSpeedDependencePlotData> plotData(bool forceWhiteTheme, std::stop_token stop = {}) const;
 
     /// One spectrum's record at position `index`; none without members or when the spectrum's
-    /// total area is not finite and positive.
+    /// total area is not finite and positive. `shared` holds the request's look-ups made so far.
     std::optional<MoleculeSequencePlotData> spectrumPlotData(const chemistry::LineType& lineType,
-                                                             const Spectrum& spectrum, std::int64_t index) const;
+                                                             const Spectrum& spectrum, std::int64_t index,
+                                                             const SequenceLookup* shared = nullptr) const;
 };
 
 /// The legend text of a spectrum: its impact speed, a blank and the unit ("12.3 km/s"); a

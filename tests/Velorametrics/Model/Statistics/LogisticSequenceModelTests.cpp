@@ -112,3 +112,27 @@ TEST(LogisticSequenceModel, MarkersAndRanges) {
 
 } // namespace
 } // namespace velorametrics
+
+namespace velorametrics {
+namespace {
+
+// Lines whose area uncertainty is unknown carry 0: such points weigh without bound in a
+// weighted fit, so the fit is unweighted unless every point has a finite positive uncertainty.
+TEST(LogisticSequenceModel, UnknownUncertaintiesGiveAnUnweightedFit) {
+    const std::vector<double> truth{40.0, 2.0, 0.9, 60.0};
+    for (const double unknown : {0.0, std::nan("")}) {
+        std::vector<DataPoint> points;
+        for (int i = 1; i <= 8; ++i) {
+            const double x = 18.0 * i;
+            points.push_back({i, {}, x, 0, logisticModel({x}, truth)[0], i == 3 ? unknown : 0.5});
+        }
+        const auto fit = logisticFit(points, [](const DataPoint&) { return true; }, dataplot::PlotRange(10.0, 150.0),
+                                     13, {}, dataplot::PlotTheme::black, true);
+        ASSERT_TRUE(fit);
+        EXPECT_NEAR(fit->fit[0], truth[0], 1e-4);
+        EXPECT_NEAR(fit->fit[2], truth[2], 1e-6);
+    }
+}
+
+} // namespace
+} // namespace velorametrics

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "SequenceFixture.hpp"
-#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Velorametrics/Model/Statistics/ClusterSequencePlotModel.hpp"
 #include "Velorametrics/Model/Statistics/LogisticSequenceModel.hpp"
 #include "Velorametrics/Model/Statistics/MoleculeSequencePlotModel.hpp"
@@ -275,32 +275,37 @@ namespace velorametrics {
 namespace {
 
 // The lines of a spectrum go away in the middle of a request (the document window removes them
-// while the first member's line type is read): the request works on the lines it read at its start.
+// while the request reads a cluster type): the request works on the lines it read at its start.
 TEST_F(SequencePlotModel, LinesRemovedWhileARequestRuns) {
     std::vector<Line> lines;
     for (int n = 1; n <= 5; ++n) lines.push_back(line(memberType(n), 100.0 / n, 18.0 * n, 1.0));
     const auto spectrum = spectrumOf(lines);
-    const auto removeLinesOnFirstRead = [spectrum, moleculeID = molecule.uuid] {
-        chemistry::LineTypeTableAccess access;
-        access.item = [spectrum, moleculeID](const referencedatabase::ReferenceDatabase& database,
-                                             const platform::UUID& uuid) {
-            if (uuid != moleculeID) spectrum->setLines({}); // a member's type
-            return chemistry::lineType(database, uuid);
+    const auto removeLinesOnRead = [spectrum] {
+        chemistry::ClusterType::reset();
+        chemistry::ClusterTypeTableAccess access;
+        access.clusterType = [spectrum](const referencedatabase::ReferenceDatabase& database,
+                                        const platform::UUID& uuid) {
+            spectrum->setLines({});
+            return chemistry::clusterType(database, uuid);
         };
-        chemistry::LineType::setTable(access);
+        chemistry::ClusterType::setTable(access);
     };
-    removeLinesOnFirstRead();
+    removeLinesOnRead();
     const auto cluster = clusterModel(spectrum, true, true).plotData(false);
     spectrum->setLines(lines);
-    removeLinesOnFirstRead();
+    removeLinesOnRead();
     const auto molecules = moleculeModel(spectrum, true, true).plotData(false);
-    chemistry::installLineTypeTable();
+    chemistry::installClusterTypeTable();
+    chemistry::ClusterType::reset();
+    EXPECT_TRUE(spectrum->lines().empty()) << "the lines were removed during the requests";
     ASSERT_TRUE(cluster);
     EXPECT_EQ(cluster->x.size(), 5u);
     EXPECT_EQ(cluster->lines.back(), lines.back().id);
     EXPECT_EQ(cluster->symbols.size(), 5u);
+    EXPECT_EQ(cluster->markers.size(), 5u);
     ASSERT_TRUE(molecules);
     EXPECT_EQ(molecules->x.size(), 5u);
+    EXPECT_EQ(molecules->xFit.size(), 100u);
 }
 
 } // namespace
