@@ -2,20 +2,11 @@
 
 #include <algorithm>
 
-#include "Platform/Observation/NotificationCenter.hpp"
 #include "Velorametrics/Model/Spectra/SpectrumIsotopologues.hpp"
 #include "Velorametrics/Model/Statistics/LogisticSequenceModel.hpp"
 
 namespace velorametrics {
 
-namespace {
-
-bool replots(ProjectStatus::Kind kind) {
-    using Kind = ProjectStatus::Kind;
-    return kind == Kind::spectrumDidChange || kind == Kind::lineCatalogDidChange || kind == Kind::clusterCatalogDidChange;
-}
-
-} // namespace
 
 ClusterSequenceViewModel::ClusterSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
                                                    std::shared_ptr<SequenceSettings> settings,
@@ -51,55 +42,21 @@ void ClusterSequenceViewModel::setUp() {
 
 void ClusterSequenceViewModel::subscribe() {
     subscriptions.clear();
-    std::weak_ptr<ClusterSequenceViewModel> weak = weak_from_this();
-    const auto request = [weak] {
-        if (auto self = weak.lock()) self->presentPlot.send(true);
-    };
-    if (project) {
-        project->statusSubject()
-            .publisher()
-            .share()
-            .receive(platform::mainQueue())
-            .removeDuplicates()
-            .sink([request](const ProjectStatus& status) {
-                if (replots(status.kind())) request();
-            })
-            .store(subscriptions);
-    }
+    const auto self = shared_from_this();
+    subscribeToProject(self, project);
+    std::weak_ptr<ClusterSequenceViewModel> weak = self;
     clusterSequence.publisher()
         .sink([weak](const platform::UUID& value) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->spectrum->clusterSequence = value;
-            self->windowTitle.send(self->windowTitleFor(value));
-            self->presentPlot.send(true);
+            auto owner = weak.lock();
+            if (!owner) return;
+            owner->spectrum->clusterSequence = value; // the project stores it; no notice
+            owner->windowTitle.send(owner->windowTitleFor(value));
+            owner->presentPlot.send(true);
         })
         .store(subscriptions);
-    showClusterFit.publisher()
-        .sink([weak](const bool& value) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->settings_->setShowClusterFit(value);
-            self->presentPlot.send(true);
-        })
-        .store(subscriptions);
-    showClusterFractionUncertainties.publisher()
-        .sink([weak](const bool& value) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->settings_->setShowClusterFractionUncertainties(value);
-            self->presentPlot.send(true);
-        })
-        .store(subscriptions);
-    presentPlot.publisher()
-        .debounce(0.05)
-        .sink([weak](const bool&) {
-            if (auto self = weak.lock()) self->plot();
-        })
-        .store(subscriptions);
-    themeObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        std::string(dataplot::plotThemeDidChange),
-        [request](const platform::Notification&) { platform::mainQueue()->execute(request); });
+    subscribeToSwitches<ClusterSequenceViewModel>(
+        self, showClusterFit, [](ClusterSequenceViewModel& owner, bool value) { owner.settings_->setShowClusterFit(value); }, showClusterFractionUncertainties,
+        [](ClusterSequenceViewModel& owner, bool value) { owner.settings_->setShowClusterFractionUncertainties(value); });
 }
 
 void ClusterSequenceViewModel::plot() {

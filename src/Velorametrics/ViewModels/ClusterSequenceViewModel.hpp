@@ -70,7 +70,6 @@ private:
     void subscribe();
 
     std::shared_ptr<SequenceSettings> settings_;
-    platform::Cancellable themeObserver_;
 };
 
 } // namespace velorametrics

@@ -2,18 +2,9 @@
 
 #include <algorithm>
 
-#include "Platform/Observation/NotificationCenter.hpp"
 
 namespace velorametrics {
 
-namespace {
-
-bool replots(ProjectStatus::Kind kind) {
-    using Kind = ProjectStatus::Kind;
-    return kind == Kind::spectrumDidChange || kind == Kind::lineCatalogDidChange || kind == Kind::clusterCatalogDidChange;
-}
-
-} // namespace
 
 MoleculeSequenceViewModel::MoleculeSequenceViewModel(std::shared_ptr<Spectrum> spectrum,
                                                      std::shared_ptr<Project> project,
@@ -55,57 +46,21 @@ void MoleculeSequenceViewModel::setUp() {
 
 void MoleculeSequenceViewModel::subscribe() {
     subscriptions.clear();
-    std::weak_ptr<MoleculeSequenceViewModel> weak = weak_from_this();
-    const auto request = [weak] {
-        if (auto self = weak.lock()) self->presentPlot.send(true);
-    };
-
-    if (project) {
-        project->statusSubject()
-            .publisher()
-            .share()
-            .receive(platform::mainQueue())
-            .removeDuplicates()
-            .sink([request](const ProjectStatus& status) {
-                if (replots(status.kind())) request();
-            })
-            .store(subscriptions);
-    }
+    const auto self = shared_from_this();
+    subscribeToProject(self, project);
+    std::weak_ptr<MoleculeSequenceViewModel> weak = self;
     moleculeSequence.publisher()
         .sink([weak](const platform::UUID& value) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (self->spectrum) self->spectrum->moleculeSequence = value;
-            self->windowTitle.send(self->windowTitleFor(value));
-            self->presentPlot.send(true);
+            auto owner = weak.lock();
+            if (!owner) return;
+            if (owner->spectrum) owner->spectrum->moleculeSequence = value;
+            owner->windowTitle.send(owner->windowTitleFor(value));
+            owner->presentPlot.send(true);
         })
         .store(subscriptions);
-    showMoleculeFit.publisher()
-        .sink([weak](const bool& value) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->settings_->setShowMoleculeFit(value);
-            self->presentPlot.send(true);
-        })
-        .store(subscriptions);
-    showMoleculeFractionUncertainties.publisher()
-        .sink([weak](const bool& value) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->settings_->setShowMoleculeFractionUncertainties(value);
-            self->presentPlot.send(true);
-        })
-        .store(subscriptions);
-    presentPlot.publisher()
-        .debounce(0.05)
-        .sink([weak](const bool&) {
-            if (auto self = weak.lock()) self->plot();
-        })
-        .store(subscriptions);
-    // Posted on any thread: the request is made on the main queue.
-    themeObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        std::string(dataplot::plotThemeDidChange),
-        [request](const platform::Notification&) { platform::mainQueue()->execute(request); });
+    subscribeToSwitches<MoleculeSequenceViewModel>(
+        self, showMoleculeFit, [](MoleculeSequenceViewModel& owner, bool value) { owner.settings_->setShowMoleculeFit(value); }, showMoleculeFractionUncertainties,
+        [](MoleculeSequenceViewModel& owner, bool value) { owner.settings_->setShowMoleculeFractionUncertainties(value); });
 }
 
 void MoleculeSequenceViewModel::plot() {

@@ -77,7 +77,6 @@ private:
     void subscribe();
 
     std::shared_ptr<SequenceSettings> settings_;
-    platform::Cancellable themeObserver_;
 };
 
 /// The plot model of a molecule-sequence window: not tracking, nothing clicked, no panel.

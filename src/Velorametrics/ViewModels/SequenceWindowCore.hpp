@@ -21,9 +21,13 @@
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Files.hpp"
+#include "DataPlot/PlotTheme.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Velorametrics/App/VelorametricsAlert.hpp"
+#include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectStatus.hpp"
 #include "Velorametrics/ViewModels/SequencePlotExport.hpp"
 
 namespace velorametrics {
@@ -70,6 +74,62 @@ public:
 protected:
     explicit SequenceWindowCore(SequencePDFExport<PlotData> pdfExport, std::shared_ptr<platform::Executor> worker)
         : pdfExport_(std::move(pdfExport)), worker_(std::move(worker)) {}
+
+    /// Requests a plot on the project's notices that change what a sequence shows: a spectrum's
+    /// lines, the line and cluster catalogues (the same notice twice in a row counts once).
+    template <class Self>
+    void subscribeToProject(const std::shared_ptr<Self>& self, const std::shared_ptr<Project>& project) {
+        if (!project) return;
+        std::weak_ptr<Self> weak = self;
+        project->statusSubject()
+            .publisher()
+            .share()
+            .receive(platform::mainQueue())
+            .removeDuplicates()
+            .sink([weak](const ProjectStatus& status) {
+                using Kind = ProjectStatus::Kind;
+                const auto kind = status.kind();
+                if (kind != Kind::spectrumDidChange && kind != Kind::lineCatalogDidChange &&
+                    kind != Kind::clusterCatalogDidChange)
+                    return;
+                if (auto owner = weak.lock()) owner->presentPlot.send(true);
+            })
+            .store(subscriptions);
+    }
+
+    /// Writes each switch to its setting and requests a plot (its current value at once, then
+    /// every change); then plots once per burst of requests 0.05 s apart, and requests a plot on
+    /// every change of the plot theme. The switches' first requests come before the debounce is
+    /// there and are lost: the set-up requests the first plot itself.
+    template <class Self>
+    void subscribeToSwitches(const std::shared_ptr<Self>& self, platform::Published<bool>& fit,
+                             std::function<void(Self&, bool)> writeFit, platform::Published<bool>& uncertainties,
+                             std::function<void(Self&, bool)> writeUncertainties) {
+        std::weak_ptr<Self> weak = self;
+        for (auto [subject, write] : {std::pair(&fit, writeFit), std::pair(&uncertainties, writeUncertainties)}) {
+            subject->publisher()
+                .sink([weak, write](const bool& value) {
+                    auto owner = weak.lock();
+                    if (!owner) return;
+                    write(*owner, value);
+                    owner->presentPlot.send(true);
+                })
+                .store(subscriptions);
+        }
+        presentPlot.publisher()
+            .debounce(0.05)
+            .sink([weak](const bool&) {
+                if (auto owner = weak.lock()) owner->plot();
+            })
+            .store(subscriptions);
+        // Posted on any thread: the request is made on the main queue.
+        themeObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+            std::string(dataplot::plotThemeDidChange), [weak](const platform::Notification&) {
+                platform::mainQueue()->execute([weak] {
+                    if (auto owner = weak.lock()) owner->presentPlot.send(true);
+                });
+            });
+    }
 
     /// Starts a plot task with `build`, superseding the one before: a superseded task publishes
     /// nothing and leaves `isProcessing` to the newest. Errors are dropped; the plot shown stays.
@@ -136,6 +196,7 @@ private:
 
     SequencePDFExport<PlotData> pdfExport_;
     std::shared_ptr<platform::Executor> worker_;
+    platform::Cancellable themeObserver_;
     platform::LatestTask<std::optional<PlotData>> plotTask_;
 };
 

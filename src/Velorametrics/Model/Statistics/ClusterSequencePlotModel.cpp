@@ -62,11 +62,7 @@ std::optional<ClusterSequencePlotData> ClusterSequencePlotModel::plotData(bool f
         const Line& line = lines[static_cast<std::size_t>(point.index)];
         data.x.push_back(point.x);
         data.y.push_back(point.y);
-        if (showUncertainties) {
-            data.dy.emplace_back(point.y - point.dy);
-            data.dy.emplace_back(point.y + point.dy);
-            data.dy.emplace_back(std::nullopt);
-        }
+        if (showUncertainties) appendUncertaintyBar(data.dy, point.y, point.dy);
         data.lines.push_back(line.id);
         data.colors.push_back(color(line.source));
         data.symbols.push_back(line.useForFit ? dataplot::PlotSymbol::circle : dataplot::PlotSymbol::rectangle);

@@ -131,6 +131,12 @@ support::Color sequenceLabelColor(dataplot::PlotTheme theme) {
     return isLightTheme(theme) ? support::Color::macOsDarkGray(1.0) : support::Color::macOsLightGray(1.0);
 }
 
+void appendUncertaintyBar(std::vector<std::optional<double>>& entries, double y, double dy) {
+    entries.emplace_back(y - dy);
+    entries.emplace_back(y + dy);
+    entries.emplace_back(std::nullopt);
+}
+
 dataplot::PlotRange sequenceRange(const std::vector<double>& values) {
     if (values.size() < 2) return {0.0, 1.0};
     const auto [low, high] = std::minmax_element(values.begin(), values.end());

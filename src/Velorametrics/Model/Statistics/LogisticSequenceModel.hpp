@@ -65,6 +65,9 @@ support::Color sequenceForegroundColor(dataplot::PlotTheme theme);
 /// Dark grey on the light themes, light grey on the dark ones: the point labels.
 support::Color sequenceLabelColor(dataplot::PlotTheme theme);
 
+/// Appends the three records of a point's error bar: y − dy, y + dy and a gap.
+void appendUncertaintyBar(std::vector<std::optional<double>>& entries, double y, double dy);
+
 /// The range of the values widened by 5 % of their span at each end; 0…1 for fewer than two.
 dataplot::PlotRange sequenceRange(const std::vector<double>& values);
 

@@ -107,11 +107,7 @@ std::optional<MoleculeSequencePlotData> MoleculeSequencePlotModel::plotData(bool
     for (const auto& point : points->points) {
         data.x.push_back(point.x);
         data.y.push_back(point.y);
-        if (showUncertainties) {
-            data.dy.emplace_back(point.y - point.dy);
-            data.dy.emplace_back(point.y + point.dy);
-            data.dy.emplace_back(std::nullopt);
-        }
+        if (showUncertainties) appendUncertaintyBar(data.dy, point.y, point.dy);
     }
     data.markers = sequenceMarkers(points->points, *molecule, resultTheme);
     data.xRange = sequenceRange(data.x);

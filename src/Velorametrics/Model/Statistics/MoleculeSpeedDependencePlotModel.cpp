@@ -46,11 +46,7 @@ std::optional<MoleculeSequencePlotData> MoleculeSpeedDependencePlotModel::spectr
     for (const auto& point : points->points) {
         data.x.push_back(point.x);
         data.y.push_back(point.y);
-        if (showUncertainties) {
-            data.dy.emplace_back(point.y - point.dy);
-            data.dy.emplace_back(point.y + point.dy);
-            data.dy.emplace_back(std::nullopt);
-        }
+        if (showUncertainties) appendUncertaintyBar(data.dy, point.y, point.dy);
     }
     data.xRange = sequenceRange(data.x);
     data.yRange = sequenceRange(data.y);

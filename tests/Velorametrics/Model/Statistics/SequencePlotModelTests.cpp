@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 
 #include "SequenceFixture.hpp"
+#include "Primitives/Executors/PoolExecutor.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Velorametrics/Model/Statistics/ClusterSequencePlotModel.hpp"
 #include "Velorametrics/Model/Statistics/LogisticSequenceModel.hpp"
@@ -260,6 +262,21 @@ TEST_F(SequencePlotModel, SpeedDependenceMergesSpectraInTheirOrder) {
     EXPECT_EQ(data->theme, dataplot::PlotTheme::white);
     EXPECT_EQ(data->xTitle, "Molecule Mass (amu)");
     EXPECT_EQ(data->yTitle, "Fraction (%)");
+
+    // On the worker pool the children finish in any order (the first spectrum, many times larger,
+    // last of all): the records still follow the spectra.
+    std::vector<Line> many;
+    for (int i = 0; i < 400; ++i) many.push_back(line(two, 1, 2 * molecule.mass()));
+    many.push_back(line(three, 10, 3 * molecule.mass()));
+    model.spectra[0] = spectrumOf(many);
+    const auto previous = platform::installExecutors({executor.executor(), primitives::PoolExecutor::shared()});
+    auto pooled = std::async(std::launch::async, [&] { return model.plotData(false); }).get();
+    platform::installExecutors(previous);
+    ASSERT_TRUE(pooled);
+    ASSERT_EQ(pooled->plotData.size(), 21u);
+    for (std::size_t k = 1; k < pooled->plotData.size(); ++k)
+        EXPECT_LT(pooled->plotData[k - 1].index, pooled->plotData[k].index);
+    EXPECT_EQ(pooled->plotData[0].id, model.spectra[0]->id());
 
     std::stop_source stop;
     stop.request_stop();
