@@ -29,6 +29,7 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Observation/Publisher.hpp"
 #include "Velorametrics/Model/ReportingLevel.hpp"
+#include "Velorametrics/ViewModels/SequenceSettings.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModelPreferences.hpp"
 #include "ZorvikQuery/AccountsProvider.hpp"
 
@@ -87,7 +88,9 @@ public:                                                                         
 private:                                                                                                           \
     Setting<Type> name##_
 
-class PreferenceManager final : public VelorametricsViewModelPreferences, public zorvikquery::AccountsProvider {
+class PreferenceManager final : public VelorametricsViewModelPreferences,
+                                public SequenceSettings,
+                                public zorvikquery::AccountsProvider {
 public:
     using Accounts = std::vector<std::shared_ptr<zorvikquery::AccountData>>;
     using SimplifyMethod = numericalmethods::SimplifyPolyline::Method;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Chemistry/LineTypes/LineType.hpp"
 #include "DataPlot/PlotInteraction.hpp"
 #include "DataPlot/PlotRange.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -18,28 +19,64 @@
 #include "Velorametrics/Model/Lines/Line.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
+#include "Velorametrics/Model/Statistics/MoleculeSequencePlotModel.hpp"
+#include "Velorametrics/ViewModels/SequenceSettings.hpp"
+#include "Velorametrics/ViewModels/SequenceWindowCore.hpp"
 
 namespace velorametrics {
 
-/// The two display switches of molecule-sequence windows, as the settings hold them.
-struct MoleculeSequenceSettings {
-    bool showMoleculeFit = false;
-    bool showMoleculeFractionUncertainties = false;
-};
-
 /// The model of a molecule-sequence window: the project, the spectrum shown (none when the
-/// window names none, or one the project does not have), the title and the display switches.
-class MoleculeSequenceViewModel {
+/// window names none, or one the project does not have), the molecule types on offer and the
+/// one chosen, the two display switches (mirrored into the settings), the title, and the plot:
+/// every change of these and every change of the project's lines or catalogues becomes a plot
+/// request, built on the worker; the newest request's record is published as `plotAction`.
+/// Main thread only.
+class MoleculeSequenceViewModel : public SequenceWindowCore<MoleculeSequencePlotData>,
+                                  public std::enable_shared_from_this<MoleculeSequenceViewModel> {
 public:
-    MoleculeSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
-                              const MoleculeSequenceSettings& settings);
+    /// Made and set up: the molecule types, the choice repaired and stored in the spectrum, the
+    /// subscriptions, and one plot 0.05 s later. `worker` runs the plot data (none: the shared pool).
+    static std::shared_ptr<MoleculeSequenceViewModel> make(std::shared_ptr<Spectrum> spectrum,
+                                                           std::shared_ptr<Project> project,
+                                                           std::shared_ptr<SequenceSettings> settings,
+                                                           SequencePDFExport<MoleculeSequencePlotData> pdfExport = {},
+                                                           std::shared_ptr<platform::Executor> worker = nullptr);
 
     const std::shared_ptr<Project> project;
     const std::shared_ptr<Spectrum> spectrum;
-    platform::Published<std::string> windowTitle{std::string("Molecule Sequence")};
+    /// The backbones of the project's cluster types, without repeats; fixed at creation.
+    std::vector<chemistry::LineType> moleculeTypes;
+    platform::Published<platform::UUID> moleculeSequence;
+    /// The line the context menu's fit item acts on; not read here.
+    platform::Published<Line> line{Line()};
     platform::Published<bool> showMoleculeFit;
     platform::Published<bool> showMoleculeFractionUncertainties;
-    std::vector<platform::Cancellable> subscriptions;
+    platform::Published<std::string> windowTitle{std::string("Molecule Sequence")};
+    std::optional<Line> selectedLine;
+    /// The size and colour of the fit formula's text (the application font's).
+    double fontSize = 13.0;
+    platform::PlatformColor labelColor;
+
+    /// Supersedes the running plot task with a new one.
+    void plot();
+    /// The request's plot model; none without a spectrum.
+    std::optional<MoleculeSequencePlotModel> makePlotModel() const;
+    /// "<spectrum>: <molecule type> Sequence", or "Molecule Sequence" without spectrum or type.
+    std::string windowTitleFor(const platform::UUID& moleculeType) const;
+    /// Asks for a file (proposing "<project>_<title>") and writes the plot, drawn in `white` at
+    /// the size of `view`, the plot's container on screen.
+    void savePDF(const std::optional<PlotViewSize>& view);
+
+    MoleculeSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
+                              std::shared_ptr<SequenceSettings> settings,
+                              SequencePDFExport<MoleculeSequencePlotData> pdfExport,
+                              std::shared_ptr<platform::Executor> worker);
+
+private:
+    void setUp();
+    void subscribe();
+
+    std::shared_ptr<SequenceSettings> settings_;
 };
 
 /// The plot model of a molecule-sequence window: not tracking, nothing clicked, no panel.
@@ -64,12 +101,14 @@ struct MoleculeSequenceWindowState {
     /// The window's first state for `project` and the spectrum named `spectrumID`.
     static MoleculeSequenceWindowState make(const std::shared_ptr<Project>& project,
                                             const std::optional<platform::UUID>& spectrumID,
-                                            const MoleculeSequenceSettings& settings);
+                                            std::shared_ptr<SequenceSettings> settings,
+                                            SequencePDFExport<MoleculeSequencePlotData> pdfExport = {});
     /// The model: the first spectrum of a snapshot of the project's spectra whose id is
     /// `spectrumID`, none when nothing matches.
     static std::shared_ptr<MoleculeSequenceViewModel> makeModel(const std::shared_ptr<Project>& project,
                                                                 const std::optional<platform::UUID>& spectrumID,
-                                                                const MoleculeSequenceSettings& settings);
+                                                                std::shared_ptr<SequenceSettings> settings,
+                                                                SequencePDFExport<MoleculeSequencePlotData> pdfExport = {});
 };
 
 } // namespace velorametrics
