@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     registerProgramWindows(windows, appModel, preferences, AppZorvik::shared());
     appModel.setDocumentCreator([&windows] { return windows.newDocument() != nullptr; });
     VelorametricsAppScene scene(appModel, preferences, AppIntentService::shared(),
-                                {[&windows](AppWindows window) { windows.openWindow(window); },
+                                {[&windows](std::string_view key) { windows.openWindow(key); },
                                  [&windows](const WindowLocator& locator) { windows.openWindow(locator); }});
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, [&](Qt::ApplicationState state) {
         appModel.scenePhaseDidChange(scenePhase(state));

@@ -8,8 +8,9 @@
 namespace velorametrics {
 
 VelorametricsAppScene::VelorametricsAppScene(VelorametricsAppModel& appModel, PreferenceManager& preferences,
-                                             AppIntentService& service, WindowOpener opener)
-    : appModel_(appModel), preferences_(preferences), opener_(std::move(opener)) {
+                                             AppIntentService& service, WindowOpener opener,
+                                             const WindowKindRegistry& kinds)
+    : appModel_(appModel), preferences_(preferences), opener_(std::move(opener)), kinds_(kinds) {
     subscription_ = service.handledIntent.sink([this](const std::optional<AppIntentService::HandledIntent>& handled) {
         if (handled) handle(*handled);
     });
@@ -18,7 +19,7 @@ VelorametricsAppScene::VelorametricsAppScene(VelorametricsAppModel& appModel, Pr
 void VelorametricsAppScene::openFetchResourcesIfNeeded(ScenePhase phase) {
     if (phase != ScenePhase::active || didOpen_) return;
     didOpen_ = true;
-    if (appModel_.needsToFetchResources.value()) opener_.openWindow(AppWindows::fetchRessources);
+    if (appModel_.needsToFetchResources.value()) opener_.openWindow(rawValue(AppWindows::fetchRessources));
 }
 
 void VelorametricsAppScene::handle(const AppIntentService::HandledIntent& handled) {
@@ -28,18 +29,19 @@ void VelorametricsAppScene::handle(const AppIntentService::HandledIntent& handle
         return;
     }
     if (const auto* intent = AppIntentService::intentAs<OpenLineTypesDatabaseIntent>(handled)) {
-        opener_.openWindow(intent->window);
+        opener_.openWindow(rawValue(intent->window));
         return;
     }
     if (const auto* intent = AppIntentService::intentAs<OpenWindowIntent>(handled)) {
-        if (intent->type) opener_.openWindow(appWindow(*intent->type));
+        const WindowKind* kind = intent->type ? kinds_.kind(*intent->type) : nullptr;
+        if (kind) opener_.openWindow(kind->key);
         return;
     }
     if (const auto* intent = AppIntentService::intentAs<ImportDataIntent>(handled)) {
         if (intent->source == ImportDataSource::referenceDatabase) {
             preferences_.setPendingRessourceUpdate(true);
             appModel_.needsToFetchResources.send(true);
-            opener_.openWindow(AppWindows::fetchRessources);
+            opener_.openWindow(rawValue(AppWindows::fetchRessources));
         }
     }
 }

@@ -9,11 +9,13 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "Velorametrics/App/AppWindows.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/Intents/AppIntentService.hpp"
+#include "Velorametrics/Intents/WindowKindRegistry.hpp"
 #include "Velorametrics/Intents/WindowLocators.hpp"
 
 namespace velorametrics {
@@ -21,15 +23,16 @@ namespace velorametrics {
 class VelorametricsAppScene {
 public:
     struct WindowOpener {
-        /// Opens the single window of an identifier (nothing when none is declared).
-        std::function<void(AppWindows)> openWindow;
+        /// Opens the single window of a window kind's key (nothing when none is declared).
+        std::function<void(std::string_view key)> openWindow;
         /// Opens the window of a locator value, or brings an open one for an equal value forward.
         std::function<void(const WindowLocator&)> openLocator;
     };
 
-    /// Subscribes to the service's postings; the model, store and service must outlive it.
+    /// Subscribes to the service's postings; the model, store, service and registry must outlive
+    /// it. The registry says which window an open-window intent opens.
     VelorametricsAppScene(VelorametricsAppModel& appModel, PreferenceManager& preferences, AppIntentService& service,
-                          WindowOpener opener);
+                          WindowOpener opener, const WindowKindRegistry& kinds = WindowKindRegistry::shared());
 
     /// The scene's phase changed: the first activation opens "fetchRessources" when the model
     /// needs resources then; later activations never do.
@@ -43,6 +46,7 @@ private:
     VelorametricsAppModel& appModel_;
     PreferenceManager& preferences_;
     WindowOpener opener_;
+    const WindowKindRegistry& kinds_;
     bool didOpen_ = false;
     platform::Cancellable subscription_;
 };

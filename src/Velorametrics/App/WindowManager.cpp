@@ -26,18 +26,24 @@ WindowManager& WindowManager::shared() {
     return manager;
 }
 
-void WindowManager::setWindowFactory(AppWindows window, WindowFactory factory) {
+void WindowManager::setWindowFactory(std::string_view key, WindowFactory factory) {
     if (factory)
-        factories_[window] = std::move(factory);
-    else
-        factories_.erase(window);
+        factories_.insert_or_assign(std::string(key), std::move(factory));
+    else if (const auto found = factories_.find(key); found != factories_.end())
+        factories_.erase(found);
 }
 
-bool WindowManager::canOpen(AppWindows window) const { return factories_.contains(window); }
+bool WindowManager::canOpen(std::string_view key) const { return factories_.contains(key); }
 
-QWidget* WindowManager::window(AppWindows window) const {
-    const auto found = windows_.find(window);
+QWidget* WindowManager::window(std::string_view key) const {
+    const auto found = windows_.find(key);
     return found == windows_.end() ? nullptr : found->second.data();
+}
+
+void WindowManager::entitle(QWidget* window, std::string_view key) const {
+    const WindowKind* kind = kinds_.kind(key);
+    if (kind && !kind->title.empty() && window->windowTitle().isEmpty())
+        window->setWindowTitle(QString::fromStdString(kind->title));
 }
 
 QWidget* WindowManager::present(QWidget* window) {
@@ -49,7 +55,7 @@ QWidget* WindowManager::present(QWidget* window) {
     return window;
 }
 
-QWidget* WindowManager::openWindow(AppWindows identifier) {
+QWidget* WindowManager::openWindow(std::string_view identifier) {
     if (QWidget* open = window(identifier)) {
         open->show();
         open->raise();
@@ -61,19 +67,20 @@ QWidget* WindowManager::openWindow(AppWindows identifier) {
     QWidget* made = factory->second();
     if (!made) return nullptr;
     made->setAttribute(Qt::WA_DeleteOnClose);
-    made->setObjectName(QString::fromUtf8(rawValue(identifier).data(), static_cast<int>(rawValue(identifier).size())));
-    windows_[identifier] = made;
+    made->setObjectName(QString::fromUtf8(identifier.data(), static_cast<qsizetype>(identifier.size())));
+    entitle(made, identifier);
+    windows_.insert_or_assign(std::string(identifier), made);
     return present(made);
 }
 
-void WindowManager::setLocatorWindowFactory(const WindowLocator& kind, LocatorWindowFactory factory) {
+void WindowManager::setLocatorWindowFactory(std::string_view key, LocatorWindowFactory factory) {
     if (factory)
-        locatorFactories_[kind.index()] = std::move(factory);
-    else
-        locatorFactories_.erase(kind.index());
+        locatorFactories_.insert_or_assign(std::string(key), std::move(factory));
+    else if (const auto found = locatorFactories_.find(key); found != locatorFactories_.end())
+        locatorFactories_.erase(found);
 }
 
-bool WindowManager::canOpen(const WindowLocator& locator) const { return locatorFactories_.contains(locator.index()); }
+bool WindowManager::canOpen(const WindowLocator& locator) const { return locatorFactories_.contains(locator.kind()); }
 
 QWidget* WindowManager::openWindow(const WindowLocator& locator) {
     forgetClosed(locatorWindows_);
@@ -84,11 +91,12 @@ QWidget* WindowManager::openWindow(const WindowLocator& locator) {
             window->activateWindow();
             return window.data();
         }
-    const auto factory = locatorFactories_.find(locator.index());
+    const auto factory = locatorFactories_.find(locator.kind());
     if (factory == locatorFactories_.end()) return nullptr;
     QWidget* made = factory->second(locator);
     if (!made) return nullptr;
     made->setAttribute(Qt::WA_DeleteOnClose);
+    entitle(made, locator.kind());
     locatorWindows_.emplace_back(locator, made);
     return present(made);
 }

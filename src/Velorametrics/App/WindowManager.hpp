@@ -1,17 +1,19 @@
 #pragma once
 
-// The program's windows: one registry of window factories and the windows they made.
+// The program's windows: the factories of the window kinds and the windows they made.
 //
 //     auto& windows = velorametrics::WindowManager::shared();
 //     windows.setWindowFactory(AppWindows::settingsView, [] { return new PreferencesView(...); });
 //     windows.openWindow(AppWindows::settingsView);   // made once, then brought to the front
 //     windows.openWindow(WindowLocator{LineCatalogWindowLocator{projectID}});
 //
-// Single windows are kept per identifier: opening an identifier whose window is open brings it
-// forward. Windows of a locator value are kept per value: an equal value brings its window
-// forward, another value opens a second window. Document windows are kept per file. An
-// identifier or locator kind without a factory opens nothing, and the commands that would open
-// it are disabled; later views fill their factories in at start-up.
+// Factories and windows are keyed by the keys of the window kind registry (WindowKindRegistry):
+// a single window by its kind's key, the windows per value by their locator's kind. Single
+// windows are kept per key: opening a key whose window is open brings it forward. Windows of a
+// locator value are kept per value: an equal value brings its window forward, another value opens
+// a second window. Document windows are kept per file. A kind without a factory opens nothing,
+// and the commands that would open it are disabled; later views fill their factories in at
+// start-up. A made window without a title of its own takes its kind's title.
 //
 // The manager does not own the windows it made: they delete themselves when closed (the
 // factories set Qt::WA_DeleteOnClose), and the manager forgets them then. Main thread only.
@@ -28,6 +30,7 @@
 #include <QWidget>
 
 #include "Velorametrics/App/AppWindows.hpp"
+#include "Velorametrics/Intents/WindowKindRegistry.hpp"
 #include "Velorametrics/Intents/WindowLocators.hpp"
 
 namespace velorametrics {
@@ -50,21 +53,34 @@ public:
     static constexpr const char* projectSettingsCommand = "projectSettings";
     static constexpr const char* createProjectFromH5DataCommand = "createProjectFromH5Data";
 
-    WindowManager() = default;
+    explicit WindowManager(const WindowKindRegistry& kinds = WindowKindRegistry::shared()) : kinds_(kinds) {}
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
     /// The program's one manager, made on first use.
     static WindowManager& shared();
 
-    void setWindowFactory(AppWindows window, WindowFactory factory);
-    bool canOpen(AppWindows window) const;
-    /// The open window, or the factory's new one shown; none without a factory.
-    QWidget* openWindow(AppWindows window);
-    /// The open window of the identifier, or none.
-    QWidget* window(AppWindows window) const;
+    const WindowKindRegistry& kinds() const noexcept { return kinds_; }
 
+    /// The factory of the single window of a kind's key (an empty factory removes it).
+    void setWindowFactory(std::string_view key, WindowFactory factory);
+    void setWindowFactory(AppWindows window, WindowFactory factory) {
+        setWindowFactory(rawValue(window), std::move(factory));
+    }
+    bool canOpen(std::string_view key) const;
+    bool canOpen(AppWindows window) const { return canOpen(rawValue(window)); }
+    /// The open window, or the factory's new one shown; none without a factory.
+    QWidget* openWindow(std::string_view key);
+    QWidget* openWindow(AppWindows window) { return openWindow(rawValue(window)); }
+    /// The open window of the key, or none.
+    QWidget* window(std::string_view key) const;
+    QWidget* window(AppWindows window) const { return this->window(rawValue(window)); }
+
+    /// The factory of every locator of the kind `key`.
+    void setLocatorWindowFactory(std::string_view key, LocatorWindowFactory factory);
     /// The factory of every locator of the same kind as `kind` (its value is not used).
-    void setLocatorWindowFactory(const WindowLocator& kind, LocatorWindowFactory factory);
+    void setLocatorWindowFactory(const WindowLocator& kind, LocatorWindowFactory factory) {
+        setLocatorWindowFactory(kind.kind(), std::move(factory));
+    }
     bool canOpen(const WindowLocator& locator) const;
     QWidget* openWindow(const WindowLocator& locator);
     /// The open windows of locator values.
@@ -103,9 +119,13 @@ private:
     QWidget* openDocumentWindow(std::shared_ptr<VelorametricsDocument> document,
                                 std::optional<std::filesystem::path> file);
 
-    std::map<AppWindows, WindowFactory> factories_;
-    std::map<AppWindows, QPointer<QWidget>> windows_;
-    std::map<std::size_t, LocatorWindowFactory> locatorFactories_;
+    /// The window's title from its kind, where it sets none itself.
+    void entitle(QWidget* window, std::string_view key) const;
+
+    const WindowKindRegistry& kinds_;
+    std::map<std::string, WindowFactory, std::less<>> factories_;
+    std::map<std::string, QPointer<QWidget>, std::less<>> windows_;
+    std::map<std::string, LocatorWindowFactory, std::less<>> locatorFactories_;
     std::vector<std::pair<WindowLocator, QPointer<QWidget>>> locatorWindows_;
     DocumentWindowFactory documentWindowFactory_;
     bool documentWindowsHandleExports_ = false;

@@ -1,23 +1,25 @@
 #include "Velorametrics/Intents/IntentButtons.hpp"
 
-#include <array>
-
+#include "Velorametrics/Intents/WindowKindRegistry.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
 
 std::string_view statisticsButtonTitle(StatisticsViewer statistics) noexcept {
-    static constexpr std::array<std::string_view, 5> titles{"Ion Cluster Sequence", "Molecule Sequence",
-                                                            "Composition Speed Dependence",
-                                                            "Line Area Speed Dependence", "Sequence Speed Dependence"};
-    return titles[static_cast<std::size_t>(statistics)];
+    const WindowKind* kind = WindowKindRegistry::shared().kind(statistics);
+    return kind ? std::string_view(kind->buttonTitle) : std::string_view();
 }
 
 std::string_view catalogButtonTitle(CatalogType catalog) noexcept {
-    static constexpr std::array<std::string_view, 7> titles{"Line Catalogs", "Composition Types", "Cluster Catalogs",
-                                                            "Instruments",   "Targets",           "Materials",
-                                                            "Spectrum Templates"};
-    return titles[static_cast<std::size_t>(catalog)];
+    if (const WindowKind* kind = WindowKindRegistry::shared().kind(catalog)) return kind->buttonTitle;
+    // The catalogs that have no window yet keep their buttons' names.
+    switch (catalog) {
+    case CatalogType::instrumentsCatalog: return "Instruments";
+    case CatalogType::targetsCatalog: return "Targets";
+    case CatalogType::materialsCatalog: return "Materials";
+    case CatalogType::spectrumTemplate: return "Spectrum Templates";
+    default: return {};
+    }
 }
 
 OpenStatisticsButton::OpenStatisticsButton(StatisticsViewer statistics, std::shared_ptr<Project> project,

@@ -13,10 +13,12 @@
 namespace velorametrics {
 
 /// "Ion Cluster Sequence", "Molecule Sequence", "Composition Speed Dependence",
-/// "Line Area Speed Dependence", "Sequence Speed Dependence".
+/// "Line Area Speed Dependence", "Sequence Speed Dependence": the button titles of their window
+/// kinds.
 std::string_view statisticsButtonTitle(StatisticsViewer statistics) noexcept;
 /// "Line Catalogs", "Composition Types", "Cluster Catalogs", "Instruments", "Targets",
-/// "Materials", "Spectrum Templates".
+/// "Materials", "Spectrum Templates": the button titles of their window kinds (WindowKindRegistry),
+/// and the buttons' own names for the catalogs without a window.
 std::string_view catalogButtonTitle(CatalogType catalog) noexcept;
 
 /// Opens one of the five statistics windows.

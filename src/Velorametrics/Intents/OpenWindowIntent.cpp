@@ -1,27 +1,17 @@
 #include "Velorametrics/Intents/OpenWindowIntent.hpp"
 
+#include "Velorametrics/Intents/WindowKindRegistry.hpp"
+
 namespace velorametrics {
 
 std::string_view label(WindowType type) noexcept {
-    switch (type) {
-    case WindowType::about: return "About Velorametrics";
-    case WindowType::settings: return "Settings...";
-    case WindowType::whatsNew: return "What's New...";
-    case WindowType::releaseNotes: return "Release Notes...";
-    case WindowType::lineDatebase: return "Line Database...";
-    }
-    return {};
+    const WindowKind* kind = WindowKindRegistry::shared().kind(type);
+    return kind ? std::string_view(kind->buttonTitle) : std::string_view();
 }
 
 AppWindows appWindow(WindowType type) noexcept {
-    switch (type) {
-    case WindowType::about: return AppWindows::aboutView;
-    case WindowType::settings: return AppWindows::settingsView;
-    case WindowType::whatsNew: return AppWindows::whatsNewView;
-    case WindowType::releaseNotes: return AppWindows::releaseNotesView;
-    case WindowType::lineDatebase: return AppWindows::lineDatabaseView;
-    }
-    return AppWindows::aboutView;
+    const WindowKind* kind = WindowKindRegistry::shared().kind(type);
+    return kind ? appWindowsFromRawValue(kind->key).value_or(AppWindows::aboutView) : AppWindows::aboutView;
 }
 
 } // namespace velorametrics

@@ -19,10 +19,11 @@ namespace velorametrics {
 /// The windows opened by intent, in this order.
 enum class WindowType : std::int64_t { about, settings, whatsNew, releaseNotes, lineDatebase };
 
-/// "About Velorametrics", "Settings...", "What's New...", "Release Notes...", "Line Database...".
+/// "About Velorametrics", "Settings...", "What's New...", "Release Notes...", "Line Database...":
+/// the button title of the window kind the type opens (WindowKindRegistry).
 std::string_view label(WindowType type) noexcept;
 /// The window identifier a type opens: aboutView, settingsView, whatsNewView, releaseNotesView,
-/// lineDatabaseView.
+/// lineDatabaseView (the key of its window kind).
 AppWindows appWindow(WindowType type) noexcept;
 
 class OpenWindowIntent : public AppIntentBase<OpenWindowIntent> {

@@ -1,6 +1,7 @@
 #include "Velorametrics/Intents/WindowIntents.hpp"
 
 #include "Platform/Foundation/Error.hpp"
+#include "Velorametrics/Intents/WindowKindRegistry.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 
 namespace velorametrics {
@@ -25,19 +26,9 @@ OpenStatisticsViewerIntent::OpenStatisticsViewerIntent(StatisticsViewer statisti
 std::optional<WindowLocator> OpenStatisticsViewerIntent::windowLocator(StatisticsViewer statistics,
                                                                        const std::optional<platform::UUID>& projectID,
                                                                        const std::optional<platform::UUID>& spectrumID) {
-    if (!projectID) return std::nullopt;
-    switch (statistics) {
-    case StatisticsViewer::clusterSequence:
-        if (!spectrumID) return std::nullopt;
-        return ClusterSequenceWindowLocator{*projectID, *spectrumID};
-    case StatisticsViewer::moleculeSequence:
-        if (!spectrumID) return std::nullopt;
-        return MoleculeSequenceWindowLocator{*projectID, *spectrumID};
-    case StatisticsViewer::compositionSpeedDependence: return CompositionSpeedDependenceWindowLocator{*projectID};
-    case StatisticsViewer::lineAreaSpeedDependence: return LineAreaSpeedDependenceWindowLocator{*projectID};
-    case StatisticsViewer::moleculeSpeedDependence: return MoleculeSpeedDependenceWindowLocator{*projectID};
-    }
-    return std::nullopt;
+    const WindowKind* kind = WindowKindRegistry::shared().kind(statistics);
+    if (!projectID || !kind || !kind->opensByLocator()) return std::nullopt;
+    return kind->locator(*projectID, spectrumID);
 }
 
 OpenCatalogIntent::OpenCatalogIntent(CatalogEntity catalog, const std::shared_ptr<Project>& project)
@@ -50,12 +41,9 @@ OpenCatalogIntent::OpenCatalogIntent(CatalogEntity catalog, const std::shared_pt
 }
 
 std::optional<WindowLocator> OpenCatalogIntent::windowLocator(CatalogType type, const platform::UUID& projectID) {
-    switch (type) {
-    case CatalogType::lineTypesCatalog: return LineCatalogWindowLocator{projectID};
-    case CatalogType::compositionTypesCatalog: return CompositionTypeCatalogWindowLocator{projectID};
-    case CatalogType::clusterTypesCatalog: return ClusterCatalogWindowLocator{projectID};
-    default: return std::nullopt;
-    }
+    const WindowKind* kind = WindowKindRegistry::shared().kind(type);
+    if (!kind || !kind->opensByLocator()) return std::nullopt;
+    return kind->locator(projectID, std::nullopt);
 }
 
 void openWindowForIntent(const AppIntentService::HandledIntent& handled,

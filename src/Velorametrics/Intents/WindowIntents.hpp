@@ -34,7 +34,8 @@ public:
     OpenStatisticsViewerIntent(StatisticsViewer statistics, const std::shared_ptr<Project>& project,
                                const std::shared_ptr<Spectrum>& spectrum);
 
-    /// None without a project id; the sequence windows also need a spectrum id.
+    /// The locator of the window kind registered for `statistics`: none without a project id or
+    /// such a kind; the sequence windows also need a spectrum id.
     static std::optional<WindowLocator> windowLocator(StatisticsViewer statistics,
                                                       const std::optional<platform::UUID>& projectID,
                                                       const std::optional<platform::UUID>& spectrumID);
@@ -55,11 +56,13 @@ public:
     std::optional<WindowLocator> locator;
 
     OpenCatalogIntent() = default;
-    /// With a project the catalog's type must be the line, composition or cluster type catalog
-    /// (a precondition: the program stops otherwise); without one there is no locator.
+    /// With a project the catalog's type must have a window kind (the line, composition and
+    /// cluster type catalogs have one; a precondition: the program stops otherwise); without one
+    /// there is no locator.
     OpenCatalogIntent(CatalogEntity catalog, const std::shared_ptr<Project>& project);
 
-    /// The locator of a catalog kind's window for a project; none for the kinds without one.
+    /// The locator of a catalog kind's window for a project; none for the catalog kinds without
+    /// a registered window kind.
     static std::optional<WindowLocator> windowLocator(CatalogType type, const platform::UUID& projectID);
 
     void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }

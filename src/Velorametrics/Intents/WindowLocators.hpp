@@ -1,10 +1,17 @@
 #pragma once
 
 // The values that identify a statistics or catalog window: the window group of the locator's
-// type shows the window of an equal value or makes a new one.
+// kind shows the window of an equal value or makes a new one.
+//
+// Each locator record names its window kind (`windowKind`, the key of its entry in the window
+// kind registry); `WindowLocator` holds any of them, so a new kind of window brings its record
+// and its registry entry and nothing else.
 
+#include <concepts>
+#include <memory>
 #include <optional>
-#include <variant>
+#include <string_view>
+#include <type_traits>
 
 #include "Platform/Foundation/UUID.hpp"
 
@@ -12,6 +19,7 @@ namespace velorametrics {
 
 /// The cluster sequence window of a project's spectrum.
 struct ClusterSequenceWindowLocator {
+    static constexpr std::string_view windowKind = "clusterSequenceView";
     platform::UUID id;
     std::optional<platform::UUID> spectrumID;
     friend bool operator==(const ClusterSequenceWindowLocator&, const ClusterSequenceWindowLocator&) = default;
@@ -19,6 +27,7 @@ struct ClusterSequenceWindowLocator {
 
 /// The molecule sequence window of a project's spectrum.
 struct MoleculeSequenceWindowLocator {
+    static constexpr std::string_view windowKind = "moleculeSequenceView";
     platform::UUID id;
     platform::UUID spectrumID;
     friend bool operator==(const MoleculeSequenceWindowLocator&, const MoleculeSequenceWindowLocator&) = default;
@@ -26,16 +35,19 @@ struct MoleculeSequenceWindowLocator {
 
 /// The speed-dependence study windows of a project.
 struct CompositionSpeedDependenceWindowLocator {
+    static constexpr std::string_view windowKind = "compositionSpeedDependenceView";
     platform::UUID id;
     friend bool operator==(const CompositionSpeedDependenceWindowLocator&,
                            const CompositionSpeedDependenceWindowLocator&) = default;
 };
 struct LineAreaSpeedDependenceWindowLocator {
+    static constexpr std::string_view windowKind = "lineAreaSpeedDependenceView";
     platform::UUID id;
     friend bool operator==(const LineAreaSpeedDependenceWindowLocator&,
                            const LineAreaSpeedDependenceWindowLocator&) = default;
 };
 struct MoleculeSpeedDependenceWindowLocator {
+    static constexpr std::string_view windowKind = "moleculeSpeedDependenceView";
     platform::UUID id;
     friend bool operator==(const MoleculeSpeedDependenceWindowLocator&,
                            const MoleculeSpeedDependenceWindowLocator&) = default;
@@ -43,23 +55,64 @@ struct MoleculeSpeedDependenceWindowLocator {
 
 /// The catalog windows; one project id can name one window of each kind.
 struct LineCatalogWindowLocator {
+    static constexpr std::string_view windowKind = "lineCatalogView";
     platform::UUID projectID;
     friend bool operator==(const LineCatalogWindowLocator&, const LineCatalogWindowLocator&) = default;
 };
 struct CompositionTypeCatalogWindowLocator {
+    static constexpr std::string_view windowKind = "compositionTypeCatalogView";
     platform::UUID projectID;
     friend bool operator==(const CompositionTypeCatalogWindowLocator&,
                            const CompositionTypeCatalogWindowLocator&) = default;
 };
 struct ClusterCatalogWindowLocator {
+    static constexpr std::string_view windowKind = "clusterCatalogView";
     platform::UUID projectID;
     friend bool operator==(const ClusterCatalogWindowLocator&, const ClusterCatalogWindowLocator&) = default;
 };
 
-/// Any window locator; the alternative's type names the window group.
-using WindowLocator =
-    std::variant<ClusterSequenceWindowLocator, MoleculeSequenceWindowLocator, CompositionSpeedDependenceWindowLocator,
-                 LineAreaSpeedDependenceWindowLocator, MoleculeSpeedDependenceWindowLocator, LineCatalogWindowLocator,
-                 CompositionTypeCatalogWindowLocator, ClusterCatalogWindowLocator>;
+/// A locator record: it names its window kind and compares by value.
+template <class L>
+concept WindowLocatorRecord = requires(const L& a, const L& b) {
+    { L::windowKind } -> std::convertible_to<std::string_view>;
+    { a == b } -> std::convertible_to<bool>;
+};
+
+/// Any window locator, an immutable value: equal when of the same record type with equal fields.
+class WindowLocator {
+public:
+    template <WindowLocatorRecord L>
+        requires(!std::is_same_v<std::remove_cvref_t<L>, WindowLocator>)
+    WindowLocator(L locator) // NOLINT(google-explicit-constructor): a record is a locator
+        : value_(std::make_shared<const Holder<L>>(std::move(locator))) {}
+
+    /// The key of the window kind, equal to the record's `windowKind`.
+    std::string_view kind() const noexcept { return value_->kind(); }
+    /// The record, or none when the locator holds another type.
+    template <WindowLocatorRecord L> const L* as() const noexcept {
+        const auto* held = dynamic_cast<const Holder<L>*>(value_.get());
+        return held ? &held->value : nullptr;
+    }
+
+    friend bool operator==(const WindowLocator& a, const WindowLocator& b) { return a.value_->equals(*b.value_); }
+
+private:
+    struct Value {
+        virtual ~Value() = default;
+        virtual std::string_view kind() const noexcept = 0;
+        virtual bool equals(const Value& other) const = 0;
+    };
+    template <class L> struct Holder final : Value {
+        explicit Holder(L value) : value(std::move(value)) {}
+        std::string_view kind() const noexcept override { return L::windowKind; }
+        bool equals(const Value& other) const override {
+            const auto* same = dynamic_cast<const Holder*>(&other);
+            return same && same->value == value;
+        }
+        L value;
+    };
+
+    std::shared_ptr<const Value> value_;
+};
 
 } // namespace velorametrics

@@ -5,6 +5,7 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "ProgramWindowsFixture.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
@@ -26,7 +27,7 @@ Document readDocument(std::size_t spectra = 0) {
     return VelorametricsDocument::read(VelorametricsDocument::fileData(*project));
 }
 
-class AppModel : public ::testing::Test {
+class AppModel : public testing::ProgramStateFixture {
 protected:
     /// The document window's part: shows a new document, registers it, reports it appeared.
     void showNewDocument(const Document& document) {
@@ -36,12 +37,7 @@ protected:
         model.documentDidAppear(document->project->id);
     }
 
-    platform::TestExecutor::Installation executor = platform::TestExecutor::install();
-    testsupport::TemporaryFolder folder;
-    platform::UserDefaults defaults{folder.path / "settings.plist"};
-    PreferenceManager preferences{defaults};
-    platform::NotificationCenter center;
-    VelorametricsAppModel model{preferences, center};
+    VelorametricsAppModel& model = appModel;
 };
 
 TEST_F(AppModel, AnEmptyDocumentReadFromAFileIsReused) {

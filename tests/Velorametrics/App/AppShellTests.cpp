@@ -52,7 +52,7 @@ class AppSceneTest : public testing::ProgramStateFixture {
 protected:
     VelorametricsAppScene makeScene() {
         return VelorametricsAppScene(appModel, preferences, service,
-                                     {[this](AppWindows window) { opened.push_back(window); },
+                                     {[this](std::string_view key) { opened.push_back(appWindowsFromRawValue(key).value()); },
                                       [this](const WindowLocator& locator) { locators.push_back(locator); }});
     }
 

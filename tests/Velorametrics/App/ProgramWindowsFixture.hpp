@@ -1,9 +1,9 @@
 #pragma once
 
-// The program's own state for tests of its scenes and windows: settings in a temporary folder,
-// preferences, a notification centre, the application model and the intent service on a test
-// executor; for windows also the window manager and the offscreen Qt application; and documents
-// with numbered spectra.
+// The program's own state for tests of its scenes and windows (TestAppModel: settings in a
+// temporary folder, preferences, a notification centre, the application model) with the intent
+// service on a test executor; for windows also the window manager and the offscreen Qt
+// application; and documents with numbered spectra.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../Views/QtTestApplication.hpp"
+#include "../Views/TestAppModel.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
@@ -43,10 +44,11 @@ class ProgramStateFixture : public ::testing::Test {
 protected:
     platform::TestExecutor::Installation executor;
     testsupport::TemporaryFolder folder;
-    platform::UserDefaults defaults{folder.path / "settings.plist"};
-    PreferenceManager preferences{defaults};
-    platform::NotificationCenter center;
-    VelorametricsAppModel appModel{preferences, center};
+    TestAppModel state{folder.path / "settings.plist"};
+    platform::UserDefaults& defaults = state.defaults();
+    PreferenceManager& preferences = state.preferences();
+    platform::NotificationCenter& center = state.center();
+    VelorametricsAppModel& appModel = state.model();
     AppIntentService service;
 };
 

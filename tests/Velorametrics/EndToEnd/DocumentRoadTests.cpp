@@ -39,6 +39,7 @@
 #include <QTimer>
 
 #include "../Import/H5FixtureBuilder.hpp"
+#include "../Views/TestAppModel.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -61,6 +62,7 @@
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/ViewModels/LineEditorViewModel.hpp"
+#include "Velorametrics/SpectrumPlot/SpectrumPlotData.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/ControlBarView.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
@@ -99,9 +101,13 @@ std::string readText(const std::filesystem::path& path) {
     return text.str();
 }
 
-/// Writes what the X server shows of the window, once it has painted, into the build's
-/// screenshot folder, for review.
-void writeScreenGrab(QWidget& window, const std::string& name) {
+/// Writes what the X server shows of the window into the build's screenshot folder, for review,
+/// once `model` has published the plot of its lines and the window has painted it.
+void writeScreenGrab(QWidget& window, const VelorametricsViewModel& model, const std::string& name) {
+    EXPECT_TRUE(waitUntil([&] {
+        const auto& plot = model.plotData();
+        return plot && !plot->peakLabels.empty() && !model.isProcessing.value();
+    })) << "no plot of the lines published for " << name;
     waitUntil([] { return false; }, 1);
     const std::filesystem::path folder = VELO_SCREENSHOTS_DIR;
     std::filesystem::create_directories(folder);
@@ -193,11 +199,10 @@ void expectSameLines(const std::vector<Line>& reread, const std::vector<Line>& s
 /// The program's shell for the road: settings in a scratch file, the application model, the
 /// window manager with the document windows and their menu bar.
 struct Program {
-    explicit Program(const std::filesystem::path& settings) : defaults(settings) {}
-    platform::UserDefaults defaults;
-    PreferenceManager preferences{defaults};
-    platform::NotificationCenter center;
-    VelorametricsAppModel appModel{preferences, center};
+    explicit Program(const std::filesystem::path& settings) : state(settings) {}
+    TestAppModel state;
+    PreferenceManager& preferences = state.preferences();
+    VelorametricsAppModel& appModel = state.model();
     WindowManager windows;
 };
 
@@ -443,7 +448,7 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
         return Line();
     };
     EXPECT_EQ(identified(*spectrum).lineTypeUUID, sodiumType) << "the identification reaches the spectrum";
-    writeScreenGrab(*window, "DocumentRoadIdentified");
+    writeScreenGrab(*window, model, "DocumentRoadIdentified");
 
     step("export the lines as CSV through the Export menu and the window's CSV sheet");
     const auto csv = folder_.path / "road.csv";
@@ -508,7 +513,7 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     for (const auto& row : reopenedModel.rows()) relisted.emplace_back(row.id(), row.name);
     EXPECT_EQ(relisted, listedRows);
     EXPECT_EQ(reopenedProject->csvExportItems, project->csvExportItems);
-    writeScreenGrab(*reopened, "DocumentRoadReopened");
+    writeScreenGrab(*reopened, reopenedModel, "DocumentRoadReopened");
 
     const auto csvAgain = folder_.path / "road again.csv";
     EXPECT_EQ(exportCSV(*reopened, csvAgain, {}), columns) << "the column choice is saved with the project";

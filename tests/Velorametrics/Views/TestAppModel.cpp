@@ -19,5 +19,8 @@ TestAppModel::TestAppModel(const std::filesystem::path& settingsFile)
     : parts_(std::make_unique<Parts>(settingsFile)) {}
 TestAppModel::~TestAppModel() = default;
 VelorametricsAppModel& TestAppModel::model() { return parts_->model; }
+PreferenceManager& TestAppModel::preferences() { return parts_->preferences; }
+platform::UserDefaults& TestAppModel::defaults() { return parts_->defaults; }
+platform::NotificationCenter& TestAppModel::center() { return parts_->center; }
 
 } // namespace velorametrics

@@ -18,6 +18,7 @@
 #include "Velorametrics/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Intents/IntentButtons.hpp"
 #include "Velorametrics/Intents/OpenWindowIntent.hpp"
+#include "Velorametrics/Intents/WindowKindRegistry.hpp"
 #include "Velorametrics/Model/Project/ProjectDocument.hpp"
 #include "Velorametrics/Views/ImportExport/IntentButtonViews.hpp"
 
@@ -80,8 +81,9 @@ void MainMenu::fillApplicationMenu() {
     applicationMenu_->clear();
     auto windowAction = [this](WindowType type) {
         const OpenWindowButton button{type, std::nullopt};
+        const WindowKind* kind = windows_.kinds().kind(type);
         QAction* action = applicationMenu_->addAction(text(button.title()));
-        action->setEnabled(windows_.canOpen(appWindow(type)));
+        action->setEnabled(kind && windows_.canOpen(kind->key));
         connect(action, &QAction::triggered, this, [this, button] { button.click(service_); });
         return action;
     };
@@ -188,34 +190,38 @@ void MainMenu::fillProductMenu() {
     });
     productMenu_->addSeparator();
 
-    for (const auto catalog : {CatalogType::lineTypesCatalog, CatalogType::clusterTypesCatalog}) {
-        const CatalogButton button{catalog, std::nullopt, project};
-        QAction* action = makeAction(button, productMenu_, service_);
-        const auto locator = project ? OpenCatalogIntent::windowLocator(catalog, project->id) : std::nullopt;
-        action->setEnabled(locator && windows_.canOpen(*locator));
-        productMenu_->addAction(action);
-    }
-    productMenu_->addSeparator();
-
-    QAction* lineDatabase = productMenu_->addAction(text(label(WindowType::lineDatebase)));
-    lineDatabase->setEnabled(windows_.canOpen(AppWindows::lineDatabaseView));
-    connect(lineDatabase, &QAction::triggered, this, [this] { OpenLineTypesDatabaseIntent().perform(service_); });
-    productMenu_->addSeparator();
-
-    auto statisticsAction = [this, &project](StatisticsViewer statistics) {
-        const OpenStatisticsButton button(statistics, nullptr, nullptr, std::nullopt, project);
-        QAction* action = makeAction(button, productMenu_, service_);
-        const auto locator = button.intent().locator;
+    // The window items follow the window kinds: each section lists its kinds in registry order.
+    const WindowKindRegistry& kinds = windows_.kinds();
+    auto windowAction = [this, &project](const WindowKind& kind) {
+        QAction* action = nullptr;
+        std::optional<WindowLocator> locator;
+        if (kind.catalog) {
+            const CatalogButton button{*kind.catalog, std::nullopt, project};
+            action = makeAction(button, productMenu_, service_);
+            if (project) locator = button.intent().locator;
+        } else if (kind.statistics) {
+            const OpenStatisticsButton button(*kind.statistics, nullptr, nullptr, std::nullopt, project);
+            action = makeAction(button, productMenu_, service_);
+            locator = button.intent().locator;
+        } else {
+            return; // a window per value that no intent opens has no menu item
+        }
         action->setEnabled(locator && windows_.canOpen(*locator));
         productMenu_->addAction(action);
     };
-    statisticsAction(StatisticsViewer::clusterSequence);
-    statisticsAction(StatisticsViewer::moleculeSequence);
+    for (const WindowKind* kind : kinds.menuKinds(WindowMenuSection::catalogs)) windowAction(*kind);
+    productMenu_->addSeparator();
+
+    const WindowKind* lineDatabaseKind = kinds.kind(WindowType::lineDatebase);
+    QAction* lineDatabase = productMenu_->addAction(text(lineDatabaseKind ? lineDatabaseKind->buttonTitle : ""));
+    lineDatabase->setEnabled(lineDatabaseKind && windows_.canOpen(lineDatabaseKind->key));
+    connect(lineDatabase, &QAction::triggered, this, [this] { OpenLineTypesDatabaseIntent().perform(service_); });
+    productMenu_->addSeparator();
+
+    for (const WindowKind* kind : kinds.menuKinds(WindowMenuSection::statistics)) windowAction(*kind);
     if (appModel_.canShowSpeedDependence()) {
         productMenu_->addSeparator();
-        statisticsAction(StatisticsViewer::compositionSpeedDependence);
-        statisticsAction(StatisticsViewer::lineAreaSpeedDependence);
-        statisticsAction(StatisticsViewer::moleculeSpeedDependence);
+        for (const WindowKind* kind : kinds.menuKinds(WindowMenuSection::speedDependence)) windowAction(*kind);
     }
     productMenu_->addSeparator();
 
@@ -248,8 +254,9 @@ void MainMenu::fillExportMenu() {
 void MainMenu::fillHelpMenu() {
     helpMenu_->clear();
     const OpenWindowButton button{WindowType::releaseNotes, std::nullopt};
+    const WindowKind* kind = windows_.kinds().kind(WindowType::releaseNotes);
     QAction* releaseNotes = helpMenu_->addAction(text(button.title()));
-    releaseNotes->setEnabled(windows_.canOpen(AppWindows::releaseNotesView));
+    releaseNotes->setEnabled(kind && windows_.canOpen(kind->key));
     connect(releaseNotes, &QAction::triggered, this, [this, button] { button.click(service_); });
 }
 

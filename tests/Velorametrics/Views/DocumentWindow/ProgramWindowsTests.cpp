@@ -18,8 +18,11 @@
 #include "Velorametrics/App/DocumentWindowFactory.hpp"
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
+#include "Velorametrics/App/VelorametricsAppScene.hpp"
 #include "Velorametrics/App/WindowManager.hpp"
+#include "Velorametrics/Intents/IntentButtons.hpp"
 #include "Velorametrics/Intents/OpenWindowIntent.hpp"
+#include "Velorametrics/Intents/WindowKindRegistry.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Project/ProjectDocument.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
@@ -87,6 +90,61 @@ TEST_F(ProgramWindowsTest, LocatorWindowsAreKeptPerValue) {
     EXPECT_NE(windows.openWindow(WindowLocator(LineCatalogWindowLocator{b})), first);
     EXPECT_EQ(made.size(), 2u);
     EXPECT_EQ(windows.locatorWindows().size(), 2u);
+}
+
+/// A catalog window the program does not have yet: its locator record and one registry entry.
+struct InstrumentCatalogWindowLocator {
+    static constexpr std::string_view windowKind = "instrumentCatalogView";
+    platform::UUID projectID;
+    friend bool operator==(const InstrumentCatalogWindowLocator&, const InstrumentCatalogWindowLocator&) = default;
+};
+
+TEST_F(ProgramWindowsTest, ANewWindowKindIsOneRegistryEntry) {
+    WindowKindRegistry::shared().add(
+        {.key = "instrumentCatalogView",
+         .title = "Instruments Catalog",
+         .buttonTitle = "Instruments",
+         .menu = WindowMenuSection::catalogs,
+         .catalog = CatalogType::instrumentsCatalog,
+         .locator = [](const platform::UUID& project, const std::optional<platform::UUID>&)
+             -> std::optional<WindowLocator> { return InstrumentCatalogWindowLocator{project}; }});
+    struct Unregister {
+        ~Unregister() { WindowKindRegistry::shared().remove("instrumentCatalogView"); }
+    } unregister;
+    // The shell's part: the widget of the kind, and the scene that opens what intents ask for.
+    std::vector<WindowLocator> made;
+    windows.setLocatorWindowFactory("instrumentCatalogView", [&made](const WindowLocator& locator) {
+        made.push_back(locator);
+        return new QWidget;
+    });
+    const VelorametricsAppScene scene(appModel, preferences, service,
+                                      {[this](std::string_view key) { windows.openWindow(key); },
+                                       [this](const WindowLocator& locator) { windows.openWindow(locator); }});
+    const auto document = documentWithSpectra(1);
+    appModel.setCurrentDocument(document);
+    const WindowLocator locator = InstrumentCatalogWindowLocator{document->project->id};
+
+    // Intents: the catalog's button and intent carry the new kind's title and locator.
+    const CatalogButton button{CatalogType::instrumentsCatalog, std::nullopt, document->project};
+    EXPECT_EQ(button.title(), "Instruments");
+    EXPECT_EQ(button.intent().locator, locator);
+
+    // Menus: offered after the program's catalogs, enabled by its factory.
+    QMainWindow window;
+    MainMenu* menu = MainMenu::install(&window, appModel, preferences, windows, service);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(texts(menu->productMenu()).mid(2, 4),
+              (QStringList{"Line Catalogs", "Cluster Catalogs", "Instruments", "---"}));
+    auto* item = const_cast<QAction*>(action(menu->productMenu(), "Instruments"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+
+    // Locators: the menu item opens one window per value, titled by its kind.
+    item->trigger();
+    item->trigger();
+    EXPECT_EQ(made, std::vector<WindowLocator>{locator}) << "an equal value brings its window forward";
+    ASSERT_EQ(windows.locatorWindows().size(), 1u);
+    EXPECT_EQ(windows.locatorWindows()[0]->windowTitle(), "Instruments Catalog");
 }
 
 TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {

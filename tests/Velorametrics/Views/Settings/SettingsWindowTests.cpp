@@ -12,12 +12,9 @@
 #include <QStackedWidget>
 #include <QUndoStack>
 
-#include "Platform/Concurrency/TestExecutor.hpp"
-#include "Platform/Foundation/UserDefaults.hpp"
+#include "../../App/ProgramWindowsFixture.hpp"
 #include "../QtTestApplication.hpp"
-#include "TemporaryFolder.hpp"
 #include "Velorametrics/App/AppInfo.hpp"
-#include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/ViewModels/SettingsViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAccountView.hpp"
@@ -46,7 +43,7 @@ public:
     Result remove(const std::string&) override { return {Status::itemNotFound, "not found"}; }
 };
 
-class SettingsWindowTest : public ::testing::Test {
+class SettingsWindowTest : public testing::ProgramStateFixture {
 protected:
     SettingsWindowTest() { testsupport::qtApplication(); }
 
@@ -76,11 +73,6 @@ protected:
         return dynamic_cast<Pane*>(window.detail()->widget(static_cast<int>(page)));
     }
 
-    platform::TestExecutor::Installation executor;
-    testsupport::TemporaryFolder folder;
-    platform::UserDefaults defaults{folder.path / "settings.plist"};
-    PreferenceManager preferences{defaults};
-    platform::NotificationCenter center;
     NoTokens tokens;
 };
 
