@@ -14,8 +14,8 @@
 
 #include "../../App/ProgramWindowsFixture.hpp"
 #include "../QtTestApplication.hpp"
+#include "Velorametrics/App/AppInfo.hpp"
 #include "Velorametrics/ViewModels/SettingsViewModel.hpp"
-#include "Velorametrics/Views/Menus/MainMenu.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAccountView.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAppearanceView.hpp"
