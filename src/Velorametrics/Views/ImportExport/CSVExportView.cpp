@@ -152,19 +152,26 @@ platform::Cancellable presentCSVExportSheet(QWidget* window, platform::Published
                                             CSVExportView::FileChooser chooseFile) {
     QPointer<uiextensions::Presenter> presenter = &uiextensions::presenterFor(window);
     registerCSVExportSheet(*presenter, undoStack, std::move(chooseFile));
-    // The request of this flag, while it is queued or shown.
+    // The request of this flag, while it is queued or shown; once the subscription ends, the
+    // request goes and the flag (which may be gone) is left alone.
     auto request = std::make_shared<std::optional<std::uint64_t>>();
-    return isPresented.sink([=, &isPresented](const bool& present) {
+    auto live = std::make_shared<bool>(true);
+    auto flag = std::make_shared<platform::Cancellable>(isPresented.sink([=, &isPresented](const bool& present) {
         if (!presenter) return;
         if (present && !*request) {
             *request = presenter->queue().presentSheet<bool>(csvExportSheetName, project(),
-                                                             [request, &isPresented](std::optional<bool>) {
+                                                             [request, live, &isPresented](std::optional<bool>) {
                                                                  *request = std::nullopt;
-                                                                 isPresented.send(false);
+                                                                 if (*live) isPresented.send(false);
                                                              });
         } else if (!present && *request) {
             presenter->queue().withdraw(**request);
         }
+    }));
+    return platform::Cancellable([presenter, request, live, flag] {
+        *live = false;
+        flag->cancel();
+        if (presenter && *request) presenter->queue().withdraw(**request);
     });
 }
 

@@ -203,7 +203,8 @@ platform::Cancellable presentImportSelectionSheet(QWidget* window,
         std::uint64_t request;
     };
     auto queued = std::make_shared<std::vector<Queued>>();
-    return presented.sink([=, &presented](const std::optional<ImportedData>& data) {
+    auto live = std::make_shared<bool>(true);
+    auto value = std::make_shared<platform::Cancellable>(presented.sink([=, &presented](const std::optional<ImportedData>& data) {
         if (!presenter) return;
         if (!data) {
             const auto withdrawn = std::move(*queued);
@@ -215,11 +216,20 @@ platform::Cancellable presentImportSelectionSheet(QWidget* window,
             if (entry.dataID == data->id) return;
         const auto dataID = data->id;
         const auto id = presenter->queue().presentSheet<bool>(
-            sheetName, *data, [queued, dataID, &presented](std::optional<bool>) {
+            sheetName, *data, [queued, live, dataID, &presented](std::optional<bool>) {
                 std::erase_if(*queued, [&](const Queued& entry) { return entry.dataID == dataID; });
-                if (presented.value() && presented.value()->id == dataID) presented.send(std::nullopt);
+                if (*live && presented.value() && presented.value()->id == dataID) presented.send(std::nullopt);
             });
         queued->push_back({dataID, id});
+    }));
+    // Once the subscription ends, its requests go and the value (which may be gone) is left alone.
+    return platform::Cancellable([presenter, queued, live, value] {
+        *live = false;
+        value->cancel();
+        const auto withdrawn = std::move(*queued);
+        queued->clear();
+        if (presenter)
+            for (const auto& entry : withdrawn) presenter->queue().withdraw(entry.request);
     });
 }
 
