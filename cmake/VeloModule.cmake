@@ -20,12 +20,26 @@ function(velo_write_declared_dependencies file)
   file(CONFIGURE OUTPUT "${file}" CONTENT "${lines}")
 endfunction()
 
-# velo_module(<Name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
-# Builds src/<Name>/*.cpp into a static library <Name>, include root src/.
+# The folder of the calling CMakeLists.txt under <top>/ (src, tests or bench), for the check:
+# a module may sit in a folder inside another module's folder (src/Velorametrics/Core).
+function(velo_declare_folder kind name top)
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/${top}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  velo_declare(${kind} ${name} ${folder})
+endfunction()
+
+# velo_module(<Name> [QT_FREE] [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# Builds the *.cpp files of the calling folder (src/<Name>/, or a folder inside another module's
+# folder such as src/Velorametrics/Core/) into a static library <Name>, include root src/.
+# QT_FREE: the module and its tests include no Qt header, neither directly nor through the
+# headers they include, and declare no Qt6:: target (the include check enforces it).
 function(velo_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_FREE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   velo_declare(module ${name} ${ARG_DEPS})
   velo_declare(module-private ${name} ${ARG_PRIVATE_DEPS})
+  velo_declare_folder(module-dir ${name} src)
+  if(ARG_QT_FREE)
+    velo_declare(module-flags ${name} QT_FREE)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
   if(sources)
@@ -52,10 +66,13 @@ function(velo_runner_main target source)
 endfunction()
 
 # velo_module_tests(<Name> [DEPS <targets>...])
-# Builds tests/<Name>/*.cpp into <Name>Tests and registers every test with CTest.
+# Builds the *.cpp files of the calling folder (tests/<Name>/ or the module's nested folder) into
+# <Name>Tests and registers every test with CTest. The tests of a QT_FREE module may use Qt only
+# when their DEPS name a Qt6:: target.
 function(velo_module_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   velo_declare(tests ${name} ${ARG_DEPS})
+  velo_declare_folder(tests-dir ${name} tests)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -87,6 +104,7 @@ endfunction()
 function(velo_module_bench name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   velo_declare(bench ${name} ${ARG_DEPS})
+  velo_declare_folder(bench-dir ${name} bench)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources OR NOT VELO_BUILD_BENCH)
     return()

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 #include "Initialization/Initialization.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/App/AppInfo.hpp"
 #include "Velorametrics/App/AppStartup.hpp"
 #include "Velorametrics/App/AppZorvik.hpp"
@@ -51,9 +51,8 @@ void openDocuments(const std::vector<std::filesystem::path>& files, WindowManage
             opened = windows.openDocument(file) != nullptr || opened;
         } catch (const std::exception& error) {
             std::cerr << "velorametrics: " << file.string() << ": " << error.what() << "\n";
-            QMessageBox::warning(nullptr, "The project could not be opened",
-                                 QString::fromStdString(file.string() + "\n\n" + error.what() +
-                                                        "\n\nThe file was left as it is."));
+            platform::presentAlert({"The project could not be opened",
+                                    file.string() + "\n\n" + error.what() + "\n\nThe file was left as it is."});
         }
     }
     if (!opened) windows.newDocument();
@@ -92,9 +91,16 @@ int main(int argc, char** argv) {
     const bool check = commandLine.checkStartup;
     platform::installAlertPresenter([check](const platform::UserAlert& alert) {
         std::cerr << "velorametrics: " << alert.messageText << ": " << alert.informativeText << "\n";
-        if (!check)
-            QMessageBox::information(nullptr, QString::fromStdString(alert.messageText),
-                                     QString::fromStdString(alert.informativeText));
+        if (check) return;
+        // Shown once, in the window the user works in; before any window, as a box of its own.
+        if (auto* presenter = uiextensions::Presenter::frontmost()) {
+            presenter->queue().alert(alert, {}, "applicationAlert");
+            return;
+        }
+        platform::PresentationRequest request;
+        request.text = alert;
+        request.buttons = {{"OK", platform::ConfirmationButton::Role::accept}};
+        uiextensions::askNow(request, nullptr);
     });
     // Quitting ends every event loop, also that of a modal alert: the program waits until the
     // user has read the alert that explains why it ends.

@@ -18,6 +18,11 @@ namespace velorametrics {
 
 class PreferenceManager;
 
+/// The text that stands where a self-updating program has its update commands (the menu and the
+/// settings both show it).
+inline constexpr const char* packageManagerUpdatesText =
+    "Updates of Velorametrics come with your system's package manager (apt).";
+
 class AppInfo {
 public:
     AppInfo() = delete;

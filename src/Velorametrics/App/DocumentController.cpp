@@ -6,12 +6,13 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPushButton>
+#include <QMessageBox>
 #include <QSaveFile>
 #include <QThread>
 #include <QUndoStack>
 
 #include "Platform/Foundation/Logger.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
 #include "Velorametrics/Model/Project/DocumentType.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
@@ -25,6 +26,8 @@
 namespace velorametrics {
 
 namespace {
+
+constexpr const char* fileAlertName = "documentFileAlert";
 
 const platform::Logger& logger() {
     static const platform::Logger instance(std::string(applicationIdentifier), "DocumentController");
@@ -208,16 +211,14 @@ bool DocumentController::revertToSaved() {
     const QString name = QFileInfo(qtPath(*file_)).fileName();
     const QString question =
         tr("Do you want to revert to the most recently saved version of the document \u201c%1\u201d?").arg(name);
-    QMessageBox box(QMessageBox::Warning, question, question, QMessageBox::NoButton, &window_);
-    box.setObjectName("revertQuestion");
-    box.setInformativeText(tr("Your current changes will be lost."));
-    QPushButton* revertButton = box.addButton(tr("Revert"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.setWindowModality(Qt::WindowModal);
-    box.exec();
-    return box.clickedButton() == revertButton && revert();
+    // Asked at once: the caller hears whether the window now shows the saved file.
+    using Role = platform::ConfirmationButton::Role;
+    platform::PresentationRequest request;
+    request.kind = platform::PresentationRequest::Kind::confirmation;
+    request.name = "revertQuestion";
+    request.text = {question.toStdString(), tr("Your current changes will be lost.").toStdString()};
+    request.buttons = {{tr("Revert").toStdString(), Role::destructive}, {tr("Cancel").toStdString(), Role::cancel}};
+    return uiextensions::askNow(request, &window_, 1) == 0u && revert();
 }
 
 bool DocumentController::revert() {
@@ -239,14 +240,10 @@ bool DocumentController::revert() {
     return true;
 }
 
+QMessageBox* DocumentController::alertBox() const { return window_.presenter()->messageBox(fileAlertName); }
+
 void DocumentController::showAlert(const QString& title, const QString& message) {
-    if (alertBox_) alertBox_->close();
-    auto* box = newAlertBox(title, &window_);
-    box->setObjectName("documentFileAlert");
-    box->setInformativeText(message);
-    box->setWindowModality(Qt::WindowModal);
-    alertBox_ = box;
-    box->open();
+    window_.presentations().alert({title.toStdString(), message.toStdString()}, {}, fileAlertName);
 }
 
 } // namespace velorametrics

@@ -20,12 +20,13 @@
 #include <optional>
 #include <vector>
 
-#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+
+class QMessageBox;
 
 namespace velorametrics {
 
@@ -72,7 +73,7 @@ public:
     std::function<void(const std::filesystem::path&)> fileDidChange;
 
     /// The alert of a failed save or revert, while it shows.
-    QMessageBox* alertBox() const { return alertBox_; }
+    QMessageBox* alertBox() const;
 
 private:
     /// Follows the changes of the window's current content and document.
@@ -91,7 +92,6 @@ private:
     bool changedOutsideUndo_ = false;
     std::vector<platform::UUID> savedOrder_;
     std::vector<platform::Cancellable> subscriptions_;
-    QPointer<QMessageBox> alertBox_;
 };
 
 } // namespace velorametrics

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "Platform/Foundation/UUID.hpp"
+#include "Platform/Foundation/UserAlert.hpp"
 
 namespace velorametrics {
 
-/// One alert that a model publishes and a view presents. Every alert made is a new one: two
+/// One alert that a model publishes and a window's presentation queue shows. Every alert made is a new one: two
 /// alerts are told apart by `id` only.
 struct VelorametricsAlert {
     platform::UUID id = platform::UUID::random();
@@ -22,6 +23,10 @@ struct VelorametricsAlert {
     /// LineError, else the error's description.
     VelorametricsAlert(std::string title, const std::exception& error);
     VelorametricsAlert(std::string title, const std::exception_ptr& error);
+
+    /// The alert as the presentation queue shows it: the title, and the message as its
+    /// informative text (empty when there is none).
+    platform::UserAlert userAlert() const { return {title, message.value_or(std::string())}; }
 
     friend bool operator==(const VelorametricsAlert& a, const VelorametricsAlert& b) { return a.id == b.id; }
 };

@@ -2,13 +2,12 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QUndoCommand>
 #include <QUndoStack>
 
 #include <utility>
 
+#include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/App/DocumentController.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
@@ -23,6 +22,14 @@ namespace velorametrics {
 namespace {
 /// Qt shows the window's modified flag in place of this mark in the title.
 const QString modifiedMark = QStringLiteral("[*]");
+constexpr const char* applicationAlertName = "applicationAlert";
+
+/// The application alert last taken by a window: each one is shown once, by the window that
+/// is frontmost when it comes.
+std::optional<platform::UUID>& takenApplicationAlert() {
+    static std::optional<platform::UUID> taken;
+    return taken;
+}
 
 /// One step of the document's history of edits on the window's undo stack. The edit is applied
 /// when the step is pushed, so the first redo does nothing.
@@ -49,7 +56,9 @@ VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<Velorametri
                                                      DocumentWindowParts parts, AppIntentService& intents,
                                                      QWidget* parent)
     : QMainWindow(parent), appModel_(appModel), services_(std::move(services)), parts_(std::move(parts)),
-      intents_(intents), undoStack_(new QUndoStack(this)) {
+      intents_(intents), undoStack_(new QUndoStack(this)),
+      presentations_(std::make_shared<platform::PresentationQueue>()),
+      presenter_(new uiextensions::Presenter(presentations_, this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     uiextensions::setUndoStack(this, undoStack_);
     makeContent(std::move(document));
@@ -106,19 +115,20 @@ VelorametricsDocumentView::SaveChangesAnswer VelorametricsDocumentView::askToSav
     const QString name = file ? QFileInfo(QString::fromStdString(file->string())).fileName()
                               : QString::fromStdString(document->project->projectName);
     const QString question = tr("Do you want to save the changes made to the document \u201c%1\u201d?").arg(name);
-    QMessageBox box(QMessageBox::Warning, question, question, QMessageBox::NoButton, this);
-    box.setObjectName("saveChangesQuestion");
-    box.setInformativeText(tr("Your changes will be lost if you don't save them."));
-    QPushButton* save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
-    QPushButton* dontSave = box.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.setWindowModality(Qt::WindowModal);
-    box.exec();
-    if (box.clickedButton() == save) return SaveChangesAnswer::save;
-    if (box.clickedButton() == dontSave) return SaveChangesAnswer::dontSave;
-    return SaveChangesAnswer::cancel;
+    // Asked at once: the close event waits for the answer.
+    using Role = platform::ConfirmationButton::Role;
+    platform::PresentationRequest request;
+    request.kind = platform::PresentationRequest::Kind::confirmation;
+    request.name = "saveChangesQuestion";
+    request.text = {question.toStdString(), tr("Your changes will be lost if you don't save them.").toStdString()};
+    request.buttons = {{tr("Save").toStdString(), Role::accept},
+                       {tr("Don't Save").toStdString(), Role::destructive},
+                       {tr("Cancel").toStdString(), Role::cancel}};
+    switch (uiextensions::askNow(request, this, 0).value_or(2)) {
+    case 0: return SaveChangesAnswer::save;
+    case 1: return SaveChangesAnswer::dontSave;
+    default: return SaveChangesAnswer::cancel;
+    }
 }
 
 void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
@@ -147,17 +157,25 @@ void VelorametricsDocumentView::dismissDocument() {
     appModel_.removeDocument(document);
 }
 
+QMessageBox* VelorametricsDocumentView::alertBox() const { return presenter_->messageBox(applicationAlertName); }
+
 void VelorametricsDocumentView::presentAlert() {
-    if (alertBox_) return;
-    auto* box = newAlertBox(appModel_.alert.value(), this);
-    box->setObjectName("applicationAlert");
-    connect(box, &QMessageBox::finished, this, [this] {
-        alertBox_ = nullptr;
-        appModel_.presentAlert.send(false);
-        appModel_.alert.send(std::nullopt);
-    });
-    alertBox_ = box;
-    box->open();
+    // Every window hears the application's alert; the first to hear it hands it to the frontmost
+    // window, and the others find it taken.
+    // A flag raised again for an alert already closed has nothing left to show.
+    const auto alert = appModel_.alert.value();
+    if (!alert || takenApplicationAlert() == alert->id) return;
+    const auto id = alert->id;
+    takenApplicationAlert() = id;
+    auto* target = uiextensions::Presenter::frontmost();
+    if (!target) target = presenter_;
+    target->queue().alert(userAlert(alert), [&appModel = appModel_, id] {
+        // A newer alert that came meanwhile is left to its own box.
+        const auto now = appModel.alert.value();
+        if (now && now->id != id) return;
+        appModel.presentAlert.send(false);
+        appModel.alert.send(std::nullopt);
+    }, applicationAlertName);
 }
 
 } // namespace velorametrics

@@ -5,13 +5,18 @@
 
 #include <QMainWindow>
 #include <QDialog>
-#include <QMessageBox>
 #include <QPointer>
 
+#include "Platform/Foundation/PresentationQueue.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
 
+class QMessageBox;
 class QUndoStack;
+
+namespace uiextensions {
+class Presenter;
+}
 
 namespace velorametrics {
 
@@ -21,7 +26,9 @@ class VelorametricsContentView;
 class VelorametricsDocument;
 
 /// The window of one project document: navigator | data pane | inspector. It makes the window's
-/// document model, shows the application-wide alert, and on closing tells the project's
+/// document model and its presentation queue (every alert, confirmation and sheet of the window
+/// waits there for its turn), shows the application-wide alert when it is the frontmost window
+/// (once, however many windows are open), and on closing tells the project's
 /// statistics windows to close (`requestDismiss` with the project's identifier) and removes the
 /// document from the application model's registry.
 ///
@@ -41,8 +48,11 @@ public:
 
     VelorametricsContentView* content() const noexcept { return content_; }
     QUndoStack* undoStack() const noexcept { return undoStack_; }
-    /// The application-wide alert, while it shows.
-    QMessageBox* alertBox() const { return alertBox_; }
+    /// The window's alerts, confirmations and sheets, shown one at a time.
+    platform::PresentationQueue& presentations() const noexcept { return *presentations_; }
+    uiextensions::Presenter* presenter() const noexcept { return presenter_; }
+    /// The application-wide alert, while this window shows it.
+    QMessageBox* alertBox() const;
 
     /// The controller that saves this window's document (a child of the window).
     void setDocumentController(DocumentController* controller);
@@ -75,7 +85,8 @@ private:
     QPointer<DocumentController> controller_;
     QUndoStack* undoStack_ = nullptr;
     VelorametricsContentView* content_ = nullptr;
-    QPointer<QMessageBox> alertBox_;
+    std::shared_ptr<platform::PresentationQueue> presentations_;
+    uiextensions::Presenter* presenter_ = nullptr;
     bool closed_ = false;
     std::vector<platform::Cancellable> subscriptions_;
     /// Mirrors the document's edits onto the undo stack.

@@ -1,10 +1,10 @@
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
 
-#include <QMessageBox>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "Platform/Foundation/Logger.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
@@ -39,14 +39,14 @@ VelorametricsContentView::VelorametricsContentView(std::shared_ptr<Velorametrics
     splitter_->setSizes({200, 1300});
     layout->addWidget(splitter_);
 
-    subscriptions_.push_back(documentModel_->presentExportCSVDialog.sink([this](bool shown) {
-        if (shown) presentCSVExport();
-    }));
+    subscriptions_.push_back(presentCSVExportSheet(
+        this, documentModel_->presentExportCSVDialog, [model = documentModel_] { return model->document->project; },
+        undoStack_));
     subscriptions_.push_back(documentModel_->presentAlert.sink([this](bool shown) {
-        if (shown) presentAlert();
+        if (shown) presentAlert(false);
     }));
     subscriptions_.push_back(documentModel_->presentAlertAndDismiss.sink([this](bool shown) {
-        if (shown) presentAlert();
+        if (shown) presentAlert(true);
     }));
 }
 
@@ -80,32 +80,21 @@ void VelorametricsContentView::windowDidBecomeKey() {
     contentLogger().info("became key: {} ({})", document->id().uuidString(), document->project->projectName);
 }
 
-void VelorametricsContentView::presentCSVExport() {
-    if (csvSheet_) return;
-    auto* sheet = new CSVExportView(documentModel_->document->project, undoStack_, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &QDialog::finished, this, [this] {
-        csvSheet_ = nullptr;
-        documentModel_->presentExportCSVDialog.send(false);
-    });
-    csvSheet_ = sheet;
-    sheet->open();
-}
+QDialog* VelorametricsContentView::csvExportSheet() const { return uiextensions::shownSheet(this, csvExportSheetName); }
 
-void VelorametricsContentView::presentAlert() {
-    if (alertBox_ || !documentModel_->alert) return;
-    auto* box = newAlertBox(documentModel_->alert, this);
-    box->setObjectName("documentAlert");
-    connect(box, &QMessageBox::finished, this, [this] {
-        alertBox_ = nullptr;
-        const bool dismiss = documentModel_->presentAlertAndDismiss.value();
-        documentModel_->presentAlert.send(false);
-        documentModel_->presentAlertAndDismiss.send(false);
-        documentModel_->alert.reset();
-        if (dismiss) window()->close();
-    });
-    alertBox_ = box;
-    box->open();
+QMessageBox* VelorametricsContentView::alertBox() const { return uiextensions::shownMessageBox(this, "documentAlert"); }
+
+void VelorametricsContentView::presentAlert(bool dismissWindow) {
+    if (!documentModel_->alert) return;
+    queueWindowAlert(
+        this, documentModel_->alert, "documentAlert",
+        [this, dismissWindow, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.lock()) return;
+            documentModel_->presentAlert.send(false);
+            documentModel_->presentAlertAndDismiss.send(false);
+            documentModel_->alert.reset();
+            if (dismissWindow) window()->close();
+        });
 }
 
 } // namespace velorametrics

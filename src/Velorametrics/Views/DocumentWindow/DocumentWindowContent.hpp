@@ -3,14 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include <QDialog>
-#include <QMessageBox>
-#include <QPointer>
 #include <QWidget>
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
 
+class QDialog;
+class QMessageBox;
 class QSplitter;
 class QUndoStack;
 
@@ -22,7 +21,8 @@ class VelorametricsView;
 
 /// The content of a document window: the navigator beside the data pane. It registers the
 /// window's document with the application model when it is first shown, makes it current when
-/// the window becomes key, and presents the CSV export sheet and the document model's alerts.
+/// the window becomes key, and queues the CSV export sheet and the document model's alerts on
+/// the window's presentation queue.
 class VelorametricsContentView : public QWidget {
 public:
     VelorametricsContentView(std::shared_ptr<VelorametricsDocumentModel> documentModel, VelorametricsAppModel& appModel,
@@ -34,8 +34,9 @@ public:
     VelorametricsNavigatorView* navigator() const noexcept { return navigator_; }
     VelorametricsView* dataView() const noexcept { return dataView_; }
     QSplitter* splitter() const noexcept { return splitter_; }
-    QDialog* csvExportSheet() const { return csvSheet_; }
-    QMessageBox* alertBox() const { return alertBox_; }
+    /// The CSV export sheet and the document model's alert, while they show.
+    QDialog* csvExportSheet() const;
+    QMessageBox* alertBox() const;
 
     /// The window became key: its document becomes the current one.
     void windowDidBecomeKey();
@@ -45,8 +46,7 @@ protected:
 
 private:
     void registerDocument();
-    void presentCSVExport();
-    void presentAlert();
+    void presentAlert(bool dismissWindow);
 
     std::shared_ptr<VelorametricsDocumentModel> documentModel_;
     VelorametricsAppModel& appModel_;
@@ -54,9 +54,8 @@ private:
     QSplitter* splitter_ = nullptr;
     VelorametricsNavigatorView* navigator_ = nullptr;
     VelorametricsView* dataView_ = nullptr;
-    QPointer<QDialog> csvSheet_;
-    QPointer<QMessageBox> alertBox_;
     bool registered_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<platform::Cancellable> subscriptions_;
 };
 

@@ -2,12 +2,11 @@
 
 #include <QDialog>
 #include <QFrame>
-#include <QMessageBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Project/ProjectDocument.hpp"
@@ -23,6 +22,13 @@
 namespace velorametrics {
 
 using Dialogs = VelorametricsViewModel::Dialogs;
+
+namespace {
+const std::string clusterFilterSheetName = "clusterFilterSheet";
+const std::string dynamicRangeSheetName = "dynamicRangeSheet";
+const std::string viewModelAlertName = "viewModelAlert";
+const char* const confirmationNames[] = {"updateLinesConfirmation", "assignLineShapeConfirmation"};
+} // namespace
 
 VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel> documentModel,
                                      VelorametricsAppModel& appModel, DocumentWindowParts parts,
@@ -103,70 +109,85 @@ void VelorametricsView::showEvent(QShowEvent* event) {
     model_->reload(findSpectrum(model_->project()->spectra(), id));
 }
 
+QDialog* VelorametricsView::sheet() const {
+    if (auto* sheet = uiextensions::shownSheet(this, clusterFilterSheetName)) return sheet;
+    return uiextensions::shownSheet(this, dynamicRangeSheetName);
+}
+
+QMessageBox* VelorametricsView::messageBox() const {
+    if (auto* box = uiextensions::shownMessageBox(this, viewModelAlertName)) return box;
+    for (const char* name : confirmationNames)
+        if (auto* box = uiextensions::shownMessageBox(this, name)) return box;
+    return nullptr;
+}
+
 void VelorametricsView::presentDialog() {
+    auto& presenter = uiextensions::presenterFor(this);
+    auto& queue = presenter.queue();
     const auto dialog = model_->presentDialog.value();
-    const bool confirming = messageBox_ && messageBox_->objectName() != "viewModelAlert";
-    const auto asked = dialog ? std::optional<int>(static_cast<int>(*dialog)) : std::nullopt;
-    if (asked && asked == shownDialog_ && (confirming || sheet_)) return;
-    // One dialog at a time: a new request replaces the one on show, which then leaves the
-    // request alone; a dialog the user closes clears the request only while it is still its own.
-    if (confirming) {
-        messageBox_->disconnect(this);
-        messageBox_->close();
-        messageBox_ = nullptr;
+    if (!dialog) {
+        // The request was taken back: what it queued goes too.
+        const auto withdrawn = std::exchange(queuedDialogs_, {});
+        for (const auto& [kind, id] : withdrawn) queue.withdraw(id);
+        return;
     }
-    if (sheet_) {
-        sheet_->disconnect(this);
-        sheet_->close();
-        sheet_ = nullptr;
-    }
-    shownDialog_ = asked;
-    if (!dialog) return;
-    const auto clearRequest = [this, asked = *dialog] {
-        if (model_->presentDialog.value() == asked) model_->presentDialog.send(std::nullopt);
+    const int asked = static_cast<int>(*dialog);
+    for (const auto& [kind, id] : queuedDialogs_)
+        if (kind == asked) return;
+    // A dialog that closes clears the request only while it is still its own; a newer request
+    // waits for its turn behind the one on show.
+    const auto done = [this, alive = std::weak_ptr<bool>(alive_), asked] {
+        if (!alive.lock()) return;
+        std::erase_if(queuedDialogs_, [asked](const auto& entry) { return entry.first == asked; });
+        const auto current = model_->presentDialog.value();
+        if (current && static_cast<int>(*current) == asked) model_->presentDialog.send(std::nullopt);
     };
+    std::uint64_t id = 0;
     if (*dialog == Dialogs::presentUpdateLinesDialog || *dialog == Dialogs::presentAssignDefaultLineShapeDialog) {
         const bool update = *dialog == Dialogs::presentUpdateLinesDialog;
-        auto* box = new QMessageBox(QMessageBox::Question, QString(),
-                                    update ? tr("Do you want to apply the new user spectrometer parameters to all lines?")
-                                           : tr("Do you want to assign the new default line shape to all lines?"),
-                                    QMessageBox::NoButton, this);
-        box->setObjectName(update ? "updateLinesConfirmation" : "assignLineShapeConfirmation");
-        box->setInformativeText(tr("This action cannot be undone!"));
-        auto* yes = box->addButton(tr("Yes"), QMessageBox::AcceptRole);
-        box->addButton(tr("No"), QMessageBox::RejectRole);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        connect(box, &QMessageBox::finished, this, [this, box, yes, update, clearRequest] {
-            const bool confirmed = box->clickedButton() == yes;
-            messageBox_ = nullptr;
-            clearRequest();
-            if (!confirmed) return;
-            if (update)
-                model_->updateLines();
-            else
-                model_->assignDefaultLineShape();
-        });
-        messageBox_ = box;
-        box->open();
-        return;
+        const platform::UserAlert text{
+            update ? "Do you want to apply the new user spectrometer parameters to all lines?"
+                   : "Do you want to assign the new default line shape to all lines?",
+            "This action cannot be undone!"};
+        using Role = platform::ConfirmationButton::Role;
+        id = queue.confirm(
+            text, {{"Yes", Role::accept}, {"No", Role::cancel}},
+            [this, alive = std::weak_ptr<bool>(alive_), update, done](std::optional<std::size_t> chosen) {
+                done();
+                if (!alive.lock() || chosen != 0u) return;
+                if (update)
+                    model_->updateLines();
+                else
+                    model_->assignDefaultLineShape();
+            },
+            confirmationNames[update ? 0 : 1]);
+    } else {
+        const auto factory = [this, alive = std::weak_ptr<bool>(alive_)](const platform::PresentationRequest& request,
+                                                                          QWidget* parent) -> QDialog* {
+            if (!alive.lock()) return nullptr;
+            return parts_.mainViewModelSheet(model_, std::any_cast<int>(request.content), parent);
+        };
+        presenter.registerSheet(clusterFilterSheetName, factory);
+        presenter.registerSheet(dynamicRangeSheetName, factory);
+        // The sheets hand their results to the main view model themselves.
+        if (*dialog == Dialogs::presentClusterFilterDialog)
+            id = queue.presentSheet<std::vector<platform::UUID>>(clusterFilterSheetName, asked,
+                                                                 [done](const auto&) { done(); });
+        else if (*dialog == Dialogs::presentDynamicRangeDialog)
+            id = queue.presentSheet<double>(dynamicRangeSheetName, asked, [done](const auto&) { done(); });
+        else
+            return model_->presentDialog.send(std::nullopt);
     }
-    auto* sheet = parts_.mainViewModelSheet(model_, static_cast<int>(*dialog), this);
-    if (!sheet) {
-        model_->presentDialog.send(std::nullopt);
-        return;
-    }
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(sheet, &QDialog::finished, this, clearRequest);
-    sheet_ = sheet;
-    sheet->open();
+    // An answer given at once (nothing could be shown) has already cleared the request.
+    for (const auto& request : queue.requests())
+        if (request.id == id) queuedDialogs_.emplace_back(asked, id);
 }
 
 void VelorametricsView::presentAlert() {
-    auto* box = newAlertBox(model_->alert(), this);
-    box->setObjectName("viewModelAlert");
-    connect(box, &QMessageBox::finished, this, [this] { model_->presentAlert.send(false); });
-    messageBox_ = box;
-    box->open();
+    queueWindowAlert(this, model_->alert(), viewModelAlertName,
+                     [model = std::weak_ptr<VelorametricsViewModel>(model_)] {
+                         if (auto owner = model.lock()) owner->presentAlert.send(false);
+                     });
 }
 
 } // namespace velorametrics

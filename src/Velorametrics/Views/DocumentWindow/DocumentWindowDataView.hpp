@@ -4,14 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include <QDialog>
-#include <QMessageBox>
-#include <QPointer>
 #include <QWidget>
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
 
+class QDialog;
+class QMessageBox;
 class QProgressBar;
 class QSplitter;
 
@@ -25,8 +24,8 @@ class VelorametricsPlotViewModel;
 /// The data pane of a document window: the spectrum plot, the control bar and the line table of
 /// the selected spectrum, with the inspector beside them while `showInspector` is on. It owns
 /// the window's main view model and the plot's view model, follows the project's selected
-/// spectrum, exports the plot when the main view model asks for a PDF, and presents the
-/// dialogs and alerts the main view model asks for. The plot's context menu opens statistics
+/// spectrum, exports the plot when the main view model asks for a PDF, and queues the dialogs
+/// and alerts the main view model asks for on the window's presentation queue. The plot's context menu opens statistics
 /// windows through `intents`.
 class VelorametricsView : public QWidget {
 public:
@@ -39,13 +38,13 @@ public:
     const std::shared_ptr<VelorametricsPlotViewModel>& spectrumPlotModel() const noexcept { return spectrumPlotModel_; }
     QWidget* plotPane() const noexcept { return plotPane_; }
     /// The cluster filter or dynamic range sheet on show, while one is.
-    QDialog* sheet() const { return sheet_; }
+    QDialog* sheet() const;
     VelorametricsInspectorView* inspector() const noexcept { return inspector_; }
     VelorametricsControlBarView* controlBar() const noexcept { return controlBar_; }
     QWidget* lineTable() const noexcept { return lineTable_; }
     QProgressBar* progress() const noexcept { return progress_; }
     /// The confirmation or alert on show, while one is.
-    QMessageBox* messageBox() const { return messageBox_; }
+    QMessageBox* messageBox() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -65,10 +64,10 @@ private:
     VelorametricsControlBarView* controlBar_ = nullptr;
     VelorametricsInspectorView* inspector_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    QPointer<QMessageBox> messageBox_;
-    QPointer<QDialog> sheet_;
-    /// The pending dialog on show (a `VelorametricsViewModel::Dialogs` case).
-    std::optional<int> shownDialog_;
+    /// The dialogs asked for and queued (a `VelorametricsViewModel::Dialogs` case and the id of
+    /// its request), oldest first.
+    std::vector<std::pair<int, std::uint64_t>> queuedDialogs_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<platform::Cancellable> subscriptions_;
 };
 

@@ -18,6 +18,7 @@
 
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/Subjects.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
@@ -42,9 +43,9 @@ namespace {
 QWidget* makeLineTable(std::shared_ptr<VelorametricsViewModel> model, LineTableLayoutStore store, QWidget* parent) {
     auto actions = std::make_shared<VelorametricsLineTableActions>(model);
     auto table = std::make_shared<QPointer<LineTableView>>();
-    const auto open = [](QDialog* sheet) {
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
+    // The sheets wait their turn on the window's presentation queue.
+    const auto open = [table](const char* name, uiextensions::Presenter::SheetMaker make) {
+        if (*table) uiextensions::presenterFor(table->data()).presentSheet(name, std::move(make));
     };
     LineTableMenuSheets sheets;
     sheets.showEditLineDialog = [weak = std::weak_ptr<VelorametricsViewModel>(model), table,
@@ -53,17 +54,20 @@ QWidget* makeLineTable(std::shared_ptr<VelorametricsViewModel> model, LineTableL
         if (!self || !*table) return;
         auto request = self->makeLineEditor(row);
         if (!request) return;
-        auto editor = std::make_shared<LineEditorViewModel>(request->spectrum, request->project);
-        open(new LineEditorView(std::move(editor), request->line, request->onDismiss,
-                                uiextensions::undoStack(table->data()), table->data()));
+        auto* undoStack = uiextensions::undoStack(table->data());
+        open("lineEditorSheet", [request = *request, undoStack](QWidget* parent) -> QDialog* {
+            auto editor = std::make_shared<LineEditorViewModel>(request.spectrum, request.project);
+            return new LineEditorView(std::move(editor), request.line, request.onDismiss, undoStack, parent);
+        });
     };
     sheets.showMassResolutionDialog = [weak = std::weak_ptr<VelorametricsViewModel>(model), table,
                                        open](const LineTableRow& row) {
         const auto self = weak.lock();
         if (!self || !*table) return;
-        auto request = self->makeMassResolutionView(row);
-        open(new MassResolutionSheet(MassResolutionViewModel::make(request.project), request.line, request.onDismiss,
-                                     table->data()));
+        open("massResolutionSheet", [request = self->makeMassResolutionView(row)](QWidget* parent) -> QDialog* {
+            return new MassResolutionSheet(MassResolutionViewModel::make(request.project), request.line,
+                                           request.onDismiss, parent);
+        });
     };
     auto* view = new LineTableView(std::move(actions), std::move(sheets), std::move(store), parent);
     view->setObjectName("lineTable");

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUndoCommand>
@@ -17,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/Concurrency/Executor.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
@@ -30,6 +30,10 @@ namespace velorametrics {
 namespace {
 
 constexpr int idRole = Qt::UserRole + 1;
+const std::string removeConfirmationName = "removeConfirmation";
+const std::string editorSheetName = "spectrumEditorSheet";
+const std::string importSheetName = "importSelectionSheet";
+const std::string alertName = "navigatorAlert";
 
 /// An edit of everything the spectrum editor writes (name, display flag, impact speed); undo and
 /// redo re-announce the spectrum.
@@ -225,62 +229,80 @@ void VelorametricsNavigatorView::updateButtons() {
     editButton_->setEnabled(selected);
 }
 
+QMessageBox* VelorametricsNavigatorView::removeConfirmation() const { return uiextensions::shownMessageBox(this, removeConfirmationName); }
+
+QDialog* VelorametricsNavigatorView::editorSheet() const { return uiextensions::shownSheet(this, editorSheetName); }
+
+QDialog* VelorametricsNavigatorView::importSheet() const { return uiextensions::shownSheet(this, importSheetName); }
+
+QMessageBox* VelorametricsNavigatorView::alertBox() const { return uiextensions::shownMessageBox(this, alertName); }
+
 void VelorametricsNavigatorView::confirmRemoval(const std::shared_ptr<Spectrum>& spectrum) {
     if (!spectrum) return;
-    removeSpectrum_ = spectrum;
-    auto* box = new QMessageBox(QMessageBox::Question, tr("Are you sure you want to remove this spectrum?"),
-                                tr("Are you sure you want to remove this spectrum?"), QMessageBox::NoButton, this);
-    box->setObjectName("removeConfirmation");
-    box->setInformativeText(tr("Removing a spectrum cannot be undone."));
-    auto* remove = box->addButton(tr("Remove"), QMessageBox::AcceptRole);
-    box->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {
-        if (button == remove && removeSpectrum_) model_->remove(removeSpectrum_);
-        removeSpectrum_.reset();
-    });
-    removeConfirmation_ = box;
-    box->open();
+    using Role = platform::ConfirmationButton::Role;
+    const std::string question = tr("Are you sure you want to remove this spectrum?").toStdString();
+    uiextensions::presenterFor(this).queue().confirm(
+        {question, tr("Removing a spectrum cannot be undone.").toStdString()},
+        {{tr("Remove").toStdString(), Role::destructive}, {tr("Cancel").toStdString(), Role::cancel}},
+        [model = std::weak_ptr<VelorametricsNavigatorViewModel>(model_), spectrum](std::optional<std::size_t> chosen) {
+            if (chosen != 0u) return;
+            if (auto navigator = model.lock()) navigator->remove(spectrum);
+        },
+        removeConfirmationName);
 }
 
 void VelorametricsNavigatorView::edit(const std::shared_ptr<Spectrum>& spectrum) {
     if (!spectrum) return;
-    const auto before = SpectrumEditCommand::Values::of(*spectrum);
-    auto* sheet = parts_.spectrumEditor(spectrum, this, [this, before](std::shared_ptr<Spectrum> edited) {
-        editorSheet_ = nullptr;
-        model_->replaceSpectrum(edited);
-        if (!edited) return;
-        const auto after = SpectrumEditCommand::Values::of(*edited);
-        if (after == before) return;
-        if (auto* stack = uiextensions::undoStack(this))
-            stack->push(new SpectrumEditCommand(edited, before, after, model_));
+    auto& presenter = uiextensions::presenterFor(this);
+    presenter.registerSheet(editorSheetName, [this, alive = std::weak_ptr<bool>(alive_)](
+                                                 const platform::PresentationRequest& request, QWidget* parent) -> QDialog* {
+        if (!alive.lock()) return nullptr;
+        // The editor's result comes back through the request.
+        return parts_.spectrumEditor(std::any_cast<std::shared_ptr<Spectrum>>(request.content), parent,
+                                     [](std::shared_ptr<Spectrum>) {});
     });
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    editorSheet_ = sheet;
-    sheet->open();
+    const auto before = SpectrumEditCommand::Values::of(*spectrum);
+    presenter.queue().presentSheet<std::shared_ptr<Spectrum>>(
+        editorSheetName, spectrum,
+        [this, alive = std::weak_ptr<bool>(alive_), before](std::optional<std::shared_ptr<Spectrum>> result) {
+            if (!alive.lock()) return;
+            const auto edited = result.value_or(nullptr);
+            model_->replaceSpectrum(edited);
+            if (!edited) return;
+            const auto after = SpectrumEditCommand::Values::of(*edited);
+            if (after == before) return;
+            if (auto* stack = uiextensions::undoStack(this))
+                stack->push(new SpectrumEditCommand(edited, before, after, model_));
+        });
 }
 
 void VelorametricsNavigatorView::presentImportSelection() {
     const auto data = documentModel_->presentImportSelectionDialog.value();
-    if (!data || importSheet_) return;
-    auto done = [this](const ImportSelectionOutcome& outcome) {
-        importSheet_ = nullptr;
-        documentModel_->presentImportSelectionDialog.send(std::nullopt);
-        model_->importSelectionDidFinish(outcome);
-    };
-    auto* sheet = parts_.importSelectionSheet(*data, this, done);
-    if (!sheet) return;
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    importSheet_ = sheet;
-    sheet->open();
+    if (!data || importRequest_) return;
+    auto& presenter = uiextensions::presenterFor(this);
+    presenter.registerSheet(importSheetName, [this, alive = std::weak_ptr<bool>(alive_)](
+                                                 const platform::PresentationRequest& request, QWidget* parent) -> QDialog* {
+        if (!alive.lock()) return nullptr;
+        auto done = [this, alive](const ImportSelectionOutcome& outcome) {
+            if (!alive.lock()) return;
+            model_->importSelectionDidFinish(outcome);
+        };
+        return parts_.importSelectionSheet(std::any_cast<ImportedData>(request.content), parent, done);
+    });
+    // The sheet reports its outcome itself (also when it cannot be shown); the request only
+    // says when it has closed.
+    importRequest_ = presenter.queue().presentSheet<bool>(
+        importSheetName, *data, [this, alive = std::weak_ptr<bool>(alive_)](std::optional<bool>) {
+            if (!alive.lock()) return;
+            importRequest_.reset();
+            documentModel_->presentImportSelectionDialog.send(std::nullopt);
+        });
 }
 
 void VelorametricsNavigatorView::presentAlert() {
-    auto* box = newAlertBox(model_->alert, this);
-    box->setObjectName("navigatorAlert");
-    connect(box, &QMessageBox::finished, this, [this] { model_->dismissAlert(); });
-    alertBox_ = box;
-    box->open();
+    queueWindowAlert(this, model_->alert, alertName, [model = std::weak_ptr<VelorametricsNavigatorViewModel>(model_)] {
+        if (auto navigator = model.lock()) navigator->dismissAlert();
+    });
 }
 
 void VelorametricsNavigatorView::handleIntent(const AppIntentService::HandledIntent& handled) {

@@ -4,8 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include <QDialog>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +12,9 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
 
+class QDialog;
 class QListWidget;
+class QMessageBox;
 class QToolButton;
 
 namespace velorametrics {
@@ -37,10 +37,10 @@ public:
     QToolButton* removeButton() const noexcept { return removeButton_; }
     QToolButton* editButton() const noexcept { return editButton_; }
     /// The dialogs on show, while they are.
-    QMessageBox* removeConfirmation() const { return removeConfirmation_; }
-    QDialog* editorSheet() const { return editorSheet_; }
-    QDialog* importSheet() const { return importSheet_; }
-    QMessageBox* alertBox() const { return alertBox_; }
+    QMessageBox* removeConfirmation() const;
+    QDialog* editorSheet() const;
+    QDialog* importSheet() const;
+    QMessageBox* alertBox() const;
     /// The progress of a running import (with its Cancel button), while there is one.
     QProgressDialog* importProgress() const { return importProgress_; }
 
@@ -69,12 +69,9 @@ private:
     QListWidget* list_ = nullptr;
     QToolButton* removeButton_ = nullptr;
     QToolButton* editButton_ = nullptr;
-    QPointer<QMessageBox> removeConfirmation_;
-    QPointer<QDialog> editorSheet_;
-    QPointer<QDialog> importSheet_;
-    QPointer<QMessageBox> alertBox_;
+    /// The request of the import selection sheet, while it is queued or shown.
+    std::optional<std::uint64_t> importRequest_;
     QPointer<QProgressDialog> importProgress_;
-    std::shared_ptr<Spectrum> removeSpectrum_;
     std::vector<platform::UUID> listed_;
     bool syncing_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/ProgressBarView.hpp"
 
 namespace velorametrics {
@@ -46,16 +47,14 @@ LinkButton::LinkButton(const std::string& url, QWidget* parent) : QToolButton(pa
     connect(this, &QToolButton::clicked, this, [address] { QDesktopServices::openUrl(address); });
 }
 
-QMessageBox* newAlertBox(const QString& title, QWidget* parent) {
-    auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    return box;
-}
-
-QMessageBox* newAlertBox(const std::optional<VelorametricsAlert>& alert, QWidget* parent) {
-    auto* box = newAlertBox(alert ? QString::fromStdString(alert->title) : QString(), parent);
-    if (alert && alert->message) box->setInformativeText(QString::fromStdString(*alert->message));
-    return box;
+void queueWindowAlert(QWidget* widget, const std::optional<VelorametricsAlert>& alert, const std::string& name,
+                      std::function<void()> dismissed) {
+    auto& queue = uiextensions::presenterFor(widget).queue();
+    const auto text = userAlert(alert);
+    for (const auto& request : queue.requests())
+        if (request.kind == platform::PresentationRequest::Kind::alert && request.name == name && request.text == text)
+            return;
+    queue.alert(text, std::move(dismissed), name);
 }
 
 } // namespace velorametrics

@@ -1,19 +1,20 @@
 #pragma once
 
 // Small views of the application's windows: a compact progress bar that can dismiss the sheet
-// it is shown in, a button that opens a web address, and the warning box of an alert.
+// it is shown in, a button that opens a web address, and the road of a sheet model's alerts.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <QMessageBox>
 #include <QToolButton>
 #include <QWidget>
 
 #include "Platform/Observation/Cancellable.hpp"
+#include "Platform/Observation/Subjects.hpp"
 #include "UIExtensions/Binding.hpp"
+#include "UIExtensions/SheetBase.hpp"
 #include "Velorametrics/App/VelorametricsAlert.hpp"
 
 namespace uiextensions {
@@ -44,24 +45,37 @@ public:
     explicit LinkButton(const std::string& url, QWidget* parent = nullptr);
 };
 
-/// A new warning box with an OK button, deleted when it closes; the caller opens it. The title is
-/// also its text: window titles of dialogs are not shown by every desktop.
-QMessageBox* newAlertBox(const QString& title, QWidget* parent);
-/// The same for an alert, whose message (if any) is the informative text; none gives an empty box.
-QMessageBox* newAlertBox(const std::optional<VelorametricsAlert>& alert, QWidget* parent);
+/// The queue's form of a model's alert; none gives an alert without texts.
+inline platform::UserAlert userAlert(const std::optional<VelorametricsAlert>& alert) {
+    return alert ? alert->userAlert() : platform::UserAlert{};
+}
 
-/// Opens the window-modal box of a sheet model's `alert` over `sheet`, held in `box` while it
-/// shows; closing it sends false to the model's `presentAlert` and clears the alert.
+/// Queues `alert` on the presentation queue of `widget`'s window, named `name`; `dismissed` runs
+/// when it has closed. An alert with the same name and texts that waits or shows there already
+/// is not queued twice (a model that raises its flag again for the same failure).
+void queueWindowAlert(QWidget* widget, const std::optional<VelorametricsAlert>& alert, const std::string& name,
+                      std::function<void()> dismissed);
+
+/// A sheet model's alert, kept as a plain or a published value.
+inline std::optional<VelorametricsAlert> currentAlert(const std::optional<VelorametricsAlert>& alert) { return alert; }
+inline std::optional<VelorametricsAlert> currentAlert(const platform::Published<std::optional<VelorametricsAlert>>& alert) {
+    return alert.value();
+}
+inline void clearAlert(std::optional<VelorametricsAlert>& alert) { alert.reset(); }
+inline void clearAlert(platform::Published<std::optional<VelorametricsAlert>>& alert) { alert.send(std::nullopt); }
+
+/// Shows a sheet model's alerts over `sheet`: each time the model's `presentAlert` becomes true,
+/// its `alert` as it is then; closing the alert sends false to `presentAlert` and clears the
+/// alert. Keep the subscription no longer than the sheet and the model.
 template <class Model>
-void openSheetAlert(QWidget* sheet, Model& model, QMessageBox*& box) {
-    box = newAlertBox(model.alert, sheet);
-    box->setWindowModality(Qt::WindowModal);
-    QObject::connect(box, &QMessageBox::finished, sheet, [&model, &box] {
-        box = nullptr;
-        model.presentAlert.send(false);
-        model.alert.reset();
+[[nodiscard]] platform::Cancellable presentSheetAlerts(uiextensions::SheetBase& sheet, Model& model) {
+    return model.presentAlert.publisher().sink([&sheet, &model](const bool& present) {
+        if (!present) return;
+        sheet.presentAlert(userAlert(currentAlert(model.alert)), [&model] {
+            model.presentAlert.send(false);
+            clearAlert(model.alert);
+        });
     });
-    box->open();
 }
 
 } // namespace velorametrics

@@ -3,9 +3,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QFrame>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QUndoCommand>
@@ -39,22 +37,13 @@ private:
 
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-/// The sheet's two buttons: 70 × 20, white text on green (enabled Export) or gray.
-void stylePrimaryButton(QPushButton* button, bool green) {
-    button->setFixedSize(70, 20);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background-color: %1; border: none;"
-                                         " border-radius: 4px; font-size: 13px; padding: 0px; }")
-                              .arg(green ? QStringLiteral("#28A745") : QStringLiteral("#8E8E93")));
-}
-
 } // namespace
 
 CSVExportView::CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoStack, QWidget* parent,
                              FileChooser chooseFile)
-    : QDialog(parent), model_(std::make_shared<CSVExportViewModel>(std::move(project))), undoStack_(undoStack),
+    : SheetBase(parent), model_(std::make_shared<CSVExportViewModel>(std::move(project))), undoStack_(undoStack),
       chooseFile_(std::move(chooseFile)) {
     setWindowTitle(QStringLiteral("Export CSV"));
-    setWindowModality(Qt::WindowModal);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -84,29 +73,13 @@ CSVExportView::CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoS
     form->addRow(selectAllButton_);
     stack->addWidget(section);
 
-    auto* divider = new QFrame(content_);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    stack->addWidget(divider);
-
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    exportButton_ = new QPushButton(QStringLiteral("Export"), content_);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), content_);
-    stylePrimaryButton(cancelButton_, false);
-    exportButton_->setDefault(true);
-    row->addWidget(exportButton_);
-    row->addWidget(cancelButton_);
-    row->addStretch();
-    stack->addLayout(row);
-    connect(exportButton_, &QPushButton::clicked, this, [this] { exportData(); });
-    connect(cancelButton_, &QPushButton::clicked, this, [this] { reject(); });
+    addButtonRow(stack, QStringLiteral("Export"), true);
+    okButton()->setDefault(true);
+    connect(okButton(), &QPushButton::clicked, this, [this] { exportData(); });
 
     subscriptions_.push_back(
         model_->isExporting.sink([this](const bool& exporting) { content_->setEnabled(!exporting); }));
-    subscriptions_.push_back(model_->presentAlert.sink([this](const bool& present) {
-        if (present) showAlert();
-    }));
+    subscriptions_.push_back(presentSheetAlerts(*this, *model_));
 
     content_->setMinimumWidth(400); // the sheet keeps its ideal size, at least 400 wide
     updateExportButton();
@@ -131,10 +104,8 @@ void CSVExportView::showEvent(QShowEvent* event) {
 }
 
 void CSVExportView::updateExportButton() {
-    if (!exportButton_) return;
-    const bool any = model_->anySelected();
-    stylePrimaryButton(exportButton_, any);
-    exportButton_->setEnabled(any);
+    if (!okButton()) return;
+    okButton()->setEnabled(model_->anySelected());
 }
 
 void CSVExportView::exportData() {
@@ -166,27 +137,41 @@ void CSVExportView::writeDocument(const std::filesystem::path& path) {
     accept();
 }
 
-void CSVExportView::showAlert() {
-    openSheetAlert(this, *model_, alertBox_);
+void registerCSVExportSheet(uiextensions::Presenter& presenter, QUndoStack* undoStack,
+                            CSVExportView::FileChooser chooseFile) {
+    presenter.registerSheet(csvExportSheetName, [undoStack, chooseFile](const platform::PresentationRequest& request,
+                                                                        QWidget* parent) -> QDialog* {
+        const auto* project = std::any_cast<std::shared_ptr<Project>>(&request.content);
+        if (!project || !*project) return nullptr;
+        return new CSVExportView(*project, undoStack, parent, chooseFile);
+    });
 }
 
 platform::Cancellable presentCSVExportSheet(QWidget* window, platform::Published<bool>& isPresented,
                                             std::function<std::shared_ptr<Project>()> project, QUndoStack* undoStack,
                                             CSVExportView::FileChooser chooseFile) {
-    auto sheet = std::make_shared<QPointer<CSVExportView>>();
-    return isPresented.sink([=, &isPresented](const bool& present) {
-        if (present && !*sheet) {
-            auto* view = new CSVExportView(project(), undoStack, window, chooseFile);
-            view->setAttribute(Qt::WA_DeleteOnClose);
-            QObject::connect(view, &QDialog::finished, view, [sheet, &isPresented] {
-                *sheet = nullptr;
-                isPresented.send(false);
-            });
-            *sheet = view;
-            view->open();
-        } else if (!present && *sheet) {
-            (*sheet)->reject();
+    QPointer<uiextensions::Presenter> presenter = &uiextensions::presenterFor(window);
+    registerCSVExportSheet(*presenter, undoStack, std::move(chooseFile));
+    // The request of this flag, while it is queued or shown; once the subscription ends, the
+    // request goes and the flag (which may be gone) is left alone.
+    auto request = std::make_shared<std::optional<std::uint64_t>>();
+    auto live = std::make_shared<bool>(true);
+    auto flag = std::make_shared<platform::Cancellable>(isPresented.sink([=, &isPresented](const bool& present) {
+        if (!presenter) return;
+        if (present && !*request) {
+            *request = presenter->queue().presentSheet<bool>(csvExportSheetName, project(),
+                                                             [request, live, &isPresented](std::optional<bool>) {
+                                                                 *request = std::nullopt;
+                                                                 if (*live) isPresented.send(false);
+                                                             });
+        } else if (!present && *request) {
+            presenter->queue().withdraw(**request);
         }
+    }));
+    return platform::Cancellable([presenter, request, live, flag] {
+        *live = false;
+        flag->cancel();
+        if (presenter && *request) presenter->queue().withdraw(**request);
     });
 }
 

@@ -6,13 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include <QDialog>
 
 #include "Platform/Observation/Cancellable.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/SheetBase.hpp"
 #include "Velorametrics/Export/CSVExportViewModel.hpp"
 
 class QCheckBox;
-class QMessageBox;
 class QPushButton;
 class QUndoStack;
 
@@ -21,7 +21,7 @@ namespace velorametrics {
 /// The CSV export sheet over a document window: one toggle per column, "Select All", then
 /// "Export" (asks for a file and writes the CSV text there) and "Cancel". Shown window-modal
 /// with open(); closing it drops its view model, the project keeps the choice of the last Export.
-class CSVExportView : public QDialog {
+class CSVExportView : public uiextensions::SheetBase {
 public:
     /// Asks where to write; none when the user cancels. Given the proposed file name.
     using FileChooser = std::function<std::optional<std::filesystem::path>(const QString& proposedName)>;
@@ -34,11 +34,8 @@ public:
 
     CSVExportViewModel& model() noexcept { return *model_; }
     QCheckBox* toggle(CSVExportItem item) const;
-    QPushButton* exportButton() const noexcept { return exportButton_; }
-    QPushButton* cancelButton() const noexcept { return cancelButton_; }
+    QPushButton* exportButton() const noexcept { return okButton(); }
     QPushButton* selectAllButton() const noexcept { return selectAllButton_; }
-    /// The alert shown over the sheet, while one is.
-    QMessageBox* alertBox() const noexcept { return alertBox_; }
 
     /// The Export button's action: store the choice, build the text, ask for a file and write it.
     void exportData();
@@ -48,7 +45,6 @@ protected:
 
 private:
     void updateExportButton();
-    void showAlert();
     /// The file exporter's completion: close on success, alert on failure.
     void writeDocument(const std::filesystem::path& path);
 
@@ -58,18 +54,23 @@ private:
     FileChooser chooseFile_;
     std::vector<std::pair<CSVExportItem, QCheckBox*>> toggles_;
     QPushButton* selectAllButton_ = nullptr;
-    QPushButton* exportButton_ = nullptr;
-    QPushButton* cancelButton_ = nullptr;
     QWidget* content_ = nullptr;
-    QMessageBox* alertBox_ = nullptr;
     bool loaded_ = false;
     std::vector<platform::Cancellable> subscriptions_;
 };
 
+/// The name of the CSV export sheet on a window's presentation queue; its content is the
+/// project (`std::shared_ptr<Project>`).
+inline constexpr const char* csvExportSheetName = "csvExportSheet";
+/// Lets `presenter` make the CSV export sheet.
+void registerCSVExportSheet(uiextensions::Presenter& presenter, QUndoStack* undoStack,
+                            CSVExportView::FileChooser chooseFile = {});
+
 /// Shows the CSV export sheet over `window` while `isPresented` is true, the way a document
-/// window presents it from its state's flag: each presentation gets a new sheet and view model
-/// for the project `project()` gives at that moment; when the sheet closes the flag becomes
-/// false, and clearing the flag closes the sheet. Keep the returned subscription as long as the
+/// window presents it from its state's flag: each presentation queues a new sheet and view
+/// model (on the window's presentation queue) for the project `project()` gives at that
+/// moment; when the sheet closes the flag becomes false, and clearing the flag closes the sheet
+/// or takes back its request. Keep the returned subscription as long as the
 /// window; `isPresented` must outlive it.
 [[nodiscard]] platform::Cancellable presentCSVExportSheet(QWidget* window, platform::Published<bool>& isPresented,
                                                           std::function<std::shared_ptr<Project>()> project,

@@ -1,13 +1,16 @@
 #include "Velorametrics/Views/ImportExport/ImportSelectionView.hpp"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
+#include <QStyle>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotViewModel.hpp"
 #include "Velorametrics/Views/SpectrumPlot/VelorametricsPlotView.hpp"
 
@@ -43,10 +46,9 @@ ImportSelectionView::PlotFactory ImportSelectionView::spectrumPlotFactory() {
 ImportSelectionView::ImportSelectionView(ImportedData data, dataplot::PlotTheme theme,
                                          std::shared_ptr<SpectrumPlotDataBuilder> builder, Completion onDismiss,
                                          QWidget* parent, PlotFactory plotFactory)
-    : QDialog(parent), model_(ImportSelectionViewModel::make(std::move(data), theme, std::move(builder))),
+    : SheetBase(parent), model_(ImportSelectionViewModel::make(std::move(data), theme, std::move(builder))),
       onDismiss_(std::move(onDismiss)), dateFormatter_(makeDateFormatter()) {
     setWindowTitle(QStringLiteral("Import Spectrum"));
-    setWindowModality(Qt::WindowModal);
     setMinimumSize(600, 300);
     setMaximumSize(1100, 400);
     resize(800, 350);
@@ -93,29 +95,11 @@ ImportSelectionView::ImportSelectionView(ImportedData data, dataplot::PlotTheme 
     switchRow->addStretch(1);
     stack->addLayout(switchRow);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    stack->addWidget(divider);
-
-    auto* buttons = new QHBoxLayout;
+    // Return must not import by accident: neither button of the row is the default.
+    addButtonRow(stack, QStringLiteral("Import"), true);
     const int inset = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    buttons->setContentsMargins(inset, inset, inset, inset);
-    buttons->addStretch(1);
-    importButton_ = new QPushButton(QStringLiteral("Import"), this);
-    importButton_->setStyleSheet(QStringLiteral("color: green;"));
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
-    buttons->addWidget(importButton_);
-    buttons->addWidget(cancelButton_);
-    buttons->addStretch(1);
-    stack->addLayout(buttons);
-
-    // Return must not import by accident: neither button is the default.
-    importButton_->setAutoDefault(false);
-    cancelButton_->setAutoDefault(false);
-
-    connect(importButton_, &QPushButton::clicked, this, &ImportSelectionView::importSelected);
-    connect(cancelButton_, &QPushButton::clicked, this, &ImportSelectionView::reject);
+    buttonBox()->setContentsMargins(inset, inset, inset, inset);
+    connect(okButton(), &QPushButton::clicked, this, &ImportSelectionView::importSelected);
     connect(sumSpectra_, &QCheckBox::toggled, this, [this](bool on) {
         if (!updating_) model_->importSumSpectra.send(on);
     });
@@ -195,7 +179,7 @@ void ImportSelectionView::importSelected() {
 
 void ImportSelectionView::reject() {
     deliver(ImportError::userCancelled());
-    QDialog::reject();
+    SheetBase::reject();
 }
 
 platform::Cancellable presentImportSelectionSheet(QWidget* window,
@@ -204,30 +188,48 @@ platform::Cancellable presentImportSelectionSheet(QWidget* window,
                                                   std::shared_ptr<SpectrumPlotDataBuilder> builder,
                                                   ImportSelectionView::Completion onDismiss,
                                                   ImportSelectionView::PlotFactory plotFactory) {
-    auto sheet = std::make_shared<QPointer<ImportSelectionView>>();
-    auto shownID = std::make_shared<std::optional<platform::UUID>>();
-    return presented.sink([=, &presented](const std::optional<ImportedData>& data) {
-        if (data && (!*sheet || *shownID != data->id)) {
-            // A newer import replaces a sheet still open; the old one counts as cancelled.
-            if (QPointer<ImportSelectionView> old = *sheet) {
-                *sheet = nullptr;
-                old->reject();
-            }
-            auto* view = new ImportSelectionView(*data, theme ? theme() : dataplot::PlotTheme::black, builder,
-                                                 onDismiss, window, plotFactory);
-            view->setAttribute(Qt::WA_DeleteOnClose);
-            QObject::connect(view, &QDialog::finished, view, [sheet, shownID, view, &presented] {
-                if (*sheet != view) return;
-                *sheet = nullptr;
-                *shownID = std::nullopt;
-                presented.send(std::nullopt);
-            });
-            *sheet = view;
-            *shownID = data->id;
-            view->open();
-        } else if (!data && *sheet) {
-            (*sheet)->reject();
+    static constexpr const char* sheetName = "importSelectionSheet";
+    QPointer<uiextensions::Presenter> presenter = &uiextensions::presenterFor(window);
+    presenter->registerSheet(sheetName, [=](const platform::PresentationRequest& request, QWidget* parent) -> QDialog* {
+        const auto* data = std::any_cast<ImportedData>(&request.content);
+        if (!data) return nullptr;
+        return new ImportSelectionView(*data, theme ? theme() : dataplot::PlotTheme::black, builder, onDismiss, parent,
+                                       plotFactory);
+    });
+    // The requests of the values sent, by the id of their data; a closed sheet clears the value
+    // only while it is still the one shown.
+    struct Queued {
+        platform::UUID dataID;
+        std::uint64_t request;
+    };
+    auto queued = std::make_shared<std::vector<Queued>>();
+    auto live = std::make_shared<bool>(true);
+    auto value = std::make_shared<platform::Cancellable>(presented.sink([=, &presented](const std::optional<ImportedData>& data) {
+        if (!presenter) return;
+        if (!data) {
+            const auto withdrawn = std::move(*queued);
+            queued->clear();
+            for (const auto& entry : withdrawn) presenter->queue().withdraw(entry.request);
+            return;
         }
+        for (const auto& entry : *queued)
+            if (entry.dataID == data->id) return;
+        const auto dataID = data->id;
+        const auto id = presenter->queue().presentSheet<bool>(
+            sheetName, *data, [queued, live, dataID, &presented](std::optional<bool>) {
+                std::erase_if(*queued, [&](const Queued& entry) { return entry.dataID == dataID; });
+                if (*live && presented.value() && presented.value()->id == dataID) presented.send(std::nullopt);
+            });
+        queued->push_back({dataID, id});
+    }));
+    // Once the subscription ends, its requests go and the value (which may be gone) is left alone.
+    return platform::Cancellable([presenter, queued, live, value] {
+        *live = false;
+        value->cancel();
+        const auto withdrawn = std::move(*queued);
+        queued->clear();
+        if (presenter)
+            for (const auto& entry : withdrawn) presenter->queue().withdraw(entry.request);
     });
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include <QDialog>
 
 #include "Platform/Foundation/DateFormatter.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+#include "UIExtensions/SheetBase.hpp"
 #include "Velorametrics/Import/ImportSelectionViewModel.hpp"
 
 class QCheckBox;
@@ -22,7 +22,7 @@ namespace velorametrics {
 /// of spectra beside a preview plot, the "Sum Spectra" switch, then "Import" and "Cancel". All
 /// logic is the view model's. Shown window-modal with open(); the completion hears the outcome
 /// exactly once (closing the sheet any other way counts as "Cancel").
-class ImportSelectionView : public QDialog {
+class ImportSelectionView : public uiextensions::SheetBase {
 public:
     using Completion = std::function<void(const ImportSelectionViewModel::Result&)>;
     /// Makes the preview plot widget of the model; without one the plot area stays empty.
@@ -45,8 +45,7 @@ public:
     QListWidget* list() const noexcept { return list_; }
     QWidget* plotArea() const noexcept { return plotArea_; }
     QCheckBox* sumSpectraSwitch() const noexcept { return sumSpectra_; }
-    QPushButton* importButton() const noexcept { return importButton_; }
-    QPushButton* cancelButton() const noexcept { return cancelButton_; }
+    QPushButton* importButton() const noexcept { return okButton(); }
 
     /// "Import": closes the sheet, then imports the selected spectrum into the completion.
     void importSelected();
@@ -68,16 +67,15 @@ private:
     QListWidget* list_ = nullptr;
     QWidget* plotArea_ = nullptr;
     QCheckBox* sumSpectra_ = nullptr;
-    QPushButton* importButton_ = nullptr;
-    QPushButton* cancelButton_ = nullptr;
     std::vector<platform::UUID> rowIDs_;
     bool updating_ = false;
     std::vector<platform::Cancellable> subscriptions_;
 };
 
 /// Shows the import selection sheet over `window` while `presented` holds imported data, the way
-/// a document window presents it from its model: each new value gets a new sheet; when the sheet
-/// closes the value is cleared, and clearing it closes the sheet. Keep the returned subscription
+/// a document window presents it from its model: each new value queues a new sheet on the
+/// window's presentation queue (behind one still open, which stays); when the sheet closes the
+/// value is cleared, and clearing it closes the sheet or takes back its request. Keep the returned subscription
 /// as long as the window; `presented` must outlive it.
 [[nodiscard]] platform::Cancellable presentImportSelectionSheet(
     QWidget* window, platform::Published<std::optional<ImportedData>>& presented,

@@ -4,12 +4,11 @@
 #include <QComboBox>
 #include <QFont>
 #include <QFormLayout>
-#include <QFrame>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -80,19 +79,6 @@ QLabel* helpLabel(QWidget* parent) {
     return label;
 }
 
-uiextensions::PrimaryButtonStyle buttonStyle(const QColor& background) {
-    uiextensions::PrimaryButtonStyle style;
-    style.backgroundColor = background;
-    style.textColor = Qt::white;
-    style.width = 70;
-    style.height = 20;
-    style.cornerRadius = 4;
-    style.fontSize = 13;
-    style.textSidePadding = 0;
-    style.weight = QFont::Normal;
-    return style;
-}
-
 } // namespace
 
 VelorametricsFormatter::VelorametricsFormatter(const platform::Locale& locale) {
@@ -118,10 +104,12 @@ bool lineEditorShowsField(const LineShapeModel& model, LineEditorShapeField fiel
 
 LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line line, OnDismiss onDismiss,
                                QUndoStack* undoStack, QWidget* parent, VelorametricsFormatter formatter)
-    : QDialog(parent), model_(std::move(model)), line_(std::move(line)), onDismiss_(std::move(onDismiss)),
-      undoStack_(undoStack), formatter_(std::move(formatter)) {
+    : SheetBase(parent), model_(std::move(model)), line_(std::move(line)), undoStack_(undoStack),
+      formatter_(std::move(formatter)) {
     setWindowTitle(QStringLiteral("Edit Line"));
-    setWindowModality(Qt::WindowModal);
+    setResultHandler<Line>([onDismiss = std::move(onDismiss)](const std::optional<Line>& result) {
+        if (onDismiss) onDismiss(result);
+    });
     if (undoStack_) uiextensions::setUndoStack(this, undoStack_);
     const platform::Locale locale = formatter_.nsFormatter.locale;
     auto& m = *model_;
@@ -205,20 +193,8 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     }
 
     // ---- Divider and buttons
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    stack->addWidget(divider);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    ok_ = new uiextensions::PrimaryButton(QStringLiteral("OK"), buttonStyle(QColor(0x28, 0xA7, 0x45)), this);
-    cancel_ = new uiextensions::PrimaryButton(QStringLiteral("Cancel"), buttonStyle(QColor(0x8E, 0x8E, 0x93)), this);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    buttons->addStretch();
-    stack->addLayout(buttons);
-    connect(ok_, &QAbstractButton::clicked, this, [this] { finish(Line(model_->line)); });
-    connect(cancel_, &QAbstractButton::clicked, this, [this] { finish(std::nullopt); });
+    addButtonRow(stack, QStringLiteral("OK"), true);
+    connect(okButton(), &QAbstractButton::clicked, this, [this] { finish<Line>(Line(model_->line)); });
 
     // Every published change redraws the sheet from the model.
     const auto redraw = [this](const auto&) { refresh(); };
@@ -233,9 +209,7 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     subscriptions_.push_back(m.hasIsotopologues.publisher().dropFirst().sink(redraw));
     subscriptions_.push_back(m.shapeModelIndex.publisher().dropFirst().sink(redraw));
     subscriptions_.push_back(m.conserveSpectrumArea.publisher().dropFirst().sink(redraw));
-    subscriptions_.push_back(m.presentAlert.publisher().dropFirst().sink([this](const bool& present) {
-        if (present && !alertBox_) showAlert();
-    }));
+    subscriptions_.push_back(presentSheetAlerts(*this, m));
 
     refreshSpecies();
     refresh();
@@ -356,26 +330,12 @@ void LineEditorView::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void LineEditorView::showAlert() {
-    openSheetAlert(this, *model_, alertBox_);
-}
-
-void LineEditorView::finish(const std::optional<Line>& result) {
-    if (finished_) return;
-    finished_ = true;
-    if (onDismiss_) onDismiss_(result);
-    if (result) QDialog::accept();
-    else QDialog::reject();
-}
-
-void LineEditorView::reject() { finish(std::nullopt); }
-
 LineEditorView* openLineEditor(QWidget* window, std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
                                const Line& line, LineEditorView::OnDismiss onDismiss, QUndoStack* undoStack) {
     auto model = std::make_shared<LineEditorViewModel>(std::move(spectrum), std::move(project));
     auto* view = new LineEditorView(std::move(model), line, std::move(onDismiss), undoStack, window);
     view->setAttribute(Qt::WA_DeleteOnClose);
-    view->open();
+    view->openSheet();
     return view;
 }
 

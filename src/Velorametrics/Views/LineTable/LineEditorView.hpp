@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include <QDialog>
 
 #include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+#include "UIExtensions/SheetBase.hpp"
 #include "Velorametrics/ViewModels/LineEditorViewModel.hpp"
 
 class QCheckBox;
@@ -22,11 +22,8 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 class QUndoStack;
 class QWidget;
-
-namespace uiextensions { class PrimaryButton; }
 
 namespace velorametrics {
 
@@ -43,7 +40,7 @@ enum class LineEditorShapeField { ionRetentionTime, ionDecayTime, ionRetentionTi
 /// time for emg2 and hemg11; the minus times and mixing for nsemg (not decay) and hemg11.
 bool lineEditorShowsField(const chemistry::LineShapeModel& model, LineEditorShapeField field);
 
-class LineEditorView : public QDialog {
+class LineEditorView : public uiextensions::SheetBase {
 public:
     using OnDismiss = std::function<void(const std::optional<Line>&)>;
 
@@ -69,14 +66,6 @@ public:
     QLineEdit* shapeField(LineEditorShapeField field) const;
     /// Whether the sheet shows the row of a shape field now.
     bool showsShapeField(LineEditorShapeField field) const;
-    uiextensions::PrimaryButton* okButton() const noexcept { return ok_; }
-    uiextensions::PrimaryButton* cancelButton() const noexcept { return cancel_; }
-    /// The alert shown over the sheet, while one is.
-    QMessageBox* alertBox() const noexcept { return alertBox_; }
-
-    /// Cancel also for Escape and the window's close button.
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -87,16 +76,12 @@ private:
                                 const char* undoName);
     void refresh();
     void refreshSpecies();
-    void showAlert();
-    void finish(const std::optional<Line>& result);
 
     std::shared_ptr<LineEditorViewModel> model_;
     Line line_;
-    OnDismiss onDismiss_;
     QUndoStack* undoStack_;
     VelorametricsFormatter formatter_;
     bool loaded_ = false;
-    bool finished_ = false;
 
     QComboBox* specie_ = nullptr;
     QLineEdit* area_ = nullptr;
@@ -110,9 +95,6 @@ private:
     QComboBox* shape_ = nullptr;
     QFormLayout* shapeForm_ = nullptr;
     std::vector<std::pair<LineEditorShapeField, QLineEdit*>> shapeFields_;
-    uiextensions::PrimaryButton* ok_ = nullptr;
-    uiextensions::PrimaryButton* cancel_ = nullptr;
-    QMessageBox* alertBox_ = nullptr;
 
     std::vector<std::function<void()>> refreshers_;
     std::vector<platform::Cancellable> subscriptions_;

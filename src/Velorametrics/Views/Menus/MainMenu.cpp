@@ -6,11 +6,11 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPointer>
 #include <QUndoStack>
 
 #include "UIExtensions/UndoProvider.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/App/DocumentController.hpp"
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
@@ -173,8 +173,9 @@ void MainMenu::openDocumentFile() {
     try {
         windows_.openDocument(file.toStdString());
     } catch (const std::exception& error) {
-        QMessageBox::warning(window_, "The project could not be opened",
-                             QString::fromStdString(std::string(error.what()) + "\n\nThe file was left as it is."));
+        uiextensions::presenterFor(window_).queue().alert(
+            {"The project could not be opened", std::string(error.what()) + "\n\nThe file was left as it is."}, {},
+            "openFailedAlert");
     }
 }
 

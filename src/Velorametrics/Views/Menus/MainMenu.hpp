@@ -16,6 +16,7 @@
 
 #include <QObject>
 
+#include "Velorametrics/App/AppInfo.hpp"
 #include "Velorametrics/Intents/AppIntentService.hpp"
 
 class QAction;
@@ -28,10 +29,6 @@ namespace velorametrics {
 class PreferenceManager;
 class VelorametricsAppModel;
 class WindowManager;
-
-/// The text that stands where a self-updating program has its update commands.
-inline constexpr const char* packageManagerUpdatesText =
-    "Updates of Velorametrics come with your system's package manager (apt).";
 
 class MainMenu : public QObject {
 public:

@@ -15,6 +15,7 @@
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/App/PreferenceManagerSettings.hpp"
 #include "Velorametrics/ViewModels/SettingsViewModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAccountView.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAppearanceView.hpp"
@@ -133,9 +134,20 @@ PreferencesView::PreferencesView(Services services, QWidget* parent)
         selectPage(static_cast<Page>(pageList_->item(row)->data(Qt::UserRole).toInt()));
     });
     searchSubscription_ = searchText_.sink([this](const std::string&) { refreshPageList(); });
+    // The settings' alerts wait their turn on the window's presentation queue.
+    alertSubscription_ = viewModel_->alert.sink([this](const std::optional<VelorametricsAlert>& alert) {
+        if (!alert) return;
+        queueWindowAlert(this, alert, "settingsAlert", [model = viewModel_.get(), id = alert->id] {
+            const auto shown = model->alert.value();
+            if (shown && shown->id == id) model->alert.send(std::nullopt);
+        });
+    });
 }
 
-PreferencesView::~PreferencesView() { navigationModel_->removeKeyDownMonitor(); }
+PreferencesView::~PreferencesView() {
+    alertSubscription_.cancel();
+    navigationModel_->removeKeyDownMonitor();
+}
 
 void PreferencesView::selectPage(Page page) {
     selectedPage_ = page;

@@ -89,6 +89,7 @@ private:
     PreferencesAccountView* accountsPane_;
     uiextensions::SearchTextField* searchField_;
     platform::Cancellable searchSubscription_;
+    platform::Cancellable alertSubscription_;
     bool refreshing_ = false;
 };
 

@@ -2,16 +2,20 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Velorametrics/Views/SpectrumPlot/SpectrumSheetButtons.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 
 ClusterFilterDialog::ClusterFilterDialog(std::shared_ptr<ClusterFilterDialogViewModel> model, OnDismiss onDismiss,
                                          QWidget* parent)
-    : QDialog(parent), model_(std::move(model)), onDismiss_(std::move(onDismiss)) {
-    setWindowModality(Qt::WindowModal);
+    : SheetBase(parent), model_(std::move(model)) {
+    using Excluded = std::vector<platform::UUID>;
+    setResultHandler<Excluded>([onDismiss = std::move(onDismiss)](const std::optional<Excluded>& excluded) {
+        if (excluded && onDismiss) onDismiss(*excluded);
+    });
     auto* layout = new QVBoxLayout(this);
     auto* section = new QGroupBox(QStringLiteral("Include Cluster Lines of Type"), this);
     auto* list = new QVBoxLayout(section);
@@ -23,15 +27,15 @@ ClusterFilterDialog::ClusterFilterDialog(std::shared_ptr<ClusterFilterDialogView
         switches_.push_back(toggle);
     }
     layout->addWidget(section);
-    auto buttons = makeSpectrumSheetButtons(this);
-    ok_ = buttons.ok;
-    cancel_ = buttons.cancel;
-    layout->addLayout(buttons.row);
-    connect(ok_, &QAbstractButton::clicked, this, [this] {
-        model_->apply(onDismiss_);
-        accept();
+    addButtonRow(layout);
+    connect(okButton(), &QAbstractButton::clicked, this, [this] {
+        std::optional<Excluded> excluded;
+        model_->apply([&excluded](const Excluded& ids) { excluded = ids; });
+        finish<Excluded>(excluded.value_or(Excluded{}));
     });
-    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+    alertSubscription_ = presentSheetAlerts(*this, *model_);
 }
+
+ClusterFilterDialog::~ClusterFilterDialog() { alertSubscription_.cancel(); }
 
 } // namespace velorametrics

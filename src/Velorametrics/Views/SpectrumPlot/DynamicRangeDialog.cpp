@@ -1,20 +1,22 @@
 #include "Velorametrics/Views/SpectrumPlot/DynamicRangeDialog.hpp"
 
 #include <QFormLayout>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Velorametrics/Views/SpectrumPlot/SpectrumSheetButtons.hpp"
+#include "UIExtensions/PrimaryButtonStyle.hpp"
 
 namespace velorametrics {
 
 DynamicRangeDialog::DynamicRangeDialog(double dynamicRange, std::function<void(double)> completion, QWidget* parent,
                                        platform::Locale locale)
-    : QDialog(parent), model_(dynamicRange, std::move(locale)), completion_(std::move(completion)) {
-    setWindowModality(Qt::WindowModal);
+    : SheetBase(parent), model_(dynamicRange, std::move(locale)) {
+    setResultHandler<double>([completion = std::move(completion)](std::optional<double> range) {
+        if (range && completion) completion(*range);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* header = new QLabel(QStringLiteral("Set the Dynamic Range"), this);
@@ -29,20 +31,12 @@ DynamicRangeDialog::DynamicRangeDialog(double dynamicRange, std::function<void(d
     field_->setMinimumWidth(120);
     form->addRow(QStringLiteral("Dynamic Range:"), field_);
     layout->addLayout(form);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    layout->addWidget(divider);
-    auto buttons = makeSpectrumSheetButtons(this, 20);
-    ok_ = buttons.ok;
-    cancel_ = buttons.cancel;
-    layout->addLayout(buttons.row);
+    addButtonRow(layout, QStringLiteral("OK"), true, 20);
     connect(field_, &QLineEdit::editingFinished, this, &DynamicRangeDialog::commitField);
-    connect(ok_, &QAbstractButton::clicked, this, [this] {
+    connect(okButton(), &QAbstractButton::clicked, this, [this] {
         commitField();
-        accept();
-        if (completion_) completion_(model_.dynamicRange());
+        finish<double>(model_.dynamicRange());
     });
-    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
 void DynamicRangeDialog::commitField() {

@@ -4,17 +4,21 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "Velorametrics/SpectrumPlot/SheetFormatters.hpp"
-#include "Velorametrics/Views/SpectrumPlot/SpectrumSheetButtons.hpp"
 
 namespace velorametrics {
 
 MassResolutionSheet::MassResolutionSheet(std::shared_ptr<MassResolutionViewModel> model, const Line& line,
                                          OnDismiss onDismiss, QWidget* parent)
-    : QDialog(parent), model_(std::move(model)), onDismiss_(std::move(onDismiss)), formatter_(decimalFormatter()) {
-    setWindowModality(Qt::WindowModal);
+    : SheetBase(parent), model_(std::move(model)), formatter_(decimalFormatter()) {
+    // Cancel and OK without a drift length both hand nothing.
+    setResultHandler<std::optional<double>>([onDismiss = std::move(onDismiss)](std::optional<std::optional<double>> length) {
+        if (onDismiss) onDismiss(length.value_or(std::nullopt));
+    });
     auto* layout = new QVBoxLayout(this);
     auto* section = new QGroupBox(this);
     section->setFixedWidth(350);
@@ -29,10 +33,7 @@ MassResolutionSheet::MassResolutionSheet(std::shared_ptr<MassResolutionViewModel
     footer_->setFont(small);
     form->addRow(footer_);
     layout->addWidget(section, 0, Qt::AlignHCenter);
-    auto buttons = makeSpectrumSheetButtons(this);
-    ok_ = buttons.ok;
-    cancel_ = buttons.cancel;
-    layout->addLayout(buttons.row);
+    addButtonRow(layout);
 
     subscriptions_.push_back(model_->massResolution.publisher().sink([this](const double& value) {
         field_->setText(QString::fromStdString(formatter_->string(value).value_or("")));
@@ -49,17 +50,11 @@ MassResolutionSheet::MassResolutionSheet(std::shared_ptr<MassResolutionViewModel
             field_->setText(QString::fromStdString(formatter_->string(model_->massResolution.value()).value_or("")));
         }
     });
-    connect(ok_, &QAbstractButton::clicked, this, [this] {
+    connect(okButton(), &QAbstractButton::clicked, this, [this] {
         emit field_->editingFinished();
-        dismiss(model_->driftLength());
+        finish<std::optional<double>>(model_->driftLength());
     });
-    connect(cancel_, &QAbstractButton::clicked, this, [this] { dismiss(std::nullopt); });
     model_->update(line);
-}
-
-void MassResolutionSheet::dismiss(std::optional<double> result) {
-    if (onDismiss_) onDismiss_(result);
-    accept();
 }
 
 } // namespace velorametrics

@@ -5,20 +5,19 @@
 #include <optional>
 #include <vector>
 
-#include <QDialog>
 
 #include "Platform/Observation/Cancellable.hpp"
+#include "UIExtensions/SheetBase.hpp"
 #include "Velorametrics/SpectrumPlot/MassResolutionViewModel.hpp"
 
 class QLabel;
 class QLineEdit;
-class QAbstractButton;
 
 namespace velorametrics {
 
 /// The mass resolution sheet of one line. "OK" hands the drift length (m) to `onDismiss`, or
 /// nothing when none follows from the input; "Cancel" hands nothing. Both close the sheet.
-class MassResolutionSheet : public QDialog {
+class MassResolutionSheet : public uiextensions::SheetBase {
 public:
     using OnDismiss = std::function<void(std::optional<double>)>;
 
@@ -28,19 +27,12 @@ public:
     MassResolutionViewModel& model() noexcept { return *model_; }
     QLineEdit* field() const noexcept { return field_; }
     QLabel* footer() const noexcept { return footer_; }
-    QAbstractButton* okButton() const noexcept { return ok_; }
-    QAbstractButton* cancelButton() const noexcept { return cancel_; }
 
 private:
-    void dismiss(std::optional<double> result);
-
     std::shared_ptr<MassResolutionViewModel> model_;
-    OnDismiss onDismiss_;
     std::shared_ptr<platform::NumberFormatter> formatter_;
     QLineEdit* field_ = nullptr;
     QLabel* footer_ = nullptr;
-    QAbstractButton* ok_ = nullptr;
-    QAbstractButton* cancel_ = nullptr;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

@@ -5,17 +5,20 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "Velorametrics/SpectrumPlot/SheetFormatters.hpp"
-#include "Velorametrics/Views/SpectrumPlot/SpectrumSheetButtons.hpp"
 
 namespace velorametrics {
 
 SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<Spectrum> spectrum, OnDismiss onDismiss, QWidget* parent)
-    : QDialog(parent), model_(std::move(spectrum)), onDismiss_(std::move(onDismiss)),
-      speedFormatter_(speedFormatter()) {
-    setWindowModality(Qt::WindowModal);
+    : SheetBase(parent), model_(std::move(spectrum)), speedFormatter_(speedFormatter()) {
+    using Edited = std::shared_ptr<Spectrum>;
+    setResultHandler<Edited>([onDismiss = std::move(onDismiss)](std::optional<Edited> edited) {
+        if (onDismiss) onDismiss(edited.value_or(nullptr));
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* form = new QFormLayout;
@@ -35,10 +38,7 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<Spectrum> spectrum, OnD
     speed_ = new QLineEdit(section);
     speedForm->addRow(speedLabel_, speed_);
     layout->addWidget(section);
-    auto buttons = makeSpectrumSheetButtons(this);
-    ok_ = buttons.ok;
-    cancel_ = buttons.cancel;
-    layout->addLayout(buttons.row);
+    addButtonRow(layout);
 
     subscriptions_.push_back(model_.name.publisher().sink([this](const std::string& text) {
         const auto shown = QString::fromStdString(text);
@@ -57,14 +57,9 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<Spectrum> spectrum, OnD
     connect(selected_, &QCheckBox::toggled, this, [this](bool on) { model_.isSelected.send(on); });
     connect(hasSpeed_, &QCheckBox::toggled, this, [this](bool on) { model_.hasSpeed.send(on); });
     connect(speed_, &QLineEdit::editingFinished, this, &SpectrumEditorSheet::commitSpeedText);
-    connect(ok_, &QAbstractButton::clicked, this, [this] {
+    connect(okButton(), &QAbstractButton::clicked, this, [this] {
         if (model_.hasSpeed.value()) commitSpeedText();
-        if (onDismiss_) onDismiss_(model_.commit());
-        accept();
-    });
-    connect(cancel_, &QAbstractButton::clicked, this, [this] {
-        if (onDismiss_) onDismiss_(nullptr);
-        reject();
+        finish<std::shared_ptr<Spectrum>>(model_.commit());
     });
 }
 

@@ -4,22 +4,21 @@
 #include <memory>
 #include <vector>
 
-#include <QDialog>
 
 #include "Platform/Observation/Cancellable.hpp"
+#include "UIExtensions/SheetBase.hpp"
 #include "Velorametrics/SpectrumPlot/SpectrumEditorViewModel.hpp"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QAbstractButton;
 
 namespace velorametrics {
 
 /// The spectrum editor sheet: name, selection and impact speed. "OK" writes the edits into the
 /// spectrum and hands it to `onDismiss`; "Cancel" hands nothing and the spectrum stays as it
 /// was. Both close the sheet.
-class SpectrumEditorSheet : public QDialog {
+class SpectrumEditorSheet : public uiextensions::SheetBase {
 public:
     using OnDismiss = std::function<void(std::shared_ptr<Spectrum>)>;
 
@@ -30,22 +29,17 @@ public:
     QCheckBox* selectedSwitch() const noexcept { return selected_; }
     QCheckBox* speedSwitch() const noexcept { return hasSpeed_; }
     QLineEdit* speedField() const noexcept { return speed_; }
-    QAbstractButton* okButton() const noexcept { return ok_; }
-    QAbstractButton* cancelButton() const noexcept { return cancel_; }
 
 private:
     void commitSpeedText();
 
     SpectrumEditorViewModel model_;
-    OnDismiss onDismiss_;
     std::shared_ptr<platform::NumberFormatter> speedFormatter_;
     QLineEdit* name_ = nullptr;
     QCheckBox* selected_ = nullptr;
     QCheckBox* hasSpeed_ = nullptr;
     QLabel* speedLabel_ = nullptr;
     QLineEdit* speed_ = nullptr;
-    QAbstractButton* ok_ = nullptr;
-    QAbstractButton* cancel_ = nullptr;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

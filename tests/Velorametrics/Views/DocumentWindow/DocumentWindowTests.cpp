@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include "DocumentWindowFixture.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "../QtTestApplication.hpp"
 #include "../TestAppModel.hpp"
@@ -206,7 +207,7 @@ TEST_F(DocumentWindow, TheLineTableMenuReachesTheViewModel) {
     EXPECT_EQ(mainModel().selectedLineSource(), LineDataSource::fitted);
 
     item(*menu, "Edit CO")->trigger();
-    auto* editor = table().findChild<LineEditorView*>();
+    auto* editor = dynamic_cast<LineEditorView*>(window_->presenter()->sheet());
     ASSERT_TRUE(editor) << "the line editor over the row's line";
     EXPECT_TRUE(editor->isVisible());
     editor->reject();
@@ -230,7 +231,7 @@ TEST_F(DocumentWindow, TheLineTableMenuReachesTheViewModel) {
     menu = menuOn("CO");
     ASSERT_TRUE(item(*menu, "Set Mass Resolution at CO"));
     item(*menu, "Set Mass Resolution at CO")->trigger();
-    auto* resolution = table().findChild<MassResolutionSheet*>();
+    auto* resolution = dynamic_cast<MassResolutionSheet*>(window_->presenter()->sheet());
     ASSERT_TRUE(resolution);
     EXPECT_TRUE(resolution->isVisible());
     resolution->cancelButton()->click();
@@ -462,6 +463,35 @@ TEST_F(DocumentWindow, DialogsAndAlerts) {
     testsupport::writeScreenshot(*window_->content()->csvExportSheet(), "DocumentWindowCSVExport");
     window_->content()->csvExportSheet()->reject();
     EXPECT_FALSE(window_->content()->documentModel()->presentExportCSVDialog.value());
+}
+
+TEST_F(DocumentWindow, AnApplicationAlertShowsOnceInTheFrontmostWindowAndTheWindowsAlertsWaitTheirTurn) {
+    const auto secondDocument = VelorametricsDocument::read(VelorametricsDocument::fileData(*Project::makeNew()));
+    auto second = std::make_unique<VelorametricsDocumentView>(secondDocument, appModel_, DocumentModelServices{},
+                                                              DocumentWindowParts{}, intents_);
+    second->show();
+    second->activateWindow();
+    settle();
+    appModel_.alert.send(VelorametricsAlert("Failed to upate project Saturn dust!", std::string("locked")));
+    appModel_.presentAlert.send(true);
+    settle();
+    EXPECT_FALSE(window_->alertBox()) << "not in every window";
+    ASSERT_TRUE(second->alertBox());
+    EXPECT_EQ(second->alertBox()->text(), "Failed to upate project Saturn dust!");
+
+    // The window's own alert waits behind the one on show.
+    auto& model = *second->content()->documentModel();
+    model.alert = VelorametricsAlert("Failed to import H5 dataset!", std::string("truncated file"));
+    model.presentAlert.send(true);
+    EXPECT_FALSE(second->content()->alertBox());
+    press(second->alertBox(), "OK");
+    EXPECT_FALSE(appModel_.presentAlert.value());
+    ASSERT_TRUE(second->content()->alertBox()) << "shown once the first has closed";
+    press(second->content()->alertBox(), "OK");
+    EXPECT_FALSE(model.alert);
+    second->close();
+    second.reset();
+    settle();
 }
 
 TEST_F(DocumentWindow, TheDocumentModelsAlertsShowTheirTitleAndMessageAndMayCloseTheWindow) {

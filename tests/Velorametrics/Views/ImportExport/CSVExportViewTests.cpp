@@ -9,6 +9,7 @@
 #include "../QtTestApplication.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Export/CSVExportColumns.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Views/ImportExport/CSVExportView.hpp"
 
 namespace velorametrics {
@@ -171,6 +172,21 @@ TEST(CSVExportSheetPresentation, FollowsTheWindowsFlag) {
     ASSERT_EQ(sheets().size(), 1); // a new sheet; the closed one is gone
     isPresented.send(false);
     EXPECT_FALSE(sheets().front()->isVisible());
+
+    // A request waits behind what the window shows; ending the subscription takes it back and
+    // leaves the flag alone (its owner may be gone).
+    auto& queue = uiextensions::presenterFor(&window).queue();
+    queue.alert({"Busy", ""});
+    isPresented.send(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto shownSheet = [&] { return uiextensions::shownSheet(&window, csvExportSheetName); };
+    EXPECT_FALSE(shownSheet());
+    ASSERT_EQ(queue.requests().size(), 2u);
+    subscription.cancel();
+    EXPECT_TRUE(isPresented.value());
+    queue.finish();
+    EXPECT_TRUE(queue.isEmpty()) << "no sheet follows the alert";
+    EXPECT_FALSE(shownSheet());
 }
 
 } // namespace

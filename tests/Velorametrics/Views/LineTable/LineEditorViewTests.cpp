@@ -9,6 +9,7 @@
 
 #include "../../ViewModels/LineEditorFixture.hpp"
 #include "../QtTestApplication.hpp"
+#include "UIExtensions/ButtonTheme.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "Velorametrics/Views/LineTable/LineEditorView.hpp"
 
@@ -68,7 +69,7 @@ TEST_F(LineEditorSheet, ShowsTheLinesFields) {
     EXPECT_EQ(view->heightField()->text(), "0.5");
     EXPECT_EQ(view->fixedSpectrumAreaToggle()->text(), "Fixed Spectrum Area");
     EXPECT_EQ(view->okButton()->text(), "OK");
-    EXPECT_EQ(view->okButton()->style().width, 70);
+    EXPECT_EQ(view->okButton()->property("uiextensionsButtonTone").toInt(), int(uiextensions::ButtonTone::confirm));
     EXPECT_EQ(view->cancelButton()->text(), "Cancel");
 
     // The shape picker offers every model but none, the user models after the built-in ones.

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -14,8 +16,9 @@
 
 #include "../../App/ProgramWindowsFixture.hpp"
 #include "../QtTestApplication.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "Velorametrics/App/AppInfo.hpp"
 #include "Velorametrics/ViewModels/SettingsViewModel.hpp"
-#include "Velorametrics/Views/Menus/MainMenu.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAccountView.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAppearanceView.hpp"
@@ -185,6 +188,18 @@ TEST_F(SettingsWindowTest, AccountsAndDeveloperPanes) {
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels.front()->text(), "No Developer Settings");
     shoot(*window, "settings-developer");
+}
+
+TEST_F(SettingsWindowTest, TheSettingsAlertShowsInTheWindowUntilItsButtonClearsIt) {
+    auto window = makeWindow();
+    window->viewModel().alert.send(VelorametricsAlert("Failed to save the settings", std::string("read-only")));
+    auto* box = uiextensions::shownMessageBox(window.get(), "settingsAlert");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->parentWidget(), window.get());
+    EXPECT_EQ(box->informativeText(), "read-only");
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_FALSE(window->viewModel().alert.value());
+    EXPECT_FALSE(uiextensions::shownMessageBox(window.get(), "settingsAlert"));
 }
 
 TEST_F(SettingsWindowTest, FormHeaderFollowsTheScrollOffset) {

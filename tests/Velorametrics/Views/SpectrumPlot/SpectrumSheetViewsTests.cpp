@@ -3,7 +3,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QAbstractButton>
+
+#include <memory>
 
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "../QtTestApplication.hpp"
@@ -49,6 +53,29 @@ TEST(ClusterFilterDialog, OkHandsBackTheSwitchedOffTypesAndCancelNothing) {
     }
 }
 
+TEST(ClusterFilterDialog, ShowsItsModelsAlertsOverTheSheetOneAtATime) {
+    testsupport::qtApplication();
+    chemistry::ClusterType argon;
+    argon.name = "Argon cluster";
+    auto model = std::make_shared<ClusterFilterDialogViewModel>(std::vector{argon}, std::vector<platform::UUID>{});
+    QWidget window;
+    window.show();
+    ClusterFilterDialog dialog(model, {}, &window);
+    dialog.openSheet();
+    model->alert.send(VelorametricsAlert("No cluster types", std::string("The catalog holds none.")));
+    model->presentAlert.send(true);
+    ASSERT_TRUE(dialog.alertBox());
+    EXPECT_EQ(dialog.alertBox()->parentWidget(), &dialog);
+    EXPECT_EQ(dialog.alertBox()->text(), "No cluster types");
+    EXPECT_EQ(dialog.alertBox()->informativeText(), "The catalog holds none.");
+    testsupport::writeScreenshot(*dialog.alertBox(), "ClusterFilterDialogAlert");
+    dialog.alertBox()->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(dialog.alertBox(), nullptr);
+    EXPECT_FALSE(model->presentAlert.value());
+    EXPECT_FALSE(model->alert.value());
+    EXPECT_TRUE(dialog.isVisible()) << "the sheet stays";
+}
+
 TEST(DynamicRangeDialog, OkHandsOverTheLastAcceptedValue) {
     testsupport::qtApplication();
     std::vector<double> completed;
@@ -79,15 +106,23 @@ TEST(MassResolutionSheet, OkHandsBackTheDriftLengthOfTheEditedResolution) {
     line.deltaTime = 2e-9;
 
     std::vector<std::optional<double>> results;
-    MassResolutionSheet sheet(MassResolutionViewModel::make(project), line,
-                              [&](std::optional<double> r) { results.push_back(r); });
-    EXPECT_EQ(sheet.field()->text(), "250");
-    sheet.okButton()->click(); // nothing edited: nothing derived
-    type(sheet.field(), "300");
-    EXPECT_EQ(sheet.footer()->text(), "a: 240.0 ns");
-    testsupport::writeScreenshot(sheet, "MassResolutionSheet");
-    sheet.okButton()->click();
-    sheet.cancelButton()->click();
+    const auto makeSheet = [&] {
+        return std::make_unique<MassResolutionSheet>(MassResolutionViewModel::make(project), line,
+                                                     [&](std::optional<double> r) { results.push_back(r); });
+    };
+    auto sheet = makeSheet();
+    EXPECT_EQ(sheet->field()->text(), "250");
+    sheet->okButton()->click(); // nothing edited: nothing derived
+    sheet->okButton()->click(); // a closed sheet has answered
+    EXPECT_EQ(results.size(), 1u);
+    sheet = makeSheet();
+    type(sheet->field(), "300");
+    EXPECT_EQ(sheet->footer()->text(), "a: 240.0 ns");
+    testsupport::writeScreenshot(*sheet, "MassResolutionSheet");
+    sheet->okButton()->click();
+    sheet = makeSheet();
+    type(sheet->field(), "300");
+    sheet->cancelButton()->click();
     ASSERT_EQ(results.size(), 3u);
     EXPECT_FALSE(results[0]);
     ASSERT_TRUE(results[1]);

@@ -1,0 +1,74 @@
+#include "UIExtensions/SheetBase.hpp"
+
+#include <QBoxLayout>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "Platform/Foundation/PresentationQueue.hpp"
+#include "UIExtensions/ButtonTheme.hpp"
+#include "UIExtensions/Presenter.hpp"
+
+namespace uiextensions {
+
+SheetBase::SheetBase(QWidget* parent) : QDialog(parent) {
+    setWindowModality(Qt::WindowModal);
+    alertPresenter_ = new Presenter(std::make_shared<platform::PresentationQueue>(), this, false);
+}
+
+SheetBase::~SheetBase() = default;
+
+void SheetBase::openSheet() {
+    setWindowModality(Qt::WindowModal);
+    open();
+}
+
+QDialogButtonBox* SheetBase::addButtonRow(QBoxLayout* layout, const QString& okTitle, bool divider, int spacing) {
+    if (divider) {
+        auto* line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(line);
+    }
+    buttonBox_ = new QDialogButtonBox(this);
+    buttonBox_->setCenterButtons(true);
+    ok_ = buttonBox_->addButton(okTitle, QDialogButtonBox::AcceptRole);
+    cancel_ = buttonBox_->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    applyButtonTone(ok_, ButtonTone::confirm);
+    applyButtonTone(cancel_, ButtonTone::neutral);
+    // Return in a field commits the field, not the sheet.
+    ok_->setAutoDefault(false);
+    cancel_->setAutoDefault(false);
+    if (spacing >= 0) {
+        if (auto* row = buttonBox_->layout()) row->setSpacing(spacing);
+    }
+    connect(cancel_, &QAbstractButton::clicked, this, &SheetBase::reject);
+    layout->addWidget(buttonBox_);
+    return buttonBox_;
+}
+
+void SheetBase::presentAlert(platform::UserAlert alert, std::function<void()> dismissed) {
+    alerts().alert(std::move(alert), std::move(dismissed), "sheetAlert");
+}
+
+platform::PresentationQueue& SheetBase::alerts() const { return alertPresenter_->queue(); }
+
+QMessageBox* SheetBase::alertBox() const { return alertPresenter_->messageBox(); }
+
+void SheetBase::finishWith(std::any result) {
+    if (finished_) return;
+    finished_ = true;
+    result_ = std::move(result);
+    const bool accepted = result_.has_value();
+    if (resultHandler_) resultHandler_(result_);
+    if (accepted)
+        QDialog::accept();
+    else
+        QDialog::reject();
+}
+
+void SheetBase::reject() { finishWith({}); }
+
+} // namespace uiextensions

@@ -1,0 +1,101 @@
+#pragma once
+
+// The base of the application's sheets: a window-modal dialog (shown with `openSheet()`) that
+// ends in one centred button row (a QDialogButtonBox with the confirming button in the theme's
+// green and Cancel in its gray), shows its own alerts over itself one at a time (the alert
+// hook), and closes with a typed result that its result handler and the window's presenter
+// read.
+//
+//     class RangeSheet : public uiextensions::SheetBase {
+//         RangeSheet(std::function<void(std::optional<double>)> done, QWidget* parent) : SheetBase(parent) {
+//             setResultHandler<double>(std::move(done));
+//             auto* layout = new QVBoxLayout(this);
+//             ... fields ...
+//             addButtonRow(layout);
+//             connect(okButton(), &QAbstractButton::clicked, this, [this] { finish<double>(value()); });
+//         }
+//     };
+//
+// Cancel, Escape and the window's close button end the sheet with no result.
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QDialog>
+#include <QPushButton>
+#include <QString>
+
+#include "Platform/Foundation/UserAlert.hpp"
+
+class QBoxLayout;
+class QDialogButtonBox;
+class QMessageBox;
+
+namespace platform {
+class PresentationQueue;
+}
+
+namespace uiextensions {
+
+class Presenter;
+
+class SheetBase : public QDialog {
+public:
+    explicit SheetBase(QWidget* parent = nullptr);
+    ~SheetBase() override;
+
+    /// Opens the sheet window-modal over its window (returns at once).
+    void openSheet();
+
+    /// Adds the sheet's button row to `layout`, after a divider when `divider` is set: the
+    /// confirming button titled `okTitle` and Cancel, centred, `spacing` apart (the style's when
+    /// negative). Cancel rejects the sheet; the subclass connects the confirming button.
+    QDialogButtonBox* addButtonRow(QBoxLayout* layout, const QString& okTitle = QStringLiteral("OK"),
+                                   bool divider = false, int spacing = -1);
+    QDialogButtonBox* buttonBox() const noexcept { return buttonBox_; }
+    QPushButton* okButton() const noexcept { return ok_; }
+    QPushButton* cancelButton() const noexcept { return cancel_; }
+
+    /// The alert hook: shows `alert` over the sheet once the alerts before it have closed;
+    /// `dismissed` runs when it has closed.
+    void presentAlert(platform::UserAlert alert, std::function<void()> dismissed = {});
+    /// The sheet's own queue of alerts.
+    platform::PresentationQueue& alerts() const;
+    /// The alert shown over the sheet, while one is.
+    QMessageBox* alertBox() const;
+
+    /// The result the sheet closed with; empty while open or when it closed without one.
+    const std::any& sheetResult() const noexcept { return result_; }
+    bool isFinished() const noexcept { return finished_; }
+
+    /// No result, for Cancel, Escape and the close button.
+    void reject() override;
+
+protected:
+    /// Who hears the result when the sheet closes (once; none when it closes without one).
+    template <class Result> void setResultHandler(std::function<void(std::optional<Result>)> handler) {
+        if (!handler) return resultHandler_ = nullptr, void();
+        resultHandler_ = [handler = std::move(handler)](const std::any& result) {
+            handler(result.has_value() ? std::optional<Result>(std::any_cast<Result>(result)) : std::nullopt);
+        };
+    }
+    /// Ends the sheet with `result` (accepted with a value, rejected without); a sheet already
+    /// ended stays as it is.
+    template <class Result> void finish(std::optional<Result> result) {
+        finishWith(result ? std::any(std::move(*result)) : std::any());
+    }
+    void finishWith(std::any result);
+
+private:
+    std::any result_;
+    std::function<void(const std::any&)> resultHandler_;
+    bool finished_ = false;
+    QDialogButtonBox* buttonBox_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    Presenter* alertPresenter_ = nullptr;
+};
+
+} // namespace uiextensions
