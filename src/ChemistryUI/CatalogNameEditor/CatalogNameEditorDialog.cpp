@@ -1,8 +1,9 @@
 #include "ChemistryUI/CatalogNameEditor/CatalogNameEditorDialog.hpp"
 
+#include <optional>
+
 #include <QFormLayout>
-#include <QFrame>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,61 +16,40 @@ namespace chemistryui {
 
 CatalogNameEditorDialog::CatalogNameEditorDialog(uiextensions::Binding<bool> isPresented, Action action,
                                                  std::string label, std::string name, bool didChange, QWidget* parent)
-    : QDialog(parent), isPresented_(std::move(isPresented)), action_(std::move(action)), didChange_(didChange),
-      nameField_(new QLineEdit(QString::fromStdString(name))), okButton_(dialogButton("OK")),
-      cancelButton_(dialogButton("Cancel")) {
-    setWindowModality(Qt::WindowModal);
+    : SheetBase(parent), didChange_(didChange), nameField_(new QLineEdit(QString::fromStdString(name))) {
+    setResultHandler<std::string>([isPresented = std::move(isPresented), action = std::move(action)](
+                                      const std::optional<std::string>& result) {
+        isPresented.set(false);
+        if (result && action) action(*result);
+    });
     setMinimumWidth(350);
     auto* stack = new QVBoxLayout(this);
-
     auto* form = new QFormLayout;
     uiextensions::groupedFormStyle(*form);
     form->addRow(new QLabel(QString::fromStdString(label)), nameField_);
     stack->addLayout(form);
+    addButtonRow(stack, QStringLiteral("OK"), true);
+    dialogButtonLabel(*okButton(), "OK");
+    dialogButtonLabel(*cancelButton(), "Cancel");
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    stack->addWidget(divider);
-
-    // No button answers Return: Return belongs to the field.
-    for (auto* button : {okButton_, cancelButton_}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    // The committing button stands out in the accent colour.
-    QPalette prominent = okButton_->palette();
-    prominent.setColor(QPalette::Button, prominent.color(QPalette::Highlight));
-    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
-    okButton_->setPalette(prominent);
-    auto* row = new QHBoxLayout;
-    row->addWidget(okButton_);
-    row->addStretch(1);
-    row->addWidget(cancelButton_);
-    stack->addLayout(row);
-
-    okButton_->setEnabled(didChange_);
-    connect(nameField_, &QLineEdit::returnPressed, this, [this] {
-        didChange_ = true;
-        okButton_->setEnabled(true);
+    okButton()->setEnabled(didChange_);
+    nameField_->installEventFilter(this);
+    connect(okButton(), &QPushButton::clicked, this, [this] {
+        if (didChange_) finish<std::string>(nameField_->text().toStdString());
     });
-    connect(okButton_, &QPushButton::clicked, this, [this] { ok(); });
-    connect(cancelButton_, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
-void CatalogNameEditorDialog::ok() {
-    if (!didChange_) return;
-    const auto name = nameField_->text().toStdString();
-    isPresented_.set(false);
-    QDialog::accept();
-    if (action_) action_(name);
+bool CatalogNameEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Return submits the field and goes no further: it must not press the sheet's OK.
+    if (watched == nameField_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            didChange_ = true;
+            okButton()->setEnabled(true);
+            return true;
+        }
+    }
+    return SheetBase::eventFilter(watched, event);
 }
-
-void CatalogNameEditorDialog::cancel() {
-    isPresented_.set(false);
-    QDialog::reject();
-}
-
-void CatalogNameEditorDialog::reject() { cancel(); }
 
 } // namespace chemistryui

@@ -13,6 +13,7 @@
 
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "ChemistryUI/Kit/Presentation.hpp"
+#include "UIExtensions/SheetBase.hpp"
 #include "UIExtensions/SingleParameterDialog.hpp"
 
 namespace chemistryui {
@@ -137,7 +138,8 @@ void CatalogSelectionView::pick(const platform::UUID& id) {
 
 void CatalogSelectionView::presentSaveReminder(const platform::UUID& loaded) {
     QPointer<CatalogSelectionView> self(this);
-    presentConfirmation(*this, {.title = "The are unsaved changes!",
+    presentConfirmation(*this, {.name = "unsavedChanges",
+                                .title = "The are unsaved changes!",
                                 .message = "If you don't save, all edits will be lost.",
                                 .actionTitle = "Ignore",
                                 .destructive = true,
@@ -158,7 +160,8 @@ void CatalogSelectionView::presentSaveReminder(const platform::UUID& loaded) {
 
 void CatalogSelectionView::presentDeleteConfirmation() {
     QPointer<CatalogSelectionView> self(this);
-    presentConfirmation(*this, {.title = "Do you really want to delete the catalog?",
+    presentConfirmation(*this, {.name = "deleteCatalog",
+                                .title = "Do you really want to delete the catalog?",
                                 .message = std::nullopt,
                                 .actionTitle = "Yes",
                                 .destructive = true,
@@ -172,20 +175,28 @@ void CatalogSelectionView::presentDeleteConfirmation() {
 }
 
 void CatalogSelectionView::presentRenameSheet() {
-    auto sheet = std::make_shared<QPointer<QDialog>>();
-    const auto isPresented = uiextensions::Binding<bool>([] { return true; },
-                                                         [sheet](const bool& presented) {
-                                                             if (!presented && *sheet) (*sheet)->close();
-                                                         });
     QPointer<CatalogSelectionView> self(this);
-    const auto dialog = uiextensions::SingleParameterDialog::forString(
-        isPresented, model_->catalogName(), std::nullopt, std::nullopt, std::nullopt,
-        [self](std::optional<std::string> name) {
-            if (!self) return;
-            self->commands_.rename(name);
-            self->refresh();
-        });
-    *sheet = presentSheet(*this, dialog.makeContent());
+    presentSheet(*this, "renameCatalog", [self](QWidget* window) -> QDialog* {
+        if (!self) return nullptr;
+        auto* sheet = new uiextensions::SheetBase(window);
+        QPointer<QDialog> shown(sheet);
+        // The panel's buttons end the sheet; the name goes to the model.
+        const auto isPresented = uiextensions::Binding<bool>([] { return true; },
+                                                             [shown](const bool& presented) {
+                                                                 if (!presented && shown) shown->reject();
+                                                             });
+        const auto dialog = uiextensions::SingleParameterDialog::forString(
+            isPresented, self->model_->catalogName(), std::nullopt, std::nullopt, std::nullopt,
+            [self](std::optional<std::string> name) {
+                if (!self) return;
+                self->commands_.rename(name);
+                self->refresh();
+            });
+        auto* layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(dialog.makeContent(sheet));
+        return sheet;
+    });
 }
 
 void CatalogSelectionView::fillPicker() {

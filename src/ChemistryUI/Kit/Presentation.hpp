@@ -1,8 +1,8 @@
 #pragma once
 
-// How the chemistry windows show an alert, ask for a confirmation and present a sheet: each
-// window-modal over the window of the widget that asks, never blocking the event loop.
-// Main thread only.
+// How the chemistry windows show an alert, ask for a confirmation and present a sheet: as
+// requests on the presentation queue of the asking widget's window, shown one at a time by the
+// window's presenter, each window-modal. Main thread only.
 
 #include <functional>
 #include <optional>
@@ -15,8 +15,10 @@ class QWidget;
 
 namespace chemistryui {
 
-/// A question with one action besides the platform's cancel.
+/// A question with one action besides Cancel.
 struct Confirmation {
+    /// Names the question's box.
+    std::string name;
     std::string title;
     std::optional<std::string> message;
     std::string actionTitle;
@@ -30,7 +32,7 @@ struct Confirmation {
 /// The alert with its title, its message when it has one, and one button that only closes it.
 void presentAlert(QWidget& over, const ChemistryAlert& alert);
 void presentConfirmation(QWidget& over, Confirmation confirmation);
-/// A sheet holding `content`; it is deleted when it closes.
-QDialog* presentSheet(QWidget& over, QWidget* content);
+/// Queues the sheet `make` builds (over the window it is given) when its turn comes.
+void presentSheet(QWidget& over, const std::string& name, std::function<QDialog*(QWidget* window)> make);
 
 } // namespace chemistryui

@@ -67,7 +67,7 @@ TEST_F(CatalogNameEditorDialogTest, CancelAndEscapeCloseWithoutTheActionAndDidCh
 
     presented.set(true);
     auto again = dialog("Water");
-    QTest::keyClick(again.get(), Qt::Key_Escape);
+    QTest::keyClick(again->nameField(), Qt::Key_Escape);
     EXPECT_FALSE(presented.get());
     EXPECT_TRUE(names.empty());
 

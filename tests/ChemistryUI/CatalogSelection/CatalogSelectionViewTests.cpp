@@ -19,6 +19,7 @@
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogSelectionView.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/SingleParameterDialog.hpp"
 #include "UIExtensions/WidgetTest.hpp"
 
@@ -45,16 +46,22 @@ protected:
         window->show();
         return view;
     }
-    /// The question or alert shown now, if any.
+    /// The question or alert the window's presenter shows now, if any.
     QMessageBox* shownBox() const {
-        for (auto* box : window->findChildren<QMessageBox*>())
-            if (box->isVisible()) return box;
-        return nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* shown = uiextensions::presenter(window.get());
+        return shown ? shown->messageBox() : nullptr;
     }
-    static QAbstractButton* button(QMessageBox& box, const QString& text) {
-        for (auto* b : box.buttons())
-            if (b->text() == text) return b;
-        return nullptr;
+    /// Clicks the button titled `text` of the box shown now.
+    void answer(const QString& text) const {
+        auto* box = shownBox();
+        ASSERT_NE(box, nullptr);
+        QAbstractButton* found = nullptr;
+        for (auto* b : box->buttons())
+            if (b->text() == text) found = b;
+        ASSERT_NE(found, nullptr) << text.toStdString();
+        found->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void closeDialogs() {
         if (!window) return;
@@ -144,17 +151,15 @@ TEST_F(CatalogSelectionViewTest, PickingLoadsAtOnceOrAsksFirstAndCancelGoesBackT
     EXPECT_EQ(reminder->text(), "The are unsaved changes!");
     EXPECT_EQ(reminder->informativeText(), "If you don't save, all edits will be lost.");
     EXPECT_EQ(loaded.size(), 2u) << "nothing is loaded before the answer";
-    reminder->button(QMessageBox::Cancel)->click();
+    answer("Cancel");
     EXPECT_EQ(view->selectedCatalogID(), beta->uuid());
     EXPECT_EQ(view->model()->catalogID.value(), beta->uuid());
     EXPECT_EQ(chosen(*view), "Beta");
     EXPECT_TRUE(ownerFlag.get()) << "the edits stay";
-    closeDialogs();
+    EXPECT_EQ(shownBox(), nullptr);
 
     view->pick(gamma->uuid());
-    reminder = shownBox();
-    ASSERT_NE(reminder, nullptr);
-    button(*reminder, "Ignore")->click();
+    answer("Ignore");
     EXPECT_EQ(loaded.back(), "gamma");
     EXPECT_EQ(chosen(*view), "gamma");
 }
@@ -180,12 +185,11 @@ TEST_F(CatalogSelectionViewTest, DeleteAsksAndThenPicksTheNextCatalog) {
     auto* question = shownBox();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->text(), "Do you really want to delete the catalog?");
-    question->button(QMessageBox::Cancel)->click();
+    answer("Cancel");
     EXPECT_EQ(entries(*view->picker()), (std::vector<std::string>{"Ice", "Metal"}));
-    closeDialogs();
 
     view->deleteButton()->click();
-    button(*shownBox(), "Yes")->click();
+    answer("Yes");
     EXPECT_EQ(entries(*view->picker()), std::vector<std::string>{"Metal"});
     EXPECT_EQ(chosen(*view), "Metal");
     EXPECT_EQ(view->uuidLabel()->text().toStdString(), metal->uuid().uuidString());
@@ -198,9 +202,7 @@ TEST_F(CatalogSelectionViewTest, RenameSheetRefusesTheUnchangedNameAndRenamesToA
     saveScreenshot(*window, "catalog-selection");
     const auto renameTo = [&](const std::optional<QString>& name) {
         view->renameButton()->click();
-        QDialog* sheet = nullptr;
-        for (auto* dialog : window->findChildren<QDialog*>())
-            if (dialog->isVisible()) sheet = dialog;
+        QDialog* sheet = uiextensions::shownSheet(window.get(), "renameCatalog");
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(sheet->isModal());
         // The panel is the sheet's content (it has no meta-object of its own to be found by).
@@ -211,7 +213,8 @@ TEST_F(CatalogSelectionViewTest, RenameSheetRefusesTheUnchangedNameAndRenamesToA
             QTest::keyClicks(panel->textField(), *name);
         }
         panel->ok();
-        closeDialogs();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(uiextensions::shownSheet(window.get(), "renameCatalog"), nullptr) << "the sheet closed";
     };
     renameTo(std::nullopt);
     EXPECT_EQ(entries(*view->picker()), std::vector<std::string>{"Ice"});
