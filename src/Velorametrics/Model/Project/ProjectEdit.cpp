@@ -45,24 +45,35 @@ private:
 
 ProjectEditHistory::ProjectEditHistory(std::shared_ptr<Project> project) : project_(std::move(project)) {}
 
-ProjectEditHistory::State ProjectEditHistory::capture(const std::vector<std::shared_ptr<Spectrum>>& spectra,
-                                                      bool settings) const {
+ProjectEditHistory::State ProjectEditHistory::capture(const ProjectEdit& edit) const {
     State state;
-    for (const auto& spectrum : spectra) {
+    if (edit.changesSpectrumList) state.spectrumList = project_->spectra();
+    for (const auto& spectrum : edit.spectra) {
         if (!spectrum) continue;
-        state.spectra.push_back({spectrum, spectrum->lines(), spectrum->stretchParameter,
-                                 spectrum->largestLineAmplitude, spectrum->area, spectrum->totalArea});
+        state.spectra.push_back({spectrum, spectrum->lines(), spectrum->stretchParameter, spectrum->largestLineAmplitude,
+                                 spectrum->area, spectrum->totalArea, spectrum->name, spectrum->isSelected,
+                                 spectrum->impactSpeed});
     }
-    if (settings) {
-        SettingsState values{project_->instrument, project_->removedClusters, project_->defaultLineProfile, {}};
-        for (const auto& [instrument, spectrometer] : project_->spectrometers)
-            if (spectrometer) values.driftLengths.emplace(instrument, spectrometer->driftLength);
+    if (edit.changesSettings) {
+        const Project& p = *project_;
+        SettingsState values{p.projectName,         p.projectGenerated,   p.projectLastChanged,    p.projectDescription,
+                             p.projectTimeZone,     p.clusterBackbone,    p.csvExportItems,        p.lineCatalogUUID,
+                             p.ionType,             p.instrument,         p.minimumAbundance,      p.accelerationVoltage,
+                             p.reflectronVoltage,   p.plasmaTemperature,  p.defaultLineProfile,    p.ionRetentionTime,
+                             p.ionDecayTime,        p.ionRetentionTimeMinus, p.ionDecayTimeMinus,  p.mixing,
+                             p.dynamicRange,        p.removedClusters,    {}};
+        for (const auto& [instrument, s] : p.spectrometers) {
+            SpectrometerState entry{s, Spectrometer()};
+            if (s) entry.values.copy(*s);
+            values.spectrometers.emplace(instrument, std::move(entry));
+        }
         state.settings = std::move(values);
     }
     return state;
 }
 
 void ProjectEditHistory::restore(const State& state) {
+    if (state.spectrumList) project_->setSpectra(*state.spectrumList);
     for (const auto& values : state.spectra) {
         Spectrum& spectrum = *values.spectrum;
         spectrum.setLines(values.lines);
@@ -70,20 +81,52 @@ void ProjectEditHistory::restore(const State& state) {
         spectrum.largestLineAmplitude = values.largestLineAmplitude;
         spectrum.area = values.area;
         spectrum.totalArea = values.totalArea;
+        spectrum.name = values.name;
+        spectrum.isSelected = values.isSelected;
+        spectrum.impactSpeed = values.impactSpeed;
     }
     if (state.settings) {
-        project_->instrument = state.settings->instrument;
-        project_->removedClusters = state.settings->removedClusters;
-        project_->defaultLineProfile = state.settings->defaultLineProfile;
-        for (const auto& [instrument, length] : state.settings->driftLengths)
-            if (const auto it = project_->spectrometers.find(instrument); it != project_->spectrometers.end() && it->second)
-                it->second->driftLength = length;
+        const SettingsState& v = *state.settings;
+        Project& p = *project_;
+        const bool catalogChanged = p.lineCatalogUUID != v.lineCatalogUUID;
+        p.projectName = v.projectName;
+        p.projectGenerated = v.projectGenerated;
+        p.projectLastChanged = v.projectLastChanged;
+        p.projectDescription = v.projectDescription;
+        p.projectTimeZone = v.projectTimeZone;
+        p.clusterBackbone = v.clusterBackbone;
+        p.csvExportItems = v.csvExportItems;
+        p.lineCatalogUUID = v.lineCatalogUUID;
+        p.ionType = v.ionType;
+        p.instrument = v.instrument;
+        p.minimumAbundance = v.minimumAbundance;
+        p.accelerationVoltage = v.accelerationVoltage;
+        p.reflectronVoltage = v.reflectronVoltage;
+        p.plasmaTemperature = v.plasmaTemperature;
+        p.defaultLineProfile = v.defaultLineProfile;
+        p.ionRetentionTime = v.ionRetentionTime;
+        p.ionDecayTime = v.ionDecayTime;
+        p.ionRetentionTimeMinus = v.ionRetentionTimeMinus;
+        p.ionDecayTimeMinus = v.ionDecayTimeMinus;
+        p.mixing = v.mixing;
+        p.dynamicRange = v.dynamicRange;
+        p.removedClusters = v.removedClusters;
+        // The entries themselves come back (an applied settings sheet may have put in others),
+        // each with the values it had.
+        SpectrometerTable spectrometers;
+        for (const auto& [instrument, entry] : v.spectrometers) {
+            spectrometers[instrument] = entry.object;
+            if (entry.object) entry.object->copy(entry.values);
+        }
+        p.spectrometers = std::move(spectrometers);
+        // The loaded catalog follows its identifier (a failure is logged and keeps the default).
+        if (catalogChanged) p.loadCatalogs();
     }
 }
 
 bool ProjectEditHistory::apply(ProjectEdit edit) {
     platform::assertMainThread();
-    State before = capture(edit.spectra, edit.changesSettings);
+    State before = capture(edit);
     {
         Applying applying(applying_);
         project_->send(willChangeNotice(edit.notice));
@@ -97,7 +140,7 @@ bool ProjectEditHistory::apply(ProjectEdit edit) {
         }
         project_->send(edit.notice);
     }
-    State after = capture(edit.spectra, edit.changesSettings);
+    State after = capture(edit);
     const bool changed = !(after == before);
     if (changed) {
         steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(index_), steps_.end());

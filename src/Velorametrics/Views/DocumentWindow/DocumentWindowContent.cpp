@@ -82,7 +82,9 @@ void VelorametricsContentView::windowDidBecomeKey() {
 
 void VelorametricsContentView::presentCSVExport() {
     if (csvSheet_) return;
-    auto* sheet = new CSVExportView(documentModel_->document->project, undoStack_, this);
+    // The toggles keep their steps to the sheet; Export stores the choice as one edit.
+    auto* sheet = new CSVExportView(documentModel_->document->project, nullptr, this, {},
+                                    documentModel_->document->history());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] {
         csvSheet_ = nullptr;

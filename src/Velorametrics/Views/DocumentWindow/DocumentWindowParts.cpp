@@ -18,7 +18,6 @@
 
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
@@ -38,7 +37,8 @@ namespace velorametrics {
 namespace {
 
 /// The line table over the main view model. Its line editor and mass resolution sheets are the
-/// view model's requests for the row; edits in the editor go to the window's undo stack.
+/// view model's requests for the row; the editor keeps its field steps to itself, and what it
+/// commits is one edit of the document.
 QWidget* makeLineTable(std::shared_ptr<VelorametricsViewModel> model, LineTableLayoutStore store, QWidget* parent) {
     auto actions = std::make_shared<VelorametricsLineTableActions>(model);
     auto table = std::make_shared<QPointer<LineTableView>>();
@@ -54,8 +54,7 @@ QWidget* makeLineTable(std::shared_ptr<VelorametricsViewModel> model, LineTableL
         auto request = self->makeLineEditor(row);
         if (!request) return;
         auto editor = std::make_shared<LineEditorViewModel>(request->spectrum, request->project);
-        open(new LineEditorView(std::move(editor), request->line, request->onDismiss,
-                                uiextensions::undoStack(table->data()), table->data()));
+        open(new LineEditorView(std::move(editor), request->line, request->onDismiss, nullptr, table->data()));
     };
     sheets.showMassResolutionDialog = [weak = std::weak_ptr<VelorametricsViewModel>(model), table,
                                        open](const LineTableRow& row) {

@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include <QAction>
 #include <QDesktopServices>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "UIExtensions/ProgressBarView.hpp"
+#include "UIExtensions/UndoProvider.hpp"
 
 namespace velorametrics {
 
@@ -56,6 +59,18 @@ QMessageBox* newAlertBox(const std::optional<VelorametricsAlert>& alert, QWidget
     auto* box = newAlertBox(alert ? QString::fromStdString(alert->title) : QString(), parent);
     if (alert && alert->message) box->setInformativeText(QString::fromStdString(*alert->message));
     return box;
+}
+
+QUndoStack* installSheetUndoStack(QWidget* sheet, QUndoStack* given) {
+    QUndoStack* stack = given ? given : new QUndoStack(sheet);
+    uiextensions::setUndoStack(sheet, stack);
+    QAction* undo = stack->createUndoAction(sheet);
+    undo->setShortcut(QKeySequence::Undo);
+    sheet->addAction(undo);
+    QAction* redo = stack->createRedoAction(sheet);
+    redo->setShortcut(QKeySequence::Redo);
+    sheet->addAction(redo);
+    return stack;
 }
 
 } // namespace velorametrics

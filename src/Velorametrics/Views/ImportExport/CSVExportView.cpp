@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Velorametrics/Export/CSVExportColumns.hpp"
+#include "Velorametrics/Model/Project/ProjectEdit.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 
 namespace velorametrics {
@@ -50,11 +51,13 @@ void stylePrimaryButton(QPushButton* button, bool green) {
 } // namespace
 
 CSVExportView::CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoStack, QWidget* parent,
-                             FileChooser chooseFile)
-    : QDialog(parent), model_(std::make_shared<CSVExportViewModel>(std::move(project))), undoStack_(undoStack),
-      chooseFile_(std::move(chooseFile)) {
+                             FileChooser chooseFile, std::shared_ptr<ProjectEditHistory> history)
+    : QDialog(parent), model_(std::make_shared<CSVExportViewModel>(std::move(project), std::move(history))),
+      undoStack_(undoStack), chooseFile_(std::move(chooseFile)) {
     setWindowTitle(QStringLiteral("Export CSV"));
     setWindowModality(Qt::WindowModal);
+    // The toggles' steps live with the sheet: Undo and Redo work inside it.
+    undoStack_ = installSheetUndoStack(this, undoStack_);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -70,8 +73,7 @@ CSVExportView::CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoS
         toggles_.emplace_back(item, toggle);
         // A click is a change made by hand: undoable under the column's name.
         connect(toggle, &QCheckBox::clicked, this, [this, item](bool checked) {
-            if (undoStack_) undoStack_->push(new ToggleCommand(model_, item, checked));
-            else model_->setSelected(item, checked);
+            undoStack_->push(new ToggleCommand(model_, item, checked));
         });
         subscriptions_.push_back(model_->flag(item).sink([this, toggle](const bool& value) {
             toggle->setChecked(value);

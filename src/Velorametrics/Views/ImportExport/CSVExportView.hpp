@@ -26,10 +26,12 @@ public:
     /// Asks where to write; none when the user cancels. Given the proposed file name.
     using FileChooser = std::function<std::optional<std::filesystem::path>(const QString& proposedName)>;
 
-    /// Toggle changes go to `undoStack` (the window's), each under its column's action name;
-    /// without a stack they are not undoable. Without a chooser a save dialog asks.
+    /// Toggle changes are steps of `undoStack` when one is given (a test's), else of a stack the
+    /// sheet owns, each under its column's action name: they choose what to export and change
+    /// nothing in the document, so they never reach the window's history. Export stores the
+    /// choice through `history` (the document's). Without a chooser a save dialog asks.
     CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoStack, QWidget* parent = nullptr,
-                  FileChooser chooseFile = {});
+                  FileChooser chooseFile = {}, std::shared_ptr<ProjectEditHistory> history = nullptr);
     ~CSVExportView() override;
 
     CSVExportViewModel& model() noexcept { return *model_; }
@@ -37,6 +39,8 @@ public:
     QPushButton* exportButton() const noexcept { return exportButton_; }
     QPushButton* cancelButton() const noexcept { return cancelButton_; }
     QPushButton* selectAllButton() const noexcept { return selectAllButton_; }
+    /// The stack of the toggles' steps.
+    QUndoStack* undoStack() const noexcept { return undoStack_; }
     /// The alert shown over the sheet, while one is.
     QMessageBox* alertBox() const noexcept { return alertBox_; }
 
@@ -52,7 +56,7 @@ private:
     /// The file exporter's completion: close on success, alert on failure.
     void writeDocument(const std::filesystem::path& path);
 
-    // Shared with the undo steps, which may outlive the sheet in the window's undo stack.
+    // Shared with the undo steps, which hold it weakly.
     std::shared_ptr<CSVExportViewModel> model_;
     QUndoStack* undoStack_;
     FileChooser chooseFile_;

@@ -122,7 +122,8 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
       undoStack_(undoStack), formatter_(std::move(formatter)) {
     setWindowTitle(QStringLiteral("Edit Line"));
     setWindowModality(Qt::WindowModal);
-    if (undoStack_) uiextensions::setUndoStack(this, undoStack_);
+    // The field steps live with the sheet: what OK commits becomes one step of the document.
+    undoStack_ = installSheetUndoStack(this, undoStack_);
     const platform::Locale locale = formatter_.nsFormatter.locale;
     auto& m = *model_;
 

@@ -59,7 +59,7 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<Spectrum> spectrum, OnD
     connect(speed_, &QLineEdit::editingFinished, this, &SpectrumEditorSheet::commitSpeedText);
     connect(ok_, &QAbstractButton::clicked, this, [this] {
         if (model_.hasSpeed.value()) commitSpeedText();
-        if (onDismiss_) onDismiss_(model_.commit());
+        if (onDismiss_) onDismiss_(model_.edited());
         accept();
     });
     connect(cancel_, &QAbstractButton::clicked, this, [this] {
