@@ -72,53 +72,69 @@ ProjectEditHistory::State ProjectEditHistory::capture(const ProjectEdit& edit) c
     return state;
 }
 
-void ProjectEditHistory::restore(const State& state) {
-    if (state.spectrumList) project_->setSpectra(*state.spectrumList);
-    for (const auto& values : state.spectra) {
+void ProjectEditHistory::restore(const State& state, const State& other) {
+    // Only what differs between the two states is written back: values the step did not change
+    // may have been changed since by something else, which an undo must not take back.
+    const auto take = [](auto& field, const auto& value, const auto& otherValue) {
+        if (!(value == otherValue)) field = value;
+    };
+    if (state.spectrumList && other.spectrumList && *state.spectrumList != *other.spectrumList)
+        project_->setSpectra(*state.spectrumList);
+    for (std::size_t i = 0; i < state.spectra.size() && i < other.spectra.size(); ++i) {
+        const SpectrumState& values = state.spectra[i];
+        const SpectrumState& others = other.spectra[i];
         Spectrum& spectrum = *values.spectrum;
-        spectrum.setLines(values.lines);
-        spectrum.stretchParameter = values.stretchParameter;
-        spectrum.largestLineAmplitude = values.largestLineAmplitude;
-        spectrum.area = values.area;
-        spectrum.totalArea = values.totalArea;
-        spectrum.name = values.name;
-        spectrum.isSelected = values.isSelected;
-        spectrum.impactSpeed = values.impactSpeed;
+        const bool linesDiffer = values.lines != others.lines || values.stretchParameter != others.stretchParameter ||
+                                 values.largestLineAmplitude != others.largestLineAmplitude ||
+                                 values.area != others.area || values.totalArea != others.totalArea;
+        if (linesDiffer) {
+            spectrum.setLines(values.lines);
+            spectrum.stretchParameter = values.stretchParameter;
+            spectrum.largestLineAmplitude = values.largestLineAmplitude;
+            spectrum.area = values.area;
+            spectrum.totalArea = values.totalArea;
+        }
+        take(spectrum.name, values.name, others.name);
+        take(spectrum.isSelected, values.isSelected, others.isSelected);
+        take(spectrum.impactSpeed, values.impactSpeed, others.impactSpeed);
     }
-    if (state.settings) {
+    if (state.settings && other.settings) {
         const SettingsState& v = *state.settings;
+        const SettingsState& o = *other.settings;
         Project& p = *project_;
-        const bool catalogChanged = p.lineCatalogUUID != v.lineCatalogUUID;
-        p.projectName = v.projectName;
-        p.projectGenerated = v.projectGenerated;
-        p.projectLastChanged = v.projectLastChanged;
-        p.projectDescription = v.projectDescription;
-        p.projectTimeZone = v.projectTimeZone;
-        p.clusterBackbone = v.clusterBackbone;
-        p.csvExportItems = v.csvExportItems;
-        p.lineCatalogUUID = v.lineCatalogUUID;
-        p.ionType = v.ionType;
-        p.instrument = v.instrument;
-        p.minimumAbundance = v.minimumAbundance;
-        p.accelerationVoltage = v.accelerationVoltage;
-        p.reflectronVoltage = v.reflectronVoltage;
-        p.plasmaTemperature = v.plasmaTemperature;
-        p.defaultLineProfile = v.defaultLineProfile;
-        p.ionRetentionTime = v.ionRetentionTime;
-        p.ionDecayTime = v.ionDecayTime;
-        p.ionRetentionTimeMinus = v.ionRetentionTimeMinus;
-        p.ionDecayTimeMinus = v.ionDecayTimeMinus;
-        p.mixing = v.mixing;
-        p.dynamicRange = v.dynamicRange;
-        p.removedClusters = v.removedClusters;
+        const bool catalogChanged = v.lineCatalogUUID != o.lineCatalogUUID;
+        take(p.projectName, v.projectName, o.projectName);
+        take(p.projectGenerated, v.projectGenerated, o.projectGenerated);
+        take(p.projectLastChanged, v.projectLastChanged, o.projectLastChanged);
+        take(p.projectDescription, v.projectDescription, o.projectDescription);
+        take(p.projectTimeZone, v.projectTimeZone, o.projectTimeZone);
+        take(p.clusterBackbone, v.clusterBackbone, o.clusterBackbone);
+        take(p.csvExportItems, v.csvExportItems, o.csvExportItems);
+        take(p.lineCatalogUUID, v.lineCatalogUUID, o.lineCatalogUUID);
+        take(p.ionType, v.ionType, o.ionType);
+        take(p.instrument, v.instrument, o.instrument);
+        take(p.minimumAbundance, v.minimumAbundance, o.minimumAbundance);
+        take(p.accelerationVoltage, v.accelerationVoltage, o.accelerationVoltage);
+        take(p.reflectronVoltage, v.reflectronVoltage, o.reflectronVoltage);
+        take(p.plasmaTemperature, v.plasmaTemperature, o.plasmaTemperature);
+        take(p.defaultLineProfile, v.defaultLineProfile, o.defaultLineProfile);
+        take(p.ionRetentionTime, v.ionRetentionTime, o.ionRetentionTime);
+        take(p.ionDecayTime, v.ionDecayTime, o.ionDecayTime);
+        take(p.ionRetentionTimeMinus, v.ionRetentionTimeMinus, o.ionRetentionTimeMinus);
+        take(p.ionDecayTimeMinus, v.ionDecayTimeMinus, o.ionDecayTimeMinus);
+        take(p.mixing, v.mixing, o.mixing);
+        take(p.dynamicRange, v.dynamicRange, o.dynamicRange);
+        take(p.removedClusters, v.removedClusters, o.removedClusters);
         // The entries themselves come back (an applied settings sheet may have put in others),
         // each with the values it had.
-        SpectrometerTable spectrometers;
         for (const auto& [instrument, entry] : v.spectrometers) {
-            spectrometers[instrument] = entry.object;
+            const auto found = o.spectrometers.find(instrument);
+            if (found != o.spectrometers.end() && found->second == entry) continue;
+            p.spectrometers[instrument] = entry.object;
             if (entry.object) entry.object->copy(entry.values);
         }
-        p.spectrometers = std::move(spectrometers);
+        for (const auto& [instrument, entry] : o.spectrometers)
+            if (!v.spectrometers.contains(instrument)) p.spectrometers.erase(instrument);
         // The loaded catalog follows its identifier (a failure is logged and keeps the default).
         if (catalogChanged) p.loadCatalogs();
     }
@@ -134,7 +150,7 @@ bool ProjectEditHistory::apply(ProjectEdit edit) {
             if (edit.change) edit.change(*project_);
         } catch (...) {
             // A failed change leaves the project as it was: the values it touched come back.
-            restore(before);
+            restore(before, capture(edit));
             project_->send(edit.notice);
             throw;
         }
@@ -162,11 +178,11 @@ std::optional<std::string> ProjectEditHistory::redoName() const {
     return steps_[index_].name;
 }
 
-void ProjectEditHistory::restoreStep(const Step& step, const State& state, Action action) {
+void ProjectEditHistory::restoreStep(const Step& step, const State& state, const State& other, Action action) {
     {
         Applying applying(applying_);
         project_->send(willChangeNotice(step.notice));
-        restore(state);
+        restore(state, other);
         project_->send(step.notice);
     }
     events.send({action, step.name, step.notice});
@@ -176,14 +192,14 @@ void ProjectEditHistory::undo() {
     platform::assertMainThread();
     if (!canUndo()) return;
     --index_;
-    restoreStep(steps_[index_], steps_[index_].before, Action::undone);
+    restoreStep(steps_[index_], steps_[index_].before, steps_[index_].after, Action::undone);
 }
 
 void ProjectEditHistory::redo() {
     platform::assertMainThread();
     if (!canRedo()) return;
     ++index_;
-    restoreStep(steps_[index_ - 1], steps_[index_ - 1].after, Action::redone);
+    restoreStep(steps_[index_ - 1], steps_[index_ - 1].after, steps_[index_ - 1].before, Action::redone);
 }
 
 void ProjectEditHistory::clear() {

@@ -174,8 +174,9 @@ private:
     };
 
     State capture(const ProjectEdit& edit) const;
-    void restore(const State& state);
-    void restoreStep(const Step& step, const State& state, Action action);
+    /// Writes back what `state` holds where it differs from `other` (the state being left).
+    void restore(const State& state, const State& other);
+    void restoreStep(const Step& step, const State& state, const State& other, Action action);
 
     std::shared_ptr<Project> project_;
     std::vector<Step> steps_;
