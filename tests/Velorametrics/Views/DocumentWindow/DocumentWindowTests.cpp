@@ -245,9 +245,8 @@ TEST_F(DocumentWindow, TheLineEditorKeepsItsFieldStepsToItselfAndCommitsOneEdit)
         const QRect cell = table().visualRect(table().tableModel().index(tableRow("CO"), 1));
         std::unique_ptr<QMenu> menu(table().makeContextMenu(cell.center()));
         item(*menu, "Edit CO")->trigger();
-        auto* editor = table().findChild<LineEditorView*>();
         settle();
-        return editor;
+        return dynamic_cast<LineEditorView*>(window_->presenter()->sheet());
     };
     const auto submitHeight = [](LineEditorView& editor) {
         const double height = editor.model().height.value();
