@@ -20,7 +20,6 @@
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
-#include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 
 namespace velorametrics {
@@ -105,16 +104,6 @@ void DocumentController::observeDocument() {
             QMetaObject::invokeMethod(this, [this] { noteChange(); }, Qt::QueuedConnection);
         }
     }));
-    // Reordering the spectra sends no notice; the navigator lists them again.
-    subscriptions_.push_back(window_.content()->navigator()->model().spectra.sink([this](const auto&) {
-        if (spectrumOrder() != savedOrder_) noteChange();
-    }));
-}
-
-std::vector<platform::UUID> DocumentController::spectrumOrder() const {
-    std::vector<platform::UUID> order;
-    for (const auto& spectrum : document()->project->spectra()) order.push_back(spectrum->id());
-    return order;
 }
 
 void DocumentController::noteChange() {
@@ -129,7 +118,6 @@ void DocumentController::updateEdited() {
 
 void DocumentController::markSaved() {
     changedOutsideUndo_ = false;
-    savedOrder_ = spectrumOrder();
     window_.undoStack()->setClean();
     document()->history()->markClean();
     updateEdited();

@@ -82,7 +82,6 @@ private:
     void updateEdited();
     /// The document is as the file holds it now.
     void markSaved();
-    std::vector<platform::UUID> spectrumOrder() const;
     void showAlert(const QString& title, const QString& message);
 
     VelorametricsDocumentView& window_;
@@ -90,7 +89,6 @@ private:
     bool edited_ = false;
     /// Changed by something other than the undo stack since the last save.
     bool changedOutsideUndo_ = false;
-    std::vector<platform::UUID> savedOrder_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

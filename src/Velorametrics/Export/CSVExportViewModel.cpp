@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -9,6 +10,7 @@
 #include "Platform/Foundation/StringFormat.hpp"
 #include "Velorametrics/Export/CSVExportColumns.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
+#include "Velorametrics/Model/Project/ProjectEdit.hpp"
 
 namespace velorametrics {
 
@@ -47,7 +49,10 @@ std::string csvQuotedName(const std::string& name) {
     return quoted;
 }
 
-CSVExportViewModel::CSVExportViewModel(std::shared_ptr<Project> project) : project_(std::move(project)) {
+CSVExportViewModel::CSVExportViewModel(std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history)
+    : project_(std::move(project)),
+      history_(history && history->project() == project_ ? std::move(history)
+                                                         : std::make_shared<ProjectEditHistory>(project_)) {
     const auto spectra = project_->spectra();
     if (!spectra.empty()) spectrum_ = spectra.front();
 }
@@ -68,7 +73,17 @@ bool CSVExportViewModel::anySelected() const {
 }
 
 bool CSVExportViewModel::prepareExport() {
-    for (const auto item : csvColumnOrder) project_->csvExportItems[item] = isSelected(item);
+    // A column without an entry counts as not chosen: a map that says the same is left alone.
+    std::map<CSVExportItem, bool> chosen;
+    for (const auto item : csvColumnOrder) chosen[item] = isSelected(item);
+    const auto& stored = project_->csvExportItems;
+    const bool changed = std::any_of(csvColumnOrder.begin(), csvColumnOrder.end(), [&](auto item) {
+        const auto entry = stored.find(item);
+        return (entry != stored.end() && entry->second) != chosen[item];
+    });
+    if (changed)
+        history_->apply({"Export Columns", ProjectStatus::Kind::projectDidChange, {}, true,
+                         [&chosen](Project& project) { project.csvExportItems = chosen; }});
     auto text = csvText();
     if (!text) return false;
     csvDocument = CSVDocument{std::move(*text)};

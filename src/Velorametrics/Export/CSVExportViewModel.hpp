@@ -14,15 +14,23 @@
 
 namespace velorametrics {
 
+class ProjectEditHistory;
+
 /// The state of the CSV export sheet: one flag per column, loaded from and written back to the
 /// project's column choice, and the CSV text of the lines of one spectrum.
+///
+/// The flags are export choices of the sheet: toggling them changes nothing in the project. The
+/// choice is stored (the file keeps it) only by Export, as the named edit "Export Columns" of
+/// the document's history, and only when it differs from the stored one.
 ///
 /// One view model lives for one presentation of the sheet. Main thread only; the project's
 /// spectra and the spectrum's lines are read through their locks.
 class CSVExportViewModel {
 public:
     /// All flags off; the spectrum is the project's first at this moment (none without spectra).
-    explicit CSVExportViewModel(std::shared_ptr<Project> project);
+    /// The stored choice changes through `history` (the document's); without one the model
+    /// keeps a history of its own.
+    explicit CSVExportViewModel(std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history = nullptr);
 
     /// The flag of a column; true when the column is written.
     platform::Published<bool>& flag(CSVExportItem item) { return flags_[index(item)]; }
@@ -45,8 +53,9 @@ public:
     /// True when at least one column is chosen (the Export button is enabled then).
     bool anySelected() const;
 
-    /// Stores all eight flags in the project, then builds the text. True, with `csvDocument`
-    /// holding the text, when one was built; false (document unchanged) without a spectrum.
+    /// Stores all eight flags in the project (one edit, when the choice changed), then builds
+    /// the text. True, with `csvDocument` holding the text, when one was built; false (document
+    /// unchanged) without a spectrum.
     bool prepareExport();
 
     /// One row per line, sorted by mass (stable), the chosen columns in column order joined by
@@ -73,6 +82,7 @@ private:
         platform::Published<bool>{false}, platform::Published<bool>{false}, platform::Published<bool>{false},
         platform::Published<bool>{false}, platform::Published<bool>{false}};
     std::shared_ptr<Project> project_;
+    std::shared_ptr<ProjectEditHistory> history_;
     std::shared_ptr<Spectrum> spectrum_;
 };
 

@@ -29,15 +29,16 @@ void SpectrumEditorViewModel::reload() {
     });
 }
 
-std::shared_ptr<Spectrum> SpectrumEditorViewModel::commit() const {
-    spectrum_->name = name.value();
-    spectrum_->isSelected = isSelected.value();
+std::shared_ptr<Spectrum> SpectrumEditorViewModel::edited() const {
+    auto result = spectrum_->snapshot();
+    result->name = name.value();
+    result->isSelected = isSelected.value();
     if (hasSpeed.value()) {
-        spectrum_->impactSpeed = customunits::measurement::kilometersPerSecond(speed.value());
+        result->impactSpeed = customunits::measurement::kilometersPerSecond(speed.value());
     } else {
-        spectrum_->impactSpeed.reset();
+        result->impactSpeed.reset();
     }
-    return spectrum_;
+    return result;
 }
 
 } // namespace velorametrics

@@ -8,8 +8,9 @@
 
 namespace velorametrics {
 
-/// The edits of the spectrum editor: name, selection and impact speed (km/s). They stay here
-/// until `commit()`, so "Cancel" leaves the spectrum as it was. Main thread only.
+/// The edits of the spectrum editor: name, selection and impact speed (km/s). They never reach
+/// the spectrum from here: "OK" hands `edited()` to the owner, which applies it as one edit of
+/// the document, and "Cancel" leaves the spectrum as it was. Main thread only.
 class SpectrumEditorViewModel {
 public:
     /// The speed a spectrum gets when "Has Speed assigned" is switched on.
@@ -29,9 +30,9 @@ public:
     void setSpectrum(std::shared_ptr<Spectrum> spectrum);
     /// Reads the spectrum into the fields; earlier edits are dropped.
     void reload();
-    /// Writes the fields into the spectrum object itself (never a copy): the speed shown while
-    /// "Has Speed assigned" is on, no speed when it is off. Gives that object back.
-    std::shared_ptr<Spectrum> commit() const;
+    /// A detached copy of the spectrum (same id) holding the fields: the speed shown while
+    /// "Has Speed assigned" is on, no speed when it is off. The spectrum itself is unchanged.
+    std::shared_ptr<Spectrum> edited() const;
 
 private:
     std::shared_ptr<Spectrum> spectrum_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectEdit.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
@@ -11,9 +12,25 @@ std::shared_ptr<VelorametricsNavigatorViewModel> VelorametricsNavigatorViewModel
     return std::shared_ptr<VelorametricsNavigatorViewModel>(new VelorametricsNavigatorViewModel());
 }
 
-void VelorametricsNavigatorViewModel::load(const std::shared_ptr<Project>& project) {
+void VelorametricsNavigatorViewModel::load(const std::shared_ptr<Project>& project,
+                                           std::shared_ptr<ProjectEditHistory> history) {
     subscriptions_.clear();
+    historySubscription_.cancel();
     project_ = project;
+    if (history && project_ && history->project() == project_)
+        history_ = std::move(history);
+    else if (!project_)
+        history_.reset();
+    else if (!history_ || history_->project() != project_)
+        history_ = std::make_shared<ProjectEditHistory>(project_);
+    if (history_) {
+        std::weak_ptr<VelorametricsNavigatorViewModel> weak = weak_from_this();
+        historySubscription_ = history_->events.sink([weak](const ProjectEditHistory::Event& event) {
+            const auto self = weak.lock();
+            if (!self || event.action == ProjectEditHistory::Action::applied) return;
+            if (event.notice.kind() == ProjectStatus::Kind::spectraDidChange) self->relist();
+        });
+    }
     auto listed = project_ ? project_->spectra() : std::vector<std::shared_ptr<Spectrum>>{};
     std::optional<platform::UUID> first;
     if (!listed.empty()) first = listed.front()->id();
@@ -36,27 +53,42 @@ std::shared_ptr<Spectrum> VelorametricsNavigatorViewModel::spectrum(const std::o
     return findSpectrum(spectra.value(), id);
 }
 
-void VelorametricsNavigatorViewModel::sendStatus(bool willChange) const {
+void VelorametricsNavigatorViewModel::applyEdit(const char* name, std::vector<std::shared_ptr<Spectrum>> touched,
+                                                std::function<void()> change) {
+    ProjectEdit edit{name, ProjectStatus::Kind::spectraDidChange, std::move(touched), false,
+                     [&change](Project&) { change(); }};
+    edit.changesSpectrumList = true;
+    history_->apply(std::move(edit));
+}
+
+void VelorametricsNavigatorViewModel::relist() {
     if (!project_) return;
-    project_->statusSubject().send(willChange ? ProjectStatus::Kind::spectraWillChange
-                                              : ProjectStatus::Kind::spectraDidChange);
+    auto listed = project_->spectra();
+    const bool selectionListed = findSpectrum(listed, selectedSpectrumID.value()) != nullptr;
+    std::optional<platform::UUID> first;
+    if (!listed.empty()) first = listed.front()->id();
+    spectra.send(std::move(listed));
+    if (!selectionListed) selectedSpectrumID.send(first);
 }
 
 void VelorametricsNavigatorViewModel::addEmptySpectrum() { add(Spectrum::makeUntitled()); }
 
 void VelorametricsNavigatorViewModel::add(const std::shared_ptr<Spectrum>& spectrum) {
     spectrum->refreshLineTypes();
-    if (project_) {
-        sendStatus(true);
+    if (!project_) {
+        auto listed = spectra.value();
+        listed.push_back(spectrum);
+        spectra.send(std::move(listed));
+        selectedSpectrumID.send(spectrum->id());
+        return;
+    }
+    applyEdit("Add Spectrum", {}, [&] {
         auto projectSpectra = project_->spectra();
         projectSpectra.push_back(spectrum);
         project_->setSpectra(std::move(projectSpectra));
-    }
-    auto listed = spectra.value();
-    listed.push_back(spectrum);
-    spectra.send(std::move(listed));
-    selectedSpectrumID.send(spectrum->id());
-    sendStatus(false);
+        spectra.send(project_->spectra());
+        selectedSpectrumID.send(spectrum->id());
+    });
 }
 
 void VelorametricsNavigatorViewModel::importSelectionDidFinish(const ImportSelectionOutcome& outcome) {
@@ -89,7 +121,7 @@ void VelorametricsNavigatorViewModel::move(const std::set<std::size_t>& offsets,
         spectra.send({});
         return;
     }
-    auto all = project_->spectra();
+    const auto all = project_->spectra();
     std::vector<std::shared_ptr<Spectrum>> moved, rest;
     std::size_t insertAt = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -101,8 +133,14 @@ void VelorametricsNavigatorViewModel::move(const std::set<std::size_t>& offsets,
         }
     }
     rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(std::min(insertAt, rest.size())), moved.begin(), moved.end());
-    project_->setSpectra(rest);
-    spectra.send(project_->spectra());
+    if (rest == all) {
+        spectra.send(all); // the list may have moved its own rows: it shows the project's order again
+        return;
+    }
+    applyEdit("Move Spectra", {}, [&] {
+        project_->setSpectra(rest);
+        spectra.send(project_->spectra());
+    });
 }
 
 std::optional<platform::UUID> VelorametricsNavigatorViewModel::selectionAfterRemoving(std::size_t index) const {
@@ -118,12 +156,13 @@ void VelorametricsNavigatorViewModel::remove(const std::shared_ptr<Spectrum>& sp
     const auto it = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s->id() == spectrum->id(); });
     if (it == all.end()) return;
     const auto index = static_cast<std::size_t>(it - all.begin());
+    // The neighbour is selected before the will-change notice goes out.
     selectedSpectrumID.send(selectionAfterRemoving(index));
-    sendStatus(true);
-    all.erase(all.begin() + static_cast<std::ptrdiff_t>(index));
-    project_->setSpectra(std::move(all));
-    spectra.send(project_->spectra());
-    sendStatus(false);
+    applyEdit("Remove Spectrum", {}, [&] {
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(index));
+        project_->setSpectra(std::move(all));
+        spectra.send(project_->spectra());
+    });
 }
 
 void VelorametricsNavigatorViewModel::replaceSpectrum(const std::shared_ptr<Spectrum>& spectrum) {
@@ -133,10 +172,19 @@ void VelorametricsNavigatorViewModel::replaceSpectrum(const std::shared_ptr<Spec
         std::find_if(listed.begin(), listed.end(), [&](const auto& s) { return s->id() == spectrum->id(); });
     if (it == listed.end()) return;
     objectWillChange.send(std::monostate{});
-    sendStatus(true);
-    *it = spectrum;
-    spectra.send(std::move(listed));
-    sendStatus(false);
+    const auto target = *it;
+    const auto change = [&] {
+        if (target != spectrum) {
+            target->name = spectrum->name;
+            target->isSelected = spectrum->isSelected;
+            target->impactSpeed = spectrum->impactSpeed;
+        }
+        spectra.send(listed);
+    };
+    if (!project_) return change();
+    ProjectEdit edit{"Edit Spectrum", ProjectStatus::Kind::spectraDidChange, {target}, false,
+                     [&change](Project&) { change(); }};
+    history_->apply(std::move(edit));
 }
 
 void VelorametricsNavigatorViewModel::dismissAlert() {

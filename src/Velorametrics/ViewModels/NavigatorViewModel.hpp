@@ -1,15 +1,18 @@
 #pragma once
 
 // The navigator of a document window: the list of the project's spectra and its selection. It is
-// the one place where a window adds, removes, reorders and re-announces spectra; additions and
-// removals are bracketed by the project's `spectraWillChange` / `spectraDidChange` notices, a
-// reorder sends none.
+// the one place where a window adds, removes, reorders and edits spectra. Each of these is a
+// named edit of the document's history ("Add Spectrum", "Remove Spectrum", "Move Spectra",
+// "Edit Spectrum"), bracketed by the project's `spectraWillChange` / `spectraDidChange` notices
+// (a reorder too: it changes what the file stores), and undone and redone exactly; the list
+// follows every undo and redo.
 //
 // Threads: main thread only. The project's list is read, changed as a copy and written back;
 // this relies on every such change being made on the main thread.
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,6 +28,7 @@
 namespace velorametrics {
 
 class Project;
+class ProjectEditHistory;
 class Spectrum;
 
 /// How the import selection sheet ended: the project holding the chosen spectrum, a cancel by
@@ -57,8 +61,10 @@ public:
     platform::PassthroughSubject<std::monostate> objectWillChange;
 
     /// Lists the project's spectra, selects the first and follows the selection (each selected
-    /// identifier is sent through `scrollToSubject`, the current one at once).
-    void load(const std::shared_ptr<Project>& project);
+    /// identifier is sent through `scrollToSubject`, the current one at once). The edits go
+    /// through `history` (the document's); without one the model keeps a history of its own.
+    void load(const std::shared_ptr<Project>& project, std::shared_ptr<ProjectEditHistory> history = nullptr);
+    const std::shared_ptr<ProjectEditHistory>& history() const noexcept { return history_; }
     /// The first listed spectrum with this identifier.
     std::shared_ptr<Spectrum> spectrum(const std::optional<platform::UUID>& id) const override;
     /// Adds a new "Untitled" spectrum.
@@ -74,9 +80,10 @@ public:
     void move(const std::set<std::size_t>& offsets, std::size_t destination);
     /// Removes the spectrum with this identifier and selects a neighbour.
     void remove(const std::shared_ptr<Spectrum>& spectrum);
-    /// Announces an edited spectrum (the spectrum editor's result): puts it at the entry of the
-    /// same id, between `spectraWillChange` and `spectraDidChange`. Nothing for none or for a
-    /// spectrum the list does not hold.
+    /// Takes over the spectrum editor's result: the name, display flag and impact speed of
+    /// `spectrum` (an edited copy, or the listed object itself) go into the listed spectrum of
+    /// the same id as the edit "Edit Spectrum", between `spectraWillChange` and
+    /// `spectraDidChange`. Nothing for none or for a spectrum the list does not hold.
     void replaceSpectrum(const std::shared_ptr<Spectrum>& spectrum);
     /// Clears the alert once the user has confirmed it.
     void dismissAlert();
@@ -87,10 +94,16 @@ public:
 private:
     VelorametricsNavigatorViewModel() = default;
     void subscribeToSelection();
-    void sendStatus(bool willChange) const;
+    /// Applies a change of the project's list of spectra (and of `touched`) as a named edit.
+    void applyEdit(const char* name, std::vector<std::shared_ptr<Spectrum>> touched, std::function<void()> change);
+    /// Lists the project's spectra again after an undo or redo; a selection that is no longer
+    /// listed moves to the first spectrum.
+    void relist();
 
     std::shared_ptr<Project> project_;
+    std::shared_ptr<ProjectEditHistory> history_;
     std::vector<platform::Cancellable> subscriptions_;
+    platform::Cancellable historySubscription_;
 };
 
 } // namespace velorametrics

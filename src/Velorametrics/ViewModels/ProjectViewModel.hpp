@@ -2,7 +2,9 @@
 
 // The model of the project settings sheet's general page: the project's name, dates,
 // description and main cluster molecule. Each value written after loading reaches the project
-// at once; the model holds the project weakly and writes nothing once it is gone. Main thread.
+// it was made for at once: the sheet's private copy (`ProjectSheetModel`), never the document's
+// own project, which changes only by the sheet's edit on "OK". The model holds the project
+// weakly and writes nothing once it is gone. Main thread.
 
 #include <memory>
 #include <optional>

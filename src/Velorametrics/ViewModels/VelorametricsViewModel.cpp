@@ -8,6 +8,7 @@
 #include "Velorametrics/Model/Lines/LineArray.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/SpectraRefresh.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/ViewModels/SpectrumRows.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModelDetail.hpp"
@@ -201,30 +202,37 @@ void VelorametricsViewModel::abandonReload() {
     }
 }
 
-void VelorametricsViewModel::startLoad(const std::shared_ptr<Spectrum>& next, Done finish) {
+void VelorametricsViewModel::startLoad(const std::shared_ptr<Spectrum>& next, Done finish, bool updateSpectra) {
     // While a load runs, the spectrum loaded now is about to be replaced: only an idle view
     // model has nothing to load for its own spectrum.
     if (!loader_.isRunning() && sameSpectrum(spectrum_, next)) {
+        if (updateSpectra) {
+            // A reload of the loaded spectrum still updates the spectra (no cluster ions then).
+            auto refresh = SpectraRefresh::take(*project_, true, false);
+            refresh.run({});
+            refresh.apply(*history_);
+        }
         finish();
         return;
     }
     auto project = project_;
+    // Every spectrum is refreshed on snapshots taken now; the results come back as one edit.
+    auto refresh = std::make_shared<SpectraRefresh>(SpectraRefresh::take(*project_, updateSpectra));
     loader_.start(
-        [project, next](std::stop_token stop) {
+        [project, next, refresh](std::stop_token stop) {
             LoadResult result;
             result.spectrum = next;
-            try {
-                project->assignClusterIons(stop);
-            } catch (const platform::CancellationError&) {
-                throw;
-            } catch (...) {
-                result.clusterIonError = std::current_exception();
-            }
+            result.refresh = refresh;
+            result.clusterIonError = refresh->run(stop);
             platform::checkCancellation(stop);
             if (!next) return result;
-            // The rows are built from a snapshot; the spectrum itself is changed on the main
-            // thread, and only when it is still as the snapshot found it.
-            result.computed = next->snapshot(&result.revision);
+            // The rows are built from a snapshot (the refreshed one when the spectrum was among
+            // them); the spectrum itself is changed on the main thread, and only when it is still
+            // as the snapshot found it.
+            if (const auto refreshed = refresh->computed(next->id(), &result.revision))
+                result.computed = refreshed->snapshot();
+            else
+                result.computed = next->snapshot(&result.revision);
             result.computed->applyTimesOfFlight();
             platform::checkCancellation(stop);
             result.rows = makeRows(*result.computed, result.computed->lines(), *project, stop);
@@ -254,13 +262,20 @@ void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
         presentAlert.send(true);
     }
     const auto& next = result.spectrum;
+    // What the refresh computed reaches the spectra as one edit, for those unchanged since; the
+    // loaded spectrum's rows then stand on what the edit gave it.
+    auto revision = result.revision;
+    if (result.refresh) {
+        const auto changed = result.refresh->apply(*history_);
+        if (next && std::find(changed.begin(), changed.end(), next) != changed.end()) revision = next->revision();
+    }
     if (project_->spectra().empty()) {
         spectrum_ = next;
         selectedRowID.send(std::nullopt);
         finish();
         return;
     }
-    if (next && next->revision() != result.revision) {
+    if (next && next->revision() != revision) {
         // The spectrum changed while its rows were built: they would show what it no longer holds.
         viewModelLogger().debug("spectrum {} changed while loading; loading again", next->id().uuidString());
         startLoad(next, std::move(finish));
@@ -292,18 +307,20 @@ void VelorametricsViewModel::reload(const std::shared_ptr<Spectrum>& next, Done 
     subscriptions_.clear();
     isProcessing.send(true);
     project_->instrument = instrument.value();
-    for (const auto& spectrum : project_->spectra()) spectrum->update();
-    startLoad(next, [weak = weak_from_this()] {
-        auto self = weak.lock();
-        if (!self) return;
-        auto reload = std::exchange(self->pendingReload_, nullptr);
-        if (!self->preferences_->pinsPlotRangeToLine()) self->fitPlotRange(false);
-        self->windowTitle.send(self->project_->projectName);
-        self->isProcessing.send(false);
-        self->setupSubscriptions();
-        self->refreshPlot();
-        if (reload) reload();
-    });
+    startLoad(
+        next,
+        [weak = weak_from_this()] {
+            auto self = weak.lock();
+            if (!self) return;
+            auto reload = std::exchange(self->pendingReload_, nullptr);
+            if (!self->preferences_->pinsPlotRangeToLine()) self->fitPlotRange(false);
+            self->windowTitle.send(self->project_->projectName);
+            self->isProcessing.send(false);
+            self->setupSubscriptions();
+            self->refreshPlot();
+            if (reload) reload();
+        },
+        true);
     // Set after the start: a load that finishes at once has run the completion above already.
     if (loader_.isRunning()) pendingReload_ = done ? std::move(done) : Done([] {});
     else if (done) done();

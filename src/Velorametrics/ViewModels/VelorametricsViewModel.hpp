@@ -50,6 +50,7 @@
 namespace velorametrics {
 
 class Project;
+class SpectraRefresh;
 class Spectrum;
 
 class VelorametricsViewModel : public std::enable_shared_from_this<VelorametricsViewModel> {
@@ -244,13 +245,15 @@ private:
         std::optional<platform::UUID> id;
     };
     /// What a load computed: the rows of a snapshot of the spectrum, taken at `revision`, and the
-    /// lines with the values the load derives (times of flight, strongest lines, mass groups).
+    /// lines with the values the load derives (times of flight, strongest lines, mass groups);
+    /// the refresh of every spectrum (cluster ions, and the updates of a reload) on snapshots.
     struct LoadResult {
         std::shared_ptr<Spectrum> spectrum;
         std::uint64_t revision = 0;
         std::shared_ptr<Spectrum> computed;
         std::vector<LineTableRow> rows;
         std::exception_ptr clusterIonError;
+        std::shared_ptr<SpectraRefresh> refresh;
     };
     /// The spectrum an operation's background work started from, and its revision then.
     struct Target {
@@ -283,8 +286,9 @@ private:
     std::string spectrumIDText() const;
     std::optional<PlotJob> makePlotJob(dataplot::PlotTheme theme) const;
 
-    /// Loads `spectrum` unless it is the loaded one; `finish` runs once its rows are in.
-    void startLoad(const std::shared_ptr<Spectrum>& spectrum, Done finish);
+    /// Loads `spectrum` unless it is the loaded one; `finish` runs once its rows are in. With
+    /// `updateSpectra` (a reload) the project's spectra are updated first.
+    void startLoad(const std::shared_ptr<Spectrum>& spectrum, Done finish, bool updateSpectra = false);
     void finishLoad(const LoadResult& result, Done finish);
     /// Ends a reload whose load a newer request replaces: busy no more, its completion called.
     void abandonReload();

@@ -398,9 +398,12 @@ TEST_F(DocumentControllerTest, ModifiedFlagFollowsChangesAndSaving) {
     window->undoStack()->redo();
     EXPECT_FALSE(window->isWindowModified());
 
-    // Reordering the spectra sends no notice but changes the file.
+    // Reordering the spectra is a step of the history like any other edit.
     window->content()->navigator()->model().move({0}, 3);
     EXPECT_TRUE(window->isWindowModified());
+    window->undoStack()->undo();
+    EXPECT_FALSE(window->isWindowModified()) << "the saved order is back";
+    window->undoStack()->redo();
     EXPECT_TRUE(saving.save());
 
     // A notice sent on another thread reaches the window through its event loop.

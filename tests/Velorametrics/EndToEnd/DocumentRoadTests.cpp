@@ -420,7 +420,7 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     auto* editor = new LineEditorView(
         std::make_shared<LineEditorViewModel>(request->spectrum, request->project,
                                               LineEditorLineTypes::referenceDatabase(), &editorSettings),
-        request->line, request->onDismiss, window->undoStack(), window);
+        request->line, request->onDismiss, nullptr, window);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->open();
     ASSERT_TRUE(waitUntil([&] { return editor->isVisible() && !editor->model().isLoadingLineTypes(); }))

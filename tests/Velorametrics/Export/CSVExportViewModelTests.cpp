@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "../LineTypeDatabaseTest.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Export/CSVExportColumns.hpp"
 #include "Velorametrics/Export/CSVExportViewModel.hpp"
+#include "Velorametrics/Model/Project/ProjectEdit.hpp"
 
 namespace velorametrics {
 namespace {
@@ -41,6 +43,7 @@ void choose(Project& project, const std::vector<Item>& items) {
 }
 
 TEST(CSVExportText, WorkedExampleWithAllColumnsAndWithTheDefaultChoice) {
+    platform::TestExecutor::Installation executor = platform::TestExecutor::install(); // the edit's main thread
     auto project = projectWith({exampleLine()});
     CSVExportViewModel model(project);
     EXPECT_EQ(model.csvText(), "???, 16.000, 1234.5\n"); // a new project's choice: name, mass, area
@@ -73,6 +76,7 @@ TEST(CSVExportText, ColumnsFollowTheColumnOrderNotTheToggleOrder) {
 }
 
 TEST(CSVExportText, RowsAreSortedByMassStablyAndUseTheMassAtPeakWithoutTypeMass) {
+    platform::TestExecutor::Installation executor = platform::TestExecutor::install(); // the edit's main thread
     auto a = exampleLine(); // 16
     auto b = exampleLine();
     b.typeMass.reset();
@@ -135,6 +139,7 @@ TEST(CSVExportText, NumberForms) {
 }
 
 TEST(CSVExportText, NoSpectrumGivesNothingAndASpectrumWithoutLinesTheEmptyText) {
+    platform::TestExecutor::Installation executor = platform::TestExecutor::install(); // the edit's main thread
     auto empty = std::make_shared<Project>();
     CSVExportViewModel none(empty);
     EXPECT_FALSE(none.spectrum());
@@ -152,6 +157,7 @@ TEST(CSVExportText, NoSpectrumGivesNothingAndASpectrumWithoutLinesTheEmptyText) 
 }
 
 TEST(CSVExportSelection, LoadsTheStoredChoiceAndStoresAllEightFlagsOnExport) {
+    platform::TestExecutor::Installation executor = platform::TestExecutor::install(); // the edit's main thread
     auto project = projectWith({exampleLine()});
     project->csvExportItems = {{Item::lineName, true}, {Item::height, false}, {Item::relativeArea, true}};
     CSVExportViewModel model(project);
@@ -181,9 +187,38 @@ TEST(CSVExportSelection, LoadsTheStoredChoiceAndStoresAllEightFlagsOnExport) {
     EXPECT_TRUE(model.csvText().has_value());
 }
 
+TEST(CSVExportSelection, TheStoredChoiceChangesOnlyByExportAsOneEdit) {
+    platform::TestExecutor::Installation executor = platform::TestExecutor::install();
+    auto project = projectWith({exampleLine()});
+    choose(*project, {Item::lineName, Item::mass, Item::area});
+    const auto stored = project->csvExportItems;
+    const auto history = std::make_shared<ProjectEditHistory>(project);
+    CSVExportViewModel model(project, history);
+    model.loadSelection();
+
+    // The same choice, spelt out for all eight columns, is no change of the document.
+    ASSERT_TRUE(model.prepareExport());
+    EXPECT_TRUE(history->isClean());
+    EXPECT_EQ(project->csvExportItems, stored);
+
+    model.selectAll();
+    EXPECT_TRUE(history->isClean()) << "toggles are export choices, not edits";
+    ASSERT_TRUE(model.prepareExport());
+    EXPECT_FALSE(history->isClean());
+    EXPECT_EQ(history->undoName(), "Export Columns");
+    EXPECT_EQ(model.csvDocument.csv, "???, 1.880, 16.000, 0.5000, 2.00, 1234.5, 25.000, 0.0000\n");
+    const auto exported = project->csvExportItems;
+    EXPECT_EQ(exported.size(), 8u);
+    history->undo();
+    EXPECT_EQ(project->csvExportItems, stored);
+    history->redo();
+    EXPECT_EQ(project->csvExportItems, exported);
+}
+
 /// Lines named through the reference database.
 class CSVExportNames : public testsupport::LineTypeDatabaseTest {
 protected:
+    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
     Line lineOf(const chemistry::LineType& type, double mass) {
         chemistry::insertLineType(*database_, type);
         auto line = exampleLine();

@@ -160,11 +160,15 @@ TEST(SpectrumEditorViewModel, EditsStayInTheModelUntilCommitted) {
     EXPECT_EQ(spectrum->name, "Impact 1");
     EXPECT_TRUE(spectrum->impactSpeed.has_value());
 
-    const auto committed = model.commit();
-    EXPECT_EQ(committed, spectrum); // the shared object, not a copy
-    EXPECT_EQ(spectrum->name, "Renamed");
-    EXPECT_FALSE(spectrum->isSelected);
-    EXPECT_FALSE(spectrum->impactSpeed.has_value());
+    // "OK" hands the owner a copy with the edits; the spectrum changes only through its edit.
+    const auto edited = model.edited();
+    ASSERT_NE(edited, spectrum);
+    EXPECT_EQ(edited->id(), spectrum->id());
+    EXPECT_EQ(edited->name, "Renamed");
+    EXPECT_FALSE(edited->isSelected);
+    EXPECT_FALSE(edited->impactSpeed.has_value());
+    EXPECT_EQ(spectrum->name, "Impact 1");
+    EXPECT_TRUE(spectrum->impactSpeed.has_value());
 }
 
 TEST(SpectrumEditorViewModel, SwitchingSpeedOnOffersTheDefaultSpeed) {
@@ -177,10 +181,10 @@ TEST(SpectrumEditorViewModel, SwitchingSpeedOnOffersTheDefaultSpeed) {
     model.hasSpeed.send(false);
     model.hasSpeed.send(true); // on, off, on: the field shows 5 again, and so does the spectrum
     EXPECT_EQ(model.speed.value(), 5.0);
-    model.commit();
-    ASSERT_TRUE(spectrum->impactSpeed);
-    EXPECT_EQ(spectrum->impactSpeed->value(), 5.0);
-    EXPECT_EQ(spectrum->impactSpeed->unit()->symbol(), "km/s");
+    const auto edited = model.edited();
+    ASSERT_TRUE(edited->impactSpeed);
+    EXPECT_EQ(edited->impactSpeed->value(), 5.0);
+    EXPECT_EQ(edited->impactSpeed->unit()->symbol(), "km/s");
 
     // A reload drops the edits and shows the spectrum again.
     model.name.send("Other");

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
+#include "Velorametrics/Model/Project/ProjectEdit.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/SpectrumPlot/SpectrumEditorViewModel.hpp"
 #include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
@@ -139,7 +141,7 @@ TEST_F(Navigator, RemovingOrUpdatingAnUnknownSpectrumChangesNothing) {
     EXPECT_EQ(model_->spectra.value()[1]->name, "edited");
 }
 
-TEST_F(Navigator, ReorderingMovesTheProjectsSpectraSilently) {
+TEST_F(Navigator, ReorderingMovesTheProjectsSpectraAsOneEdit) {
     struct Case {
         std::set<std::size_t> offsets;
         std::size_t destination;
@@ -156,7 +158,12 @@ TEST_F(Navigator, ReorderingMovesTheProjectsSpectraSilently) {
         EXPECT_EQ(names(project->spectra()), c.order);
         EXPECT_EQ(names(model_->spectra.value()), c.order);
         EXPECT_EQ(model_->selectedSpectrumID.value(), selected);
-        EXPECT_TRUE(notices_.empty());
+        // The order is stored in the file: a move is announced like the list's other changes,
+        // and a move that leaves the order as it was is none.
+        const bool moved = c.order != std::vector<std::string>{"0", "1", "2", "3"};
+        const std::vector<Kind> announced{Kind::spectraWillChange, Kind::spectraDidChange};
+        EXPECT_EQ(notices_, moved ? announced : std::vector<Kind>());
+        EXPECT_EQ(model_->history()->count(), moved ? 1u : 0u);
     }
     auto unloaded = VelorametricsNavigatorViewModel::make();
     unloaded->add(Spectrum::makeUntitled());
@@ -210,7 +217,7 @@ TEST_F(Navigator, TheSpectrumEditorsResultIsTheProjectsOwnSpectrumAnnounced) {
     editor.speed.send(12.5);
     EXPECT_TRUE(notices_.empty()) << "nothing is announced before OK";
 
-    model_->replaceSpectrum(editor.commit()); // OK
+    model_->replaceSpectrum(editor.edited()); // OK
     EXPECT_EQ(project->spectra()[1], edited) << "the project keeps its object";
     EXPECT_EQ(model_->spectra.value()[1], edited);
     EXPECT_EQ(edited->name, "Impact 7");
@@ -225,6 +232,78 @@ TEST_F(Navigator, TheSpectrumEditorsResultIsTheProjectsOwnSpectrumAnnounced) {
     model_->replaceSpectrum(nullptr);
     EXPECT_EQ(edited->name, "Impact 7");
     EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(Navigator, EveryEditOfTheListIsANamedStepThatUndoesAndRedoesExactly) {
+    struct Case {
+        const char* name;
+        std::function<void(VelorametricsNavigatorViewModel&, const Project&)> edit;
+    };
+    const Case cases[] = {
+        {"Add Spectrum", [](VelorametricsNavigatorViewModel& m, const Project&) { m.addEmptySpectrum(); }},
+        {"Remove Spectrum", [](VelorametricsNavigatorViewModel& m, const Project& p) { m.remove(p.spectra()[0]); }},
+        {"Move Spectra", [](VelorametricsNavigatorViewModel& m, const Project&) { m.move({0}, 3); }},
+        {"Edit Spectrum",
+         [](VelorametricsNavigatorViewModel& m, const Project& p) {
+             SpectrumEditorViewModel editor(p.spectra()[1]);
+             editor.name.send("Impact 7");
+             editor.isSelected.send(false);
+             editor.hasSpeed.send(true);
+             m.replaceSpectrum(editor.edited());
+         }},
+    };
+    struct Values {
+        std::vector<std::shared_ptr<Spectrum>> spectra;
+        std::vector<std::string> names;
+        std::vector<bool> selected;
+        std::vector<bool> hasSpeed;
+        bool operator==(const Values&) const = default;
+    };
+    const auto values = [](const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+        Values v{spectra, {}, {}, {}};
+        for (const auto& s : spectra) {
+            v.names.push_back(s->name);
+            v.selected.push_back(s->isSelected);
+            v.hasSpeed.push_back(s->impactSpeed.has_value());
+        }
+        return v;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto project = projectWith(3);
+        loadModel(project);
+        const auto history = model_->history();
+        const auto before = values(project->spectra());
+        c.edit(*model_, *project);
+        const auto after = values(project->spectra());
+        ASSERT_NE(after, before);
+        EXPECT_FALSE(history->isClean()) << "the document counts as edited";
+        EXPECT_EQ(history->undoName(), c.name);
+
+        notices_.clear();
+        history->undo();
+        EXPECT_EQ(values(project->spectra()), before);
+        EXPECT_EQ(values(model_->spectra.value()), before) << "the list follows the undo";
+        EXPECT_TRUE(findSpectrum(model_->spectra.value(), model_->selectedSpectrumID.value()))
+            << "the selection stays on a listed spectrum";
+        EXPECT_TRUE(history->isClean());
+        EXPECT_EQ(notices_, (std::vector<Kind>{Kind::spectraWillChange, Kind::spectraDidChange}));
+        history->redo();
+        EXPECT_EQ(values(project->spectra()), after);
+        EXPECT_EQ(values(model_->spectra.value()), after);
+    }
+}
+
+TEST_F(Navigator, EditsGoThroughTheHistoryItIsGiven) {
+    const auto project = projectWith(2);
+    const auto history = std::make_shared<ProjectEditHistory>(project);
+    model_->load(project, history);
+    EXPECT_EQ(model_->history(), history);
+    model_->addEmptySpectrum();
+    EXPECT_EQ(history->undoName(), "Add Spectrum");
+    // A history of another project is not taken: the model keeps one of its own.
+    model_->load(projectWith(1), history);
+    EXPECT_NE(model_->history(), history);
 }
 
 } // namespace

@@ -45,45 +45,104 @@ private:
 
 ProjectEditHistory::ProjectEditHistory(std::shared_ptr<Project> project) : project_(std::move(project)) {}
 
-ProjectEditHistory::State ProjectEditHistory::capture(const std::vector<std::shared_ptr<Spectrum>>& spectra,
-                                                      bool settings) const {
+ProjectEditHistory::State ProjectEditHistory::capture(const ProjectEdit& edit) const {
     State state;
-    for (const auto& spectrum : spectra) {
+    if (edit.changesSpectrumList) state.spectrumList = project_->spectra();
+    for (const auto& spectrum : edit.spectra) {
         if (!spectrum) continue;
-        state.spectra.push_back({spectrum, spectrum->lines(), spectrum->stretchParameter,
-                                 spectrum->largestLineAmplitude, spectrum->area, spectrum->totalArea});
+        state.spectra.push_back({spectrum, spectrum->lines(), spectrum->stretchParameter, spectrum->largestLineAmplitude,
+                                 spectrum->area, spectrum->totalArea, spectrum->name, spectrum->isSelected,
+                                 spectrum->impactSpeed});
     }
-    if (settings) {
-        SettingsState values{project_->instrument, project_->removedClusters, project_->defaultLineProfile, {}};
-        for (const auto& [instrument, spectrometer] : project_->spectrometers)
-            if (spectrometer) values.driftLengths.emplace(instrument, spectrometer->driftLength);
+    if (edit.changesSettings) {
+        const Project& p = *project_;
+        SettingsState values{p.projectName,         p.projectGenerated,   p.projectLastChanged,    p.projectDescription,
+                             p.projectTimeZone,     p.clusterBackbone,    p.csvExportItems,        p.lineCatalogUUID,
+                             p.ionType,             p.instrument,         p.minimumAbundance,      p.accelerationVoltage,
+                             p.reflectronVoltage,   p.plasmaTemperature,  p.defaultLineProfile,    p.ionRetentionTime,
+                             p.ionDecayTime,        p.ionRetentionTimeMinus, p.ionDecayTimeMinus,  p.mixing,
+                             p.dynamicRange,        p.removedClusters,    {}};
+        for (const auto& [instrument, s] : p.spectrometers) {
+            SpectrometerState entry{s, Spectrometer()};
+            if (s) entry.values.copy(*s);
+            values.spectrometers.emplace(instrument, std::move(entry));
+        }
         state.settings = std::move(values);
     }
     return state;
 }
 
-void ProjectEditHistory::restore(const State& state) {
-    for (const auto& values : state.spectra) {
+void ProjectEditHistory::restore(const State& state, const State& other) {
+    // Only what differs between the two states is written back: values the step did not change
+    // may have been changed since by something else, which an undo must not take back.
+    const auto take = [](auto& field, const auto& value, const auto& otherValue) {
+        if (!(value == otherValue)) field = value;
+    };
+    if (state.spectrumList && other.spectrumList && *state.spectrumList != *other.spectrumList)
+        project_->setSpectra(*state.spectrumList);
+    for (std::size_t i = 0; i < state.spectra.size() && i < other.spectra.size(); ++i) {
+        const SpectrumState& values = state.spectra[i];
+        const SpectrumState& others = other.spectra[i];
         Spectrum& spectrum = *values.spectrum;
-        spectrum.setLines(values.lines);
-        spectrum.stretchParameter = values.stretchParameter;
-        spectrum.largestLineAmplitude = values.largestLineAmplitude;
-        spectrum.area = values.area;
-        spectrum.totalArea = values.totalArea;
+        const bool linesDiffer = values.lines != others.lines || values.stretchParameter != others.stretchParameter ||
+                                 values.largestLineAmplitude != others.largestLineAmplitude ||
+                                 values.area != others.area || values.totalArea != others.totalArea;
+        if (linesDiffer) {
+            spectrum.setLines(values.lines);
+            spectrum.stretchParameter = values.stretchParameter;
+            spectrum.largestLineAmplitude = values.largestLineAmplitude;
+            spectrum.area = values.area;
+            spectrum.totalArea = values.totalArea;
+        }
+        take(spectrum.name, values.name, others.name);
+        take(spectrum.isSelected, values.isSelected, others.isSelected);
+        take(spectrum.impactSpeed, values.impactSpeed, others.impactSpeed);
     }
-    if (state.settings) {
-        project_->instrument = state.settings->instrument;
-        project_->removedClusters = state.settings->removedClusters;
-        project_->defaultLineProfile = state.settings->defaultLineProfile;
-        for (const auto& [instrument, length] : state.settings->driftLengths)
-            if (const auto it = project_->spectrometers.find(instrument); it != project_->spectrometers.end() && it->second)
-                it->second->driftLength = length;
+    if (state.settings && other.settings) {
+        const SettingsState& v = *state.settings;
+        const SettingsState& o = *other.settings;
+        Project& p = *project_;
+        const bool catalogChanged = v.lineCatalogUUID != o.lineCatalogUUID;
+        take(p.projectName, v.projectName, o.projectName);
+        take(p.projectGenerated, v.projectGenerated, o.projectGenerated);
+        take(p.projectLastChanged, v.projectLastChanged, o.projectLastChanged);
+        take(p.projectDescription, v.projectDescription, o.projectDescription);
+        take(p.projectTimeZone, v.projectTimeZone, o.projectTimeZone);
+        take(p.clusterBackbone, v.clusterBackbone, o.clusterBackbone);
+        take(p.csvExportItems, v.csvExportItems, o.csvExportItems);
+        take(p.lineCatalogUUID, v.lineCatalogUUID, o.lineCatalogUUID);
+        take(p.ionType, v.ionType, o.ionType);
+        take(p.instrument, v.instrument, o.instrument);
+        take(p.minimumAbundance, v.minimumAbundance, o.minimumAbundance);
+        take(p.accelerationVoltage, v.accelerationVoltage, o.accelerationVoltage);
+        take(p.reflectronVoltage, v.reflectronVoltage, o.reflectronVoltage);
+        take(p.plasmaTemperature, v.plasmaTemperature, o.plasmaTemperature);
+        take(p.defaultLineProfile, v.defaultLineProfile, o.defaultLineProfile);
+        take(p.ionRetentionTime, v.ionRetentionTime, o.ionRetentionTime);
+        take(p.ionDecayTime, v.ionDecayTime, o.ionDecayTime);
+        take(p.ionRetentionTimeMinus, v.ionRetentionTimeMinus, o.ionRetentionTimeMinus);
+        take(p.ionDecayTimeMinus, v.ionDecayTimeMinus, o.ionDecayTimeMinus);
+        take(p.mixing, v.mixing, o.mixing);
+        take(p.dynamicRange, v.dynamicRange, o.dynamicRange);
+        take(p.removedClusters, v.removedClusters, o.removedClusters);
+        // The entries themselves come back (an applied settings sheet may have put in others),
+        // each with the values it had.
+        for (const auto& [instrument, entry] : v.spectrometers) {
+            const auto found = o.spectrometers.find(instrument);
+            if (found != o.spectrometers.end() && found->second == entry) continue;
+            p.spectrometers[instrument] = entry.object;
+            if (entry.object) entry.object->copy(entry.values);
+        }
+        for (const auto& [instrument, entry] : o.spectrometers)
+            if (!v.spectrometers.contains(instrument)) p.spectrometers.erase(instrument);
+        // The loaded catalog follows its identifier (a failure is logged and keeps the default).
+        if (catalogChanged) p.loadCatalogs();
     }
 }
 
 bool ProjectEditHistory::apply(ProjectEdit edit) {
     platform::assertMainThread();
-    State before = capture(edit.spectra, edit.changesSettings);
+    State before = capture(edit);
     {
         Applying applying(applying_);
         project_->send(willChangeNotice(edit.notice));
@@ -91,13 +150,13 @@ bool ProjectEditHistory::apply(ProjectEdit edit) {
             if (edit.change) edit.change(*project_);
         } catch (...) {
             // A failed change leaves the project as it was: the values it touched come back.
-            restore(before);
+            restore(before, capture(edit));
             project_->send(edit.notice);
             throw;
         }
         project_->send(edit.notice);
     }
-    State after = capture(edit.spectra, edit.changesSettings);
+    State after = capture(edit);
     const bool changed = !(after == before);
     if (changed) {
         steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(index_), steps_.end());
@@ -119,11 +178,11 @@ std::optional<std::string> ProjectEditHistory::redoName() const {
     return steps_[index_].name;
 }
 
-void ProjectEditHistory::restoreStep(const Step& step, const State& state, Action action) {
+void ProjectEditHistory::restoreStep(const Step& step, const State& state, const State& other, Action action) {
     {
         Applying applying(applying_);
         project_->send(willChangeNotice(step.notice));
-        restore(state);
+        restore(state, other);
         project_->send(step.notice);
     }
     events.send({action, step.name, step.notice});
@@ -133,14 +192,14 @@ void ProjectEditHistory::undo() {
     platform::assertMainThread();
     if (!canUndo()) return;
     --index_;
-    restoreStep(steps_[index_], steps_[index_].before, Action::undone);
+    restoreStep(steps_[index_], steps_[index_].before, steps_[index_].after, Action::undone);
 }
 
 void ProjectEditHistory::redo() {
     platform::assertMainThread();
     if (!canRedo()) return;
     ++index_;
-    restoreStep(steps_[index_ - 1], steps_[index_ - 1].after, Action::redone);
+    restoreStep(steps_[index_ - 1], steps_[index_ - 1].after, steps_[index_ - 1].before, Action::redone);
 }
 
 void ProjectEditHistory::clear() {

@@ -8,9 +8,10 @@
 //                     [spectrum](Project&) { spectrum->setLines({}); }});
 //     history->undo();     // the spectrum's lines are back, between the same notices
 //
-// A step keeps what the edit touched before and after it (the lines and computed values of the
-// spectra it names, the project settings when it says it changes them), so undo and redo give
-// back exactly what was there, without computing anything again. "Edited" means the history is
+// A step keeps what the edit touched before and after it (the lines, computed values and
+// descriptive values of the spectra it names, the project's list of spectra and its stored
+// settings when it says it changes them), so undo and redo give back exactly what was there,
+// without computing anything again. "Edited" means the history is
 // not at its clean index: saving marks it clean; undoing back to it makes the document unedited.
 //
 // Threads: main thread only; background work computes on snapshots and applies its result here.
@@ -27,13 +28,13 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Velorametrics/Model/Instruments/Instrument.hpp"
+#include "Velorametrics/Model/Instruments/Spectrometer.hpp"
 #include "Velorametrics/Model/Lines/Line.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Project/ProjectStatus.hpp"
+#include "Velorametrics/Model/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
-
-class Spectrum;
 
 /// One named change of a project.
 struct ProjectEdit {
@@ -41,14 +42,19 @@ struct ProjectEdit {
     std::string name;
     /// The did-change notice of what changes; its will-change partner is sent before.
     ProjectStatus notice = ProjectStatus::Kind::projectDidChange;
-    /// The spectra whose lines or computed values the change writes.
+    /// The spectra whose lines, computed values, name, display flag or impact speed the change
+    /// writes.
     std::vector<std::shared_ptr<Spectrum>> spectra;
-    /// Whether the change writes the project's analysis settings (instrument, removed clusters,
-    /// default line shape, drift lengths).
+    /// Whether the change writes the project's stored settings: its descriptive values (name,
+    /// dates, description, main cluster molecule, export columns), the analysis settings
+    /// (instrument, ion type, removed clusters, line shape defaults, voltages, minimum
+    /// abundance, line catalog) and the values of its spectrometer settings.
     bool changesSettings = false;
     /// Carries the change out with the model's operations. What it throws is passed on after the
     /// values it touched are restored; no step is recorded then.
     std::function<void(Project&)> change;
+    /// Whether the change adds, removes or reorders the project's spectra.
+    bool changesSpectrumList = false;
 };
 
 /// The will-change notice that pairs with a did-change notice (the same notice for one without
@@ -110,16 +116,52 @@ private:
         double largestLineAmplitude = 0;
         double area = 0;
         double totalArea = 0;
+        std::string name;
+        bool isSelected = true;
+        std::optional<Spectrum::Speed> impactSpeed;
         bool operator==(const SpectrumState&) const = default;
     };
+    /// The values of one spectrometer entry, its object kept so that undo gives the entry back.
+    struct SpectrometerState {
+        std::shared_ptr<Spectrometer> object;
+        /// Every value of the entry (its identity included), not only the physics that the
+        /// settings' own equality compares.
+        Spectrometer values;
+        friend bool operator==(const SpectrometerState& a, const SpectrometerState& b) {
+            const Spectrometer& x = a.values;
+            const Spectrometer& y = b.values;
+            return a.object == b.object && x == y && x.id == y.id && x.stretchParameter == y.stretchParameter &&
+                   x.referenceVoltage == y.referenceVoltage;
+        }
+    };
     struct SettingsState {
+        std::string projectName;
+        platform::Date projectGenerated;
+        platform::Date projectLastChanged;
+        std::string projectDescription;
+        InstrumentTimezone projectTimeZone = InstrumentTimezone::utc;
+        std::optional<platform::UUID> clusterBackbone;
+        std::map<CSVExportItem, bool> csvExportItems;
+        std::optional<platform::UUID> lineCatalogUUID;
+        customunits::IonType ionType = customunits::IonType::cation;
         Instrument instrument = Instrument::nesk;
-        std::vector<platform::UUID> removedClusters;
+        double minimumAbundance = 0;
+        Project::Voltage accelerationVoltage;
+        Project::Voltage reflectronVoltage;
+        Project::Voltage plasmaTemperature;
         chemistry::LineShapeModel defaultLineProfile;
-        std::map<Instrument, Project::Length> driftLengths;
+        double ionRetentionTime = 0;
+        double ionDecayTime = 0;
+        double ionRetentionTimeMinus = 0;
+        double ionDecayTimeMinus = 0;
+        double mixing = 0;
+        double dynamicRange = 0;
+        std::vector<platform::UUID> removedClusters;
+        std::map<Instrument, SpectrometerState> spectrometers;
         bool operator==(const SettingsState&) const = default;
     };
     struct State {
+        std::optional<std::vector<std::shared_ptr<Spectrum>>> spectrumList;
         std::vector<SpectrumState> spectra;
         std::optional<SettingsState> settings;
         bool operator==(const State&) const = default;
@@ -131,9 +173,10 @@ private:
         State after;
     };
 
-    State capture(const std::vector<std::shared_ptr<Spectrum>>& spectra, bool settings) const;
-    void restore(const State& state);
-    void restoreStep(const Step& step, const State& state, Action action);
+    State capture(const ProjectEdit& edit) const;
+    /// Writes back what `state` holds where it differs from `other` (the state being left).
+    void restore(const State& state, const State& other);
+    void restoreStep(const Step& step, const State& state, const State& other, Action action);
 
     std::shared_ptr<Project> project_;
     std::vector<Step> steps_;

@@ -49,8 +49,10 @@ void Spectrum::modifyLines(const std::function<void(std::vector<Line>&)>& change
 }
 
 std::shared_ptr<Spectrum> Spectrum::snapshot(std::uint64_t* revision) const {
+    const bool updated = isUpdated();
     if (revision) *revision = this->revision();
     auto copy = std::shared_ptr<Spectrum>(new Spectrum(Stored{}, id_, lines()));
+    if (updated) copy->updatedRevision_.store(copy->revision(), std::memory_order_release);
     copy->name = name;
     copy->stretchParameter = stretchParameter;
     copy->impactSpeed = impactSpeed;
@@ -65,10 +67,12 @@ std::shared_ptr<Spectrum> Spectrum::snapshot(std::uint64_t* revision) const {
 
 void Spectrum::adopt(const Spectrum& computed) {
     platform::assertMainThread();
+    const bool updated = computed.isUpdated();
     setLines(computed.lines());
     largestLineAmplitude = computed.largestLineAmplitude;
     area = computed.area;
     totalArea = computed.totalArea;
+    if (updated) updatedRevision_.store(revision(), std::memory_order_release);
 }
 
 void Spectrum::update() {
@@ -80,6 +84,7 @@ void Spectrum::update() {
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.mass() < b.mass(); });
         updateMergedWith(lines);
     });
+    updatedRevision_.store(revision(), std::memory_order_release);
 }
 
 void Spectrum::updateHeights() {

@@ -82,6 +82,11 @@ public:
 
     /// Heights, area, total area, mass groups, order by mass (stable) and merged neighbours.
     void update();
+    /// True while the lines are as `update()` (or the adopted result of one) left them: no write
+    /// of the lines since, so another `update()` would compute the same.
+    bool isUpdated() const noexcept {
+        return updatedRevision_.load(std::memory_order_acquire) == revision_.load(std::memory_order_acquire);
+    }
     void updateHeights();
     void updateArea();
     void updateTotalArea();
@@ -124,6 +129,8 @@ private:
     platform::UUID id_;
     primitives::Locked<std::vector<Line>> lines_;
     std::atomic<std::uint64_t> revision_{0};
+    /// The revision `update()` last left the lines at; none (the largest value) before one.
+    std::atomic<std::uint64_t> updatedRevision_{~std::uint64_t{0}};
 };
 
 /// The spectrum with this id; an absent id matches none.

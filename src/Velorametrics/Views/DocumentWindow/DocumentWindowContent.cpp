@@ -39,9 +39,10 @@ VelorametricsContentView::VelorametricsContentView(std::shared_ptr<Velorametrics
     splitter_->setSizes({200, 1300});
     layout->addWidget(splitter_);
 
+    // The toggles keep their steps to the sheet; Export stores the choice as one edit.
     subscriptions_.push_back(presentCSVExportSheet(
         this, documentModel_->presentExportCSVDialog, [model = documentModel_] { return model->document->project; },
-        undoStack_));
+        nullptr, {}, documentModel_->document->history()));
     subscriptions_.push_back(documentModel_->presentAlert.sink([this](bool shown) {
         if (shown) presentAlert(false);
     }));

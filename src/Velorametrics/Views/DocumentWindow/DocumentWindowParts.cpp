@@ -19,7 +19,6 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "UIExtensions/Presenter.hpp"
-#include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Model/ModelLogging.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
@@ -39,7 +38,8 @@ namespace velorametrics {
 namespace {
 
 /// The line table over the main view model. Its line editor and mass resolution sheets are the
-/// view model's requests for the row; edits in the editor go to the window's undo stack.
+/// view model's requests for the row; the editor keeps its field steps to itself, and what it
+/// commits is one edit of the document.
 QWidget* makeLineTable(std::shared_ptr<VelorametricsViewModel> model, LineTableLayoutStore store, QWidget* parent) {
     auto actions = std::make_shared<VelorametricsLineTableActions>(model);
     auto table = std::make_shared<QPointer<LineTableView>>();
@@ -54,10 +54,10 @@ QWidget* makeLineTable(std::shared_ptr<VelorametricsViewModel> model, LineTableL
         if (!self || !*table) return;
         auto request = self->makeLineEditor(row);
         if (!request) return;
-        auto* undoStack = uiextensions::undoStack(table->data());
-        open("lineEditorSheet", [request = *request, undoStack](QWidget* parent) -> QDialog* {
+        // The editor's field steps live with the sheet; its OK is one edit of the document.
+        open("lineEditorSheet", [request = *request](QWidget* parent) -> QDialog* {
             auto editor = std::make_shared<LineEditorViewModel>(request.spectrum, request.project);
-            return new LineEditorView(std::move(editor), request.line, request.onDismiss, undoStack, parent);
+            return new LineEditorView(std::move(editor), request.line, request.onDismiss, nullptr, parent);
         });
     };
     sheets.showMassResolutionDialog = [weak = std::weak_ptr<VelorametricsViewModel>(model), table,

@@ -11,13 +11,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
-#include <QUndoCommand>
-#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "Platform/Concurrency/Executor.hpp"
 #include "UIExtensions/Presenter.hpp"
-#include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
@@ -34,43 +31,6 @@ const std::string removeConfirmationName = "removeConfirmation";
 const std::string editorSheetName = "spectrumEditorSheet";
 const std::string importSheetName = "importSelectionSheet";
 const std::string alertName = "navigatorAlert";
-
-/// An edit of everything the spectrum editor writes (name, display flag, impact speed); undo and
-/// redo re-announce the spectrum.
-class SpectrumEditCommand : public QUndoCommand {
-public:
-    struct Values {
-        std::string name;
-        bool isSelected;
-        std::optional<Spectrum::Speed> impactSpeed;
-
-        static Values of(const Spectrum& spectrum) {
-            return {spectrum.name, spectrum.isSelected, spectrum.impactSpeed};
-        }
-        bool operator==(const Values&) const = default;
-    };
-    SpectrumEditCommand(std::shared_ptr<Spectrum> spectrum, Values before, Values after,
-                        std::weak_ptr<VelorametricsNavigatorViewModel> model)
-        : QUndoCommand(QObject::tr("Edit Spectrum")), spectrum_(std::move(spectrum)), before_(std::move(before)),
-          after_(std::move(after)), model_(std::move(model)) {}
-    void undo() override { apply(before_); }
-    void redo() override {
-        // The editor has already written the new values when the step is pushed.
-        if (std::exchange(applied_, true)) apply(after_);
-    }
-
-private:
-    void apply(const Values& values) {
-        spectrum_->name = values.name;
-        spectrum_->isSelected = values.isSelected;
-        spectrum_->impactSpeed = values.impactSpeed;
-        if (auto model = model_.lock()) model->replaceSpectrum(spectrum_);
-    }
-    std::shared_ptr<Spectrum> spectrum_;
-    Values before_, after_;
-    std::weak_ptr<VelorametricsNavigatorViewModel> model_;
-    bool applied_ = false;
-};
 
 QToolButton* barButton(const char* icon, const QString& fallback, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -152,7 +112,7 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<Veloramet
     }));
     subscriptions_.push_back(documentModel_->requestReload.sink([this](const std::shared_ptr<Project>& project) {
         platform::mainQueue()->execute([alive = std::weak_ptr<bool>(alive_), this, project] {
-            if (alive.lock()) model_->load(project);
+            if (alive.lock()) model_->load(project, documentModel_->document->history());
         });
     }));
     subscriptions_.push_back(documentModel_->isImporting.sink([this](bool importing) {
@@ -176,7 +136,7 @@ VelorametricsNavigatorView::~VelorametricsNavigatorView() { subscriptions_.clear
 
 void VelorametricsNavigatorView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    model_->load(documentModel_->document->project);
+    model_->load(documentModel_->document->project, documentModel_->document->history());
     documentModel_->document->project->selectedSpectrumIDSubject.send(model_->selectedSpectrumID.value());
 }
 
@@ -261,18 +221,11 @@ void VelorametricsNavigatorView::edit(const std::shared_ptr<Spectrum>& spectrum)
         return parts_.spectrumEditor(std::any_cast<std::shared_ptr<Spectrum>>(request.content), parent,
                                      [](std::shared_ptr<Spectrum>) {});
     });
-    const auto before = SpectrumEditCommand::Values::of(*spectrum);
     presenter.queue().presentSheet<std::shared_ptr<Spectrum>>(
         editorSheetName, spectrum,
-        [this, alive = std::weak_ptr<bool>(alive_), before](std::optional<std::shared_ptr<Spectrum>> result) {
+        [this, alive = std::weak_ptr<bool>(alive_)](std::optional<std::shared_ptr<Spectrum>> result) {
             if (!alive.lock()) return;
-            const auto edited = result.value_or(nullptr);
-            model_->replaceSpectrum(edited);
-            if (!edited) return;
-            const auto after = SpectrumEditCommand::Values::of(*edited);
-            if (after == before) return;
-            if (auto* stack = uiextensions::undoStack(this))
-                stack->push(new SpectrumEditCommand(edited, before, after, model_));
+            model_->replaceSpectrum(result.value_or(nullptr)); // one edit of the document's history
         });
 }
 

@@ -19,7 +19,8 @@ namespace velorametrics {
 class ProjectViewModel;
 
 /// The general page of the project settings: name, creation and change dates (undoable through
-/// the window's undo stack), description and the main cluster molecule.
+/// the undo stack of the sheet that shows it, never the window's: the sheet edits a copy, which
+/// reaches the project as one edit on "OK"), description and the main cluster molecule.
 class ProjectGeneralView : public QWidget {
 public:
     explicit ProjectGeneralView(std::shared_ptr<ProjectViewModel> model, QWidget* parent = nullptr);

@@ -2,12 +2,15 @@
 
 #include <utility>
 
+#include <QAction>
 #include <QDesktopServices>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/ProgressBarView.hpp"
+#include "UIExtensions/UndoProvider.hpp"
 
 namespace velorametrics {
 
@@ -55,6 +58,18 @@ void queueWindowAlert(QWidget* widget, const std::optional<VelorametricsAlert>& 
         if (request.kind == platform::PresentationRequest::Kind::alert && request.name == name && request.text == text)
             return;
     queue.alert(text, std::move(dismissed), name);
+}
+
+QUndoStack* installSheetUndoStack(QWidget* sheet, QUndoStack* given) {
+    QUndoStack* stack = given ? given : new QUndoStack(sheet);
+    uiextensions::setUndoStack(sheet, stack);
+    QAction* undo = stack->createUndoAction(sheet);
+    undo->setShortcut(QKeySequence::Undo);
+    sheet->addAction(undo);
+    QAction* redo = stack->createRedoAction(sheet);
+    redo->setShortcut(QKeySequence::Redo);
+    sheet->addAction(redo);
+    return stack;
 }
 
 } // namespace velorametrics

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small views of the application's windows: a compact progress bar that can dismiss the sheet
-// it is shown in, a button that opens a web address, and the road of a sheet model's alerts.
+// it is shown in, a button that opens a web address, the road of a sheet model's alerts, and the
+// undo stack of a sheet.
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,8 @@
 
 #include <QToolButton>
 #include <QWidget>
+
+class QUndoStack;
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -77,5 +80,10 @@ template <class Model>
         });
     });
 }
+
+/// The undo stack of a sheet's own field steps: `given` (a test's) or a new one the sheet owns,
+/// set as the stack its controls find, with Undo and Redo under the standard shortcuts inside the
+/// sheet. What the sheet commits becomes an edit of the document; its field steps end with it.
+QUndoStack* installSheetUndoStack(QWidget* sheet, QUndoStack* given);
 
 } // namespace velorametrics

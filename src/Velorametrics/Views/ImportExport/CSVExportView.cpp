@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Velorametrics/Export/CSVExportColumns.hpp"
+#include "Velorametrics/Model/Project/ProjectEdit.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 
 namespace velorametrics {
@@ -40,10 +41,12 @@ QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsi
 } // namespace
 
 CSVExportView::CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoStack, QWidget* parent,
-                             FileChooser chooseFile)
-    : SheetBase(parent), model_(std::make_shared<CSVExportViewModel>(std::move(project))), undoStack_(undoStack),
-      chooseFile_(std::move(chooseFile)) {
+                             FileChooser chooseFile, std::shared_ptr<ProjectEditHistory> history)
+    : SheetBase(parent), model_(std::make_shared<CSVExportViewModel>(std::move(project), std::move(history))),
+      undoStack_(undoStack), chooseFile_(std::move(chooseFile)) {
     setWindowTitle(QStringLiteral("Export CSV"));
+    // The toggles' steps live with the sheet: Undo and Redo work inside it.
+    undoStack_ = installSheetUndoStack(this, undoStack_);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -59,8 +62,7 @@ CSVExportView::CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoS
         toggles_.emplace_back(item, toggle);
         // A click is a change made by hand: undoable under the column's name.
         connect(toggle, &QCheckBox::clicked, this, [this, item](bool checked) {
-            if (undoStack_) undoStack_->push(new ToggleCommand(model_, item, checked));
-            else model_->setSelected(item, checked);
+            undoStack_->push(new ToggleCommand(model_, item, checked));
         });
         subscriptions_.push_back(model_->flag(item).sink([this, toggle](const bool& value) {
             toggle->setChecked(value);
@@ -138,20 +140,22 @@ void CSVExportView::writeDocument(const std::filesystem::path& path) {
 }
 
 void registerCSVExportSheet(uiextensions::Presenter& presenter, QUndoStack* undoStack,
-                            CSVExportView::FileChooser chooseFile) {
-    presenter.registerSheet(csvExportSheetName, [undoStack, chooseFile](const platform::PresentationRequest& request,
-                                                                        QWidget* parent) -> QDialog* {
+                            CSVExportView::FileChooser chooseFile, std::shared_ptr<ProjectEditHistory> history) {
+    presenter.registerSheet(csvExportSheetName, [undoStack, chooseFile, history](
+                                                    const platform::PresentationRequest& request,
+                                                    QWidget* parent) -> QDialog* {
         const auto* project = std::any_cast<std::shared_ptr<Project>>(&request.content);
         if (!project || !*project) return nullptr;
-        return new CSVExportView(*project, undoStack, parent, chooseFile);
+        return new CSVExportView(*project, undoStack, parent, chooseFile, history);
     });
 }
 
 platform::Cancellable presentCSVExportSheet(QWidget* window, platform::Published<bool>& isPresented,
                                             std::function<std::shared_ptr<Project>()> project, QUndoStack* undoStack,
-                                            CSVExportView::FileChooser chooseFile) {
+                                            CSVExportView::FileChooser chooseFile,
+                                            std::shared_ptr<ProjectEditHistory> history) {
     QPointer<uiextensions::Presenter> presenter = &uiextensions::presenterFor(window);
-    registerCSVExportSheet(*presenter, undoStack, std::move(chooseFile));
+    registerCSVExportSheet(*presenter, undoStack, std::move(chooseFile), std::move(history));
     // The request of this flag, while it is queued or shown; once the subscription ends, the
     // request goes and the flag (which may be gone) is left alone.
     auto request = std::make_shared<std::optional<std::uint64_t>>();

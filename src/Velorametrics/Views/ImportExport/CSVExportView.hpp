@@ -26,16 +26,20 @@ public:
     /// Asks where to write; none when the user cancels. Given the proposed file name.
     using FileChooser = std::function<std::optional<std::filesystem::path>(const QString& proposedName)>;
 
-    /// Toggle changes go to `undoStack` (the window's), each under its column's action name;
-    /// without a stack they are not undoable. Without a chooser a save dialog asks.
+    /// Toggle changes are steps of `undoStack` when one is given (a test's), else of a stack the
+    /// sheet owns, each under its column's action name: they choose what to export and change
+    /// nothing in the document, so they never reach the window's history. Export stores the
+    /// choice through `history` (the document's). Without a chooser a save dialog asks.
     CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoStack, QWidget* parent = nullptr,
-                  FileChooser chooseFile = {});
+                  FileChooser chooseFile = {}, std::shared_ptr<ProjectEditHistory> history = nullptr);
     ~CSVExportView() override;
 
     CSVExportViewModel& model() noexcept { return *model_; }
     QCheckBox* toggle(CSVExportItem item) const;
     QPushButton* exportButton() const noexcept { return okButton(); }
     QPushButton* selectAllButton() const noexcept { return selectAllButton_; }
+    /// The stack of the toggles' steps.
+    QUndoStack* undoStack() const noexcept { return undoStack_; }
 
     /// The Export button's action: store the choice, build the text, ask for a file and write it.
     void exportData();
@@ -48,7 +52,7 @@ private:
     /// The file exporter's completion: close on success, alert on failure.
     void writeDocument(const std::filesystem::path& path);
 
-    // Shared with the undo steps, which may outlive the sheet in the window's undo stack.
+    // Shared with the undo steps, which hold it weakly.
     std::shared_ptr<CSVExportViewModel> model_;
     QUndoStack* undoStack_;
     FileChooser chooseFile_;
@@ -64,7 +68,8 @@ private:
 inline constexpr const char* csvExportSheetName = "csvExportSheet";
 /// Lets `presenter` make the CSV export sheet.
 void registerCSVExportSheet(uiextensions::Presenter& presenter, QUndoStack* undoStack,
-                            CSVExportView::FileChooser chooseFile = {});
+                            CSVExportView::FileChooser chooseFile = {},
+                            std::shared_ptr<ProjectEditHistory> history = nullptr);
 
 /// Shows the CSV export sheet over `window` while `isPresented` is true, the way a document
 /// window presents it from its state's flag: each presentation queues a new sheet and view
@@ -75,6 +80,7 @@ void registerCSVExportSheet(uiextensions::Presenter& presenter, QUndoStack* undo
 [[nodiscard]] platform::Cancellable presentCSVExportSheet(QWidget* window, platform::Published<bool>& isPresented,
                                                           std::function<std::shared_ptr<Project>()> project,
                                                           QUndoStack* undoStack,
-                                                          CSVExportView::FileChooser chooseFile = {});
+                                                          CSVExportView::FileChooser chooseFile = {},
+                                                          std::shared_ptr<ProjectEditHistory> history = nullptr);
 
 } // namespace velorametrics

@@ -110,7 +110,8 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     setResultHandler<Line>([onDismiss = std::move(onDismiss)](const std::optional<Line>& result) {
         if (onDismiss) onDismiss(result);
     });
-    if (undoStack_) uiextensions::setUndoStack(this, undoStack_);
+    // The field steps live with the sheet: what OK commits becomes one step of the document.
+    undoStack_ = installSheetUndoStack(this, undoStack_);
     const platform::Locale locale = formatter_.nsFormatter.locale;
     auto& m = *model_;
 

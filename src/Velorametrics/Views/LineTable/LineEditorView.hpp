@@ -2,9 +2,11 @@
 
 // The line editor sheet: line type ("Specie"), areas, height, the "Fixed Spectrum Area" switch
 // and the line shape with its extra parameters, over a LineEditorViewModel. Every edit of a
-// field is one step on the window's undo stack under the field's name; Return in the Area,
-// Relative Area, Molecule Area and Height fields then applies the value through the model.
-// OK hands a copy of the working line to `onDismiss`, Cancel hands nothing; both close the sheet.
+// field is one step on the sheet's own undo stack under the field's name (Undo and Redo work
+// inside the sheet); Return in the Area, Relative Area, Molecule Area and Height fields then
+// applies the value through the model. OK hands a copy of the working line to `onDismiss`, which
+// makes it one edit of the document; Cancel hands nothing; both close the sheet. The field steps
+// end with the sheet, so a cancelled sheet leaves nothing on the window's history.
 
 #include <functional>
 #include <memory>
@@ -44,8 +46,9 @@ class LineEditorView : public uiextensions::SheetBase {
 public:
     using OnDismiss = std::function<void(const std::optional<Line>&)>;
 
-    /// `line` is loaded into the model when the sheet is first shown. Edits go to `undoStack`
-    /// (the window's); without one they are not undoable.
+    /// `line` is loaded into the model when the sheet is first shown. The field steps go to
+    /// `undoStack` when one is given (a test's), else to a stack the sheet owns; never pass the
+    /// window's, whose steps would outlive the sheet.
     LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line line, OnDismiss onDismiss, QUndoStack* undoStack,
                    QWidget* parent = nullptr, VelorametricsFormatter formatter = VelorametricsFormatter());
     ~LineEditorView() override;
@@ -66,6 +69,8 @@ public:
     QLineEdit* shapeField(LineEditorShapeField field) const;
     /// Whether the sheet shows the row of a shape field now.
     bool showsShapeField(LineEditorShapeField field) const;
+    /// The stack of the sheet's field steps.
+    QUndoStack* undoStack() const noexcept { return undoStack_; }
 protected:
     void showEvent(QShowEvent* event) override;
 

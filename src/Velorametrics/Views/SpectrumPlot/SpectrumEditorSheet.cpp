@@ -59,7 +59,7 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<Spectrum> spectrum, OnD
     connect(speed_, &QLineEdit::editingFinished, this, &SpectrumEditorSheet::commitSpeedText);
     connect(okButton(), &QAbstractButton::clicked, this, [this] {
         if (model_.hasSpeed.value()) commitSpeedText();
-        finish<std::shared_ptr<Spectrum>>(model_.commit());
+        finish<std::shared_ptr<Spectrum>>(model_.edited());
     });
 }
 

@@ -15,9 +15,9 @@ class QLineEdit;
 
 namespace velorametrics {
 
-/// The spectrum editor sheet: name, selection and impact speed. "OK" writes the edits into the
-/// spectrum and hands it to `onDismiss`; "Cancel" hands nothing and the spectrum stays as it
-/// was. Both close the sheet.
+/// The spectrum editor sheet: name, selection and impact speed. "OK" hands an edited copy of the
+/// spectrum to `onDismiss`, whose owner applies it as one edit of the document; "Cancel" hands
+/// nothing and the spectrum stays as it was. Both close the sheet.
 class SpectrumEditorSheet : public uiextensions::SheetBase {
 public:
     using OnDismiss = std::function<void(std::shared_ptr<Spectrum>)>;

@@ -6,8 +6,11 @@
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "../ModelFixtures.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Project/ProjectError.hpp"
+#include "Velorametrics/Model/Project/ProjectEdit.hpp"
+#include "Velorametrics/Model/Project/SpectraRefresh.hpp"
 
 namespace velorametrics {
 namespace {
@@ -153,6 +156,72 @@ TEST_F(ClusterAssignment, IsotopologuesShareTheMainTypesClusterIon) {
     EXPECT_FALSE(spectrum->clusterFraction(platform::UUID::random()));
     spectrum->area = 0;
     EXPECT_FALSE(spectrum->clusterFraction(clusterType)); // no share of an empty spectrum
+}
+
+TEST_F(ClusterAssignment, TheRefreshWorksOnSnapshotsAndAppliesOneEditToTheSpectraStillAsItFoundThem) {
+    platform::TestExecutor::Installation executor = platform::TestExecutor::install();
+    const platform::UUID clusterType = platform::UUID::random();
+    auto main = chemistry::LineType::water();
+    main.clusterIon = chemistry::ClusterIon(std::nullopt, clusterType, 3);
+    auto minor = chemistry::LineType::fromDescriptiveString("HDO", std::nullopt, customunits::IonType::cation);
+    for (const auto& type : {main, minor}) chemistry::insertLineType(*reference_.database, type);
+    const auto spectrum = [&](const char* name) {
+        auto lines = std::vector<Line>{lineOf(minor, "W", 1.0), lineOf(main, "W", 6.0)};
+        lines[0].typeMass.reset(); // the assignment takes the stored type's mass
+        return std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines), name, 4.71e-7, std::nullopt);
+    };
+    const auto kept = spectrum("kept"), changed = spectrum("changed"), untouched = Spectrum::makeUntitled();
+    const auto project = Project::makeNew();
+    project->setSpectra({kept, changed, untouched});
+    ProjectEditHistory history(project);
+    const auto keptBefore = kept->lines(), changedBefore = changed->lines();
+    const auto untouchedRevision = untouched->revision();
+
+    auto refresh = SpectraRefresh::take(*project, false);
+    EXPECT_FALSE(refresh.run({}));
+    EXPECT_EQ(kept->lines(), keptBefore) << "the work changes snapshots only";
+    chemistry::LineType::clearReferenceTypes();
+    const auto stored = chemistry::LineType::fromReferenceDatabase(minor.uuid);
+    ASSERT_TRUE(stored && stored->clusterIon) << "the database writes are the work's";
+    ASSERT_TRUE(refresh.computed(kept->id()));
+    EXPECT_EQ(refresh.computed(kept->id())->lines()[0].typeMass, minor.mass());
+
+    changed->setLines(changed->lines()); // written meanwhile: its result is dropped
+    EXPECT_EQ(refresh.apply(history), std::vector<std::shared_ptr<Spectrum>>{kept});
+    EXPECT_EQ(kept->lines()[0].typeMass, minor.mass());
+    EXPECT_EQ(changed->lines(), changedBefore);
+    EXPECT_EQ(untouched->revision(), untouchedRevision) << "a spectrum the work did not change is not written";
+    EXPECT_EQ(history.undoName(), "Update Spectra");
+    EXPECT_EQ(history.count(), 1u);
+    history.undo();
+    EXPECT_EQ(kept->lines(), keptBefore);
+    EXPECT_TRUE(refresh.apply(history).empty()) << "the undo moved the spectrum on";
+}
+
+TEST_F(ClusterAssignment, AReloadUpdatesOnlyTheSpectraWrittenSinceTheirLastUpdate) {
+    platform::TestExecutor::Installation executor = platform::TestExecutor::install();
+    const auto unordered = [] {
+        return std::make_shared<Spectrum>(platform::UUID::random(),
+                                          std::vector<Line>{gaussianLine(30, 1, 2.0), gaussianLine(12, 1, 1.0)}, "S",
+                                          4.71e-7, std::nullopt);
+    };
+    const auto updated = unordered(), written = unordered();
+    updated->update();
+    EXPECT_TRUE(updated->isUpdated());
+    EXPECT_FALSE(written->isUpdated()) << "never updated";
+    const auto project = Project::makeNew();
+    project->setSpectra({updated, written});
+    ProjectEditHistory history(project);
+    const auto updatedRevision = updated->revision();
+
+    auto refresh = SpectraRefresh::take(*project, true, false);
+    EXPECT_FALSE(refresh.run({}));
+    EXPECT_EQ(refresh.apply(history), std::vector<std::shared_ptr<Spectrum>>{written});
+    EXPECT_EQ(updated->revision(), updatedRevision);
+    EXPECT_EQ(written->lines()[0].mass(), 12.0) << "ordered by mass";
+    EXPECT_TRUE(written->isUpdated()) << "the adopted result is an update's";
+    written->modifyLines([](std::vector<Line>&) {});
+    EXPECT_FALSE(written->isUpdated());
 }
 
 TEST_F(ClusterAssignment, ProjectsWithoutSpectraOrStoppedDoNothing) {

@@ -130,6 +130,28 @@ TEST_F(EditHistory, SettingsStepsRestoreInstrumentClustersAndDriftLengths) {
     EXPECT_EQ(project_->spectrometers.at(instrument)->driftLength.value(), 3.0);
 }
 
+TEST_F(EditHistory, UndoAndRedoTakeBackOnlyWhatTheirStepChanged) {
+    history_.apply({"Rename", Kind::projectDidChange, {spectrum_}, true, [this](Project& project) {
+                        project.projectName = "Plume";
+                        spectrum_->name = "Impact 7";
+                    }});
+    // Changed since by something other than the step: an undo leaves these alone.
+    project_->dynamicRange = 500;
+    project_->instrument = Instrument::ykt;
+    spectrum_->isSelected = false;
+    const auto revision = spectrum_->revision();
+    history_.undo();
+    EXPECT_EQ(project_->projectName, "Untitled");
+    EXPECT_EQ(spectrum_->name, "S");
+    EXPECT_EQ(project_->dynamicRange, 500);
+    EXPECT_EQ(project_->instrument, Instrument::ykt);
+    EXPECT_FALSE(spectrum_->isSelected);
+    EXPECT_EQ(spectrum_->revision(), revision) << "lines the step left alone are not written";
+    history_.redo();
+    EXPECT_EQ(project_->projectName, "Plume");
+    EXPECT_EQ(project_->dynamicRange, 500);
+}
+
 TEST(ProjectEditNotices, EveryDidChangeNoticePairsWithItsWillChangeNotice) {
     const std::pair<Kind, Kind> pairs[] = {
         {Kind::projectWillChange, Kind::projectDidChange},

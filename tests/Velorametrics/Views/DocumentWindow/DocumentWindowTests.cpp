@@ -24,6 +24,7 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "../QtTestApplication.hpp"
 #include "../TestAppModel.hpp"
+#include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Import/ImportDataIntent.hpp"
@@ -39,6 +40,7 @@
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowDataView.hpp"
 #include "Velorametrics/Views/DocumentWindow/InspectorView.hpp"
 #include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
+#include "Velorametrics/Views/ImportExport/CSVExportView.hpp"
 #include "Velorametrics/Views/LineTable/LineEditorView.hpp"
 #include "Velorametrics/Views/LineTable/LineTableView.hpp"
 #include "Velorametrics/Views/SpectrumPlot/MassResolutionSheet.hpp"
@@ -237,6 +239,60 @@ TEST_F(DocumentWindow, TheLineTableMenuReachesTheViewModel) {
     resolution->cancelButton()->click();
 }
 
+TEST_F(DocumentWindow, TheLineEditorKeepsItsFieldStepsToItselfAndCommitsOneEdit) {
+    const auto openEditor = [this]() -> LineEditorView* {
+        table().selectRow(tableRow("CO"));
+        const QRect cell = table().visualRect(table().tableModel().index(tableRow("CO"), 1));
+        std::unique_ptr<QMenu> menu(table().makeContextMenu(cell.center()));
+        item(*menu, "Edit CO")->trigger();
+        settle();
+        return dynamic_cast<LineEditorView*>(window_->presenter()->sheet());
+    };
+    const auto submitHeight = [](LineEditorView& editor) {
+        const double height = editor.model().height.value();
+        ASSERT_GT(height, 0);
+        editor.heightField()->setText(QString::number(height / 2));
+        emit editor.heightField()->returnPressed();
+    };
+    const auto linesBefore = project()->spectra()[0]->lines();
+    const int windowSteps = window_->undoStack()->count();
+
+    auto* editor = openEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->isVisible()) << (editor->alertBox() ? editor->alertBox()->text().toStdString() : "");
+    submitHeight(*editor);
+    settle(); // steps of one pass of the main queue are one step
+    editor->fixedSpectrumAreaToggle()->click();
+    EXPECT_EQ(editor->undoStack()->count(), 2) << "the field steps are the sheet's";
+    EXPECT_NE(editor->undoStack(), window_->undoStack());
+    EXPECT_EQ(window_->undoStack()->count(), windowSteps);
+    editor->undoStack()->undo();
+    EXPECT_FALSE(editor->model().conserveSpectrumArea.value()) << "Undo works inside the sheet";
+    editor->cancelButton()->click();
+    settle();
+    EXPECT_TRUE(document_->history()->isClean()) << "a cancelled editor leaves the document unedited";
+    EXPECT_EQ(window_->undoStack()->count(), windowSteps);
+    EXPECT_EQ(project()->spectra()[0]->lines(), linesBefore);
+
+    editor = openEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->isVisible());
+    submitHeight(*editor);
+    editor->okButton()->click();
+    settle();
+    EXPECT_EQ(window_->undoStack()->count(), windowSteps + 1) << "what OK commits is one step";
+    EXPECT_EQ(window_->undoStack()->undoText(), "Edit Line");
+    const auto linesEdited = project()->spectra()[0]->lines();
+    EXPECT_NE(linesEdited, linesBefore);
+    window_->undoStack()->undo();
+    settle();
+    EXPECT_EQ(project()->spectra()[0]->lines(), linesBefore);
+    EXPECT_TRUE(document_->history()->isClean());
+    window_->undoStack()->redo();
+    settle();
+    EXPECT_EQ(project()->spectra()[0]->lines(), linesEdited);
+}
+
 TEST_F(DocumentWindow, TheNavigatorMenuReachesTheNavigatorModel) {
     const auto menuOn = [this](int row) -> QMenu* {
         for (auto* old : navigator().findChildren<QMenu*>()) delete old;
@@ -333,7 +389,8 @@ TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
     EXPECT_NE(navigator().list()->item(0)->foreground(), navigator().list()->item(1)->foreground())
         << "a spectrum that is not selected for display is drawn in the secondary colour";
     using Kind = ProjectStatus::Kind;
-    EXPECT_EQ(std::count(notices.begin(), notices.end(), Kind::spectraDidChange), 3);
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), Kind::spectraDidChange), 4) << "add, remove, move, edit";
+    EXPECT_EQ(window_->undoStack()->undoText(), "Edit Spectrum");
     writeWindowScreenshot("DocumentWindowEdited");
 
     // Undo restores everything the editor's OK wrote, the impact speed included.
@@ -344,6 +401,19 @@ TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
     window_->undoStack()->redo();
     EXPECT_EQ(listed().front(), "Impact 7");
     EXPECT_EQ(edited->impactSpeed, speedAfter);
+
+    // Every change of the list is a step: undoing all four gives back the project as it was read.
+    for (const char* step : {"Edit Spectrum", "Move Spectra", "Remove Spectrum", "Add Spectrum"}) {
+        EXPECT_EQ(window_->undoStack()->undoText(), step);
+        window_->undoStack()->undo();
+    }
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3"}));
+    EXPECT_TRUE(document_->history()->isClean()) << "back at the state read from the file";
+    window_->undoStack()->redo();
+    settle();
+    EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3", "Untitled"}));
+    EXPECT_FALSE(document_->history()->isClean());
 }
 
 TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
@@ -461,8 +531,16 @@ TEST_F(DocumentWindow, DialogsAndAlerts) {
     settle();
     ASSERT_TRUE(window_->content()->csvExportSheet());
     testsupport::writeScreenshot(*window_->content()->csvExportSheet(), "DocumentWindowCSVExport");
-    window_->content()->csvExportSheet()->reject();
+    // The toggles choose what to export: their steps stay in the sheet, the document unedited.
+    auto* csv = dynamic_cast<CSVExportView*>(window_->content()->csvExportSheet());
+    ASSERT_TRUE(csv);
+    const int windowSteps = window_->undoStack()->count();
+    csv->toggle(CSVExportItem::height)->click();
+    EXPECT_EQ(csv->undoStack()->count(), 1);
+    EXPECT_EQ(window_->undoStack()->count(), windowSteps);
+    csv->reject();
     EXPECT_FALSE(window_->content()->documentModel()->presentExportCSVDialog.value());
+    EXPECT_TRUE(document_->history()->isClean());
 }
 
 TEST_F(DocumentWindow, AnApplicationAlertShowsOnceInTheFrontmostWindowAndTheWindowsAlertsWaitTheirTurn) {

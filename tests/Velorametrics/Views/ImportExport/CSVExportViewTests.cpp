@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QUndoStack>
 
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "../QtTestApplication.hpp"
 #include "TemporaryFolder.hpp"
@@ -46,6 +47,7 @@ protected:
         return items;
     }
 
+    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install(); // Export's edit
     std::shared_ptr<Project> project_ = std::make_shared<Project>();
     QUndoStack undo_;
     std::vector<std::string> proposals_;
@@ -132,10 +134,13 @@ TEST_F(CSVExportSheet, CancelAndAProjectWithoutSpectraStoreOrWriteNothing) {
     project_->setSpectra({});
     const auto empty = sheet(folder_.path / "never.csv");
     empty->exportButton()->click();
+    EXPECT_EQ(project_->csvExportItems.size(), 3u) << "the stored choice again: nothing to store";
+    empty->toggle(Item::height)->click();
+    empty->exportButton()->click();
     EXPECT_TRUE(proposals_.empty()); // no file dialog
     EXPECT_TRUE(empty->isVisible());
     EXPECT_FALSE(std::filesystem::exists(folder_.path / "never.csv"));
-    EXPECT_EQ(project_->csvExportItems.size(), 8u); // the choice is stored all the same
+    EXPECT_EQ(project_->csvExportItems.size(), 8u); // a new choice is stored all the same
 
     empty->model().isExporting.send(true);
     EXPECT_FALSE(empty->exportButton()->isEnabled());

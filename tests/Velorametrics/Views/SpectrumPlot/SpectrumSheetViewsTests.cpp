@@ -162,10 +162,15 @@ TEST(SpectrumEditorSheet, EditsReachTheSpectrumOnlyThroughOk) {
     sheet.selectedSwitch()->setChecked(false);
     sheet.okButton()->click();
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[1], spectrum);
-    ASSERT_TRUE(spectrum->impactSpeed);
-    EXPECT_EQ(spectrum->impactSpeed->value(), 20.0);
-    EXPECT_FALSE(spectrum->isSelected);
+    // OK hands over an edited copy, which the owner applies as one edit; the spectrum waits.
+    ASSERT_TRUE(results[1]);
+    EXPECT_NE(results[1], spectrum);
+    EXPECT_EQ(results[1]->id(), spectrum->id());
+    ASSERT_TRUE(results[1]->impactSpeed);
+    EXPECT_EQ(results[1]->impactSpeed->value(), 20.0);
+    EXPECT_FALSE(results[1]->isSelected);
+    EXPECT_FALSE(spectrum->impactSpeed);
+    EXPECT_TRUE(spectrum->isSelected);
 }
 
 struct MenuTarget : SpectrumPlotMenuTarget {
