@@ -58,7 +58,10 @@ QPixmap clearSymbol(const QColor& color) {
 } // namespace
 
 SearchTextField::SearchTextField(Binding<std::string> query, QWidget* parent)
-    : QWidget(parent), query_(std::move(query)), placeholder_(QStringLiteral("Search...")),
+    : SearchTextField(std::move(query), QStringLiteral("Search..."), parent) {}
+
+SearchTextField::SearchTextField(Binding<std::string> query, const QString& placeholder, QWidget* parent)
+    : QWidget(parent), query_(std::move(query)), placeholder_(placeholder),
       textField_(new QLineEdit), clearButton_(new QToolButton) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(5, 0, 2, 0);

@@ -28,6 +28,8 @@ SearchFieldBorder searchFieldBorder(bool isFocused, const QPalette& palette);
 class SearchTextField : public QWidget {
 public:
     explicit SearchTextField(Binding<std::string> query, QWidget* parent = nullptr);
+    /// A field that shows `placeholder` while empty ("Search..." in the other form).
+    SearchTextField(Binding<std::string> query, const QString& placeholder, QWidget* parent = nullptr);
 
     bool isFocused() const noexcept { return isFocused_; }
     const QString& placeholder() const noexcept { return placeholder_; }

@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "ZorvikUI/IconButtonStyle.hpp"
+#include "UIExtensions/IconButtonStyle.hpp"
 #include "ZorvikUI/PasswordView.hpp"
 
 namespace zorvikui {
@@ -24,13 +24,6 @@ constexpr int idRole = Qt::UserRole + 1;
 std::optional<platform::UUID> rowID(const QListWidgetItem* item) {
     if (!item) return std::nullopt;
     return platform::UUID::fromString(item->data(idRole).toString().toStdString());
-}
-
-IconButtonStyle barButtonStyle() {
-    QFont font = QFont();
-    font.setPointSizeF(11);
-    font.setWeight(QFont::Medium);
-    return IconButtonStyle{false, font, QSize(24, 24)};
 }
 
 } // namespace
@@ -51,8 +44,9 @@ ZorvikAccountsView::ZorvikAccountsView(zorvikquery::AccountsProvider& accountsPr
     bar->setFixedHeight(24);
     bar->setAutoFillBackground(true);
     bar->setBackgroundRole(QPalette::Midlight);
-    plus_ = new IconButton("list-add", "+", barButtonStyle(), bar);
-    minus_ = new IconButton("list-remove", QString::fromUtf8("\u2212"), barButtonStyle(), bar);
+    plus_ = new uiextensions::IconButton("list-add", "+", uiextensions::IconButtonStyle::listBarStyle(), bar);
+    minus_ = new uiextensions::IconButton("list-remove", QString::fromUtf8("\u2212"),
+                                          uiextensions::IconButtonStyle::listBarStyle(), bar);
     plus_->setToolTip("Add an account");
     minus_->setToolTip("Remove the selected account");
     auto* barLayout = new QHBoxLayout(bar);

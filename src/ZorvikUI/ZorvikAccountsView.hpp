@@ -27,9 +27,10 @@ class QPushButton;
 class QSpinBox;
 class QWidget;
 
+namespace uiextensions { class IconButton; }
+
 namespace zorvikui {
 
-class IconButton;
 class PasswordView;
 
 class ZorvikAccountsView : public QWidget {
@@ -63,8 +64,8 @@ public:
     QSpinBox* portField() const noexcept { return port_; }
     QLineEdit* userField() const noexcept { return user_; }
     QPushButton* signInButton() const noexcept { return signInButton_; }
-    IconButton* addButton() const noexcept { return plus_; }
-    IconButton* removeButton() const noexcept { return minus_; }
+    uiextensions::IconButton* addButton() const noexcept { return plus_; }
+    uiextensions::IconButton* removeButton() const noexcept { return minus_; }
     PasswordView* passwordSheet() const noexcept { return sheet_; }
     QMessageBox* alertBox() const noexcept { return alertBox_; }
 
@@ -83,8 +84,8 @@ private:
     std::shared_ptr<AccountViewModel> model_;
     std::optional<platform::UUID> selectedAccountID_;
     QListWidget* list_;
-    IconButton* plus_;
-    IconButton* minus_;
+    uiextensions::IconButton* plus_;
+    uiextensions::IconButton* minus_;
     QWidget* form_;
     QLineEdit* host_;
     QSpinBox* port_;

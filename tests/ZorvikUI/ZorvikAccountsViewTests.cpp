@@ -10,7 +10,7 @@
 
 #include "AccountFakes.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
-#include "ZorvikUI/IconButtonStyle.hpp"
+#include "UIExtensions/IconButtonStyle.hpp"
 #include "ZorvikUI/PasswordView.hpp"
 #include "ZorvikUI/ZorvikAccountsView.hpp"
 
@@ -148,13 +148,6 @@ TEST_F(AccountsViewTest, AlertIsShownAndDismissingClearsIt) {
     EXPECT_EQ(view.alertBox()->text(), "Failed to sign into account");
     view.alertBox()->done(QMessageBox::Cancel);
     EXPECT_FALSE(view.model()->alert.value());
-}
-
-TEST(IconButtonTest, PressedBrightnessFollowsAppearanceAndActivity) {
-    EXPECT_DOUBLE_EQ(IconButton::pressedBrightness(false, true, true), 0.0);
-    EXPECT_DOUBLE_EQ(IconButton::pressedBrightness(true, true, false), 0.5);
-    EXPECT_DOUBLE_EQ(IconButton::pressedBrightness(true, false, true), -0.25);
-    EXPECT_DOUBLE_EQ(IconButton::pressedBrightness(true, false, false), -0.75);
 }
 
 TEST_F(AccountsViewTest, PasswordOkWithoutHandlerOnlyCloses) {

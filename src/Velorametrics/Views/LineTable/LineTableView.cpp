@@ -13,6 +13,7 @@
 
 #include "Platform/Concurrency/Executor.hpp"
 #include "Support/Color.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 #include "Velorametrics/ViewModels/LineTableColumns.hpp"
 
 namespace velorametrics {
@@ -254,42 +255,29 @@ QMenu* LineTableView::makeColumnsMenu() {
     return menu;
 }
 
-platform::PlistValue LineTableView::layoutRecord() const {
-    platform::PlistValue::Dictionary record;
-    const QHeaderView* header = horizontalHeader();
-    for (int column = 1; column < tableColumns; ++column) {
-        const auto& described = describedColumn(column);
-        platform::PlistValue::Dictionary entry;
-        entry["visible"] = platform::PlistValue(!header->isSectionHidden(column));
-        entry["order"] = platform::PlistValue(std::int64_t(header->visualIndex(column)));
-        const int width = header->isSectionHidden(column) ? header->sectionSize(column) : columnWidth(column);
-        entry["width"] = platform::PlistValue(std::int64_t(width > 0 ? width : pixels(described.idealWidth)));
-        record[std::string(described.customizationID)] = platform::PlistValue(std::move(entry));
-    }
-    return platform::PlistValue(std::move(record));
+namespace {
+
+/// Every column but the first is kept, by its customization identifier.
+const std::vector<uiextensions::TableColumnDescription>& storedColumns() {
+    static const auto columns = [] {
+        std::vector<uiextensions::TableColumnDescription> stored;
+        for (int column = 1; column < tableColumns; ++column) {
+            const auto& described = describedColumn(column);
+            stored.push_back({column, std::string(described.customizationID), described.minimumWidth,
+                              described.idealWidth, described.maximumWidth});
+        }
+        return stored;
+    }();
+    return columns;
 }
 
+} // namespace
+
+platform::PlistValue LineTableView::layoutRecord() const { return uiextensions::tableLayoutRecord(*this, storedColumns()); }
+
 void LineTableView::applyLayout(const platform::PlistValue& record) {
-    if (!record.isDictionary()) return;
     const bool applying = std::exchange(applyingLayout_, true);
-    QHeaderView* header = horizontalHeader();
-    std::multimap<std::int64_t, int> order;
-    for (int column = 1; column < tableColumns; ++column) {
-        const auto& described = describedColumn(column);
-        const auto found = record.asDictionary().find(std::string(described.customizationID));
-        if (found == record.asDictionary().end() || !found->second.isDictionary()) continue;
-        const auto& entry = found->second.asDictionary();
-        if (const auto v = entry.find("visible"); v != entry.end() && v->second.isBoolean())
-            header->setSectionHidden(column, !v->second.asBoolean());
-        if (const auto w = entry.find("width"); w != entry.end() && w->second.isInteger())
-            header->resizeSection(column, int(std::clamp<std::int64_t>(w->second.asInteger(),
-                                                                       pixels(described.minimumWidth),
-                                                                       pixels(described.maximumWidth))));
-        if (const auto o = entry.find("order"); o != entry.end() && o->second.isInteger())
-            order.emplace(o->second.asInteger(), column);
-    }
-    int visual = 1;
-    for (const auto& [position, column] : order) header->moveSection(header->visualIndex(column), visual++);
+    uiextensions::applyTableLayout(*this, storedColumns(), record);
     applyingLayout_ = applying;
 }
 

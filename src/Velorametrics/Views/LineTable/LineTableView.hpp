@@ -17,6 +17,7 @@
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 #include "Velorametrics/Views/LineTable/LineTableContextMenu.hpp"
 
 namespace velorametrics {
@@ -46,10 +47,7 @@ private:
 };
 
 /// Where a window keeps the table's column layout.
-struct LineTableLayoutStore {
-    std::function<std::optional<platform::PlistValue>()> load;
-    std::function<void(const platform::PlistValue&)> save;
-};
+using LineTableLayoutStore = uiextensions::TableLayoutStore;
 
 class LineTableView : public QTableView {
 public:

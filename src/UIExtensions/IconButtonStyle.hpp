@@ -1,6 +1,6 @@
 #pragma once
 
-// Small borderless buttons whose label is a symbol (the add/remove bar under the account list):
+// Small borderless buttons whose label is a symbol (the add/remove bars under lists):
 // secondary text colour, or the accent colour with the filled symbol when active; darker (light
 // appearance) or brighter (dark appearance) while pressed; half opacity in an inactive window.
 
@@ -10,7 +10,7 @@
 #include <QSize>
 #include <QToolButton>
 
-namespace zorvikui {
+namespace uiextensions {
 
 struct IconButtonStyle {
     std::optional<bool> isActive;
@@ -19,6 +19,9 @@ struct IconButtonStyle {
 
     /// The default font: the system font at 14.5 points, regular weight.
     static QFont defaultFont();
+    /// The buttons of the bars under lists: inactive, the system font at 11 points, medium
+    /// weight, 24 by 24.
+    static IconButtonStyle listBarStyle();
 };
 
 /// A button with the symbol `symbol` (an icon-theme name; its text stands in when the theme has
@@ -46,4 +49,4 @@ private:
     double imageOpacity_ = 1.0;
 };
 
-} // namespace zorvikui
+} // namespace uiextensions

@@ -1,17 +1,24 @@
-#include "ZorvikUI/IconButtonStyle.hpp"
+#include "UIExtensions/IconButtonStyle.hpp"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPalette>
 
-namespace zorvikui {
+namespace uiextensions {
 
 QFont IconButtonStyle::defaultFont() {
     QFont font = QApplication::font();
     font.setPointSizeF(14.5);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+IconButtonStyle IconButtonStyle::listBarStyle() {
+    QFont font = QApplication::font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Medium);
+    return IconButtonStyle{false, font, QSize(24, 24)};
 }
 
 IconButton::IconButton(const QString& symbol, const QString& fallbackText, IconButtonStyle style, QWidget* parent)
@@ -66,4 +73,4 @@ void IconButton::paintEvent(QPaintEvent*) {
     }
 }
 
-} // namespace zorvikui
+} // namespace uiextensions

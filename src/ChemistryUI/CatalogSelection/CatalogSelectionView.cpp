@@ -1,0 +1,232 @@
+#include "ChemistryUI/CatalogSelection/CatalogSelectionView.hpp"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ChemistryUI/Kit/DialogButtonLabel.hpp"
+#include "ChemistryUI/Kit/Presentation.hpp"
+#include "UIExtensions/SheetBase.hpp"
+#include "UIExtensions/SingleParameterDialog.hpp"
+
+namespace chemistryui {
+
+namespace {
+
+QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+CatalogSelectionView::CatalogSelectionView(std::shared_ptr<CatalogSelectionState> model,
+                                           CatalogSelectionCommands commands, CatalogSelectionOptions options,
+                                           QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), commands_(std::move(commands)), options_(std::move(options)),
+      selectedCatalogID_(model_->catalogID.value()), pickerLabel_(new QLabel), picker_(new QComboBox),
+      uuidLabel_(new QLabel), newButton_(dialogButton("New")), saveButton_(dialogButton("Save")),
+      copyButton_(dialogButton("Copy")), renameButton_(dialogButton("Rename")), deleteButton_(dialogButton("Delete")) {
+    auto* stack = new QVBoxLayout(this);
+    stack->setAlignment(Qt::AlignHCenter);
+
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    pickerLabel_->setBuddy(picker_);
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    picker_->setMinimumContentsLength(24);
+    form->addRow(pickerLabel_, picker_);
+    QFont footnote = uuidLabel_->font();
+    footnote.setPointSizeF(footnote.pointSizeF() * 0.85);
+    uuidLabel_->setFont(footnote);
+    uuidLabel_->setForegroundRole(QPalette::PlaceholderText);
+    uuidLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(QString(), uuidLabel_);
+    stack->addLayout(form);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (auto* button : {newButton_, saveButton_, copyButton_, renameButton_, deleteButton_}) {
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    stack->addLayout(row);
+
+    connect(picker_, &QComboBox::activated, this, [this](int index) {
+        if (fillingPicker_ || index < 0) return;
+        if (const auto id = platform::UUID::fromString(picker_->itemData(index).toString().toStdString())) pick(*id);
+    });
+    connect(newButton_, &QPushButton::clicked, this, [this] {
+        commands_.newCatalog();
+        refresh();
+    });
+    connect(saveButton_, &QPushButton::clicked, this, [this] {
+        commands_.save();
+        refresh();
+    });
+    connect(copyButton_, &QPushButton::clicked, this, [this] {
+        commands_.copyCatalog();
+        refresh();
+    });
+    connect(renameButton_, &QPushButton::clicked, this, [this] { presentRenameSheet(); });
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { presentDeleteConfirmation(); });
+    refresh();
+}
+
+CatalogSelectionView::~CatalogSelectionView() = default;
+
+void CatalogSelectionView::setIsDefault(bool isDefault) {
+    options_.isDefault = isDefault;
+    refresh();
+}
+
+void CatalogSelectionView::setCanEditDefault(bool canEditDefault) {
+    options_.canEditDefault = canEditDefault;
+    refresh();
+}
+
+void CatalogSelectionView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!appeared_) appear();
+}
+
+void CatalogSelectionView::appear() {
+    appeared_ = true;
+    QPointer<CatalogSelectionView> self(this);
+    subscriptions_.push_back(model_->alert.sink([self](const std::optional<ChemistryAlert>& alert) {
+        if (self && alert) presentAlert(*self, *alert);
+    }));
+    // The model picks another catalog itself after New, Copy and Delete, and has loaded it.
+    subscriptions_.push_back(model_->catalogID.sink([self](const platform::UUID& id) {
+        if (!self) return;
+        self->selectedCatalogID_ = id;
+        self->refresh();
+    }));
+    subscriptions_.push_back(model_->objectWillChange.sink([self](const auto&) {
+        if (self) self->refresh();
+    }));
+    commands_.load();
+    subscriptions_.push_back(model_->catalogDidChange.sink([self](bool changed) {
+        if (!self) return;
+        self->options_.catalogDidChange.set(changed);
+        self->refresh();
+    }));
+    if (const auto& changes = options_.catalogDidChange.changes())
+        subscriptions_.push_back(changes->sink([self](bool) {
+            if (self) self->refresh();
+        }));
+    refresh();
+}
+
+void CatalogSelectionView::pick(const platform::UUID& id) {
+    if (id == selectedCatalogID_) return;
+    // The catalog the commands act on until another one is loaded.
+    const auto loaded = platform::UUID::fromString(model_->catalogUUIDString()).value_or(selectedCatalogID_);
+    selectedCatalogID_ = id;
+    model_->catalogID.send(id);
+    if (options_.catalogDidChange.get())
+        presentSaveReminder(loaded);
+    else
+        commands_.load();
+    refresh();
+}
+
+void CatalogSelectionView::presentSaveReminder(const platform::UUID& loaded) {
+    QPointer<CatalogSelectionView> self(this);
+    presentConfirmation(*this, {.name = "unsavedChanges",
+                                .title = "The are unsaved changes!",
+                                .message = "If you don't save, all edits will be lost.",
+                                .actionTitle = "Ignore",
+                                .destructive = true,
+                                .action =
+                                    [self] {
+                                        if (!self) return;
+                                        self->commands_.load();
+                                        self->refresh();
+                                    },
+                                .cancelled =
+                                    [self, loaded] {
+                                        if (!self) return;
+                                        self->selectedCatalogID_ = loaded;
+                                        self->model_->catalogID.send(loaded);
+                                        self->refresh();
+                                    }});
+}
+
+void CatalogSelectionView::presentDeleteConfirmation() {
+    QPointer<CatalogSelectionView> self(this);
+    presentConfirmation(*this, {.name = "deleteCatalog",
+                                .title = "Do you really want to delete the catalog?",
+                                .message = std::nullopt,
+                                .actionTitle = "Yes",
+                                .destructive = true,
+                                .action =
+                                    [self] {
+                                        if (!self) return;
+                                        self->commands_.delete_();
+                                        self->refresh();
+                                    },
+                                .cancelled = {}});
+}
+
+void CatalogSelectionView::presentRenameSheet() {
+    QPointer<CatalogSelectionView> self(this);
+    presentSheet(*this, "renameCatalog", [self](QWidget* window) -> QDialog* {
+        if (!self) return nullptr;
+        auto* sheet = new uiextensions::SheetBase(window);
+        QPointer<QDialog> shown(sheet);
+        // The panel's buttons end the sheet; the name goes to the model.
+        const auto isPresented = uiextensions::Binding<bool>([] { return true; },
+                                                             [shown](const bool& presented) {
+                                                                 if (!presented && shown) shown->reject();
+                                                             });
+        const auto dialog = uiextensions::SingleParameterDialog::forString(
+            isPresented, self->model_->catalogName(), std::nullopt, std::nullopt, std::nullopt,
+            [self](std::optional<std::string> name) {
+                if (!self) return;
+                self->commands_.rename(name);
+                self->refresh();
+            });
+        auto* layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(dialog.makeContent(sheet));
+        return sheet;
+    });
+}
+
+void CatalogSelectionView::fillPicker() {
+    fillingPicker_ = true;
+    picker_->clear();
+    const auto& mapping = model_->catalogMapping();
+    const bool listed = std::any_of(mapping.begin(), mapping.end(),
+                                    [this](const auto& entry) { return entry.second == selectedCatalogID_; });
+    if (!listed) picker_->addItem(tr("Unknown"), qText(selectedCatalogID_.uuidString()));
+    for (const auto& [name, id] : mapping) picker_->addItem(qText(name), qText(id.uuidString()));
+    picker_->setCurrentIndex(picker_->findData(qText(selectedCatalogID_.uuidString())));
+    fillingPicker_ = false;
+}
+
+void CatalogSelectionView::refresh() {
+    fillPicker();
+    pickerLabel_->setText(qText(options_.title.value_or(model_->displayName())));
+    uuidLabel_->setText(qText(model_->catalogUUIDString()));
+    const bool changed = options_.catalogDidChange.get();
+    newButton_->setVisible(options_.newButton);
+    saveButton_->setEnabled(changed);
+    // The fill tells that there are unsaved edits.
+    QPalette fill = palette();
+    fill.setColor(QPalette::Button, changed ? palette().color(QPalette::Highlight) : palette().color(QPalette::Window));
+    fill.setColor(QPalette::ButtonText,
+                  changed ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::ButtonText));
+    saveButton_->setPalette(fill);
+    const bool editable = !(options_.isDefault && !options_.canEditDefault);
+    renameButton_->setEnabled(editable);
+    deleteButton_->setEnabled(editable);
+}
+
+} // namespace chemistryui

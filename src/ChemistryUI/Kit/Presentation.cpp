@@ -1,0 +1,37 @@
+#include "ChemistryUI/Kit/Presentation.hpp"
+
+#include <memory>
+
+#include <QDialog>
+
+#include "Platform/Foundation/PresentationQueue.hpp"
+#include "UIExtensions/Presenter.hpp"
+
+namespace chemistryui {
+
+void presentAlert(QWidget& over, const ChemistryAlert& alert) {
+    uiextensions::presenterFor(&over).queue().alert({alert.title, alert.message.value_or(std::string())}, {},
+                                                    "chemistryAlert");
+}
+
+void presentConfirmation(QWidget& over, Confirmation confirmation) {
+    using Role = platform::ConfirmationButton::Role;
+    auto shared = std::make_shared<Confirmation>(std::move(confirmation));
+    uiextensions::presenterFor(&over).queue().confirm(
+        {shared->title, shared->message.value_or(std::string())},
+        {{shared->actionTitle, shared->destructive ? Role::destructive : Role::accept}, {"Cancel", Role::cancel}},
+        [shared](std::optional<std::size_t> chosen) {
+            if (chosen == 0u) {
+                if (shared->action) shared->action();
+            } else if (shared->cancelled) {
+                shared->cancelled();
+            }
+        },
+        shared->name);
+}
+
+void presentSheet(QWidget& over, const std::string& name, std::function<QDialog*(QWidget* window)> make) {
+    uiextensions::presenterFor(&over).presentSheet(name, std::move(make));
+}
+
+} // namespace chemistryui

@@ -1,0 +1,38 @@
+#pragma once
+
+// How the chemistry windows show an alert, ask for a confirmation and present a sheet: as
+// requests on the presentation queue of the asking widget's window, shown one at a time by the
+// window's presenter, each window-modal. Main thread only.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+
+class QDialog;
+class QWidget;
+
+namespace chemistryui {
+
+/// A question with one action besides Cancel.
+struct Confirmation {
+    /// Names the question's box.
+    std::string name;
+    std::string title;
+    std::optional<std::string> message;
+    std::string actionTitle;
+    /// The action discards or deletes something.
+    bool destructive = false;
+    std::function<void()> action;
+    /// Called when the question is dismissed without the action.
+    std::function<void()> cancelled;
+};
+
+/// The alert with its title, its message when it has one, and one button that only closes it.
+void presentAlert(QWidget& over, const ChemistryAlert& alert);
+void presentConfirmation(QWidget& over, Confirmation confirmation);
+/// Queues the sheet `make` builds (over the window it is given) when its turn comes.
+void presentSheet(QWidget& over, const std::string& name, std::function<QDialog*(QWidget* window)> make);
+
+} // namespace chemistryui
