@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "UIExtensions/Binding.hpp"
-#include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 #include "UIExtensions/SearchTextField.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"

@@ -9,21 +9,25 @@
 #include <QPointer>
 
 #include "Platform/Observation/Cancellable.hpp"
-#include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
+#include "Velorametrics/ViewModels/DocumentWindowModel.hpp"
+#include "Velorametrics/Views/LineTable/LineTableView.hpp"
 
 class QUndoStack;
 
 namespace velorametrics {
 
 class DocumentController;
+class DocumentWindowModels;
 class VelorametricsAppModel;
 class VelorametricsContentView;
 class VelorametricsDocument;
 
 /// The window of one project document: navigator | data pane | inspector. It makes the window's
-/// document model, shows the application-wide alert, and on closing tells the project's
-/// statistics windows to close (`requestDismiss` with the project's identifier) and removes the
-/// document from the application model's registry.
+/// model (from `environment`, posting its intents on the service of `windows`) and registers it
+/// in `windows`, the lookup by project through which intents for its project reach it; it shows
+/// the application-wide alert, and on closing tells the project's statistics windows to close
+/// (`requestDismiss` with the project's identifier) and removes the document from the
+/// application model's registry. The line table keeps its column layout in `lineTableLayout`.
 ///
 /// With a document controller the window shows the document's edited state as its modified flag
 /// ("[*]" in the title) and, when the document has unsaved changes, asks on closing whether to
@@ -35,11 +39,13 @@ class VelorametricsDocument;
 class VelorametricsDocumentView : public QMainWindow {
 public:
     VelorametricsDocumentView(std::shared_ptr<VelorametricsDocument> document, VelorametricsAppModel& appModel,
-                              DocumentModelServices services, DocumentWindowParts parts = {},
-                              AppIntentService& intents = AppIntentService::shared(), QWidget* parent = nullptr);
+                              DocumentWindowModel::Environment environment, LineTableLayoutStore lineTableLayout,
+                              DocumentWindowModels& windows, QWidget* parent = nullptr);
     ~VelorametricsDocumentView() override;
 
     VelorametricsContentView* content() const noexcept { return content_; }
+    /// The model of the window's current content.
+    const std::shared_ptr<DocumentWindowModel>& windowModel() const;
     QUndoStack* undoStack() const noexcept { return undoStack_; }
     /// The application-wide alert, while it shows.
     QMessageBox* alertBox() const { return alertBox_; }
@@ -69,9 +75,11 @@ private:
     void dismissDocument();
 
     VelorametricsAppModel& appModel_;
-    DocumentModelServices services_;
-    DocumentWindowParts parts_;
-    AppIntentService& intents_;
+    DocumentWindowModel::Environment environment_;
+    LineTableLayoutStore lineTableLayout_;
+    DocumentWindowModels& windows_;
+    /// The window model's entry in `windows_`.
+    platform::Cancellable registration_;
     QPointer<DocumentController> controller_;
     QUndoStack* undoStack_ = nullptr;
     VelorametricsContentView* content_ = nullptr;

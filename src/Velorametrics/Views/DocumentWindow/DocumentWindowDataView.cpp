@@ -8,29 +8,106 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Project/ProjectDocument.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
+#include "Velorametrics/SpectrumPlot/ClusterFilterDialogViewModel.hpp"
+#include "Velorametrics/SpectrumPlot/MassResolutionViewModel.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotViewModel.hpp"
-#include "Velorametrics/ViewModels/DocumentModel.hpp"
-#include "Velorametrics/ViewModels/VelorametricsPlotMenuTarget.hpp"
+#include "Velorametrics/ViewModels/DocumentWindowModel.hpp"
+#include "Velorametrics/ViewModels/LineEditorViewModel.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/ControlBarView.hpp"
 #include "Velorametrics/Views/DocumentWindow/InspectorView.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumPlotPane.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/LineTable/LineEditorView.hpp"
+#include "Velorametrics/Views/SpectrumPlot/ClusterFilterDialog.hpp"
+#include "Velorametrics/Views/SpectrumPlot/DynamicRangeDialog.hpp"
+#include "Velorametrics/Views/SpectrumPlot/MassResolutionSheet.hpp"
+#include "Velorametrics/Views/SpectrumPlot/VelorametricsPlotView.hpp"
 
 namespace velorametrics {
 
 using Dialogs = VelorametricsViewModel::Dialogs;
 
-VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel> documentModel,
-                                     VelorametricsAppModel& appModel, DocumentWindowParts parts,
-                                     AppIntentService& intents, QWidget* parent)
-    : QWidget(parent), documentModel_(std::move(documentModel)), parts_(parts.withStandIns()),
-      model_(VelorametricsViewModel::make(documentModel_->document->project, parts_.preferences,
-                                          parts_.plotDataBuilder, documentModel_->document->history())),
-      spectrumPlotModel_(std::make_shared<VelorametricsPlotViewModel>()) {
+namespace {
+
+/// The line table over the window model. Its line editor and mass resolution sheets are the
+/// main view model's requests for the row; edits in the editor go to the window's undo stack.
+QWidget* makeLineTable(const std::shared_ptr<DocumentWindowModel>& windowModel, LineTableLayoutStore store,
+                       QWidget* parent) {
+    auto table = std::make_shared<QPointer<LineTableView>>();
+    const auto open = [](QDialog* sheet) {
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    };
+    const std::weak_ptr<VelorametricsViewModel> weak = windowModel->viewModel();
+    LineTableMenuSheets sheets;
+    sheets.showEditLineDialog = [weak, table, open](const LineTableRow& row) {
+        const auto self = weak.lock();
+        if (!self || !*table) return;
+        auto request = self->makeLineEditor(row);
+        if (!request) return;
+        auto editor = std::make_shared<LineEditorViewModel>(request->spectrum, request->project);
+        open(new LineEditorView(std::move(editor), request->line, request->onDismiss,
+                                uiextensions::undoStack(table->data()), table->data()));
+    };
+    sheets.showMassResolutionDialog = [weak, table, open](const LineTableRow& row) {
+        const auto self = weak.lock();
+        if (!self || !*table) return;
+        auto request = self->makeMassResolutionView(row);
+        open(new MassResolutionSheet(MassResolutionViewModel::make(request.project), request.line, request.onDismiss,
+                                     table->data()));
+    };
+    auto* view = new LineTableView(windowModel, std::move(sheets), std::move(store), parent);
+    view->setObjectName("lineTable");
+    *table = view;
+    return view;
+}
+
+/// The cluster filter or dynamic range sheet the main view model asks for; its result goes to
+/// the main view model. None for the dialogs that are confirmations.
+QDialog* makeSheet(const std::shared_ptr<VelorametricsViewModel>& model, Dialogs dialog, QWidget* parent) {
+    std::weak_ptr<VelorametricsViewModel> weak = model;
+    switch (dialog) {
+    case Dialogs::presentClusterFilterDialog: {
+        auto* sheet = new ClusterFilterDialog(
+            std::make_shared<ClusterFilterDialogViewModel>(*model->project()),
+            [weak](const std::vector<platform::UUID>& removed) {
+                if (auto owner = weak.lock()) owner->setRemovedClusters(removed);
+            },
+            parent);
+        sheet->setObjectName("clusterFilterSheet");
+        return sheet;
+    }
+    case Dialogs::presentDynamicRangeDialog: {
+        auto* sheet = new DynamicRangeDialog(
+            model->project()->dynamicRange,
+            [weak](double range) {
+                if (auto owner = weak.lock()) owner->applyDynamicRange(range);
+            },
+            parent);
+        sheet->setObjectName("dynamicRangeSheet");
+        return sheet;
+    }
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+VelorametricsView::VelorametricsView(std::shared_ptr<DocumentWindowModel> windowModel, VelorametricsAppModel& appModel,
+                                     LineTableLayoutStore lineTableLayout, QWidget* parent)
+    : QWidget(parent), windowModel_(std::move(windowModel)) {
+    if (!lineTableLayout.load && !lineTableLayout.save) {
+        auto kept = std::make_shared<std::optional<platform::PlistValue>>();
+        lineTableLayout = LineTableLayoutStore{[kept] { return *kept; },
+                                               [kept](const platform::PlistValue& record) { *kept = record; }};
+    }
+    const auto& model = windowModel_->viewModel();
     setMinimumSize(1100, 600);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
@@ -40,25 +117,18 @@ VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel>
     dataColumn_ = new QWidget(splitter_);
     auto* column = new QVBoxLayout(dataColumn_);
     column->setContentsMargins(0, 0, 0, 0);
-    auto menuTarget = std::make_shared<VelorametricsPlotMenuTarget>(
-        model_,
-        [&appModel]() -> std::shared_ptr<Project> {
-            const auto document = appModel.currentDocument();
-            return document ? document->project : nullptr;
-        },
-        intents);
-    plotPane_ = parts_.plotPane(PlotPaneBinding{model_, spectrumPlotModel_, std::move(menuTarget)}, dataColumn_);
+    plotPane_ = new SpectrumPlotPane(windowModel_, dataColumn_);
     column->addWidget(plotPane_, 1);
     auto* divider = new QFrame(dataColumn_);
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
-    controlBar_ = new VelorametricsControlBarView(model_, appModel, dataColumn_);
+    controlBar_ = new VelorametricsControlBarView(model, appModel, dataColumn_);
     column->addWidget(controlBar_);
-    lineTable_ = parts_.lineTable(model_, dataColumn_);
+    lineTable_ = makeLineTable(windowModel_, std::move(lineTableLayout), dataColumn_);
     lineTable_->setFixedHeight(198);
     column->addWidget(lineTable_);
     splitter_->addWidget(dataColumn_);
-    inspector_ = new VelorametricsInspectorView(model_, splitter_);
+    inspector_ = new VelorametricsInspectorView(windowModel_, splitter_);
     inspector_->setMinimumWidth(180);
     splitter_->addWidget(inspector_);
     splitter_->setStretchFactor(0, 1);
@@ -69,45 +139,40 @@ VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel>
     progress_->setFixedWidth(160);
     progress_->hide();
 
-    subscriptions_.push_back(model_->showInspector.sink([this](bool shown) { inspector_->setVisible(shown); }));
-    subscriptions_.push_back(model_->isProcessing.sink([this](bool busy) {
+    subscriptions_.push_back(model->showInspector.sink([this](bool shown) { inspector_->setVisible(shown); }));
+    subscriptions_.push_back(model->isProcessing.sink([this](bool busy) {
         splitter_->setEnabled(!busy);
         progress_->setVisible(busy);
         progress_->move((width() - progress_->width()) / 2, (height() - progress_->height()) / 2);
         progress_->raise();
     }));
-    subscriptions_.push_back(model_->windowTitle.sink([this](const std::string& title) {
+    subscriptions_.push_back(model->windowTitle.sink([this](const std::string& title) {
         if (auto* top = window()) top->setWindowTitle(QString::fromStdString(title));
     }));
-    subscriptions_.push_back(documentModel_->document->project->selectedSpectrumIDSubject.sink(
-        [this](const std::optional<platform::UUID>& id) { model_->loadSpectrum(id); }));
     subscriptions_.push_back(
-        model_->presentDialog.sink([this](const std::optional<Dialogs>&) { presentDialog(); }));
-    subscriptions_.push_back(model_->presentAlert.sink([this](bool shown) {
+        model->presentDialog.sink([this](const std::optional<Dialogs>&) { presentDialog(); }));
+    subscriptions_.push_back(model->presentAlert.sink([this](bool shown) {
         if (shown) presentAlert();
     }));
-    subscriptions_.push_back(model_->requestSavePDF.sink(
-        [this](const std::filesystem::path& file) { model_->savePDF(file, parts_.plotExportView(plotPane_)); }));
+    subscriptions_.push_back(model->requestSavePDF.sink([this](const std::filesystem::path& file) {
+        auto* view = spectrumPlotView(plotPane_);
+        this->model()->savePDF(file, view ? view->exportView() : nullptr);
+    }));
 }
 
-VelorametricsView::~VelorametricsView() {
-    subscriptions_.clear();
-    // The window's work ends with it: no load, plot or queued operation outlives the view.
-    model_->close();
-}
+VelorametricsView::~VelorametricsView() { subscriptions_.clear(); }
 
-void VelorametricsView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    window()->setWindowTitle(QString::fromStdString(model_->windowTitle.value()));
-    const auto id = documentModel_->document->project->selectedSpectrumIDSubject.value();
-    model_->reload(findSpectrum(model_->project()->spectra(), id));
+const std::shared_ptr<VelorametricsViewModel>& VelorametricsView::model() const { return windowModel_->viewModel(); }
+
+const std::shared_ptr<VelorametricsPlotViewModel>& VelorametricsView::spectrumPlotModel() const {
+    return windowModel_->plotViewModel();
 }
 
 void VelorametricsView::presentDialog() {
-    const auto dialog = model_->presentDialog.value();
+    const auto& model = windowModel_->viewModel();
+    const auto dialog = model->presentDialog.value();
     const bool confirming = messageBox_ && messageBox_->objectName() != "viewModelAlert";
-    const auto asked = dialog ? std::optional<int>(static_cast<int>(*dialog)) : std::nullopt;
-    if (asked && asked == shownDialog_ && (confirming || sheet_)) return;
+    if (dialog && dialog == shownDialog_ && (confirming || sheet_)) return;
     // One dialog at a time: a new request replaces the one on show, which then leaves the
     // request alone; a dialog the user closes clears the request only while it is still its own.
     if (confirming) {
@@ -120,10 +185,11 @@ void VelorametricsView::presentDialog() {
         sheet_->close();
         sheet_ = nullptr;
     }
-    shownDialog_ = asked;
+    shownDialog_ = dialog;
     if (!dialog) return;
     const auto clearRequest = [this, asked = *dialog] {
-        if (model_->presentDialog.value() == asked) model_->presentDialog.send(std::nullopt);
+        const auto& model = windowModel_->viewModel();
+        if (model->presentDialog.value() == asked) model->presentDialog.send(std::nullopt);
     };
     if (*dialog == Dialogs::presentUpdateLinesDialog || *dialog == Dialogs::presentAssignDefaultLineShapeDialog) {
         const bool update = *dialog == Dialogs::presentUpdateLinesDialog;
@@ -142,17 +208,17 @@ void VelorametricsView::presentDialog() {
             clearRequest();
             if (!confirmed) return;
             if (update)
-                model_->updateLines();
+                windowModel_->viewModel()->updateLines();
             else
-                model_->assignDefaultLineShape();
+                windowModel_->viewModel()->assignDefaultLineShape();
         });
         messageBox_ = box;
         box->open();
         return;
     }
-    auto* sheet = parts_.mainViewModelSheet(model_, static_cast<int>(*dialog), this);
+    auto* sheet = makeSheet(model, *dialog, this);
     if (!sheet) {
-        model_->presentDialog.send(std::nullopt);
+        model->presentDialog.send(std::nullopt);
         return;
     }
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -162,9 +228,9 @@ void VelorametricsView::presentDialog() {
 }
 
 void VelorametricsView::presentAlert() {
-    auto* box = newAlertBox(model_->alert(), this);
+    auto* box = newAlertBox(windowModel_->viewModel()->alert(), this);
     box->setObjectName("viewModelAlert");
-    connect(box, &QMessageBox::finished, this, [this] { model_->presentAlert.send(false); });
+    connect(box, &QMessageBox::finished, this, [this] { windowModel_->viewModel()->presentAlert.send(false); });
     messageBox_ = box;
     box->open();
 }

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include <QAbstractButton>
 #include <QDesktopServices>
+#include <QIcon>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -44,6 +46,17 @@ LinkButton::LinkButton(const std::string& url, QWidget* parent) : QToolButton(pa
     setToolTip(QString::fromStdString(url));
     setAccessibleName(tr("Jump to URL", "accessibility label for link button"));
     connect(this, &QToolButton::clicked, this, [address] { QDesktopServices::openUrl(address); });
+}
+
+void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback) {
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeName));
+    if (!icon.isNull()) {
+        button->setIcon(icon);
+        button->setText(QString());
+    } else {
+        button->setIcon(QIcon());
+        button->setText(fallback);
+    }
 }
 
 QMessageBox* newAlertBox(const QString& title, QWidget* parent) {

@@ -16,6 +16,8 @@
 #include "UIExtensions/Binding.hpp"
 #include "Velorametrics/App/VelorametricsAlert.hpp"
 
+class QAbstractButton;
+
 namespace uiextensions {
 class ProgressBarView;
 }
@@ -43,6 +45,10 @@ class LinkButton : public QToolButton {
 public:
     explicit LinkButton(const std::string& url, QWidget* parent = nullptr);
 };
+
+/// Gives a small button the icon theme's symbol, or a text symbol when the theme has none, so
+/// that it never shows blank.
+void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback);
 
 /// A new warning box with an OK button, deleted when it closes; the caller opens it. The title is
 /// also its text: window titles of dialogs are not shown by every desktop.

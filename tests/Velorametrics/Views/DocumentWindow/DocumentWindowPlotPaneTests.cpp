@@ -14,6 +14,7 @@
 #include <QMessageBox>
 
 #include "DocumentWindowFixture.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumPlotPane.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotViewModel.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
@@ -46,8 +47,8 @@ protected:
              std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{gaussianLine(56, 1e5, 5)}, "Dust 2",
                                         4.71e-7, std::nullopt)});
     }
-    void open(DocumentWindowParts parts) {
-        DocumentWindowFixture::open(*project_, std::move(parts));
+    void open() {
+        DocumentWindowFixture::open(*project_);
         window_->resize(1400, 800);
         settle();
     }
@@ -76,7 +77,7 @@ protected:
 };
 
 TEST_F(PlotPane, IsThePlotViewAndShowsEachSelectedSpectrumsPlot) {
-    open({});
+    open();
     ASSERT_TRUE(plotView()) << "the pane holds the plot view";
     EXPECT_EQ(dataView().spectrumPlotModel()->plot(), plotView()->coordinator().plot());
 
@@ -108,7 +109,7 @@ TEST_F(PlotPane, TheImportSelectionSheetPreviewsTheChosenSpectrum) {
         spectrum.lines = std::move(lines);
         return spectrum;
     };
-    open({});
+    open();
     // Imported lines come fitted: centred at their own time of flight.
     const auto fitted = [](double mass, double height) {
         Line line = gaussianLine(mass, height, height);
@@ -144,7 +145,7 @@ TEST_F(PlotPane, TheImportSelectionSheetPreviewsTheChosenSpectrum) {
 }
 
 TEST_F(PlotPane, ContextMenuItemsReachTheViewModel) {
-    open({});
+    open();
     choose(rightClick(), "Filter Lines");
     EXPECT_TRUE(project()->isFiltering);
     choose(rightClick(), "Label Mass Lines");
@@ -203,26 +204,8 @@ TEST_F(PlotPane, ContextMenuItemsReachTheViewModel) {
     EXPECT_FALSE(mainModel().presentDialog.value());
 }
 
-TEST_F(PlotPane, PdfRequestsAreExportedThroughThePanesExportView) {
-    DocumentWindowParts parts;
-    auto exportView = std::make_shared<FakeExportView>();
-    std::vector<QWidget*> asked;
-    parts.plotExportView = [&](QWidget* pane) -> std::shared_ptr<SpectrumPlotExportView> {
-        asked.push_back(pane);
-        return exportView;
-    };
-    open(parts);
-    const auto file = database_.folder.path / "Saturn dust.pdf";
-    mainModel().requestSavePDF.send(file);
-    settle();
-    EXPECT_EQ(asked, std::vector<QWidget*>{dataView().plotPane()});
-    EXPECT_EQ(exportView->calls, 1);
-    std::ifstream in(file);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF-1.4 page");
-}
-
-TEST_F(PlotPane, ByDefaultAPdfRequestWritesThePlotViewsPdfAndAFailedWriteEndsInAnAlert) {
-    open({});
+TEST_F(PlotPane, APdfRequestWritesThePanesPlotViewPdfAndAFailedWriteEndsInAnAlert) {
+    open();
     const auto file = database_.folder.path / "Saturn dust.pdf";
     mainModel().requestSavePDF.send(file);
     settle();

@@ -65,13 +65,12 @@ protected:
         project->setSpectra({spectrum("Dust 1", {carbon, lineOfType(types[1], 10, "CN"), gaussianLine(100, 1e5, 40)}),
                              spectrum("Dust 2", {gaussianLine(56, 1e5, 5)}), spectrum("Dust 3", {})});
         // The program's own plot builder, so that the window's screenshots show the spectrum.
-        DocumentWindowParts parts;
-        DocumentModelServices services;
-        services.importH5 = [this](const H5ImportRequest& request, std::stop_token) {
+        DocumentWindowModel::Environment environment;
+        environment.services.importH5 = [this](const H5ImportRequest& request, std::stop_token) {
             imports_.push_back(request.url);
             return H5ImportData{{}, {}, Project::makeNew()};
         };
-        open(*project, parts, services);
+        open(*project, environment);
     }
     ~DocumentWindow() override {
         // The import service writes into this fixture's list: close before the list goes.
