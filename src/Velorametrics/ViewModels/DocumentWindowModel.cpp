@@ -194,7 +194,7 @@ platform::Publisher<std::vector<LineTableRow>> DocumentWindowModel::filteredRows
         model->rowsDidChange.sink([deliver](std::monostate) { deliver(); }).store(*subscriptions);
         // The search text delivers its current value at once: that is the first list.
         model->search.sink([deliver](const std::string&) { deliver(); }).store(*subscriptions);
-        model->presentPlot.sink([deliver](const Rows&) { deliver(); }).store(*subscriptions);
+        model->plot().presentPlot.sink([deliver](const Rows&) { deliver(); }).store(*subscriptions);
         return platform::Cancellable([subscriptions] { subscriptions->clear(); });
     });
 }
@@ -242,12 +242,12 @@ void DocumentWindowModel::updateSelectedLine() { viewModel_->updateSelectedLine(
 
 // ---- The plot's context menu -----------------------------------------------------------------------
 
-bool DocumentWindowModel::showLineLabels() const { return viewModel_->showLineLabels(); }
-void DocumentWindowModel::setShowLineLabels(bool on) { viewModel_->setShowLineLabels(on); }
-bool DocumentWindowModel::onlyLabelMajor() const { return viewModel_->onlyLabelMajor(); }
-void DocumentWindowModel::setOnlyLabelMajor(bool on) { viewModel_->setOnlyLabelMajor(on); }
-bool DocumentWindowModel::restrictToDynamicRange() const { return viewModel_->restrictToDynamicRange(); }
-void DocumentWindowModel::setRestrictToDynamicRange(bool on) { viewModel_->setRestrictToDynamicRange(on); }
+bool DocumentWindowModel::showLineLabels() const { return viewModel_->plot().showLineLabels(); }
+void DocumentWindowModel::setShowLineLabels(bool on) { viewModel_->plot().setShowLineLabels(on); }
+bool DocumentWindowModel::onlyLabelMajor() const { return viewModel_->plot().onlyLabelMajor(); }
+void DocumentWindowModel::setOnlyLabelMajor(bool on) { viewModel_->plot().setOnlyLabelMajor(on); }
+bool DocumentWindowModel::restrictToDynamicRange() const { return viewModel_->plot().restrictToDynamicRange(); }
+void DocumentWindowModel::setRestrictToDynamicRange(bool on) { viewModel_->plot().setRestrictToDynamicRange(on); }
 bool DocumentWindowModel::isFiltering() const { return project()->isFiltering; }
 void DocumentWindowModel::setFiltering(bool on) { viewModel_->setFiltering(on); }
 
@@ -267,6 +267,6 @@ void DocumentWindowModel::openStatistics(Statistics window) {
 void DocumentWindowModel::clearSpectrum() { viewModel_->clearSpectrum(); }
 void DocumentWindowModel::addIsotopologues() { viewModel_->addIsotopologues(); }
 std::string DocumentWindowModel::projectName() const { return project()->projectName; }
-void DocumentWindowModel::requestSavePDF(const std::filesystem::path& path) { viewModel_->requestSavePDF.send(path); }
+void DocumentWindowModel::requestSavePDF(const std::filesystem::path& path) { viewModel_->plot().requestSavePDF.send(path); }
 
 } // namespace velorametrics

@@ -57,7 +57,7 @@ protected:
         scene_ = intents_.handledIntent.sink([this](const std::optional<AppIntentService::HandledIntent>& handled) {
             if (handled) openWindowForIntent(*handled, [this](const WindowLocator& locator) { opened_.push_back(locator); });
         });
-        plots_ = main().presentPlot.sink([this](const std::vector<LineTableRow>&) { ++plotRequests_; });
+        plots_ = main().plot().presentPlot.sink([this](const std::vector<LineTableRow>&) { ++plotRequests_; });
     }
     ~WindowModel() override {
         if (model_) model_->close();
@@ -155,7 +155,7 @@ TEST_F(WindowModel, TableRowsFollowTheRowsSearchAndOrder) {
     main().search.send("C");
     EXPECT_EQ(shown.back(), (std::vector<std::string>{"CN", "CO"}));
     main().search.send("C"); // the same rows are not sent again
-    main().presentPlot.send(main().filteredRows());
+    main().plot().presentPlot.send(main().filteredRows());
     EXPECT_EQ(shown.size(), 2u);
 
     model_->setSortOrder(RowSortKey::molecule, false);
@@ -242,7 +242,7 @@ TEST_F(WindowModel, PlotMenuDialogsProjectNameAndPdfRequests) {
 
     EXPECT_EQ(model_->projectName(), "Saturn dust");
     std::vector<std::filesystem::path> requested;
-    auto token = main().requestSavePDF.sink([&](const std::filesystem::path& path) { requested.push_back(path); });
+    auto token = main().plot().requestSavePDF.sink([&](const std::filesystem::path& path) { requested.push_back(path); });
     model_->requestSavePDF("/tmp/Saturn dust.pdf");
     EXPECT_EQ(requested, std::vector<std::filesystem::path>{"/tmp/Saturn dust.pdf"});
 }

@@ -87,7 +87,7 @@ QDialog* makeSheet(const std::shared_ptr<VelorametricsViewModel>& model, Dialogs
         auto* sheet = new DynamicRangeDialog(
             model->project()->dynamicRange,
             [weak](double range) {
-                if (auto owner = weak.lock()) owner->applyDynamicRange(range);
+                if (auto owner = weak.lock()) owner->plot().applyDynamicRange(range);
             },
             parent);
         sheet->setObjectName("dynamicRangeSheet");
@@ -154,7 +154,7 @@ VelorametricsView::VelorametricsView(std::shared_ptr<DocumentWindowModel> window
     subscriptions_.push_back(model->presentAlert.sink([this](bool shown) {
         if (shown) presentAlert();
     }));
-    subscriptions_.push_back(model->requestSavePDF.sink([this](const std::filesystem::path& file) {
+    subscriptions_.push_back(model->plot().requestSavePDF.sink([this](const std::filesystem::path& file) {
         auto* view = spectrumPlotView(plotPane_);
         this->model()->savePDF(file, view ? view->exportView() : nullptr);
     }));

@@ -19,7 +19,7 @@ SpectrumPlotPane::SpectrumPlotPane(std::shared_ptr<DocumentWindowModel> windowMo
     plotView_ = new VelorametricsPlotView(windowModel_->plotViewModel(), this);
     plotView_->setObjectName("spectrumPlot");
     layout->addWidget(plotView_);
-    actions_ = windowModel_->viewModel()->plotAction.sink(
+    actions_ = windowModel_->viewModel()->plot().plotAction.sink(
         [this](const PlotAction& action) { plotView_->setPlotAction(action); });
 }
 

@@ -52,7 +52,7 @@ protected:
     /// A picture of the window once its plot has been published.
     void writeWindowScreenshot(const std::string& name) {
         settle();
-        ASSERT_TRUE(mainModel().plotData()) << "no plot published for " << name;
+        ASSERT_TRUE(mainModel().plot().plotData()) << "no plot published for " << name;
         testsupport::writeScreenshot(*window_, name);
     }
     std::shared_ptr<Project> project() const { return document_->project; }

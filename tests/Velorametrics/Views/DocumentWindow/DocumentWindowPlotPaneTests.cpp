@@ -81,9 +81,9 @@ TEST_F(PlotPane, IsThePlotViewAndShowsEachSelectedSpectrumsPlot) {
     ASSERT_TRUE(plotView()) << "the pane holds the plot view";
     EXPECT_EQ(dataView().spectrumPlotModel()->plot(), plotView()->coordinator().plot());
 
-    const auto first = mainModel().plotData();
+    const auto first = mainModel().plot().plotData();
     ASSERT_TRUE(first) << "the program's plot builder made the first spectrum's plot";
-    EXPECT_EQ(mainModel().plotAction.value().kind, PlotAction::Kind::show);
+    EXPECT_EQ(mainModel().plot().plotAction.value().kind, PlotAction::Kind::show);
     EXPECT_EQ(plotView()->coordinator().dataID(), first->id);
     EXPECT_EQ(plotView()->coordinator().plot()->plotData, first);
     const auto labelled = std::count_if(first->peakLabels.begin(), first->peakLabels.end(),
@@ -94,9 +94,9 @@ TEST_F(PlotPane, IsThePlotViewAndShowsEachSelectedSpectrumsPlot) {
     project()->selectedSpectrumIDSubject.send(project()->spectra()[1]->id());
     settle();
     EXPECT_EQ(mainModel().spectrum(), project()->spectra()[1]);
-    ASSERT_TRUE(mainModel().plotData());
-    EXPECT_NE(mainModel().plotData()->id, first->id);
-    EXPECT_EQ(plotView()->coordinator().dataID(), mainModel().plotData()->id) << "the new spectrum's plot is shown";
+    ASSERT_TRUE(mainModel().plot().plotData());
+    EXPECT_NE(mainModel().plot().plotData()->id, first->id);
+    EXPECT_EQ(plotView()->coordinator().dataID(), mainModel().plot().plotData()->id) << "the new spectrum's plot is shown";
 }
 
 TEST_F(PlotPane, TheImportSelectionSheetPreviewsTheChosenSpectrum) {
@@ -197,8 +197,8 @@ TEST_F(PlotPane, ContextMenuItemsReachTheViewModel) {
     range->okButton()->click();
     settle();
     EXPECT_EQ(project()->dynamicRange, 500);
-    ASSERT_TRUE(mainModel().plotData());
-    const auto& shown = *mainModel().plotData();
+    ASSERT_TRUE(mainModel().plot().plotData());
+    const auto& shown = *mainModel().plot().plotData();
     EXPECT_EQ(shown.yRange, VelorametricsPlotModel::amplitudeRange(1.0 / 500, *std::max_element(shown.y.begin(), shown.y.end())))
         << "the plot's baseline follows the new range";
     EXPECT_FALSE(mainModel().presentDialog.value());
@@ -207,7 +207,7 @@ TEST_F(PlotPane, ContextMenuItemsReachTheViewModel) {
 TEST_F(PlotPane, APdfRequestWritesThePanesPlotViewPdfAndAFailedWriteEndsInAnAlert) {
     open();
     const auto file = database_.folder.path / "Saturn dust.pdf";
-    mainModel().requestSavePDF.send(file);
+    mainModel().plot().requestSavePDF.send(file);
     settle();
     std::ifstream in(file, std::ios::binary);
     const std::string written(std::istreambuf_iterator<char>(in), {});
@@ -215,7 +215,7 @@ TEST_F(PlotPane, APdfRequestWritesThePanesPlotViewPdfAndAFailedWriteEndsInAnAler
     EXPECT_FALSE(mainModel().alert());
 
     const auto unwritable = database_.folder.path / "no such folder" / "Saturn dust.pdf";
-    mainModel().requestSavePDF.send(unwritable);
+    mainModel().plot().requestSavePDF.send(unwritable);
     settle();
     EXPECT_FALSE(std::filesystem::exists(unwritable));
     ASSERT_TRUE(mainModel().alert());
