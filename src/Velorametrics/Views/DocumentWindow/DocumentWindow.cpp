@@ -152,6 +152,9 @@ void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
     if (!event->isAccepted() || closed_) return;
     closed_ = true;
     dismissDocument();
+    // The closed window's work ends now, not only once the window object goes.
+    registration_.cancel();
+    content_->windowModel()->close();
 }
 
 void VelorametricsDocumentView::dismissDocument() {
