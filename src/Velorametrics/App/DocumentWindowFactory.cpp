@@ -8,6 +8,7 @@
 #include "Velorametrics/App/PreferenceManager.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/App/WindowManager.hpp"
+#include "Velorametrics/ViewModels/DocumentWindowModels.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
 
@@ -25,34 +26,34 @@ private:
     platform::Cancellable subscription_;
 };
 
-DocumentWindowParts programParts(PreferenceManager& preferences) {
-    DocumentWindowParts parts;
+DocumentWindowModel::Environment programEnvironment(PreferenceManager& preferences) {
+    DocumentWindowModel::Environment environment;
     // The settings store lives as long as the program; the windows only borrow it.
-    parts.preferences = std::shared_ptr<VelorametricsViewModelPreferences>(std::shared_ptr<void>(), &preferences);
-    platform::UserDefaults& defaults = preferences.userDefaults();
-    parts.lineTableLayout = LineTableLayoutStore{
-        [&defaults] { return defaults.object(LineTableView::layoutKey); },
-        [&defaults](const platform::PlistValue& record) { defaults.set(LineTableView::layoutKey, record); }};
-    return parts;
-}
-
-DocumentModelServices programServices() {
-    DocumentModelServices services;
-    services.copyDatabaseFromApplicationSupport = [](const std::filesystem::path& destination) {
+    environment.preferences = std::shared_ptr<VelorametricsViewModelPreferences>(std::shared_ptr<void>(), &preferences);
+    environment.services.copyDatabaseFromApplicationSupport = [](const std::filesystem::path& destination) {
         AppDatabase::shared()->copyDatabaseFromApplicationSupport(destination);
     };
-    return services;
+    return environment;
+}
+
+LineTableLayoutStore programLineTableLayout(PreferenceManager& preferences) {
+    platform::UserDefaults& defaults = preferences.userDefaults();
+    return LineTableLayoutStore{
+        [&defaults] { return defaults.object(LineTableView::layoutKey); },
+        [&defaults](const platform::PlistValue& record) { defaults.set(LineTableView::layoutKey, record); }};
 }
 
 } // namespace
 
 void installDocumentWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
                                   PreferenceManager& preferences, AppIntentService& service) {
+    // The open windows by project, for the intents that name a project; as long-lived as the factory.
+    auto models = std::make_shared<DocumentWindowModels>(service);
     windows.setDocumentWindowFactory(
-        [&windows, &appModel, &preferences, &service](std::shared_ptr<VelorametricsDocument> document,
-                                                      std::optional<std::filesystem::path> file) -> QWidget* {
-            auto* window = new VelorametricsDocumentView(std::move(document), appModel, programServices(),
-                                                         programParts(preferences), service);
+        [&windows, &appModel, &preferences, models](std::shared_ptr<VelorametricsDocument> document,
+                                                    std::optional<std::filesystem::path> file) -> QWidget* {
+            auto* window = new VelorametricsDocumentView(std::move(document), appModel, programEnvironment(preferences),
+                                                         programLineTableLayout(preferences), *models);
             if (file) window->setWindowFilePath(QString::fromStdString(file->string()));
             auto* controller = new DocumentController(*window, file);
             controller->fileDidChange = [&windows, window](const std::filesystem::path& saved) {

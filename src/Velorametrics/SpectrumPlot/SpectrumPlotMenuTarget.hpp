@@ -1,7 +1,7 @@
 #pragma once
 
-// What the spectrum plot's context menu acts on: the document's main view model, reached
-// through this interface so that the menu depends on nothing else of it.
+// What the spectrum plot's context menu acts on: the document window's model, reached through
+// this interface so that the menu depends on nothing else of it.
 
 #include <filesystem>
 #include <string>

@@ -57,6 +57,8 @@ public:
     void load(const std::shared_ptr<Project>& project, bool isShown);
     /// Starts an update for the spectrum (nothing while the inspector is hidden); returns at once.
     void update(const std::optional<platform::UUID>& spectrumID, bool isShown);
+    /// Cancels the running update; its result is dropped (the window closes).
+    void close() { updateTask_.cancel(); }
 
     /// The rows of one spectrum for these cluster types, in order of completion; throws
     /// `platform::CancellationError` when `stop` is requested. Runs on a worker.

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the line table and its context menu need of the document window's main view model: the
-// rows the table shows, the selection, the sort order and the operations the menu's items call.
-// `VelorametricsLineTableActions` serves them from the main view model; table and menu hold
-// nothing of their own and ask again each time they are drawn, built or triggered.
+// What the line table and its context menu need of the document window: the rows the table
+// shows, the selection, the sort order and the operations the menu's items call. The window model
+// (`DocumentWindowModel`) serves them; table and menu hold nothing of their own and ask again
+// each time they are drawn, built or triggered.
 
 #include <optional>
 #include <vector>

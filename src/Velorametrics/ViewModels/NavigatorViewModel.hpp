@@ -87,6 +87,8 @@ public:
     void replaceSpectrum(const std::shared_ptr<Spectrum>& spectrum);
     /// Clears the alert once the user has confirmed it.
     void dismissAlert();
+    /// Ends the following of the selection (the window closes).
+    void close() { subscriptions_.clear(); }
 
     /// The selection once position `index` of the list is removed.
     std::optional<platform::UUID> selectionAfterRemoving(std::size_t index) const;

@@ -10,6 +10,7 @@
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Project/SpectraRefresh.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
+#include "Velorametrics/ViewModels/SpectrumPlotRequests.hpp"
 #include "Velorametrics/ViewModels/SpectrumRows.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModelDetail.hpp"
 
@@ -38,20 +39,6 @@ using detail::sameSpectrum;
 using detail::viewModelLogger;
 using detail::viewModelProjectLogger;
 
-namespace {
-
-/// The smallest and largest mass of the rows' lines; none without a row.
-std::optional<dataplot::PlotRange> massSpan(const std::vector<LineTableRow>& rows) {
-    if (rows.empty()) return std::nullopt;
-    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
-    for (const auto& row : rows) {
-        lowest = std::min(lowest, row.mass());
-        highest = std::max(highest, row.mass());
-    }
-    return dataplot::PlotRange(lowest, highest);
-}
-
-} // namespace
 
 // ---- Construction ---------------------------------------------------------------------------
 
@@ -75,6 +62,7 @@ VelorametricsViewModel::make(std::shared_ptr<Project> project, std::shared_ptr<V
                              std::shared_ptr<ProjectEditHistory> history) {
     auto model = std::shared_ptr<VelorametricsViewModel>(new VelorametricsViewModel(
         std::move(project), std::move(preferences), std::move(plotDataBuilder), std::move(history)));
+    model->plot_ = SpectrumPlotRequests::make(model, model->project_, model->preferences_, model->plotDataBuilder_);
     // Undo and redo change the spectrum behind the rows' back: the rows follow. Also while the
     // other subscriptions are down (during a load).
     model->historySubscription_ =
@@ -86,7 +74,7 @@ VelorametricsViewModel::make(std::shared_ptr<Project> project, std::shared_ptr<V
 
 void VelorametricsViewModel::close() {
     loader_.cancel();
-    plotTask_.cancel();
+    plot_->cancel();
     operations_.cancelAll();
     subscriptions_.clear();
     historySubscription_.cancel();
@@ -326,65 +314,7 @@ void VelorametricsViewModel::reload(const std::shared_ptr<Spectrum>& next, Done 
     else if (done) done();
 }
 
-// ---- Plot range and plot task ---------------------------------------------------------------------
-
-dataplot::PlotRange VelorametricsViewModel::plotRange() const {
-    if (!preferences_->pinsPlotRangeToLine()) return project_->plotRange;
-    try {
-        return plotRangeFor(selectedRow_ ? std::optional<Line>(selectedRow_->line) : std::nullopt);
-    } catch (const std::exception& error) {
-        viewModelProjectLogger().error("Failed to get plot range for line: {}", error.what());
-        return dataplot::PlotRange(0.0, 0.0);
-    }
-}
-
-void VelorametricsViewModel::setPlotRangeLowerBound(double value) {
-    if (preferences_->pinsPlotRangeToLine()) return;
-    const double upper = project_->plotRange.x1;
-    project_->plotRange = dataplot::PlotRange(std::min(value, upper), std::max(value, upper));
-}
-
-void VelorametricsViewModel::setPlotRangeUpperBound(double value) {
-    if (preferences_->pinsPlotRangeToLine()) return;
-    const double lower = project_->plotRange.x0;
-    project_->plotRange = dataplot::PlotRange(std::min(lower, value), std::max(lower, value));
-}
-
-dataplot::PlotRange VelorametricsViewModel::plotRangeFor(const std::optional<Line>& line) const {
-    const dataplot::PlotRange none(0.0, 0.0);
-    if (!line) return none;
-    std::optional<double> height;
-    try {
-        height = line->shapeModel.peakHeight(line->shapeParameter, peakHeightTolerance);
-    } catch (const std::exception&) {
-    }
-    if (!height || !spectrum_) return none;
-    const double level = std::min(*height / 100.0, project_->minimumAbundance / 10.0);
-    const double stretch = spectrum_->stretchParameter;
-    // A mass that is not finite has no nominal mass: no line is a candidate then.
-    const auto nominal = integerMass(line->mass());
-    std::vector<double> times;
-    if (nominal)
-        for (const auto& row : rows_) {
-            if (integerMass(row.mass()) != nominal) continue;
-            if (const auto found = row.line.shapeModel.computeTime(level, row.line.shapeParameter))
-                times.insert(times.end(), found->begin(), found->end());
-        }
-    if (times.empty()) {
-        const double halfWidth = line->deltaMass ? 5.0 * *line->deltaMass : 0.5;
-        return dataplot::PlotRange(line->mass() - halfWidth, line->mass() + halfWidth);
-    }
-    const auto [tmin, tmax] = std::minmax_element(times.begin(), times.end());
-    const double lower = std::pow(*tmin / stretch, 2), upper = std::pow(*tmax / stretch, 2);
-    const double pad = 0.3 * (upper - lower);
-    return dataplot::PlotRange(lower - pad, upper + pad);
-}
-
-void VelorametricsViewModel::fitPlotRange(bool onlyWhenEmpty) {
-    if (onlyWhenEmpty && !plotRange().isEmpty()) return;
-    if (const auto span = massSpan(filteredRows()))
-        project_->plotRange = dataplot::PlotRange(span->x0 - 0.5, span->x1 + 0.5);
-}
+// ---- Plot requests --------------------------------------------------------------------------------
 
 void VelorametricsViewModel::setFiltering(bool isFiltering) {
     project_->isFiltering = isFiltering;
@@ -392,119 +322,14 @@ void VelorametricsViewModel::setFiltering(bool isFiltering) {
     refreshPlot();
 }
 
-bool VelorametricsViewModel::showLineLabels() const { return preferences_->showLineLabels(); }
+void VelorametricsViewModel::refreshPlot() { plot_->refreshPlot(); }
 
-void VelorametricsViewModel::setShowLineLabels(bool on) {
-    preferences_->setShowLineLabels(on);
-    present();
-}
+void VelorametricsViewModel::present() { plot_->present(); }
 
-bool VelorametricsViewModel::onlyLabelMajor() const { return preferences_->onlyLabelMajor(); }
-
-void VelorametricsViewModel::setOnlyLabelMajor(bool on) {
-    preferences_->setOnlyLabelMajor(on);
-    present();
-}
-
-bool VelorametricsViewModel::restrictToDynamicRange() const { return preferences_->restrictToDynamicRange(); }
-
-void VelorametricsViewModel::setRestrictToDynamicRange(bool on) {
-    preferences_->setRestrictToDynamicRange(on);
-    present();
-}
-
-bool VelorametricsViewModel::pinsPlotRangeToLine() const { return preferences_->pinsPlotRangeToLine(); }
-
-void VelorametricsViewModel::setPinsPlotRangeToLine(bool on) {
-    preferences_->setPinsPlotRangeToLine(on);
-    refreshPlot();
-}
-
-void VelorametricsViewModel::applyDynamicRange(double dynamicRange) {
-    if (!std::isfinite(dynamicRange) || dynamicRange <= 0.0) {
-        viewModelLogger().error("dynamic range {} refused: not finite and > 0", dynamicRange);
-        return;
-    }
-    project_->dynamicRange = dynamicRange;
-    present();
-}
-
-void VelorametricsViewModel::refreshPlot() {
-    if (!preferences_->pinsPlotRangeToLine()) fitPlotRange(true);
-    present();
-}
-
-void VelorametricsViewModel::present() { presentPlot.send(filteredRows()); }
+void VelorametricsViewModel::fitPlotRange(bool onlyWhenEmpty) { plot_->fitPlotRange(onlyWhenEmpty); }
 
 std::string VelorametricsViewModel::spectrumIDText() const { return spectrum_ ? spectrum_->id().uuidString() : "nil"; }
 
-void VelorametricsViewModel::startPlotTask(const std::vector<LineTableRow>&) {
-    const auto spectrumID = spectrumIDText();
-    if (!preferences_->pinsPlotRangeToLine()) isProcessing.send(true);
-    viewModelLogger().debug("plot spectrum {}...", spectrumID);
-    auto job = makePlotJob(preferences_->projectPlotTheme());
-    plotTask_.start(
-        [builder = plotDataBuilder_, job = std::move(job)](std::stop_token stop) -> std::shared_ptr<const SpectrumPlotData> {
-            if (!job) return nullptr;
-            return builder->plotData(job->model, job->pins, job->range.x0, job->range.x1, stop);
-        },
-        [weak = weak_from_this(), spectrumID](const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>& result) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (result.succeeded()) {
-                self->plotAction.send(PlotAction::show(result.value(), self->plotRange()));
-                self->plotData_ = result.value();
-            }
-            self->isProcessing.send(false);
-            viewModelLogger().debug("finished plotting spectrum {}", spectrumID);
-        });
-}
-
-VelorametricsPlotModel VelorametricsViewModel::plotModel(const std::shared_ptr<Spectrum>& spectrum,
-                                                         dataplot::PlotTheme theme) const {
-    VelorametricsPlotModel model;
-    model.theme = theme;
-    for (const auto& row : rows_) {
-        if (!row.line.isIgnored) model.lines.push_back(row.line);
-        model.colors[row.id()] = row.color;
-    }
-    model.spectrum = spectrum;
-    model.resolutionType = project_->resolutionType().value_or(ResolutionType::spectrometerLimited);
-    model.detectorResponse = project_->detectorResponse().value_or(5e-9);
-    model.minimumAbundance = project_->minimumAbundance;
-    model.baseline =
-        preferences_->restrictToDynamicRange() ? 1.0 / project_->dynamicRange : project_->minimumAbundance;
-    model.relativeAmplitudeRange = {0.05, 0.8};
-    return model;
-}
-
-std::optional<VelorametricsViewModel::PlotJob> VelorametricsViewModel::makePlotJob(dataplot::PlotTheme theme) const {
-    const auto range = plotRange();
-    if (range.isEmpty() || !spectrum_) return std::nullopt;
-    // The builder reads the spectrum on a worker: it gets a copy that nothing else changes.
-    return PlotJob{plotModel(spectrum_->snapshot(), theme), preferences_->pinsPlotRangeToLine(), range};
-}
-
-void VelorametricsViewModel::makePlotData(
-    dataplot::PlotTheme theme, std::stop_token stop,
-    std::function<void(const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>&)> result) {
-    using Result = platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>;
-    if (stop.stop_requested()) {
-        result(Result::failure(std::make_exception_ptr(platform::CancellationError())));
-        return;
-    }
-    auto job = makePlotJob(theme);
-    if (!job) {
-        result(Result::success(nullptr));
-        return;
-    }
-    platform::startTask(platform::workerExecutor(),
-                        [builder = plotDataBuilder_, job = std::move(*job), stop] {
-                            platform::checkCancellation(stop);
-                            return builder->plotData(job.model, job.pins, job.range.x0, job.range.x1, stop);
-                        })
-        .onCompletion(std::move(result));
-}
 
 // ---- Subscriptions --------------------------------------------------------------------------------
 
@@ -565,10 +390,10 @@ void VelorametricsViewModel::setupSubscriptions() {
         })
         .store(subscriptions_);
 
-    presentPlot.publisher()
+    plot_->presentPlot.publisher()
         .debounce(0.05)
         .sink([weak](const std::vector<LineTableRow>& rows) {
-            if (auto self = weak.lock()) self->startPlotTask(rows);
+            if (auto self = weak.lock()) self->plot_->startPlotTask(rows);
         })
         .store(subscriptions_);
 }

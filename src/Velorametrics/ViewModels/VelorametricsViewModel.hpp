@@ -1,8 +1,9 @@
 #pragma once
 
 // The main view model of a document window: the line table's rows of the selected spectrum with
-// their selection, sort order, search and filter, the plot requests of the spectrum plot, the
-// alert and dialog state, and the line operations the window offers.
+// their selection, sort order, search and filter, the alert and dialog state, and the line
+// operations the window offers. Its spectrum plot (`plot()`, a `SpectrumPlotRequests`) holds the
+// plot settings, range, requests and data; every change of the rows asks it for a plot.
 //
 // Changes: every line operation changes the project through the document's history of edits
 // (`ProjectEditHistory`): one named, undoable step with its project notice. The rows are the
@@ -44,6 +45,7 @@
 #include "Velorametrics/ViewModels/LineIdentificationSheets.hpp"
 #include "Velorametrics/ViewModels/LineTableColumns.hpp"
 #include "Velorametrics/ViewModels/LineTableRow.hpp"
+#include "Velorametrics/ViewModels/SpectrumPlotRequests.hpp"
 #include "Velorametrics/ViewModels/SpectrumPlotting.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModelPreferences.hpp"
 
@@ -89,10 +91,8 @@ public:
     /// Asks the table to scroll to the row of a line id.
     platform::PassthroughSubject<platform::UUID> scrollToRowSubject;
     platform::Published<RowSortOrder> sortOrder{RowSortOrder{RowSortDescriptor{RowSortKey::mass, true}}};
-    /// The last instruction to the spectrum plot.
-    platform::Published<PlotAction> plotAction{PlotAction::show(nullptr, dataplot::PlotRange(0.0, 1.0))};
-    /// The plot data of the last finished plot task.
-    const std::shared_ptr<const SpectrumPlotData>& plotData() const noexcept { return plotData_; }
+    /// The spectrum plot of the rows: its settings, range, requests and data.
+    SpectrumPlotRequests& plot() const noexcept { return *plot_; }
     /// The instrument chosen in the window; a change is applied to the project.
     platform::Published<Instrument> instrument;
     platform::Published<std::string> search{std::string()};
@@ -107,10 +107,6 @@ public:
     bool projectDidChange() const noexcept { return projectDidChange_; }
     /// Busy: a load, plot or line operation runs.
     platform::Published<bool> isProcessing{false};
-    /// Asks the plot host to save the plot as PDF to a file.
-    platform::PassthroughSubject<std::filesystem::path> requestSavePDF;
-    /// Plot requests; the rows sent only trigger a plot, which is built from `rows()`.
-    platform::PassthroughSubject<std::vector<LineTableRow>> presentPlot;
 
     const std::shared_ptr<Project>& project() const noexcept { return project_; }
     const std::shared_ptr<Spectrum>& spectrum() const noexcept { return spectrum_; }
@@ -139,44 +135,12 @@ public:
     /// one), fits the plot range to the visible lines and makes the subscriptions.
     void reload(const std::shared_ptr<Spectrum>& spectrum, Done done = {});
 
-    // ---- Plot range, filtering and plotting --------------------------------------------------
+    // ---- Filtering and plotting ------------------------------------------------------------
 
-    /// The project's range, or with the pin setting the range around the selected line.
-    dataplot::PlotRange plotRange() const;
-    double plotRangeLowerBound() const { return plotRange().x0; }
-    double plotRangeUpperBound() const { return plotRange().x1; }
-    /// Store an ordered range with the other bound; ignored with the pin setting.
-    void setPlotRangeLowerBound(double value);
-    void setPlotRangeUpperBound(double value);
-    /// The range in which the lines of `line`'s nominal mass reach a level above the noise.
-    /// Throws the line shape's error.
-    dataplot::PlotRange plotRangeFor(const std::optional<Line>& line) const;
+    /// Stores the filter setting, keeps the selection visible and asks for a plot.
     void setFiltering(bool isFiltering);
-
-    // Plot settings: each reads the setting; each setter stores it and then asks for a plot.
-    bool showLineLabels() const;
-    void setShowLineLabels(bool on);
-    bool onlyLabelMajor() const;
-    void setOnlyLabelMajor(bool on);
-    bool restrictToDynamicRange() const;
-    void setRestrictToDynamicRange(bool on);
-    bool pinsPlotRangeToLine() const;
-    /// Turning the pin off fits an empty stored range to the visible lines first.
-    void setPinsPlotRangeToLine(bool on);
-    /// The dynamic range dialog's result: stored in the project and plotted. It becomes the
-    /// logarithmic axis' baseline 1 / range, so a value that is not finite and > 0 is refused
-    /// (logged) and the project keeps its range.
-    void applyDynamicRange(double dynamicRange);
     /// Fits an empty stored range to the visible lines (mass ± 0.5), then asks for a plot.
     void refreshPlot();
-    /// Cancels the running plot task and starts one for this request (the newest wins).
-    void startPlotTask(const std::vector<LineTableRow>& rows);
-    VelorametricsPlotModel plotModel(const std::shared_ptr<Spectrum>& spectrum, dataplot::PlotTheme theme) const;
-    /// The plot data of the loaded spectrum over `plotRange()`, built on a snapshot and
-    /// delivered on the main thread: none for an empty range or without spectrum, or the
-    /// builder's failure.
-    void makePlotData(dataplot::PlotTheme theme, std::stop_token stop,
-                      std::function<void(const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>&)> result);
     /// Exports the plot as one PDF page (white theme, the on-screen plot's size), written
     /// atomically; every export that writes no file shows the alert "Failed to write PDF".
     void savePDF(const std::filesystem::path& url, const std::shared_ptr<SpectrumPlotExportView>& plotView);
@@ -262,12 +226,6 @@ private:
         /// The spectrum has not changed since.
         bool isIntact() const;
     };
-    /// The work of a plot: the model with its range, or none when there is nothing to plot.
-    struct PlotJob {
-        VelorametricsPlotModel model;
-        bool pins = false;
-        dataplot::PlotRange range;
-    };
     using Operation = std::function<void(VelorametricsViewModel&, Done)>;
 
     VelorametricsViewModel(std::shared_ptr<Project> project, std::shared_ptr<VelorametricsViewModelPreferences> preferences,
@@ -284,7 +242,6 @@ private:
     void fitPlotRange(bool onlyWhenEmpty);
     void reportFailure(const std::string& title, const std::exception_ptr& error);
     std::string spectrumIDText() const;
-    std::optional<PlotJob> makePlotJob(dataplot::PlotTheme theme) const;
 
     /// Loads `spectrum` unless it is the loaded one; `finish` runs once its rows are in. With
     /// `updateSpectra` (a reload) the project's spectra are updated first.
@@ -327,7 +284,6 @@ private:
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
     std::vector<LineTableRow> rows_;
     std::optional<LineTableRow> selectedRow_;
-    std::shared_ptr<const SpectrumPlotData> plotData_;
     std::optional<VelorametricsAlert> alert_;
     bool projectDidChange_ = false;
     std::shared_ptr<Project> project_;
@@ -337,7 +293,7 @@ private:
     platform::Cancellable historySubscription_;
     /// The instrument the project had when the window last applied or saw it.
     Instrument appliedInstrument_;
-    platform::LatestTask<std::shared_ptr<const SpectrumPlotData>> plotTask_;
+    std::shared_ptr<SpectrumPlotRequests> plot_;
     platform::LatestTask<LoadResult> loader_;
     LoadingState loadingState_;
     /// The completion of a reload whose load is still running.

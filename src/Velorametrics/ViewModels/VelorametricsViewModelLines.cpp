@@ -14,6 +14,7 @@
 #include "Velorametrics/Model/Project/ProjectError.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
 #include "Velorametrics/Model/Spectra/SpectrumIsotopologues.hpp"
+#include "Velorametrics/ViewModels/SpectrumPlotRequests.hpp"
 #include "Velorametrics/ViewModels/SpectrumRows.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModelDetail.hpp"
@@ -602,7 +603,7 @@ void VelorametricsViewModel::savePDF(const std::filesystem::path& url,
     }
     platform::mainQueue()->execute([self, url, plotView, fail] {
         self->isProcessing.send(true);
-        self->makePlotData(
+        self->plot_->makePlotData(
             dataplot::PlotTheme::white, {},
             [self, url, plotView, fail](const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>& result) {
                 if (!result.succeeded()) {

@@ -47,7 +47,7 @@ protected:
     }
     std::shared_ptr<VelorametricsViewModel> makeViewModel() {
         auto model = VelorametricsViewModel::make(project_, preferences_, builder_);
-        plotRequests_ = model->presentPlot.sink([this](const std::vector<LineTableRow>& rows) { sent_.push_back(rows); });
+        plotRequests_ = model->plot().presentPlot.sink([this](const std::vector<LineTableRow>& rows) { sent_.push_back(rows); });
         return model;
     }
     /// A view model over a first, empty spectrum, with `lines` loaded as the second.
@@ -79,7 +79,7 @@ TEST_F(ViewModel, ConstructionTakesTheProjectsFirstSpectrumAndStartsNothing) {
     EXPECT_EQ(empty->windowTitle.value(), "Dust");
     EXPECT_EQ(empty->instrument.value(), Instrument::kevu);
     EXPECT_FALSE(empty->presentDialog.value());
-    EXPECT_EQ(empty->plotAction.value(), PlotAction::show(nullptr, dataplot::PlotRange(0.0, 1.0)));
+    EXPECT_EQ(empty->plot().plotAction.value(), PlotAction::show(nullptr, dataplot::PlotRange(0.0, 1.0)));
     EXPECT_EQ(executor_->pendingCount(), 0u);
 
     const auto first = addSpectrum({massLine(12)});
@@ -227,32 +227,32 @@ TEST_F(ViewModel, PlotRangeStoredPinnedAndEdited) {
     project_->plotRange = dataplot::PlotRange(10.0, 20.0);
     model->refreshPlot();
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(10.0, 20.0)) << "a stored range is kept";
-    model->setPlotRangeLowerBound(30);
+    model->plot().setPlotRangeLowerBound(30);
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(20.0, 30.0));
-    model->setPlotRangeUpperBound(5);
+    model->plot().setPlotRangeUpperBound(5);
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(5.0, 20.0));
 
     preferences_->pins = true;
     model->selectedRowID.send(std::nullopt);
-    EXPECT_EQ(model->plotRange(), dataplot::PlotRange(0.0, 0.0));
-    model->setPlotRangeLowerBound(1);
+    EXPECT_EQ(model->plot().plotRange(), dataplot::PlotRange(0.0, 0.0));
+    model->plot().setPlotRangeLowerBound(1);
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(5.0, 20.0)) << "writes are ignored while pinned";
 
     Line line = gaussianLine(28.3, 1.0); // no row at mass 28: no profile to follow
     line.typeMass = 27.98;
-    const auto range = model->plotRangeFor(line);
+    const auto range = model->plot().plotRangeFor(line);
     EXPECT_DOUBLE_EQ(range.x0, 27.48);
     EXPECT_DOUBLE_EQ(range.x1, 28.48);
     line.deltaMass = 0.02;
-    EXPECT_DOUBLE_EQ(model->plotRangeFor(line).x0, 27.88);
-    EXPECT_DOUBLE_EQ(model->plotRangeFor(line).x1, 28.08);
+    EXPECT_DOUBLE_EQ(model->plot().plotRangeFor(line).x0, 27.88);
+    EXPECT_DOUBLE_EQ(model->plot().plotRangeFor(line).x1, 28.08);
     line.massAtPeak = std::nan("");
     line.typeMass.reset();
-    EXPECT_NO_THROW(model->plotRangeFor(line)) << "a mass that is not a number has no candidates";
+    EXPECT_NO_THROW(model->plot().plotRangeFor(line)) << "a mass that is not a number has no candidates";
 
     // The row at 12 has a profile: the range covers where it rises above the noise.
     model->selectedRowID.send(model->rows()[0].id());
-    const auto pinned = model->plotRange();
+    const auto pinned = model->plot().plotRange();
     EXPECT_LT(pinned.x0, 12.0);
     EXPECT_GT(pinned.x1, 12.0);
 }
@@ -266,12 +266,12 @@ TEST_F(ViewModel, OnePlotPerBurstOfRequestsAndTheLastOneShows) {
     }
     settle();
     EXPECT_EQ(plotsBuilt(), before + 1);
-    EXPECT_EQ(model->plotAction.value().plotData, model->plotData());
-    EXPECT_EQ(model->plotAction.value().range, project_->plotRange);
+    EXPECT_EQ(model->plot().plotAction.value().plotData, model->plot().plotData());
+    EXPECT_EQ(model->plot().plotAction.value().range, project_->plotRange);
 
     // Two plot tasks in quick succession: the first is cancelled, the second shows.
-    model->startPlotTask({});
-    model->startPlotTask({});
+    model->plot().startPlotTask({});
+    model->plot().startPlotTask({});
     settle();
     EXPECT_EQ(plotsBuilt(), before + 2);
     EXPECT_EQ(log_.count("debug|finished plotting spectrum " + spectrum_->id().uuidString()), before + 2);
@@ -284,10 +284,10 @@ TEST_F(ViewModel, OnePlotPerBurstOfRequestsAndTheLastOneShows) {
     EXPECT_EQ(builder_->models().back().colors.size(), 2u);
 
     builder_->fails = true;
-    const auto shown = model->plotAction.value();
+    const auto shown = model->plot().plotAction.value();
     model->refreshPlot();
     settle();
-    EXPECT_EQ(model->plotAction.value(), shown) << "a failed build shows nothing new";
+    EXPECT_EQ(model->plot().plotAction.value(), shown) << "a failed build shows nothing new";
     EXPECT_FALSE(model->isProcessing.value());
 }
 
@@ -853,12 +853,12 @@ TEST_F(ViewModel, PlotSettingSettersStoreTheSettingAndPlotAgain) {
         bool& stored;
     };
     const Setting settings[] = {
-        {"showLineLabels", [&](bool on) { model->setShowLineLabels(on); }, [&] { return model->showLineLabels(); },
+        {"showLineLabels", [&](bool on) { model->plot().setShowLineLabels(on); }, [&] { return model->plot().showLineLabels(); },
          preferences_->labels},
-        {"onlyLabelMajor", [&](bool on) { model->setOnlyLabelMajor(on); }, [&] { return model->onlyLabelMajor(); },
+        {"onlyLabelMajor", [&](bool on) { model->plot().setOnlyLabelMajor(on); }, [&] { return model->plot().onlyLabelMajor(); },
          preferences_->onlyMajor},
-        {"restrictToDynamicRange", [&](bool on) { model->setRestrictToDynamicRange(on); },
-         [&] { return model->restrictToDynamicRange(); }, preferences_->restrict},
+        {"restrictToDynamicRange", [&](bool on) { model->plot().setRestrictToDynamicRange(on); },
+         [&] { return model->plot().restrictToDynamicRange(); }, preferences_->restrict},
     };
     for (const auto& setting : settings)
         for (const bool on : {true, false}) {
@@ -875,10 +875,10 @@ TEST_F(ViewModel, PlotSettingSettersStoreTheSettingAndPlotAgain) {
 
     // The baseline follows the dynamic range only while the setting is on.
     project_->minimumAbundance = 1e-4;
-    model->setRestrictToDynamicRange(true);
+    model->plot().setRestrictToDynamicRange(true);
     settle();
     EXPECT_DOUBLE_EQ(builder_->models().back().baseline, 1.0 / project_->dynamicRange);
-    model->setRestrictToDynamicRange(false);
+    model->plot().setRestrictToDynamicRange(false);
     settle();
     EXPECT_DOUBLE_EQ(builder_->models().back().baseline, 1e-4);
 }
@@ -887,27 +887,27 @@ TEST_F(ViewModel, TurningThePinOffFitsAnEmptyRangeOnly) {
     const auto model = loadedViewModel({massLine(12), massLine(56)});
     project_->plotRange = dataplot::PlotRange(0.0, 0.0);
     const auto requests = sent_.size();
-    model->setPinsPlotRangeToLine(true);
+    model->plot().setPinsPlotRangeToLine(true);
     EXPECT_TRUE(preferences_->pins);
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(0.0, 0.0)) << "turning the pin on never changes the range";
-    model->setPinsPlotRangeToLine(false);
+    model->plot().setPinsPlotRangeToLine(false);
     EXPECT_FALSE(preferences_->pins);
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(11.5, 56.5));
     EXPECT_EQ(sent_.size(), requests + 2);
 
     project_->plotRange = dataplot::PlotRange(20.0, 30.0);
-    model->setPinsPlotRangeToLine(true);
-    model->setPinsPlotRangeToLine(false);
+    model->plot().setPinsPlotRangeToLine(true);
+    model->plot().setPinsPlotRangeToLine(false);
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(20.0, 30.0)) << "a stored range is kept";
 }
 
 TEST_F(ViewModel, TheProgramsPlotBuilderLabelsAsTheSettingsSayWhenItBuilds) {
     const auto model = loadedViewModel({massLine(12), massLine(28), massLine(56)});
     VelorametricsPlotDataBuilder builder(std::make_shared<PreferencesPlotLabelSettings>(preferences_));
-    auto plotModel = model->plotModel(model->spectrum(), dataplot::PlotTheme::white);
+    auto plotModel = model->plot().plotModel(model->spectrum(), dataplot::PlotTheme::white);
     ASSERT_EQ(plotModel.lines.size(), 3u);
     for (auto& line : plotModel.lines) line.isStrongestLine = line.massAtPeak == 28; // the one major line
-    const auto range = model->plotRange();
+    const auto range = model->plot().plotRange();
     struct Case {
         bool labels, onlyMajor;
         std::size_t labelled;
@@ -968,7 +968,7 @@ TEST_F(ViewModel, DynamicRangeTakesOnlyFiniteValuesAboveZero) {
     for (const auto& c : {Case{500, 500, true}, Case{500, 500, true}, Case{0, 500, false}, Case{-20, 500, false},
                           Case{nan, 500, false}, Case{inf, 500, false}, Case{1.5e4, 1.5e4, true}}) {
         const auto requests = sent_.size();
-        model->applyDynamicRange(c.entered);
+        model->plot().applyDynamicRange(c.entered);
         EXPECT_EQ(project_->dynamicRange, c.stored) << c.entered;
         EXPECT_EQ(sent_.size(), requests + (c.plots ? 1 : 0)) << c.entered;
         settle();

@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "UIExtensions/Binding.hpp"
-#include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 #include "UIExtensions/SearchTextField.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
@@ -123,7 +123,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
         refresh();
     });
     connect(pinButton_, &QToolButton::clicked, this, [this] {
-        model_->setPinsPlotRangeToLine(!model_->pinsPlotRangeToLine());
+        model_->plot().setPinsPlotRangeToLine(!model_->plot().pinsPlotRangeToLine());
         refresh();
     });
     connect(instrumentPicker_, &QComboBox::activated, this, [this](int index) {
@@ -147,7 +147,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     subscriptions_.push_back(model_->rowsDidChange.sink([this](std::monostate) { refresh(); }));
     // A loaded spectrum fits the plot range after its rows have been announced; every plot
     // request follows a change of the range.
-    subscriptions_.push_back(model_->presentPlot.sink([this](const std::vector<LineTableRow>&) { refresh(); }));
+    subscriptions_.push_back(model_->plot().presentPlot.sink([this](const std::vector<LineTableRow>&) { refresh(); }));
     // The project's range changes without a notice of its own (a loaded spectrum fits it to its
     // lines after the rows are published). Loading and every plot task end by clearing the busy
     // flag, whether the plot was built or not: the fields read the range again then.
@@ -171,8 +171,8 @@ void VelorametricsControlBarView::refresh() {
     startField_->setVisible(!pinned);
     endField_->setVisible(!pinned);
     clearButton_->setVisible(!pinned);
-    if (!startField_->hasFocus()) startField_->setText(massText(model_->plotRangeLowerBound()));
-    if (!endField_->hasFocus()) endField_->setText(massText(model_->plotRangeUpperBound()));
+    if (!startField_->hasFocus()) startField_->setText(massText(model_->plot().plotRangeLowerBound()));
+    if (!endField_->hasFocus()) endField_->setText(massText(model_->plot().plotRangeUpperBound()));
     const bool filtering = model_->project()->isFiltering;
     setBarSymbol(filterButton_, filtering ? "view-filter" : "view-list-details",
                  QString::fromUtf8(filtering ? "\u25BC" : "\u25BD"));
@@ -198,13 +198,13 @@ void VelorametricsControlBarView::submit(bool startField) {
     auto* field = startField ? startField_ : endField_;
     if (const auto value = parseMass(field->text())) {
         if (startField)
-            model_->setPlotRangeLowerBound(*value);
+            model_->plot().setPlotRangeLowerBound(*value);
         else
-            model_->setPlotRangeUpperBound(*value);
+            model_->plot().setPlotRangeUpperBound(*value);
     }
-    const auto range = model_->plotRange();
+    const auto range = model_->plot().plotRange();
     if (range.x0 == range.x1) fillRange();
-    model_->presentPlot.send(model_->filteredRows());
+    model_->plot().presentPlot.send(model_->filteredRows());
     refresh();
     (startField ? endField_ : startField_)->setFocus();
 }
@@ -212,7 +212,7 @@ void VelorametricsControlBarView::submit(bool startField) {
 void VelorametricsControlBarView::clearRange() {
     if (auto* focused = focusWidget(); focused == startField_ || focused == endField_) focused->clearFocus();
     fillRange();
-    model_->presentPlot.send(model_->filteredRows());
+    model_->plot().presentPlot.send(model_->filteredRows());
     refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Project/ProjectDocument.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
+#include "Velorametrics/ViewModels/DocumentWindowModels.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 
@@ -52,13 +53,20 @@ private:
 } // namespace
 
 VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<VelorametricsDocument> document,
-                                                     VelorametricsAppModel& appModel, DocumentModelServices services,
-                                                     DocumentWindowParts parts, AppIntentService& intents,
+                                                     VelorametricsAppModel& appModel,
+                                                     DocumentWindowModel::Environment environment,
+                                                     LineTableLayoutStore lineTableLayout, DocumentWindowModels& windows,
                                                      QWidget* parent)
-    : QMainWindow(parent), appModel_(appModel), services_(std::move(services)), parts_(std::move(parts)),
-      intents_(intents), undoStack_(new QUndoStack(this)),
+    : QMainWindow(parent), appModel_(appModel), environment_(std::move(environment)),
+      lineTableLayout_(std::move(lineTableLayout)), windows_(windows), undoStack_(new QUndoStack(this)),
       presentations_(std::make_shared<platform::PresentationQueue>()),
       presenter_(new uiextensions::Presenter(presentations_, this)) {
+    environment_.intents = &windows_.intents();
+    if (!environment_.currentDocumentProject)
+        environment_.currentDocumentProject = [&appModel]() -> std::shared_ptr<Project> {
+            const auto document = appModel.currentDocument();
+            return document ? document->project : nullptr;
+        };
     setAttribute(Qt::WA_DeleteOnClose, false);
     uiextensions::setUndoStack(this, undoStack_);
     makeContent(std::move(document));
@@ -71,8 +79,13 @@ VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<Velorametri
 VelorametricsDocumentView::~VelorametricsDocumentView() {
     subscriptions_.clear();
     historySubscription_.cancel();
+    registration_.cancel();
     // The controller goes before the undo stack and the content it follows.
     delete controller_.data();
+}
+
+const std::shared_ptr<DocumentWindowModel>& VelorametricsDocumentView::windowModel() const {
+    return content_->windowModel();
 }
 
 void VelorametricsDocumentView::makeContent(std::shared_ptr<VelorametricsDocument> document) {
@@ -81,9 +94,10 @@ void VelorametricsDocumentView::makeContent(std::shared_ptr<VelorametricsDocumen
         if (event.action == ProjectEditHistory::Action::applied)
             undoStack_->push(new EditStepCommand(history, event.name));
     });
-    auto documentModel = VelorametricsDocumentModel::make(std::move(document), services_);
-    content_ = new VelorametricsContentView(documentModel, appModel_, parts_, undoStack_, intents_, this);
-    setCentralWidget(content_); // a content shown before is deleted
+    auto windowModel = DocumentWindowModel::make(std::move(document), environment_);
+    registration_ = windows_.add(windowModel);
+    content_ = new VelorametricsContentView(windowModel, appModel_, lineTableLayout_, undoStack_, this);
+    setCentralWidget(content_); // a content shown before is deleted, and its window model closed
 }
 
 DocumentController* VelorametricsDocumentView::documentController() const { return controller_; }
@@ -148,6 +162,9 @@ void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
     if (!event->isAccepted() || closed_) return;
     closed_ = true;
     dismissDocument();
+    // The closed window's work ends now, not only once the window object goes.
+    registration_.cancel();
+    content_->windowModel()->close();
 }
 
 void VelorametricsDocumentView::dismissDocument() {

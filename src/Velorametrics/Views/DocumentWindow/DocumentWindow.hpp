@@ -9,7 +9,8 @@
 
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "Platform/Observation/Cancellable.hpp"
-#include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
+#include "Velorametrics/ViewModels/DocumentWindowModel.hpp"
+#include "Velorametrics/Views/LineTable/LineTableView.hpp"
 
 class QMessageBox;
 class QUndoStack;
@@ -21,16 +22,20 @@ class Presenter;
 namespace velorametrics {
 
 class DocumentController;
+class DocumentWindowModels;
 class VelorametricsAppModel;
 class VelorametricsContentView;
 class VelorametricsDocument;
 
 /// The window of one project document: navigator | data pane | inspector. It makes the window's
-/// document model and its presentation queue (every alert, confirmation and sheet of the window
-/// waits there for its turn), shows the application-wide alert when it is the frontmost window
-/// (once, however many windows are open), and on closing tells the project's
+/// model (from `environment`, posting its intents on the service of `windows`) and its
+/// presentation queue (every alert, confirmation and sheet of the window waits there for its
+/// turn), and registers the window model in `windows`, the lookup by project through which
+/// intents for its project reach it; it shows the application-wide alert when it is the
+/// frontmost window (once, however many windows are open), and on closing tells the project's
 /// statistics windows to close (`requestDismiss` with the project's identifier) and removes the
-/// document from the application model's registry.
+/// document from the application model's registry. The line table keeps its column layout in
+/// `lineTableLayout`.
 ///
 /// With a document controller the window shows the document's edited state as its modified flag
 /// ("[*]" in the title) and, when the document has unsaved changes, asks on closing whether to
@@ -42,11 +47,13 @@ class VelorametricsDocument;
 class VelorametricsDocumentView : public QMainWindow {
 public:
     VelorametricsDocumentView(std::shared_ptr<VelorametricsDocument> document, VelorametricsAppModel& appModel,
-                              DocumentModelServices services, DocumentWindowParts parts = {},
-                              AppIntentService& intents = AppIntentService::shared(), QWidget* parent = nullptr);
+                              DocumentWindowModel::Environment environment, LineTableLayoutStore lineTableLayout,
+                              DocumentWindowModels& windows, QWidget* parent = nullptr);
     ~VelorametricsDocumentView() override;
 
     VelorametricsContentView* content() const noexcept { return content_; }
+    /// The model of the window's current content.
+    const std::shared_ptr<DocumentWindowModel>& windowModel() const;
     QUndoStack* undoStack() const noexcept { return undoStack_; }
     /// The window's alerts, confirmations and sheets, shown one at a time.
     platform::PresentationQueue& presentations() const noexcept { return *presentations_; }
@@ -79,9 +86,11 @@ private:
     void dismissDocument();
 
     VelorametricsAppModel& appModel_;
-    DocumentModelServices services_;
-    DocumentWindowParts parts_;
-    AppIntentService& intents_;
+    DocumentWindowModel::Environment environment_;
+    LineTableLayoutStore lineTableLayout_;
+    DocumentWindowModels& windows_;
+    /// The window model's entry in `windows_`.
+    platform::Cancellable registration_;
     QPointer<DocumentController> controller_;
     QUndoStack* undoStack_ = nullptr;
     VelorametricsContentView* content_ = nullptr;

@@ -9,6 +9,8 @@
 #include "Velorametrics/Model/ModelLogging.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
+#include "Velorametrics/ViewModels/DocumentWindowModel.hpp"
+#include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowDataView.hpp"
 #include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
@@ -24,15 +26,16 @@ const platform::Logger& contentLogger() {
 
 } // namespace
 
-VelorametricsContentView::VelorametricsContentView(std::shared_ptr<VelorametricsDocumentModel> documentModel,
-                                                   VelorametricsAppModel& appModel, DocumentWindowParts parts,
-                                                   QUndoStack* undoStack, AppIntentService& intents, QWidget* parent)
-    : QWidget(parent), documentModel_(std::move(documentModel)), appModel_(appModel), undoStack_(undoStack) {
+VelorametricsContentView::VelorametricsContentView(std::shared_ptr<DocumentWindowModel> windowModel,
+                                                   VelorametricsAppModel& appModel, LineTableLayoutStore lineTableLayout,
+                                                   QUndoStack* undoStack, QWidget* parent)
+    : QWidget(parent), windowModel_(std::move(windowModel)), documentModel_(windowModel_->documentModel()),
+      appModel_(appModel), undoStack_(undoStack) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     splitter_ = new QSplitter(Qt::Horizontal, this);
-    navigator_ = new VelorametricsNavigatorView(documentModel_, parts, intents, splitter_);
-    dataView_ = new VelorametricsView(documentModel_, appModel_, parts, intents, splitter_);
+    navigator_ = new VelorametricsNavigatorView(windowModel_, splitter_);
+    dataView_ = new VelorametricsView(windowModel_, appModel_, std::move(lineTableLayout), splitter_);
     splitter_->addWidget(navigator_);
     splitter_->addWidget(dataView_);
     splitter_->setStretchFactor(1, 1);
@@ -51,10 +54,16 @@ VelorametricsContentView::VelorametricsContentView(std::shared_ptr<Velorametrics
     }));
 }
 
-VelorametricsContentView::~VelorametricsContentView() { subscriptions_.clear(); }
+VelorametricsContentView::~VelorametricsContentView() {
+    subscriptions_.clear();
+    // The window's work ends with it: no load, plot, queued operation or import outlives it.
+    windowModel_->close();
+}
 
 void VelorametricsContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    window()->setWindowTitle(QString::fromStdString(windowModel_->viewModel()->windowTitle.value()));
+    windowModel_->open();
     registerDocument();
 }
 

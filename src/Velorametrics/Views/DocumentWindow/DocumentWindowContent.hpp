@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "Platform/Observation/Cancellable.hpp"
-#include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
+#include "Velorametrics/Views/LineTable/LineTableView.hpp"
 
 class QDialog;
 class QMessageBox;
@@ -15,21 +15,24 @@ class QUndoStack;
 
 namespace velorametrics {
 
+class DocumentWindowModel;
 class VelorametricsAppModel;
+class VelorametricsDocumentModel;
 class VelorametricsNavigatorView;
 class VelorametricsView;
 
-/// The content of a document window: the navigator beside the data pane. It registers the
-/// window's document with the application model when it is first shown, makes it current when
-/// the window becomes key, and queues the CSV export sheet and the document model's alerts on
-/// the window's presentation queue.
+/// The content of a document window over its window model: the navigator beside the data pane.
+/// When it is shown it opens the window model and registers the window's document with the
+/// application model; it makes the document current when the window becomes key, and queues the
+/// CSV export sheet and the document model's alerts on the window's presentation queue. Its end
+/// closes the window model.
 class VelorametricsContentView : public QWidget {
 public:
-    VelorametricsContentView(std::shared_ptr<VelorametricsDocumentModel> documentModel, VelorametricsAppModel& appModel,
-                             DocumentWindowParts parts, QUndoStack* undoStack,
-                             AppIntentService& intents = AppIntentService::shared(), QWidget* parent = nullptr);
+    VelorametricsContentView(std::shared_ptr<DocumentWindowModel> windowModel, VelorametricsAppModel& appModel,
+                             LineTableLayoutStore lineTableLayout, QUndoStack* undoStack, QWidget* parent = nullptr);
     ~VelorametricsContentView() override;
 
+    const std::shared_ptr<DocumentWindowModel>& windowModel() const noexcept { return windowModel_; }
     const std::shared_ptr<VelorametricsDocumentModel>& documentModel() const noexcept { return documentModel_; }
     VelorametricsNavigatorView* navigator() const noexcept { return navigator_; }
     VelorametricsView* dataView() const noexcept { return dataView_; }
@@ -48,6 +51,7 @@ private:
     void registerDocument();
     void presentAlert(bool dismissWindow);
 
+    std::shared_ptr<DocumentWindowModel> windowModel_;
     std::shared_ptr<VelorametricsDocumentModel> documentModel_;
     VelorametricsAppModel& appModel_;
     QUndoStack* undoStack_;

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -11,13 +13,21 @@
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Project/ProjectDocument.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
+#include "Velorametrics/SpectrumPlot/ClusterFilterDialogViewModel.hpp"
+#include "Velorametrics/SpectrumPlot/MassResolutionViewModel.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotViewModel.hpp"
-#include "Velorametrics/ViewModels/DocumentModel.hpp"
-#include "Velorametrics/ViewModels/VelorametricsPlotMenuTarget.hpp"
+#include "Velorametrics/ViewModels/DocumentWindowModel.hpp"
+#include "Velorametrics/ViewModels/LineEditorViewModel.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/ControlBarView.hpp"
 #include "Velorametrics/Views/DocumentWindow/InspectorView.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumPlotPane.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/LineTable/LineEditorView.hpp"
+#include "Velorametrics/Views/SpectrumPlot/ClusterFilterDialog.hpp"
+#include "Velorametrics/Views/SpectrumPlot/DynamicRangeDialog.hpp"
+#include "Velorametrics/Views/SpectrumPlot/MassResolutionSheet.hpp"
+#include "Velorametrics/Views/SpectrumPlot/VelorametricsPlotView.hpp"
 
 namespace velorametrics {
 
@@ -28,15 +38,83 @@ const std::string clusterFilterSheetName = "clusterFilterSheet";
 const std::string dynamicRangeSheetName = "dynamicRangeSheet";
 const std::string viewModelAlertName = "viewModelAlert";
 const char* const confirmationNames[] = {"updateLinesConfirmation", "assignLineShapeConfirmation"};
+
+/// The line table over the window model. Its line editor and mass resolution sheets are the
+/// main view model's requests for the row; the editor keeps its field steps to itself, and what
+/// it commits is one edit of the document.
+QWidget* makeLineTable(const std::shared_ptr<DocumentWindowModel>& windowModel, LineTableLayoutStore store,
+                       QWidget* parent) {
+    auto table = std::make_shared<QPointer<LineTableView>>();
+    // The sheets wait their turn on the window's presentation queue.
+    const auto open = [table](const char* name, uiextensions::Presenter::SheetMaker make) {
+        if (*table) uiextensions::presenterFor(table->data()).presentSheet(name, std::move(make));
+    };
+    const std::weak_ptr<VelorametricsViewModel> weak = windowModel->viewModel();
+    LineTableMenuSheets sheets;
+    sheets.showEditLineDialog = [weak, table, open](const LineTableRow& row) {
+        const auto self = weak.lock();
+        if (!self || !*table) return;
+        auto request = self->makeLineEditor(row);
+        if (!request) return;
+        open("lineEditorSheet", [request = *request](QWidget* parent) -> QDialog* {
+            auto editor = std::make_shared<LineEditorViewModel>(request.spectrum, request.project);
+            return new LineEditorView(std::move(editor), request.line, request.onDismiss, nullptr, parent);
+        });
+    };
+    sheets.showMassResolutionDialog = [weak, table, open](const LineTableRow& row) {
+        const auto self = weak.lock();
+        if (!self || !*table) return;
+        open("massResolutionSheet", [request = self->makeMassResolutionView(row)](QWidget* parent) -> QDialog* {
+            return new MassResolutionSheet(MassResolutionViewModel::make(request.project), request.line,
+                                           request.onDismiss, parent);
+        });
+    };
+    auto* view = new LineTableView(windowModel, std::move(sheets), std::move(store), parent);
+    view->setObjectName("lineTable");
+    *table = view;
+    return view;
+}
+
+/// The cluster filter or dynamic range sheet the main view model asks for; its result goes to
+/// the main view model. None for the dialogs that are confirmations.
+QDialog* makeSheet(const std::shared_ptr<VelorametricsViewModel>& model, Dialogs dialog, QWidget* parent) {
+    std::weak_ptr<VelorametricsViewModel> weak = model;
+    switch (dialog) {
+    case Dialogs::presentClusterFilterDialog: {
+        auto* sheet = new ClusterFilterDialog(
+            std::make_shared<ClusterFilterDialogViewModel>(*model->project()),
+            [weak](const std::vector<platform::UUID>& removed) {
+                if (auto owner = weak.lock()) owner->setRemovedClusters(removed);
+            },
+            parent);
+        sheet->setObjectName("clusterFilterSheet");
+        return sheet;
+    }
+    case Dialogs::presentDynamicRangeDialog: {
+        auto* sheet = new DynamicRangeDialog(
+            model->project()->dynamicRange,
+            [weak](double range) {
+                if (auto owner = weak.lock()) owner->plot().applyDynamicRange(range);
+            },
+            parent);
+        sheet->setObjectName("dynamicRangeSheet");
+        return sheet;
+    }
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
-VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel> documentModel,
-                                     VelorametricsAppModel& appModel, DocumentWindowParts parts,
-                                     AppIntentService& intents, QWidget* parent)
-    : QWidget(parent), documentModel_(std::move(documentModel)), parts_(parts.withStandIns()),
-      model_(VelorametricsViewModel::make(documentModel_->document->project, parts_.preferences,
-                                          parts_.plotDataBuilder, documentModel_->document->history())),
-      spectrumPlotModel_(std::make_shared<VelorametricsPlotViewModel>()) {
+VelorametricsView::VelorametricsView(std::shared_ptr<DocumentWindowModel> windowModel, VelorametricsAppModel& appModel,
+                                     LineTableLayoutStore lineTableLayout, QWidget* parent)
+    : QWidget(parent), windowModel_(std::move(windowModel)) {
+    if (!lineTableLayout.load && !lineTableLayout.save) {
+        auto kept = std::make_shared<std::optional<platform::PlistValue>>();
+        lineTableLayout = LineTableLayoutStore{[kept] { return *kept; },
+                                               [kept](const platform::PlistValue& record) { *kept = record; }};
+    }
+    const auto& model = windowModel_->viewModel();
     setMinimumSize(1100, 600);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
@@ -46,25 +124,18 @@ VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel>
     dataColumn_ = new QWidget(splitter_);
     auto* column = new QVBoxLayout(dataColumn_);
     column->setContentsMargins(0, 0, 0, 0);
-    auto menuTarget = std::make_shared<VelorametricsPlotMenuTarget>(
-        model_,
-        [&appModel]() -> std::shared_ptr<Project> {
-            const auto document = appModel.currentDocument();
-            return document ? document->project : nullptr;
-        },
-        intents);
-    plotPane_ = parts_.plotPane(PlotPaneBinding{model_, spectrumPlotModel_, std::move(menuTarget)}, dataColumn_);
+    plotPane_ = new SpectrumPlotPane(windowModel_, dataColumn_);
     column->addWidget(plotPane_, 1);
     auto* divider = new QFrame(dataColumn_);
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
-    controlBar_ = new VelorametricsControlBarView(model_, appModel, dataColumn_);
+    controlBar_ = new VelorametricsControlBarView(model, appModel, dataColumn_);
     column->addWidget(controlBar_);
-    lineTable_ = parts_.lineTable(model_, dataColumn_);
+    lineTable_ = makeLineTable(windowModel_, std::move(lineTableLayout), dataColumn_);
     lineTable_->setFixedHeight(198);
     column->addWidget(lineTable_);
     splitter_->addWidget(dataColumn_);
-    inspector_ = new VelorametricsInspectorView(model_, splitter_);
+    inspector_ = new VelorametricsInspectorView(windowModel_, splitter_);
     inspector_->setMinimumWidth(180);
     splitter_->addWidget(inspector_);
     splitter_->setStretchFactor(0, 1);
@@ -75,38 +146,33 @@ VelorametricsView::VelorametricsView(std::shared_ptr<VelorametricsDocumentModel>
     progress_->setFixedWidth(160);
     progress_->hide();
 
-    subscriptions_.push_back(model_->showInspector.sink([this](bool shown) { inspector_->setVisible(shown); }));
-    subscriptions_.push_back(model_->isProcessing.sink([this](bool busy) {
+    subscriptions_.push_back(model->showInspector.sink([this](bool shown) { inspector_->setVisible(shown); }));
+    subscriptions_.push_back(model->isProcessing.sink([this](bool busy) {
         splitter_->setEnabled(!busy);
         progress_->setVisible(busy);
         progress_->move((width() - progress_->width()) / 2, (height() - progress_->height()) / 2);
         progress_->raise();
     }));
-    subscriptions_.push_back(model_->windowTitle.sink([this](const std::string& title) {
+    subscriptions_.push_back(model->windowTitle.sink([this](const std::string& title) {
         if (auto* top = window()) top->setWindowTitle(QString::fromStdString(title));
     }));
-    subscriptions_.push_back(documentModel_->document->project->selectedSpectrumIDSubject.sink(
-        [this](const std::optional<platform::UUID>& id) { model_->loadSpectrum(id); }));
     subscriptions_.push_back(
-        model_->presentDialog.sink([this](const std::optional<Dialogs>&) { presentDialog(); }));
-    subscriptions_.push_back(model_->presentAlert.sink([this](bool shown) {
+        model->presentDialog.sink([this](const std::optional<Dialogs>&) { presentDialog(); }));
+    subscriptions_.push_back(model->presentAlert.sink([this](bool shown) {
         if (shown) presentAlert();
     }));
-    subscriptions_.push_back(model_->requestSavePDF.sink(
-        [this](const std::filesystem::path& file) { model_->savePDF(file, parts_.plotExportView(plotPane_)); }));
+    subscriptions_.push_back(model->plot().requestSavePDF.sink([this](const std::filesystem::path& file) {
+        auto* view = spectrumPlotView(plotPane_);
+        this->model()->savePDF(file, view ? view->exportView() : nullptr);
+    }));
 }
 
-VelorametricsView::~VelorametricsView() {
-    subscriptions_.clear();
-    // The window's work ends with it: no load, plot or queued operation outlives the view.
-    model_->close();
-}
+VelorametricsView::~VelorametricsView() { subscriptions_.clear(); }
 
-void VelorametricsView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    window()->setWindowTitle(QString::fromStdString(model_->windowTitle.value()));
-    const auto id = documentModel_->document->project->selectedSpectrumIDSubject.value();
-    model_->reload(findSpectrum(model_->project()->spectra(), id));
+const std::shared_ptr<VelorametricsViewModel>& VelorametricsView::model() const { return windowModel_->viewModel(); }
+
+const std::shared_ptr<VelorametricsPlotViewModel>& VelorametricsView::spectrumPlotModel() const {
+    return windowModel_->plotViewModel();
 }
 
 QDialog* VelorametricsView::sheet() const {
@@ -124,14 +190,15 @@ QMessageBox* VelorametricsView::messageBox() const {
 void VelorametricsView::presentDialog() {
     auto& presenter = uiextensions::presenterFor(this);
     auto& queue = presenter.queue();
-    const auto dialog = model_->presentDialog.value();
+    const auto& model = windowModel_->viewModel();
+    const auto dialog = model->presentDialog.value();
     if (!dialog) {
         // The request was taken back: what it queued goes too.
         const auto withdrawn = std::exchange(queuedDialogs_, {});
         for (const auto& [kind, id] : withdrawn) queue.withdraw(id);
         return;
     }
-    const int asked = static_cast<int>(*dialog);
+    const Dialogs asked = *dialog;
     for (const auto& [kind, id] : queuedDialogs_)
         if (kind == asked) return;
     // A dialog that closes clears the request only while it is still its own; a newer request
@@ -139,8 +206,8 @@ void VelorametricsView::presentDialog() {
     const auto done = [this, alive = std::weak_ptr<bool>(alive_), asked] {
         if (!alive.lock()) return;
         std::erase_if(queuedDialogs_, [asked](const auto& entry) { return entry.first == asked; });
-        const auto current = model_->presentDialog.value();
-        if (current && static_cast<int>(*current) == asked) model_->presentDialog.send(std::nullopt);
+        const auto& model = windowModel_->viewModel();
+        if (model->presentDialog.value() == asked) model->presentDialog.send(std::nullopt);
     };
     std::uint64_t id = 0;
     if (*dialog == Dialogs::presentUpdateLinesDialog || *dialog == Dialogs::presentAssignDefaultLineShapeDialog) {
@@ -156,16 +223,16 @@ void VelorametricsView::presentDialog() {
                 done();
                 if (!alive.lock() || chosen != 0u) return;
                 if (update)
-                    model_->updateLines();
+                    windowModel_->viewModel()->updateLines();
                 else
-                    model_->assignDefaultLineShape();
+                    windowModel_->viewModel()->assignDefaultLineShape();
             },
             confirmationNames[update ? 0 : 1]);
     } else {
         const auto factory = [this, alive = std::weak_ptr<bool>(alive_)](const platform::PresentationRequest& request,
                                                                           QWidget* parent) -> QDialog* {
             if (!alive.lock()) return nullptr;
-            return parts_.mainViewModelSheet(model_, std::any_cast<int>(request.content), parent);
+            return makeSheet(windowModel_->viewModel(), std::any_cast<Dialogs>(request.content), parent);
         };
         presenter.registerSheet(clusterFilterSheetName, factory);
         presenter.registerSheet(dynamicRangeSheetName, factory);
@@ -176,7 +243,7 @@ void VelorametricsView::presentDialog() {
         else if (*dialog == Dialogs::presentDynamicRangeDialog)
             id = queue.presentSheet<double>(dynamicRangeSheetName, asked, [done](const auto&) { done(); });
         else
-            return model_->presentDialog.send(std::nullopt);
+            return model->presentDialog.send(std::nullopt);
     }
     // An answer given at once (nothing could be shown) has already cleared the request.
     for (const auto& request : queue.requests())
@@ -184,8 +251,8 @@ void VelorametricsView::presentDialog() {
 }
 
 void VelorametricsView::presentAlert() {
-    queueWindowAlert(this, model_->alert(), viewModelAlertName,
-                     [model = std::weak_ptr<VelorametricsViewModel>(model_)] {
+    queueWindowAlert(this, windowModel_->viewModel()->alert(), viewModelAlertName,
+                     [model = std::weak_ptr<VelorametricsViewModel>(windowModel_->viewModel())] {
                          if (auto owner = model.lock()) owner->presentAlert.send(false);
                      });
 }

@@ -7,10 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Platform/Concurrency/Executor.hpp"
-#include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/ViewModels/InspectorViewModel.hpp"
-#include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
+#include "Velorametrics/ViewModels/DocumentWindowModel.hpp"
 
 namespace velorametrics {
 namespace {
@@ -49,46 +47,19 @@ QWidget* valueRow(const QString& name, const QString& value, QWidget& owner) {
 
 } // namespace
 
-VelorametricsInspectorView::VelorametricsInspectorView(std::shared_ptr<VelorametricsViewModel> viewModel,
+VelorametricsInspectorView::VelorametricsInspectorView(std::shared_ptr<DocumentWindowModel> windowModel,
                                                        QWidget* parent)
-    : QWidget(parent), viewModel_(std::move(viewModel)), model_(VelorametricsInspectorViewModel::make()) {
+    : QWidget(parent), model_(windowModel->inspector()) {
     auto* outer = new QVBoxLayout(this);
     content_ = new QWidget(this);
     contentLayout_ = new QVBoxLayout(content_);
     outer->addWidget(content_);
     outer->addStretch(1);
-
     subscriptions_.push_back(model_->isValidChanged.sink([this](bool) { render(); }));
-    const auto project = viewModel_->project();
-    subscriptions_.push_back(project->selectedSpectrumIDSubject.sink([this](const std::optional<platform::UUID>& id) {
-        model_->update(id, viewModel_->showInspector.value());
-    }));
-    // The fractions follow every change of the lines, wherever it came from (an edit, undo, redo).
-    subscriptions_.push_back(project->statusSubject()
-                                 .publisher()
-                                 .receive(platform::mainQueue())
-                                 .sink([this](const ProjectStatus& status) {
-                                     const auto kind = status.kind();
-                                     if (kind != ProjectStatus::Kind::linesDidChange &&
-                                         kind != ProjectStatus::Kind::spectrumDidChange)
-                                         return;
-                                     model_->update(viewModel_->project()->selectedSpectrumIDSubject.value(),
-                                                    viewModel_->showInspector.value());
-                                 }));
-    bool first = true;
-    subscriptions_.push_back(viewModel_->showInspector.sink([this, first](bool shown) mutable {
-        if (std::exchange(first, false)) return; // only changes
-        model_->update(viewModel_->project()->selectedSpectrumIDSubject.value(), shown);
-    }));
     render();
 }
 
 VelorametricsInspectorView::~VelorametricsInspectorView() { subscriptions_.clear(); }
-
-void VelorametricsInspectorView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    model_->load(viewModel_->project(), viewModel_->showInspector.value());
-}
 
 void VelorametricsInspectorView::render() {
     while (auto* item = contentLayout_->takeAt(0)) {

@@ -12,28 +12,24 @@ class QVBoxLayout;
 
 namespace velorametrics {
 
+class DocumentWindowModel;
 class VelorametricsInspectorViewModel;
-class VelorametricsViewModel;
 
 /// The trailing pane of a document window: the selected spectrum's name and its share of line
-/// area per cluster type, or "no Data". It follows the project's selected spectrum and computes
-/// only while the main view model's `showInspector` is on.
+/// area per cluster type, or "no Data", as the window model's inspector view model has them (the
+/// window model keeps it on the selected spectrum while the inspector is shown).
 class VelorametricsInspectorView : public QWidget {
 public:
-    explicit VelorametricsInspectorView(std::shared_ptr<VelorametricsViewModel> viewModel, QWidget* parent = nullptr);
+    explicit VelorametricsInspectorView(std::shared_ptr<DocumentWindowModel> windowModel, QWidget* parent = nullptr);
     ~VelorametricsInspectorView() override;
 
     VelorametricsInspectorViewModel& model() noexcept { return *model_; }
     /// The texts shown, top to bottom (section titles, names and values), for tests.
     std::vector<QString> texts() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void render();
 
-    std::shared_ptr<VelorametricsViewModel> viewModel_;
     std::shared_ptr<VelorametricsInspectorViewModel> model_;
     QWidget* content_ = nullptr;
     QVBoxLayout* contentLayout_ = nullptr;

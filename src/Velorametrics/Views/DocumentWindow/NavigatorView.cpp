@@ -15,13 +15,19 @@
 
 #include "Platform/Concurrency/Executor.hpp"
 #include "UIExtensions/Presenter.hpp"
-#include "Velorametrics/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Spectra/Spectrum.hpp"
+#include "Velorametrics/Import/ImportDataIntent.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
+#include "Velorametrics/ViewModels/DocumentWindowModel.hpp"
+#include "Velorametrics/ViewModels/VelorametricsViewModelPreferences.hpp"
 #include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/DocumentWindow/NavigatorContextMenu.hpp"
 #include "Velorametrics/Views/ImportExport/ImportProgressView.hpp"
+#include "Velorametrics/Views/ImportExport/ImportSelectionView.hpp"
+#include "Velorametrics/Views/ImportExport/IntentButtonViews.hpp"
+#include "Velorametrics/Views/SpectrumPlot/SpectrumEditorSheet.hpp"
 
 namespace velorametrics {
 namespace {
@@ -42,11 +48,10 @@ QToolButton* barButton(const char* icon, const QString& fallback, QWidget* paren
 
 } // namespace
 
-VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<VelorametricsDocumentModel> documentModel,
-                                                       DocumentWindowParts parts, AppIntentService& intents,
+VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<DocumentWindowModel> windowModel,
                                                        QWidget* parent)
-    : QWidget(parent), documentModel_(std::move(documentModel)), parts_(parts.withStandIns()),
-      model_(VelorametricsNavigatorViewModel::make()) {
+    : QWidget(parent), windowModel_(std::move(windowModel)), documentModel_(windowModel_->documentModel()),
+      model_(windowModel_->navigator()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
     list_ = new QListWidget(this);
@@ -59,7 +64,11 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<Veloramet
 
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
-    bar->addWidget(parts_.importButton(documentModel_->document->project, this));
+    auto* importButton = makePushButton(
+        ImportDataButton{ImportDataSource::addH5Data, windowModel_->project(), "list-add"}, this, {},
+        windowModel_->intents());
+    importButton->setObjectName("importButton");
+    bar->addWidget(importButton);
     removeButton_ = barButton("list-remove", QString::fromUtf8("\u2212"), this);
     removeButton_->setObjectName("removeButton");
     removeButton_->setToolTip(tr("Remove the selected spectrum"));
@@ -91,9 +100,19 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<Veloramet
         std::optional<platform::UUID> row;
         if (auto* item = list_->itemAt(position))
             row = platform::UUID::fromString(item->data(idRole).toString().toStdString());
-        auto* menu = parts_.navigatorContextMenu(
-            *model_, row, [this](std::shared_ptr<Spectrum> s) { confirmRemoval(s); },
-            [this](std::shared_ptr<Spectrum> s) { edit(s); }, this);
+        NavigatorMenuHandlers handlers;
+        handlers.removeSpectrum = [this](const std::shared_ptr<Spectrum>& spectrum) { confirmRemoval(spectrum); };
+        handlers.showEditorDialog = [this](const std::shared_ptr<Spectrum>& spectrum) { edit(spectrum); };
+        // The menu opens in the window the user works in: its project is the current document's.
+        handlers.currentProject = [weak = std::weak_ptr<DocumentWindowModel>(windowModel_)]() -> std::shared_ptr<Project> {
+            const auto window = weak.lock();
+            return window ? window->project() : nullptr;
+        };
+        handlers.addH5Data = [this](const std::shared_ptr<Project>&) {
+            // The request of the navigator's import button: a file dialog, then the intent.
+            windowModel_->addH5Data(openDialogChooser(this));
+        };
+        auto* menu = makeNavigatorContextMenu(model_, row, std::move(handlers), this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(list_->viewport()->mapToGlobal(position));
     });
@@ -110,11 +129,6 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<Veloramet
     subscriptions_.push_back(model_->presentAlert.sink([this](bool shown) {
         if (shown) presentAlert();
     }));
-    subscriptions_.push_back(documentModel_->requestReload.sink([this](const std::shared_ptr<Project>& project) {
-        platform::mainQueue()->execute([alive = std::weak_ptr<bool>(alive_), this, project] {
-            if (alive.lock()) model_->load(project, documentModel_->document->history());
-        });
-    }));
     subscriptions_.push_back(documentModel_->isImporting.sink([this](bool importing) {
         if (!importing || importProgress_) return;
         auto* view = new ImportProgressView(documentModel_, this);
@@ -125,20 +139,10 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<Veloramet
         [this](const std::optional<ImportedData>& data) {
             if (data) presentImportSelection();
         }));
-    subscriptions_.push_back(intents.handledIntent.sink(
-        [this](const std::optional<AppIntentService::HandledIntent>& handled) {
-            if (handled) handleIntent(*handled);
-        }));
     updateButtons();
 }
 
 VelorametricsNavigatorView::~VelorametricsNavigatorView() { subscriptions_.clear(); }
-
-void VelorametricsNavigatorView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    model_->load(documentModel_->document->project, documentModel_->document->history());
-    documentModel_->document->project->selectedSpectrumIDSubject.send(model_->selectedSpectrumID.value());
-}
 
 std::optional<platform::UUID> VelorametricsNavigatorView::listSelection() const {
     const auto items = list_->selectedItems();
@@ -162,9 +166,7 @@ void VelorametricsNavigatorView::refill() {
 
 void VelorametricsNavigatorView::listSelectionChanged() {
     if (syncing_) return;
-    const auto id = listSelection();
-    model_->select(id);
-    if (model_->project()) model_->project()->selectedSpectrumIDSubject.send(id);
+    windowModel_->selectSpectrum(listSelection());
     updateButtons();
 }
 
@@ -174,7 +176,6 @@ void VelorametricsNavigatorView::showModelSelection(const std::optional<platform
     for (std::size_t i = 0; i < listed_.size(); ++i)
         if (id && listed_[i] == *id) list_->item(static_cast<int>(i))->setSelected(true);
     syncing_ = false;
-    if (model_->project()) model_->project()->selectedSpectrumIDSubject.send(id);
     updateButtons();
 }
 
@@ -214,12 +215,12 @@ void VelorametricsNavigatorView::confirmRemoval(const std::shared_ptr<Spectrum>&
 void VelorametricsNavigatorView::edit(const std::shared_ptr<Spectrum>& spectrum) {
     if (!spectrum) return;
     auto& presenter = uiextensions::presenterFor(this);
-    presenter.registerSheet(editorSheetName, [this, alive = std::weak_ptr<bool>(alive_)](
+    presenter.registerSheet(editorSheetName, [alive = std::weak_ptr<bool>(alive_)](
                                                  const platform::PresentationRequest& request, QWidget* parent) -> QDialog* {
         if (!alive.lock()) return nullptr;
         // The editor's result comes back through the request.
-        return parts_.spectrumEditor(std::any_cast<std::shared_ptr<Spectrum>>(request.content), parent,
-                                     [](std::shared_ptr<Spectrum>) {});
+        return new SpectrumEditorSheet(std::any_cast<std::shared_ptr<Spectrum>>(request.content),
+                                       [](std::shared_ptr<Spectrum>) {}, parent);
     });
     presenter.queue().presentSheet<std::shared_ptr<Spectrum>>(
         editorSheetName, spectrum,
@@ -240,7 +241,21 @@ void VelorametricsNavigatorView::presentImportSelection() {
             if (!alive.lock()) return;
             model_->importSelectionDidFinish(outcome);
         };
-        return parts_.importSelectionSheet(std::any_cast<ImportedData>(request.content), parent, done);
+        return new ImportSelectionView(
+            std::any_cast<ImportedData>(request.content), windowModel_->preferences()->projectPlotTheme(),
+            windowModel_->plotDataBuilder(),
+            [done](const ImportSelectionViewModel::Result& result) {
+                if (const auto* project = std::get_if<std::shared_ptr<Project>>(&result)) {
+                    done(ImportSelectionOutcome::success(*project));
+                    return;
+                }
+                const auto& error = std::get<ImportError>(result);
+                if (error.errorCase() == ImportError::Case::userCancelled)
+                    done(ImportSelectionOutcome::userCancelled());
+                else
+                    done(ImportSelectionOutcome::failure(std::make_exception_ptr(error)));
+            },
+            parent, ImportSelectionView::spectrumPlotFactory());
     });
     // The sheet reports its outcome itself (also when it cannot be shown); the request only
     // says when it has closed.
@@ -256,22 +271,6 @@ void VelorametricsNavigatorView::presentAlert() {
     queueWindowAlert(this, model_->alert, alertName, [model = std::weak_ptr<VelorametricsNavigatorViewModel>(model_)] {
         if (auto navigator = model.lock()) navigator->dismissAlert();
     });
-}
-
-void VelorametricsNavigatorView::handleIntent(const AppIntentService::HandledIntent& handled) {
-    if (const auto* exportIntent = AppIntentService::intentAs<ExportDataIntent>(handled)) {
-        const std::optional<platform::UUID> project =
-            exportIntent->project ? std::optional<platform::UUID>(exportIntent->project->id) : std::nullopt;
-        if (!documentModel_->isProject(project) || !exportIntent->dataType) return;
-        const auto type = *exportIntent->dataType == ExportDataType::exportCSV
-                              ? VelorametricsDocumentModel::ExportType::exportCSV
-                              : VelorametricsDocumentModel::ExportType::exportReferenceDatabase;
-        std::optional<std::filesystem::path> file;
-        if (exportIntent->file) file = exportIntent->file->url;
-        documentModel_->exportData(type, file);
-        return;
-    }
-    parts_.handleImportIntent(handled, *documentModel_);
 }
 
 } // namespace velorametrics

@@ -10,7 +10,7 @@
 
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
-#include "Velorametrics/Views/DocumentWindow/DocumentWindowParts.hpp"
+#include "Velorametrics/ViewModels/NavigatorViewModel.hpp"
 
 class QDialog;
 class QListWidget;
@@ -19,17 +19,16 @@ class QToolButton;
 
 namespace velorametrics {
 
+class DocumentWindowModel;
 class Spectrum;
 class VelorametricsDocumentModel;
-class VelorametricsNavigatorViewModel;
 
 /// The left column of a document window: the project's spectra, with buttons to import, remove
-/// and edit. It keeps the list's selection, the navigator model's and the project's
-/// selected-spectrum subject in step, and carries out the intents that name its project.
+/// and edit. It shows the window model's navigator and hands the user's choice in the list to
+/// the window model, which keeps the project's selected spectrum in step.
 class VelorametricsNavigatorView : public QWidget {
 public:
-    VelorametricsNavigatorView(std::shared_ptr<VelorametricsDocumentModel> documentModel, DocumentWindowParts parts,
-                               AppIntentService& intents = AppIntentService::shared(), QWidget* parent = nullptr);
+    explicit VelorametricsNavigatorView(std::shared_ptr<DocumentWindowModel> windowModel, QWidget* parent = nullptr);
     ~VelorametricsNavigatorView() override;
 
     VelorametricsNavigatorViewModel& model() noexcept { return *model_; }
@@ -49,9 +48,6 @@ public:
     /// Opens the editor of the spectrum (none does nothing).
     void edit(const std::shared_ptr<Spectrum>& spectrum);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void refill();
     void listSelectionChanged();
@@ -60,11 +56,10 @@ private:
     void updateButtons();
     void presentImportSelection();
     void presentAlert();
-    void handleIntent(const AppIntentService::HandledIntent& handled);
     std::optional<platform::UUID> listSelection() const;
 
+    std::shared_ptr<DocumentWindowModel> windowModel_;
     std::shared_ptr<VelorametricsDocumentModel> documentModel_;
-    DocumentWindowParts parts_;
     std::shared_ptr<VelorametricsNavigatorViewModel> model_;
     QListWidget* list_ = nullptr;
     QToolButton* removeButton_ = nullptr;

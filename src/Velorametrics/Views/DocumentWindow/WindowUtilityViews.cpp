@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDesktopServices>
+#include <QIcon>
 #include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -48,6 +50,17 @@ LinkButton::LinkButton(const std::string& url, QWidget* parent) : QToolButton(pa
     setToolTip(QString::fromStdString(url));
     setAccessibleName(tr("Jump to URL", "accessibility label for link button"));
     connect(this, &QToolButton::clicked, this, [address] { QDesktopServices::openUrl(address); });
+}
+
+void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback) {
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeName));
+    if (!icon.isNull()) {
+        button->setIcon(icon);
+        button->setText(QString());
+    } else {
+        button->setIcon(QIcon());
+        button->setText(fallback);
+    }
 }
 
 void queueWindowAlert(QWidget* widget, const std::optional<VelorametricsAlert>& alert, const std::string& name,

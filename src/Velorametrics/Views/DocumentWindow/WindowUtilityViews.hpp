@@ -20,6 +20,8 @@ class QUndoStack;
 #include "UIExtensions/SheetBase.hpp"
 #include "Velorametrics/App/VelorametricsAlert.hpp"
 
+class QAbstractButton;
+
 namespace uiextensions {
 class ProgressBarView;
 }
@@ -47,6 +49,10 @@ class LinkButton : public QToolButton {
 public:
     explicit LinkButton(const std::string& url, QWidget* parent = nullptr);
 };
+
+/// Gives a small button the icon theme's symbol, or a text symbol when the theme has none, so
+/// that it never shows blank.
+void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback);
 
 /// The queue's form of a model's alert; none gives an alert without texts.
 inline platform::UserAlert userAlert(const std::optional<VelorametricsAlert>& alert) {

@@ -12,8 +12,10 @@
 #include "../QtTestApplication.hpp"
 #include "../TestAppModel.hpp"
 #include "Velorametrics/App/VelorametricsAppModel.hpp"
+#include "Velorametrics/Intents/AppIntentService.hpp"
 #include "Velorametrics/Model/Project/Project.hpp"
 #include "Velorametrics/Model/Project/ProjectDocument.hpp"
+#include "Velorametrics/ViewModels/DocumentWindowModels.hpp"
 #include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindow.hpp"
 #include "Velorametrics/Views/DocumentWindow/DocumentWindowContent.hpp"
@@ -28,13 +30,13 @@ protected:
         window_.reset();
         executor_->runUntilIdle();
     }
-    /// Opens a window on the project as read back from its file, with these parts and the
-    /// fixture's settings; the program's own parts for what they leave out.
-    void open(const Project& project, DocumentWindowParts parts, DocumentModelServices services = {}) {
+    /// Opens a window on the project as read back from its file, in this environment with the
+    /// fixture's settings; the window model's defaults for what it leaves out.
+    void open(const Project& project, DocumentWindowModel::Environment environment = {}) {
         document_ = VelorametricsDocument::read(VelorametricsDocument::fileData(project));
-        parts.preferences = preferences_;
-        window_ = std::make_unique<VelorametricsDocumentView>(document_, appModel_, std::move(services), parts,
-                                                              intents_);
+        environment.preferences = preferences_;
+        window_ = std::make_unique<VelorametricsDocumentView>(document_, appModel_, std::move(environment),
+                                                              LineTableLayoutStore{}, windows_);
         window_->show();
         settle();
     }
@@ -50,7 +52,7 @@ protected:
     /// A picture of the window once its plot has been published.
     void writeWindowScreenshot(const std::string& name) {
         settle();
-        ASSERT_TRUE(mainModel().plotData()) << "no plot published for " << name;
+        ASSERT_TRUE(mainModel().plot().plotData()) << "no plot published for " << name;
         testsupport::writeScreenshot(*window_, name);
     }
     std::shared_ptr<Project> project() const { return document_->project; }
@@ -62,6 +64,7 @@ protected:
     TestAppModel app_{database_.folder.path / "settings.plist"};
     VelorametricsAppModel& appModel_ = app_.model();
     AppIntentService intents_;
+    DocumentWindowModels windows_{intents_};
     std::shared_ptr<FakePreferences> preferences_ = std::make_shared<FakePreferences>();
     std::shared_ptr<VelorametricsDocument> document_;
     std::unique_ptr<VelorametricsDocumentView> window_;

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 
 #include "DocumentWindowFixture.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumPlotPane.hpp"
 #include "Velorametrics/SpectrumPlot/VelorametricsPlotViewModel.hpp"
 #include "Velorametrics/ViewModels/DocumentModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/NavigatorView.hpp"
@@ -46,8 +47,8 @@ protected:
              std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{gaussianLine(56, 1e5, 5)}, "Dust 2",
                                         4.71e-7, std::nullopt)});
     }
-    void open(DocumentWindowParts parts) {
-        DocumentWindowFixture::open(*project_, std::move(parts));
+    void open() {
+        DocumentWindowFixture::open(*project_);
         window_->resize(1400, 800);
         settle();
     }
@@ -76,13 +77,13 @@ protected:
 };
 
 TEST_F(PlotPane, IsThePlotViewAndShowsEachSelectedSpectrumsPlot) {
-    open({});
+    open();
     ASSERT_TRUE(plotView()) << "the pane holds the plot view";
     EXPECT_EQ(dataView().spectrumPlotModel()->plot(), plotView()->coordinator().plot());
 
-    const auto first = mainModel().plotData();
+    const auto first = mainModel().plot().plotData();
     ASSERT_TRUE(first) << "the program's plot builder made the first spectrum's plot";
-    EXPECT_EQ(mainModel().plotAction.value().kind, PlotAction::Kind::show);
+    EXPECT_EQ(mainModel().plot().plotAction.value().kind, PlotAction::Kind::show);
     EXPECT_EQ(plotView()->coordinator().dataID(), first->id);
     EXPECT_EQ(plotView()->coordinator().plot()->plotData, first);
     const auto labelled = std::count_if(first->peakLabels.begin(), first->peakLabels.end(),
@@ -93,9 +94,9 @@ TEST_F(PlotPane, IsThePlotViewAndShowsEachSelectedSpectrumsPlot) {
     project()->selectedSpectrumIDSubject.send(project()->spectra()[1]->id());
     settle();
     EXPECT_EQ(mainModel().spectrum(), project()->spectra()[1]);
-    ASSERT_TRUE(mainModel().plotData());
-    EXPECT_NE(mainModel().plotData()->id, first->id);
-    EXPECT_EQ(plotView()->coordinator().dataID(), mainModel().plotData()->id) << "the new spectrum's plot is shown";
+    ASSERT_TRUE(mainModel().plot().plotData());
+    EXPECT_NE(mainModel().plot().plotData()->id, first->id);
+    EXPECT_EQ(plotView()->coordinator().dataID(), mainModel().plot().plotData()->id) << "the new spectrum's plot is shown";
 }
 
 TEST_F(PlotPane, TheImportSelectionSheetPreviewsTheChosenSpectrum) {
@@ -108,7 +109,7 @@ TEST_F(PlotPane, TheImportSelectionSheetPreviewsTheChosenSpectrum) {
         spectrum.lines = std::move(lines);
         return spectrum;
     };
-    open({});
+    open();
     // Imported lines come fitted: centred at their own time of flight.
     const auto fitted = [](double mass, double height) {
         Line line = gaussianLine(mass, height, height);
@@ -144,7 +145,7 @@ TEST_F(PlotPane, TheImportSelectionSheetPreviewsTheChosenSpectrum) {
 }
 
 TEST_F(PlotPane, ContextMenuItemsReachTheViewModel) {
-    open({});
+    open();
     choose(rightClick(), "Filter Lines");
     EXPECT_TRUE(project()->isFiltering);
     choose(rightClick(), "Label Mass Lines");
@@ -196,35 +197,17 @@ TEST_F(PlotPane, ContextMenuItemsReachTheViewModel) {
     range->okButton()->click();
     settle();
     EXPECT_EQ(project()->dynamicRange, 500);
-    ASSERT_TRUE(mainModel().plotData());
-    const auto& shown = *mainModel().plotData();
+    ASSERT_TRUE(mainModel().plot().plotData());
+    const auto& shown = *mainModel().plot().plotData();
     EXPECT_EQ(shown.yRange, VelorametricsPlotModel::amplitudeRange(1.0 / 500, *std::max_element(shown.y.begin(), shown.y.end())))
         << "the plot's baseline follows the new range";
     EXPECT_FALSE(mainModel().presentDialog.value());
 }
 
-TEST_F(PlotPane, PdfRequestsAreExportedThroughThePanesExportView) {
-    DocumentWindowParts parts;
-    auto exportView = std::make_shared<FakeExportView>();
-    std::vector<QWidget*> asked;
-    parts.plotExportView = [&](QWidget* pane) -> std::shared_ptr<SpectrumPlotExportView> {
-        asked.push_back(pane);
-        return exportView;
-    };
-    open(parts);
+TEST_F(PlotPane, APdfRequestWritesThePanesPlotViewPdfAndAFailedWriteEndsInAnAlert) {
+    open();
     const auto file = database_.folder.path / "Saturn dust.pdf";
-    mainModel().requestSavePDF.send(file);
-    settle();
-    EXPECT_EQ(asked, std::vector<QWidget*>{dataView().plotPane()});
-    EXPECT_EQ(exportView->calls, 1);
-    std::ifstream in(file);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF-1.4 page");
-}
-
-TEST_F(PlotPane, ByDefaultAPdfRequestWritesThePlotViewsPdfAndAFailedWriteEndsInAnAlert) {
-    open({});
-    const auto file = database_.folder.path / "Saturn dust.pdf";
-    mainModel().requestSavePDF.send(file);
+    mainModel().plot().requestSavePDF.send(file);
     settle();
     std::ifstream in(file, std::ios::binary);
     const std::string written(std::istreambuf_iterator<char>(in), {});
@@ -232,7 +215,7 @@ TEST_F(PlotPane, ByDefaultAPdfRequestWritesThePlotViewsPdfAndAFailedWriteEndsInA
     EXPECT_FALSE(mainModel().alert());
 
     const auto unwritable = database_.folder.path / "no such folder" / "Saturn dust.pdf";
-    mainModel().requestSavePDF.send(unwritable);
+    mainModel().plot().requestSavePDF.send(unwritable);
     settle();
     EXPECT_FALSE(std::filesystem::exists(unwritable));
     ASSERT_TRUE(mainModel().alert());

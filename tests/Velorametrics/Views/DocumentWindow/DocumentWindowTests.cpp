@@ -68,13 +68,12 @@ protected:
         project->setSpectra({spectrum("Dust 1", {carbon, lineOfType(types[1], 10, "CN"), gaussianLine(100, 1e5, 40)}),
                              spectrum("Dust 2", {gaussianLine(56, 1e5, 5)}), spectrum("Dust 3", {})});
         // The program's own plot builder, so that the window's screenshots show the spectrum.
-        DocumentWindowParts parts;
-        DocumentModelServices services;
-        services.importH5 = [this](const H5ImportRequest& request, std::stop_token) {
+        DocumentWindowModel::Environment environment;
+        environment.services.importH5 = [this](const H5ImportRequest& request, std::stop_token) {
             imports_.push_back(request.url);
             return H5ImportData{{}, {}, Project::makeNew()};
         };
-        open(*project, parts, services);
+        open(*project, environment);
     }
     ~DocumentWindow() override {
         // The import service writes into this fixture's list: close before the list goes.
@@ -148,13 +147,22 @@ TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing)
 TEST_F(DocumentWindow, ClosingTheWindowFreesItsViewModelsAndEndsTheirWork) {
     const std::weak_ptr<VelorametricsViewModel> model = dataView().model();
     const std::weak_ptr<VelorametricsDocumentModel> documentModel = window_->content()->documentModel();
+    const std::weak_ptr<DocumentWindowModel> windowModel = window_->windowModel();
+    const std::weak_ptr<VelorametricsNavigatorViewModel> navigatorModel = window_->windowModel()->navigator();
+    const std::weak_ptr<VelorametricsInspectorViewModel> inspectorModel = window_->windowModel()->inspector();
+    EXPECT_EQ(windows_.windowModel(project()->id), window_->windowModel()) << "registered by its project";
     mainModel().updateLines(); // under way when the window goes
     mainModel().clearSpectrum();
     window_->close();
+    EXPECT_TRUE(window_->windowModel()->isClosed()) << "closing ends the window's work at once";
+    EXPECT_FALSE(windows_.windowModel(project()->id)) << "intents for its project reach it no more";
     window_.reset();
     settle();
     EXPECT_TRUE(model.expired());
     EXPECT_TRUE(documentModel.expired());
+    EXPECT_TRUE(windowModel.expired());
+    EXPECT_TRUE(navigatorModel.expired());
+    EXPECT_TRUE(inspectorModel.expired());
     EXPECT_EQ(project()->spectra()[0]->lines().size(), 3u) << "neither the refit nor the queued clearing reached it";
 }
 
@@ -326,12 +334,10 @@ TEST_F(DocumentWindow, TheNavigatorMenuReachesTheNavigatorModel) {
     sheet->reject();
     settle();
 
-    // "Add..." asks for a data-set file and hands it to the window's project.
+    // "Add..." asks for a data-set file and hands it to the window's project (through the
+    // window's intent service and its lookup by project).
     const auto file = database_.folder.path / "run7.h5";
     std::ofstream(file) << "h5";
-    auto relay = AppIntentService::shared().handledIntent.sink([this](const auto& handled) {
-        if (handled && handled->intent) intents_.post(*handled->intent);
-    });
     QTimer::singleShot(0, [&file] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog) << "a file dialog";
