@@ -105,7 +105,7 @@ std::string readText(const std::filesystem::path& path) {
 /// once `model` has published the plot of its lines and the window has painted it.
 void writeScreenGrab(QWidget& window, const VelorametricsViewModel& model, const std::string& name) {
     EXPECT_TRUE(waitUntil([&] {
-        const auto& plot = model.plotData();
+        const auto& plot = model.plot().plotData();
         return plot && !plot->peakLabels.empty() && !model.isProcessing.value();
     })) << "no plot of the lines published for " << name;
     waitUntil([] { return false; }, 1);

@@ -551,8 +551,10 @@ TEST_F(DocumentWindow, DialogsAndAlerts) {
 
 TEST_F(DocumentWindow, AnApplicationAlertShowsOnceInTheFrontmostWindowAndTheWindowsAlertsWaitTheirTurn) {
     const auto secondDocument = VelorametricsDocument::read(VelorametricsDocument::fileData(*Project::makeNew()));
-    auto second = std::make_unique<VelorametricsDocumentView>(secondDocument, appModel_, DocumentModelServices{},
-                                                              DocumentWindowParts{}, intents_);
+    DocumentWindowModel::Environment environment;
+    environment.preferences = preferences_;
+    auto second = std::make_unique<VelorametricsDocumentView>(secondDocument, appModel_, std::move(environment),
+                                                              LineTableLayoutStore{}, windows_);
     second->show();
     second->activateWindow();
     settle();
