@@ -41,6 +41,8 @@ DocumentWindowModel::DocumentWindowModel(std::shared_ptr<VelorametricsDocument> 
     : document_(std::move(document)), preferences_(std::move(environment.preferences)),
       plotDataBuilder_(std::move(environment.plotDataBuilder)),
       intents_(environment.intents ? environment.intents : &AppIntentService::shared()),
+      presentations_(environment.presentations ? std::move(environment.presentations)
+                                               : std::make_shared<platform::PresentationQueue>()),
       currentDocumentProject_(std::move(environment.currentDocumentProject)) {
     if (!preferences_) preferences_ = std::make_shared<WindowPreferences>();
     if (!plotDataBuilder_)

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/Foundation/PresentationQueue.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Velorametrics/SpectrumPlot/SpectrumPlotMenuTarget.hpp"
@@ -63,6 +64,9 @@ public:
         /// The project of the application's current document (none without one): the
         /// statistics windows open for it. By default the window's own project.
         std::function<std::shared_ptr<Project>()> currentDocumentProject;
+        /// The window's alerts, confirmations and sheets, shown one at a time by its presenter;
+        /// by default a queue of the window model's own.
+        std::shared_ptr<platform::PresentationQueue> presentations;
     };
 
     static std::shared_ptr<DocumentWindowModel> make(std::shared_ptr<VelorametricsDocument> document,
@@ -86,6 +90,8 @@ public:
     const std::shared_ptr<VelorametricsViewModelPreferences>& preferences() const noexcept { return preferences_; }
     const std::shared_ptr<SpectrumPlotDataBuilder>& plotDataBuilder() const noexcept { return plotDataBuilder_; }
     AppIntentService& intents() const noexcept { return *intents_; }
+    /// Where the window's alerts, confirmations and sheets wait for their turn.
+    platform::PresentationQueue& presentations() const noexcept { return *presentations_; }
     bool isClosed() const noexcept { return closed_; }
 
     // ---- Commands of the window ----------------------------------------------------------------
@@ -153,6 +159,7 @@ private:
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
     std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder_;
     AppIntentService* intents_;
+    std::shared_ptr<platform::PresentationQueue> presentations_;
     std::function<std::shared_ptr<Project>()> currentDocumentProject_;
     std::shared_ptr<VelorametricsDocumentModel> documentModel_;
     std::shared_ptr<VelorametricsNavigatorViewModel> navigator_;

@@ -62,6 +62,8 @@ VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<Velorametri
       presentations_(std::make_shared<platform::PresentationQueue>()),
       presenter_(new uiextensions::Presenter(presentations_, this)) {
     environment_.intents = &windows_.intents();
+    // The queue outlives a replaced content: the window's presenter shows it.
+    environment_.presentations = presentations_;
     if (!environment_.currentDocumentProject)
         environment_.currentDocumentProject = [&appModel]() -> std::shared_ptr<Project> {
             const auto document = appModel.currentDocument();

@@ -549,6 +549,19 @@ TEST_F(DocumentWindow, DialogsAndAlerts) {
     EXPECT_TRUE(document_->history()->isClean());
 }
 
+TEST_F(DocumentWindow, TheWindowModelsRequestsShowThroughTheWindowsPresenter) {
+    auto& queue = window_->windowModel()->presentations();
+    EXPECT_EQ(&queue, &window_->presentations());
+    bool dismissed = false;
+    queue.alert({"Failed to save project!", "The disk is full."}, [&] { dismissed = true; }, "windowModelAlert");
+    settle();
+    auto* box = uiextensions::shownMessageBox(window_.get(), "windowModelAlert");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Failed to save project!");
+    press(box, "OK");
+    EXPECT_TRUE(dismissed);
+}
+
 TEST_F(DocumentWindow, AnApplicationAlertShowsOnceInTheFrontmostWindowAndTheWindowsAlertsWaitTheirTurn) {
     const auto secondDocument = VelorametricsDocument::read(VelorametricsDocument::fileData(*Project::makeNew()));
     DocumentWindowModel::Environment environment;
