@@ -16,7 +16,7 @@
 #include "Instruments/Tables/FloatArray.hpp"
 #include "Instruments/Tables/UUIDArray.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
-#include "Velorametrics/Import/H5Import.hpp"
+#include "Velorametrics/Core/Import/H5Import.hpp"
 
 namespace fuzz {
 

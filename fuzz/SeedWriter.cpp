@@ -31,9 +31,9 @@
 #include "Support/NSColorPlot.hpp"
 #include "Waveforms/ConversionTable.hpp"
 #include "Waveforms/Record/Waveform.hpp"
-#include "../tests/Velorametrics/Import/H5FixtureBuilder.hpp"
+#include "../tests/Velorametrics/Core/Import/H5FixtureBuilder.hpp"
 #include "CompoundDatasets/IsolatedReader.hpp"
-#include "Velorametrics/Import/H5Import.hpp"
+#include "Velorametrics/Core/Import/H5Import.hpp"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "Initialization/Initialization.hpp"
 #include "Instruments/Tables/InstrumentTablesSetUp.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
-#include "Velorametrics/App/AppDatabase.hpp"
+#include "Velorametrics/Core/Application/AppDatabase.hpp"
 
 namespace {
 

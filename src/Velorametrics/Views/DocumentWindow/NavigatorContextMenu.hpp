@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "Platform/Foundation/UUID.hpp"
-#include "Velorametrics/ViewModels/NavigatorMenuActions.hpp"
+#include "Velorametrics/Core/DocumentWindow/NavigatorMenuActions.hpp"
 
 class QMenu;
 class QWidget;

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "Velorametrics/ViewModels/ProjectViewModel.hpp"
+#include "Velorametrics/Core/Project/ProjectViewModel.hpp"
 
 namespace velorametrics {
 namespace {

@@ -3,8 +3,8 @@
 #include <QContextMenuEvent>
 #include <QVBoxLayout>
 
-#include "Velorametrics/ViewModels/DocumentWindowModel.hpp"
-#include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
+#include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/SpectrumPlot/SpectrumPlotContextMenu.hpp"
 #include "Velorametrics/Views/SpectrumPlot/VelorametricsPlotView.hpp"
 

@@ -18,7 +18,7 @@ class QUndoStack;
 #include "Platform/Observation/Subjects.hpp"
 #include "UIExtensions/Binding.hpp"
 #include "UIExtensions/SheetBase.hpp"
-#include "Velorametrics/App/VelorametricsAlert.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
 
 class QAbstractButton;
 

@@ -2,7 +2,7 @@
 
 // The "Line Database..." command: opens the line types database window through its intent.
 
-#include "Velorametrics/Intents/OpenWindowIntent.hpp"
+#include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 
 class QAction;
 class QObject;

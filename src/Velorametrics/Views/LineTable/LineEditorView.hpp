@@ -17,7 +17,7 @@
 #include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/SheetBase.hpp"
-#include "Velorametrics/ViewModels/LineEditorViewModel.hpp"
+#include "Velorametrics/Core/LineTable/LineEditorViewModel.hpp"
 
 class QCheckBox;
 class QComboBox;

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "Platform/Foundation/UUID.hpp"
-#include "Velorametrics/ViewModels/LineTableActions.hpp"
+#include "Velorametrics/Core/LineTable/LineTableActions.hpp"
 
 class QMenu;
 class QWidget;

@@ -14,7 +14,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Support/Color.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
-#include "Velorametrics/ViewModels/LineTableColumns.hpp"
+#include "Velorametrics/Core/LineTable/LineTableColumns.hpp"
 
 namespace velorametrics {
 

@@ -4,7 +4,7 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-#include "Velorametrics/ViewModels/SettingsViewModel.hpp"
+#include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesFormView.hpp"
 
 namespace velorametrics {

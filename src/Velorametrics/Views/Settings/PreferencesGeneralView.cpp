@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "Platform/Coding/Enumeration.hpp"
-#include "Velorametrics/App/AppInfo.hpp"
-#include "Velorametrics/ViewModels/SettingsViewModel.hpp"
+#include "Velorametrics/Core/Application/AppInfo.hpp"
+#include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesFormView.hpp"
 
 namespace velorametrics {

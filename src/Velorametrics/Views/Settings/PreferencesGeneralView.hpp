@@ -8,7 +8,7 @@
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/UndoProvider.hpp"
-#include "Velorametrics/Model/ReportingLevel.hpp"
+#include "Velorametrics/Core/Settings/ReportingLevel.hpp"
 
 class QComboBox;
 class QLabel;

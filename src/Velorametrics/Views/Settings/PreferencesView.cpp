@@ -13,8 +13,8 @@
 
 #include "UIExtensions/SearchTextField.hpp"
 #include "UIExtensions/UndoProvider.hpp"
-#include "Velorametrics/App/PreferenceManagerSettings.hpp"
-#include "Velorametrics/ViewModels/SettingsViewModel.hpp"
+#include "Velorametrics/Core/Settings/PreferenceManagerSettings.hpp"
+#include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAccountView.hpp"

@@ -6,7 +6,7 @@
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/SheetBase.hpp"
-#include "Velorametrics/SpectrumPlot/ClusterFilterDialogViewModel.hpp"
+#include "Velorametrics/Core/SpectrumPlot/ClusterFilterDialogViewModel.hpp"
 
 class QCheckBox;
 

@@ -4,7 +4,7 @@
 
 #include "UIExtensions/SheetBase.hpp"
 
-#include "Velorametrics/SpectrumPlot/DynamicRangeDialogModel.hpp"
+#include "Velorametrics/Core/SpectrumPlot/DynamicRangeDialogModel.hpp"
 
 class QLineEdit;
 

@@ -8,7 +8,7 @@
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/SheetBase.hpp"
-#include "Velorametrics/SpectrumPlot/MassResolutionViewModel.hpp"
+#include "Velorametrics/Core/SpectrumPlot/MassResolutionViewModel.hpp"
 
 class QLabel;
 class QLineEdit;

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "UIExtensions/PrimaryButtonStyle.hpp"
-#include "Velorametrics/SpectrumPlot/SheetFormatters.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SheetFormatters.hpp"
 
 namespace velorametrics {
 

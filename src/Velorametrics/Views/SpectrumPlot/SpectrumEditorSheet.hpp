@@ -7,7 +7,7 @@
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/SheetBase.hpp"
-#include "Velorametrics/SpectrumPlot/SpectrumEditorViewModel.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SpectrumEditorViewModel.hpp"
 
 class QCheckBox;
 class QLabel;

@@ -6,7 +6,7 @@
 
 #include <QMenu>
 
-#include "Velorametrics/SpectrumPlot/SpectrumPlotMenuTarget.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotMenuTarget.hpp"
 
 namespace velorametrics {
 

@@ -1,7 +1,7 @@
 #include "Velorametrics/Views/SpectrumPlot/SpectrumPlotExport.hpp"
 
 #include "DataPlot/PlotView.hpp"
-#include "Velorametrics/SpectrumPlot/SpectrumPlotGraph.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotGraph.hpp"
 
 namespace velorametrics {
 

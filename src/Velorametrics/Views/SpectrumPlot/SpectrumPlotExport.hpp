@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "Velorametrics/ViewModels/SpectrumPlotting.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotting.hpp"
 
 namespace velorametrics {
 

@@ -5,7 +5,7 @@
 
 #include "DataPlot/PlotView.hpp"
 #include "DataPlot/Render/PlotHostWidget.hpp"
-#include "Velorametrics/SpectrumPlot/SpectrumPlotGraph.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotGraph.hpp"
 #include "Velorametrics/Views/SpectrumPlot/SpectrumPlotExport.hpp"
 
 namespace velorametrics {

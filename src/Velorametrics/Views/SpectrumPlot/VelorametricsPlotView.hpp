@@ -7,9 +7,9 @@
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/EventAccessor.hpp"
-#include "Velorametrics/SpectrumPlot/VelorametricsPlotHost.hpp"
-#include "Velorametrics/SpectrumPlot/VelorametricsPlotViewModel.hpp"
-#include "Velorametrics/ViewModels/SpectrumPlotting.hpp"
+#include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotHost.hpp"
+#include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotViewModel.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotting.hpp"
 
 namespace dataplot::render {
 class PlotHostWidget;

@@ -9,8 +9,8 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "../QtTestApplication.hpp"
 #include "UIExtensions/UndoProvider.hpp"
-#include "Velorametrics/Model/Project/Project.hpp"
-#include "Velorametrics/ViewModels/ProjectViewModel.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/ProjectGeneralView.hpp"
 
 namespace velorametrics {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/ViewModels/LineTableActions.hpp"
+#include "Velorametrics/Core/LineTable/LineTableActions.hpp"
 
 namespace velorametrics::testing {
 

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QUndoStack>
 
-#include "../../ViewModels/LineEditorFixture.hpp"
+#include "../../Core/LineEditorFixture.hpp"
 #include "../QtTestApplication.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"

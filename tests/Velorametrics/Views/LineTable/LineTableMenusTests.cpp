@@ -4,8 +4,8 @@
 
 #include "FakeLineTable.hpp"
 #include "../QtTestApplication.hpp"
-#include "Velorametrics/Model/Project/Project.hpp"
-#include "Velorametrics/Model/Spectra/Spectrum.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Views/DocumentWindow/NavigatorContextMenu.hpp"
 #include "Velorametrics/Views/LineTable/LineDatabaseButton.hpp"
 #include "Velorametrics/Views/LineTable/LineTableContextMenu.hpp"

@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../ViewModels/ViewModelFixtures.hpp"
+#include "../../Core/ViewModelFixtures.hpp"
 #include "PdfSummary.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "../QtTestApplication.hpp"
-#include "Velorametrics/Model/Project/Project.hpp"
-#include "Velorametrics/SpectrumPlot/SpectrumPlotGraph.hpp"
-#include "Velorametrics/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
-#include "Velorametrics/ViewModels/VelorametricsViewModel.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotGraph.hpp"
+#include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/SpectrumPlot/VelorametricsPlotView.hpp"
 
 namespace velorametrics {

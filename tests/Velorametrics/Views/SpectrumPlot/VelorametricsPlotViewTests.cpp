@@ -5,8 +5,8 @@
 #include <QImage>
 
 #include "../QtTestApplication.hpp"
-#include "Velorametrics/SpectrumPlot/SpectrumPlotGraph.hpp"
-#include "Velorametrics/SpectrumPlot/VelorametricsPlotModel.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotGraph.hpp"
+#include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotModel.hpp"
 #include "Velorametrics/Views/SpectrumPlot/VelorametricsPlotView.hpp"
 
 namespace velorametrics {

@@ -1,0 +1,226 @@
+#include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+
+#include <any>
+
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
+#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+
+namespace velorametrics {
+
+namespace {
+
+const platform::Logger& logger() {
+    static const platform::Logger instance(std::string(applicationIdentifier), "VelorametricsAppModel");
+    return instance;
+}
+
+std::string projectName(const VelorametricsAppModel::DocumentPointer& document) {
+    return document && document->project ? document->project->projectName : std::string();
+}
+
+std::optional<platform::UUID> notifiedUUID(const platform::Notification& notification) {
+    const auto found = notification.userInfo.find("UUID");
+    if (found == notification.userInfo.end()) return std::nullopt;
+    if (const auto* uuid = std::any_cast<platform::UUID>(&found->second)) return *uuid;
+    if (const auto* text = std::any_cast<std::string>(&found->second)) return platform::UUID::fromString(*text);
+    return std::nullopt;
+}
+
+} // namespace
+
+VelorametricsAppModel::VelorametricsAppModel(PreferenceManager& preferences, platform::NotificationCenter& center)
+    : preferences(preferences) {
+    darkMode.send(preferences.projectPlotTheme() == dataplot::PlotTheme::black);
+
+    // The plot theme follows the bright/dark switch; a stored print or none theme becomes white.
+    darkMode.publisher()
+        .removeDuplicates()
+        .map([](bool dark) { return dark ? dataplot::PlotTheme::black : dataplot::PlotTheme::white; })
+        .filter([&preferences](dataplot::PlotTheme theme) { return theme != preferences.projectPlotTheme(); })
+        .sink([&preferences](dataplot::PlotTheme theme) { preferences.setProjectPlotTheme(theme); })
+        .store(subscriptions_);
+
+    alert.publisher()
+        .receive(platform::mainQueue())
+        .filter([](const std::optional<VelorametricsAlert>& value) { return value.has_value(); })
+        .sink([this, alive = std::weak_ptr<bool>(alive_)](const std::optional<VelorametricsAlert>& value) {
+            logger().error("{}: {}", value->title, value->message.value_or(""));
+            if (alive.lock()) presentAlert.send(true);
+        })
+        .store(subscriptions_);
+
+    using Kind = ReferenceStatus::Kind;
+    const std::pair<std::string, Kind> notices[] = {
+        {chemistry::LineTypeLibrary::willChangeNotification(), Kind::lineCatalogWillChange},
+        {chemistry::LineTypeLibrary::didChangeNotification(), Kind::lineCatalogDidChange},
+        {chemistry::ClusterTypeLibrary::willChangeNotification(), Kind::clusterCatalogWillChange},
+        {chemistry::ClusterTypeLibrary::didChangeNotification(), Kind::clusterCatalogDidChange},
+    };
+    for (const auto& [name, kind] : notices) {
+        center
+            .addObserver(name, [this, kind = kind](const platform::Notification& notification) {
+                applyCatalogChange(notification, static_cast<int>(kind));
+            })
+            .store(subscriptions_);
+    }
+}
+
+void VelorametricsAppModel::applyCatalogChange(const platform::Notification& notification, int kind) {
+    const auto uuid = notifiedUUID(notification);
+    if (!uuid) return;
+    const ReferenceStatus status{static_cast<ReferenceStatus::Kind>(kind), *uuid};
+    for (const auto& [id, document] : documents_) {
+        if (!document || !document->project) continue;
+        try {
+            document->project->handle(status);
+        } catch (const std::exception& error) {
+            alert.send(VelorametricsAlert("Failed to upate project " + document->project->projectName + "!", error));
+            presentAlert.send(true);
+        }
+    }
+}
+
+void VelorametricsAppModel::setCurrentDocument(DocumentPointer document) {
+    const bool set = static_cast<bool>(document);
+    currentDocument_.send(document);
+    if (set) logger().debug("set current document {} {}", document->id().uuidString(), projectName(document));
+}
+
+void VelorametricsAppModel::openEmptyDocument(std::function<void(std::optional<platform::UUID>)> completion) {
+    const auto current = currentDocument();
+    if (current && currentDocumentIsEmpty() && !current->isNew()) {
+        logger().debug("The current document containing project {} is empty, so we can reuse it.",
+                       current->project->id.uuidString());
+        if (completion) completion(current->project->id);
+        return;
+    }
+    waiting_.push_back(std::move(completion));
+    // A request in progress: this caller waits for the same document.
+    if (pendingSubscription_) return;
+
+    logger().info("create new document");
+    pendingEmptyDocumentLoading.send(LoadingAction::created());
+    pendingSubscription_.emplace(pendingEmptyDocumentLoading.publisher().sink([this](const LoadingAction& action) {
+        switch (action.kind) {
+        case LoadingAction::Kind::created: logger().debug("Creation of empty document has started."); break;
+        case LoadingAction::Kind::loaded:
+            logger().debug("Empty document new project {} has been created and is in the process of appearing.",
+                           action.projectID->uuidString());
+            break;
+        case LoadingAction::Kind::appeared:
+            logger().debug("Empty document for new project {} has appeared.", action.projectID->uuidString());
+            finishEmptyDocumentRequest(action.projectID);
+            break;
+        case LoadingAction::Kind::none:
+            logger().debug("No empty document has been created or some other error occurred.");
+            finishEmptyDocumentRequest(std::nullopt);
+            break;
+        }
+    }));
+
+    bool requested = false;
+    try {
+        requested = creator_ && creator_();
+    } catch (const std::exception& error) {
+        logger().error("Failed to create a new document: {}", error.what());
+    }
+    // A creation that failed ends the request, so that no caller waits for ever.
+    if (!requested && pendingSubscription_) pendingEmptyDocumentLoading.send(LoadingAction::none());
+}
+
+void VelorametricsAppModel::finishEmptyDocumentRequest(std::optional<platform::UUID> result) {
+    if (!pendingSubscription_) return;
+    std::optional<platform::Cancellable> subscription;
+    subscription.swap(pendingSubscription_);
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    logger().debug("Finished empty document loading: {}", result ? result->uuidString() : std::string("none"));
+    for (auto& completion : waiting)
+        if (completion) completion(result);
+    // `subscription` ends here, after its handler's own delivery.
+}
+
+void VelorametricsAppModel::add(const NewDocument& newDocument) {
+    const auto& document = newDocument.document;
+    if (!document || !document->isNew() || documents_.contains(document->id())) return;
+    documents_[document->id()] = document;
+    logger().info("added new document {} for empty project {} ({})", document->id().uuidString(),
+                  projectName(document), document->project ? document->project->id.uuidString() : std::string());
+    setCurrentDocument(document);
+}
+
+void VelorametricsAppModel::add(const DocumentPointer& document) {
+    if (!document || documents_.contains(document->id())) return;
+    documents_[document->id()] = document;
+    logger().info("added document {} {}", document->id().uuidString(), projectName(document));
+}
+
+void VelorametricsAppModel::documentDidAppear(const platform::UUID& projectID) {
+    const auto state = pendingEmptyDocumentLoading.value();
+    if (state == LoadingAction::loaded(projectID)) pendingEmptyDocumentLoading.send(LoadingAction::appeared(projectID));
+}
+
+void VelorametricsAppModel::removeDocument(const DocumentPointer& document) {
+    if (!document) return;
+    documents_.erase(document->id());
+    logger().info("removed document {} {}", document->id().uuidString(), projectName(document));
+    // A closed document must not be offered again as the empty document to reuse.
+    if (currentDocument() == document) currentDocument_.send(nullptr);
+}
+
+VelorametricsAppModel::DocumentPointer VelorametricsAppModel::document(const platform::UUID& projectID) const {
+    for (const auto& [id, document] : documents_)
+        if (document && document->project && document->project->id == projectID) return document;
+    return nullptr;
+}
+
+bool VelorametricsAppModel::currentDocumentIsEmpty() const {
+    const auto current = currentDocument();
+    return !current || !current->project || current->project->spectra().empty();
+}
+
+bool VelorametricsAppModel::canShowSpeedDependence() const {
+    const auto current = currentDocument();
+    if (!current || !current->project) return false;
+    const auto spectra = current->project->spectra();
+    if (spectra.size() < 2) return false;
+    for (const auto& spectrum : spectra)
+        if (spectrum && spectrum->impactSpeed) return true;
+    return false;
+}
+
+platform::UUID VelorametricsAppModel::currentLineCatalogID() const {
+    const auto current = currentDocument();
+    if (current && current->project && current->project->lineCatalogUUID) return *current->project->lineCatalogUUID;
+    return chemistry::LineTypeLibrary::defaultLibraryUUID();
+}
+
+platform::UUID VelorametricsAppModel::currentClusterCatalogID() const {
+    const auto current = currentDocument();
+    if (current && current->project && current->project->lineTypeLibrary)
+        if (auto linked = current->project->lineTypeLibrary->clusterCatalogUUID()) return *linked;
+    return chemistry::ClusterTypeLibrary::defaultLibraryUUID();
+}
+
+void VelorametricsAppModel::scenePhaseDidChange(ScenePhase phase) {
+    switch (phase) {
+    case ScenePhase::active: logger().debug("scene phase -> active"); return;
+    case ScenePhase::inactive: logger().debug("scene phase -> inactive"); return;
+    case ScenePhase::background: logger().debug("scene phase -> background"); return;
+    }
+    platform::fatalError("Unknown scene");
+}
+
+VelorametricsAppModel& sharedAppModel() {
+    static VelorametricsAppModel* const instance = new VelorametricsAppModel(PreferenceManager::shared());
+    return *instance;
+}
+
+} // namespace velorametrics

@@ -1,0 +1,109 @@
+#include "Velorametrics/Core/Lines/StoredLineType.hpp"
+#include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
+
+#include <algorithm>
+
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Velorametrics/Core/Lines/LineArray.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
+
+namespace velorametrics {
+
+namespace {
+
+std::vector<std::string> distinctMolecules(const std::vector<Line>& lines) {
+    std::vector<std::string> molecules;
+    for (const auto& line : lines)
+        if (std::find(molecules.begin(), molecules.end(), line.molecule) == molecules.end())
+            molecules.push_back(line.molecule);
+    return molecules;
+}
+
+
+} // namespace
+
+std::vector<LineTableRow> makeRows(Spectrum& spectrum, const std::vector<Line>& lines, const Project& project,
+                                   const std::stop_token& stop) {
+    for (const auto& molecule : distinctMolecules(spectrum.lines())) spectrum.updateStrongestLine(molecule);
+    spectrum.modifyLines([](std::vector<Line>& all) { updateMassGroups(all); });
+    if (stop.stop_requested()) return {};
+
+    const double area = spectrum.area;
+    const double stretch = spectrum.stretchParameter;
+    // The molecules' colour positions follow the spectrum's own list of molecules.
+    const auto molecules = distinctMolecules(spectrum.lines());
+    platform::TaskGroup<LineTableRow> group(stop);
+    for (const auto& line : lines) {
+        if (stop.stop_requested()) group.cancelAll();
+        const auto found = std::find(molecules.begin(), molecules.end(), line.molecule);
+        const auto position = found == molecules.end() ? 0 : found - molecules.begin();
+        const auto color = support::Color::plotColor(position);
+        const bool ignored = line.shouldBeIgnored(&spectrum, &project);
+        const bool selected = line.shouldBeSelected(&spectrum, &project);
+        if (group.isCancelled()) {
+            spectrumRowsLogger().debug("Task for line {} was not added", storedFormula(line.lineTypeUUID));
+            continue;
+        }
+        group.addTask([line, color, area, stretch, ignored, selected] {
+            return LineTableRow(line, color, area, stretch, ignored, selected);
+        });
+    }
+    std::vector<LineTableRow> rows;
+    rows.reserve(lines.size());
+    while (auto outcome = group.next())
+        if (outcome->succeeded()) rows.push_back(outcome->value());
+    return rows;
+}
+
+std::vector<LineTableRow> updateLines(Spectrum& spectrum, std::vector<LineTableRow> rows, const Project& project) {
+    spectrum.updateShapeParameters(project);
+    refreshRows(spectrum, rows);
+    for (auto& row : rows) {
+        row.isIgnored = row.line.shouldBeIgnored(&spectrum, &project);
+        row.isSelected = row.line.shouldBeSelected(&spectrum, &project);
+        row.update(spectrum.area, std::nullopt);
+    }
+    return rows;
+}
+
+void refreshRows(const Spectrum& spectrum, std::vector<LineTableRow>& rows) {
+    for (const auto& line : spectrum.lines()) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const LineTableRow& r) { return r.id() == line.id; });
+        if (row != rows.end()) row->line = line;
+    }
+}
+
+void setIgnored(Spectrum& spectrum, bool isIgnored, const std::optional<platform::UUID>& lineID,
+                std::vector<LineTableRow>& rows) {
+    if (!lineID) return;
+    bool found = false;
+    spectrum.modifyLines([&](std::vector<Line>& lines) {
+        for (auto& line : lines)
+            if (line.id == *lineID) {
+                line.isIgnored = isIgnored;
+                found = true;
+                return;
+            }
+    });
+    if (!found) return;
+    for (auto& row : rows)
+        if (row.id() == *lineID) {
+            row.line.isIgnored = isIgnored;
+            break;
+        }
+    spectrum.update();
+    refreshRows(spectrum, rows);
+    for (auto& row : rows) row.update(spectrum.area, std::nullopt);
+}
+
+void remove(Spectrum& spectrum, const std::optional<platform::UUID>& lineID) {
+    if (!lineID) return;
+    spectrum.modifyLines([&](std::vector<Line>& lines) {
+        std::erase_if(lines, [&](const Line& line) { return line.id == *lineID; });
+    });
+}
+
+} // namespace velorametrics

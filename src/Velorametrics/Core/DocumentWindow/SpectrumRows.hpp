@@ -1,0 +1,46 @@
+#pragma once
+
+// Line table rows of a spectrum: building them (in parallel, one child task per line), refitting
+// the spectrum's lines and bringing rows up to date, and keeping rows and the spectrum's lines in
+// step when a line is ignored or removed.
+//
+// Rows are values: the functions that run on worker threads take rows by value and give back new
+// ones, which the view model applies on the main thread.
+
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+#include "Platform/Foundation/UUID.hpp"
+#include "Velorametrics/Core/LineTable/LineTableRow.hpp"
+
+namespace velorametrics {
+
+class Project;
+class Spectrum;
+
+/// Marks each molecule's strongest line and the mass groups in the spectrum, then builds one row
+/// per given line with its molecule's plot colour and its initial ignore and display flags. The
+/// rows come in the order their child tasks finished. A stop requested before the rows are
+/// started gives none; one requested meanwhile gives the rows already started and logs each line
+/// that got none.
+std::vector<LineTableRow> makeRows(Spectrum& spectrum, const std::vector<Line>& lines, const Project& project,
+                                   const std::stop_token& stop = {});
+
+/// Refits the spectrum's lines for the project's spectrometer and gives the rows brought up to
+/// date (line copies, flags, spectrum area). Throws the refit's error; the rows are then unused.
+std::vector<LineTableRow> updateLines(Spectrum& spectrum, std::vector<LineTableRow> rows, const Project& project);
+
+/// Gives the first row of each of the spectrum's lines a fresh copy of the line.
+void refreshRows(const Spectrum& spectrum, std::vector<LineTableRow>& rows);
+
+/// Sets the ignore flag of the line with this id in the spectrum and in the row's line copy,
+/// updates the spectrum and gives every row fresh line copies and the new spectrum area. Nothing
+/// for a line the spectrum does not hold.
+void setIgnored(Spectrum& spectrum, bool isIgnored, const std::optional<platform::UUID>& lineID,
+                std::vector<LineTableRow>& rows);
+
+/// Removes every line with this id from the spectrum.
+void remove(Spectrum& spectrum, const std::optional<platform::UUID>& lineID);
+
+} // namespace velorametrics

@@ -1,0 +1,164 @@
+#include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
+
+#include <stdexcept>
+
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/Task.hpp"
+
+namespace velorametrics {
+
+H5ImportData readH5DataSet(const H5ImportRequest& request, std::stop_token stop) {
+    // The reader keeps event times as dates; the request's date settings are for their text.
+    H5Import importer(request.url, request.version, request.legacy);
+    importer.setProgressHandler(request.progress);
+    auto result = importer.read(stop);
+    if (auto* error = std::get_if<HDF5Error>(&result)) throw *error;
+    return std::get<H5ImportData>(std::move(result));
+}
+
+std::shared_ptr<VelorametricsDocumentModel> VelorametricsDocumentModel::make(
+    std::shared_ptr<VelorametricsDocument> document, DocumentModelServices services) {
+    return std::shared_ptr<VelorametricsDocumentModel>(
+        new VelorametricsDocumentModel(std::move(document), std::move(services)));
+}
+
+VelorametricsDocumentModel::VelorametricsDocumentModel(std::shared_ptr<VelorametricsDocument> document,
+                                                       DocumentModelServices services)
+    : document(std::move(document)), services_(std::move(services)) {}
+
+bool VelorametricsDocumentModel::isProject(const std::optional<platform::UUID>& projectID) const {
+    return projectID && document && document->project && *projectID == document->project->id;
+}
+
+void VelorametricsDocumentModel::runImport(
+    const std::filesystem::path& url, std::function<void(std::optional<H5ImportData>, std::exception_ptr)> done) {
+    // One import at a time: a new one ends the one before, which then reports nothing.
+    cancelImport();
+    H5ImportRequest request{url, dayOfYearMilliseconds, "UTC", "en_US_POSIX", 1, false, {}};
+    const auto generation = ++importGeneration_;
+    std::weak_ptr<VelorametricsDocumentModel> weak = weak_from_this();
+    request.progress = [weak, generation](std::uint64_t done, std::uint64_t total) {
+        const double fraction = total ? static_cast<double>(done) / static_cast<double>(total) : 0.0;
+        platform::mainQueue()->execute([weak, generation, fraction] {
+            const auto self = weak.lock();
+            if (self && self->importGeneration_ == generation && self->importTask_) self->progressFraction.send(fraction);
+        });
+    };
+    auto import = services_.importH5;
+    auto task = platform::startTask(platform::workerExecutor(), [import, request](std::stop_token stop) {
+        if (!import) throw std::runtime_error("No HDF5 importer is available.");
+        return import(request, stop);
+    });
+    importTask_ = task;
+    progressFraction.send(0.0);
+    isImporting.send(true);
+    task.onCompletion([weak, generation, task, done = std::move(done)](const platform::TaskResult<H5ImportData>& result) {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (self->importGeneration_ == generation) {
+            self->importTask_.reset();
+            self->isImporting.send(false);
+        }
+        // A cancelled import reports nothing, no alert either: the user asked for it to end.
+        if (task.isCancelled())
+            done(std::nullopt, nullptr);
+        else if (result.succeeded())
+            done(result.value(), nullptr);
+        else
+            done(std::nullopt, result.error());
+    });
+}
+
+void VelorametricsDocumentModel::cancelImport() {
+    if (!importTask_) return;
+    importTask_->cancel();
+    importTask_.reset();
+    ++importGeneration_;
+    isImporting.send(false);
+}
+
+void VelorametricsDocumentModel::raiseAlert(const std::string& title, std::exception_ptr error, bool dismiss) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        alert = VelorametricsAlert(title, e);
+    } catch (...) {
+        alert = VelorametricsAlert(title, std::string("Unknown error"));
+    }
+    (dismiss ? presentAlertAndDismiss : presentAlert).send(true);
+}
+
+void VelorametricsDocumentModel::createProject(std::optional<std::filesystem::path> file,
+                                               std::function<void(std::optional<ImportedData>)> completion) {
+    auto self = shared_from_this();
+    platform::mainQueue()->execute([self, file = std::move(file), completion = std::move(completion)] {
+        const auto finish = [completion](std::optional<ImportedData> data) {
+            if (completion) completion(std::move(data));
+        };
+        if (!file) return finish(std::nullopt);
+        self->runImport(*file, [self, finish](std::optional<H5ImportData> result, std::exception_ptr error) {
+            if (!result) {
+                if (error) self->raiseAlert("Failed to import H5 dataset!", error, true);
+                return finish(std::nullopt);
+            }
+            // A document read from a file refuses the extracted project (and logs why); the
+            // views reload all the same.
+            if (result->project) self->document->assignExtractedProject(*result->project);
+            self->requestReload.send(self->document->project);
+            finish(ImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
+        });
+    });
+}
+
+void VelorametricsDocumentModel::importData(ImportSource source, std::optional<std::filesystem::path> file,
+                                            std::function<void()> completion) {
+    auto self = shared_from_this();
+    platform::mainQueue()->execute([self, source, file = std::move(file), completion = std::move(completion)] {
+        const auto finish = [completion] {
+            if (completion) completion();
+        };
+        if (source != ImportSource::addH5Data || !file) return finish();
+        self->runImport(*file, [self, finish](std::optional<H5ImportData> result, std::exception_ptr error) {
+            if (!result) {
+                if (error) self->raiseAlert("Failed to import H5 dataset!", error, false);
+            } else
+                self->presentImportSelectionDialog.send(
+                    ImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
+            finish();
+        });
+    });
+}
+
+void VelorametricsDocumentModel::handleImportDataIntent(const ImportDataIntent& intent,
+                                                        std::function<void()> completion) {
+    if (!intent.source) {
+        if (completion) completion();
+        return;
+    }
+    std::optional<std::filesystem::path> file;
+    if (intent.file) file = intent.file->url;
+    importData(*intent.source, std::move(file), std::move(completion));
+}
+
+void VelorametricsDocumentModel::exportData(ExportType type, std::optional<std::filesystem::path> file,
+                                            std::function<void()> completion) {
+    auto self = shared_from_this();
+    platform::mainQueue()->execute([self, type, file = std::move(file), completion = std::move(completion)] {
+        switch (type) {
+        case ExportType::exportCSV: self->presentExportCSVDialog.send(true); break;
+        case ExportType::exportReferenceDatabase:
+            if (!file) break;
+            try {
+                if (!self->services_.copyDatabaseFromApplicationSupport)
+                    throw std::runtime_error("The reference database cannot be copied.");
+                self->services_.copyDatabaseFromApplicationSupport(*file);
+            } catch (...) {
+                self->raiseAlert("Failed to copy reference database!", std::current_exception(), false);
+            }
+            break;
+        }
+        if (completion) completion();
+    });
+}
+
+} // namespace velorametrics

@@ -1,0 +1,195 @@
+#include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
+
+#include <algorithm>
+
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+
+namespace velorametrics {
+
+std::shared_ptr<VelorametricsNavigatorViewModel> VelorametricsNavigatorViewModel::make() {
+    return std::shared_ptr<VelorametricsNavigatorViewModel>(new VelorametricsNavigatorViewModel());
+}
+
+void VelorametricsNavigatorViewModel::load(const std::shared_ptr<Project>& project,
+                                           std::shared_ptr<ProjectEditHistory> history) {
+    subscriptions_.clear();
+    historySubscription_.cancel();
+    project_ = project;
+    if (history && project_ && history->project() == project_)
+        history_ = std::move(history);
+    else if (!project_)
+        history_.reset();
+    else if (!history_ || history_->project() != project_)
+        history_ = std::make_shared<ProjectEditHistory>(project_);
+    if (history_) {
+        std::weak_ptr<VelorametricsNavigatorViewModel> weak = weak_from_this();
+        historySubscription_ = history_->events.sink([weak](const ProjectEditHistory::Event& event) {
+            const auto self = weak.lock();
+            if (!self || event.action == ProjectEditHistory::Action::applied) return;
+            if (event.notice.kind() == ProjectStatus::Kind::spectraDidChange) self->relist();
+        });
+    }
+    auto listed = project_ ? project_->spectra() : std::vector<std::shared_ptr<Spectrum>>{};
+    std::optional<platform::UUID> first;
+    if (!listed.empty()) first = listed.front()->id();
+    spectra.send(std::move(listed));
+    selectedSpectrumID.send(first);
+    subscribeToSelection();
+}
+
+void VelorametricsNavigatorViewModel::subscribeToSelection() {
+    subscriptions_.clear();
+    std::weak_ptr<VelorametricsNavigatorViewModel> weak = weak_from_this();
+    subscriptions_.push_back(selectedSpectrumID.sink([weak](const std::optional<platform::UUID>& id) {
+        const auto self = weak.lock();
+        if (!self || !id) return;
+        self->scrollToSubject.send(*id);
+    }));
+}
+
+std::shared_ptr<Spectrum> VelorametricsNavigatorViewModel::spectrum(const std::optional<platform::UUID>& id) const {
+    return findSpectrum(spectra.value(), id);
+}
+
+void VelorametricsNavigatorViewModel::applyEdit(const char* name, std::vector<std::shared_ptr<Spectrum>> touched,
+                                                std::function<void()> change) {
+    ProjectEdit edit{name, ProjectStatus::Kind::spectraDidChange, std::move(touched), false,
+                     [&change](Project&) { change(); }};
+    edit.changesSpectrumList = true;
+    history_->apply(std::move(edit));
+}
+
+void VelorametricsNavigatorViewModel::relist() {
+    if (!project_) return;
+    auto listed = project_->spectra();
+    const bool selectionListed = findSpectrum(listed, selectedSpectrumID.value()) != nullptr;
+    std::optional<platform::UUID> first;
+    if (!listed.empty()) first = listed.front()->id();
+    spectra.send(std::move(listed));
+    if (!selectionListed) selectedSpectrumID.send(first);
+}
+
+void VelorametricsNavigatorViewModel::addEmptySpectrum() { add(Spectrum::makeUntitled()); }
+
+void VelorametricsNavigatorViewModel::add(const std::shared_ptr<Spectrum>& spectrum) {
+    spectrum->refreshLineTypes();
+    if (!project_) {
+        auto listed = spectra.value();
+        listed.push_back(spectrum);
+        spectra.send(std::move(listed));
+        selectedSpectrumID.send(spectrum->id());
+        return;
+    }
+    applyEdit("Add Spectrum", {}, [&] {
+        auto projectSpectra = project_->spectra();
+        projectSpectra.push_back(spectrum);
+        project_->setSpectra(std::move(projectSpectra));
+        spectra.send(project_->spectra());
+        selectedSpectrumID.send(spectrum->id());
+    });
+}
+
+void VelorametricsNavigatorViewModel::importSelectionDidFinish(const ImportSelectionOutcome& outcome) {
+    if (const auto* project = std::get_if<std::shared_ptr<Project>>(&outcome.value)) {
+        if (!*project) return;
+        const auto imported = (*project)->spectra();
+        if (imported.empty()) return;
+        const auto& first = imported.front();
+        // A project created from a data-set file already holds the chosen spectrum: a project
+        // lists each spectrum once, so it is only selected.
+        if (project_ && findSpectrum(project_->spectra(), first->id())) {
+            spectra.send(project_->spectra());
+            selectedSpectrumID.send(first->id());
+            return;
+        }
+        add(first);
+        return;
+    }
+    if (std::holds_alternative<ImportSelectionOutcome::Cancelled>(outcome.value)) return;
+    alert = VelorametricsAlert("Failed to import impact data!", std::get<std::exception_ptr>(outcome.value));
+    presentAlert.send(true);
+}
+
+void VelorametricsNavigatorViewModel::select(const std::optional<platform::UUID>& spectrumID) {
+    if (spectrumID) selectedSpectrumID.send(spectrumID);
+}
+
+void VelorametricsNavigatorViewModel::move(const std::set<std::size_t>& offsets, std::size_t destination) {
+    if (!project_) {
+        spectra.send({});
+        return;
+    }
+    const auto all = project_->spectra();
+    std::vector<std::shared_ptr<Spectrum>> moved, rest;
+    std::size_t insertAt = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (offsets.count(i)) {
+            moved.push_back(all[i]);
+        } else {
+            if (i < destination) ++insertAt;
+            rest.push_back(all[i]);
+        }
+    }
+    rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(std::min(insertAt, rest.size())), moved.begin(), moved.end());
+    if (rest == all) {
+        spectra.send(all); // the list may have moved its own rows: it shows the project's order again
+        return;
+    }
+    applyEdit("Move Spectra", {}, [&] {
+        project_->setSpectra(rest);
+        spectra.send(project_->spectra());
+    });
+}
+
+std::optional<platform::UUID> VelorametricsNavigatorViewModel::selectionAfterRemoving(std::size_t index) const {
+    const auto& listed = spectra.value();
+    if (listed.size() < 2) return std::nullopt;
+    if (index == 0) return listed[1]->id();
+    return listed[std::min(index, listed.size()) - 1]->id();
+}
+
+void VelorametricsNavigatorViewModel::remove(const std::shared_ptr<Spectrum>& spectrum) {
+    if (!project_ || !spectrum) return;
+    auto all = project_->spectra();
+    const auto it = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s->id() == spectrum->id(); });
+    if (it == all.end()) return;
+    const auto index = static_cast<std::size_t>(it - all.begin());
+    // The neighbour is selected before the will-change notice goes out.
+    selectedSpectrumID.send(selectionAfterRemoving(index));
+    applyEdit("Remove Spectrum", {}, [&] {
+        all.erase(all.begin() + static_cast<std::ptrdiff_t>(index));
+        project_->setSpectra(std::move(all));
+        spectra.send(project_->spectra());
+    });
+}
+
+void VelorametricsNavigatorViewModel::replaceSpectrum(const std::shared_ptr<Spectrum>& spectrum) {
+    if (!spectrum) return;
+    auto listed = spectra.value();
+    const auto it =
+        std::find_if(listed.begin(), listed.end(), [&](const auto& s) { return s->id() == spectrum->id(); });
+    if (it == listed.end()) return;
+    objectWillChange.send(std::monostate{});
+    const auto target = *it;
+    const auto change = [&] {
+        if (target != spectrum) {
+            target->name = spectrum->name;
+            target->isSelected = spectrum->isSelected;
+            target->impactSpeed = spectrum->impactSpeed;
+        }
+        spectra.send(listed);
+    };
+    if (!project_) return change();
+    ProjectEdit edit{"Edit Spectrum", ProjectStatus::Kind::spectraDidChange, {target}, false,
+                     [&change](Project&) { change(); }};
+    history_->apply(std::move(edit));
+}
+
+void VelorametricsNavigatorViewModel::dismissAlert() {
+    presentAlert.send(false);
+    alert.reset();
+}
+
+} // namespace velorametrics

@@ -1,0 +1,665 @@
+#include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Platform/Concurrency/Executor.hpp"
+#include "Velorametrics/Core/Lines/LineArray.hpp"
+#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/SpectraRefresh.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotRequests.hpp"
+#include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsViewModelDetail.hpp"
+
+namespace velorametrics {
+
+namespace detail {
+
+const platform::Logger& viewModelLogger() {
+    static const platform::Logger instance(std::string(applicationIdentifier), "VelorametricsViewModel");
+    return instance;
+}
+
+const platform::Logger& viewModelProjectLogger() {
+    static const platform::Logger instance(std::string(applicationIdentifier), "VelorametricsViewModel+Project");
+    return instance;
+}
+
+bool sameSpectrum(const std::shared_ptr<Spectrum>& a, const std::shared_ptr<Spectrum>& b) {
+    if (!a || !b) return !a && !b;
+    return a->id() == b->id();
+}
+
+} // namespace detail
+
+using detail::sameSpectrum;
+using detail::viewModelLogger;
+using detail::viewModelProjectLogger;
+
+
+// ---- Construction ---------------------------------------------------------------------------
+
+VelorametricsViewModel::VelorametricsViewModel(std::shared_ptr<Project> project,
+                                               std::shared_ptr<VelorametricsViewModelPreferences> preferences,
+                                               std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
+                                               std::shared_ptr<ProjectEditHistory> history)
+    : instrument(project->instrument), preferences_(std::move(preferences)), project_(std::move(project)),
+      history_(history ? std::move(history) : std::make_shared<ProjectEditHistory>(project_)),
+      appliedInstrument_(project_->instrument), plotDataBuilder_(std::move(plotDataBuilder)) {
+    const auto spectra = project_->spectra();
+    spectrum_ = spectra.empty() ? nullptr : spectra.front();
+    windowTitle.send(project_->projectName);
+}
+
+VelorametricsViewModel::~VelorametricsViewModel() = default;
+
+std::shared_ptr<VelorametricsViewModel>
+VelorametricsViewModel::make(std::shared_ptr<Project> project, std::shared_ptr<VelorametricsViewModelPreferences> preferences,
+                             std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
+                             std::shared_ptr<ProjectEditHistory> history) {
+    auto model = std::shared_ptr<VelorametricsViewModel>(new VelorametricsViewModel(
+        std::move(project), std::move(preferences), std::move(plotDataBuilder), std::move(history)));
+    model->plot_ = SpectrumPlotRequests::make(model, model->project_, model->preferences_, model->plotDataBuilder_);
+    // Undo and redo change the spectrum behind the rows' back: the rows follow. Also while the
+    // other subscriptions are down (during a load).
+    model->historySubscription_ =
+        model->history_->events.sink([weak = std::weak_ptr<VelorametricsViewModel>(model)](const auto& event) {
+            if (auto self = weak.lock()) self->handleHistory(event);
+        });
+    return model;
+}
+
+void VelorametricsViewModel::close() {
+    loader_.cancel();
+    plot_->cancel();
+    operations_.cancelAll();
+    subscriptions_.clear();
+    historySubscription_.cancel();
+    pendingReload_ = nullptr;
+}
+
+// ---- Rows -----------------------------------------------------------------------------------
+
+void VelorametricsViewModel::setRows(std::vector<LineTableRow> rows) {
+    rows_ = std::move(rows);
+    publishRows();
+}
+
+void VelorametricsViewModel::publishRows() { rowsDidChange.send(std::monostate{}); }
+
+LineTableRow* VelorametricsViewModel::rowWithID(const platform::UUID& id) {
+    const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const LineTableRow& row) { return row.id() == id; });
+    return it == rows_.end() ? nullptr : &*it;
+}
+
+std::optional<std::size_t> VelorametricsViewModel::selectedRowIndex() const {
+    if (!selectedRow_) return std::nullopt;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].id() == selectedRow_->id()) return i;
+    return std::nullopt;
+}
+
+void VelorametricsViewModel::sortRowsInPlace() {
+    sortRows(rows_, sortOrder.value());
+    publishRows();
+}
+
+std::vector<LineTableRow> VelorametricsViewModel::filteredRows() const {
+    const std::string text = search.value();
+    const bool filtering = project_->isFiltering;
+    std::vector<LineTableRow> visible;
+    for (const auto& row : rows_) {
+        if (row.isIgnored) continue;
+        if (filtering && !row.isSelected) continue;
+        if (!text.empty() && row.name.find(text) == std::string::npos && row.molecule.find(text) == std::string::npos)
+            continue;
+        visible.push_back(row);
+    }
+    return visible;
+}
+
+void VelorametricsViewModel::validateSelection() {
+    const auto visible = filteredRows();
+    if (selectedRow_ && std::any_of(visible.begin(), visible.end(),
+                                    [&](const LineTableRow& row) { return row.id() == selectedRow_->id(); }))
+        return;
+    if (visible.empty()) {
+        selectedRow_.reset();
+        selectedRowID.send(std::nullopt);
+    } else {
+        selectedRow_ = visible.front();
+        selectedRowID.send(visible.front().id());
+    }
+}
+
+void VelorametricsViewModel::selectRow(const std::optional<platform::UUID>& lineID) {
+    if (!lineID) return;
+    for (const auto& row : filteredRows())
+        if (row.id() == *lineID) {
+            selectedRowID.send(lineID);
+            selectedRow_ = row;
+            return;
+        }
+}
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+void VelorametricsViewModel::loadSpectrum(const std::optional<platform::UUID>& spectrumID) {
+    switch (loadingState_.kind) {
+    case LoadingState::Kind::isLoading:
+        if (loadingState_.id == spectrumID) return; // on its way already
+        viewModelLogger().debug("loading spectrum {} got cancelled",
+                                loadingState_.id ? loadingState_.id->uuidString() : std::string("nil"));
+        loader_.cancel();
+        break;
+    case LoadingState::Kind::loaded:
+        if (loadingState_.id == spectrumID) return;
+        break;
+    case LoadingState::Kind::idle: break;
+    }
+    if (!spectrumID) {
+        loader_.cancel();
+        abandonReload();
+        setRows({});
+        loadingState_ = {LoadingState::Kind::loaded, std::nullopt};
+        refreshPlot();
+        return;
+    }
+    abandonReload();
+    loadingState_ = {LoadingState::Kind::isLoading, spectrumID};
+    subscriptions_.clear();
+    const auto next = findSpectrum(project_->spectra(), *spectrumID);
+    startLoad(next, [weak = weak_from_this(), id = *spectrumID] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->loadingState_ = {LoadingState::Kind::loaded, id};
+        viewModelLogger().debug("loaded spectrum {}", id.uuidString());
+        self->setupSubscriptions();
+        self->refreshPlot();
+    });
+}
+
+void VelorametricsViewModel::abandonReload() {
+    // A reload whose load is superseded is over: the newer load brings the rows.
+    if (auto reload = std::exchange(pendingReload_, nullptr)) {
+        isProcessing.send(false);
+        reload();
+    }
+}
+
+void VelorametricsViewModel::startLoad(const std::shared_ptr<Spectrum>& next, Done finish, bool updateSpectra) {
+    // While a load runs, the spectrum loaded now is about to be replaced: only an idle view
+    // model has nothing to load for its own spectrum.
+    if (!loader_.isRunning() && sameSpectrum(spectrum_, next)) {
+        if (updateSpectra) {
+            // A reload of the loaded spectrum still updates the spectra (no cluster ions then).
+            auto refresh = SpectraRefresh::take(*project_, true, false);
+            refresh.run({});
+            refresh.apply(*history_);
+        }
+        finish();
+        return;
+    }
+    auto project = project_;
+    // Every spectrum is refreshed on snapshots taken now; the results come back as one edit.
+    auto refresh = std::make_shared<SpectraRefresh>(SpectraRefresh::take(*project_, updateSpectra));
+    loader_.start(
+        [project, next, refresh](std::stop_token stop) {
+            LoadResult result;
+            result.spectrum = next;
+            result.refresh = refresh;
+            result.clusterIonError = refresh->run(stop);
+            platform::checkCancellation(stop);
+            if (!next) return result;
+            // The rows are built from a snapshot (the refreshed one when the spectrum was among
+            // them); the spectrum itself is changed on the main thread, and only when it is still
+            // as the snapshot found it.
+            if (const auto refreshed = refresh->computed(next->id(), &result.revision))
+                result.computed = refreshed->snapshot();
+            else
+                result.computed = next->snapshot(&result.revision);
+            result.computed->applyTimesOfFlight();
+            platform::checkCancellation(stop);
+            result.rows = makeRows(*result.computed, result.computed->lines(), *project, stop);
+            // Rows of a load that was cancelled meanwhile may be incomplete: none is published.
+            platform::checkCancellation(stop);
+            return result;
+        },
+        [weak = weak_from_this(), next, finish](const platform::TaskResult<LoadResult>& result) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (result.succeeded()) {
+                self->finishLoad(result.value(), finish);
+            } else if (!result.wasCancelled()) {
+                // The load itself failed: no rows, as for a spectrum without lines.
+                viewModelLogger().error("loading spectrum {} failed",
+                                        next ? next->id().uuidString() : std::string("nil"));
+                self->spectrum_ = next;
+                self->finishSetSpectrum(next, {}, finish);
+            }
+        });
+}
+
+void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
+    if (result.clusterIonError) {
+        alert_ = VelorametricsAlert("Failed to update cluster ions", result.clusterIonError);
+        // Set, not toggled: toggling would hide an alert already shown.
+        presentAlert.send(true);
+    }
+    const auto& next = result.spectrum;
+    // What the refresh computed reaches the spectra as one edit, for those unchanged since; the
+    // loaded spectrum's rows then stand on what the edit gave it.
+    auto revision = result.revision;
+    if (result.refresh) {
+        const auto changed = result.refresh->apply(*history_);
+        if (next && std::find(changed.begin(), changed.end(), next) != changed.end()) revision = next->revision();
+    }
+    if (project_->spectra().empty()) {
+        spectrum_ = next;
+        selectedRowID.send(std::nullopt);
+        finish();
+        return;
+    }
+    if (next && next->revision() != revision) {
+        // The spectrum changed while its rows were built: they would show what it no longer holds.
+        viewModelLogger().debug("spectrum {} changed while loading; loading again", next->id().uuidString());
+        startLoad(next, std::move(finish));
+        return;
+    }
+    // The times of flight, strongest lines and mass groups the load derived belong to the spectrum.
+    auto rows = result.rows;
+    if (next && result.computed) {
+        next->setLines(result.computed->lines());
+        refreshRows(*next, rows);
+    }
+    spectrum_ = next;
+    finishSetSpectrum(next, std::move(rows), std::move(finish));
+}
+
+void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<Spectrum>& loaded, std::vector<LineTableRow> rows,
+                                               Done done) {
+    const auto count = rows.size();
+    sortRows(rows, sortOrder.value());
+    setRows(std::move(rows));
+    const auto visible = filteredRows();
+    selectedRowID.send(visible.empty() ? std::nullopt : std::optional<platform::UUID>(visible.front().id()));
+    viewModelLogger().debug("created {} rows for spectrum {}", count, loaded ? loaded->id().uuidString() : "nil");
+    done();
+}
+
+void VelorametricsViewModel::reload(const std::shared_ptr<Spectrum>& next, Done done) {
+    abandonReload();
+    subscriptions_.clear();
+    isProcessing.send(true);
+    project_->instrument = instrument.value();
+    startLoad(
+        next,
+        [weak = weak_from_this()] {
+            auto self = weak.lock();
+            if (!self) return;
+            auto reload = std::exchange(self->pendingReload_, nullptr);
+            if (!self->preferences_->pinsPlotRangeToLine()) self->fitPlotRange(false);
+            self->windowTitle.send(self->project_->projectName);
+            self->isProcessing.send(false);
+            self->setupSubscriptions();
+            self->refreshPlot();
+            if (reload) reload();
+        },
+        true);
+    // Set after the start: a load that finishes at once has run the completion above already.
+    if (loader_.isRunning()) pendingReload_ = done ? std::move(done) : Done([] {});
+    else if (done) done();
+}
+
+// ---- Plot requests --------------------------------------------------------------------------------
+
+void VelorametricsViewModel::setFiltering(bool isFiltering) {
+    project_->isFiltering = isFiltering;
+    validateSelection();
+    refreshPlot();
+}
+
+void VelorametricsViewModel::refreshPlot() { plot_->refreshPlot(); }
+
+void VelorametricsViewModel::present() { plot_->present(); }
+
+void VelorametricsViewModel::fitPlotRange(bool onlyWhenEmpty) { plot_->fitPlotRange(onlyWhenEmpty); }
+
+std::string VelorametricsViewModel::spectrumIDText() const { return spectrum_ ? spectrum_->id().uuidString() : "nil"; }
+
+
+// ---- Subscriptions --------------------------------------------------------------------------------
+
+void VelorametricsViewModel::setupSubscriptions() {
+    subscriptions_.clear();
+    std::weak_ptr<VelorametricsViewModel> weak = weak_from_this();
+
+    project_->statusSubject()
+        .publisher()
+        .share()
+        .receive(platform::mainQueue())
+        .removeDuplicates()
+        .sink([weak](const ProjectStatus& status) {
+            if (auto self = weak.lock()) self->handleStatus(status);
+        })
+        .store(subscriptions_);
+
+    sortOrder.publisher()
+        .sink([weak](const RowSortOrder& order) {
+            if (auto self = weak.lock()) {
+                sortRows(self->rows_, order);
+                self->publishRows();
+            }
+        })
+        .store(subscriptions_);
+
+    preferences_->projectPlotThemePublisher()
+        .removeDuplicates()
+        .sink([weak](const dataplot::PlotTheme&) {
+            if (auto self = weak.lock()) self->present();
+        })
+        .store(subscriptions_);
+
+    // The handler compares with the instrument last applied (or put back by an undo), as the
+    // first value is dropped.
+    instrument.publisher()
+        .dropFirst()
+        .removeDuplicates()
+        .sink([weak](const Instrument& next) {
+            auto self = weak.lock();
+            if (!self || next == self->appliedInstrument_) return;
+            self->appliedInstrument_ = next;
+            platform::mainQueue()->execute([weak, next] {
+                if (auto self = weak.lock()) self->changeInstrument(next);
+            });
+        })
+        .store(subscriptions_);
+
+    selectedRowID.publisher()
+        .removeDuplicates()
+        .sink([weak](const std::optional<platform::UUID>& id) {
+            auto self = weak.lock();
+            if (!self || !self->preferences_->pinsPlotRangeToLine()) return;
+            self->selectedRow_.reset();
+            if (id)
+                if (const auto* row = self->rowWithID(*id)) self->selectedRow_ = *row;
+            self->refreshPlot();
+        })
+        .store(subscriptions_);
+
+    plot_->presentPlot.publisher()
+        .debounce(0.05)
+        .sink([weak](const std::vector<LineTableRow>& rows) {
+            if (auto self = weak.lock()) self->plot_->startPlotTask(rows);
+        })
+        .store(subscriptions_);
+}
+
+void VelorametricsViewModel::handleStatus(const ProjectStatus& status) {
+    using Kind = ProjectStatus::Kind;
+    std::weak_ptr<VelorametricsViewModel> weak = weak_from_this();
+    switch (status.kind()) {
+    case Kind::spectrometerDidChange:
+        if (status.instrument() == instrument.value()) presentDialog.send(Dialogs::presentUpdateLinesDialog);
+        break;
+    case Kind::projectDidChange: present(); break;
+    case Kind::stretchDidChange:
+        platform::mainQueue()->execute([weak] {
+            if (auto self = weak.lock()) self->applyStretchParameter();
+        });
+        break;
+    case Kind::lineParametersDidChange:
+        platform::mainQueue()->execute([weak] {
+            if (auto self = weak.lock()) self->updateLines();
+        });
+        break;
+    case Kind::lineShapesDidChange: presentDialog.send(Dialogs::presentAssignDefaultLineShapeDialog); break;
+    default: break;
+    }
+}
+
+void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& event) {
+    if (event.action == ProjectEditHistory::Action::applied) return; // the operation updates its rows itself
+    // An undone instrument change puts the picker back, without changing the instrument again.
+    if (project_->instrument != instrument.value()) {
+        appliedInstrument_ = project_->instrument;
+        instrument.send(project_->instrument);
+    }
+    for (auto& row : rows_) row.isSelected = row.line.shouldBeSelected(spectrum_.get(), project_.get());
+    followSpectrum();
+    validateSelection();
+    refreshPlot();
+}
+
+void VelorametricsViewModel::applyStretchParameter(Done done) {
+    enqueue(
+        [](VelorametricsViewModel& self, Done finished) {
+            const auto stretch = self.project_->stretchParameter();
+            if (!stretch) {
+                self.isProcessing.send(false);
+                self.alert_ = VelorametricsAlert("Project's stretch parameter is not set!");
+                self.presentAlert.send(true);
+                finished();
+                return;
+            }
+            const auto target = self.currentTarget();
+            if (!target) {
+                self.refreshPlot();
+                finished();
+                return;
+            }
+            // The times of flight follow from the project's settings: a derived update of the
+            // spectrum, not an edit of its own.
+            auto snapshot = target->spectrum->snapshot();
+            snapshot->stretchParameter = *stretch;
+            self.runInBackground(
+                [snapshot] {
+                    snapshot->applyTimesOfFlight();
+                    return snapshot;
+                },
+                [target = *target, stretch = *stretch, finished](VelorametricsViewModel& self,
+                                                                const platform::TaskResult<std::shared_ptr<Spectrum>>& result) {
+                    if (result.succeeded() && target.isIntact()) {
+                        target.spectrum->stretchParameter = stretch;
+                        target.spectrum->setLines(result.value()->lines());
+                        if (sameSpectrum(self.spectrum_, target.spectrum)) {
+                            refreshRows(*target.spectrum, self.rows_);
+                            for (auto& row : self.rows_) row.update(std::nullopt, stretch);
+                            self.publishRows();
+                        }
+                    }
+                    self.refreshPlot();
+                    finished();
+                });
+        },
+        std::move(done));
+}
+
+void VelorametricsViewModel::changeInstrument(Instrument next, Done done) {
+    appliedInstrument_ = next;
+    enqueue(
+        [next](VelorametricsViewModel& self, Done finished) {
+            self.subscriptions_.clear();
+            self.runRefit(
+                "Change Instrument", [next](Spectrum&, Project& project) { project.instrument = next; },
+                [next](Project& project) { project.instrument = next; }, "Failed to Update Lines!",
+                [weak = self.weak_from_this(), finished] {
+                    if (auto self = weak.lock()) {
+                        self->setupSubscriptions();
+                        self->present();
+                    }
+                    finished();
+                });
+        },
+        std::move(done));
+}
+
+// ---- Row edits ----------------------------------------------------------------------------------
+
+LineDataSource VelorametricsViewModel::selectedLineSource() const {
+    return selectedRow_ ? selectedRow_->source : LineDataSource::unknown;
+}
+
+void VelorametricsViewModel::setSelectedLineSource(LineDataSource source) {
+    enqueue(
+        [source](VelorametricsViewModel& self, Done finished) {
+            const auto index = self.selectedRowIndex();
+            if (!index || self.rows_[*index].line.source == source) {
+                finished();
+                return;
+            }
+            self.projectDidChange_ = true;
+            // The chosen source belongs to the selected line and to every line of its isotopologue
+            // group; the group list need not name the line itself (and is empty without a group).
+            auto group = self.rows_[*index].line.isotopologues;
+            if (std::find(group.begin(), group.end(), self.rows_[*index].line.id) == group.end())
+                group.insert(group.begin(), self.rows_[*index].line.id);
+            if (self.spectrum_) {
+                const auto spectrum = self.spectrum_;
+                self.applyEdit({"Set Data Source", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+                                [&](Project&) {
+                                    spectrum->modifyLines([&](std::vector<Line>& lines) {
+                                        for (auto& line : lines)
+                                            if (std::find(group.begin(), group.end(), line.id) != group.end())
+                                                line.source = source;
+                                    });
+                                }},
+                               "Failed to set the data source");
+                self.followSpectrum();
+            }
+            for (const auto& id : group)
+                if (auto* row = self.rowWithID(id)) {
+                    row->source = source;
+                    row->line.source = source;
+                }
+            if (const auto current = self.selectedRowIndex()) self.selectedRow_ = self.rows_[*current];
+            self.sortRowsInPlace();
+            self.refreshPlot();
+            finished();
+        },
+        {});
+}
+
+void VelorametricsViewModel::setIgnored(bool isIgnored, const std::optional<platform::UUID>& rowID) {
+    enqueue(
+        [isIgnored, rowID](VelorametricsViewModel& self, Done finished) {
+            const auto visible = self.filteredRows();
+            if (!rowID || std::none_of(visible.begin(), visible.end(),
+                                       [&](const LineTableRow& row) { return row.id() == *rowID; })) {
+                finished();
+                return;
+            }
+            const auto spectrum = self.spectrum_;
+            self.applyEdit({isIgnored ? "Ignore Line" : "Use Line", ProjectStatus::Kind::spectrumDidChange,
+                            {spectrum}, false,
+                            [&](Project&) {
+                                if (spectrum) velorametrics::setIgnored(*spectrum, isIgnored, rowID, self.rows_);
+                            }},
+                           "Failed to change the line");
+            self.publishRows();
+            self.refreshPlot();
+            finished();
+        },
+        {});
+}
+
+std::optional<LineTableRow> VelorametricsViewModel::nextSelection(const LineTableRow& row) const {
+    const auto visible = filteredRows();
+    if (visible.empty()) return std::nullopt;
+    const auto it = std::find_if(visible.begin(), visible.end(), [&](const LineTableRow& r) { return r.id() == row.id(); });
+    if (it == visible.end()) return std::nullopt;
+    if (it + 1 != visible.end()) return *(it + 1);
+    if (visible.size() >= 2) return *(it - 1);
+    return std::nullopt;
+}
+
+void VelorametricsViewModel::removeSelectedLine() {
+    enqueue(
+        [](VelorametricsViewModel& self, Done finished) {
+            if (!self.selectedRow_) {
+                finished();
+                return;
+            }
+            const auto removed = self.selectedRow_->id();
+            const auto next = self.nextSelection(*self.selectedRow_);
+            const auto spectrum = self.spectrum_;
+            self.applyEdit({"Remove Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
+                            [&](Project&) {
+                                if (spectrum) remove(*spectrum, removed);
+                            }},
+                           "Failed to remove the line");
+            std::erase_if(self.rows_, [&](const LineTableRow& row) { return row.id() == removed; });
+            self.publishRows();
+            self.selectedRow_ = next;
+            self.selectedRowID.send(next ? std::optional<platform::UUID>(next->id()) : std::nullopt);
+            self.projectDidChange_ = true;
+            if (!self.preferences_->pinsPlotRangeToLine()) self.fitPlotRange(false);
+            self.present();
+            if (const auto id = self.selectedRowID.value()) self.scrollToRowSubject.send(*id);
+            finished();
+        },
+        {});
+}
+
+// ---- The edit path and the operation queue ----------------------------------------------------------
+
+void VelorametricsViewModel::enqueue(Operation operation, Done done) {
+    operations_.add([weak = weak_from_this(), operation = std::move(operation), done = std::move(done)](
+                        platform::SerialOperationQueue::Done finished) {
+        auto self = weak.lock();
+        if (!self) return finished();
+        operation(*self, [done, finished] {
+            if (done) done();
+            finished();
+        });
+    });
+}
+
+bool VelorametricsViewModel::applyEdit(ProjectEdit edit, const std::string& failureTitle) {
+    try {
+        history_->apply(std::move(edit));
+        return true;
+    } catch (...) {
+        reportFailure(failureTitle, std::current_exception());
+        return false;
+    }
+}
+
+bool VelorametricsViewModel::Target::isIntact() const { return spectrum && spectrum->revision() == revision; }
+
+std::optional<VelorametricsViewModel::Target> VelorametricsViewModel::currentTarget() const {
+    if (!spectrum_) return std::nullopt;
+    return Target{spectrum_, spectrum_->revision()};
+}
+
+void VelorametricsViewModel::followSpectrum() {
+    if (!spectrum_) return;
+    const auto lines = spectrum_->lines();
+    std::erase_if(rows_, [&](const LineTableRow& row) { return !indexOf(lines, row.id()); });
+    refreshRows(*spectrum_, rows_);
+    for (auto& row : rows_) row.update(spectrum_->area, std::nullopt);
+    std::vector<Line> missing;
+    for (const auto& line : lines)
+        if (!rowWithID(line.id)) missing.push_back(line);
+    publishRows();
+    if (missing.empty()) return;
+    // Lines that came back (an undone removal) get their rows as a load would make them.
+    const auto target = *currentTarget();
+    runInBackground(
+        [snapshot = target.spectrum->snapshot(), missing, project = project_->copy(false)] {
+            return makeRows(*snapshot, missing, *project);
+        },
+        [target](VelorametricsViewModel& self, const platform::TaskResult<std::vector<LineTableRow>>& rows) {
+            if (!rows.succeeded() || !sameSpectrum(self.spectrum_, target.spectrum)) return;
+            for (const auto& row : rows.value())
+                if (!self.rowWithID(row.id())) self.rows_.push_back(row);
+            self.sortRowsInPlace();
+            self.validateSelection();
+            self.refreshPlot();
+        });
+}
+
+} // namespace velorametrics

@@ -1,0 +1,51 @@
+#pragma once
+
+// The intents as command-line options, so that scripts reach the same requests as the buttons:
+//
+//   velorametrics --export-data exportCSV --project 8C1B…
+//   velorametrics --export-data exportReferenceDatabase --file ~/reference-copy.sqlite --project 8C1B…
+//   velorametrics --import-data addH5Data --file run7.h5 --project 8C1B…
+//   velorametrics --import-data referenceDatabase
+//   velorametrics --open-statistics clusterSequence --project 8C1B… [--spectrum 5E0A…]
+//   velorametrics --open-catalog lineTypesCatalog --project 8C1B…
+//
+// Values are the intents' raw values. Projects and spectra are named by their UUID; the intent
+// is built from the open project with that id, so it reaches that project's window.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Velorametrics/Core/Intents/AppIntent.hpp"
+#include "Velorametrics/Core/Intents/AppIntentService.hpp"
+
+namespace velorametrics {
+
+class Project;
+
+/// Command-line input that names no intent correctly; `what()` says what to change.
+class IntentCommandLineError : public platform::Error {
+public:
+    using Error::Error;
+};
+
+/// Finds an open project by its id; none when no window shows it.
+using OpenProjectLookup = std::function<std::shared_ptr<Project>(const platform::UUID&)>;
+
+/// The intent the arguments ask for (the program's name first), or none when they name no
+/// intent option. Throws IntentCommandLineError for an unknown value, a missing value, a
+/// malformed UUID, a repeated or unrelated option, or a catalog kind without a window.
+std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>& arguments,
+                                                 const OpenProjectLookup& openProject);
+
+/// The lines that `--help` shows for the intent options.
+std::string intentCommandLineHelp();
+
+/// Builds the intent and posts it on the service; false when the arguments name none.
+bool performIntentFromCommandLine(const std::vector<std::string>& arguments, const OpenProjectLookup& openProject,
+                                  AppIntentService& service = AppIntentService::shared());
+
+} // namespace velorametrics

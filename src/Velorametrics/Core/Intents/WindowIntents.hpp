@@ -1,0 +1,76 @@
+#pragma once
+
+// The intents that open statistics and catalog windows, and how the application scene turns a
+// posted one into an open window.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Velorametrics/Core/Intents/AppIntentService.hpp"
+#include "Velorametrics/Core/Intents/IntentEntities.hpp"
+#include "Velorametrics/Core/Intents/WindowLocators.hpp"
+
+namespace velorametrics {
+
+/// Asks for one of the five statistics windows of a project (and, for the sequence windows, of
+/// a spectrum). The window is opened by the observers of the intent service.
+class OpenStatisticsViewerIntent : public AppIntentBase<OpenStatisticsViewerIntent> {
+public:
+    static constexpr std::string_view staticTitle = "Open Event Statistics";
+
+    /// "Statistics": required; empty only while the intent system fills the parameters.
+    std::optional<StatisticsViewer> statistics;
+    /// "Project".
+    std::optional<ProjectEntity> project;
+    /// "Spectrum".
+    std::optional<SpectrumEntity> spectrum;
+    /// The window to open; not a parameter.
+    std::optional<WindowLocator> locator;
+
+    /// Empty parameters and no locator (the intent system fills the parameters).
+    OpenStatisticsViewerIntent() = default;
+    /// Without a spectrum the project's selected spectrum stands for it.
+    OpenStatisticsViewerIntent(StatisticsViewer statistics, const std::shared_ptr<Project>& project,
+                               const std::shared_ptr<Spectrum>& spectrum);
+
+    /// The locator of the window kind registered for `statistics`: none without a project id or
+    /// such a kind; the sequence windows also need a spectrum id.
+    static std::optional<WindowLocator> windowLocator(StatisticsViewer statistics,
+                                                      const std::optional<platform::UUID>& projectID,
+                                                      const std::optional<platform::UUID>& spectrumID);
+
+    /// Publishes a copy on the service. Main thread.
+    void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
+};
+
+/// Asks for the catalog window of a project.
+class OpenCatalogIntent : public AppIntentBase<OpenCatalogIntent> {
+public:
+    static constexpr std::string_view staticTitle = "Open Catalog";
+
+    /// "Catalog": required; empty only while the intent system fills the parameters.
+    std::optional<CatalogEntity> catalog;
+    /// "Project".
+    std::optional<ProjectEntity> project;
+    std::optional<WindowLocator> locator;
+
+    OpenCatalogIntent() = default;
+    /// With a project the catalog's type must have a window kind (the line, composition and
+    /// cluster type catalogs have one; a precondition: the program stops otherwise); without one
+    /// there is no locator.
+    OpenCatalogIntent(CatalogEntity catalog, const std::shared_ptr<Project>& project);
+
+    /// The locator of a catalog kind's window for a project; none for the catalog kinds without
+    /// a registered window kind.
+    static std::optional<WindowLocator> windowLocator(CatalogType type, const platform::UUID& projectID);
+
+    void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
+};
+
+/// What the application scene does with a posting: the statistics and catalog intents that carry
+/// a locator open the window of that locator; everything else opens nothing.
+void openWindowForIntent(const AppIntentService::HandledIntent& handled,
+                         const std::function<void(const WindowLocator&)>& openWindow);
+
+} // namespace velorametrics

@@ -1,0 +1,135 @@
+#include "Velorametrics/Core/Lines/LineParameters.hpp"
+
+#include <cmath>
+
+namespace velorametrics {
+
+using Kind = chemistry::LineShapeModel::Kind;
+
+double widthFactor() {
+    static const double factor = 2.0 * std::sqrt(2.0 * std::log(2.0));
+    return factor;
+}
+
+std::optional<LineParameters> LineParameters::make(const chemistry::LineShapeModel& shapeModel,
+                                                   const std::vector<double>& parameters, double deltaTime,
+                                                   std::vector<double> area, std::vector<double> areaCorrected) {
+    struct Layout {
+        std::size_t needed;
+        std::size_t width;
+        int retention = -1, decay = -1, retentionMinus = -1, decayMinus = -1, mixing = -1;
+        std::size_t amplitude;
+    };
+    std::optional<Layout> layout;
+    chemistry::LineShapeModel stored = shapeModel;
+    switch (shapeModel.kind()) {
+    case Kind::gs: layout = Layout{3, 1, -1, -1, -1, -1, -1, 2}; break;
+    case Kind::gsRinging:
+        layout = Layout{3, 1, -1, -1, -1, -1, -1, 2};
+        stored = chemistry::LineShapeModel::gs;
+        break;
+    case Kind::fs: layout = Layout{4, 1, -1, -1, -1, -1, -1, 3}; break;
+    case Kind::poisson: layout = Layout{4, 2, -1, -1, -1, -1, -1, 3}; break;
+    case Kind::emg: layout = Layout{4, 1, 2, -1, -1, -1, -1, 3}; break;
+    case Kind::emg2: layout = Layout{6, 1, 2, 3, -1, -1, 4, 5}; break;
+    case Kind::emg3: layout = Layout{9, 1, 2, 3, -1, -1, 4, 8}; break;
+    case Kind::nsemg: layout = Layout{4, 1, -1, -1, 2, -1, -1, 3}; break;
+    case Kind::hemg11: layout = Layout{6, 1, 2, -1, 3, -1, 4, 5}; break;
+    case Kind::hemg22: layout = Layout{10, 1, 2, 3, 5, 6, 7, 9}; break;
+    case Kind::none:
+    case Kind::lte:
+    case Kind::hemg33:
+    case Kind::user: return std::nullopt;
+    }
+    if (!layout || parameters.size() < layout->needed) return std::nullopt;
+    const auto at = [&](int index) -> std::optional<double> {
+        if (index < 0) return std::nullopt;
+        return parameters[static_cast<std::size_t>(index)];
+    };
+    LineParameters record;
+    record.shapeModel = stored;
+    record.timeOfFlight = parameters[0];
+    record.deltaTime = deltaTime;
+    record.width = parameters[layout->width] * widthFactor();
+    record.ionRetentionTime = at(layout->retention);
+    record.ionDecayTime = at(layout->decay);
+    record.ionRetentionTimeMinus = at(layout->retentionMinus);
+    record.ionDecayTimeMinus = at(layout->decayMinus);
+    record.mixing = at(layout->mixing);
+    record.amplitude = parameters[layout->amplitude];
+    record.area = std::move(area);
+    record.areaCorrected = std::move(areaCorrected);
+    return record;
+}
+
+std::optional<std::vector<double>> LineParameters::shapeParameter() const {
+    const double sigma = width / widthFactor();
+    switch (shapeModel.kind()) {
+    case Kind::gs:
+    case Kind::fs:
+    case Kind::poisson:
+    case Kind::gsRinging: return std::vector<double>{timeOfFlight, sigma, amplitude};
+    case Kind::emg:
+        if (!ionRetentionTime) return std::nullopt;
+        return std::vector<double>{timeOfFlight, sigma, *ionRetentionTime, amplitude};
+    case Kind::emg2:
+        if (!ionRetentionTime || !ionDecayTime || !mixing) return std::nullopt;
+        return std::vector<double>{timeOfFlight, sigma, *ionRetentionTime, *ionDecayTime, *mixing, amplitude};
+    case Kind::nsemg:
+        if (!ionRetentionTimeMinus) return std::nullopt;
+        return std::vector<double>{timeOfFlight, sigma, *ionRetentionTimeMinus, amplitude};
+    case Kind::hemg11:
+        if (!ionRetentionTime || !ionRetentionTimeMinus || !mixing) return std::nullopt;
+        return std::vector<double>{timeOfFlight, sigma, *ionRetentionTime, *ionRetentionTimeMinus, *mixing, amplitude};
+    case Kind::hemg22:
+        if (!ionRetentionTime || !ionDecayTime || !ionRetentionTimeMinus || !ionDecayTimeMinus || !mixing)
+            return std::nullopt;
+        return std::vector<double>{timeOfFlight,           sigma,   *ionRetentionTime, *ionDecayTime,
+                                   *ionRetentionTimeMinus, *ionDecayTimeMinus, *mixing, amplitude};
+    case Kind::emg3:
+    case Kind::lte:
+    case Kind::hemg33:
+    case Kind::none:
+    case Kind::user: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void LineParameters::encode(platform::Encoder& encoder) const {
+    auto c = encoder.container();
+    c.encode("shapeModel", shapeModel);
+    c.encode("timeAtPeakMaximum", timeOfFlight);
+    c.encode("ionRetentionTime", ionRetentionTime);
+    c.encode("ionDecayTime", ionDecayTime);
+    c.encode("ionRetentionTimeMinus", ionRetentionTimeMinus);
+    c.encode("ionDecayTimeMinus", ionDecayTimeMinus);
+    c.encode("mixing", mixing);
+    c.encode("width", width);
+    c.encode("amplitude", amplitude);
+    c.encode("deltaTime", deltaTime);
+    c.encode("area", area);
+    c.encode("areaCorrected", areaCorrected);
+}
+
+LineParameters LineParameters::decode(platform::Decoder& decoder) {
+    const auto c = decoder.container();
+    LineParameters record;
+    if (auto area = c.decodeIfPresent<std::vector<double>>("area"))
+        record.area = std::move(*area);
+    else
+        record.area = {c.decode<double>("relativeArea")};
+    record.shapeModel = c.decode<chemistry::LineShapeModel>("shapeModel");
+    record.timeOfFlight = c.decode<double>("timeAtPeakMaximum");
+    record.width = c.decode<double>("width");
+    record.ionRetentionTime = c.decodeIfPresent<double>("ionRetentionTime");
+    record.ionDecayTime = c.decodeIfPresent<double>("ionDecayTime");
+    record.ionRetentionTimeMinus = c.decodeIfPresent<double>("ionRetentionTimeMinus");
+    record.ionDecayTimeMinus = c.decodeIfPresent<double>("ionDecayTimeMinus");
+    record.mixing = c.decodeIfPresent<double>("mixing");
+    record.amplitude = c.decode<double>("amplitude");
+    record.deltaTime = c.decode<double>("deltaTime");
+    record.areaCorrected = c.decodeIfPresent<std::vector<double>>("areaCorrected").value_or(std::vector<double>{});
+    return record;
+}
+
+} // namespace velorametrics

@@ -1,0 +1,173 @@
+#include "Velorametrics/Core/Lines/Line.hpp"
+#include "Velorametrics/Core/Lines/StoredLineType.hpp"
+
+#include <cmath>
+
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Isotopologues/Isotopologue.hpp"
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Project/ProjectError.hpp"
+
+namespace velorametrics {
+
+namespace {
+const platform::Logger& logger() {
+    static const platform::Logger instance(std::string(applicationIdentifier), "Line");
+    return instance;
+}
+
+/// A carried type complete enough to be stored: three mass-range values and a degree ≥ 1.
+bool isStorable(const chemistry::LineType& type) { return type.massRange.size() == 3 && type.degreeOfIonisation >= 1; }
+
+/// The isotopologue line types of a type down to the minimum abundance, the type's names, source,
+/// charge and ion type carried over; none when its molecule gives none.
+std::optional<std::vector<chemistry::LineType>> isotopologueTypes(const chemistry::LineType& parent,
+                                                                 double minimumAbundance) {
+    const auto molecules = chemistry::Isotopologue(parent.molecule).getMolecules(false, minimumAbundance, false);
+    if (!molecules) return std::nullopt;
+    std::vector<chemistry::LineType> types;
+    types.reserve(molecules->size());
+    for (const auto& molecule : *molecules) {
+        auto type = chemistry::LineType::fromMolecule(molecule, parent.ionType);
+        type.iuapacName = parent.iuapacName;
+        type.pubChem = parent.pubChem;
+        type.shortName = parent.shortName;
+        type.note = parent.note;
+        type.source = parent.source;
+        type.degreeOfIonisation = parent.degreeOfIonisation;
+        types.push_back(std::move(type));
+    }
+    return types;
+}
+
+} // namespace
+
+void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>& usedLineTypes) {
+    if (!lineTypeUUID) return;
+    const platform::UUID id = *lineTypeUUID;
+    if (chemistry::LineType::fromReferenceDatabase(id)) return;
+
+    const auto database = chemistry::LineType::appDatabase();
+    if (!database || !database->database()) throw LineError::failedReferenceDbAccess();
+    const auto compatible = database->fetch(
+        [&](referencedatabase::Connection& c) { return chemistry::CompatibilityTable::compatibleType(id, c); });
+    if (compatible) {
+        lineTypeUUID = compatible;
+        return;
+    }
+
+    const chemistry::LineType* carried = nullptr;
+    if (usedLineTypes)
+        for (const auto& type : *usedLineTypes)
+            if (type.uuid == id) {
+                carried = &type;
+                break;
+            }
+    // A carried record that could not have been written completely is not stored.
+    if (!carried || !isStorable(*carried)) {
+        logger().error("unknown line type id {} <- {}", id.uuidString(), molecule);
+        return;
+    }
+
+    std::optional<std::vector<chemistry::LineType>> found;
+    try {
+        found = chemistry::lineTypes(*database, carried->molecule, carried->ionType, carried->degreeOfIonisation);
+    } catch (const std::exception&) {
+        throw LineError::failedReferenceDbAccess();
+    }
+    if (found && !found->empty()) {
+        const auto& replacement = found->front();
+        lineTypeUUID = replacement.uuid;
+        logger().notice("replaced type id {} for {} with id {} {}", id.uuidString(), carried->ionName(),
+                        replacement.uuid.uuidString(), replacement.ionName());
+        return;
+    }
+    try {
+        chemistry::insertLineType(*database, *carried);
+    } catch (const std::exception&) {
+        throw LineError::failedReferenceDbAccess();
+    }
+    logger().notice("added type {} to reference database", carried->ionName());
+}
+
+std::optional<chemistry::LineType> Line::referenceDatabaseType(const chemistry::LineType& lineType) {
+    const auto database = chemistry::LineType::appDatabase();
+    if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
+    const auto firstOther = [&](const std::vector<chemistry::LineType>& types) -> std::optional<chemistry::LineType> {
+        for (const auto& type : types)
+            if (type.uuid != lineType.uuid) return type;
+        return std::nullopt;
+    };
+    if (auto byMolecule =
+            chemistry::lineTypes(*database, lineType.molecule, lineType.ionType, lineType.degreeOfIonisation))
+        return firstOther(*byMolecule);
+    if (auto byMass = chemistry::lineTypesMass(*database, lineType.mass(), lineType.ionType)) return firstOther(*byMass);
+    return std::nullopt;
+}
+
+std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemistry::LineType& isotopologue) const {
+    const auto parent = storedLineType(lineTypeUUID);
+    if (!parent) return std::nullopt;
+    std::optional<chemistry::LineType> existing;
+    try {
+        existing = referenceDatabaseType(isotopologue);
+    } catch (const std::exception&) {
+        throw LineError::failedReferenceDbAccess();
+    }
+    if (existing) return existing;
+
+    chemistry::LineType added = isotopologue;
+    if (added.clusterIon)
+        added.clusterIon->clusterTypeUUID = parent->clusterIon ? parent->clusterIon->clusterTypeUUID : std::nullopt;
+    const auto database = chemistry::LineType::appDatabase();
+    try {
+        if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
+        chemistry::saveLineType(*database, added);
+    } catch (const std::exception&) {
+        throw LineError::failedReferenceDbAccess();
+    }
+    logger().debug("added new type: {}", added.formula());
+    return added;
+}
+
+std::vector<Line> Line::isotopologueLines(double minimumAbundance) const {
+    const auto parent = storedLineType(lineTypeUUID);
+    if (!parent) return {};
+    const auto isotopologues = isotopologueTypes(*parent, minimumAbundance);
+    if (!isotopologues) return {};
+    const std::string text = parent->shortName.empty() ? parent->orderedFormula() : parent->shortName;
+
+    std::vector<Line> lines;
+    for (const auto& isotopologue : *isotopologues) {
+        if (std::abs(isotopologue.mass() - parent->mass()) <= 1e-7) continue;
+        const auto reference = referenceIsotopologueType(isotopologue);
+        if (!reference) continue;
+        Line line;
+        line.lineTypeUUID = reference->uuid;
+        line.molecule = text;
+        line.shapeModel = shapeModel;
+        line.ionRetentionTime = ionRetentionTime;
+        line.ionDecayTime = ionDecayTime;
+        line.ionRetentionTimeMinus = ionRetentionTimeMinus;
+        line.ionDecayTimeMinus = ionDecayTimeMinus;
+        line.mixing = mixing;
+        line.sensitivity = sensitivity;
+        line.ionType = ionType;
+        line.shapeParameter.clear();
+        line.abundance = reference->abundance;
+        line.area = isotopologue.abundance;
+        line.massAtPeak = reference->mass();
+        line.source = LineDataSource::predicted;
+        lines.push_back(std::move(line));
+    }
+    std::vector<platform::UUID> group;
+    for (const auto& line : lines) group.push_back(line.id);
+    group.push_back(id);
+    for (auto& line : lines) line.isotopologues = group;
+    return lines;
+}
+
+} // namespace velorametrics

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "Chemistry/LineShapes/LineShapeModel.hpp"
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "CustomUnits/IonType.hpp"
+#include "DataPlot/PlotRange.hpp"
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Observation/Subjects.hpp"
+#include "Platform/Units/Measurement.hpp"
+#include "Primitives/Locking/Locked.hpp"
+#include "Support/Color.hpp"
+#include "Velorametrics/Core/Instruments/Instrument.hpp"
+#include "Velorametrics/Core/Instruments/Spectrometer.hpp"
+#include "Velorametrics/Core/Lines/ResolutionType.hpp"
+#include "Velorametrics/Core/Project/ProjectStatus.hpp"
+#include "Velorametrics/Core/Project/ProjectTypes.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+
+namespace chemistry {
+class ClusterType;
+class LineTypeLibrary;
+} // namespace chemistry
+
+namespace velorametrics {
+
+/// The model of one project document, shared by every window and view model of the document.
+///
+/// Threads: only the list of spectra and the status subject are guarded (each by its own lock);
+/// every other field is a plain value changed on the main thread and read by background tasks.
+class Project {
+public:
+    using Status = ProjectStatus;
+    using CSVExportItem = velorametrics::CSVExportItem;
+    using Voltage = platform::Measurement<platform::UnitElectricPotentialDifference>;
+    using Length = platform::Measurement<platform::UnitLength>;
+
+    platform::UUID id;
+    std::string projectName = "Untitled";
+    std::string projectVersion;
+    std::string projectBuild;
+    platform::Date projectGenerated;
+    platform::Date projectLastChanged;
+    std::string projectDescription;
+    InstrumentTimezone projectTimeZone = InstrumentTimezone::utc;
+    std::optional<platform::UUID> lineCatalogUUID;
+    std::string lineCatalogName = "Water+Aminoacids";
+    std::int64_t lineCatalogRevision = 0;
+    /// The loaded line-type catalog; not stored.
+    std::shared_ptr<chemistry::LineTypeLibrary> lineTypeLibrary;
+    std::optional<std::vector<chemistry::LineType>> usedLineTypes;
+    customunits::IonType ionType = customunits::IonType::cation;
+    Instrument instrument = Instrument::nesk;
+    Instrument recordedWith = Instrument::nesk;
+    SpectrometerTable spectrometers;
+    double minimumAbundance = 1e-6;
+    Voltage accelerationVoltage;
+    Voltage reflectronVoltage;
+    Voltage plasmaTemperature;
+    chemistry::LineShapeModel defaultLineProfile = chemistry::LineShapeModel::gs;
+    double ionRetentionTime = 8e-9;
+    double ionDecayTime = 8e-9;
+    double ionRetentionTimeMinus = 8e-9;
+    double ionDecayTimeMinus = 8e-9;
+    double mixing = 0.7;
+    /// The x range of the spectrum plot (window state, not stored).
+    dataplot::PlotRange plotRange;
+    double dynamicRange = 1000;
+    std::optional<platform::UUID> clusterBackbone;
+    /// The spectrum selected in the navigator (window state, not stored).
+    platform::CurrentValueSubject<std::optional<platform::UUID>> selectedSpectrumIDSubject{std::nullopt};
+    bool isFiltering = false;
+    std::vector<platform::UUID> removedClusters;
+    std::vector<platform::UUID> speedStatisticsClusters;
+    std::optional<platform::UUID> speedStatisticsReferenceCluster;
+    std::int64_t speedStatisticsClusterNumber = 1;
+    std::map<platform::UUID, support::Color> lineTypeColors;
+    std::map<platform::UUID, support::Color> clusterTypeColors;
+    std::map<CSVExportItem, bool> csvExportItems;
+
+    /// A new project: new id, "Untitled", this program's version and build, now, the default
+    /// line-type catalog, nesk, the predefined spectrometer settings (as duplicates, so editing
+    /// this project's settings never changes another's), 2000 V / 2100 V / 5 V, no spectra.
+    static std::shared_ptr<Project> makeNew();
+
+    /// A snapshot of the spectra (the objects are shared).
+    std::vector<std::shared_ptr<Spectrum>> spectra() const;
+    void setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra);
+    /// The channel of the change notices.
+    platform::PassthroughSubject<Status> statusSubject() const;
+    /// Sends a notice on the status subject (synchronously, on the calling thread).
+    void send(const Status& status) const;
+
+    // Derived from the settings of the current instrument.
+    std::optional<ResolutionType> resolutionType() const;
+    std::optional<double> detectorResponse() const;
+    std::optional<Length> driftLength() const;
+    /// From the acceleration voltage when the instrument is the recording one, else the stored value.
+    std::optional<double> stretchParameter() const;
+    std::optional<Length> reflectronLength() const;
+    /// The cluster types of all spectra, without repeats, sorted by name.
+    std::vector<chemistry::ClusterType> clusterTypes() const;
+
+    /// Same id and stored values; `deep` duplicates the spectrometer settings (new ids). The
+    /// spectra, the catalog object and the status subject are shared; plot range and filtering
+    /// start afresh.
+    std::shared_ptr<Project> copy(bool deep) const;
+
+    /// Reloads the line-type catalog or cluster-type library when the saved one is this
+    /// project's, between will- and did-change notices. Throws TypeCatalogError.
+    void handle(const ReferenceStatus& referenceStatus);
+
+    /// Four lines about the project to the log.
+    void logSummary() const;
+
+    /// Fills in a missing catalog identifier and loads the catalogs (failures are logged).
+    void setUpCatalogs();
+    /// Loads the line-type catalog named by `lineCatalogUUID` and its cluster-type library
+    /// (nothing for the built-in catalog "Default"); a failed line catalog is logged and leaves
+    /// the default content under the project's old catalog reference.
+    void loadCatalogs();
+    /// Copies the loaded catalog's identifier, name and revision into the project.
+    void updateLineCatalogInfo();
+    /// Loads the line-type catalog of `name` (none: of `lineCatalogUUID`) from the reference
+    /// database, takes over its identity and resolves its cluster-type library. A failure is a
+    /// ProjectError whose thrower is `caller`; a failed line catalog leaves the project's
+    /// catalog reference unchanged. `nameIDL` and `identifier` select nothing so far.
+    void loadLineTypeLibrary(const std::optional<std::string>& name, const std::optional<std::string>& nameIDL,
+                             const std::optional<std::string>& identifier, const std::string& caller);
+
+    /// Brings a project just read from a file up to date (line types, values of early builds).
+    /// Throws what the line-type reconciliation throws.
+    void migrateIfNeeded();
+    /// Takes over the settings of an edited copy, between will- and did-change notices.
+    /// Throws what loading a changed catalog throws.
+    void migrate(const Project& other);
+
+    /// Runs each spectrum's cluster-ion assignment, one spectrum after the other, until `stop` is
+    /// requested; spectra that have gone meanwhile are skipped. Throws the first failure.
+    void assignClusterIons(const std::stop_token& stop = {});
+
+    void encode(platform::Encoder& encoder) const;
+    static std::shared_ptr<Project> decode(platform::Decoder& decoder);
+
+    Project();
+
+private:
+    primitives::Locked<std::vector<std::shared_ptr<Spectrum>>> spectra_;
+    primitives::Locked<platform::PassthroughSubject<Status>> statusSubject_;
+};
+
+/// This program's version and build texts (from the build).
+const std::string& applicationVersion();
+const std::string& applicationBuild();
+
+/// A build text as a number: an optional sign and decimal digits only, within 64 bits.
+std::optional<std::int64_t> parseBuildNumber(std::string_view text);
+
+} // namespace velorametrics

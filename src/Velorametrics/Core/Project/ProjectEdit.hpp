@@ -1,0 +1,188 @@
+#pragma once
+
+// The one road by which a project changes: a named edit, applied on the main thread through the
+// document's history of edits, which calls the model's own operations, sends the project notice
+// that says what changed, and records one undo step.
+//
+//     history->apply({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+//                     [spectrum](Project&) { spectrum->setLines({}); }});
+//     history->undo();     // the spectrum's lines are back, between the same notices
+//
+// A step keeps what the edit touched before and after it (the lines, computed values and
+// descriptive values of the spectra it names, the project's list of spectra and its stored
+// settings when it says it changes them), so undo and redo give back exactly what was there,
+// without computing anything again. "Edited" means the history is
+// not at its clean index: saving marks it clean; undoing back to it makes the document unedited.
+//
+// Threads: main thread only; background work computes on snapshots and applies its result here.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Chemistry/LineShapes/LineShapeModel.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/Core/Instruments/Instrument.hpp"
+#include "Velorametrics/Core/Instruments/Spectrometer.hpp"
+#include "Velorametrics/Core/Lines/Line.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectStatus.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+
+namespace velorametrics {
+
+/// One named change of a project.
+struct ProjectEdit {
+    /// The name of the undo step ("Clear Spectrum"); the Edit menu shows "Undo " + name.
+    std::string name;
+    /// The did-change notice of what changes; its will-change partner is sent before.
+    ProjectStatus notice = ProjectStatus::Kind::projectDidChange;
+    /// The spectra whose lines, computed values, name, display flag or impact speed the change
+    /// writes.
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    /// Whether the change writes the project's stored settings: its descriptive values (name,
+    /// dates, description, main cluster molecule, export columns), the analysis settings
+    /// (instrument, ion type, removed clusters, line shape defaults, voltages, minimum
+    /// abundance, line catalog) and the values of its spectrometer settings.
+    bool changesSettings = false;
+    /// Carries the change out with the model's operations. What it throws is passed on after the
+    /// values it touched are restored; no step is recorded then.
+    std::function<void(Project&)> change;
+    /// Whether the change adds, removes or reorders the project's spectra.
+    bool changesSpectrumList = false;
+};
+
+/// The will-change notice that pairs with a did-change notice (the same notice for one without
+/// a partner).
+ProjectStatus willChangeNotice(const ProjectStatus& didChange);
+
+class ProjectEditHistory {
+public:
+    /// What happened to the history: an edit applied (a step recorded), a step undone or redone.
+    enum class Action { applied, undone, redone };
+    struct Event {
+        Action action;
+        std::string name;
+        ProjectStatus notice;
+    };
+
+    explicit ProjectEditHistory(std::shared_ptr<Project> project);
+    ProjectEditHistory(const ProjectEditHistory&) = delete;
+    ProjectEditHistory& operator=(const ProjectEditHistory&) = delete;
+
+    const std::shared_ptr<Project>& project() const noexcept { return project_; }
+
+    /// Applies the edit and records its step, dropping the steps that could be redone. An edit
+    /// that changes nothing records no step. True when a step was recorded. Rethrows the change's
+    /// error (see `ProjectEdit::change`).
+    bool apply(ProjectEdit edit);
+
+    bool canUndo() const noexcept { return index_ > 0; }
+    bool canRedo() const noexcept { return index_ < steps_.size(); }
+    /// The name of the step undo or redo would act on.
+    std::optional<std::string> undoName() const;
+    std::optional<std::string> redoName() const;
+    /// Restores the state before the last applied step; nothing when there is none.
+    void undo();
+    /// Restores the state after the next undone step; nothing when there is none.
+    void redo();
+
+    /// The number of steps applied (undone ones not counted), and of all steps.
+    std::size_t index() const noexcept { return index_; }
+    std::size_t count() const noexcept { return steps_.size(); }
+    /// True while the history is at its clean index (the state last saved or read).
+    bool isClean() const noexcept { return clean_ && *clean_ == index_; }
+    /// The current state is the saved one.
+    void markClean() noexcept { clean_ = index_; }
+    /// Forgets every step (a document read again); the state counts as clean.
+    void clear();
+    /// True while an edit, undo or redo changes the project, so that observers of the project's
+    /// notices can tell the history's own changes from others.
+    bool isApplying() const noexcept { return applying_; }
+
+    /// Sent after every recorded step, undo and redo, after the project's did-change notice.
+    platform::PassthroughSubject<Event> events;
+
+private:
+    struct SpectrumState {
+        std::shared_ptr<Spectrum> spectrum;
+        std::vector<Line> lines;
+        double stretchParameter = 0;
+        double largestLineAmplitude = 0;
+        double area = 0;
+        double totalArea = 0;
+        std::string name;
+        bool isSelected = true;
+        std::optional<Spectrum::Speed> impactSpeed;
+        bool operator==(const SpectrumState&) const = default;
+    };
+    /// The values of one spectrometer entry, its object kept so that undo gives the entry back.
+    struct SpectrometerState {
+        std::shared_ptr<Spectrometer> object;
+        /// Every value of the entry (its identity included), not only the physics that the
+        /// settings' own equality compares.
+        Spectrometer values;
+        friend bool operator==(const SpectrometerState& a, const SpectrometerState& b) {
+            const Spectrometer& x = a.values;
+            const Spectrometer& y = b.values;
+            return a.object == b.object && x == y && x.id == y.id && x.stretchParameter == y.stretchParameter &&
+                   x.referenceVoltage == y.referenceVoltage;
+        }
+    };
+    struct SettingsState {
+        std::string projectName;
+        platform::Date projectGenerated;
+        platform::Date projectLastChanged;
+        std::string projectDescription;
+        InstrumentTimezone projectTimeZone = InstrumentTimezone::utc;
+        std::optional<platform::UUID> clusterBackbone;
+        std::map<CSVExportItem, bool> csvExportItems;
+        std::optional<platform::UUID> lineCatalogUUID;
+        customunits::IonType ionType = customunits::IonType::cation;
+        Instrument instrument = Instrument::nesk;
+        double minimumAbundance = 0;
+        Project::Voltage accelerationVoltage;
+        Project::Voltage reflectronVoltage;
+        Project::Voltage plasmaTemperature;
+        chemistry::LineShapeModel defaultLineProfile;
+        double ionRetentionTime = 0;
+        double ionDecayTime = 0;
+        double ionRetentionTimeMinus = 0;
+        double ionDecayTimeMinus = 0;
+        double mixing = 0;
+        double dynamicRange = 0;
+        std::vector<platform::UUID> removedClusters;
+        std::map<Instrument, SpectrometerState> spectrometers;
+        bool operator==(const SettingsState&) const = default;
+    };
+    struct State {
+        std::optional<std::vector<std::shared_ptr<Spectrum>>> spectrumList;
+        std::vector<SpectrumState> spectra;
+        std::optional<SettingsState> settings;
+        bool operator==(const State&) const = default;
+    };
+    struct Step {
+        std::string name;
+        ProjectStatus notice;
+        State before;
+        State after;
+    };
+
+    State capture(const ProjectEdit& edit) const;
+    /// Writes back what `state` holds where it differs from `other` (the state being left).
+    void restore(const State& state, const State& other);
+    void restoreStep(const Step& step, const State& state, const State& other, Action action);
+
+    std::shared_ptr<Project> project_;
+    std::vector<Step> steps_;
+    std::size_t index_ = 0;
+    std::optional<std::size_t> clean_ = 0;
+    bool applying_ = false;
+};
+
+} // namespace velorametrics

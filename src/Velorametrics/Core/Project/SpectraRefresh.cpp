@@ -1,0 +1,81 @@
+#include "Velorametrics/Core/Project/SpectraRefresh.hpp"
+
+#include <algorithm>
+
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+
+namespace velorametrics {
+
+namespace {
+
+/// The spectrum holds other lines or computed values than the work computed.
+bool differs(const Spectrum& target, const Spectrum& work) {
+    return target.largestLineAmplitude != work.largestLineAmplitude || target.area != work.area ||
+           target.totalArea != work.totalArea || target.lines() != work.lines();
+}
+
+} // namespace
+
+SpectraRefresh SpectraRefresh::take(const Project& project, bool update, bool assignClusterIons) {
+    platform::assertMainThread();
+    SpectraRefresh refresh;
+    refresh.assignClusterIons_ = assignClusterIons;
+    for (const auto& spectrum : project.spectra()) {
+        Entry entry;
+        entry.target = spectrum;
+        entry.work = spectrum->snapshot(&entry.revision);
+        entry.update = update && !spectrum->isUpdated();
+        refresh.entries_.push_back(std::move(entry));
+    }
+    return refresh;
+}
+
+std::exception_ptr SpectraRefresh::run(const std::stop_token& stop) {
+    for (auto& entry : entries_) {
+        platform::checkCancellation(stop);
+        if (entry.update) entry.work->update();
+    }
+    for (auto& entry : entries_) {
+        if (!assignClusterIons_) break;
+        platform::checkCancellation(stop);
+        try {
+            entry.work->assignClusterIons();
+        } catch (...) {
+            return std::current_exception();
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const Spectrum> SpectraRefresh::computed(const platform::UUID& id, std::uint64_t* revision) const {
+    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.work->id() == id; });
+    if (found == entries_.end()) return nullptr;
+    if (revision) *revision = found->revision;
+    return found->work;
+}
+
+std::vector<std::shared_ptr<Spectrum>> SpectraRefresh::apply(ProjectEditHistory& history) const {
+    platform::assertMainThread();
+    const auto present = history.project()->spectra();
+    std::vector<const Entry*> changed;
+    std::vector<std::shared_ptr<Spectrum>> targets;
+    for (const auto& entry : entries_) {
+        const bool listed = std::find(present.begin(), present.end(), entry.target) != present.end();
+        // Work on a spectrum that has moved on would undo what happened since: it is dropped.
+        if (!listed || entry.target->revision() != entry.revision) continue;
+        if (!differs(*entry.target, *entry.work)) continue;
+        changed.push_back(&entry);
+        targets.push_back(entry.target);
+    }
+    if (changed.empty()) return {};
+    history.apply({"Update Spectra", ProjectStatus::Kind::linesDidChange, targets, false, [&changed](Project&) {
+                       for (const Entry* entry : changed) entry->target->adopt(*entry->work);
+                   }});
+    return targets;
+}
+
+} // namespace velorametrics

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
+
+namespace velorametrics {
+
+/// A project document file that is not one: not a regular file, not a keyed archive, or an
+/// archive whose root is not data. `what()` names the reason.
+class DocumentFileError : public platform::Error {
+public:
+    /// The platform's code of a file that is corrupt on reading.
+    static constexpr std::int64_t fileReadCorruptFile = 259;
+    explicit DocumentFileError(std::string reason)
+        : platform::Error("The project document cannot be read: " + reason) {}
+    std::int64_t code() const noexcept { return fileReadCorruptFile; }
+};
+
+/// The document of one project window: a project and its file form, a keyed archive whose root
+/// data object holds the binary property list of the project record.
+class VelorametricsDocument {
+public:
+    /// A new empty document with a new project.
+    VelorametricsDocument();
+    /// Reads a project document file's bytes: unarchives and decodes the project, loads its
+    /// catalogs, migrates it and refreshes its spectra. Throws DocumentFileError, the archive
+    /// and decoding errors, and what migration throws; nothing is left behind on failure.
+    static std::shared_ptr<VelorametricsDocument> read(const platform::Data& bytes);
+    /// Reads a file; a path that is not a regular file is a DocumentFileError.
+    static std::shared_ptr<VelorametricsDocument> read(const std::filesystem::path& path);
+
+    const platform::UUID& id() const noexcept { return id_; }
+    bool isNew() const noexcept { return isNew_; }
+    std::shared_ptr<Project> project;
+
+    /// The history of the edits of `project`: every change of the project goes through it, and
+    /// the document counts as edited while it is not at its clean index. Made on first use (and
+    /// again when `project` was replaced). Main thread.
+    const std::shared_ptr<ProjectEditHistory>& history() const;
+    /// Applies an edit through the history (see `ProjectEditHistory::apply`).
+    bool apply(ProjectEdit edit) { return history()->apply(std::move(edit)); }
+
+    /// The file's content types (the project type only).
+    static const std::vector<std::string>& readableContentTypes();
+    static const std::vector<std::string>& writableContentTypes();
+
+    /// What saving writes: a deep copy of the project at this moment.
+    std::shared_ptr<Project> snapshot() const;
+    /// The bytes of the file for a snapshot.
+    static platform::Data fileData(const Project& snapshot);
+    /// Writes a snapshot of the project to `path` atomically (temporary file, flush, rename).
+    void save(const std::filesystem::path& path) const;
+
+    /// Takes over the settings of a project made from imported data; refused (logged) once the
+    /// document has been read from a file.
+    void assignExtractedProject(const Project& extracted);
+
+    friend bool operator==(const VelorametricsDocument& a, const VelorametricsDocument& b) { return a.id_ == b.id_; }
+
+private:
+    platform::UUID id_;
+    bool isNew_ = true;
+    mutable std::shared_ptr<ProjectEditHistory> history_;
+};
+
+} // namespace velorametrics

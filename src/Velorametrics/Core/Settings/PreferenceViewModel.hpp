@@ -1,0 +1,57 @@
+#pragma once
+
+// The view model of the settings window: five settings as published values that the window's
+// pages bind to. Every change is written back to the settings at once; a new plot theme is also
+// announced ("PlotTheme.didChange", with this model as object) so that open plots take it up.
+// The user name and the reporting level are written only when they differ from the value
+// handled before; the other three at every assignment.
+//
+// Made and changed on the main thread; each handler runs on the assigning thread before the
+// assignment returns.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DataPlot/PlotTheme.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+#include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Velorametrics/Core/Settings/ReportingLevel.hpp"
+#include "Velorametrics/Core/Settings/PreferenceSettings.hpp"
+
+namespace velorametrics {
+
+class PreferenceViewModel {
+public:
+    /// Reads the settings and subscribes: each handler runs once at once, so all five settings
+    /// are written back (a key without a value gets its default) and one theme notice is posted.
+    explicit PreferenceViewModel(std::shared_ptr<PreferenceSettings> settings,
+                                 platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter());
+    PreferenceViewModel(const PreferenceViewModel&) = delete;
+    PreferenceViewModel& operator=(const PreferenceViewModel&) = delete;
+
+    platform::Published<std::optional<VelorametricsAlert>> alert{std::nullopt};
+    platform::Published<std::string> userName{std::string()};
+    platform::Published<bool> automaticallyChecksForUpdates{true};
+    platform::Published<bool> enablesBetaUpdates{false};
+    platform::Published<dataplot::PlotTheme> plotTheme{dataplot::PlotTheme::black};
+    platform::Published<ReportingLevel> reportingLevel{ReportingLevel::debug};
+
+    /// "You are running version <version>, build <build>." of the program's bundle (an empty
+    /// text stands for a value the bundle lacks).
+    static std::string versionText();
+    static std::string versionText(const std::optional<std::string>& version, const std::optional<std::string>& build);
+
+    /// Drops the subscriptions held and subscribes anew.
+    void setupSubscriptions();
+
+private:
+    std::shared_ptr<PreferenceSettings> settings_;
+    platform::NotificationCenter& center_;
+    std::vector<platform::Cancellable> subscriptions_;
+};
+
+} // namespace velorametrics

@@ -1,0 +1,250 @@
+#include "Velorametrics/Core/Lines/StoredLineType.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Foundation/Collation.hpp"
+#include "Velorametrics/Core/Lines/LineArray.hpp"
+
+namespace velorametrics {
+
+namespace {
+} // namespace
+
+Spectrum::Spectrum(Stored, platform::UUID id, std::vector<Line> lines)
+    : clusterSequence(chemistry::ClusterType::wxNa()), moleculeSequence(chemistry::LineType::waterUUID()), id_(id),
+      lines_(std::move(lines)) {}
+
+Spectrum::Spectrum(platform::UUID id, std::vector<Line> lines, std::string name, double stretchParameter,
+                   std::optional<Speed> impactSpeed)
+    : Spectrum(Stored{}, id, std::move(lines)) {
+    this->name = std::move(name);
+    this->stretchParameter = stretchParameter;
+    this->impactSpeed = std::move(impactSpeed);
+    updateHeights();
+    updateArea();
+    updateTotalArea();
+}
+
+std::shared_ptr<Spectrum> Spectrum::makeUntitled() {
+    return std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{}, "Untitled", 4.71e-7, std::nullopt);
+}
+
+std::vector<Line> Spectrum::lines() const { return lines_.wrappedValue(); }
+void Spectrum::setLines(std::vector<Line> lines) {
+    lines_.modify([&](std::vector<Line>& stored) {
+        stored = std::move(lines);
+        revision_.fetch_add(1, std::memory_order_acq_rel);
+    });
+}
+void Spectrum::modifyLines(const std::function<void(std::vector<Line>&)>& change) {
+    lines_.modify([&](std::vector<Line>& lines) {
+        change(lines);
+        revision_.fetch_add(1, std::memory_order_acq_rel);
+    });
+}
+
+std::shared_ptr<Spectrum> Spectrum::snapshot(std::uint64_t* revision) const {
+    const bool updated = isUpdated();
+    if (revision) *revision = this->revision();
+    auto copy = std::shared_ptr<Spectrum>(new Spectrum(Stored{}, id_, lines()));
+    if (updated) copy->updatedRevision_.store(copy->revision(), std::memory_order_release);
+    copy->name = name;
+    copy->stretchParameter = stretchParameter;
+    copy->impactSpeed = impactSpeed;
+    copy->clusterSequence = clusterSequence;
+    copy->moleculeSequence = moleculeSequence;
+    copy->largestLineAmplitude = largestLineAmplitude;
+    copy->area = area;
+    copy->totalArea = totalArea;
+    copy->isSelected = isSelected;
+    return copy;
+}
+
+void Spectrum::adopt(const Spectrum& computed) {
+    platform::assertMainThread();
+    const bool updated = computed.isUpdated();
+    setLines(computed.lines());
+    largestLineAmplitude = computed.largestLineAmplitude;
+    area = computed.area;
+    totalArea = computed.totalArea;
+    if (updated) updatedRevision_.store(revision(), std::memory_order_release);
+}
+
+void Spectrum::update() {
+    updateHeights();
+    updateArea();
+    updateTotalArea();
+    modifyLines([](std::vector<Line>& lines) {
+        updateMassGroups(lines);
+        std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.mass() < b.mass(); });
+        updateMergedWith(lines);
+    });
+    updatedRevision_.store(revision(), std::memory_order_release);
+}
+
+void Spectrum::updateHeights() {
+    double largest = 0;
+    modifyLines([&](std::vector<Line>& lines) {
+        std::optional<double> found;
+        std::vector<std::optional<double>> heights(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].isIgnored) continue;
+            heights[i] = peakHeight(lines[i]);
+            if (heights[i] && (!found || *heights[i] > *found)) found = heights[i];
+        }
+        largest = found.value_or(0.0);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // Without a largest amplitude there is nothing to measure heights against.
+            if (lines[i].isIgnored || largest == 0)
+                lines[i].height = 0.0;
+            else
+                lines[i].height = heights[i].value_or(0.0) / largest;
+        }
+    });
+    largestLineAmplitude = largest;
+}
+
+void Spectrum::updateArea() {
+    area = lines_.withLock([](const std::vector<Line>& lines) {
+        double sum = 0;
+        for (const auto& line : lines)
+            if (!line.isIgnored) sum += line.area;
+        return sum;
+    });
+}
+
+void Spectrum::updateTotalArea() {
+    totalArea = lines_.withLock([](const std::vector<Line>& lines) {
+        double sum = 0;
+        for (const auto& line : lines) sum += line.area;
+        return sum;
+    });
+}
+
+void Spectrum::refreshLineTypes() {
+    // Look the types up outside the lock, then apply them to the lines as they are now.
+    std::map<platform::UUID, std::optional<chemistry::LineType>> types;
+    for (const auto& line : lines())
+        if (line.lineTypeUUID && !types.contains(*line.lineTypeUUID))
+            types.emplace(*line.lineTypeUUID, storedLineType(line.lineTypeUUID));
+    modifyLines([&](std::vector<Line>& lines) {
+        for (auto& line : lines) {
+            const chemistry::LineType* type = nullptr;
+            if (line.lineTypeUUID) {
+                const auto it = types.find(*line.lineTypeUUID);
+                if (it == types.end()) continue; // identified meanwhile: its next refresh sees it
+                if (it->second) type = &*it->second;
+            }
+            line.abundance = type ? type->abundance : 1.0;
+            line.typeMass = type ? std::optional<double>(type->mass()) : std::nullopt;
+        }
+    });
+    update();
+}
+
+void Spectrum::applyTimesOfFlight() {
+    const double s = stretchParameter;
+    modifyLines([s](std::vector<Line>& lines) {
+        for (auto& line : lines) {
+            if (line.shapeModel.kind() == chemistry::LineShapeModel::Kind::none) continue;
+            const auto index = static_cast<std::size_t>(line.shapeModel.tofIndex());
+            if (index >= line.shapeParameter.size()) continue;
+            line.shapeParameter[index] = s * std::sqrt(line.mass());
+        }
+    });
+}
+
+platform::Task<void> Spectrum::updateTimesOfFlight() {
+    return platform::startTask(platform::workerExecutor(),
+                               [self = shared_from_this()](std::stop_token) { self->applyTimesOfFlight(); });
+}
+
+std::vector<chemistry::ClusterType> Spectrum::clusterTypes() const {
+    std::vector<platform::UUID> identifiers;
+    for (const auto& line : lines()) {
+        const auto type = storedLineType(line.lineTypeUUID);
+        if (!type || !type->clusterIon || !type->clusterIon->clusterTypeUUID) continue;
+        const auto& uuid = *type->clusterIon->clusterTypeUUID;
+        if (std::find(identifiers.begin(), identifiers.end(), uuid) == identifiers.end()) identifiers.push_back(uuid);
+    }
+    std::vector<chemistry::ClusterType> result;
+    for (const auto& uuid : identifiers) {
+        try {
+            if (auto clusterType = chemistry::ClusterType::getClusterType(uuid)) result.push_back(*clusterType);
+        } catch (const std::exception&) {
+        }
+    }
+    std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+        return platform::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
+    });
+    return result;
+}
+
+void Spectrum::updateStrongestLine(const std::string& molecule) {
+    modifyLines([&](std::vector<Line>& lines) {
+        std::vector<Line*> ofMolecule;
+        for (auto& line : lines)
+            if (line.molecule == molecule) ofMolecule.push_back(&line);
+        if (ofMolecule.empty()) return;
+        const auto strongest = elementWithLargest(ofMolecule, [](const Line* line) { return line->area; });
+        const double largest = (*strongest)->area;
+        for (Line* line : ofMolecule) line->isStrongestLine = line->area == largest;
+    });
+}
+
+std::optional<std::size_t> Spectrum::indexOf(const std::optional<Line>& line) const {
+    if (!line) return std::nullopt;
+    return velorametrics::indexOf(lines(), line->id);
+}
+
+void Spectrum::encode(platform::Encoder& encoder) const {
+    auto c = encoder.container();
+    c.encode("id", id_);
+    c.encode("lines", lines());
+    c.encode("stretchParameter", stretchParameter);
+    c.encode("impactSpeed", impactSpeed);
+    c.encode("clusterSequence", clusterSequence);
+    c.encode("moleculeSequence", moleculeSequence);
+    c.encode("largestLineAmplitude", largestLineAmplitude);
+    c.encode("spectrumArea", area);
+    c.encode("totalArea", totalArea);
+    c.encode("name", name);
+    c.encode("isSelected", isSelected);
+}
+
+std::shared_ptr<Spectrum> Spectrum::decode(platform::Decoder& decoder) {
+    const auto c = decoder.container();
+    auto id = c.decode<platform::UUID>("id");
+    auto lines = c.decode<std::vector<Line>>("lines");
+    std::shared_ptr<Spectrum> spectrum(new Spectrum(Stored{}, id, std::move(lines)));
+    spectrum->stretchParameter = c.decode<double>("stretchParameter");
+    spectrum->impactSpeed = c.decodeIfPresent<Speed>("impactSpeed");
+    spectrum->clusterSequence =
+        c.decodeIfPresent<platform::UUID>("clusterSequence").value_or(chemistry::ClusterType::wxH());
+    spectrum->moleculeSequence =
+        c.decodeIfPresent<platform::UUID>("moleculeSequence").value_or(chemistry::LineType::waterUUID());
+    spectrum->largestLineAmplitude = c.decode<double>("largestLineAmplitude");
+    spectrum->area = c.decode<double>("spectrumArea");
+    if (auto total = c.decodeIfPresent<double>("totalArea"))
+        spectrum->totalArea = *total;
+    else
+        spectrum->updateTotalArea();
+    spectrum->name = c.decodeIfPresent<std::string>("name").value_or("Untitled");
+    spectrum->isSelected = c.decodeIfPresent<bool>("isSelected").value_or(true);
+    return spectrum;
+}
+
+std::shared_ptr<Spectrum> findSpectrum(const std::vector<std::shared_ptr<Spectrum>>& spectra,
+                                       const std::optional<platform::UUID>& id) {
+    if (!id) return nullptr;
+    for (const auto& spectrum : spectra)
+        if (spectrum && spectrum->id() == *id) return spectrum;
+    return nullptr;
+}
+
+} // namespace velorametrics

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Chemistry/Clusters/ClusterType.hpp"
+#include "Platform/Coding/Coding.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Units/Measurement.hpp"
+#include "Primitives/Locking/Locked.hpp"
+#include "Velorametrics/Core/Lines/Line.hpp"
+
+namespace velorametrics {
+
+class Project;
+
+/// One mass spectrum of a project: the identified lines of one impact and what the analysis
+/// derives from them. Shared by reference between the project, views and background tasks.
+///
+/// Threads: the lines sit behind the spectrum's own lock; reads hand out copies, and every
+/// operation that reads, changes and writes the lines back does so in one critical section
+/// (`modifyLines`), so a concurrent change is never lost. An operation that uses values taken
+/// earlier (reference-data look-ups, which run outside the lock) finds each line again by `id`
+/// and skips one that has gone meanwhile. The other fields are plain values changed on the
+/// main thread.
+///
+/// Background work never changes a spectrum that the project holds: it works on a `snapshot()`
+/// and hands its result to the main thread, which applies it only when `revision()` is still the
+/// one the snapshot was taken at.
+class Spectrum : public std::enable_shared_from_this<Spectrum> {
+public:
+    using Speed = platform::Measurement<platform::UnitSpeed>;
+
+    /// Lines keep the order given; heights, area and total area are computed.
+    Spectrum(platform::UUID id, std::vector<Line> lines, std::string name, double stretchParameter,
+             std::optional<Speed> impactSpeed);
+    /// The new empty spectrum: new id, no lines, "Untitled", stretch parameter 4.71e-7, no speed.
+    static std::shared_ptr<Spectrum> makeUntitled();
+
+    const platform::UUID& id() const noexcept { return id_; }
+
+    std::string name = "Untitled";
+    /// Time of flight = stretchParameter × √(mass in u).
+    double stretchParameter = 4.71e-7;
+    std::optional<Speed> impactSpeed;
+    /// The cluster type of the cluster-sequence window.
+    platform::UUID clusterSequence;
+    /// The line type of the molecule-sequence window.
+    platform::UUID moleculeSequence;
+    /// Largest peak height among the lines that are not ignored; 0 without one.
+    double largestLineAmplitude = 0;
+    /// Sum of the areas of the lines that are not ignored.
+    double area = 0;
+    /// Sum of the areas of all lines.
+    double totalArea = 0;
+    bool isSelected = true;
+
+    /// A copy of the lines, taken under the lock.
+    std::vector<Line> lines() const;
+    /// Replaces all lines under the lock.
+    void setLines(std::vector<Line> lines);
+    /// Reads, changes and writes the lines back in one critical section; `change` must not touch
+    /// this spectrum's lines through other calls.
+    void modifyLines(const std::function<void(std::vector<Line>&)>& change);
+    /// Counts the writes of the lines (`setLines`, `modifyLines`): a result computed from the
+    /// lines at one revision is stale once the revision has moved on.
+    std::uint64_t revision() const noexcept { return revision_.load(std::memory_order_acquire); }
+
+    /// A detached copy for background work: same id, lines and plain values, shared with nobody.
+    /// The revision is read before the lines, so a snapshot never claims a newer revision than
+    /// its lines have.
+    std::shared_ptr<Spectrum> snapshot(std::uint64_t* revision = nullptr) const;
+    /// Takes over the lines and the values computed from them (heights, areas) of `computed`, a
+    /// snapshot of this spectrum that background work has changed. Main thread.
+    void adopt(const Spectrum& computed);
+
+    /// Heights, area, total area, mass groups, order by mass (stable) and merged neighbours.
+    void update();
+    /// True while the lines are as `update()` (or the adopted result of one) left them: no write
+    /// of the lines since, so another `update()` would compute the same.
+    bool isUpdated() const noexcept {
+        return updatedRevision_.load(std::memory_order_acquire) == revision_.load(std::memory_order_acquire);
+    }
+    void updateHeights();
+    void updateArea();
+    void updateTotalArea();
+    /// Re-reads every line's abundance and type mass from the reference data, then `update()`.
+    void refreshLineTypes();
+    /// Sets every line's time of flight (its shape parameter at the model's time-of-flight slot)
+    /// to stretchParameter × √mass, on the calling thread. Lines of shape `none` or without
+    /// shape parameters are left alone.
+    void applyTimesOfFlight();
+    /// `applyTimesOfFlight()` on the worker executor; the task keeps the spectrum alive. The
+    /// spectrum must be held by a shared_ptr.
+    platform::Task<void> updateTimesOfFlight();
+    /// The cluster types among the lines' line types, without repeats, sorted by name.
+    std::vector<chemistry::ClusterType> clusterTypes() const;
+    /// Among the lines of this molecule, marks those with the largest area as strongest.
+    void updateStrongestLine(const std::string& molecule);
+    /// The position of the first line with the given line's id.
+    std::optional<std::size_t> indexOf(const std::optional<Line>& line) const;
+
+    /// Every line's shape for the project's current instrument (the fitted shapes when it
+    /// recorded the data), then `update()`. Throws ProjectError (spectrometerDoesNotExist) before
+    /// changing anything; a line whose computation fails is logged and skipped.
+    void updateShapeParameters(const Project& project);
+
+    /// Gives the lines of each molecule the cluster ion of its most abundant line type, writing
+    /// changed line types to the reference database. Throws ProjectError (referenceDatabaseError)
+    /// at the first failed write; what was assigned before stays.
+    void assignClusterIons();
+    /// The share of the spectrum's area held by the lines of a cluster type; none when they hold
+    /// nothing or the spectrum's area is 0.
+    std::optional<double> clusterFraction(const platform::UUID& clusterTypeUUID) const;
+
+    void encode(platform::Encoder& encoder) const;
+    /// Reads a spectrum without refreshing or updating it; a missing "totalArea" is computed.
+    static std::shared_ptr<Spectrum> decode(platform::Decoder& decoder);
+
+private:
+    struct Stored {};
+    Spectrum(Stored, platform::UUID id, std::vector<Line> lines);
+    platform::UUID id_;
+    primitives::Locked<std::vector<Line>> lines_;
+    std::atomic<std::uint64_t> revision_{0};
+    /// The revision `update()` last left the lines at; none (the largest value) before one.
+    std::atomic<std::uint64_t> updatedRevision_{~std::uint64_t{0}};
+};
+
+/// The spectrum with this id; an absent id matches none.
+std::shared_ptr<Spectrum> findSpectrum(const std::vector<std::shared_ptr<Spectrum>>& spectra,
+                                       const std::optional<platform::UUID>& id);
+
+} // namespace velorametrics

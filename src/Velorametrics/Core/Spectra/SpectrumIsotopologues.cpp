@@ -1,0 +1,244 @@
+#include "Velorametrics/Core/Lines/StoredLineType.hpp"
+#include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
+#include "Velorametrics/Core/Lines/LineArray.hpp"
+#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+
+namespace velorametrics {
+
+const platform::Logger& spectrumRowsLogger() {
+    static const platform::Logger instance(std::string(applicationIdentifier), "Spectrum+LineTableRow");
+    return instance;
+}
+
+namespace {
+
+
+
+/// Lines without a line type all count as one type.
+bool sameLineType(const Line& a, const Line& b) { return a.lineTypeUUID == b.lineTypeUUID; }
+
+bool holdsLineTypeOf(const std::vector<Line>& lines, const Line& candidate) {
+    return std::any_of(lines.begin(), lines.end(), [&](const Line& line) { return sameLineType(line, candidate); });
+}
+
+/// The first line of each line type, in order.
+std::vector<Line> firstOfEachType(std::vector<Line> lines) {
+    std::vector<Line> kept;
+    for (auto& line : lines)
+        if (!holdsLineTypeOf(kept, line)) kept.push_back(std::move(line));
+    return kept;
+}
+
+/// Writes the new lines and the group lists into the spectrum in one locked change: lines are
+/// found by id, and a new line whose type the spectrum has meanwhile got is left out. A group
+/// list names the lines that are in the spectrum: a candidate left out because the spectrum holds
+/// its type is replaced by the line of that type. Gives the lines added.
+std::vector<Line> apply(Spectrum& spectrum, const std::map<platform::UUID, std::vector<platform::UUID>>& groups,
+                        const std::vector<Line>& candidates, const std::vector<Line>& newLines) {
+    std::vector<Line> added;
+    spectrum.modifyLines([&](std::vector<Line>& lines) {
+        for (const auto& line : newLines) {
+            if (holdsLineTypeOf(lines, line)) continue;
+            lines.push_back(line);
+            added.push_back(line);
+        }
+        const auto resolve = [&](const platform::UUID& id) {
+            if (indexOf(lines, id)) return id;
+            const auto candidate = std::find_if(candidates.begin(), candidates.end(),
+                                                [&](const Line& c) { return c.id == id; });
+            if (candidate == candidates.end()) return id;
+            const auto holder = std::find_if(lines.begin(), lines.end(),
+                                             [&](const Line& line) { return sameLineType(line, *candidate); });
+            return holder == lines.end() ? id : holder->id;
+        };
+        const auto resolved = [&](const std::vector<platform::UUID>& ids) {
+            std::vector<platform::UUID> out;
+            for (const auto& id : ids) out.push_back(resolve(id));
+            return out;
+        };
+        for (auto& line : lines) {
+            if (const auto it = groups.find(line.id); it != groups.end())
+                line.isotopologues = resolved(it->second);
+            else if (std::any_of(added.begin(), added.end(), [&](const Line& a) { return a.id == line.id; }))
+                line.isotopologues = resolved(line.isotopologues);
+        }
+        for (auto& line : added)
+            if (const auto index = indexOf(lines, line.id)) line = lines[*index];
+    });
+    spectrum.update();
+    return added;
+}
+
+/// The steps all additions end with: line types refreshed, shapes computed (any failure throws
+/// before the spectrum changes), then applied.
+std::vector<Line> finish(Spectrum& spectrum, const Project& project,
+                         const std::map<platform::UUID, std::vector<platform::UUID>>& groups,
+                         const std::vector<Line>& candidates, std::vector<Line> newLines) {
+    refreshIsotopologueLineTypes(newLines);
+    for (auto& line : newLines) line.updateShapeParameters(project);
+    return apply(spectrum, groups, candidates, newLines);
+}
+
+} // namespace
+
+std::optional<std::vector<Line>> makeIsotopologueLines(const Line& source, const Project& project,
+                                                       ReportingLevel level) {
+    auto lines = firstOfEachType(source.isotopologueLines(project.minimumAbundance));
+    if (lines.empty()) return std::nullopt;
+    // Area ÷ abundance is the area of the whole species; each isotopologue takes its share.
+    const double speciesArea = source.area / source.abundance;
+    for (auto& line : lines) {
+        line.shapeModel = source.shapeModel;
+        line.shapeParameter = source.shapeParameter;
+        line.ionRetentionTime = source.ionRetentionTime;
+        line.ionDecayTime = source.ionDecayTime;
+        line.ionRetentionTimeMinus = source.ionRetentionTimeMinus;
+        line.ionDecayTimeMinus = source.ionDecayTimeMinus;
+        line.mixing = source.mixing;
+        line.area = speciesArea * line.abundance;
+        line.updateShapeParameters(project);
+    }
+    if (reportsAtLeast(level, ReportingLevel::debug))
+        for (const auto& line : lines)
+            spectrumRowsLogger().debug("{}: {} rel. Area: {:f}", line.molecule, storedFormula(line.lineTypeUUID), line.area);
+    return lines;
+}
+
+void refreshIsotopologueLineTypes(std::vector<Line>& lines) {
+    std::vector<std::pair<std::size_t, chemistry::LineType>> pairs;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (auto type = storedLineType(lines[i].lineTypeUUID)) pairs.emplace_back(i, std::move(*type));
+    if (pairs.empty()) return;
+    const auto* main = &pairs.front();
+    for (const auto& pair : pairs)
+        if (pair.second.abundance > main->second.abundance) main = &pair;
+    if (!main->second.clusterIon) return;
+    const platform::UUID mainUUID = main->second.uuid;
+    for (const auto& [position, type] : pairs) {
+        if (type.uuid == mainUUID) continue;
+        const auto current = storedLineType(lines[position].lineTypeUUID);
+        if (!current) continue;
+        lines[position].setLineType(current);
+        const auto database = chemistry::LineType::appDatabase();
+        if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
+        chemistry::saveLineType(*database, *current);
+    }
+}
+
+std::vector<Line> extractIsotopologueLines(Spectrum& spectrum, const Project& project, ReportingLevel level,
+                                           const std::stop_token& stop) {
+    spectrumRowsLogger().debug("start to extract isotopologues");
+    const auto lines = spectrum.lines();
+    using Result = std::optional<std::pair<std::size_t, std::vector<Line>>>;
+    platform::TaskGroup<Result> group(stop);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        group.addTask([&project, line = lines[i], i, level]() -> Result {
+            auto found = makeIsotopologueLines(line, project, level);
+            if (!found) return std::nullopt;
+            return std::make_pair(i, std::move(*found));
+        });
+
+    std::vector<std::pair<std::size_t, std::vector<Line>>> results;
+    while (auto outcome = group.next()) {
+        if (!outcome->succeeded()) {
+            group.cancelAll();
+            while (group.next()) {
+            }
+            std::rethrow_exception(outcome->error());
+        }
+        if (const auto& value = outcome->value()) results.push_back(*value);
+    }
+    // Positions order the candidates, so the same spectrum always keeps the same lines.
+    std::sort(results.begin(), results.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    spectrumRowsLogger().debug("extracted isotopologues");
+
+    std::map<platform::UUID, std::vector<platform::UUID>> groups;
+    std::vector<Line> all, candidates;
+    for (auto& [position, found] : results) {
+        groups[lines[position].id] = found.front().isotopologues;
+        for (auto& line : found) {
+            all.push_back(line);
+            if (!holdsLineTypeOf(lines, line)) candidates.push_back(std::move(line));
+        }
+    }
+    auto newLines = firstOfEachType(std::move(candidates));
+    spectrumRowsLogger().debug("uniqued isotopologues");
+    return finish(spectrum, project, groups, all, std::move(newLines));
+}
+
+std::vector<Line> addLineTypeLines(Spectrum& spectrum, const std::optional<chemistry::LineType>& lineType,
+                                   const Project& project, ReportingLevel level) {
+    if (!lineType) return {};
+    const auto lines = spectrum.lines();
+    if (std::any_of(lines.begin(), lines.end(), [&](const Line& line) { return line.lineTypeUUID == lineType->uuid; }))
+        return {};
+    Line line = Line::forLineType(*lineType, project);
+    // The new line needs its mass before a shape can be computed for it.
+    line.setLineType(lineType);
+    const auto found = makeIsotopologueLines(line, project, level);
+    if (!found) return {};
+    std::vector<Line> newLines;
+    for (const auto& isotopologue : *found)
+        if (!holdsLineTypeOf(lines, isotopologue)) newLines.push_back(isotopologue);
+    line.isotopologues = found->front().isotopologues;
+    newLines.push_back(std::move(line));
+    return finish(spectrum, project, {}, *found, std::move(newLines));
+}
+
+std::vector<Line> addIsotopologueLinesOf(Spectrum& spectrum, const Line& line, const Project& project,
+                                         ReportingLevel level) {
+    const auto found = makeIsotopologueLines(line, project, level);
+    if (!found) return {};
+    const auto lines = spectrum.lines();
+    std::vector<Line> newLines;
+    for (const auto& isotopologue : *found)
+        if (!holdsLineTypeOf(lines, isotopologue)) newLines.push_back(isotopologue);
+    return finish(spectrum, project, {{line.id, found->front().isotopologues}}, *found, std::move(newLines));
+}
+
+void updateLineAndIsotopologues(Spectrum& spectrum, const Line& line, std::optional<LineDataSource> source,
+                                const Project& project) {
+    // Computed on a copy and written back whole, so a failure leaves the lines as they were.
+    auto lines = spectrum.lines();
+    std::vector<platform::UUID> changed;
+    if (const auto index = indexOf(lines, line.id)) lines[*index] = line;
+    const double ratio = line.area / line.abundance;
+    if (std::isfinite(ratio)) {
+        for (const auto& id : line.isotopologues) {
+            if (id == line.id) continue; // the line itself keeps what the caller gave it
+            const auto index = indexOf(lines, id);
+            if (!index) continue;
+            Line& isotopologue = lines[*index];
+            isotopologue.area = ratio * isotopologue.abundance;
+            isotopologue.updateShapeParameters(project);
+            if (source) isotopologue.source = *source;
+            changed.push_back(id);
+        }
+    }
+    // Only the stored line and the isotopologues are written, by id, so other changes made to the
+    // spectrum meanwhile stay.
+    spectrum.modifyLines([&](std::vector<Line>& current) {
+        for (auto& stored : current) {
+            if (stored.id == line.id) {
+                stored = line;
+                continue;
+            }
+            if (std::find(changed.begin(), changed.end(), stored.id) == changed.end()) continue;
+            if (const auto index = indexOf(lines, stored.id)) stored = lines[*index];
+        }
+    });
+}
+
+} // namespace velorametrics

@@ -1,0 +1,24 @@
+#include "Velorametrics/Core/SpectrumPlot/DynamicRangeDialogModel.hpp"
+
+#include <cmath>
+
+namespace velorametrics {
+
+DynamicRangeDialogModel::DynamicRangeDialogModel(double dynamicRange, platform::Locale locale)
+    : dynamicRange_(dynamicRange) {
+    formatter_.locale = std::move(locale);
+    formatter_.maximumFractionDigits = 6;
+}
+
+std::string DynamicRangeDialogModel::text() const { return formatter_.string(dynamicRange_).value_or(""); }
+
+bool DynamicRangeDialogModel::isAcceptable(double value) { return std::isfinite(value) && value > 0; }
+
+bool DynamicRangeDialogModel::commit(std::string_view text) {
+    const auto value = formatter_.number(text);
+    if (!value || !isAcceptable(*value)) return false;
+    dynamicRange_ = *value;
+    return true;
+}
+
+} // namespace velorametrics

@@ -1,0 +1,64 @@
+#include "Velorametrics/Core/SpectrumPlot/MassResolutionViewModel.hpp"
+
+#include <cmath>
+
+#include "Velorametrics/Core/SpectrumPlot/SheetFormatters.hpp"
+
+namespace velorametrics {
+
+std::shared_ptr<MassResolutionViewModel> MassResolutionViewModel::make(std::shared_ptr<const Project> project) {
+    std::shared_ptr<MassResolutionViewModel> model(new MassResolutionViewModel(std::move(project)));
+    model->observeMassResolution();
+    return model;
+}
+
+MassResolutionViewModel::MassResolutionViewModel(std::shared_ptr<const Project> project)
+    : project_(std::move(project)), formatter_(nanosecondsFormatter()) {}
+
+std::string MassResolutionViewModel::format(double seconds) const { return formatter_->string(seconds).value_or("?"); }
+
+void MassResolutionViewModel::update(const Line& line) {
+    subscriptions_.clear();
+    line_ = line;
+    massResolution.send(line.deltaMass ? std::round(line.mass() / *line.deltaMass) : 0.0);
+    stretchParameterString.send(format(project_->stretchParameter().value_or(1e-6)));
+    observeMassResolution();
+}
+
+void MassResolutionViewModel::observeMassResolution() {
+    std::weak_ptr<MassResolutionViewModel> weak = weak_from_this();
+    subscriptions_.push_back(massResolution.publisher().dropFirst().removeDuplicates().sink([weak](const double& r) {
+        if (const auto model = weak.lock()) model->derive(r);
+    }));
+}
+
+void MassResolutionViewModel::derive(double resolution) {
+    if (!line_.deltaTime) return;
+    const double mass = line_.mass();
+    // Without a positive mass and resolution there is no stretch parameter to derive.
+    if (!(mass > 0) || !(resolution > 0) || !std::isfinite(resolution)) {
+        stretchParameter_.reset();
+        stretchParameterString.send("?");
+        return;
+    }
+    const double a = (resolution + resolution) * *line_.deltaTime / std::sqrt(mass);
+    stretchParameter_ = a;
+    stretchParameterString.send(format(a));
+}
+
+std::optional<double> MassResolutionViewModel::driftLength() const {
+    if (!stretchParameter_) return std::nullopt;
+    const auto it = project_->spectrometers.find(project_->instrument);
+    if (it == project_->spectrometers.end() || !it->second) return std::nullopt;
+    double k = 0;
+    switch (it->second->type) {
+    case InstrumentType::linear: k = 7.2e-5; break;
+    case InstrumentType::reflectron: k = 1.44e-4; break;
+    case InstrumentType::largeAreaReflectron: return std::nullopt;
+    }
+    const double length = (*stretchParameter_ / k) * std::sqrt(project_->accelerationVoltage.value());
+    if (!std::isfinite(length) || !(length > 0)) return std::nullopt;
+    return length;
+}
+
+} // namespace velorametrics

@@ -1,0 +1,114 @@
+#pragma once
+
+// The state a molecule-sequence window starts with: its model, made from the project and the
+// spectrum the window names, and its plot model. Both are made once, when the window is first
+// shown; a later creation of the window with other values keeps them.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "DataPlot/PlotInteraction.hpp"
+#include "DataPlot/PlotRange.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+#include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/Core/Lines/Line.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+#include "Velorametrics/Core/Statistics/MoleculeSequencePlotModel.hpp"
+#include "Velorametrics/Core/Statistics/SequenceSettings.hpp"
+#include "Velorametrics/Core/Statistics/SequenceWindowCore.hpp"
+
+namespace velorametrics {
+
+/// The model of a molecule-sequence window: the project, the spectrum shown (none when the
+/// window names none, or one the project does not have), the molecule types on offer and the
+/// one chosen, the two display switches (mirrored into the settings), the title, and the plot:
+/// every change of these and every change of the project's lines or catalogues becomes a plot
+/// request, built on the worker; the newest request's record is published as `plotAction`.
+/// Main thread only.
+class MoleculeSequenceViewModel : public SequenceWindowCore<MoleculeSequencePlotData>,
+                                  public std::enable_shared_from_this<MoleculeSequenceViewModel> {
+public:
+    /// Made and set up: the molecule types, the choice repaired and stored in the spectrum, the
+    /// subscriptions, and one plot 0.05 s later. `worker` runs the plot data (none: the shared pool).
+    static std::shared_ptr<MoleculeSequenceViewModel> make(std::shared_ptr<Spectrum> spectrum,
+                                                           std::shared_ptr<Project> project,
+                                                           std::shared_ptr<SequenceSettings> settings,
+                                                           SequencePDFExport<MoleculeSequencePlotData> pdfExport = {},
+                                                           std::shared_ptr<platform::Executor> worker = nullptr);
+
+    const std::shared_ptr<Project> project;
+    const std::shared_ptr<Spectrum> spectrum;
+    /// The backbones of the project's cluster types, without repeats; fixed at creation.
+    std::vector<chemistry::LineType> moleculeTypes;
+    platform::Published<platform::UUID> moleculeSequence;
+    /// The line the context menu's fit item acts on; not read here.
+    platform::Published<Line> line{Line()};
+    platform::Published<bool> showMoleculeFit;
+    platform::Published<bool> showMoleculeFractionUncertainties;
+    platform::Published<std::string> windowTitle{std::string("Molecule Sequence")};
+    std::optional<Line> selectedLine;
+    /// The size and colour of the fit formula's text (the application font's).
+    double fontSize = 13.0;
+    platform::PlatformColor labelColor;
+
+    /// Supersedes the running plot task with a new one.
+    void plot();
+    /// The request's plot model; none without a spectrum.
+    std::optional<MoleculeSequencePlotModel> makePlotModel() const;
+    /// "<spectrum>: <molecule type> Sequence", or "Molecule Sequence" without spectrum or type.
+    std::string windowTitleFor(const platform::UUID& moleculeType) const;
+    /// Asks for a file (proposing "<project>_<title>") and writes the plot, drawn in `white` at
+    /// the size of `view`, the plot's container on screen.
+    void savePDF(const std::optional<PlotViewSize>& view);
+
+    MoleculeSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
+                              std::shared_ptr<SequenceSettings> settings,
+                              SequencePDFExport<MoleculeSequencePlotData> pdfExport,
+                              std::shared_ptr<platform::Executor> worker);
+
+private:
+    void setUp();
+    void subscribe();
+
+    std::shared_ptr<SequenceSettings> settings_;
+};
+
+/// The plot model of a molecule-sequence window: not tracking, nothing clicked, no panel.
+class MoleculeSequencePlotViewModel {
+public:
+    platform::Published<bool> isTracking{false};
+    platform::Published<std::optional<Line>> mouseClickLine{std::nullopt};
+    platform::Published<std::string> windowTitle{std::string()};
+    platform::Published<bool> hasControl{false};
+    std::optional<dataplot::PlotPoint> mouseClickPoint;
+    platform::PassthroughSubject<dataplot::MousePlotAction> mouseClickAction;
+    std::int64_t pannel = -1;
+    std::function<void()> completion;
+    std::vector<dataplot::PlotPoint> rightClickPoint;
+    std::vector<platform::Cancellable> subscriptions;
+};
+
+struct MoleculeSequenceWindowState {
+    std::shared_ptr<MoleculeSequenceViewModel> model;
+    std::shared_ptr<MoleculeSequencePlotViewModel> plotModel;
+
+    /// The window's first state for `project` and the spectrum named `spectrumID`.
+    static MoleculeSequenceWindowState make(const std::shared_ptr<Project>& project,
+                                            const std::optional<platform::UUID>& spectrumID,
+                                            std::shared_ptr<SequenceSettings> settings,
+                                            SequencePDFExport<MoleculeSequencePlotData> pdfExport = {});
+    /// The model: the first spectrum of a snapshot of the project's spectra whose id is
+    /// `spectrumID`, none when nothing matches.
+    static std::shared_ptr<MoleculeSequenceViewModel> makeModel(const std::shared_ptr<Project>& project,
+                                                                const std::optional<platform::UUID>& spectrumID,
+                                                                std::shared_ptr<SequenceSettings> settings,
+                                                                SequencePDFExport<MoleculeSequencePlotData> pdfExport = {});
+};
+
+} // namespace velorametrics

@@ -1,0 +1,203 @@
+#pragma once
+
+// What the molecule and cluster sequence view models share: plot requests debounced on the main
+// queue, one plot task at a time whose newest result alone is shown, and the PDF export.
+//
+// Threads: main thread only; the plot data is built on the worker executor given (the shared
+// pool in the program, a test executor in tests).
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "DataPlot/PlotRange.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/LatestTask.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/Files.hpp"
+#include "DataPlot/PlotTheme.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+#include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectStatus.hpp"
+#include "Velorametrics/Core/Statistics/SequencePlotExport.hpp"
+
+namespace velorametrics {
+
+/// What the plot's host view is to do: show a record (or nothing) with a range, or update the range.
+template <class PlotData>
+struct SequencePlotAction {
+    enum class Kind { show, update };
+    Kind kind = Kind::show;
+    std::optional<PlotData> plotData;
+    dataplot::PlotRange range{0.0, 1.0};
+
+    static SequencePlotAction show(std::optional<PlotData> data, dataplot::PlotRange range) {
+        return {Kind::show, std::move(data), range};
+    }
+    friend bool operator==(const SequencePlotAction&, const SequencePlotAction&) = default;
+};
+
+/// The PDF export's two services.
+template <class PlotData>
+struct SequencePDFExport {
+    std::shared_ptr<PDFFileChooser> fileChooser;
+    std::shared_ptr<SequencePDFRenderer<PlotData>> renderer;
+};
+
+template <class PlotData>
+class SequenceWindowCore {
+public:
+    using Action = SequencePlotAction<PlotData>;
+    /// Builds one record on the worker; none when there is nothing to show.
+    using Builder = std::function<std::optional<PlotData>(std::stop_token)>;
+
+    platform::Published<Action> plotAction{Action::show(std::nullopt, {0.0, 1.0})};
+    /// The record shown last.
+    std::optional<PlotData> plotData;
+    std::optional<VelorametricsAlert> alert;
+    platform::Published<bool> presentAlert{false};
+    /// True while the newest plot task builds its record.
+    platform::Published<bool> isProcessing{false};
+    /// Plot requests: any part of the window may send one; bursts within 0.05 s make one plot.
+    platform::PassthroughSubject<bool> presentPlot;
+    std::vector<platform::Cancellable> subscriptions;
+
+protected:
+    explicit SequenceWindowCore(SequencePDFExport<PlotData> pdfExport, std::shared_ptr<platform::Executor> worker)
+        : pdfExport_(std::move(pdfExport)), worker_(std::move(worker)) {}
+
+    /// Requests a plot on the project's notices that change what a sequence shows: a spectrum's
+    /// lines, the line and cluster catalogues (the same notice twice in a row counts once).
+    template <class Self>
+    void subscribeToProject(const std::shared_ptr<Self>& self, const std::shared_ptr<Project>& project) {
+        if (!project) return;
+        std::weak_ptr<Self> weak = self;
+        project->statusSubject()
+            .publisher()
+            .share()
+            .receive(platform::mainQueue())
+            .removeDuplicates()
+            .sink([weak](const ProjectStatus& status) {
+                using Kind = ProjectStatus::Kind;
+                const auto kind = status.kind();
+                if (kind != Kind::spectrumDidChange && kind != Kind::lineCatalogDidChange &&
+                    kind != Kind::clusterCatalogDidChange)
+                    return;
+                if (auto owner = weak.lock()) owner->presentPlot.send(true);
+            })
+            .store(subscriptions);
+    }
+
+    /// Writes each switch to its setting and requests a plot (its current value at once, then
+    /// every change); then plots once per burst of requests 0.05 s apart, and requests a plot on
+    /// every change of the plot theme. The switches' first requests come before the debounce is
+    /// there and are lost: the set-up requests the first plot itself.
+    template <class Self>
+    void subscribeToSwitches(const std::shared_ptr<Self>& self, platform::Published<bool>& fit,
+                             std::function<void(Self&, bool)> writeFit, platform::Published<bool>& uncertainties,
+                             std::function<void(Self&, bool)> writeUncertainties) {
+        std::weak_ptr<Self> weak = self;
+        for (auto [subject, write] : {std::pair(&fit, writeFit), std::pair(&uncertainties, writeUncertainties)}) {
+            subject->publisher()
+                .sink([weak, write](const bool& value) {
+                    auto owner = weak.lock();
+                    if (!owner) return;
+                    write(*owner, value);
+                    owner->presentPlot.send(true);
+                })
+                .store(subscriptions);
+        }
+        presentPlot.publisher()
+            .debounce(0.05)
+            .sink([weak](const bool&) {
+                if (auto owner = weak.lock()) owner->plot();
+            })
+            .store(subscriptions);
+        // Posted on any thread: the request is made on the main queue.
+        themeObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+            std::string(dataplot::plotThemeDidChange), [weak](const platform::Notification&) {
+                platform::mainQueue()->execute([weak] {
+                    if (auto owner = weak.lock()) owner->presentPlot.send(true);
+                });
+            });
+    }
+
+    /// Starts a plot task with `build`, superseding the one before: a superseded task publishes
+    /// nothing and leaves `isProcessing` to the newest. Errors are dropped; the plot shown stays.
+    template <class Self>
+    void startPlot(const std::shared_ptr<Self>& self, Builder build) {
+        platform::assertMainThread();
+        isProcessing.send(true);
+        std::weak_ptr<Self> weak = self;
+        plotTask_.start([build = std::move(build)](std::stop_token stop) { return build(stop); },
+                        [weak](const platform::TaskResult<std::optional<PlotData>>& result) {
+                            const auto owner = weak.lock();
+                            if (!owner) return;
+                            if (result.succeeded()) {
+                                owner->plotAction.send(Action::show(result.value(), {0.0, 0.0}));
+                                owner->plotData = result.value();
+                            }
+                            owner->isProcessing.send(false);
+                        },
+                        worker());
+    }
+
+    /// Asks for a file proposing `proposedName`, builds the white record with `build` and writes
+    /// its page; every failure, also a missing view, record or page, ends in "Failed to write PDF".
+    template <class Self>
+    void exportPDF(const std::shared_ptr<Self>& self, const std::string& proposedName,
+                   const std::optional<PlotViewSize>& view, Builder build) {
+        platform::assertMainThread();
+        if (!pdfExport_.fileChooser) return;
+        const auto file = pdfExport_.fileChooser->choosePDFFile(proposedName);
+        if (!file) return;
+        if (!view) {
+            showPDFFailure(noPlotViewMessage);
+            return;
+        }
+        std::weak_ptr<Self> weak = self;
+        platform::startTask(worker(), [build = std::move(build)](std::stop_token stop) { return build(stop); })
+            .onCompletion([weak, file = *file, size = *view](const platform::TaskResult<std::optional<PlotData>>& result) {
+                if (const auto owner = weak.lock()) owner->writePDF(file, size, result);
+            });
+    }
+
+private:
+    void writePDF(const std::filesystem::path& file, const PlotViewSize& size,
+                  const platform::TaskResult<std::optional<PlotData>>& result) {
+        try {
+            const auto& data = result.value();
+            if (!data) return showPDFFailure(noPlotDataMessage);
+            if (!pdfExport_.renderer) return showPDFFailure(noPDFDataMessage);
+            const auto page = pdfExport_.renderer->renderPDF(*data, size);
+            if (!page) return showPDFFailure(noPDFDataMessage);
+            platform::writeFileAtomically(file, *page);
+        } catch (const std::exception& error) {
+            alert = VelorametricsAlert("Failed to write PDF", error);
+            presentAlert.send(true);
+        }
+    }
+
+    void showPDFFailure(const std::string& message) {
+        alert = VelorametricsAlert("Failed to write PDF", message);
+        presentAlert.send(true);
+    }
+
+    std::shared_ptr<platform::Executor> worker() const { return worker_ ? worker_ : platform::workerExecutor(); }
+
+    SequencePDFExport<PlotData> pdfExport_;
+    std::shared_ptr<platform::Executor> worker_;
+    platform::Cancellable themeObserver_;
+    platform::LatestTask<std::optional<PlotData>> plotTask_;
+};
+
+} // namespace velorametrics

@@ -1,0 +1,73 @@
+#include "Velorametrics/Shell/DocumentWindowFactory.hpp"
+
+#include <QObject>
+#include <QPointer>
+
+#include "Velorametrics/Core/Application/AppDatabase.hpp"
+#include "Velorametrics/Shell/DocumentController.hpp"
+#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Shell/WindowManager.hpp"
+#include "Velorametrics/Core/DocumentWindow/DocumentWindowModels.hpp"
+#include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
+#include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
+
+namespace velorametrics {
+
+namespace {
+
+/// Ends a subscription with the window it serves.
+class WindowSubscription : public QObject {
+public:
+    WindowSubscription(platform::Cancellable subscription, QObject* window)
+        : QObject(window), subscription_(std::move(subscription)) {}
+
+private:
+    platform::Cancellable subscription_;
+};
+
+DocumentWindowModel::Environment programEnvironment(PreferenceManager& preferences) {
+    DocumentWindowModel::Environment environment;
+    // The settings store lives as long as the program; the windows only borrow it.
+    environment.preferences = std::shared_ptr<VelorametricsViewModelPreferences>(std::shared_ptr<void>(), &preferences);
+    environment.services.copyDatabaseFromApplicationSupport = [](const std::filesystem::path& destination) {
+        AppDatabase::shared()->copyDatabaseFromApplicationSupport(destination);
+    };
+    return environment;
+}
+
+LineTableLayoutStore programLineTableLayout(PreferenceManager& preferences) {
+    platform::UserDefaults& defaults = preferences.userDefaults();
+    return LineTableLayoutStore{
+        [&defaults] { return defaults.object(LineTableView::layoutKey); },
+        [&defaults](const platform::PlistValue& record) { defaults.set(LineTableView::layoutKey, record); }};
+}
+
+} // namespace
+
+void installDocumentWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
+                                  PreferenceManager& preferences, AppIntentService& service) {
+    // The open windows by project, for the intents that name a project; as long-lived as the factory.
+    auto models = std::make_shared<DocumentWindowModels>(service);
+    windows.setDocumentWindowFactory(
+        [&windows, &appModel, &preferences, models](std::shared_ptr<VelorametricsDocument> document,
+                                                    std::optional<std::filesystem::path> file) -> QWidget* {
+            auto* window = new VelorametricsDocumentView(std::move(document), appModel, programEnvironment(preferences),
+                                                         programLineTableLayout(preferences), *models);
+            if (file) window->setWindowFilePath(QString::fromStdString(file->string()));
+            auto* controller = new DocumentController(*window, file);
+            controller->fileDidChange = [&windows, window](const std::filesystem::path& saved) {
+                windows.documentFileDidChange(window, saved);
+            };
+            // Reverting replaces the window's content: the current one is looked up each time.
+            QPointer<VelorametricsDocumentView> shown(window);
+            new WindowSubscription(appModel.needsToFetchResources.sink([shown](bool needed) {
+                if (shown && shown->content()) shown->content()->setVisible(!needed);
+            }),
+                                   window);
+            return window;
+        },
+        true);
+}
+
+} // namespace velorametrics

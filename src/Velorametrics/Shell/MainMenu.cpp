@@ -1,0 +1,264 @@
+#include "Velorametrics/Shell/MainMenu.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QUndoStack>
+
+#include "UIExtensions/UndoProvider.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "Velorametrics/Shell/DocumentController.hpp"
+#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Shell/WindowManager.hpp"
+#include "Velorametrics/Core/Export/ExportDataIntent.hpp"
+#include "Velorametrics/Core/Intents/IntentButtons.hpp"
+#include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
+#include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
+
+namespace velorametrics {
+
+namespace {
+
+QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<int>(view.size())); }
+
+std::shared_ptr<Project> currentProject(const VelorametricsAppModel& appModel) {
+    const auto document = appModel.currentDocument();
+    return document ? document->project : nullptr;
+}
+
+} // namespace
+
+MainMenu::MainMenu(QMenuBar* menuBar, QWidget* window, VelorametricsAppModel& appModel, PreferenceManager& preferences,
+                   WindowManager& windows, AppIntentService& service)
+    : QObject(menuBar), window_(window), appModel_(appModel), preferences_(preferences), windows_(windows),
+      service_(service) {
+    applicationMenu_ = menuBar->addMenu("Velorametrics");
+    fileMenu_ = menuBar->addMenu("File");
+    editMenu_ = menuBar->addMenu("Edit");
+    productMenu_ = menuBar->addMenu("Product");
+    importMenu_ = menuBar->addMenu("Import");
+    exportMenu_ = menuBar->addMenu("Export");
+    helpMenu_ = menuBar->addMenu("Help");
+    for (QMenu* menu : {applicationMenu_, fileMenu_, editMenu_, productMenu_, importMenu_, exportMenu_, helpMenu_})
+        connect(menu, &QMenu::aboutToShow, this, [this] { rebuild(); });
+    rebuild();
+}
+
+MainMenu* MainMenu::install(QWidget* window, VelorametricsAppModel& appModel, PreferenceManager& preferences,
+                            WindowManager& windows, AppIntentService& service) {
+    auto* mainWindow = qobject_cast<QMainWindow*>(window);
+    if (!mainWindow) return nullptr;
+    auto* bar = new QMenuBar(mainWindow);
+    auto* menu = new MainMenu(bar, window, appModel, preferences, windows, service);
+    mainWindow->setMenuBar(bar);
+    return menu;
+}
+
+void MainMenu::rebuild() {
+    fillApplicationMenu();
+    fillFileMenu();
+    fillEditMenu();
+    fillProductMenu();
+    fillImportMenu();
+    fillExportMenu();
+    fillHelpMenu();
+}
+
+void MainMenu::updateDatabase() {
+    preferences_.setPendingRessourceUpdate(true);
+    appModel_.needsToFetchResources.send(true);
+    windows_.openWindow(AppWindows::fetchRessources);
+}
+
+void MainMenu::fillApplicationMenu() {
+    applicationMenu_->clear();
+    auto windowAction = [this](WindowType type) {
+        const OpenWindowButton button{type, std::nullopt};
+        const WindowKind* kind = windows_.kinds().kind(type);
+        QAction* action = applicationMenu_->addAction(text(button.title()));
+        action->setEnabled(kind && windows_.canOpen(kind->key));
+        connect(action, &QAction::triggered, this, [this, button] { button.click(service_); });
+        return action;
+    };
+    windowAction(WindowType::about);
+    // No self-updating here: the package manager brings new versions.
+    QAction* updates = applicationMenu_->addAction(packageManagerUpdatesText);
+    updates->setEnabled(false);
+    applicationMenu_->addSeparator();
+    QAction* settings = windowAction(WindowType::settings);
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    applicationMenu_->addSeparator();
+    QAction* quit = applicationMenu_->addAction("Quit Velorametrics");
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, [this] {
+        // A window whose unsaved changes the user keeps (Cancel) stays open, and the program runs on.
+        QApplication::closeAllWindows();
+        for (QWidget* window : windows_.documentWindows())
+            if (window->isVisible()) return;
+        QCoreApplication::quit();
+    });
+}
+
+void MainMenu::fillEditMenu() {
+    editMenu_->clear();
+    // The window's undo stack names its steps: "Undo Clear Spectrum". A window without one has
+    // nothing to undo.
+    QUndoStack* stack = uiextensions::undoStack(window_);
+    QAction* undo = stack ? stack->createUndoAction(editMenu_, "Undo") : new QAction("Undo", editMenu_);
+    QAction* redo = stack ? stack->createRedoAction(editMenu_, "Redo") : new QAction("Redo", editMenu_);
+    undo->setObjectName("undo");
+    redo->setObjectName("redo");
+    undo->setShortcut(QKeySequence::Undo);
+    redo->setShortcut(QKeySequence::Redo);
+    if (!stack) {
+        undo->setEnabled(false);
+        redo->setEnabled(false);
+    }
+    editMenu_->addAction(undo);
+    editMenu_->addAction(redo);
+}
+
+void MainMenu::fillFileMenu() {
+    fileMenu_->clear();
+    QAction* newDocument = fileMenu_->addAction("New");
+    newDocument->setShortcut(QKeySequence::New);
+    connect(newDocument, &QAction::triggered, this, [this] { windows_.newDocument(); });
+    QAction* open = fileMenu_->addAction("Open...");
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [this] { openDocumentFile(); });
+    fileMenu_->addSeparator();
+    QAction* close = fileMenu_->addAction("Close Window");
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, [this] {
+        if (QWidget* active = QApplication::activeWindow())
+            active->close();
+        else if (window_)
+            window_->close();
+    });
+
+    // The saving commands act on the document of the window whose menu bar this is.
+    DocumentController* controller = DocumentController::of(window_);
+    QAction* save = fileMenu_->addAction("Save");
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setEnabled(controller != nullptr);
+    QAction* saveAs = fileMenu_->addAction("Save As...");
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAs->setEnabled(controller != nullptr);
+    QAction* revert = fileMenu_->addAction("Revert to Saved");
+    revert->setEnabled(controller && controller->canRevert());
+    if (!controller) return;
+    const QPointer<DocumentController> target(controller);
+    connect(save, &QAction::triggered, this, [target] {
+        if (target) target->save();
+    });
+    connect(saveAs, &QAction::triggered, this, [target] {
+        if (target) target->saveAs();
+    });
+    connect(revert, &QAction::triggered, this, [target] {
+        if (target) target->revertToSaved();
+    });
+}
+
+void MainMenu::openDocumentFile() {
+    const QString file = QFileDialog::getOpenFileName(window_, "Open", QString(), DocumentController::projectFileFilter());
+    if (file.isEmpty()) return;
+    try {
+        windows_.openDocument(file.toStdString());
+    } catch (const std::exception& error) {
+        uiextensions::presenterFor(window_).queue().alert(
+            {"The project could not be opened", std::string(error.what()) + "\n\nThe file was left as it is."}, {},
+            "openFailedAlert");
+    }
+}
+
+void MainMenu::fillProductMenu() {
+    productMenu_->clear();
+    const auto project = currentProject(appModel_);
+
+    QAction* projectAction = productMenu_->addAction("Project...");
+    const auto projectSettings = windows_.projectCommand(WindowManager::projectSettingsCommand);
+    projectAction->setEnabled(projectSettings && project);
+    connect(projectAction, &QAction::triggered, this, [projectSettings, project] {
+        if (projectSettings) projectSettings(project);
+    });
+    productMenu_->addSeparator();
+
+    // The window items follow the window kinds: each section lists its kinds in registry order.
+    const WindowKindRegistry& kinds = windows_.kinds();
+    auto windowAction = [this, &project](const WindowKind& kind) {
+        QAction* action = nullptr;
+        std::optional<WindowLocator> locator;
+        if (kind.catalog) {
+            const CatalogButton button{*kind.catalog, std::nullopt, project};
+            action = makeAction(button, productMenu_, service_);
+            if (project) locator = button.intent().locator;
+        } else if (kind.statistics) {
+            const OpenStatisticsButton button(*kind.statistics, nullptr, nullptr, std::nullopt, project);
+            action = makeAction(button, productMenu_, service_);
+            locator = button.intent().locator;
+        } else {
+            return; // a window per value that no intent opens has no menu item
+        }
+        action->setEnabled(locator && windows_.canOpen(*locator));
+        productMenu_->addAction(action);
+    };
+    for (const WindowKind* kind : kinds.menuKinds(WindowMenuSection::catalogs)) windowAction(*kind);
+    productMenu_->addSeparator();
+
+    const WindowKind* lineDatabaseKind = kinds.kind(WindowType::lineDatebase);
+    QAction* lineDatabase = productMenu_->addAction(text(lineDatabaseKind ? lineDatabaseKind->buttonTitle : ""));
+    lineDatabase->setEnabled(lineDatabaseKind && windows_.canOpen(lineDatabaseKind->key));
+    connect(lineDatabase, &QAction::triggered, this, [this] { OpenLineTypesDatabaseIntent().perform(service_); });
+    productMenu_->addSeparator();
+
+    for (const WindowKind* kind : kinds.menuKinds(WindowMenuSection::statistics)) windowAction(*kind);
+    if (appModel_.canShowSpeedDependence()) {
+        productMenu_->addSeparator();
+        for (const WindowKind* kind : kinds.menuKinds(WindowMenuSection::speedDependence)) windowAction(*kind);
+    }
+    productMenu_->addSeparator();
+
+    QAction* update = productMenu_->addAction("Update Database...");
+    update->setEnabled(windows_.canOpen(AppWindows::fetchRessources));
+    connect(update, &QAction::triggered, this, [this] { updateDatabase(); });
+}
+
+void MainMenu::fillImportMenu() {
+    importMenu_->clear();
+    QAction* h5 = importMenu_->addAction("H5 Data...");
+    const auto create = windows_.projectCommand(WindowManager::createProjectFromH5DataCommand);
+    h5->setEnabled(static_cast<bool>(create));
+    connect(h5, &QAction::triggered, this, [create] {
+        if (create) create(nullptr);
+    });
+}
+
+void MainMenu::fillExportMenu() {
+    exportMenu_->clear();
+    const auto project = currentProject(appModel_);
+    for (const auto type : {ExportDataType::exportCSV, ExportDataType::exportReferenceDatabase}) {
+        QAction* action = makeAction(ExportDataButton{type, project}, window_, {}, service_);
+        action->setParent(exportMenu_); // cleared with the menu
+        action->setEnabled(project && windows_.documentWindowsHandleExportRequests());
+        exportMenu_->addAction(action);
+    }
+}
+
+void MainMenu::fillHelpMenu() {
+    helpMenu_->clear();
+    const OpenWindowButton button{WindowType::releaseNotes, std::nullopt};
+    const WindowKind* kind = windows_.kinds().kind(WindowType::releaseNotes);
+    QAction* releaseNotes = helpMenu_->addAction(text(button.title()));
+    releaseNotes->setEnabled(kind && windows_.canOpen(kind->key));
+    connect(releaseNotes, &QAction::triggered, this, [this, button] { button.click(service_); });
+}
+
+} // namespace velorametrics

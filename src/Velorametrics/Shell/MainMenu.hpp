@@ -1,0 +1,83 @@
+#pragma once
+
+// The menu bar of the program's windows: the application menu ("About Velorametrics",
+// "Settings...", quitting, and a line saying where updates come from), "File" (new, open, close,
+// and save, save as and revert for the document of the menu's window), "Edit" (undo and redo of
+// the window's undo stack, named after the step), "Product", "Import",
+// "Export" and "Help".
+//
+// The menus are filled each time they open, from the application model's current document (the
+// current project) and from what the window manager can open: a command whose window or view no
+// factory provides yet is disabled, never silent. "Update Database..." asks for the resource
+// download and opens its window. Main thread only.
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+
+#include "Velorametrics/Core/Application/AppInfo.hpp"
+#include "Velorametrics/Core/Intents/AppIntentService.hpp"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace velorametrics {
+
+class PreferenceManager;
+class VelorametricsAppModel;
+class WindowManager;
+
+class MainMenu : public QObject {
+public:
+    /// Fills `menuBar` (which owns the menu); the model, store, manager and service must outlive
+    /// it. `window` is the window the bar belongs to (dialogs open over it).
+    MainMenu(QMenuBar* menuBar, QWidget* window, VelorametricsAppModel& appModel, PreferenceManager& preferences,
+             WindowManager& windows, AppIntentService& service = AppIntentService::shared());
+
+    /// Schedules the resource download: the pending update setting and the model's flag are set,
+    /// then the window "fetchRessources" is opened.
+    void updateDatabase();
+
+    /// Refills every menu from the current state (done when a menu opens).
+    void rebuild();
+
+    QMenu* applicationMenu() const noexcept { return applicationMenu_; }
+    QMenu* fileMenu() const noexcept { return fileMenu_; }
+    QMenu* editMenu() const noexcept { return editMenu_; }
+    QMenu* productMenu() const noexcept { return productMenu_; }
+    QMenu* importMenu() const noexcept { return importMenu_; }
+    QMenu* exportMenu() const noexcept { return exportMenu_; }
+    QMenu* helpMenu() const noexcept { return helpMenu_; }
+
+    /// Installs the program's menu bar on a window (a QMainWindow gets it as its menu bar).
+    static MainMenu* install(QWidget* window, VelorametricsAppModel& appModel, PreferenceManager& preferences,
+                             WindowManager& windows, AppIntentService& service = AppIntentService::shared());
+
+private:
+    void fillApplicationMenu();
+    void fillFileMenu();
+    void fillEditMenu();
+    void fillProductMenu();
+    void fillImportMenu();
+    void fillExportMenu();
+    void fillHelpMenu();
+    void openDocumentFile();
+
+    QWidget* window_;
+    VelorametricsAppModel& appModel_;
+    PreferenceManager& preferences_;
+    WindowManager& windows_;
+    AppIntentService& service_;
+    QMenu* applicationMenu_;
+    QMenu* fileMenu_;
+    QMenu* editMenu_;
+    QMenu* productMenu_;
+    QMenu* importMenu_;
+    QMenu* exportMenu_;
+    QMenu* helpMenu_;
+};
+
+} // namespace velorametrics

@@ -1,0 +1,25 @@
+#include "Velorametrics/Shell/ProgramWindows.hpp"
+
+#include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Shell/DocumentWindowFactory.hpp"
+#include "Velorametrics/Shell/WindowManager.hpp"
+#include "Velorametrics/Shell/MainMenu.hpp"
+#include "Velorametrics/Views/Settings/PreferencesView.hpp"
+
+namespace velorametrics {
+
+void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,
+                            AppZorvik& zorvik, AppIntentService& service, platform::NotificationCenter& center) {
+    windows.setWindowFactory(AppWindows::settingsView, [&preferences, &zorvik, &center] {
+        return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
+    });
+    installDocumentWindowFactory(windows, appModel, preferences, service);
+    windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
+        if (!window->property("velorametricsMenu").toBool()) {
+            window->setProperty("velorametricsMenu", true);
+            MainMenu::install(window, appModel, preferences, windows, service);
+        }
+    });
+}
+
+} // namespace velorametrics

@@ -1,0 +1,200 @@
+#include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <utility>
+
+#include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/UndoProvider.hpp"
+#include "Velorametrics/Shell/DocumentController.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
+#include "Velorametrics/Core/DocumentWindow/DocumentWindowModels.hpp"
+#include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
+#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+
+namespace velorametrics {
+
+namespace {
+/// Qt shows the window's modified flag in place of this mark in the title.
+const QString modifiedMark = QStringLiteral("[*]");
+constexpr const char* applicationAlertName = "applicationAlert";
+
+/// The application alert last taken by a window: each one is shown once, by the window that
+/// is frontmost when it comes.
+std::optional<platform::UUID>& takenApplicationAlert() {
+    static std::optional<platform::UUID> taken;
+    return taken;
+}
+
+/// One step of the document's history of edits on the window's undo stack. The edit is applied
+/// when the step is pushed, so the first redo does nothing.
+class EditStepCommand : public QUndoCommand {
+public:
+    EditStepCommand(std::weak_ptr<ProjectEditHistory> history, const std::string& name)
+        : QUndoCommand(QString::fromStdString(name)), history_(std::move(history)) {}
+    void undo() override {
+        if (auto history = history_.lock()) history->undo();
+    }
+    void redo() override {
+        if (std::exchange(pushed_, false)) return;
+        if (auto history = history_.lock()) history->redo();
+    }
+
+private:
+    std::weak_ptr<ProjectEditHistory> history_;
+    bool pushed_ = true;
+};
+} // namespace
+
+VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<VelorametricsDocument> document,
+                                                     VelorametricsAppModel& appModel,
+                                                     DocumentWindowModel::Environment environment,
+                                                     LineTableLayoutStore lineTableLayout, DocumentWindowModels& windows,
+                                                     QWidget* parent)
+    : QMainWindow(parent), appModel_(appModel), environment_(std::move(environment)),
+      lineTableLayout_(std::move(lineTableLayout)), windows_(windows), undoStack_(new QUndoStack(this)),
+      presentations_(std::make_shared<platform::PresentationQueue>()),
+      presenter_(new uiextensions::Presenter(presentations_, this)) {
+    environment_.intents = &windows_.intents();
+    // The queue outlives a replaced content: the window's presenter shows it.
+    environment_.presentations = presentations_;
+    if (!environment_.currentDocumentProject)
+        environment_.currentDocumentProject = [&appModel]() -> std::shared_ptr<Project> {
+            const auto document = appModel.currentDocument();
+            return document ? document->project : nullptr;
+        };
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    uiextensions::setUndoStack(this, undoStack_);
+    makeContent(std::move(document));
+    resize(1500, 750);
+    subscriptions_.push_back(appModel_.presentAlert.sink([this](bool shown) {
+        if (shown) presentAlert();
+    }));
+}
+
+VelorametricsDocumentView::~VelorametricsDocumentView() {
+    subscriptions_.clear();
+    historySubscription_.cancel();
+    registration_.cancel();
+    // The controller goes before the undo stack and the content it follows.
+    delete controller_.data();
+}
+
+const std::shared_ptr<DocumentWindowModel>& VelorametricsDocumentView::windowModel() const {
+    return content_->windowModel();
+}
+
+void VelorametricsDocumentView::makeContent(std::shared_ptr<VelorametricsDocument> document) {
+    std::weak_ptr<ProjectEditHistory> history = document->history();
+    historySubscription_ = document->history()->events.sink([this, history](const ProjectEditHistory::Event& event) {
+        if (event.action == ProjectEditHistory::Action::applied)
+            undoStack_->push(new EditStepCommand(history, event.name));
+    });
+    auto windowModel = DocumentWindowModel::make(std::move(document), environment_);
+    registration_ = windows_.add(windowModel);
+    content_ = new VelorametricsContentView(windowModel, appModel_, lineTableLayout_, undoStack_, this);
+    setCentralWidget(content_); // a content shown before is deleted, and its window model closed
+}
+
+DocumentController* VelorametricsDocumentView::documentController() const { return controller_; }
+
+void VelorametricsDocumentView::setDocumentController(DocumentController* controller) {
+    controller_ = controller;
+    // The title the content sets gets the mark in place of which the modified flag shows.
+    if (controller_ && !windowTitle().contains(modifiedMark)) setWindowTitle(windowTitle() + modifiedMark);
+}
+
+void VelorametricsDocumentView::replaceDocument(std::shared_ptr<VelorametricsDocument> document) {
+    dismissDocument();
+    // The history's steps refer to the objects of the old document.
+    undoStack_->clear();
+    makeContent(std::move(document));
+    content_->show();
+}
+
+void VelorametricsDocumentView::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) content_->windowDidBecomeKey();
+    if (event->type() == QEvent::WindowTitleChange && controller_ && !windowTitle().contains(modifiedMark))
+        setWindowTitle(windowTitle() + modifiedMark);
+}
+
+VelorametricsDocumentView::SaveChangesAnswer VelorametricsDocumentView::askToSaveChanges() {
+    const auto& document = content_->documentModel()->document;
+    const auto file = controller_ ? controller_->file() : std::nullopt;
+    const QString name = file ? QFileInfo(QString::fromStdString(file->string())).fileName()
+                              : QString::fromStdString(document->project->projectName);
+    const QString question = tr("Do you want to save the changes made to the document \u201c%1\u201d?").arg(name);
+    // Asked at once: the close event waits for the answer.
+    using Role = platform::ConfirmationButton::Role;
+    platform::PresentationRequest request;
+    request.kind = platform::PresentationRequest::Kind::confirmation;
+    request.name = "saveChangesQuestion";
+    request.text = {question.toStdString(), tr("Your changes will be lost if you don't save them.").toStdString()};
+    request.buttons = {{tr("Save").toStdString(), Role::accept},
+                       {tr("Don't Save").toStdString(), Role::destructive},
+                       {tr("Cancel").toStdString(), Role::cancel}};
+    switch (uiextensions::askNow(request, this, 0).value_or(2)) {
+    case 0: return SaveChangesAnswer::save;
+    case 1: return SaveChangesAnswer::dontSave;
+    default: return SaveChangesAnswer::cancel;
+    }
+}
+
+void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
+    if (!closed_ && controller_ && controller_->isEdited()) {
+        bool close = false;
+        switch (askToSaveChanges()) {
+        case SaveChangesAnswer::save: close = controller_->save(); break; // a failed save has shown why
+        case SaveChangesAnswer::dontSave: close = true; break;
+        case SaveChangesAnswer::cancel: break;
+        }
+        if (!close) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted() || closed_) return;
+    closed_ = true;
+    dismissDocument();
+    // The closed window's work ends now, not only once the window object goes.
+    registration_.cancel();
+    content_->windowModel()->close();
+}
+
+void VelorametricsDocumentView::dismissDocument() {
+    // The statistics windows of the project close first; then the document leaves the registry.
+    const auto& document = content_->documentModel()->document;
+    appModel_.requestDismiss.send(document->project->id);
+    appModel_.removeDocument(document);
+}
+
+QMessageBox* VelorametricsDocumentView::alertBox() const { return presenter_->messageBox(applicationAlertName); }
+
+void VelorametricsDocumentView::presentAlert() {
+    // Every window hears the application's alert; the first to hear it hands it to the frontmost
+    // window, and the others find it taken.
+    // A flag raised again for an alert already closed has nothing left to show.
+    const auto alert = appModel_.alert.value();
+    if (!alert || takenApplicationAlert() == alert->id) return;
+    const auto id = alert->id;
+    takenApplicationAlert() = id;
+    auto* target = uiextensions::Presenter::frontmost();
+    if (!target) target = presenter_;
+    target->queue().alert(userAlert(alert), [&appModel = appModel_, id] {
+        // A newer alert that came meanwhile is left to its own box.
+        const auto now = appModel.alert.value();
+        if (now && now->id != id) return;
+        appModel.presentAlert.send(false);
+        appModel.alert.send(std::nullopt);
+    }, applicationAlertName);
+}
+
+} // namespace velorametrics

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QMainWindow>
+#include <QDialog>
+#include <QPointer>
+
+#include "Platform/Foundation/PresentationQueue.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+#include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
+#include "Velorametrics/Views/LineTable/LineTableView.hpp"
+
+class QMessageBox;
+class QUndoStack;
+
+namespace uiextensions {
+class Presenter;
+}
+
+namespace velorametrics {
+
+class DocumentController;
+class DocumentWindowModels;
+class VelorametricsAppModel;
+class VelorametricsContentView;
+class VelorametricsDocument;
+
+/// The window of one project document: navigator | data pane | inspector. It makes the window's
+/// model (from `environment`, posting its intents on the service of `windows`) and its
+/// presentation queue (every alert, confirmation and sheet of the window waits there for its
+/// turn), and registers the window model in `windows`, the lookup by project through which
+/// intents for its project reach it; it shows the application-wide alert when it is the
+/// frontmost window (once, however many windows are open), and on closing tells the project's
+/// statistics windows to close (`requestDismiss` with the project's identifier) and removes the
+/// document from the application model's registry. The line table keeps its column layout in
+/// `lineTableLayout`.
+///
+/// With a document controller the window shows the document's edited state as its modified flag
+/// ("[*]" in the title) and, when the document has unsaved changes, asks on closing whether to
+/// save them: "Save" closes once the document is written, "Don't Save" closes, "Cancel" keeps
+/// the window open.
+///
+/// Edit > Undo and Redo act on the window's `QUndoStack`, which carries one step for every edit
+/// of the document's history of edits (named as the edit) beside the steps of its sheets.
+class VelorametricsDocumentView : public QMainWindow {
+public:
+    VelorametricsDocumentView(std::shared_ptr<VelorametricsDocument> document, VelorametricsAppModel& appModel,
+                              DocumentWindowModel::Environment environment, LineTableLayoutStore lineTableLayout,
+                              DocumentWindowModels& windows, QWidget* parent = nullptr);
+    ~VelorametricsDocumentView() override;
+
+    VelorametricsContentView* content() const noexcept { return content_; }
+    /// The model of the window's current content.
+    const std::shared_ptr<DocumentWindowModel>& windowModel() const;
+    QUndoStack* undoStack() const noexcept { return undoStack_; }
+    /// The window's alerts, confirmations and sheets, shown one at a time.
+    platform::PresentationQueue& presentations() const noexcept { return *presentations_; }
+    uiextensions::Presenter* presenter() const noexcept { return presenter_; }
+    /// The application-wide alert, while this window shows it.
+    QMessageBox* alertBox() const;
+
+    /// The controller that saves this window's document (a child of the window).
+    void setDocumentController(DocumentController* controller);
+    DocumentController* documentController() const;
+
+    /// Shows `document` in place of the window's document (reverting to the saved file): the old
+    /// document leaves the registry and its project's statistics windows close, the undo history
+    /// is cleared, and new content is made for the new document.
+    void replaceDocument(std::shared_ptr<VelorametricsDocument> document);
+
+    /// The answers of the question whether to save unsaved changes.
+    enum class SaveChangesAnswer { save, dontSave, cancel };
+    /// Asks whether to save the changes of the window's document (a window-modal question).
+    SaveChangesAnswer askToSaveChanges();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void presentAlert();
+    void makeContent(std::shared_ptr<VelorametricsDocument> document);
+    /// The window's document leaves the registry; its project's statistics windows close.
+    void dismissDocument();
+
+    VelorametricsAppModel& appModel_;
+    DocumentWindowModel::Environment environment_;
+    LineTableLayoutStore lineTableLayout_;
+    DocumentWindowModels& windows_;
+    /// The window model's entry in `windows_`.
+    platform::Cancellable registration_;
+    QPointer<DocumentController> controller_;
+    QUndoStack* undoStack_ = nullptr;
+    VelorametricsContentView* content_ = nullptr;
+    std::shared_ptr<platform::PresentationQueue> presentations_;
+    uiextensions::Presenter* presenter_ = nullptr;
+    bool closed_ = false;
+    std::vector<platform::Cancellable> subscriptions_;
+    /// Mirrors the document's edits onto the undo stack.
+    platform::Cancellable historySubscription_;
+};
+
+} // namespace velorametrics

@@ -1,0 +1,175 @@
+#include "Velorametrics/Shell/WindowManager.hpp"
+
+#include <algorithm>
+
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+
+namespace velorametrics {
+
+namespace {
+
+template <class Entries> void forgetClosed(Entries& entries) {
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.second.isNull(); }),
+                  entries.end());
+}
+
+std::filesystem::path normalised(const std::filesystem::path& file) {
+    std::error_code error;
+    auto canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(file), error);
+    return error ? std::filesystem::absolute(file) : canonical;
+}
+
+} // namespace
+
+WindowManager& WindowManager::shared() {
+    static WindowManager manager;
+    return manager;
+}
+
+void WindowManager::setWindowFactory(std::string_view key, WindowFactory factory) {
+    if (factory)
+        factories_.insert_or_assign(std::string(key), std::move(factory));
+    else if (const auto found = factories_.find(key); found != factories_.end())
+        factories_.erase(found);
+}
+
+bool WindowManager::canOpen(std::string_view key) const { return factories_.contains(key); }
+
+QWidget* WindowManager::window(std::string_view key) const {
+    const auto found = windows_.find(key);
+    return found == windows_.end() ? nullptr : found->second.data();
+}
+
+void WindowManager::entitle(QWidget* window, std::string_view key) const {
+    const WindowKind* kind = kinds_.kind(key);
+    if (kind && !kind->title.empty() && window->windowTitle().isEmpty())
+        window->setWindowTitle(QString::fromStdString(kind->title));
+}
+
+QWidget* WindowManager::present(QWidget* window) {
+    if (!window) return nullptr;
+    if (decorator_) decorator_(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QWidget* WindowManager::openWindow(std::string_view identifier) {
+    if (QWidget* open = window(identifier)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    const auto factory = factories_.find(identifier);
+    if (factory == factories_.end()) return nullptr;
+    QWidget* made = factory->second();
+    if (!made) return nullptr;
+    made->setAttribute(Qt::WA_DeleteOnClose);
+    made->setObjectName(QString::fromUtf8(identifier.data(), static_cast<qsizetype>(identifier.size())));
+    entitle(made, identifier);
+    windows_.insert_or_assign(std::string(identifier), made);
+    return present(made);
+}
+
+void WindowManager::setLocatorWindowFactory(std::string_view key, LocatorWindowFactory factory) {
+    if (factory)
+        locatorFactories_.insert_or_assign(std::string(key), std::move(factory));
+    else if (const auto found = locatorFactories_.find(key); found != locatorFactories_.end())
+        locatorFactories_.erase(found);
+}
+
+bool WindowManager::canOpen(const WindowLocator& locator) const { return locatorFactories_.contains(locator.kind()); }
+
+QWidget* WindowManager::openWindow(const WindowLocator& locator) {
+    forgetClosed(locatorWindows_);
+    for (const auto& [value, window] : locatorWindows_)
+        if (value == locator) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+            return window.data();
+        }
+    const auto factory = locatorFactories_.find(locator.kind());
+    if (factory == locatorFactories_.end()) return nullptr;
+    QWidget* made = factory->second(locator);
+    if (!made) return nullptr;
+    made->setAttribute(Qt::WA_DeleteOnClose);
+    entitle(made, locator.kind());
+    locatorWindows_.emplace_back(locator, made);
+    return present(made);
+}
+
+std::vector<QWidget*> WindowManager::locatorWindows() const {
+    std::vector<QWidget*> open;
+    for (const auto& [value, window] : locatorWindows_)
+        if (window) open.push_back(window.data());
+    return open;
+}
+
+QWidget* WindowManager::openDocumentWindow(std::shared_ptr<VelorametricsDocument> document,
+                                           std::optional<std::filesystem::path> file) {
+    if (!documentWindowFactory_) return nullptr;
+    QWidget* made = documentWindowFactory_(std::move(document), file);
+    if (!made) return nullptr;
+    made->setAttribute(Qt::WA_DeleteOnClose);
+    forgetClosed(documentWindows_);
+    documentWindows_.emplace_back(std::move(file), made);
+    return present(made);
+}
+
+QWidget* WindowManager::newDocument() {
+    return openDocumentWindow(std::make_shared<VelorametricsDocument>(), std::nullopt);
+}
+
+QWidget* WindowManager::openDocument(const std::filesystem::path& file) {
+    const auto path = normalised(file);
+    forgetClosed(documentWindows_);
+    for (const auto& [opened, window] : documentWindows_)
+        if (opened == path) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+            return window.data();
+        }
+    return openDocumentWindow(VelorametricsDocument::read(path), path);
+}
+
+std::vector<QWidget*> WindowManager::documentWindows() const {
+    std::vector<QWidget*> open;
+    for (const auto& [file, window] : documentWindows_)
+        if (window) open.push_back(window.data());
+    return open;
+}
+
+void WindowManager::documentFileDidChange(QWidget* window, const std::filesystem::path& file) {
+    for (auto& [opened, shown] : documentWindows_)
+        if (shown == window) opened = normalised(file);
+}
+
+void WindowManager::setProjectCommand(const std::string& name, ProjectCommand command) {
+    if (command)
+        projectCommands_[name] = std::move(command);
+    else
+        projectCommands_.erase(name);
+}
+
+WindowManager::ProjectCommand WindowManager::projectCommand(const std::string& name) const {
+    const auto found = projectCommands_.find(name);
+    return found == projectCommands_.end() ? ProjectCommand() : found->second;
+}
+
+void WindowManager::closeAll() {
+    std::vector<QPointer<QWidget>> open;
+    for (const auto& [identifier, window] : windows_) open.push_back(window);
+    for (const auto& [locator, window] : locatorWindows_) open.push_back(window);
+    for (const auto& [file, window] : documentWindows_) open.push_back(window);
+    for (const auto& window : open)
+        if (window) window->close();
+    windows_.clear();
+    locatorWindows_.clear();
+    documentWindows_.clear();
+}
+
+} // namespace velorametrics

@@ -1,0 +1,137 @@
+#pragma once
+
+// The program's windows: the factories of the window kinds and the windows they made.
+//
+//     auto& windows = velorametrics::WindowManager::shared();
+//     windows.setWindowFactory(AppWindows::settingsView, [] { return new PreferencesView(...); });
+//     windows.openWindow(AppWindows::settingsView);   // made once, then brought to the front
+//     windows.openWindow(WindowLocator{LineCatalogWindowLocator{projectID}});
+//
+// Factories and windows are keyed by the keys of the window kind registry (WindowKindRegistry):
+// a single window by its kind's key, the windows per value by their locator's kind. Single
+// windows are kept per key: opening a key whose window is open brings it forward. Windows of a
+// locator value are kept per value: an equal value brings its window forward, another value opens
+// a second window. Document windows are kept per file. A kind without a factory opens nothing,
+// and the commands that would open it are disabled; later views fill their factories in at
+// start-up. A made window without a title of its own takes its kind's title.
+//
+// The manager does not own the windows it made: they delete themselves when closed (the
+// factories set Qt::WA_DeleteOnClose), and the manager forgets them then. Main thread only.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Velorametrics/Core/Application/AppWindows.hpp"
+#include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
+#include "Velorametrics/Core/Intents/WindowLocators.hpp"
+
+namespace velorametrics {
+
+class Project;
+class VelorametricsDocument;
+
+class WindowManager {
+public:
+    using WindowFactory = std::function<QWidget*()>;
+    using LocatorWindowFactory = std::function<QWidget*(const WindowLocator&)>;
+    /// Makes the window of a document; `file` is where it was read from (none for a new one).
+    using DocumentWindowFactory =
+        std::function<QWidget*(std::shared_ptr<VelorametricsDocument>, std::optional<std::filesystem::path> file)>;
+    /// A command of a later view that opens no window of its own ("Project...", "H5 Data..."),
+    /// acting on a project (none: the current one).
+    using ProjectCommand = std::function<void(std::shared_ptr<Project>)>;
+
+    /// The names of the project commands.
+    static constexpr const char* projectSettingsCommand = "projectSettings";
+    static constexpr const char* createProjectFromH5DataCommand = "createProjectFromH5Data";
+
+    explicit WindowManager(const WindowKindRegistry& kinds = WindowKindRegistry::shared()) : kinds_(kinds) {}
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    /// The program's one manager, made on first use.
+    static WindowManager& shared();
+
+    const WindowKindRegistry& kinds() const noexcept { return kinds_; }
+
+    /// The factory of the single window of a kind's key (an empty factory removes it).
+    void setWindowFactory(std::string_view key, WindowFactory factory);
+    void setWindowFactory(AppWindows window, WindowFactory factory) {
+        setWindowFactory(rawValue(window), std::move(factory));
+    }
+    bool canOpen(std::string_view key) const;
+    bool canOpen(AppWindows window) const { return canOpen(rawValue(window)); }
+    /// The open window, or the factory's new one shown; none without a factory.
+    QWidget* openWindow(std::string_view key);
+    QWidget* openWindow(AppWindows window) { return openWindow(rawValue(window)); }
+    /// The open window of the key, or none.
+    QWidget* window(std::string_view key) const;
+    QWidget* window(AppWindows window) const { return this->window(rawValue(window)); }
+
+    /// The factory of every locator of the kind `key`.
+    void setLocatorWindowFactory(std::string_view key, LocatorWindowFactory factory);
+    /// The factory of every locator of the same kind as `kind` (its value is not used).
+    void setLocatorWindowFactory(const WindowLocator& kind, LocatorWindowFactory factory) {
+        setLocatorWindowFactory(kind.kind(), std::move(factory));
+    }
+    bool canOpen(const WindowLocator& locator) const;
+    QWidget* openWindow(const WindowLocator& locator);
+    /// The open windows of locator values.
+    std::vector<QWidget*> locatorWindows() const;
+
+    /// The factory of document windows (the document window fills it; the program starts with a
+    /// placeholder).
+    /// `handlesExportRequests`: its windows carry out export requests (the "Export" menu is
+    /// disabled otherwise).
+    void setDocumentWindowFactory(DocumentWindowFactory factory, bool handlesExportRequests = false) {
+        documentWindowFactory_ = std::move(factory);
+        documentWindowsHandleExports_ = handlesExportRequests;
+    }
+    bool documentWindowsHandleExportRequests() const noexcept { return documentWindowsHandleExports_; }
+    /// A new empty document in a new window.
+    QWidget* newDocument();
+    /// The window of the file: an open one brought forward, else the file read into a new one.
+    /// Throws what reading the document throws; nothing opens then.
+    QWidget* openDocument(const std::filesystem::path& file);
+    std::vector<QWidget*> documentWindows() const;
+    /// The document of `window` was saved as `file`: opening that file brings the window forward.
+    void documentFileDidChange(QWidget* window, const std::filesystem::path& file);
+
+    void setProjectCommand(const std::string& name, ProjectCommand command);
+    /// The command, or none while no view provides it.
+    ProjectCommand projectCommand(const std::string& name) const;
+
+    /// Called with every window the manager shows (the program installs the menu bar).
+    void setWindowDecorator(std::function<void(QWidget*)> decorator) { decorator_ = std::move(decorator); }
+
+    /// Closes every window the manager made (tests, and quitting).
+    void closeAll();
+
+private:
+    QWidget* present(QWidget* window);
+    QWidget* openDocumentWindow(std::shared_ptr<VelorametricsDocument> document,
+                                std::optional<std::filesystem::path> file);
+
+    /// The window's title from its kind, where it sets none itself.
+    void entitle(QWidget* window, std::string_view key) const;
+
+    const WindowKindRegistry& kinds_;
+    std::map<std::string, WindowFactory, std::less<>> factories_;
+    std::map<std::string, QPointer<QWidget>, std::less<>> windows_;
+    std::map<std::string, LocatorWindowFactory, std::less<>> locatorFactories_;
+    std::vector<std::pair<WindowLocator, QPointer<QWidget>>> locatorWindows_;
+    DocumentWindowFactory documentWindowFactory_;
+    bool documentWindowsHandleExports_ = false;
+    std::vector<std::pair<std::optional<std::filesystem::path>, QPointer<QWidget>>> documentWindows_;
+    std::map<std::string, ProjectCommand> projectCommands_;
+    std::function<void(QWidget*)> decorator_;
+};
+
+} // namespace velorametrics

@@ -1,0 +1,167 @@
+// The velorametrics program: starts the application, opens the project documents named on the
+// command line (or a new one), and carries out an intent given as options.
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "Initialization/Initialization.hpp"
+#include "PlatformQt/QtMainQueue.hpp"
+#include "Platform/Foundation/UserAlert.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "Velorametrics/Core/Application/AppInfo.hpp"
+#include "Velorametrics/Core/Application/AppStartup.hpp"
+#include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Core/Application/CommandLine.hpp"
+#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
+#include "Velorametrics/Shell/ProgramWindows.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
+#include "Velorametrics/Shell/WindowManager.hpp"
+#include "Velorametrics/Core/Import/H5Import.hpp"
+#include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+
+using namespace velorametrics;
+
+namespace {
+
+ScenePhase scenePhase(Qt::ApplicationState state) {
+    switch (state) {
+    case Qt::ApplicationActive: return ScenePhase::active;
+    case Qt::ApplicationInactive: return ScenePhase::inactive;
+    default: return ScenePhase::background;
+    }
+}
+
+/// Opens the files, or a new document when none opened; a file that cannot be read is reported
+/// and left as it is.
+void openDocuments(const std::vector<std::filesystem::path>& files, WindowManager& windows) {
+    bool opened = false;
+    for (const auto& file : files) {
+        try {
+            opened = windows.openDocument(file) != nullptr || opened;
+        } catch (const std::exception& error) {
+            std::cerr << "velorametrics: " << file.string() << ": " << error.what() << "\n";
+            platform::presentAlert({"The project could not be opened",
+                                    file.string() + "\n\n" + error.what() + "\n\nThe file was left as it is."});
+        }
+    }
+    if (!opened) windows.newDocument();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv, argv + argc);
+    CommandLine commandLine;
+    try {
+        commandLine = parseCommandLine(arguments);
+    } catch (const IntentCommandLineError& error) {
+        std::cerr << "velorametrics: " << error.what() << "\nTry 'velorametrics --help'.\n";
+        return 2;
+    }
+    if (commandLine.showHelp) {
+        std::cout << commandLineHelp();
+        return 0;
+    }
+    if (commandLine.showVersion) {
+        std::cout << "Velorametrics " << AppInfo::versionString() << " (build " << AppInfo::buildString() << ")\n";
+        return 0;
+    }
+
+    initialization::initialize();
+    QApplication application(argc, argv);
+    // Qt hands the user's locale to the C library. Files, kernels, logs and the libraries below
+    // write and read numbers with a point, so the C library's numeric conventions stay those of
+    // "C"; the windows format numbers for the user through QLocale, which this leaves alone.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName("Velorametrics");
+    QApplication::setApplicationVersion(QString::fromStdString(AppInfo::versionString()));
+    QGuiApplication::setDesktopFileName("velorametrics");
+    platformqt::installApplicationExecutors();
+    const bool check = commandLine.checkStartup;
+    platform::installAlertPresenter([check](const platform::UserAlert& alert) {
+        std::cerr << "velorametrics: " << alert.messageText << ": " << alert.informativeText << "\n";
+        if (check) return;
+        // Shown once, in the window the user works in; before any window, as a box of its own.
+        if (auto* presenter = uiextensions::Presenter::frontmost()) {
+            presenter->queue().alert(alert, {}, "applicationAlert");
+            return;
+        }
+        platform::PresentationRequest request;
+        request.text = alert;
+        request.buttons = {{"OK", platform::ConfirmationButton::Role::accept}};
+        uiextensions::askNow(request, nullptr);
+    });
+    // Quitting ends every event loop, also that of a modal alert: the program waits until the
+    // user has read the alert that explains why it ends.
+    std::function<void()> terminate;
+    terminate = [&terminate] {
+        if (QApplication::activeModalWidget())
+            QTimer::singleShot(200, terminate);
+        else
+            QCoreApplication::exit(1);
+    };
+    setApplicationTerminator([&terminate] { terminate(); });
+
+    PreferenceManager& preferences = PreferenceManager::shared();
+    const platform::Cancellable importTimeLimit =
+        preferences.h5ImportTimeLimitPublisher().sink([](double seconds) { H5Import::setTimeLimitSeconds(seconds); });
+    VelorametricsAppModel& appModel = sharedAppModel();
+    WindowManager& windows = WindowManager::shared();
+    registerProgramWindows(windows, appModel, preferences, AppZorvik::shared());
+    appModel.setDocumentCreator([&windows] { return windows.newDocument() != nullptr; });
+    VelorametricsAppScene scene(appModel, preferences, AppIntentService::shared(),
+                                {[&windows](std::string_view key) { windows.openWindow(key); },
+                                 [&windows](const WindowLocator& locator) { windows.openWindow(locator); }});
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, [&](Qt::ApplicationState state) {
+        appModel.scenePhaseDidChange(scenePhase(state));
+        scene.openFetchResourcesIfNeeded(scenePhase(state));
+    });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&windows] {
+        windows.closeAll();
+        platform::NotificationCenter::defaultCenter().post(std::string(applicationWillTerminateNotification));
+    });
+
+    // Documents read their catalogs from the reference database: they open once it is ready.
+    auto startup = startApplication(appModel, StartupContext::standard());
+    startup.onCompletion([&, commandLine](const platform::TaskResult<StartupOutcome>& result) {
+        if (!result.succeeded() || result.value() == StartupOutcome::fatal) return;
+        openDocuments(commandLine.files, windows);
+        try {
+            performIntentFromCommandLine(arguments, [&appModel](const platform::UUID& id) -> std::shared_ptr<Project> {
+                for (const auto& [documentID, document] : appModel.documents())
+                    if (document->project && document->project->id == id) return document->project;
+                return nullptr;
+            });
+        } catch (const IntentCommandLineError& error) {
+            std::cerr << "velorametrics: " << error.what() << "\n";
+        }
+        if (commandLine.checkStartup) {
+            // The check passes once a document window is on screen; the program then quits.
+            QTimer::singleShot(500, [&windows] {
+                const auto open = windows.documentWindows();
+                const bool shown = !open.empty() && open.front()->isVisible();
+                std::cout << (shown ? "Start-up check: a document window opened.\n"
+                                    : "Start-up check: no document window opened.\n");
+                windows.closeAll();
+                QCoreApplication::exit(shown ? 0 : 1);
+            });
+        }
+    });
+    if (commandLine.checkStartup)
+        QTimer::singleShot(120000, [] {
+            std::cerr << "Start-up check: timed out.\n";
+            QCoreApplication::exit(3);
+        });
+    return QApplication::exec();
+}

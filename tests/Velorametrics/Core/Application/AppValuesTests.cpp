@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "Chemistry/Catalogs/TypeCatalogError.hpp"
+#include "Velorametrics/Core/Application/AppInfo.hpp"
+#include "Velorametrics/Core/Application/AppResources.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Velorametrics/Core/Project/ProjectError.hpp"
+
+namespace velorametrics {
+namespace {
+
+TEST(Alerts, AreNewEveryTimeAndSayWhatTheErrorMeans) {
+    const VelorametricsAlert a("Title", std::optional<std::string>("text"));
+    const VelorametricsAlert b("Title", std::optional<std::string>("text"));
+    EXPECT_FALSE(a == b);
+    EXPECT_FALSE(VelorametricsAlert("Only a title").message);
+
+    const std::vector<std::pair<std::exception_ptr, std::string>> cases{
+        {std::make_exception_ptr(ProjectError(ProjectError::ErrorType::fileOperationError, "the details")),
+         "the details"},
+        {std::make_exception_ptr(LineError::notImplemented("fitting")), "Feature not implemented yet: fitting"},
+        {std::make_exception_ptr(LineError::failedReferenceDbAccess()), "Failed to access reference DB."},
+        {std::make_exception_ptr(platform::Error("plain")), "plain"},
+    };
+    for (const auto& [error, message] : cases) EXPECT_EQ(VelorametricsAlert("T", error).message, message);
+}
+
+TEST(BundleValues, ComeFromTheBuild) {
+    EXPECT_EQ(AppInfo::bundleIdentifier(), "edu.Marnwick.Vexa.Tolvo.Velorametrics");
+    EXPECT_FALSE(AppInfo::appGroupIdentifier().empty());
+    EXPECT_NE(AppInfo::appGroupIdentifier(), AppInfo::bundleIdentifier());
+    EXPECT_EQ(AppInfo::buildNumber(), std::stoll(AppInfo::buildString()));
+    EXPECT_FALSE(AppInfo::versionString().empty());
+    // The two folders are distinct, both directly inside the user's data folder.
+    EXPECT_NE(AppInfo::appGroupContainerURL(), AppInfo::applicationSupportDirectory().parent_path());
+    EXPECT_EQ(AppInfo::appGroupContainerURL().parent_path(), AppInfo::applicationSupportDirectory().parent_path());
+}
+
+TEST(Resources, TheDescriptorPointsAtTheResourceServer) {
+    auto resources = AppResources::current();
+    EXPECT_TRUE(resources.needsToFetchResources);
+    EXPECT_TRUE(resources.resourcesHost().starts_with("https://"));
+    EXPECT_TRUE(resources.resourcesHost().ends_with("/VelorametricsResources"));
+    EXPECT_TRUE(resources.resourcesToFetch().empty());
+    resources.setResourcesToFetch({"files.json", "reference.sqlite"});
+    EXPECT_EQ(resources.resourcesToFetch().size(), 2u);
+    EXPECT_TRUE(AppResources::current().resourcesToFetch().empty()) << "a copy";
+}
+
+} // namespace
+} // namespace velorametrics

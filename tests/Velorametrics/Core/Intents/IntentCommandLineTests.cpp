@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "Velorametrics/Core/Export/ExportDataIntent.hpp"
+#include "Velorametrics/Core/Import/ImportDataIntent.hpp"
+#include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/Intents/WindowIntents.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+
+namespace velorametrics {
+namespace {
+
+class IntentCommandLine : public ::testing::Test {
+protected:
+    IntentCommandLine() {
+        project_->setSpectra({Spectrum::makeUntitled(), Spectrum::makeUntitled()});
+        lookup_ = [this](const platform::UUID& id) { return id == project_->id ? project_ : nullptr; };
+    }
+    std::unique_ptr<AppIntent> parse(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "velorametrics");
+        return intentFromCommandLine(arguments, lookup_);
+    }
+    std::string projectID() const { return project_->id.uuidString(); }
+
+    std::shared_ptr<Project> project_ = std::make_shared<Project>();
+    OpenProjectLookup lookup_;
+};
+
+TEST_F(IntentCommandLine, BuildsTheIntentsOfTheButtons) {
+    const auto csv = parse({"--export-data", "exportCSV", "--project", projectID()});
+    const auto* exportIntent = dynamic_cast<const ExportDataIntent*>(csv.get());
+    ASSERT_NE(exportIntent, nullptr);
+    EXPECT_EQ(exportIntent->dataType, ExportDataType::exportCSV);
+    EXPECT_EQ(exportIntent->project, ProjectEntity::of(project_));
+    EXPECT_FALSE(exportIntent->file);
+
+    const auto database = parse({"--file", "copy.sqlite", "--export-data", "exportReferenceDatabase"});
+    const auto* databaseIntent = dynamic_cast<const ExportDataIntent*>(database.get());
+    ASSERT_NE(databaseIntent, nullptr);
+    EXPECT_EQ(databaseIntent->file->url, std::filesystem::absolute("copy.sqlite"));
+    EXPECT_FALSE(databaseIntent->project);
+
+    const auto spectrum = project_->spectra()[1];
+    const auto statistics = parse({"--open-statistics", "moleculeSequence", "--project", projectID(), "--spectrum",
+                                   spectrum->id().uuidString()});
+    const auto* statisticsIntent = dynamic_cast<const OpenStatisticsViewerIntent*>(statistics.get());
+    ASSERT_NE(statisticsIntent, nullptr);
+    EXPECT_EQ(statisticsIntent->locator, WindowLocator(MoleculeSequenceWindowLocator{project_->id, spectrum->id()}));
+
+    const auto catalog = parse({"--open-catalog", "clusterTypesCatalog", "--project", projectID()});
+    const auto* catalogIntent = dynamic_cast<const OpenCatalogIntent*>(catalog.get());
+    ASSERT_NE(catalogIntent, nullptr);
+    EXPECT_EQ(catalogIntent->locator, WindowLocator(ClusterCatalogWindowLocator{project_->id}));
+
+    EXPECT_EQ(parse({"project.vlr"}), nullptr); // no intent option
+}
+
+TEST_F(IntentCommandLine, AProjectThatIsNotOpenReachesNoWindow) {
+    const auto other = platform::UUID::random();
+    const auto intent = parse({"--export-data", "exportCSV", "--project", other.uuidString()});
+    EXPECT_EQ(dynamic_cast<const ExportDataIntent&>(*intent).project, (ProjectEntity{other, ""}));
+    const auto statistics = parse({"--open-statistics", "lineAreaSpeedDependence", "--project", other.uuidString()});
+    EXPECT_FALSE(dynamic_cast<const OpenStatisticsViewerIntent&>(*statistics).locator);
+}
+
+TEST_F(IntentCommandLine, RefusesMalformedRequestsWithAReason) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* reason;
+    } cases[]{
+        {{"--export-data", "csv"}, "--export-data does not know \"csv\"; use one of: exportCSV, exportReferenceDatabase"},
+        {{"--export-data"}, "--export-data needs a value"},
+        {{"--export-data", "exportCSV", "--project", "not-a-uuid"}, "--project needs a UUID"},
+        {{"--open-catalog", "targetsCatalog", "--project", projectID()}, "--open-catalog opens only"},
+        {{"--open-statistics", "clusterSequence", "--open-catalog", "lineTypesCatalog"}, "Give one of"},
+        {{"--project", projectID()}, "--project belongs to"},
+        {{"--export-data", "exportCSV", "--export-data", "exportCSV"}, "--export-data is given twice"},
+        {{"--export-data", "exportCSV", "--spectrum", projectID()}, "--spectrum does not go with --export-data"},
+        {{"--open-statistics", "clusterSequence", "--project", projectID(), "--spectrum", projectID()},
+         "names no spectrum of an open project"},
+        {{"--import-data", "h5"}, "--import-data does not know \"h5\"; use one of: addH5Data, referenceDatabase"},
+        {{"--import-data", "addH5Data", "--export-data", "exportCSV"}, "Give one of"},
+        {{"--import-data", "addH5Data", "--spectrum", projectID()}, "--spectrum does not go with --import-data"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse(c.arguments);
+            ADD_FAILURE() << c.reason;
+        } catch (const IntentCommandLineError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_NE(intentCommandLineHelp().find("moleculeSpeedDependence"), std::string::npos);
+    EXPECT_NE(intentCommandLineHelp().find("--import-data SOURCE"), std::string::npos);
+}
+
+TEST_F(IntentCommandLine, ImportRequestsReachTheirWindowAndTheApplicationScene) {
+    AppIntentService service;
+    std::vector<ImportDataIntent> windowImports;
+    int resourceUpdates = 0;
+    auto window = observeImportDataIntents(
+        service, [this](const auto& entity) { return entity && entity->id == project_->id; },
+        [&](const ImportDataIntent& intent) { windowImports.push_back(intent); });
+    auto scene = service.handledIntent.sink([&](const auto& handled) {
+        if (handled) handleReferenceDatabaseImport(*handled, [&] { ++resourceUpdates; });
+    });
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "velorametrics");
+        return performIntentFromCommandLine(arguments, lookup_, service);
+    };
+    EXPECT_TRUE(run({"--import-data", "addH5Data", "--file", "run7.h5", "--project", projectID()}));
+    EXPECT_TRUE(run({"--import-data", "addH5Data", "--file", "run7.h5", "--project", platform::UUID().uuidString()}));
+    EXPECT_TRUE(run({"--import-data", "referenceDatabase"}));
+    ASSERT_EQ(windowImports.size(), 1u);
+    EXPECT_EQ(windowImports[0].source, ImportDataSource::addH5Data);
+    EXPECT_EQ(windowImports[0].file->url, std::filesystem::absolute("run7.h5"));
+    EXPECT_EQ(windowImports[0].project, ProjectEntity::of(project_));
+    EXPECT_EQ(resourceUpdates, 1);
+}
+
+TEST_F(IntentCommandLine, ARequestFromTheCommandLineReachesTheWindowOfItsProject) {
+    AppIntentService service;
+    int csvDialogs = 0;
+    std::vector<WindowLocator> opened;
+    struct Window : ExportDataWindow {
+        platform::UUID id;
+        int* dialogs;
+        bool isProject(const std::optional<ProjectEntity>& e) const override { return e && e->id == id; }
+        void presentExportCSVDialog() override { ++*dialogs; }
+        void presentAlert(VelorametricsAlert) override {}
+    } window;
+    window.id = project_->id;
+    window.dialogs = &csvDialogs;
+    auto windowSubscription = observeExportDataIntents(service, window, [](const auto&) {});
+    auto scene = service.handledIntent.sink([&](const auto& handled) {
+        if (handled) openWindowForIntent(*handled, [&](const WindowLocator& l) { opened.push_back(l); });
+    });
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "velorametrics");
+        return performIntentFromCommandLine(arguments, lookup_, service);
+    };
+    EXPECT_TRUE(run({"--export-data", "exportCSV", "--project", projectID()}));
+    EXPECT_TRUE(run({"--open-catalog", "lineTypesCatalog", "--project", projectID()}));
+    EXPECT_FALSE(run({}));
+    EXPECT_EQ(csvDialogs, 1);
+    EXPECT_EQ(opened, (std::vector<WindowLocator>{LineCatalogWindowLocator{project_->id}}));
+}
+
+} // namespace
+} // namespace velorametrics

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "CustomUnits/MeasurementConstructors.hpp"
+#include "../ModelFixtures.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+
+namespace velorametrics {
+namespace {
+
+using Kind = ProjectStatus::Kind;
+
+class EditHistory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        spectrum_ = std::make_shared<Spectrum>(platform::UUID::random(),
+                                               std::vector<Line>{testing::gaussianLine(12, 1, 2), testing::gaussianLine(16, 0.5, 1)},
+                                               "S", 4.71e-7, std::nullopt);
+        project_->setSpectra({spectrum_});
+        notices_ = project_->statusSubject().sink([this](const ProjectStatus& status) {
+            notices_seen.push_back(status.kind());
+            applyingSeen.push_back(history_.isApplying());
+        });
+    }
+    ProjectEdit clearEdit() {
+        return {"Clear Spectrum", Kind::linesDidChange, {spectrum_}, false, [this](Project&) {
+                    spectrum_->setLines({});
+                    spectrum_->update();
+                }};
+    }
+
+    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
+    std::shared_ptr<Project> project_ = Project::makeNew();
+    std::shared_ptr<Spectrum> spectrum_;
+    ProjectEditHistory history_{project_};
+    platform::Cancellable notices_;
+    std::vector<Kind> notices_seen;
+    std::vector<bool> applyingSeen;
+};
+
+TEST_F(EditHistory, AnEditIsOneNamedStepThatUndoesAndRedoesExactly) {
+    const auto lines = spectrum_->lines();
+    const double area = spectrum_->area, amplitude = spectrum_->largestLineAmplitude;
+    std::vector<ProjectEditHistory::Action> events;
+    auto watch = history_.events.sink([&](const auto& event) { events.push_back(event.action); });
+
+    EXPECT_TRUE(history_.isClean());
+    EXPECT_TRUE(history_.apply(clearEdit()));
+    EXPECT_TRUE(spectrum_->lines().empty());
+    EXPECT_EQ(spectrum_->area, 0.0);
+    EXPECT_FALSE(history_.isClean());
+    EXPECT_EQ(history_.undoName(), "Clear Spectrum");
+    EXPECT_FALSE(history_.canRedo());
+    EXPECT_EQ(notices_seen, (std::vector<Kind>{Kind::linesWillChange, Kind::linesDidChange}));
+    EXPECT_EQ(applyingSeen, (std::vector<bool>{true, true}));
+
+    history_.undo();
+    EXPECT_EQ(spectrum_->lines(), lines);
+    EXPECT_EQ(spectrum_->area, area);
+    EXPECT_EQ(spectrum_->largestLineAmplitude, amplitude);
+    EXPECT_TRUE(history_.isClean()) << "back at the saved state";
+    EXPECT_EQ(history_.redoName(), "Clear Spectrum");
+    history_.redo();
+    EXPECT_TRUE(spectrum_->lines().empty());
+    EXPECT_FALSE(history_.isClean());
+    EXPECT_EQ(notices_seen.size(), 6u) << "undo and redo send the edit's notices";
+    EXPECT_FALSE(history_.isApplying());
+    EXPECT_EQ(events, (std::vector<ProjectEditHistory::Action>{ProjectEditHistory::Action::applied,
+                                                                ProjectEditHistory::Action::undone,
+                                                                ProjectEditHistory::Action::redone}));
+
+    // Saving makes the state clean; a new edit after an undo drops the redo step, and the saved
+    // state can no longer be reached.
+    history_.markClean();
+    history_.undo();
+    EXPECT_FALSE(history_.isClean());
+    EXPECT_FALSE(history_.apply({"Nothing", Kind::linesDidChange, {spectrum_}, false, [](Project&) {}}))
+        << "an edit that changes nothing is no step";
+    EXPECT_TRUE(history_.canRedo());
+    history_.apply({"Rename", Kind::linesDidChange, {spectrum_}, false, [this](Project&) {
+                        spectrum_->modifyLines([](std::vector<Line>& all) { all[0].molecule = "X"; });
+                    }});
+    EXPECT_FALSE(history_.canRedo());
+    EXPECT_EQ(history_.count(), 1u);
+    history_.undo();
+    EXPECT_FALSE(history_.isClean());
+}
+
+TEST_F(EditHistory, AFailedChangeIsRestoredAndRecordsNoStep) {
+    const auto lines = spectrum_->lines();
+    const auto removed = project_->removedClusters;
+    EXPECT_THROW(history_.apply({"Broken", Kind::linesDidChange, {spectrum_}, true,
+                                 [&](Project& project) {
+                                     spectrum_->setLines({});
+                                     project.removedClusters.push_back(platform::UUID::random());
+                                     throw std::runtime_error("half way");
+                                 }}),
+                 std::runtime_error);
+    EXPECT_EQ(spectrum_->lines(), lines);
+    EXPECT_EQ(project_->removedClusters, removed);
+    EXPECT_FALSE(history_.canUndo());
+    EXPECT_TRUE(history_.isClean());
+    EXPECT_EQ(notices_seen, (std::vector<Kind>{Kind::linesWillChange, Kind::linesDidChange}))
+        << "observers that heard the will-change notice hear the end of it";
+}
+
+TEST_F(EditHistory, SettingsStepsRestoreInstrumentClustersAndDriftLengths) {
+    const auto instrument = project_->instrument;
+    const auto length = project_->spectrometers.at(instrument)->driftLength;
+    const auto cluster = platform::UUID::random();
+    history_.apply({"Settings", ProjectStatus::spectrometerDidChange(Instrument::kevu), {}, true, [&](Project& project) {
+                        project.spectrometers.at(project.instrument)->driftLength = customunits::measurement::meters(3.0);
+                        project.instrument = Instrument::kevu;
+                        project.removedClusters = {cluster};
+                    }});
+    EXPECT_EQ(notices_seen.front(), Kind::spectrometerWillChange);
+    history_.undo();
+    EXPECT_EQ(project_->instrument, instrument);
+    EXPECT_TRUE(project_->removedClusters.empty());
+    EXPECT_EQ(project_->spectrometers.at(instrument)->driftLength, length);
+    history_.redo();
+    EXPECT_EQ(project_->instrument, Instrument::kevu);
+    EXPECT_EQ(project_->removedClusters, std::vector<platform::UUID>{cluster});
+    EXPECT_EQ(project_->spectrometers.at(instrument)->driftLength.value(), 3.0);
+}
+
+TEST_F(EditHistory, UndoAndRedoTakeBackOnlyWhatTheirStepChanged) {
+    history_.apply({"Rename", Kind::projectDidChange, {spectrum_}, true, [this](Project& project) {
+                        project.projectName = "Plume";
+                        spectrum_->name = "Impact 7";
+                    }});
+    // Changed since by something other than the step: an undo leaves these alone.
+    project_->dynamicRange = 500;
+    project_->instrument = Instrument::ykt;
+    spectrum_->isSelected = false;
+    const auto revision = spectrum_->revision();
+    history_.undo();
+    EXPECT_EQ(project_->projectName, "Untitled");
+    EXPECT_EQ(spectrum_->name, "S");
+    EXPECT_EQ(project_->dynamicRange, 500);
+    EXPECT_EQ(project_->instrument, Instrument::ykt);
+    EXPECT_FALSE(spectrum_->isSelected);
+    EXPECT_EQ(spectrum_->revision(), revision) << "lines the step left alone are not written";
+    history_.redo();
+    EXPECT_EQ(project_->projectName, "Plume");
+    EXPECT_EQ(project_->dynamicRange, 500);
+}
+
+TEST(ProjectEditNotices, EveryDidChangeNoticePairsWithItsWillChangeNotice) {
+    const std::pair<Kind, Kind> pairs[] = {
+        {Kind::projectWillChange, Kind::projectDidChange},
+        {Kind::selectionWillChange, Kind::selectionDidChange},
+        {Kind::spectraWillChange, Kind::spectraDidChange},
+        {Kind::spectrumWillChange, Kind::spectrumDidChange},
+        {Kind::stretchWillChange, Kind::stretchDidChange},
+        {Kind::linesWillChange, Kind::linesDidChange},
+        {Kind::lineParametersWillChange, Kind::lineParametersDidChange},
+        {Kind::lineShapesWillChange, Kind::lineShapesDidChange},
+        {Kind::spectraTimeRangeWillChange, Kind::spectraTimeRangeDidChange},
+        {Kind::lineCatalogWillChange, Kind::lineCatalogDidChange},
+        {Kind::clusterCatalogWillChange, Kind::clusterCatalogDidChange},
+        {Kind::clusterBackboneWillChange, Kind::clusterBackboneDidChange},
+    };
+    for (const auto& [will, did] : pairs) EXPECT_EQ(willChangeNotice(did).kind(), will) << static_cast<int>(did);
+    EXPECT_EQ(willChangeNotice(ProjectStatus::spectrometerDidChange(Instrument::kevu)),
+              ProjectStatus::spectrometerWillChange(Instrument::kevu));
+    EXPECT_EQ(willChangeNotice(Kind::processingCancelled).kind(), Kind::processingCancelled) << "no partner";
+}
+
+TEST(DocumentHistory, FollowsTheDocumentsProject) {
+    auto executor = platform::TestExecutor::install();
+    VelorametricsDocument document;
+    const auto first = document.history();
+    EXPECT_EQ(first->project(), document.project);
+    EXPECT_EQ(document.history(), first);
+    document.project = Project::makeNew();
+    EXPECT_NE(document.history(), first) << "a replaced project starts a history of its own";
+    EXPECT_EQ(document.history()->project(), document.project);
+}
+
+} // namespace
+} // namespace velorametrics

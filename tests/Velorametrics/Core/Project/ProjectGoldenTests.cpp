@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "CustomUnits/MeasurementConstructors.hpp"
+#include "../ModelFixtures.hpp"
+#include "Platform/Archiving/KeyedArchive.hpp"
+#include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Foundation/Files.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+
+namespace velorametrics {
+namespace {
+
+using namespace velorametrics::testing;
+
+platform::UUID fixed(const char* text) { return *platform::UUID::fromString(text); }
+
+/// A small project with every identity and date fixed, so that its file is always the same bytes.
+std::shared_ptr<Project> goldenProject() {
+    auto project = Project::makeNew();
+    project->id = fixed("0E1C9D46-7F53-4A39-9E1F-2B2B6A0B9A11");
+    project->projectName = "Golden";
+    project->projectVersion = "1.0";
+    project->projectBuild = "100";
+    project->projectGenerated = platform::Date(800000000.0);
+    project->projectLastChanged = platform::Date(800000600.0);
+    int n = 0;
+    for (auto& [instrument, settings] : project->spectrometers) {
+        settings->id = fixed(("5A0B0000-0000-4000-8000-00000000000" + std::to_string(n++)).c_str());
+    }
+    Line line = gaussianLine(18.0106, 2.5, 3.0);
+    line.id = fixed("11111111-2222-4333-8444-555555555555");
+    line.lineTypeUUID = chemistry::LineType::waterUUID();
+    line.molecule = "H2O";
+    auto spectrum = std::make_shared<Spectrum>(fixed("99999999-8888-4777-8666-555555555555"), std::vector<Line>{line},
+                                               "Impact 1", 4.71e-7, customunits::measurement::kilometersPerSecond(3.5));
+    project->setSpectra({spectrum});
+    return project;
+}
+
+std::filesystem::path goldenFile() { return std::filesystem::path(VELO_FIXTURES_DIR) / "Velorametrics" / "golden-project.vlr"; }
+
+TEST(ProjectGolden, OurEncoderWritesTheCommittedBytes) {
+    const auto bytes = VelorametricsDocument::fileData(*goldenProject()->copy(false));
+    // Regenerate after an intended change of the file form: VELO_UPDATE_GOLDEN=1.
+    if (std::getenv("VELO_UPDATE_GOLDEN")) platform::writeFileAtomically(goldenFile(), bytes);
+    EXPECT_EQ(bytes, platform::readWholeFile(goldenFile()));
+}
+
+TEST(ProjectGolden, TheCommittedFileReadsBack) {
+    const auto root = platform::KeyedUnarchiver::unarchivedObject(platform::readWholeFile(goldenFile()), {"NSData"});
+    ASSERT_TRUE(root.data());
+    const auto project = platform::PropertyListDecoder().decode<std::shared_ptr<Project>>(*root.data());
+    const auto expected = goldenProject();
+    EXPECT_EQ(project->id, expected->id);
+    EXPECT_EQ(project->projectName, "Golden");
+    EXPECT_EQ(project->projectGenerated, expected->projectGenerated);
+    ASSERT_EQ(project->spectra().size(), 1u);
+    EXPECT_EQ(project->spectra()[0]->impactSpeed, expected->spectra()[0]->impactSpeed);
+    // Heights are working values, neither stored nor recomputed on reading.
+    EXPECT_EQ(plistOf(project->spectra()[0]->lines()).toBinary(), plistOf(expected->spectra()[0]->lines()).toBinary());
+    for (const auto& [instrument, settings] : expected->spectrometers) EXPECT_EQ(project->spectrometers.at(instrument)->id, settings->id);
+}
+
+} // namespace
+} // namespace velorametrics

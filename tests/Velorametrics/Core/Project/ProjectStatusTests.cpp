@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Project/ProjectStatus.hpp"
+
+namespace velorametrics {
+namespace {
+
+TEST(ProjectStatus, EqualityComparesCaseAndInstrumentButNotErrors) {
+    const auto first = ProjectStatus::processingError(std::make_exception_ptr(std::runtime_error("a")));
+    const auto second = ProjectStatus::processingError(std::make_exception_ptr(std::logic_error("b")));
+    EXPECT_EQ(first, second);
+    EXPECT_NE(ProjectStatus::spectrometerWillChange(Instrument::nesk), ProjectStatus::spectrometerWillChange(Instrument::kevu));
+    EXPECT_NE(ProjectStatus::spectrometerWillChange(Instrument::nesk), ProjectStatus::spectrometerDidChange(Instrument::nesk));
+    EXPECT_EQ(ProjectStatus::spectrometerDidChange(Instrument::nesk), ProjectStatus::spectrometerDidChange(Instrument::nesk));
+    EXPECT_EQ(ProjectStatus(ProjectStatus::Kind::linesDidChange), ProjectStatus(ProjectStatus::Kind::linesDidChange));
+    EXPECT_NE(ProjectStatus(ProjectStatus::Kind::linesDidChange), ProjectStatus(ProjectStatus::Kind::linesWillChange));
+}
+
+TEST(ProjectError, BridgesWithTheMessageOfItsKindWhateverItsDetails) {
+    const ProjectError error(ProjectError::ErrorType::spectrometerDoesNotExist, "Nesk is gone", "Line.updateShapeParameters");
+    EXPECT_EQ(ProjectError::errorDomain, "ProjectError");
+    EXPECT_EQ(error.errorCode(), 13);
+    EXPECT_EQ(error.localizedDescription(), "Spectrometer does not exist");
+    EXPECT_STREQ(error.what(), "Spectrometer does not exist");
+    EXPECT_EQ(alertMessage(error), "Nesk is gone");
+}
+
+TEST(ProjectError, KindsFromRawValues) {
+    EXPECT_EQ(platform::enumFromRawValue<ProjectError::ErrorType>(15), ProjectError::ErrorType::unknownError);
+    EXPECT_EQ(platform::enumFromRawValue<ProjectError::ErrorType>(16), std::nullopt);
+    EXPECT_EQ(ProjectError::message(ProjectError::ErrorType::referenceDatabaseDoesNotExist),
+              "Reference data base does not exist!");
+    EXPECT_EQ(ProjectError::message(ProjectError::ErrorType::lineCatalogUuidAccessNotSupported),
+              "UUID identification of Line Catalogs is not supported");
+}
+
+TEST(LineError, Texts) {
+    EXPECT_STREQ(LineError::notImplemented("ShapeModel FS").what(), "Feature not implemented yet: ShapeModel FS");
+    EXPECT_STREQ(LineError::failedReferenceDbAccess().what(), "Failed to access reference DB.");
+    EXPECT_EQ(alertMessage(LineError::failedReferenceDbAccess()), "Failed to access reference DB.");
+}
+
+} // namespace
+} // namespace velorametrics

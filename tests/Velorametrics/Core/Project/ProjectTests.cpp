@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../ReferenceDatabaseFixture.hpp"
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
+#include "../ModelFixtures.hpp"
+#include "Platform/Archiving/KeyedArchive.hpp"
+#include "Platform/Foundation/Files.hpp"
+#include "TemporaryFolder.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+
+namespace velorametrics {
+namespace {
+
+using namespace velorametrics::testing;
+namespace units = customunits::measurement;
+using Kind = ProjectStatus::Kind;
+
+/// Collects the notices a project sends.
+struct Notices {
+    std::vector<ProjectStatus> received;
+    platform::Cancellable subscription;
+    explicit Notices(const Project& project)
+        : subscription(project.statusSubject().sink([this](const ProjectStatus& s) { received.push_back(s); })) {}
+};
+
+TEST(Project, NewProjectValuesAndDerivedSettings) {
+    const auto project = Project::makeNew();
+    EXPECT_EQ(project->projectName, "Untitled");
+    EXPECT_EQ(project->lineCatalogUUID, chemistry::LineTypeLibrary::defaultLibraryUUID());
+    EXPECT_EQ(project->lineCatalogName, "Water+Aminoacids");
+    EXPECT_EQ(project->instrument, Instrument::nesk);
+    EXPECT_EQ(project->accelerationVoltage, units::volts(2000));
+    EXPECT_EQ(project->csvExportItems, (std::map<CSVExportItem, bool>{
+                                           {CSVExportItem::lineName, true}, {CSVExportItem::mass, true}, {CSVExportItem::area, true}}));
+    EXPECT_EQ(project->projectBuild, applicationBuild());
+    ASSERT_TRUE(project->lineTypeLibrary);
+    // The settings are this project's own: editing them leaves the shared table alone.
+    for (const auto& [instrument, settings] : project->spectrometers)
+        EXPECT_NE(settings.get(), Spectrometer::predefinedSettings().at(instrument).get());
+    project->spectrometers.at(Instrument::nesk)->driftLength = units::meters(9);
+    EXPECT_EQ(Project::makeNew()->spectrometers.at(Instrument::nesk)->driftLength.value(), 0.811);
+
+    EXPECT_DOUBLE_EQ(*project->stretchParameter(), 9 * 0.000144 / std::sqrt(2000.0));
+    project->recordedWith = Instrument::ykt;
+    EXPECT_EQ(*project->stretchParameter(), 2.336e-6); // the stored value, whatever the voltage
+    EXPECT_EQ(project->resolutionType(), ResolutionType::detectorLimited);
+    project->spectrometers.erase(Instrument::nesk);
+    EXPECT_FALSE(project->resolutionType() || project->detectorResponse() || project->driftLength() ||
+                 project->stretchParameter() || project->reflectronLength());
+    EXPECT_TRUE(project->clusterTypes().empty());
+}
+
+TEST(Project, CopiesShareWhatTheyShould) {
+    const auto source = Project::makeNew();
+    source->plotRange = dataplot::PlotRange(1.0, 2.0);
+    source->isFiltering = true;
+    source->setSpectra({Spectrum::makeUntitled()});
+    Notices notices(*source);
+
+    const auto shallow = source->copy(false);
+    const auto deep = source->copy(true);
+    EXPECT_EQ(shallow->id, source->id);
+    EXPECT_EQ(deep->spectra()[0].get(), source->spectra()[0].get());
+    EXPECT_EQ(deep->plotRange.x1, 0.0);
+    EXPECT_FALSE(deep->isFiltering);
+    shallow->spectrometers.at(Instrument::kevu)->massResolution = 1;
+    EXPECT_EQ(source->spectrometers.at(Instrument::kevu)->massResolution, 1);
+    deep->spectrometers.at(Instrument::kevu)->massResolution = 2;
+    EXPECT_EQ(source->spectrometers.at(Instrument::kevu)->massResolution, 1);
+    deep->send(Kind::linesDidChange);
+    ASSERT_EQ(notices.received.size(), 1u);
+}
+
+// ---- Coded form -------------------------------------------------------------------------------
+
+std::shared_ptr<Project> sampleProject() {
+    auto project = Project::makeNew();
+    project->projectName = "Set";
+    project->projectDescription = "Ice grains";
+    project->lineCatalogUUID.reset();
+    project->ionType = customunits::IonType::anion;
+    project->instrument = Instrument::kevu;
+    project->recordedWith = Instrument::ykt;
+    project->mixing = 0.4;
+    project->speedStatisticsReferenceCluster.reset();
+    project->clusterBackbone.reset();
+    project->removedClusters = {platform::UUID::random()};
+    project->csvExportItems[CSVExportItem::height] = true;
+    project->lineTypeColors.insert_or_assign(platform::UUID::random(), support::Color(support::Color::Kind::macOsSystemGreen, 1.0));
+    auto spectrum = Spectrum::makeUntitled();
+    spectrum->setLines({gaussianLine(18, 1), gaussianLine(12, 2)});
+    project->setSpectra({spectrum, Spectrum::makeUntitled()});
+    return project;
+}
+
+TEST(ProjectCoding, RoundTripAndNullsOfOptionalFields) {
+    const auto project = sampleProject();
+    const auto plist = plistOf(project);
+    EXPECT_EQ(keysOf(plist).size(), 36u);
+    EXPECT_NE(plist.find("instrument1"), nullptr);
+    EXPECT_EQ(plist.find("instrument"), nullptr);
+    EXPECT_TRUE(isNullMarker(plist.find("lineCatalogUUID")));
+
+    const auto back = fromPlist<std::shared_ptr<Project>>(plist);
+    EXPECT_EQ(back->id, project->id);
+    EXPECT_FALSE(back->lineCatalogUUID); // written as null, read as none
+    EXPECT_EQ(back->projectDescription, "Ice grains");
+    EXPECT_EQ(back->ionType, customunits::IonType::anion);
+    EXPECT_EQ(back->instrument, Instrument::kevu);
+    EXPECT_EQ(back->recordedWith, Instrument::ykt);
+    EXPECT_EQ(back->mixing, 0.4);
+    EXPECT_EQ(back->removedClusters, project->removedClusters);
+    EXPECT_EQ(back->csvExportItems, project->csvExportItems);
+    EXPECT_EQ(plistOf(back->lineTypeColors).toBinary(), plistOf(project->lineTypeColors).toBinary());
+    EXPECT_EQ(back->lineTypeColors.size(), 1u);
+    EXPECT_EQ(back->speedStatisticsReferenceCluster, chemistry::ClusterType::wxH());
+    EXPECT_EQ(back->clusterBackbone, chemistry::LineType::waterUUID());
+    ASSERT_EQ(back->spectra().size(), 2u);
+    EXPECT_EQ(back->spectra()[0]->id(), project->spectra()[0]->id());
+    EXPECT_EQ(back->spectra()[0]->lines(), project->spectra()[0]->lines());
+    for (const auto& [instrument, settings] : project->spectrometers) EXPECT_EQ(*back->spectrometers.at(instrument), *settings);
+}
+
+TEST(ProjectCoding, OlderFormsAndDefaults) {
+    auto plist = plistOf(sampleProject());
+    auto& d = plist.asDictionary();
+    for (const char* key : {"instrument1", "recordedWith", "mixing", "ionRetentionTime", "minimumAbundance", "spectra"})
+        d.erase(key);
+    auto spectrometers = d.at("spectrometers").asArray();
+    // Drop the ice-target pair of the alternating list.
+    for (std::size_t i = 0; i + 1 < spectrometers.size(); i += 2)
+        if (spectrometers[i].find("iceTarget")) {
+            spectrometers.erase(spectrometers.begin() + static_cast<std::ptrdiff_t>(i), spectrometers.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
+    d["spectrometers"] = spectrometers;
+    const auto older = fromPlist<std::shared_ptr<Project>>(plist);
+    EXPECT_EQ(older->instrument, Instrument::nesk);
+    EXPECT_EQ(older->recordedWith, Instrument::nesk);
+    EXPECT_EQ(older->mixing, 0.3);
+    EXPECT_EQ(older->ionRetentionTime, 1e-8);
+    EXPECT_EQ(older->minimumAbundance, 1e-6);
+    EXPECT_TRUE(older->spectra().empty());
+    EXPECT_TRUE(older->spectrometers.contains(Instrument::iceTarget));
+
+    // One spectrometer and the lines of one spectrum, with a cluster sequence for all spectra.
+    const auto sequence = platform::UUID::random();
+    d["instrument1"] = plistOf(Instrument::ykt);
+    d["userSpectrometer"] = plistOf(Spectrometer());
+    d["lines"] = plistOf(std::vector<Line>{gaussianLine(12, 1)});
+    d["spectra"] = plistOf(std::vector<std::shared_ptr<Spectrum>>{Spectrum::makeUntitled(), Spectrum::makeUntitled()});
+    d["clusterSequence"] = sequence.uuidString();
+    const auto legacy = fromPlist<std::shared_ptr<Project>>(plist);
+    EXPECT_EQ(legacy->recordedWith, Instrument::ykt);
+    EXPECT_EQ(legacy->spectrometers.size(), 6u);
+    EXPECT_TRUE(legacy->spectrometers.at(Instrument::nesk)->isPredefined());
+    ASSERT_EQ(legacy->spectra().size(), 1u);
+    EXPECT_EQ(legacy->spectra()[0]->name, "Untitled");
+    EXPECT_EQ(legacy->spectra()[0]->clusterSequence, sequence);
+    EXPECT_EQ(legacy->spectra()[0]->lines().size(), 1u);
+
+    d["projectTimeZone"] = 3;
+    EXPECT_THROW(fromPlist<std::shared_ptr<Project>>(plist), platform::DecodingError);
+}
+
+TEST(Project, BuildNumbersAreParsedStrictly) {
+    EXPECT_EQ(parseBuildNumber("+7"), 7);
+    EXPECT_EQ(parseBuildNumber("-3"), -3);
+    EXPECT_EQ(parseBuildNumber("12"), 12);
+    for (const char* text : {"", "+", "7a", " 7", "7 ", "1.5", "99999999999999999999"}) EXPECT_EQ(parseBuildNumber(text), std::nullopt) << text;
+}
+
+// ---- Taking over an edited copy ---------------------------------------------------------------
+
+std::vector<Kind> kinds(const Notices& notices) {
+    std::vector<Kind> result;
+    for (const auto& status : notices.received) result.push_back(status.kind());
+    return result;
+}
+
+TEST(ProjectMigration, NoticesOfEachKindOfChange) {
+    const auto q = Project::makeNew();
+    {
+        Notices notices(*q);
+        auto p = q->copy(true);
+        p->projectName = "Renamed";
+        q->migrate(*p);
+        EXPECT_TRUE(notices.received.empty());
+        EXPECT_EQ(q->projectName, "Renamed");
+    }
+    {
+        Notices notices(*q);
+        auto p = q->copy(true);
+        p->spectrometers.at(Instrument::iceTarget)->massResolution = 7;
+        q->migrate(*p);
+        EXPECT_EQ(notices.received, (std::vector<ProjectStatus>{Kind::projectWillChange, ProjectStatus::spectrometerWillChange(Instrument::iceTarget),
+                                                                Kind::projectDidChange, ProjectStatus::spectrometerDidChange(Instrument::iceTarget)}));
+        EXPECT_EQ(q->spectrometers.at(Instrument::iceTarget).get(), p->spectrometers.at(Instrument::iceTarget).get());
+    }
+    {
+        Notices notices(*q);
+        auto p = q->copy(true);
+        p->spectrometers.at(Instrument::kevu)->massResolution = 7;
+        p->spectrometers.at(Instrument::nesk)->massResolution = 7;
+        p->spectrometers.erase(Instrument::user);
+        q->migrate(*p);
+        EXPECT_EQ(notices.received[1], ProjectStatus::spectrometerWillChange(Instrument::nesk));
+        EXPECT_EQ(notices.received[2], ProjectStatus::spectrometerWillChange(Instrument::kevu));
+        EXPECT_EQ(notices.received[3], ProjectStatus::spectrometerWillChange(Instrument::user));
+        EXPECT_FALSE(q->spectrometers.contains(Instrument::user));
+    }
+    {
+        Notices notices(*q);
+        auto p = q->copy(true);
+        p->spectrometers.at(q->instrument)->stretchParameter = 1e-6; // not part of the settings' equality
+        const auto own = q->spectrometers.at(q->instrument);
+        q->migrate(*p);
+        EXPECT_EQ(kinds(notices), (std::vector<Kind>{Kind::projectWillChange, Kind::stretchWillChange, Kind::projectDidChange,
+                                                     Kind::stretchDidChange}));
+        EXPECT_EQ(q->spectrometers.at(q->instrument), own);
+    }
+    {
+        Notices notices(*q);
+        auto p = q->copy(true);
+        p->lineCatalogUUID = platform::UUID::random();
+        q->migrate(*p);
+        EXPECT_EQ(kinds(notices), (std::vector<Kind>{Kind::projectWillChange, Kind::lineCatalogWillChange,
+                                                     Kind::lineCatalogDidChange, Kind::projectDidChange}));
+    }
+}
+
+// ---- With a reference database ----------------------------------------------------------------
+
+class ProjectWithDatabase : public ::testing::Test {
+protected:
+    testing::ReferenceDatabaseFixture reference_;
+};
+
+TEST_F(ProjectWithDatabase, ReconcilingLineTypes) {
+    const auto water = chemistry::LineType::water();
+    chemistry::insertLineType(*reference_.database, water);
+
+    Line known = gaussianLine(18, 1);
+    known.lineTypeUUID = water.uuid;
+    known.resolveLineType(std::nullopt);
+    EXPECT_EQ(known.lineTypeUUID, water.uuid);
+
+    const auto superseded = platform::UUID::random();
+    reference_.database->perform([&](referencedatabase::Connection& c) { chemistry::CompatibilityTable::insert(superseded, water.uuid, c); });
+    Line compatible = gaussianLine(18, 1);
+    compatible.lineTypeUUID = superseded;
+    compatible.resolveLineType(std::nullopt);
+    EXPECT_EQ(compatible.lineTypeUUID, water.uuid);
+
+    Line unknown = gaussianLine(18, 1);
+    const auto unknownID = platform::UUID::random();
+    unknown.lineTypeUUID = unknownID;
+    unknown.resolveLineType(std::nullopt);
+    EXPECT_EQ(unknown.lineTypeUUID, unknownID);
+
+    // A carried type of a stored molecule is replaced by the stored one.
+    auto carriedWater = chemistry::LineType::water();
+    carriedWater.uuid = platform::UUID::random();
+    Line replaced = gaussianLine(18, 1);
+    replaced.lineTypeUUID = carriedWater.uuid;
+    replaced.resolveLineType(std::vector<chemistry::LineType>{carriedWater});
+    EXPECT_EQ(replaced.lineTypeUUID, water.uuid);
+
+    // A carried type of an unknown molecule is added; an incomplete one is not.
+    auto carbon = chemistry::LineType::fromDescriptiveString("C", std::nullopt, customunits::IonType::cation);
+    Line added = gaussianLine(12, 1);
+    added.lineTypeUUID = carbon.uuid;
+    added.resolveLineType(std::vector<chemistry::LineType>{carbon});
+    EXPECT_EQ(added.lineTypeUUID, carbon.uuid);
+    EXPECT_TRUE(chemistry::LineType::fromReferenceDatabase(carbon.uuid));
+
+    auto broken = chemistry::LineType::fromDescriptiveString("Na", std::nullopt, customunits::IonType::cation);
+    broken.massRange = {1.0, 2.0};
+    Line kept = gaussianLine(23, 1);
+    kept.lineTypeUUID = broken.uuid;
+    kept.resolveLineType(std::vector<chemistry::LineType>{broken});
+    EXPECT_EQ(kept.lineTypeUUID, broken.uuid);
+    EXPECT_FALSE(chemistry::LineType::fromReferenceDatabase(broken.uuid));
+}
+
+TEST_F(ProjectWithDatabase, IsotopologueLines) {
+    const auto water = chemistry::LineType::water();
+    chemistry::insertLineType(*reference_.database, water);
+    Line parent = gaussianLine(18, 1);
+    parent.lineTypeUUID = water.uuid;
+    parent.shapeModel = chemistry::LineShapeModel::emg;
+    const auto lines = parent.isotopologueLines(1e-4);
+    ASSERT_GE(lines.size(), 2u);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.source, LineDataSource::predicted);
+        EXPECT_EQ(line.shapeModel, chemistry::LineShapeModel::emg);
+        EXPECT_TRUE(line.shapeParameter.empty());
+        EXPECT_EQ(line.isotopologues.size(), lines.size() + 1);
+        EXPECT_EQ(line.isotopologues.back(), parent.id);
+        EXPECT_GT(std::abs(line.massAtPeak - water.mass()), 1e-7);
+        const auto stored = chemistry::LineType::fromReferenceDatabase(line.lineTypeUUID);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->mass(), line.massAtPeak);
+        EXPECT_LT(line.area, 1.0);
+    }
+    EXPECT_TRUE(gaussianLine(18, 1).isotopologueLines(1e-4).empty()); // unidentified
+}
+
+TEST_F(ProjectWithDatabase, DocumentsRoundTripThroughTheFile) {
+    VelorametricsDocument document;
+    document.project = sampleProject();
+    const auto path = reference_.folder.path / "project.vlr";
+    document.save(path);
+    const auto read = VelorametricsDocument::read(path);
+    EXPECT_FALSE(read->isNew());
+    EXPECT_NE(read->id(), document.id());
+    EXPECT_EQ(read->project->id, document.project->id);
+    ASSERT_EQ(read->project->spectra().size(), 2u);
+    // Reading recomputes heights and the order by mass.
+    const auto lines = read->project->spectra()[0]->lines();
+    EXPECT_EQ(lines[0].massAtPeak, 12);
+    EXPECT_TRUE(lines[0].height);
+    // A project without a catalog identifier takes its library's, unless it is named "Default".
+    EXPECT_TRUE(read->project->lineCatalogUUID);
+    document.project->lineCatalogName = "Default";
+    document.save(path);
+    EXPECT_FALSE(VelorametricsDocument::read(path)->project->lineCatalogUUID);
+
+    document.save(path); // replaces the file
+    EXPECT_NO_THROW(VelorametricsDocument::read(path));
+}
+
+TEST_F(ProjectWithDatabase, AnOlderBuildsDocumentIsRepairedOnOpening) {
+    const auto water = chemistry::LineType::water();
+    chemistry::insertLineType(*reference_.database, water);
+    // The record as an early build wrote it: one spectrum's lines, one spectrometer, build 2.
+    auto plist = plistOf(sampleProject());
+    auto& d = plist.asDictionary();
+    d.erase("spectra");
+    d.erase("spectrometers");
+    d.erase("instrument1");
+    d["projectBuild"] = "2";
+    d["ionRetentionTime"] = 3e-9;
+    d["userSpectrometer"] = plistOf(Spectrometer());
+    Line line = gaussianLine(18.5, 1);
+    line.lineTypeUUID = water.uuid;
+    d["lines"] = plistOf(std::vector<Line>{line});
+    const auto bytes = platform::KeyedArchiver::archivedData(
+        platform::ArchiveValue(plist.toBinary()));
+    const auto document = VelorametricsDocument::read(bytes);
+    const auto lines = document->project->spectra().at(0)->lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].massAtPeak, water.mass());
+    EXPECT_EQ(lines[0].ionRetentionTime, 3e-9);
+}
+
+TEST(ProjectDocument, UnreadableFilesNameTheReason) {
+    testsupport::TemporaryFolder folder;
+    EXPECT_THROW(VelorametricsDocument::read(folder.path), DocumentFileError);
+    EXPECT_THROW(VelorametricsDocument::read(platform::Data{1, 2, 3}), platform::Error);
+    const auto notData = platform::KeyedArchiver::archivedData(platform::ArchiveValue(std::string("text")));
+    EXPECT_THROW(VelorametricsDocument::read(notData), platform::Error);
+    const auto notAProject = platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::Data{1, 2, 3}));
+    EXPECT_THROW(VelorametricsDocument::read(notAProject), platform::Error);
+}
+
+TEST(ProjectDocument, ExtractedProjectsGoIntoNewDocumentsOnly) {
+    VelorametricsDocument document;
+    const auto before = document.project->lineCatalogUUID;
+    auto extracted = Project::makeNew();
+    extracted->projectName = "From H5";
+    extracted->lineCatalogUUID.reset();
+    extracted->instrument = Instrument::ykt;
+    document.assignExtractedProject(*extracted);
+    EXPECT_EQ(document.project->projectName, "From H5");
+    EXPECT_EQ(document.project->lineCatalogUUID, before);
+    EXPECT_EQ(document.project->instrument, Instrument::ykt);
+    EXPECT_TRUE(document.isNew());
+}
+
+} // namespace
+} // namespace velorametrics

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "LogCapture.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "Velorametrics/Core/Lines/LinePlotData.hpp"
+#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
+#include "../ViewModelFixtures.hpp"
+
+namespace velorametrics {
+namespace {
+
+using namespace velorametrics::testing;
+
+std::shared_ptr<Spectrum> spectrumOf(std::vector<Line> lines) {
+    return std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines), "S", 4.71e-7, std::nullopt);
+}
+
+const Line* lineWithID(const std::vector<Line>& lines, const platform::UUID& id) {
+    const auto it = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.id == id; });
+    return it == lines.end() ? nullptr : &*it;
+}
+
+class SpectrumIsotopologues : public ::testing::Test {
+protected:
+    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
+    ReferenceDatabaseFixture database_;
+    chemistry::LineType water_ = database_.store(chemistry::LineType::water());
+    std::shared_ptr<Project> project_ = [] {
+        auto project = Project::makeNew();
+        project->minimumAbundance = 1e-4;
+        return project;
+    }();
+};
+
+TEST_F(SpectrumIsotopologues, ExtractingAddsWhatIsMissingOnce) {
+    Line source = lineOfType(water_, 2.0);
+    source.isIgnored = true; // ignored lines contribute like any other
+    Line unknown = gaussianLine(40, 1, 1.0);
+    unknown.lineTypeUUID = platform::UUID::random();
+    const auto spectrum = spectrumOf({source, unknown});
+
+    const auto added = extractIsotopologueLines(*spectrum, *project_, ReportingLevel::debug);
+    ASSERT_FALSE(added.empty());
+    const auto lines = spectrum->lines();
+    EXPECT_EQ(lines.size(), 2 + added.size());
+    const Line* stored = lineWithID(lines, source.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->isotopologues, added.front().isotopologues);
+    EXPECT_EQ(stored->isotopologues.back(), source.id);
+    for (const auto& line : added) {
+        EXPECT_NE(line.lineTypeUUID, water_.uuid);
+        EXPECT_DOUBLE_EQ(line.area, 2.0 / water_.abundance * line.abundance);
+        EXPECT_FALSE(line.shapeParameter.empty());
+        EXPECT_TRUE(lineWithID(lines, line.id));
+    }
+
+    // A second pass adds only types the spectrum lacks (isotopologues of the new lines, if any).
+    extractIsotopologueLines(*spectrum, *project_, ReportingLevel::debug);
+    std::vector<std::optional<platform::UUID>> types;
+    for (const auto& line : spectrum->lines()) {
+        EXPECT_EQ(std::count(types.begin(), types.end(), line.lineTypeUUID), 0) << "no type twice";
+        types.push_back(line.lineTypeUUID);
+    }
+    EXPECT_EQ(lineWithID(spectrum->lines(), source.id)->isotopologues, stored->isotopologues);
+}
+
+TEST_F(SpectrumIsotopologues, AFailureChangesNothing) {
+    const Line source = lineOfType(water_, 2.0);
+    const auto spectrum = spectrumOf({source});
+    project_->spectrometers.clear(); // shapes cannot be computed
+    EXPECT_THROW(extractIsotopologueLines(*spectrum, *project_, ReportingLevel::debug), ProjectError);
+    ASSERT_EQ(spectrum->lines().size(), 1u);
+    EXPECT_TRUE(spectrum->lines()[0].isotopologues.empty());
+    EXPECT_THROW(addLineTypeLines(*spectrumOf({}), water_, *project_, ReportingLevel::debug), ProjectError);
+}
+
+TEST_F(SpectrumIsotopologues, AddingALineType) {
+    const auto spectrum = spectrumOf({gaussianLine(40, 1, 1.0)});
+    EXPECT_TRUE(addLineTypeLines(*spectrum, std::nullopt, *project_, ReportingLevel::debug).empty());
+
+    const auto added = addLineTypeLines(*spectrum, water_, *project_, ReportingLevel::debug);
+    ASSERT_GE(added.size(), 2u);
+    const Line& main = added.back();
+    EXPECT_EQ(main.lineTypeUUID, water_.uuid);
+    EXPECT_EQ(main.typeMass, water_.mass());
+    EXPECT_EQ(main.isotopologues, added.front().isotopologues);
+    EXPECT_EQ(spectrum->lines().size(), 1 + added.size());
+
+    EXPECT_TRUE(addLineTypeLines(*spectrum, water_, *project_, ReportingLevel::debug).empty()) << "already held";
+    project_->minimumAbundance = 0.5; // no other isotopologue that abundant
+    EXPECT_TRUE(addLineTypeLines(*spectrumOf({}), water_, *project_, ReportingLevel::debug).empty());
+}
+
+TEST_F(SpectrumIsotopologues, OnlyTheMissingIsotopologuesOfARowsLine) {
+    const Line source = lineOfType(water_, 2.0);
+    const auto spectrum = spectrumOf({source});
+    const auto added = addIsotopologueLinesOf(*spectrum, source, *project_, ReportingLevel::debug);
+    ASSERT_FALSE(added.empty());
+    EXPECT_EQ(lineWithID(spectrum->lines(), source.id)->isotopologues, added.front().isotopologues);
+    EXPECT_TRUE(addIsotopologueLinesOf(*spectrum, source, *project_, ReportingLevel::debug).empty());
+}
+
+TEST_F(SpectrumIsotopologues, LinesAreLoggedUnlessTheLevelAsksForLess) {
+    testsupport::LogCapture log(std::string(applicationIdentifier), "Spectrum+LineTableRow", spdlog::level::debug);
+    const Line source = lineOfType(water_, 2.0);
+    const auto countAreas = [&] {
+        const auto messages = log.messages();
+        return std::count_if(messages.begin(), messages.end(),
+                             [](const std::string& m) { return m.find("rel. Area") != std::string::npos; });
+    };
+    ASSERT_TRUE(makeIsotopologueLines(source, *project_, ReportingLevel::info));
+    EXPECT_EQ(countAreas(), 0);
+    const auto lines = makeIsotopologueLines(source, *project_, ReportingLevel::none);
+    EXPECT_EQ(countAreas(), static_cast<long>(lines->size()));
+}
+
+TEST_F(SpectrumIsotopologues, UpdatingALineRescalesItsGroup) {
+    Line main = gaussianLine(18, 1, 1.0), first = gaussianLine(19, 1, 1.0), second = gaussianLine(20, 1, 1.0);
+    main.abundance = 0.5;
+    first.abundance = 0.25;
+    second.abundance = 0.1;
+    first.source = second.source = LineDataSource::data;
+    main.isotopologues = {first.id, platform::UUID::random(), second.id, main.id};
+    const auto spectrum = spectrumOf({main, first, second});
+
+    main.area = 10;
+    main.source = LineDataSource::computed;
+    updateLineAndIsotopologues(*spectrum, main, LineDataSource::fitted, *project_);
+    auto lines = spectrum->lines();
+    EXPECT_EQ(lineWithID(lines, main.id)->source, LineDataSource::computed) << "the line keeps what it was given";
+    EXPECT_EQ(lineWithID(lines, main.id)->area, 10);
+    EXPECT_DOUBLE_EQ(lineWithID(lines, first.id)->area, 5);
+    EXPECT_DOUBLE_EQ(lineWithID(lines, second.id)->area, 2);
+    EXPECT_EQ(lineWithID(lines, first.id)->source, LineDataSource::fitted);
+
+    main.area = 20;
+    updateLineAndIsotopologues(*spectrum, main, std::nullopt, *project_);
+    EXPECT_DOUBLE_EQ(lineWithID(spectrum->lines(), first.id)->area, 10);
+    EXPECT_EQ(lineWithID(spectrum->lines(), first.id)->source, LineDataSource::fitted);
+
+    main.abundance = 0; // no finite ratio: the group is left alone
+    main.area = 40;
+    updateLineAndIsotopologues(*spectrum, main, std::nullopt, *project_);
+    EXPECT_EQ(lineWithID(spectrum->lines(), main.id)->area, 40);
+    EXPECT_DOUBLE_EQ(lineWithID(spectrum->lines(), first.id)->area, 10);
+
+    main.abundance = 0.5;
+    main.area = 80;
+    project_->spectrometers.clear();
+    EXPECT_THROW(updateLineAndIsotopologues(*spectrum, main, std::nullopt, *project_), ProjectError);
+    EXPECT_EQ(lineWithID(spectrum->lines(), main.id)->area, 40) << "a failure writes nothing";
+    EXPECT_DOUBLE_EQ(lineWithID(spectrum->lines(), first.id)->area, 10);
+
+    Line alone = gaussianLine(30, 1, 3.0); // not in the spectrum: not added
+    updateLineAndIsotopologues(*spectrum, alone, std::nullopt, *project_);
+    EXPECT_EQ(spectrum->lines().size(), 3u);
+}
+
+TEST(LinePlotData, PointsByFieldAndIndex) {
+    LinePlotData data;
+    data.x = {1.0, 2.0, 3.0};
+    data.y = {4.0, 5.0, 6.0};
+    EXPECT_EQ(data.number(0, 2), 3.0);
+    EXPECT_EQ(data.number(1, 0), 4.0);
+    EXPECT_FALSE(data.number(2, 0));
+    EXPECT_FALSE(data.number(7, 99)) << "any other field gives none, whatever the index";
+    EXPECT_DEATH((void)data.number(0, 3), "beyond 3 points");
+    EXPECT_DEATH((void)data.number(-1, 0), "negative");
+}
+
+} // namespace
+} // namespace velorametrics

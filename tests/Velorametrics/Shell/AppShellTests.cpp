@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ProgramWindowsFixture.hpp"
+#include "Velorametrics/Core/Application/AppBundle.hpp"
+#include "Velorametrics/Core/Application/AppInfo.hpp"
+#include "Velorametrics/Core/Application/AppWindows.hpp"
+#include "Velorametrics/Core/Application/CommandLine.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
+#include "Velorametrics/Core/Import/ImportDataIntent.hpp"
+#include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
+#include "Velorametrics/Core/Intents/WindowIntents.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
+
+namespace velorametrics {
+namespace {
+
+TEST(AppWindowsTest, RawValuesAreExactAndInOrder) {
+    const std::vector<std::string_view> expected{
+        "MainView", "lineCatalogView", "clusterCatalogView", "compositionTypeCatalogView", "clusterSequenceView",
+        "moleculeSequenceView", "compositionSpeedDependenceView", "lineAreaSpeedDependenceView",
+        "moleculeSpeedDependenceView", "lineDatabaseView", "aboutView", "releaseNotesView", "whatsNewView",
+        "settingsView", "fetchRessources"};
+    ASSERT_EQ(allAppWindows().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(rawValue(allAppWindows()[i]), expected[i]);
+        EXPECT_EQ(appWindowsFromRawValue(expected[i]), allAppWindows()[i]);
+    }
+    EXPECT_FALSE(appWindowsFromRawValue("mainView")); // the capital M counts
+    EXPECT_FALSE(appWindowsFromRawValue("fetchResources"));
+    EXPECT_FALSE(appWindowsFromRawValue(""));
+}
+
+TEST(AppWindowsTest, WindowTypesOpenTheirWindowsUnderTheirLabels) {
+    const std::vector<std::tuple<WindowType, std::string_view, AppWindows>> cases{
+        {WindowType::about, "About Velorametrics", AppWindows::aboutView},
+        {WindowType::settings, "Settings...", AppWindows::settingsView},
+        {WindowType::whatsNew, "What's New...", AppWindows::whatsNewView},
+        {WindowType::releaseNotes, "Release Notes...", AppWindows::releaseNotesView},
+        {WindowType::lineDatebase, "Line Database...", AppWindows::lineDatabaseView},
+    };
+    for (const auto& [type, text, window] : cases) {
+        EXPECT_EQ(label(type), text);
+        EXPECT_EQ(appWindow(type), window);
+    }
+}
+
+class AppSceneTest : public testing::ProgramStateFixture {
+protected:
+    VelorametricsAppScene makeScene() {
+        return VelorametricsAppScene(appModel, preferences, service,
+                                     {[this](std::string_view key) { opened.push_back(appWindowsFromRawValue(key).value()); },
+                                      [this](const WindowLocator& locator) { locators.push_back(locator); }});
+    }
+
+    std::vector<AppWindows> opened;
+    std::vector<WindowLocator> locators;
+};
+
+TEST_F(AppSceneTest, SettingsButtonShowsItsLabelAndOpensTheSettingsWindow) {
+    auto scene = makeScene();
+    const OpenWindowButton button{WindowType::settings, std::nullopt};
+    EXPECT_EQ(button.title(), "Settings...");
+    button.click(service);
+    EXPECT_EQ(opened, std::vector<AppWindows>{AppWindows::settingsView});
+}
+
+TEST_F(AppSceneTest, FirstActivationOpensTheResourceDownloadOnlyOnce) {
+    appModel.needsToFetchResources.send(true);
+    auto scene = makeScene();
+    scene.openFetchResourcesIfNeeded(ScenePhase::inactive);
+    EXPECT_TRUE(opened.empty());
+    scene.openFetchResourcesIfNeeded(ScenePhase::active);
+    scene.openFetchResourcesIfNeeded(ScenePhase::background);
+    scene.openFetchResourcesIfNeeded(ScenePhase::active);
+    EXPECT_EQ(opened, std::vector<AppWindows>{AppWindows::fetchRessources});
+}
+
+TEST_F(AppSceneTest, FirstActivationWithoutNeedOpensNothingLater) {
+    auto scene = makeScene();
+    scene.openFetchResourcesIfNeeded(ScenePhase::active);
+    appModel.needsToFetchResources.send(true);
+    scene.openFetchResourcesIfNeeded(ScenePhase::active);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(scene.didOpen());
+}
+
+TEST_F(AppSceneTest, PostedIntentsOpenTheirWindows) {
+    auto scene = makeScene();
+    OpenWindowIntent(WindowType::settings).perform(service);
+    OpenWindowIntent(WindowType::lineDatebase).perform(service);
+    OpenWindowIntent(WindowType::whatsNew).perform(service);
+    OpenWindowIntent().perform(service); // no type yet: nothing
+    OpenLineTypesDatabaseIntent().perform(service);
+    EXPECT_EQ(opened, (std::vector<AppWindows>{AppWindows::settingsView, AppWindows::lineDatabaseView,
+                                               AppWindows::whatsNewView, AppWindows::lineDatabaseView}));
+    EXPECT_FALSE(service.handledIntent.value()); // consumed
+
+    const auto project = Project::makeNew();
+    OpenCatalogIntent(CatalogEntity{platform::UUID::random(), std::nullopt, "Line Types", CatalogType::lineTypesCatalog},
+                      project)
+        .perform(service);
+    OpenStatisticsViewerIntent(StatisticsViewer::compositionSpeedDependence, project, nullptr).perform(service);
+    OpenStatisticsViewerIntent(StatisticsViewer::clusterSequence, nullptr, nullptr).perform(service); // no locator
+    ASSERT_EQ(locators.size(), 2u);
+    EXPECT_EQ(locators[0], WindowLocator(LineCatalogWindowLocator{project->id}));
+    EXPECT_EQ(locators[1], WindowLocator(CompositionSpeedDependenceWindowLocator{project->id}));
+}
+
+TEST_F(AppSceneTest, ReferenceDatabaseImportAsksForTheResourceDownload) {
+    auto scene = makeScene();
+    ImportDataIntent h5;
+    h5.source = ImportDataSource::addH5Data;
+    h5.perform(service);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(preferences.pendingRessourceUpdate());
+
+    ImportDataIntent reference;
+    reference.source = ImportDataSource::referenceDatabase;
+    appModel.needsToFetchResources.send(true); // also when the flag is set already
+    reference.perform(service);
+    EXPECT_TRUE(preferences.pendingRessourceUpdate());
+    EXPECT_TRUE(appModel.needsToFetchResources.value());
+    EXPECT_EQ(opened, std::vector<AppWindows>{AppWindows::fetchRessources});
+}
+
+TEST(CommandLineTest, FilesOptionsAndIntents) {
+    const auto read = [](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "velorametrics");
+        return parseCommandLine(arguments);
+    };
+    const auto plain = read({"a.vlr", "-platform", "offscreen", "b.vlr", "--", "--odd.vlr"});
+    EXPECT_EQ(plain.files, (std::vector<std::filesystem::path>{"a.vlr", "b.vlr", "--odd.vlr"}));
+    EXPECT_FALSE(plain.showHelp);
+    EXPECT_TRUE(read({"--help"}).showHelp);
+    EXPECT_TRUE(read({"--version"}).showVersion);
+    EXPECT_TRUE(read({"--check-startup"}).checkStartup);
+
+    const auto intent = read({"x.vlr", "--open-statistics", "clusterSequence", "--project",
+                              "8C1B5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D", "--spectrum",
+                              "5E0A5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D"});
+    EXPECT_EQ(intent.files, std::vector<std::filesystem::path>{"x.vlr"}) << "option values are no files";
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--bogus"}, {"-x"}, {"--open-window", "preferences"}, {"--import-data"},
+          {"--open-statistics", "clusterSequence", "--spectrum", "not-a-uuid"}}) {
+        EXPECT_THROW(read(bad), IntentCommandLineError) << bad.front();
+    }
+}
+
+TEST(CommandLineTest, NewIntentOptionsBuildTheirIntents) {
+    const auto windowIntent = intentFromCommandLine({"velorametrics", "--open-window", "settings"}, nullptr);
+    const auto* window = dynamic_cast<const OpenWindowIntent*>(windowIntent.get());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->type, WindowType::settings);
+    EXPECT_THROW(intentFromCommandLine({"velorametrics", "--open-window", "settings", "--project",
+                                        "8C1B5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D"},
+                                       nullptr),
+                 IntentCommandLineError);
+
+    const auto importIntent = intentFromCommandLine({"velorametrics", "--import-data", "referenceDatabase"}, nullptr);
+    const auto* import = dynamic_cast<const ImportDataIntent*>(importIntent.get());
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->source, ImportDataSource::referenceDatabase);
+    EXPECT_NE(intentCommandLineHelp().find("--open-window WINDOW"), std::string::npos);
+    EXPECT_NE(commandLineHelp().find("--import-data SOURCE"), std::string::npos);
+}
+
+TEST(AppBundleTest, ValuesAreTextOrNothing) {
+    const AppBundle bundle(platform::PlistValue::Dictionary{
+        {"CFBundleName", platform::PlistValue(std::string("Velorametrics"))},
+        {"CFBundleVersion", platform::PlistValue(std::int64_t{100})},
+    });
+    EXPECT_EQ(bundle.name(), "Velorametrics");
+    EXPECT_FALSE(bundle.build()) << "not text";
+    EXPECT_FALSE(bundle.version());
+    EXPECT_FALSE(bundle.copyright());
+    EXPECT_EQ(AppBundle::main().build(), AppInfo::buildString());
+    EXPECT_TRUE(AppBundle::main().copyright());
+}
+
+TEST(AppBundleTest, VersionLine) {
+    EXPECT_EQ(PreferenceViewModel::versionText(std::string("1.0"), std::string("100")),
+              "You are running version 1.0, build 100.");
+    EXPECT_EQ(PreferenceViewModel::versionText(std::nullopt, std::string("100")), "You are running version , build 100.");
+    EXPECT_EQ(PreferenceViewModel::versionText(),
+              "You are running version " + AppInfo::versionString() + ", build " + AppInfo::buildString() + ".");
+}
+
+} // namespace
+} // namespace velorametrics

@@ -1,0 +1,605 @@
+// Saving, saving as and reverting the document of a program's document window, its modified flag,
+// the question on closing a window with unsaved changes, and the File menu's saving commands.
+// The windows come from the program's own document-window factory; the file dialog and the
+// questions are answered by a responder that fails the test on any dialog it does not expect.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QUndoStack>
+
+#include "../Views/QtTestApplication.hpp"
+#include "ProgramWindowsFixture.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "TemporaryFolder.hpp"
+#include "Velorametrics/Shell/DocumentController.hpp"
+#include "Velorametrics/Shell/DocumentWindowFactory.hpp"
+#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Shell/WindowManager.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
+#include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
+#include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
+#include "Velorametrics/Views/DocumentWindow/VelorametricsNavigatorView.hpp"
+#include "Velorametrics/Shell/MainMenu.hpp"
+
+namespace velorametrics {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+/// Answers the modal dialogs of a test in the order the test expects them: each expectation
+/// names the dialog (a message box's object name, or "file" for a file dialog) and what to do.
+/// A dialog that shows without an expectation fails the test and is dismissed, so that nothing
+/// waits forever.
+class Responder : public QObject {
+public:
+    using Action = std::function<void(QDialog*)>;
+
+    Responder() {
+        timer_.setInterval(10);
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start();
+    }
+
+    /// The next message box `name` gets its button `text` clicked.
+    void click(const QString& name, const QString& text) {
+        expected_.push_back({name, [text](QDialog* dialog) {
+                                 for (QAbstractButton* button : static_cast<QMessageBox*>(dialog)->buttons())
+                                     if (button->text() == text) return button->click();
+                                 ADD_FAILURE() << "no button " << text.toStdString();
+                                 dialog->reject();
+                             }});
+    }
+    /// The next file dialog chooses `file` (a name alone is taken in the dialog's folder).
+    void chooseFile(const fs::path& file) {
+        expected_.push_back({"file", [this, file](QDialog* dialog) {
+                                 auto* files = static_cast<QFileDialog*>(dialog);
+                                 fileDialogs.push_back({files->windowTitle(), files->selectedFiles().value(0)});
+                                 files->selectFile(QString::fromStdString(file.string()));
+                                 static_cast<QDialog*>(files)->accept(); // QFileDialog's own accept
+
+                             }});
+    }
+    /// The next file dialog is cancelled.
+    void cancelFileDialog() {
+        expected_.push_back({"file", [](QDialog* dialog) { dialog->reject(); }});
+    }
+    bool done() const { return expected_.empty(); }
+
+    /// Title and proposed file of each file dialog answered.
+    std::vector<std::pair<QString, QString>> fileDialogs;
+
+private:
+    struct Expectation {
+        QString name;
+        Action action;
+    };
+
+    void poll() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            if (!dialog || !dialog->isVisible() || dialog->objectName() == "documentFileAlert") continue;
+            const QString name = qobject_cast<QFileDialog*>(dialog) ? QString("file") : dialog->objectName();
+            if (expected_.empty() || expected_.front().name != name) {
+                ADD_FAILURE() << "unexpected dialog " << name.toStdString() << " \""
+                              << dialog->windowTitle().toStdString() << "\"";
+                dialog->reject();
+                return;
+            }
+            const auto action = expected_.front().action;
+            expected_.pop_front();
+            action(dialog);
+            return;
+        }
+    }
+
+    QTimer timer_;
+    std::deque<Expectation> expected_;
+};
+
+/// Makes every write into `folder` fail: the folder is read-only, and for a user whom no
+/// permission stops (root) files cannot grow beyond a few bytes.
+class FailingWrites {
+public:
+    explicit FailingWrites(fs::path folder) : folder_(std::move(folder)) {
+        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+        if (geteuid() == 0) {
+            previousSignal_ = signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &previous_);
+            rlimit limit = previous_;
+            limit.rlim_cur = 16;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            limited_ = true;
+        }
+    }
+    ~FailingWrites() {
+        if (limited_) {
+            setrlimit(RLIMIT_FSIZE, &previous_);
+            signal(SIGXFSZ, previousSignal_);
+        }
+        fs::permissions(folder_, fs::perms::owner_all);
+    }
+
+private:
+    fs::path folder_;
+    bool limited_ = false;
+    rlimit previous_{};
+    sighandler_t previousSignal_ = SIG_DFL;
+};
+
+class DocumentControllerTest : public testing::ProgramWindowsFixture {
+protected:
+    DocumentControllerTest() {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        responder = std::make_unique<Responder>();
+        installDocumentWindowFactory(windows, appModel, preferences, service);
+        windows.setWindowDecorator([this](QWidget* window) {
+            MainMenu::install(window, appModel, preferences, windows, service);
+        });
+    }
+    ~DocumentControllerTest() override {
+        // What a test leaves edited is closed without saving.
+        for (QWidget* window : windows.documentWindows())
+            if (window->isVisible() && DocumentController::of(window)->isEdited())
+                responder->click("saveChangesQuestion", "Don't Save");
+        windows.closeAll();
+        EXPECT_TRUE(responder->done());
+        responder.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    /// A project file of `count` spectra named "Impact 1", ...
+    fs::path projectFile(const std::string& name, std::size_t count) {
+        const auto file = folder.path / name;
+        testing::documentWithSpectra(count)->save(file);
+        return file;
+    }
+
+    VelorametricsDocumentView* open(const fs::path& file) {
+        auto* window = dynamic_cast<VelorametricsDocumentView*>(windows.openDocument(file));
+        QCoreApplication::processEvents();
+        return window;
+    }
+    VelorametricsDocumentView* newWindow() {
+        auto* window = dynamic_cast<VelorametricsDocumentView*>(windows.newDocument());
+        QCoreApplication::processEvents();
+        return window;
+    }
+    static DocumentController& controller(QWidget* window) { return *DocumentController::of(window); }
+    static std::shared_ptr<Project> project(VelorametricsDocumentView* window) {
+        return window->content()->documentModel()->document->project;
+    }
+    /// An edit of the project's name, announced as the project's editors announce theirs.
+    static void rename(VelorametricsDocumentView* window, const std::string& name) {
+        project(window)->projectName = name;
+        project(window)->send(ProjectStatus::Kind::projectDidChange);
+    }
+    /// Waits, handling events, until the responder has answered every expected dialog.
+    void settle() {
+        for (int i = 0; i < 200 && !responder->done(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(responder->done()) << "an expected dialog did not show";
+    }
+    /// The first action of the window's menu `title` that matches, the menu filled as when it opens.
+    static QAction* menuAction(QMainWindow* window, const QString& title,
+                               const std::function<bool(const QAction*)>& matches) {
+        for (QAction* entry : window->menuBar()->actions())
+            if (entry->menu() && entry->menu()->title() == title) {
+                emit entry->menu()->aboutToShow();
+                for (QAction* action : entry->menu()->actions())
+                    if (matches(action)) return action;
+            }
+        return nullptr;
+    }
+    static std::string projectNameIn(const fs::path& file) { return VelorametricsDocument::read(file)->project->projectName; }
+
+    std::unique_ptr<Responder> responder;
+};
+
+TEST_F(DocumentControllerTest, NewDocumentAsksForAFileOnFirstSaveThenSavesInPlace) {
+    auto* window = newWindow();
+    ASSERT_TRUE(window);
+    auto& saving = controller(window);
+    EXPECT_FALSE(saving.file());
+    EXPECT_FALSE(saving.isEdited());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().endsWith("[*]")) << window->windowTitle().toStdString();
+
+    rename(window, "Rings");
+    EXPECT_TRUE(window->isWindowModified());
+    // Cancelling the save dialog writes nothing and keeps the changes.
+    responder->cancelFileDialog();
+    EXPECT_FALSE(saving.save());
+    settle();
+    EXPECT_TRUE(saving.isEdited());
+    EXPECT_FALSE(fs::exists(folder.path / "Rings.vlr"));
+
+    // A name without extension gets ".vlr".
+    responder->chooseFile(folder.path / "Rings");
+    EXPECT_TRUE(saving.save());
+    settle();
+    const auto file = folder.path / "Rings.vlr";
+    ASSERT_TRUE(fs::exists(file));
+    ASSERT_EQ(responder->fileDialogs.size(), 1u);
+    EXPECT_EQ(responder->fileDialogs[0].first, "Save As");
+    EXPECT_TRUE(responder->fileDialogs[0].second.endsWith("/Rings.vlr")) << "the project's name is proposed";
+    EXPECT_EQ(saving.file(), file);
+    EXPECT_FALSE(saving.isEdited());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->windowFilePath().toStdString(), file.string());
+    const auto saved = VelorametricsDocument::read(file);
+    EXPECT_EQ(saved->project->id, project(window)->id);
+    EXPECT_EQ(saved->project->projectName, "Rings");
+    EXPECT_EQ(windows.openDocument(file), window) << "the saved file is this window's";
+
+    // Save writes to the file again, without a dialog.
+    rename(window, "Rings of Saturn");
+    EXPECT_TRUE(saving.save());
+    EXPECT_EQ(projectNameIn(file), "Rings of Saturn");
+    EXPECT_FALSE(saving.isEdited());
+
+    // Save As moves the document to the new file and leaves the old one as it was.
+    rename(window, "Rings, second look");
+    responder->chooseFile(folder.path / "Second look.vlr");
+    EXPECT_TRUE(saving.saveAs());
+    settle();
+    ASSERT_EQ(responder->fileDialogs.size(), 2u);
+    EXPECT_EQ(responder->fileDialogs[1].second.toStdString(), file.string()) << "the current file is proposed";
+    EXPECT_EQ(saving.file(), folder.path / "Second look.vlr");
+    EXPECT_EQ(projectNameIn(folder.path / "Second look.vlr"), "Rings, second look");
+    EXPECT_EQ(projectNameIn(file), "Rings of Saturn");
+    EXPECT_EQ(windows.openDocument(folder.path / "Second look.vlr"), window);
+}
+
+TEST_F(DocumentControllerTest, RevertShowsTheSavedFileAgainAfterConfirmation) {
+    const auto file = projectFile("rings.vlr", 2);
+    auto* window = open(file);
+    ASSERT_TRUE(window);
+    auto& saving = controller(window);
+    EXPECT_EQ(saving.file(), file);
+    EXPECT_FALSE(saving.canRevert()) << "nothing to revert";
+    const auto before = window->content()->documentModel()->document;
+    rename(window, "Edited");
+    window->undoStack()->push(new QUndoCommand("Edit"));
+    ASSERT_TRUE(saving.canRevert());
+
+    responder->click("revertQuestion", "Cancel");
+    EXPECT_FALSE(saving.revertToSaved());
+    settle();
+    EXPECT_EQ(project(window)->projectName, "Edited");
+    EXPECT_TRUE(saving.isEdited());
+
+    std::vector<platform::UUID> dismissed;
+    auto dismissal = appModel.requestDismiss.sink([&](const platform::UUID& id) { dismissed.push_back(id); });
+    responder->click("revertQuestion", "Revert");
+    EXPECT_TRUE(saving.revertToSaved());
+    settle();
+    QCoreApplication::processEvents();
+    const auto after = window->content()->documentModel()->document;
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->project->projectName, "Saturn ring impacts");
+    EXPECT_EQ(after->project->id, before->project->id);
+    ASSERT_EQ(after->project->spectra().size(), 2u);
+    EXPECT_EQ(window->content()->navigator()->model().spectra.value().size(), 2u) << "the new content lists them";
+    EXPECT_FALSE(saving.isEdited());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->undoStack()->count(), 0) << "the history of the old document is gone";
+    EXPECT_EQ(dismissed, std::vector<platform::UUID>{before->project->id}) << "its statistics windows close";
+    ASSERT_EQ(appModel.documents().size(), 1u);
+    EXPECT_EQ(appModel.documents().begin()->second, after);
+    EXPECT_EQ(appModel.currentDocument(), after);
+    // The reverted document is followed as the first was.
+    rename(window, "Edited again");
+    EXPECT_TRUE(saving.isEdited());
+
+    // A saved file that has become unreadable keeps the window's document and says why.
+    std::ofstream(file, std::ios::trunc) << "not a project";
+    EXPECT_FALSE(saving.revert());
+    ASSERT_TRUE(saving.alertBox());
+    EXPECT_EQ(saving.alertBox()->text(), "The project could not be reverted");
+    EXPECT_EQ(window->content()->documentModel()->document, after);
+    EXPECT_TRUE(saving.isEdited());
+}
+
+TEST_F(DocumentControllerTest, FailedWriteKeepsTheOldFileAndAlerts) {
+    const auto file = projectFile("rings.vlr", 1);
+    const auto original = readBytes(file);
+    auto* window = open(file);
+    ASSERT_TRUE(window);
+    auto& saving = controller(window);
+    rename(window, "Never written");
+    {
+        const FailingWrites failing(folder.path);
+        EXPECT_FALSE(saving.save());
+    }
+    EXPECT_EQ(readBytes(file), original) << "the old file is intact";
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(folder.path)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<fs::path>{"rings.vlr", "settings.plist"})) << "no temporary file is left";
+    ASSERT_TRUE(saving.alertBox());
+    EXPECT_TRUE(saving.alertBox()->isVisible());
+    EXPECT_EQ(saving.alertBox()->text(), "The project could not be saved");
+    EXPECT_TRUE(saving.alertBox()->informativeText().contains(QString::fromStdString(file.string())));
+    EXPECT_TRUE(saving.isEdited());
+    EXPECT_TRUE(window->isWindowModified());
+    testsupport::writeScreenshot(*saving.alertBox(), "document-save-failed-alert");
+    saving.alertBox()->close();
+
+    // Save As into a folder that does not exist fails the same way; the document keeps its file.
+    responder->chooseFile(folder.path / "missing" / "elsewhere.vlr");
+    EXPECT_FALSE(saving.saveAs());
+    settle();
+    EXPECT_EQ(saving.file(), file);
+    EXPECT_TRUE(saving.isEdited());
+    ASSERT_TRUE(saving.alertBox());
+
+    EXPECT_TRUE(saving.save()) << "once writing works again";
+    EXPECT_EQ(projectNameIn(file), "Never written");
+}
+
+TEST_F(DocumentControllerTest, ModifiedFlagFollowsChangesAndSaving) {
+    const auto file = projectFile("rings.vlr", 3);
+    auto* window = open(file);
+    ASSERT_TRUE(window);
+    auto& saving = controller(window);
+    EXPECT_FALSE(saving.isEdited()) << "a document just read is as its file";
+
+    // Notices of what is not stored change nothing.
+    project(window)->send(ProjectStatus::Kind::selectionDidChange);
+    project(window)->send(ProjectStatus::Kind::spectrumWillChange);
+    project(window)->send(ProjectStatus::Kind::processingCancelled);
+    EXPECT_FALSE(saving.isEdited());
+
+    // An undo step marks the document; undoing it back to the saved state clears the mark.
+    window->undoStack()->push(new QUndoCommand("Edit"));
+    EXPECT_TRUE(window->isWindowModified());
+    window->undoStack()->undo();
+    EXPECT_FALSE(window->isWindowModified());
+    window->undoStack()->redo();
+    EXPECT_TRUE(saving.save());
+    EXPECT_FALSE(window->isWindowModified());
+    window->undoStack()->undo();
+    EXPECT_TRUE(window->isWindowModified()) << "undoing past the save changes the document";
+    window->undoStack()->redo();
+    EXPECT_FALSE(window->isWindowModified());
+
+    // Reordering the spectra is a step of the history like any other edit.
+    window->content()->navigator()->model().move({0}, 3);
+    EXPECT_TRUE(window->isWindowModified());
+    window->undoStack()->undo();
+    EXPECT_FALSE(window->isWindowModified()) << "the saved order is back";
+    window->undoStack()->redo();
+    EXPECT_TRUE(saving.save());
+
+    // A notice sent on another thread reaches the window through its event loop.
+    std::thread worker([project = project(window)] { project->send(ProjectStatus::Kind::linesDidChange); });
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(saving.save());
+
+    // The title carries the mark Qt shows the flag in, also after the project renames the window.
+    rename(window, "Renamed");
+    window->setWindowTitle("Renamed");
+    EXPECT_EQ(window->windowTitle(), "Renamed[*]");
+}
+
+struct CloseCase {
+    const char* answer;
+    bool closes;
+    bool written;
+};
+
+class CloseQuestion : public DocumentControllerTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseQuestion, AnswersDecideWhetherTheWindowClosesAndTheFileIsWritten) {
+    const auto file = projectFile("rings.vlr", 1);
+    auto* window = open(file);
+    ASSERT_TRUE(window);
+    rename(window, "Changed before closing");
+    const QPointer<QWidget> shown(window);
+    responder->click("saveChangesQuestion", GetParam().answer);
+    window->close();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown.isNull(), GetParam().closes);
+    EXPECT_EQ(appModel.documents().empty(), GetParam().closes);
+    EXPECT_EQ(projectNameIn(file) == "Changed before closing", GetParam().written);
+    if (shown) {
+        EXPECT_TRUE(shown->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestion,
+                         ::testing::Values(CloseCase{"Save", true, true}, CloseCase{"Don't Save", true, false},
+                                           CloseCase{"Cancel", false, false}));
+
+TEST_F(DocumentControllerTest, ClosingAsksOnlyForUnsavedChangesAndAFailedSaveKeepsTheWindow) {
+    // Unchanged: no question (the responder fails on one).
+    QPointer<QWidget> unchanged(open(projectFile("unchanged.vlr", 1)));
+    unchanged->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(unchanged.isNull());
+
+    // A new document: "Save" asks for a file; cancelling that keeps the window.
+    auto* fresh = newWindow();
+    rename(fresh, "Fresh");
+    responder->click("saveChangesQuestion", "Save");
+    responder->cancelFileDialog();
+    EXPECT_FALSE(fresh->close());
+    settle();
+    EXPECT_TRUE(fresh->isVisible());
+
+    // "Save" that fails shows why and keeps the window.
+    auto* saved = open(projectFile("rings.vlr", 1));
+    rename(saved, "Cannot be written");
+    responder->click("saveChangesQuestion", "Save");
+    {
+        const FailingWrites failing(folder.path);
+        EXPECT_FALSE(saved->close());
+        settle();
+    }
+    EXPECT_TRUE(saved->isVisible());
+    ASSERT_TRUE(controller(saved).alertBox());
+    controller(saved).alertBox()->close();
+}
+
+TEST_F(DocumentControllerTest, QuestionOnClosingNamesTheDocument) {
+    auto* window = open(projectFile("rings.vlr", 1));
+    rename(window, "Changed");
+    QString text;
+    responder->click("saveChangesQuestion", "Cancel");
+    // Read the question while it shows.
+    QTimer::singleShot(0, [&text] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                text = box->text() + "|" + box->informativeText();
+                testsupport::writeScreenshot(*box, "document-save-changes-question");
+            }
+    });
+    EXPECT_FALSE(window->close());
+    settle();
+    EXPECT_EQ(text, QString::fromUtf8("Do you want to save the changes made to the document \u201crings.vlr\u201d?|"
+                                      "Your changes will be lost if you don't save them."));
+}
+
+TEST_F(DocumentControllerTest, FileMenuSavesTheDocumentOfItsWindow) {
+    const auto actionIn = [](QMainWindow* window, const QString& text) {
+        return menuAction(window, "File", [&](const QAction* action) { return action->text() == text; });
+    };
+    // A window without a document: the commands are there, disabled.
+    QMainWindow plain;
+    MainMenu::install(&plain, appModel, preferences, windows, service);
+    for (const char* command : {"Save", "Save As...", "Revert to Saved"}) {
+        ASSERT_TRUE(actionIn(&plain, command)) << command;
+        EXPECT_FALSE(actionIn(&plain, command)->isEnabled()) << command;
+    }
+    EXPECT_EQ(actionIn(&plain, "Save")->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(actionIn(&plain, "Save As...")->shortcut(), QKeySequence("Ctrl+Shift+S"));
+    QStringList order;
+    for (QAction* action : plain.menuBar()->actions().at(1)->menu()->actions())
+        order << (action->isSeparator() ? QString("---") : action->text());
+    EXPECT_EQ(order, (QStringList{"New", "Open...", "---", "Close Window", "Save", "Save As...", "Revert to Saved"}));
+
+    const auto file = projectFile("rings.vlr", 1);
+    auto* window = open(file);
+    EXPECT_TRUE(actionIn(window, "Save")->isEnabled());
+    EXPECT_TRUE(actionIn(window, "Save As...")->isEnabled());
+    EXPECT_FALSE(actionIn(window, "Revert to Saved")->isEnabled()) << "nothing changed since the file was read";
+    rename(window, "From the menu");
+    EXPECT_TRUE(actionIn(window, "Revert to Saved")->isEnabled());
+    actionIn(window, "Save")->trigger();
+    EXPECT_EQ(projectNameIn(file), "From the menu");
+    EXPECT_FALSE(window->isWindowModified());
+
+    rename(window, "Reverted from the menu");
+    responder->click("revertQuestion", "Revert");
+    actionIn(window, "Revert to Saved")->trigger();
+    settle();
+    EXPECT_EQ(project(window)->projectName, "From the menu");
+
+    rename(window, "Saved as from the menu");
+    responder->chooseFile(folder.path / "copy.vlr");
+    actionIn(window, "Save As...")->trigger();
+    settle();
+    EXPECT_EQ(projectNameIn(folder.path / "copy.vlr"), "Saved as from the menu");
+
+    // Quitting with unsaved changes asks; Cancel keeps the window and the program.
+    rename(window, "Not quitting");
+    QAction* quit = nullptr;
+    for (QAction* entry : window->menuBar()->actions()) {
+        if (!entry->menu() || entry->menu()->title() != "Velorametrics") continue;
+        for (QAction* action : entry->menu()->actions())
+            if (action->text() == "Quit Velorametrics") quit = action;
+    }
+    ASSERT_TRUE(quit);
+    responder->click("saveChangesQuestion", "Cancel");
+    quit->trigger();
+    settle();
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(DocumentControllerTest, EditMenuUndoesAndRedoesTheDocumentsEditsByName) {
+    const auto editAction = [](QMainWindow* window, const QString& name) {
+        return menuAction(window, "Edit", [&](const QAction* action) { return action->objectName() == name; });
+    };
+    QMainWindow plain;
+    MainMenu::install(&plain, appModel, preferences, windows, service);
+    ASSERT_TRUE(editAction(&plain, "undo"));
+    EXPECT_FALSE(editAction(&plain, "undo")->isEnabled()) << "a window without undo stack has nothing to undo";
+    EXPECT_FALSE(editAction(&plain, "redo")->isEnabled());
+
+    const auto file = projectFile("rings.vlr", 1);
+    auto* window = open(file);
+    ASSERT_TRUE(window);
+    const auto document = window->content()->documentModel()->document;
+    const auto spectrum = project(window)->spectra().front();
+    Line line;
+    line.molecule = "Fe";
+    document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+                     [&](Project&) { spectrum->setLines({line}); }});
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(controller(window).canRevert());
+
+    QAction* undo = editAction(window, "undo");
+    ASSERT_TRUE(undo);
+    EXPECT_EQ(undo->text(), "Undo Add Line");
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_TRUE(spectrum->lines().empty());
+    EXPECT_FALSE(window->isWindowModified()) << "undone back to the file's state";
+
+    QAction* redo = editAction(window, "redo");
+    EXPECT_EQ(redo->text(), "Redo Add Line");
+    redo->trigger();
+    ASSERT_EQ(spectrum->lines().size(), 1u);
+    EXPECT_EQ(spectrum->lines()[0].molecule, "Fe");
+    EXPECT_TRUE(window->isWindowModified());
+
+    EXPECT_TRUE(controller(window).save());
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(document->history()->isClean());
+    editAction(window, "undo")->trigger();
+    EXPECT_TRUE(window->isWindowModified()) << "undoing past the save changes the document";
+    editAction(window, "redo")->trigger();
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+} // namespace
+} // namespace velorametrics
