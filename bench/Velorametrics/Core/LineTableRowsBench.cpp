@@ -100,12 +100,12 @@ void BM_ResortAndFilter2000Rows(benchmark::State& state) {
     const char* searches[] = {"M1", "", "H"};
     std::size_t i = 0;
     for (auto _ : state) {
-        model->sortOrder.send(orders[i % 3]);
-        model->search.send(searches[i % 3]);
-        benchmark::DoNotOptimize(model->filteredRows());
+        model->table().sortOrder.send(orders[i % 3]);
+        model->table().search.send(searches[i % 3]);
+        benchmark::DoNotOptimize(model->table().filteredRows());
         ++i;
     }
-    state.counters["rows"] = static_cast<double>(model->rows().size());
+    state.counters["rows"] = static_cast<double>(model->table().rows().size());
 }
 BENCHMARK(BM_ResortAndFilter2000Rows)->Unit(benchmark::kMillisecond);
 

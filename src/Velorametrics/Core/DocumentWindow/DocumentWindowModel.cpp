@@ -187,37 +187,37 @@ platform::Publisher<std::vector<LineTableRow>> DocumentWindowModel::filteredRows
         const auto deliver = [weak, handler, last] {
             const auto current = weak.lock();
             if (!current) return;
-            auto rows = current->filteredRows();
+            auto rows = current->table().filteredRows();
             if (*last && sameRows(**last, rows)) return;
             *last = rows;
             handler(rows);
         };
         auto subscriptions = std::make_shared<std::vector<platform::Cancellable>>();
-        model->rowsDidChange.sink([deliver](std::monostate) { deliver(); }).store(*subscriptions);
+        model->table().rowsDidChange.sink([deliver](std::monostate) { deliver(); }).store(*subscriptions);
         // The search text delivers its current value at once: that is the first list.
-        model->search.sink([deliver](const std::string&) { deliver(); }).store(*subscriptions);
+        model->table().search.sink([deliver](const std::string&) { deliver(); }).store(*subscriptions);
         model->plot().presentPlot.sink([deliver](const Rows&) { deliver(); }).store(*subscriptions);
         return platform::Cancellable([subscriptions] { subscriptions->clear(); });
     });
 }
 
 platform::Publisher<std::optional<platform::UUID>> DocumentWindowModel::selectedRowID() const {
-    return viewModel_->selectedRowID.publisher();
+    return viewModel_->table().selectedRowID.publisher();
 }
 
 platform::Publisher<platform::UUID> DocumentWindowModel::scrollToRow() const {
-    return viewModel_->scrollToRowSubject.publisher();
+    return viewModel_->table().scrollToRowSubject.publisher();
 }
 
-void DocumentWindowModel::selectRow(const std::optional<platform::UUID>& rowID) { viewModel_->selectRow(rowID); }
+void DocumentWindowModel::selectRow(const std::optional<platform::UUID>& rowID) { viewModel_->table().selectRow(rowID); }
 
 void DocumentWindowModel::setSortOrder(RowSortKey key, bool ascending) {
-    viewModel_->sortOrder.send(RowSortOrder{RowSortDescriptor{key, ascending}});
+    viewModel_->table().sortOrder.send(RowSortOrder{RowSortDescriptor{key, ascending}});
 }
 
 std::optional<LineTableRow> DocumentWindowModel::filteredRow(const std::optional<platform::UUID>& rowID) const {
     if (!rowID) return std::nullopt;
-    for (auto& row : viewModel_->filteredRows())
+    for (auto& row : viewModel_->table().filteredRows())
         if (row.id() == *rowID) return std::move(row);
     return std::nullopt;
 }

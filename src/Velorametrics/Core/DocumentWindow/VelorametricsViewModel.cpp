@@ -48,7 +48,8 @@ VelorametricsViewModel::VelorametricsViewModel(std::shared_ptr<Project> project,
                                                std::shared_ptr<ProjectEditHistory> history)
     : instrument(project->instrument), preferences_(std::move(preferences)), project_(std::move(project)),
       history_(history ? std::move(history) : std::make_shared<ProjectEditHistory>(project_)),
-      appliedInstrument_(project_->instrument), plotDataBuilder_(std::move(plotDataBuilder)) {
+      appliedInstrument_(project_->instrument), table_(std::make_unique<LineTableRows>(project_)),
+      plotDataBuilder_(std::move(plotDataBuilder)) {
     const auto spectra = project_->spectra();
     spectrum_ = spectra.empty() ? nullptr : spectra.front();
     windowTitle.send(project_->projectName);
@@ -81,70 +82,6 @@ void VelorametricsViewModel::close() {
     pendingReload_ = nullptr;
 }
 
-// ---- Rows -----------------------------------------------------------------------------------
-
-void VelorametricsViewModel::setRows(std::vector<LineTableRow> rows) {
-    rows_ = std::move(rows);
-    publishRows();
-}
-
-void VelorametricsViewModel::publishRows() { rowsDidChange.send(std::monostate{}); }
-
-LineTableRow* VelorametricsViewModel::rowWithID(const platform::UUID& id) {
-    const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const LineTableRow& row) { return row.id() == id; });
-    return it == rows_.end() ? nullptr : &*it;
-}
-
-std::optional<std::size_t> VelorametricsViewModel::selectedRowIndex() const {
-    if (!selectedRow_) return std::nullopt;
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].id() == selectedRow_->id()) return i;
-    return std::nullopt;
-}
-
-void VelorametricsViewModel::sortRowsInPlace() {
-    sortRows(rows_, sortOrder.value());
-    publishRows();
-}
-
-std::vector<LineTableRow> VelorametricsViewModel::filteredRows() const {
-    const std::string text = search.value();
-    const bool filtering = project_->isFiltering;
-    std::vector<LineTableRow> visible;
-    for (const auto& row : rows_) {
-        if (row.isIgnored) continue;
-        if (filtering && !row.isSelected) continue;
-        if (!text.empty() && row.name.find(text) == std::string::npos && row.molecule.find(text) == std::string::npos)
-            continue;
-        visible.push_back(row);
-    }
-    return visible;
-}
-
-void VelorametricsViewModel::validateSelection() {
-    const auto visible = filteredRows();
-    if (selectedRow_ && std::any_of(visible.begin(), visible.end(),
-                                    [&](const LineTableRow& row) { return row.id() == selectedRow_->id(); }))
-        return;
-    if (visible.empty()) {
-        selectedRow_.reset();
-        selectedRowID.send(std::nullopt);
-    } else {
-        selectedRow_ = visible.front();
-        selectedRowID.send(visible.front().id());
-    }
-}
-
-void VelorametricsViewModel::selectRow(const std::optional<platform::UUID>& lineID) {
-    if (!lineID) return;
-    for (const auto& row : filteredRows())
-        if (row.id() == *lineID) {
-            selectedRowID.send(lineID);
-            selectedRow_ = row;
-            return;
-        }
-}
-
 // ---- Loading ----------------------------------------------------------------------------------
 
 void VelorametricsViewModel::loadSpectrum(const std::optional<platform::UUID>& spectrumID) {
@@ -163,7 +100,7 @@ void VelorametricsViewModel::loadSpectrum(const std::optional<platform::UUID>& s
     if (!spectrumID) {
         loader_.cancel();
         abandonReload();
-        setRows({});
+        table_->setRows({});
         loadingState_ = {LoadingState::Kind::loaded, std::nullopt};
         refreshPlot();
         return;
@@ -259,7 +196,7 @@ void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
     }
     if (project_->spectra().empty()) {
         spectrum_ = next;
-        selectedRowID.send(std::nullopt);
+        table_->selectedRowID.send(std::nullopt);
         finish();
         return;
     }
@@ -282,10 +219,10 @@ void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
 void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<Spectrum>& loaded, std::vector<LineTableRow> rows,
                                                Done done) {
     const auto count = rows.size();
-    sortRows(rows, sortOrder.value());
-    setRows(std::move(rows));
-    const auto visible = filteredRows();
-    selectedRowID.send(visible.empty() ? std::nullopt : std::optional<platform::UUID>(visible.front().id()));
+    sortRows(rows, table_->sortOrder.value());
+    table_->setRows(std::move(rows));
+    const auto visible = table_->filteredRows();
+    table_->selectedRowID.send(visible.empty() ? std::nullopt : std::optional<platform::UUID>(visible.front().id()));
     viewModelLogger().debug("created {} rows for spectrum {}", count, loaded ? loaded->id().uuidString() : "nil");
     done();
 }
@@ -318,7 +255,7 @@ void VelorametricsViewModel::reload(const std::shared_ptr<Spectrum>& next, Done 
 
 void VelorametricsViewModel::setFiltering(bool isFiltering) {
     project_->isFiltering = isFiltering;
-    validateSelection();
+    table_->validateSelection();
     refreshPlot();
 }
 
@@ -347,11 +284,11 @@ void VelorametricsViewModel::setupSubscriptions() {
         })
         .store(subscriptions_);
 
-    sortOrder.publisher()
+    table_->sortOrder.publisher()
         .sink([weak](const RowSortOrder& order) {
             if (auto self = weak.lock()) {
-                sortRows(self->rows_, order);
-                self->publishRows();
+                sortRows(self->table_->rows_, order);
+                self->table_->publishRows();
             }
         })
         .store(subscriptions_);
@@ -378,14 +315,14 @@ void VelorametricsViewModel::setupSubscriptions() {
         })
         .store(subscriptions_);
 
-    selectedRowID.publisher()
+    table_->selectedRowID.publisher()
         .removeDuplicates()
         .sink([weak](const std::optional<platform::UUID>& id) {
             auto self = weak.lock();
             if (!self || !self->preferences_->pinsPlotRangeToLine()) return;
-            self->selectedRow_.reset();
+            self->table_->selectedRow_.reset();
             if (id)
-                if (const auto* row = self->rowWithID(*id)) self->selectedRow_ = *row;
+                if (const auto* row = self->table_->rowWithID(*id)) self->table_->selectedRow_ = *row;
             self->refreshPlot();
         })
         .store(subscriptions_);
@@ -428,9 +365,9 @@ void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& even
         appliedInstrument_ = project_->instrument;
         instrument.send(project_->instrument);
     }
-    for (auto& row : rows_) row.isSelected = row.line.shouldBeSelected(spectrum_.get(), project_.get());
+    for (auto& row : table_->rows_) row.isSelected = row.line.shouldBeSelected(spectrum_.get(), project_.get());
     followSpectrum();
-    validateSelection();
+    table_->validateSelection();
     refreshPlot();
 }
 
@@ -466,9 +403,9 @@ void VelorametricsViewModel::applyStretchParameter(Done done) {
                         target.spectrum->stretchParameter = stretch;
                         target.spectrum->setLines(result.value()->lines());
                         if (sameSpectrum(self.spectrum_, target.spectrum)) {
-                            refreshRows(*target.spectrum, self.rows_);
-                            for (auto& row : self.rows_) row.update(std::nullopt, stretch);
-                            self.publishRows();
+                            refreshRows(*target.spectrum, self.table_->rows_);
+                            for (auto& row : self.table_->rows_) row.update(std::nullopt, stretch);
+                            self.table_->publishRows();
                         }
                     }
                     self.refreshPlot();
@@ -500,23 +437,23 @@ void VelorametricsViewModel::changeInstrument(Instrument next, Done done) {
 // ---- Row edits ----------------------------------------------------------------------------------
 
 LineDataSource VelorametricsViewModel::selectedLineSource() const {
-    return selectedRow_ ? selectedRow_->source : LineDataSource::unknown;
+    return table_->selectedRow_ ? table_->selectedRow_->source : LineDataSource::unknown;
 }
 
 void VelorametricsViewModel::setSelectedLineSource(LineDataSource source) {
     enqueue(
         [source](VelorametricsViewModel& self, Done finished) {
-            const auto index = self.selectedRowIndex();
-            if (!index || self.rows_[*index].line.source == source) {
+            const auto index = self.table_->selectedRowIndex();
+            if (!index || self.table_->rows_[*index].line.source == source) {
                 finished();
                 return;
             }
             self.projectDidChange_ = true;
             // The chosen source belongs to the selected line and to every line of its isotopologue
             // group; the group list need not name the line itself (and is empty without a group).
-            auto group = self.rows_[*index].line.isotopologues;
-            if (std::find(group.begin(), group.end(), self.rows_[*index].line.id) == group.end())
-                group.insert(group.begin(), self.rows_[*index].line.id);
+            auto group = self.table_->rows_[*index].line.isotopologues;
+            if (std::find(group.begin(), group.end(), self.table_->rows_[*index].line.id) == group.end())
+                group.insert(group.begin(), self.table_->rows_[*index].line.id);
             if (self.spectrum_) {
                 const auto spectrum = self.spectrum_;
                 self.applyEdit({"Set Data Source", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
@@ -531,12 +468,12 @@ void VelorametricsViewModel::setSelectedLineSource(LineDataSource source) {
                 self.followSpectrum();
             }
             for (const auto& id : group)
-                if (auto* row = self.rowWithID(id)) {
+                if (auto* row = self.table_->rowWithID(id)) {
                     row->source = source;
                     row->line.source = source;
                 }
-            if (const auto current = self.selectedRowIndex()) self.selectedRow_ = self.rows_[*current];
-            self.sortRowsInPlace();
+            if (const auto current = self.table_->selectedRowIndex()) self.table_->selectedRow_ = self.table_->rows_[*current];
+            self.table_->sortRowsInPlace();
             self.refreshPlot();
             finished();
         },
@@ -546,7 +483,7 @@ void VelorametricsViewModel::setSelectedLineSource(LineDataSource source) {
 void VelorametricsViewModel::setIgnored(bool isIgnored, const std::optional<platform::UUID>& rowID) {
     enqueue(
         [isIgnored, rowID](VelorametricsViewModel& self, Done finished) {
-            const auto visible = self.filteredRows();
+            const auto visible = self.table_->filteredRows();
             if (!rowID || std::none_of(visible.begin(), visible.end(),
                                        [&](const LineTableRow& row) { return row.id() == *rowID; })) {
                 finished();
@@ -556,49 +493,39 @@ void VelorametricsViewModel::setIgnored(bool isIgnored, const std::optional<plat
             self.applyEdit({isIgnored ? "Ignore Line" : "Use Line", ProjectStatus::Kind::spectrumDidChange,
                             {spectrum}, false,
                             [&](Project&) {
-                                if (spectrum) velorametrics::setIgnored(*spectrum, isIgnored, rowID, self.rows_);
+                                if (spectrum) velorametrics::setIgnored(*spectrum, isIgnored, rowID, self.table_->rows_);
                             }},
                            "Failed to change the line");
-            self.publishRows();
+            self.table_->publishRows();
             self.refreshPlot();
             finished();
         },
         {});
 }
 
-std::optional<LineTableRow> VelorametricsViewModel::nextSelection(const LineTableRow& row) const {
-    const auto visible = filteredRows();
-    if (visible.empty()) return std::nullopt;
-    const auto it = std::find_if(visible.begin(), visible.end(), [&](const LineTableRow& r) { return r.id() == row.id(); });
-    if (it == visible.end()) return std::nullopt;
-    if (it + 1 != visible.end()) return *(it + 1);
-    if (visible.size() >= 2) return *(it - 1);
-    return std::nullopt;
-}
-
 void VelorametricsViewModel::removeSelectedLine() {
     enqueue(
         [](VelorametricsViewModel& self, Done finished) {
-            if (!self.selectedRow_) {
+            if (!self.table_->selectedRow_) {
                 finished();
                 return;
             }
-            const auto removed = self.selectedRow_->id();
-            const auto next = self.nextSelection(*self.selectedRow_);
+            const auto removed = self.table_->selectedRow_->id();
+            const auto next = self.table_->nextSelection(*self.table_->selectedRow_);
             const auto spectrum = self.spectrum_;
             self.applyEdit({"Remove Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
                             [&](Project&) {
                                 if (spectrum) remove(*spectrum, removed);
                             }},
                            "Failed to remove the line");
-            std::erase_if(self.rows_, [&](const LineTableRow& row) { return row.id() == removed; });
-            self.publishRows();
-            self.selectedRow_ = next;
-            self.selectedRowID.send(next ? std::optional<platform::UUID>(next->id()) : std::nullopt);
+            std::erase_if(self.table_->rows_, [&](const LineTableRow& row) { return row.id() == removed; });
+            self.table_->publishRows();
+            self.table_->selectedRow_ = next;
+            self.table_->selectedRowID.send(next ? std::optional<platform::UUID>(next->id()) : std::nullopt);
             self.projectDidChange_ = true;
             if (!self.preferences_->pinsPlotRangeToLine()) self.fitPlotRange(false);
             self.present();
-            if (const auto id = self.selectedRowID.value()) self.scrollToRowSubject.send(*id);
+            if (const auto id = self.table_->selectedRowID.value()) self.table_->scrollToRowSubject.send(*id);
             finished();
         },
         {});
@@ -638,13 +565,13 @@ std::optional<VelorametricsViewModel::Target> VelorametricsViewModel::currentTar
 void VelorametricsViewModel::followSpectrum() {
     if (!spectrum_) return;
     const auto lines = spectrum_->lines();
-    std::erase_if(rows_, [&](const LineTableRow& row) { return !indexOf(lines, row.id()); });
-    refreshRows(*spectrum_, rows_);
-    for (auto& row : rows_) row.update(spectrum_->area, std::nullopt);
+    std::erase_if(table_->rows_, [&](const LineTableRow& row) { return !indexOf(lines, row.id()); });
+    refreshRows(*spectrum_, table_->rows_);
+    for (auto& row : table_->rows_) row.update(spectrum_->area, std::nullopt);
     std::vector<Line> missing;
     for (const auto& line : lines)
-        if (!rowWithID(line.id)) missing.push_back(line);
-    publishRows();
+        if (!table_->rowWithID(line.id)) missing.push_back(line);
+    table_->publishRows();
     if (missing.empty()) return;
     // Lines that came back (an undone removal) get their rows as a load would make them.
     const auto target = *currentTarget();
@@ -655,9 +582,9 @@ void VelorametricsViewModel::followSpectrum() {
         [target](VelorametricsViewModel& self, const platform::TaskResult<std::vector<LineTableRow>>& rows) {
             if (!rows.succeeded() || !sameSpectrum(self.spectrum_, target.spectrum)) return;
             for (const auto& row : rows.value())
-                if (!self.rowWithID(row.id())) self.rows_.push_back(row);
-            self.sortRowsInPlace();
-            self.validateSelection();
+                if (!self.table_->rowWithID(row.id())) self.table_->rows_.push_back(row);
+            self.table_->sortRowsInPlace();
+            self.table_->validateSelection();
             self.refreshPlot();
         });
 }

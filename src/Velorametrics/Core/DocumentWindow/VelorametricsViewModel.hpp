@@ -1,9 +1,10 @@
 #pragma once
 
-// The main view model of a document window: the line table's rows of the selected spectrum with
-// their selection, sort order, search and filter, the alert and dialog state, and the line
-// operations the window offers. Its spectrum plot (`plot()`, a `SpectrumPlotRequests`) holds the
-// plot settings, range, requests and data; every change of the rows asks it for a plot.
+// The main view model of a document window: the line table's rows of the selected spectrum
+// (`table()`, a `LineTableRows`, with their selection, sort order, search and filter), the
+// alert and dialog state, and the line operations the window offers. Its spectrum plot
+// (`plot()`, a `SpectrumPlotRequests`) holds the plot settings, range, requests and data; every
+// change of the rows asks it for a plot.
 //
 // Changes: every line operation changes the project through the document's history of edits
 // (`ProjectEditHistory`): one named, undoable step with its project notice. The rows are the
@@ -45,6 +46,7 @@
 #include "Velorametrics/Core/LineTable/LineIdentificationSheets.hpp"
 #include "Velorametrics/Core/LineTable/LineTableColumns.hpp"
 #include "Velorametrics/Core/LineTable/LineTableRow.hpp"
+#include "Velorametrics/Core/LineTable/LineTableRows.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SpectrumPlotRequests.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SpectrumPlotting.hpp"
 #include "Velorametrics/Core/Settings/VelorametricsViewModelPreferences.hpp"
@@ -80,22 +82,12 @@ public:
 
     // ---- State the window reads and binds --------------------------------------------------
 
-    /// One row per line of the loaded spectrum, sorted by `sortOrder`; `rowsDidChange` tells of
-    /// every change.
-    const std::vector<LineTableRow>& rows() const noexcept { return rows_; }
-    platform::PassthroughSubject<std::monostate> rowsDidChange;
-    /// The id of the selected row's line.
-    platform::Published<std::optional<platform::UUID>> selectedRowID{std::nullopt};
-    /// The selected row as last chosen.
-    const std::optional<LineTableRow>& selectedRow() const noexcept { return selectedRow_; }
-    /// Asks the table to scroll to the row of a line id.
-    platform::PassthroughSubject<platform::UUID> scrollToRowSubject;
-    platform::Published<RowSortOrder> sortOrder{RowSortOrder{RowSortDescriptor{RowSortKey::mass, true}}};
+    /// The line table's rows of the loaded spectrum: sort order, search, filtering, selection.
+    LineTableRows& table() const noexcept { return *table_; }
     /// The spectrum plot of the rows: its settings, range, requests and data.
     SpectrumPlotRequests& plot() const noexcept { return *plot_; }
     /// The instrument chosen in the window; a change is applied to the project.
     platform::Published<Instrument> instrument;
-    platform::Published<std::string> search{std::string()};
     platform::Published<std::string> windowTitle{std::string()};
     const std::optional<VelorametricsAlert>& alert() const noexcept { return alert_; }
     /// The window shows `alert()` while true; dismissing sets it false.
@@ -120,13 +112,6 @@ public:
 
     // ---- Loading and rows ------------------------------------------------------------------
 
-    /// The visible rows, in row order: not ignored, selected for display while filtering, and
-    /// with the search text in their name or else their molecule.
-    std::vector<LineTableRow> filteredRows() const;
-    /// Keeps the selection when it is visible, else selects the first visible row.
-    void validateSelection();
-    /// Selects the visible row of this line id; nothing otherwise.
-    void selectRow(const std::optional<platform::UUID>& lineID);
     /// Loads the spectrum of this id in a cancellable task (a newer call cancels it, and a
     /// cancelled load publishes nothing); none empties the rows. The spectrum already loaded is
     /// not loaded again.
@@ -164,8 +149,6 @@ public:
     void setIgnored(bool isIgnored, const std::optional<platform::UUID>& rowID);
     /// Removes the selected line from the spectrum and selects its neighbour.
     void removeSelectedLine();
-    /// The visible row to select once `row` is gone: the next, else the one before.
-    std::optional<LineTableRow> nextSelection(const LineTableRow& row) const;
 
     // ---- Line operations (one at a time, in the order asked) ------------------------------------
 
@@ -232,12 +215,6 @@ private:
                            std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
                            std::shared_ptr<ProjectEditHistory> history);
 
-    void setRows(std::vector<LineTableRow> rows);
-    void publishRows();
-    LineTableRow* rowWithID(const platform::UUID& id);
-    /// The selected row as the rows hold it now; none when it has gone.
-    std::optional<std::size_t> selectedRowIndex() const;
-    void sortRowsInPlace();
     void present();
     void fitPlotRange(bool onlyWhenEmpty);
     void reportFailure(const std::string& title, const std::exception_ptr& error);
@@ -282,8 +259,6 @@ private:
     void runEdit(const LineTableRow& row, const Line& line, Done done);
 
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
-    std::vector<LineTableRow> rows_;
-    std::optional<LineTableRow> selectedRow_;
     std::optional<VelorametricsAlert> alert_;
     bool projectDidChange_ = false;
     std::shared_ptr<Project> project_;
@@ -293,6 +268,7 @@ private:
     platform::Cancellable historySubscription_;
     /// The instrument the project had when the window last applied or saw it.
     Instrument appliedInstrument_;
+    std::unique_ptr<LineTableRows> table_;
     std::shared_ptr<SpectrumPlotRequests> plot_;
     platform::LatestTask<LoadResult> loader_;
     LoadingState loadingState_;

@@ -74,10 +74,10 @@ void VelorametricsViewModel::reportFailure(const std::string& title, const std::
 }
 
 void VelorametricsViewModel::appendRows(std::vector<LineTableRow> added) {
-    rows_.insert(rows_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    table_->rows_.insert(table_->rows_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
     // Every row shows its line as the spectrum holds it now.
-    if (spectrum_) refreshRows(*spectrum_, rows_);
-    sortRowsInPlace();
+    if (spectrum_) refreshRows(*spectrum_, table_->rows_);
+    table_->sortRowsInPlace();
     refreshPlot();
     projectDidChange_ = true;
     isProcessing.send(false);
@@ -140,14 +140,14 @@ void VelorametricsViewModel::runRefit(std::string name, std::function<void(Spect
                                 }},
                                failureTitle);
                 if (sameSpectrum(self.spectrum_, target.spectrum)) {
-                    refreshRows(*target.spectrum, self.rows_);
+                    refreshRows(*target.spectrum, self.table_->rows_);
                     const Spectrum* spectrum = target.spectrum.get();
-                    for (auto& row : self.rows_) {
+                    for (auto& row : self.table_->rows_) {
                         row.isIgnored = row.line.shouldBeIgnored(spectrum, self.project_.get());
                         row.isSelected = row.line.shouldBeSelected(spectrum, self.project_.get());
                         row.update(spectrum->area, std::nullopt);
                     }
-                    self.publishRows();
+                    self.table_->publishRows();
                 }
             }
             self.refreshPlot();
@@ -237,7 +237,7 @@ void VelorametricsViewModel::addIsotopologuesOfRow(const std::optional<platform:
         [rowID](VelorametricsViewModel& self, Done finished) {
             std::optional<LineTableRow> row;
             if (rowID)
-                for (const auto& visible : self.filteredRows())
+                for (const auto& visible : self.table_->filteredRows())
                     if (visible.id() == *rowID) {
                         row = visible;
                         break;
@@ -265,7 +265,7 @@ LineTypeSelectionRequest VelorametricsViewModel::presentLineTypeSelection() {
     request.noUndefinedLineType = true;
     request.ionType = project_->ionType;
     std::vector<chemistry::LineType> excluded;
-    for (const auto& row : rows_)
+    for (const auto& row : table_->rows_)
         if (auto type = storedLineType(row.line.lineTypeUUID)) excluded.push_back(std::move(*type));
     request.excludedTypes = std::move(excluded);
     request.minimumIsotopologueAbundance = 0.02;
@@ -301,9 +301,9 @@ void VelorametricsViewModel::setRemovedClusters(const std::vector<platform::UUID
             self.applyEdit({"Filter Clusters", ProjectStatus::Kind::projectDidChange, {}, true,
                             [&](Project& project) { project.removedClusters = removedClusters; }},
                            "Failed to filter clusters");
-            for (auto& row : self.rows_)
+            for (auto& row : self.table_->rows_)
                 row.isSelected = row.line.shouldBeSelected(self.spectrum_.get(), self.project_.get());
-            self.publishRows();
+            self.table_->publishRows();
             self.setFiltering(true);
             self.present();
             finished();
@@ -317,13 +317,13 @@ void VelorametricsViewModel::alignClusterType(Done done) {
 }
 
 void VelorametricsViewModel::runAlignClusterType(Done done) {
-    const auto index = selectedRowIndex();
+    const auto index = table_->selectedRowIndex();
     const auto target = currentTarget();
     if (!index || !target) {
         done();
         return;
     }
-    const Line selected = rows_[*index].line;
+    const Line selected = table_->rows_[*index].line;
     isProcessing.send(true);
     // The group as the spectrum holds it, in the order of the selected line's list.
     std::vector<Line> group;
@@ -362,14 +362,14 @@ void VelorametricsViewModel::runAlignClusterType(Done done) {
                 }
             }
             if (sameSpectrum(self.spectrum_, target.spectrum)) {
-                refreshRows(*target.spectrum, self.rows_);
+                refreshRows(*target.spectrum, self.table_->rows_);
                 for (const auto& id : selected.isotopologues)
-                    if (auto* row = self.rowWithID(id)) {
+                    if (auto* row = self.table_->rowWithID(id)) {
                         row->isIgnored = row->line.shouldBeIgnored(self.spectrum_.get(), self.project_.get());
                         row->isSelected = row->line.shouldBeSelected(self.spectrum_.get(), self.project_.get());
                         row->update(std::nullopt, std::nullopt);
                     }
-                self.publishRows();
+                self.table_->publishRows();
             }
             self.present();
             self.isProcessing.send(false);
@@ -380,15 +380,15 @@ void VelorametricsViewModel::runAlignClusterType(Done done) {
 void VelorametricsViewModel::updateSelectedLine() {
     enqueue(
         [](VelorametricsViewModel& self, Done finished) {
-            const auto index = self.selectedRowIndex();
+            const auto index = self.table_->selectedRowIndex();
             if (!index) {
                 finished();
                 return;
             }
             const auto spectrum = self.spectrum_;
             const auto lines = spectrum ? spectrum->lines() : std::vector<Line>{};
-            const auto stored = indexOf(lines, self.rows_[*index].id());
-            Line line = stored ? lines[*stored] : self.rows_[*index].line;
+            const auto stored = indexOf(lines, self.table_->rows_[*index].id());
+            Line line = stored ? lines[*stored] : self.table_->rows_[*index].line;
             try {
                 line.updateShapeParameters(*self.project_);
             } catch (...) {
@@ -406,16 +406,16 @@ void VelorametricsViewModel::updateSelectedLine() {
                                     spectrum->update();
                                 }},
                                "Failed to Update Line!");
-            LineTableRow& row = self.rows_[*index];
+            LineTableRow& row = self.table_->rows_[*index];
             row.line = line;
-            if (spectrum) refreshRows(*spectrum, self.rows_);
+            if (spectrum) refreshRows(*spectrum, self.table_->rows_);
             const Spectrum* loaded = spectrum.get();
             row.isIgnored = row.line.shouldBeIgnored(loaded, self.project_.get());
             row.isSelected = row.line.shouldBeSelected(loaded, self.project_.get());
             row.update(loaded ? loaded->area : 0.0, std::nullopt);
-            self.selectedRow_ = row;
+            self.table_->selectedRow_ = row;
             self.present();
-            self.sortRowsInPlace();
+            self.table_->sortRowsInPlace();
             finished();
         },
         {});
@@ -431,7 +431,7 @@ void VelorametricsViewModel::clearSpectrum() {
                                     spectrum->update();
                                 }},
                                "Failed to clear the spectrum");
-            self.setRows({});
+            self.table_->setRows({});
             self.projectDidChange_ = true;
             self.present();
             finished();
@@ -532,17 +532,17 @@ void VelorametricsViewModel::runEdit(const LineTableRow& editedRow, const Line& 
         }
         followSpectrum();
     }
-    for (auto& row : rows_)
+    for (auto& row : table_->rows_)
         if (isRelated(row.line)) row.isSelected = project_->minimumAbundance < row.line.area;
     if (logsLines(preferences_->reportingLevel()))
-        for (const auto& row : rows_)
+        for (const auto& row : table_->rows_)
             if (isRelated(row.line)) {
                 const auto type = storedLineType(row.line.lineTypeUUID);
                 viewModelLogger().debug("{}: {} rel. Area: {:f}", row.line.molecule,
                                         type ? type->formula() : std::string("???"), row.line.area);
             }
-    publishRows();
-    selectedRowID.send(editedRow.id());
+    table_->publishRows();
+    table_->selectedRowID.send(editedRow.id());
     refreshPlot();
     isProcessing.send(false);
     done();

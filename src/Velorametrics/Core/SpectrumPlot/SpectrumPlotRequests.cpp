@@ -50,7 +50,7 @@ SpectrumPlotRequests::make(const std::shared_ptr<VelorametricsViewModel>& owner,
 dataplot::PlotRange SpectrumPlotRequests::plotRange() const {
     if (!preferences_->pinsPlotRangeToLine()) return project_->plotRange;
     const auto owner = owner_.lock();
-    const auto* selected = owner && owner->selectedRow() ? &*owner->selectedRow() : nullptr;
+    const auto* selected = owner && owner->table().selectedRow() ? &*owner->table().selectedRow() : nullptr;
     try {
         return plotRangeFor(selected ? std::optional<Line>(selected->line) : std::nullopt);
     } catch (const std::exception& error) {
@@ -87,7 +87,7 @@ dataplot::PlotRange SpectrumPlotRequests::plotRangeFor(const std::optional<Line>
     const auto nominal = integerMass(line->mass());
     std::vector<double> times;
     if (nominal)
-        for (const auto& row : owner->rows()) {
+        for (const auto& row : owner->table().rows()) {
             if (integerMass(row.mass()) != nominal) continue;
             if (const auto found = row.line.shapeModel.computeTime(level, row.line.shapeParameter))
                 times.insert(times.end(), found->begin(), found->end());
@@ -106,7 +106,7 @@ void SpectrumPlotRequests::fitPlotRange(bool onlyWhenEmpty) {
     if (onlyWhenEmpty && !plotRange().isEmpty()) return;
     const auto owner = owner_.lock();
     if (!owner) return;
-    if (const auto span = massSpan(owner->filteredRows()))
+    if (const auto span = massSpan(owner->table().filteredRows()))
         project_->plotRange = dataplot::PlotRange(span->x0 - 0.5, span->x1 + 0.5);
 }
 
@@ -153,7 +153,7 @@ void SpectrumPlotRequests::refreshPlot() {
 }
 
 void SpectrumPlotRequests::present() {
-    if (const auto owner = owner_.lock()) presentPlot.send(owner->filteredRows());
+    if (const auto owner = owner_.lock()) presentPlot.send(owner->table().filteredRows());
 }
 
 void SpectrumPlotRequests::startPlotTask(const std::vector<LineTableRow>&) {
@@ -185,7 +185,7 @@ VelorametricsPlotModel SpectrumPlotRequests::plotModel(const std::shared_ptr<Spe
     VelorametricsPlotModel model;
     model.theme = theme;
     if (const auto owner = owner_.lock())
-        for (const auto& row : owner->rows()) {
+        for (const auto& row : owner->table().rows()) {
             if (!row.line.isIgnored) model.lines.push_back(row.line);
             model.colors[row.id()] = row.color;
         }

@@ -86,7 +86,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     endField_->setFixedWidth(rangeWidth);
     clearButton_ = barButton("clearRangeButton", tr("Fits the mass range to the lines"), this);
     setBarSymbol(clearButton_, "edit-clear", QString::fromUtf8("\u2297"));
-    search_ = new uiextensions::SearchTextField(uiextensions::Binding<std::string>::to(model_->search), this);
+    search_ = new uiextensions::SearchTextField(uiextensions::Binding<std::string>::to(model_->table().search), this);
     search_->setFixedSize(140, 24);
     filterButton_ = barButton("filterButton", tr("Toggles between event filter on and off."), this);
     catalogButton_ = barButton("catalogButton", tr("Opens the project's line catalog"), this);
@@ -144,7 +144,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     subscriptions_.push_back(model_->showInspector.sink([this](bool) { refresh(); }));
     subscriptions_.push_back(model_->instrument.sink([this](Instrument) { refresh(); }));
     subscriptions_.push_back(appModel_.darkMode.sink([this](bool) { refresh(); }));
-    subscriptions_.push_back(model_->rowsDidChange.sink([this](std::monostate) { refresh(); }));
+    subscriptions_.push_back(model_->table().rowsDidChange.sink([this](std::monostate) { refresh(); }));
     // A loaded spectrum fits the plot range after its rows have been announced; every plot
     // request follows a change of the range.
     subscriptions_.push_back(model_->plot().presentPlot.sink([this](const std::vector<LineTableRow>&) { refresh(); }));
@@ -186,7 +186,7 @@ void VelorametricsControlBarView::refresh() {
 void VelorametricsControlBarView::fillRange() {
     if (model_->preferences()->pinsPlotRangeToLine()) return;
     std::optional<double> lowest, highest;
-    for (const auto& row : model_->filteredRows()) {
+    for (const auto& row : model_->table().filteredRows()) {
         const double mass = row.mass();
         lowest = std::min(lowest.value_or(mass), mass);
         highest = std::max(highest.value_or(mass), mass);
@@ -204,7 +204,7 @@ void VelorametricsControlBarView::submit(bool startField) {
     }
     const auto range = model_->plot().plotRange();
     if (range.x0 == range.x1) fillRange();
-    model_->plot().presentPlot.send(model_->filteredRows());
+    model_->plot().presentPlot.send(model_->table().filteredRows());
     refresh();
     (startField ? endField_ : startField_)->setFocus();
 }
@@ -212,7 +212,7 @@ void VelorametricsControlBarView::submit(bool startField) {
 void VelorametricsControlBarView::clearRange() {
     if (auto* focused = focusWidget(); focused == startField_ || focused == endField_) focused->clearFocus();
     fillRange();
-    model_->plot().presentPlot.send(model_->filteredRows());
+    model_->plot().presentPlot.send(model_->table().filteredRows());
     refresh();
 }
 

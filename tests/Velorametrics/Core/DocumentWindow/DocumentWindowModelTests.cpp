@@ -99,7 +99,7 @@ TEST_F(WindowModel, OpeningListsTheSpectraSelectsTheFirstAndLoadsIt) {
     EXPECT_EQ(navigator().selectedSpectrumID.value(), spectrum(0)->id());
     EXPECT_EQ(project_->selectedSpectrumIDSubject.value(), spectrum(0)->id());
     EXPECT_EQ(main().spectrum(), spectrum(0));
-    EXPECT_EQ(moleculesOf(main().filteredRows()), (std::vector<std::string>{"H2O", "CN", "CO"}));
+    EXPECT_EQ(moleculesOf(main().table().filteredRows()), (std::vector<std::string>{"H2O", "CN", "CO"}));
     EXPECT_FALSE(model_->inspector()->isValid()) << "the hidden inspector computes nothing";
 }
 
@@ -114,7 +114,7 @@ TEST_F(WindowModel, TheUsersChoiceAndTheNavigatorsSelectionReachTheProjectTheRow
     EXPECT_EQ(navigator().selectedSpectrumID.value(), spectrum(1)->id());
     EXPECT_EQ(project_->selectedSpectrumIDSubject.value(), spectrum(1)->id());
     EXPECT_EQ(main().spectrum(), spectrum(1));
-    EXPECT_EQ(moleculesOf(main().filteredRows()), std::vector<std::string>{"Fe"});
+    EXPECT_EQ(moleculesOf(main().table().filteredRows()), std::vector<std::string>{"Fe"});
     EXPECT_EQ(model_->inspector()->name(), "B");
 
     // A cleared choice stores none in the project; the navigator keeps its selection.
@@ -122,7 +122,7 @@ TEST_F(WindowModel, TheUsersChoiceAndTheNavigatorsSelectionReachTheProjectTheRow
     settle();
     EXPECT_FALSE(project_->selectedSpectrumIDSubject.value());
     EXPECT_EQ(navigator().selectedSpectrumID.value(), spectrum(1)->id());
-    EXPECT_TRUE(main().rows().empty());
+    EXPECT_TRUE(main().table().rows().empty());
     EXPECT_FALSE(model_->inspector()->isValid());
 
     // What the navigator selects itself (a new spectrum) is the project's selection too.
@@ -152,23 +152,23 @@ TEST_F(WindowModel, TableRowsFollowTheRowsSearchAndOrder) {
     ASSERT_EQ(shown.size(), 1u) << "the current rows on subscription";
     EXPECT_EQ(shown.back(), (std::vector<std::string>{"H2O", "CN", "CO"}));
 
-    main().search.send("C");
+    main().table().search.send("C");
     EXPECT_EQ(shown.back(), (std::vector<std::string>{"CN", "CO"}));
-    main().search.send("C"); // the same rows are not sent again
-    main().plot().presentPlot.send(main().filteredRows());
+    main().table().search.send("C"); // the same rows are not sent again
+    main().plot().presentPlot.send(main().table().filteredRows());
     EXPECT_EQ(shown.size(), 2u);
 
     model_->setSortOrder(RowSortKey::molecule, false);
-    EXPECT_EQ(main().sortOrder.value(), (RowSortOrder{{RowSortKey::molecule, false}}));
+    EXPECT_EQ(main().table().sortOrder.value(), (RowSortOrder{{RowSortKey::molecule, false}}));
     EXPECT_EQ(shown.back(), (std::vector<std::string>{"CO", "CN"}));
 
     subscription.cancel();
-    main().search.send("");
+    main().table().search.send("");
     EXPECT_EQ(shown.size(), 3u) << "nothing after cancelling";
 }
 
 TEST_F(WindowModel, TableRowsAndSelectionAreTheShownOnes) {
-    const auto rows = main().filteredRows();
+    const auto rows = main().table().filteredRows();
     const auto co = rows.back().id();
     EXPECT_EQ(model_->filteredRow(co)->molecule, "CO");
     EXPECT_FALSE(model_->filteredRow(platform::UUID::random()));
@@ -178,7 +178,7 @@ TEST_F(WindowModel, TableRowsAndSelectionAreTheShownOnes) {
     auto subscription = model_->selectedRowID().sink([&](const auto& id) { selected = id; });
     model_->selectRow(co);
     EXPECT_EQ(selected, co);
-    main().search.send("H");
+    main().table().search.send("H");
     EXPECT_FALSE(model_->filteredRow(co)) << "a row the search hides is not shown";
     model_->selectRow(rows.front().id());
     EXPECT_EQ(selected, rows.front().id());
@@ -253,7 +253,7 @@ TEST_F(WindowModel, PlotMenuLineOperationsReachTheLoadedSpectrum) {
     EXPECT_FALSE(main().hasPendingOperations());
     model_->clearSpectrum();
     settle();
-    EXPECT_TRUE(main().rows().empty());
+    EXPECT_TRUE(main().table().rows().empty());
     EXPECT_TRUE(spectrum(0)->lines().empty());
     EXPECT_FALSE(spectrum(1)->lines().empty());
 }

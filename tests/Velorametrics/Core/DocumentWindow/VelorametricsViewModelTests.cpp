@@ -75,7 +75,7 @@ TEST_F(ViewModel, ConstructionTakesTheProjectsFirstSpectrumAndStartsNothing) {
     project_->instrument = Instrument::kevu;
     auto empty = makeViewModel();
     EXPECT_FALSE(empty->spectrum());
-    EXPECT_TRUE(empty->rows().empty());
+    EXPECT_TRUE(empty->table().rows().empty());
     EXPECT_EQ(empty->windowTitle.value(), "Dust");
     EXPECT_EQ(empty->instrument.value(), Instrument::kevu);
     EXPECT_FALSE(empty->presentDialog.value());
@@ -89,9 +89,9 @@ TEST_F(ViewModel, ConstructionTakesTheProjectsFirstSpectrumAndStartsNothing) {
 TEST_F(ViewModel, LoadingBuildsSortedRowsAndSelectsTheFirstVisible) {
     const auto model = loadedViewModel({massLine(56), massLine(12), massLine(28, 1e-9)});
     EXPECT_EQ(model->spectrum(), spectrum_);
-    EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{12, 28, 56}));
-    EXPECT_EQ(model->selectedRowID.value(), model->rows()[0].id());
-    EXPECT_EQ(massesOf(model->filteredRows()), (std::vector<double>{12, 56})) << "the weak line is ignored";
+    EXPECT_EQ(massesOf(model->table().rows()), (std::vector<double>{12, 28, 56}));
+    EXPECT_EQ(model->table().selectedRowID.value(), model->table().rows()[0].id());
+    EXPECT_EQ(massesOf(model->table().filteredRows()), (std::vector<double>{12, 56})) << "the weak line is ignored";
     EXPECT_EQ(log_.count("debug|loaded spectrum " + spectrum_->id().uuidString()), 1u);
     EXPECT_EQ(plotsBuilt(), 1u) << "one plot when the load ends";
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(11.5, 56.5));
@@ -100,7 +100,7 @@ TEST_F(ViewModel, LoadingBuildsSortedRowsAndSelectsTheFirstVisible) {
     EXPECT_EQ(executor_->pendingCount(), 0u);
 
     model->loadSpectrum(std::nullopt);
-    EXPECT_TRUE(model->rows().empty());
+    EXPECT_TRUE(model->table().rows().empty());
     ASSERT_FALSE(sent_.empty());
     EXPECT_TRUE(sent_.back().empty()) << "a plot of no rows is asked for";
 }
@@ -110,7 +110,7 @@ TEST_F(ViewModel, ReloadingTheFirstSpectrumBuildsNoRows) {
     const auto model = makeViewModel();
     model->reload(model->spectrum());
     settle();
-    EXPECT_TRUE(model->rows().empty());
+    EXPECT_TRUE(model->table().rows().empty());
     EXPECT_FALSE(model->isProcessing.value());
 }
 
@@ -123,7 +123,7 @@ TEST_F(ViewModel, ANewerLoadCancelsTheOlderOne) {
     model->loadSpectrum(a->id());
     model->loadSpectrum(b->id());
     settle();
-    EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{40}));
+    EXPECT_EQ(massesOf(model->table().rows()), (std::vector<double>{40}));
     EXPECT_EQ(log_.count("debug|loaded spectrum " + a->id().uuidString()), 0u);
     EXPECT_EQ(log_.count("debug|loaded spectrum " + b->id().uuidString()), 1u);
     EXPECT_EQ(log_.count("debug|loading spectrum " + a->id().uuidString() + " got cancelled"), 1u);
@@ -135,18 +135,18 @@ TEST_F(ViewModel, ANewerLoadCancelsTheOlderOne) {
     model->loadSpectrum(b->id());
     settle();
     EXPECT_EQ(model->spectrum(), b);
-    EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{40}));
-    EXPECT_EQ(model->selectedRowID.value(), model->rows()[0].id());
+    EXPECT_EQ(massesOf(model->table().rows()), (std::vector<double>{40}));
+    EXPECT_EQ(model->table().selectedRowID.value(), model->table().rows()[0].id());
     EXPECT_EQ(log_.count("debug|loading spectrum " + a->id().uuidString() + " got cancelled"), 2u);
 }
 
 TEST_F(ViewModel, ACancelledLoadPublishesNothingAndLeavesItsSpectrumAlone) {
     const auto model = loadedViewModel({massLine(12), massLine(13)});
     const auto other = addSpectrum({massLine(40)});
-    const auto shown = model->rows();
+    const auto shown = model->table().rows();
     const auto revision = other->revision();
     std::vector<std::vector<double>> published;
-    auto watch = model->rowsDidChange.sink([&](std::monostate) { published.push_back(massesOf(model->rows())); });
+    auto watch = model->table().rowsDidChange.sink([&](std::monostate) { published.push_back(massesOf(model->table().rows())); });
 
     // The other spectrum's rows are built when the load is taken back.
     model->loadSpectrum(other->id());
@@ -155,7 +155,7 @@ TEST_F(ViewModel, ACancelledLoadPublishesNothingAndLeavesItsSpectrumAlone) {
     settle();
     for (const auto& rows : published) EXPECT_EQ(rows, massesOf(shown)) << "never the other spectrum's rows";
     EXPECT_EQ(model->spectrum(), spectrum_);
-    EXPECT_EQ(massesOf(model->rows()), massesOf(shown));
+    EXPECT_EQ(massesOf(model->table().rows()), massesOf(shown));
     EXPECT_EQ(other->revision(), revision) << "the cancelled load wrote nothing into its spectrum";
 }
 
@@ -179,7 +179,7 @@ TEST_F(ViewModel, AFailedClusterIonUpdateIsShownAndTheRowsAreBuiltAllTheSame) {
     ASSERT_TRUE(model->alert());
     EXPECT_EQ(model->alert()->title, "Failed to update cluster ions");
     EXPECT_TRUE(model->presentAlert.value());
-    EXPECT_EQ(model->rows().size(), 2u);
+    EXPECT_EQ(model->table().rows().size(), 2u);
 }
 
 // ---- Visible rows, selection and sort -----------------------------------------------------------------
@@ -191,33 +191,33 @@ TEST_F(ViewModel, SearchFilterAndSelection) {
     clustered = database_.store(clustered);
     const auto model =
         loadedViewModel({massLine(12, 1, "Fe"), massLine(14, 1, "fe"), lineOfType(clustered, 1, "W"), massLine(30, 1e-9)});
-    ASSERT_EQ(model->rows().size(), 4u);
+    ASSERT_EQ(model->table().rows().size(), 4u);
 
-    model->search.send("Fe");
-    EXPECT_EQ(massesOf(model->filteredRows()), (std::vector<double>{12}));
-    model->search.send(clustered.formula().substr(0, 1)); // the formula (name) matches as well
-    EXPECT_EQ(model->filteredRows().size(), 1u);
-    model->search.send("");
+    model->table().search.send("Fe");
+    EXPECT_EQ(massesOf(model->table().filteredRows()), (std::vector<double>{12}));
+    model->table().search.send(clustered.formula().substr(0, 1)); // the formula (name) matches as well
+    EXPECT_EQ(model->table().filteredRows().size(), 1u);
+    model->table().search.send("");
 
-    const auto selected = model->rows()[1].id();
-    model->selectRow(selected);
-    EXPECT_EQ(model->selectedRowID.value(), selected);
-    model->selectRow(model->rows()[3].id()); // ignored: not selectable
-    EXPECT_EQ(model->selectedRowID.value(), selected);
+    const auto selected = model->table().rows()[1].id();
+    model->table().selectRow(selected);
+    EXPECT_EQ(model->table().selectedRowID.value(), selected);
+    model->table().selectRow(model->table().rows()[3].id()); // ignored: not selectable
+    EXPECT_EQ(model->table().selectedRowID.value(), selected);
 
     model->setRemovedClusters({cluster});
     EXPECT_TRUE(project_->isFiltering);
-    EXPECT_EQ(massesOf(model->filteredRows()), (std::vector<double>{12, 14}));
-    model->selectRow(model->filteredRows()[1].id());
-    model->search.send("Fe");
-    model->validateSelection();
-    EXPECT_EQ(model->selectedRowID.value(), model->filteredRows()[0].id()) << "the hidden selection moves";
+    EXPECT_EQ(massesOf(model->table().filteredRows()), (std::vector<double>{12, 14}));
+    model->table().selectRow(model->table().filteredRows()[1].id());
+    model->table().search.send("Fe");
+    model->table().validateSelection();
+    EXPECT_EQ(model->table().selectedRowID.value(), model->table().filteredRows()[0].id()) << "the hidden selection moves";
 }
 
 TEST_F(ViewModel, ANewSortOrderSortsTheRows) {
     const auto model = loadedViewModel({massLine(12, 1, "B"), massLine(14, 1, "C"), massLine(16, 1, "A")});
-    model->sortOrder.send({{RowSortKey::molecule, false}});
-    EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{14, 12, 16}));
+    model->table().sortOrder.send({{RowSortKey::molecule, false}});
+    EXPECT_EQ(massesOf(model->table().rows()), (std::vector<double>{14, 12, 16}));
 }
 
 // ---- Plot range and plot requests --------------------------------------------------------------------------
@@ -233,7 +233,7 @@ TEST_F(ViewModel, PlotRangeStoredPinnedAndEdited) {
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(5.0, 20.0));
 
     preferences_->pins = true;
-    model->selectedRowID.send(std::nullopt);
+    model->table().selectedRowID.send(std::nullopt);
     EXPECT_EQ(model->plot().plotRange(), dataplot::PlotRange(0.0, 0.0));
     model->plot().setPlotRangeLowerBound(1);
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(5.0, 20.0)) << "writes are ignored while pinned";
@@ -251,7 +251,7 @@ TEST_F(ViewModel, PlotRangeStoredPinnedAndEdited) {
     EXPECT_NO_THROW(model->plot().plotRangeFor(line)) << "a mass that is not a number has no candidates";
 
     // The row at 12 has a profile: the range covers where it rises above the noise.
-    model->selectedRowID.send(model->rows()[0].id());
+    model->table().selectedRowID.send(model->table().rows()[0].id());
     const auto pinned = model->plot().plotRange();
     EXPECT_LT(pinned.x0, 12.0);
     EXPECT_GT(pinned.x1, 12.0);
@@ -278,7 +278,7 @@ TEST_F(ViewModel, OnePlotPerBurstOfRequestsAndTheLastOneShows) {
     EXPECT_FALSE(model->isProcessing.value());
 
     // The plot is built from the rows whose lines are not ignored, not from the rows sent.
-    model->setIgnored(true, model->rows()[1].id());
+    model->setIgnored(true, model->table().rows()[1].id());
     settle();
     EXPECT_EQ(builder_->models().back().lines.size(), 1u);
     EXPECT_EQ(builder_->models().back().colors.size(), 2u);
@@ -326,14 +326,14 @@ TEST_F(ViewModel, ProjectNotices) {
 
     project_->instrument = Instrument::kevu; // another instrument without settings: no stretch parameter
     project_->spectrometers.erase(Instrument::kevu);
-    const auto rows = model->rows();
+    const auto rows = model->table().rows();
     project_->send(Kind::stretchDidChange);
     settle();
     ASSERT_TRUE(model->alert());
     EXPECT_EQ(model->alert()->title, "Project's stretch parameter is not set!");
     EXPECT_FALSE(model->alert()->message);
     EXPECT_TRUE(model->presentAlert.value());
-    EXPECT_EQ(model->rows()[0].line, rows[0].line);
+    EXPECT_EQ(model->table().rows()[0].line, rows[0].line);
 }
 
 TEST_F(ViewModel, StretchChangesReachLinesAndRows) {
@@ -342,8 +342,8 @@ TEST_F(ViewModel, StretchChangesReachLinesAndRows) {
     settle();
     const double stretch = *project_->stretchParameter();
     EXPECT_EQ(spectrum_->stretchParameter, stretch);
-    EXPECT_EQ(model->rows()[0].stretchParameter, stretch);
-    EXPECT_DOUBLE_EQ(model->rows()[0].line.shapeParameter[0], stretch * 4.0);
+    EXPECT_EQ(model->table().rows()[0].stretchParameter, stretch);
+    EXPECT_DOUBLE_EQ(model->table().rows()[0].line.shapeParameter[0], stretch * 4.0);
 }
 
 TEST_F(ViewModel, InstrumentChanges) {
@@ -359,7 +359,7 @@ TEST_F(ViewModel, InstrumentChanges) {
     EXPECT_EQ(project_->instrument, Instrument::kevu);
     EXPECT_FALSE(model->isProcessing.value());
     EXPECT_FALSE(model->presentAlert.value());
-    EXPECT_DOUBLE_EQ(model->rows()[0].line.shapeParameter[0], spectrum_->lines()[0].shapeParameter[0]);
+    EXPECT_DOUBLE_EQ(model->table().rows()[0].line.shapeParameter[0], spectrum_->lines()[0].shapeParameter[0]);
 }
 
 // ---- Row edits -------------------------------------------------------------------------------------------------
@@ -368,32 +368,32 @@ TEST_F(ViewModel, IgnoringAVisibleRow) {
     const auto model = loadedViewModel({massLine(12, 3), massLine(14, 1)});
     std::vector<Kind> notices;
     auto watch = project_->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
-    model->setIgnored(true, model->rows()[1].id());
+    model->setIgnored(true, model->table().rows()[1].id());
     EXPECT_EQ(notices, (std::vector<Kind>{Kind::spectrumWillChange, Kind::spectrumDidChange}));
     EXPECT_TRUE(spectrum_->lines()[1].isIgnored);
     EXPECT_EQ(spectrum_->area, 3.0);
-    EXPECT_EQ(model->rows()[0].spectrumArea, 3.0);
+    EXPECT_EQ(model->table().rows()[0].spectrumArea, 3.0);
     // An ignored line stays listed (greyed, marked) so that it can be used again; only the plot
     // leaves it out. Loading the spectrum anew lists it the same way.
     const auto listedIgnored = [](const VelorametricsViewModel& m) {
-        const auto visible = m.filteredRows();
+        const auto visible = m.table().filteredRows();
         return std::count_if(visible.begin(), visible.end(), [](const LineTableRow& r) { return r.line.isIgnored; });
     };
-    EXPECT_EQ(model->filteredRows().size(), 2u);
+    EXPECT_EQ(model->table().filteredRows().size(), 2u);
     EXPECT_EQ(listedIgnored(*model), 1);
     const auto reloaded = makeViewModel();
     reloaded->loadSpectrum(spectrum_->id());
     settle();
-    EXPECT_EQ(reloaded->filteredRows().size(), 2u);
+    EXPECT_EQ(reloaded->table().filteredRows().size(), 2u);
     EXPECT_EQ(listedIgnored(*reloaded), 1);
-    model->setIgnored(false, model->rows()[1].id());
+    model->setIgnored(false, model->table().rows()[1].id());
     EXPECT_FALSE(spectrum_->lines()[1].isIgnored);
     EXPECT_EQ(listedIgnored(*model), 0);
-    model->setIgnored(true, model->rows()[1].id());
+    model->setIgnored(true, model->table().rows()[1].id());
     notices.erase(notices.begin() + 2, notices.end());
 
-    model->search.send("nothing");
-    model->setIgnored(false, model->rows()[1].id()); // hidden by the search
+    model->table().search.send("nothing");
+    model->setIgnored(false, model->table().rows()[1].id()); // hidden by the search
     EXPECT_TRUE(spectrum_->lines()[1].isIgnored);
     EXPECT_EQ(notices.size(), 2u);
 }
@@ -401,24 +401,24 @@ TEST_F(ViewModel, IgnoringAVisibleRow) {
 TEST_F(ViewModel, RemovingTheSelectedLine) {
     const auto model = loadedViewModel({massLine(12), massLine(14), massLine(16)});
     std::vector<platform::UUID> scrolled;
-    auto watch = model->scrollToRowSubject.sink([&](const platform::UUID& id) { scrolled.push_back(id); });
+    auto watch = model->table().scrollToRowSubject.sink([&](const platform::UUID& id) { scrolled.push_back(id); });
     project_->plotRange = dataplot::PlotRange(0.0, 100.0);
 
-    model->selectRow(model->rows()[2].id());
+    model->table().selectRow(model->table().rows()[2].id());
     model->removeSelectedLine();
-    EXPECT_EQ(massesOf(model->rows()), (std::vector<double>{12, 14}));
+    EXPECT_EQ(massesOf(model->table().rows()), (std::vector<double>{12, 14}));
     EXPECT_EQ(spectrum_->lines().size(), 2u);
-    EXPECT_EQ(model->selectedRowID.value(), model->rows()[1].id()) << "the row before the last";
-    EXPECT_EQ(scrolled.back(), model->rows()[1].id());
+    EXPECT_EQ(model->table().selectedRowID.value(), model->table().rows()[1].id()) << "the row before the last";
+    EXPECT_EQ(scrolled.back(), model->table().rows()[1].id());
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(11.5, 14.5)) << "fitted although not empty";
     EXPECT_TRUE(model->projectDidChange());
 
-    model->selectRow(model->rows()[0].id());
+    model->table().selectRow(model->table().rows()[0].id());
     model->removeSelectedLine();
-    EXPECT_EQ(model->selectedRowID.value(), model->rows()[0].id()) << "the next row";
+    EXPECT_EQ(model->table().selectedRowID.value(), model->table().rows()[0].id()) << "the next row";
     model->removeSelectedLine();
-    EXPECT_TRUE(model->rows().empty());
-    EXPECT_FALSE(model->selectedRowID.value());
+    EXPECT_TRUE(model->table().rows().empty());
+    EXPECT_FALSE(model->table().selectedRowID.value());
     EXPECT_EQ(scrolled.size(), 2u);
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(13.5, 14.5)) << "no line left: the range stays";
 }
@@ -427,14 +427,14 @@ TEST_F(ViewModel, DataSourceOfTheSelectedGroup) {
     Line a = massLine(12), b = massLine(13), c = massLine(20);
     a.isotopologues = b.isotopologues = {a.id, b.id};
     const auto model = loadedViewModel({a, b, c});
-    model->selectRow(a.id);
+    model->table().selectRow(a.id);
     model->setSelectedLineSource(LineDataSource::unknown); // already so
     EXPECT_FALSE(model->projectDidChange());
     model->setSelectedLineSource(LineDataSource::fitted);
     EXPECT_TRUE(model->projectDidChange());
     EXPECT_EQ(model->selectedLineSource(), LineDataSource::fitted);
-    EXPECT_EQ(model->rows()[1].source, LineDataSource::fitted);
-    EXPECT_EQ(model->rows()[2].source, LineDataSource::unknown);
+    EXPECT_EQ(model->table().rows()[1].source, LineDataSource::fitted);
+    EXPECT_EQ(model->table().rows()[2].source, LineDataSource::unknown);
     EXPECT_EQ(spectrum_->lines()[1].source, LineDataSource::fitted);
 
     // A line outside any group (its list empty) or one its group list does not name takes the source too.
@@ -444,10 +444,10 @@ TEST_F(ViewModel, DataSourceOfTheSelectedGroup) {
         std::vector<Line> lines{selected};
         lines.insert(lines.end(), others.begin(), others.end());
         const auto groupModel = loadedViewModel(lines);
-        groupModel->selectRow(selected.id);
+        groupModel->table().selectRow(selected.id);
         groupModel->setSelectedLineSource(LineDataSource::data);
         EXPECT_EQ(groupModel->selectedLineSource(), LineDataSource::data);
-        for (const auto& row : groupModel->rows()) EXPECT_EQ(row.source, LineDataSource::data);
+        for (const auto& row : groupModel->table().rows()) EXPECT_EQ(row.source, LineDataSource::data);
         for (const auto& line : spectrum_->lines()) EXPECT_EQ(line.source, LineDataSource::data);
     }
 }
@@ -461,7 +461,7 @@ TEST_F(ViewModel, RefitsAndTheirFailure) {
     model->assignDefaultLineShape();
     settle();
     for (const auto& line : spectrum_->lines()) EXPECT_EQ(line.shapeModel, chemistry::LineShapeModel::emg);
-    EXPECT_EQ(model->rows()[0].line.shapeParameter.size(), 4u);
+    EXPECT_EQ(model->table().rows()[0].line.shapeParameter.size(), 4u);
     EXPECT_FALSE(model->projectDidChange());
 
     project_->spectrometers.clear();
@@ -472,7 +472,7 @@ TEST_F(ViewModel, RefitsAndTheirFailure) {
     EXPECT_TRUE(model->presentAlert.value());
     EXPECT_FALSE(model->isProcessing.value());
 
-    model->selectRow(model->rows()[0].id());
+    model->table().selectRow(model->table().rows()[0].id());
     model->updateSelectedLine();
     EXPECT_EQ(model->alert()->title, "Failed to Update Line!");
 }
@@ -480,10 +480,10 @@ TEST_F(ViewModel, RefitsAndTheirFailure) {
 TEST_F(ViewModel, UpdatingTheSelectedLineReachesTheSpectrum) {
     const auto model = loadedViewModel({massLine(12), massLine(14)});
     project_->instrument = Instrument::kevu;
-    model->selectRow(model->rows()[1].id());
+    model->table().selectRow(model->table().rows()[1].id());
     model->updateSelectedLine();
-    EXPECT_DOUBLE_EQ(model->rows()[1].line.shapeParameter[0], *project_->stretchParameter() * std::sqrt(14.0));
-    EXPECT_EQ(spectrum_->lines()[1].shapeParameter, model->rows()[1].line.shapeParameter);
+    EXPECT_DOUBLE_EQ(model->table().rows()[1].line.shapeParameter[0], *project_->stretchParameter() * std::sqrt(14.0));
+    EXPECT_EQ(spectrum_->lines()[1].shapeParameter, model->table().rows()[1].line.shapeParameter);
     EXPECT_FALSE(model->projectDidChange());
 }
 
@@ -496,18 +496,18 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
     EXPECT_FALSE(model->isProcessing.value());
     EXPECT_FALSE(model->projectDidChange()) << "no such row: nothing";
 
-    model->addIsotopologuesOfRow(model->rows()[0].id());
+    model->addIsotopologuesOfRow(model->table().rows()[0].id());
     settle();
-    const auto added = model->rows().size() - 2;
+    const auto added = model->table().rows().size() - 2;
     EXPECT_GT(added, 0u);
-    EXPECT_EQ(spectrum_->lines().size(), model->rows().size());
+    EXPECT_EQ(spectrum_->lines().size(), model->table().rows().size());
     EXPECT_TRUE(model->projectDidChange());
-    EXPECT_TRUE(std::is_sorted(model->rows().begin(), model->rows().end(),
+    EXPECT_TRUE(std::is_sorted(model->table().rows().begin(), model->table().rows().end(),
                                [](const auto& a, const auto& b) { return a.mass() < b.mass(); }));
 
     model->addLineType(std::nullopt);
     settle();
-    EXPECT_EQ(model->rows().size(), 2 + added) << "no type: nothing added";
+    EXPECT_EQ(model->table().rows().size(), 2 + added) << "no type: nothing added";
 
     const auto request = model->presentLineTypeSelection();
     EXPECT_EQ(request.title, "Add Line");
@@ -521,7 +521,7 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
     settle();
     ASSERT_TRUE(model->alert());
     EXPECT_EQ(model->alert()->title, "Failed to add " + carbon.formula() + " to spectrum");
-    EXPECT_EQ(model->rows().size(), 2 + added);
+    EXPECT_EQ(model->table().rows().size(), 2 + added);
     EXPECT_EQ(spectrum_->lines().size(), 2 + added) << "a failure adds no line";
 
     model->addIsotopologues();
@@ -536,10 +536,10 @@ TEST_F(ViewModel, OperationsRunOneAtATime) {
     model->addIsotopologues();
     EXPECT_TRUE(model->hasPendingOperations());
     model->clearSpectrum(); // waits for the isotopologues
-    EXPECT_EQ(model->rows().size(), 1u);
+    EXPECT_EQ(model->table().rows().size(), 1u);
     settle();
     EXPECT_FALSE(model->hasPendingOperations());
-    EXPECT_TRUE(model->rows().empty());
+    EXPECT_TRUE(model->table().rows().empty());
     EXPECT_TRUE(spectrum_->lines().empty());
     EXPECT_EQ(spectrum_->area, 0.0);
     EXPECT_TRUE(model->projectDidChange());
@@ -566,7 +566,7 @@ TEST_F(ViewModel, AligningClusterTypes) {
     a.isotopologues = b.isotopologues = {b.id, a.id};
     const auto model = loadedViewModel({a, b});
 
-    model->selectRow(b.id);
+    model->table().selectRow(b.id);
     model->alignClusterType();
     settle();
     EXPECT_FALSE(model->projectDidChange()) << "the main type is no cluster ion";
@@ -583,7 +583,7 @@ TEST_F(ViewModel, AligningClusterTypes) {
     const auto lines = spectrum_->lines();
     EXPECT_EQ(lines[1].id, b.id);
     EXPECT_EQ(lines[1].typeMass, minor.mass());
-    EXPECT_EQ(model->rows()[1].line.typeMass, minor.mass());
+    EXPECT_EQ(model->table().rows()[1].line.typeMass, minor.mass());
 }
 
 TEST_F(ViewModel, EditingALineAndItsGroup) {
@@ -592,7 +592,7 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     b.abundance = 0.01;
     a.isotopologues = b.isotopologues = {b.id, a.id};
     const auto model = loadedViewModel({a, b, c});
-    const auto row = model->rows()[0];
+    const auto row = model->table().rows()[0];
 
     const auto editor = model->makeLineEditor(row);
     ASSERT_TRUE(editor);
@@ -608,7 +608,7 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     settle();
 
     EXPECT_TRUE(model->projectDidChange());
-    EXPECT_EQ(model->selectedRowID.value(), a.id);
+    EXPECT_EQ(model->table().selectedRowID.value(), a.id);
     const auto lines = spectrum_->lines();
     EXPECT_DOUBLE_EQ(lines[0].area, 0.99 * 8.0) << "area ÷ abundance shared by the group";
     EXPECT_DOUBLE_EQ(lines[1].area, 0.01 * 8.0);
@@ -616,20 +616,20 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     EXPECT_EQ(lines[0].molecule, "C12");
     EXPECT_EQ(lines[1].molecule, "C12") << "every row of the old molecule is renamed";
     EXPECT_EQ(lines[2].molecule, "X");
-    EXPECT_DOUBLE_EQ(model->rows()[1].line.area, 0.08);
+    EXPECT_DOUBLE_EQ(model->table().rows()[1].line.area, 0.08);
 
     // A new line type drops the type mass; abundance 0 is refused and changes nothing.
-    Line retyped = Line::copying(model->rows()[2].line);
+    Line retyped = Line::copying(model->table().rows()[2].line);
     retyped.lineTypeUUID = platform::UUID::random();
-    model->edit(model->rows()[2], retyped);
+    model->edit(model->table().rows()[2], retyped);
     settle();
     EXPECT_FALSE(spectrum_->lines()[2].typeMass);
     EXPECT_EQ(spectrum_->lines()[2].lineTypeUUID, retyped.lineTypeUUID);
 
     const auto before = spectrum_->lines();
-    Line zero = Line::copying(model->rows()[0].line);
+    Line zero = Line::copying(model->table().rows()[0].line);
     zero.abundance = 0;
-    model->edit(model->rows()[0], zero);
+    model->edit(model->table().rows()[0], zero);
     settle();
     ASSERT_TRUE(model->alert());
     EXPECT_EQ(model->alert()->title, "Failed to edit ???");
@@ -672,11 +672,11 @@ protected:
     /// One row per line of the spectrum, showing the line as the spectrum holds it.
     static void expectRowsFollow(const VelorametricsViewModel& model, const Spectrum& spectrum, const std::string& when) {
         const auto lines = spectrum.lines();
-        ASSERT_EQ(model.rows().size(), lines.size()) << when;
+        ASSERT_EQ(model.table().rows().size(), lines.size()) << when;
         for (const auto& line : lines) {
-            const auto row = std::find_if(model.rows().begin(), model.rows().end(),
+            const auto row = std::find_if(model.table().rows().begin(), model.table().rows().end(),
                                           [&](const LineTableRow& r) { return r.id() == line.id; });
-            ASSERT_NE(row, model.rows().end()) << when;
+            ASSERT_NE(row, model.table().rows().end()) << when;
             EXPECT_EQ(row->line, line) << when;
         }
     }
@@ -694,15 +694,15 @@ TEST_F(ViewModelEdits, EveryLineOperationIsOneUndoableStepThatMarksTheDocumentEd
         {"Add Isotopologues", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.addIsotopologues(); }},
         {"Remove Line", Kind::spectrumDidChange,
          [](VelorametricsViewModel& m, Project&) {
-             m.selectRow(m.rows()[1].id());
+             m.table().selectRow(m.table().rows()[1].id());
              m.removeSelectedLine();
          }},
         {"Edit Line", Kind::linesDidChange,
          [](VelorametricsViewModel& m, Project&) {
-             Line edited = Line::copying(m.rows()[0].line);
+             Line edited = Line::copying(m.table().rows()[0].line);
              edited.area *= 2;
              edited.molecule = "H2O";
-             m.edit(m.rows()[0], edited);
+             m.edit(m.table().rows()[0], edited);
          }},
         {"Clear Spectrum", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.clearSpectrum(); }},
         // Lines of the instrument that recorded them keep their fitted shapes: the refit is for another.
@@ -713,7 +713,7 @@ TEST_F(ViewModelEdits, EveryLineOperationIsOneUndoableStepThatMarksTheDocumentEd
          }},
         {"Update Line", Kind::linesDidChange,
          [](VelorametricsViewModel& m, Project&) {
-             m.selectRow(m.rows()[1].id());
+             m.table().selectRow(m.table().rows()[1].id());
              m.updateSelectedLine();
          },
          longer},
@@ -722,11 +722,11 @@ TEST_F(ViewModelEdits, EveryLineOperationIsOneUndoableStepThatMarksTheDocumentEd
          [](Project& project) { project.defaultLineProfile = chemistry::LineShapeModel::emg; }},
         {"Set Data Source", Kind::linesDidChange,
          [](VelorametricsViewModel& m, Project&) {
-             m.selectRow(m.rows()[1].id());
+             m.table().selectRow(m.table().rows()[1].id());
              m.setSelectedLineSource(LineDataSource::fitted);
          }},
         {"Ignore Line", Kind::spectrumDidChange,
-         [](VelorametricsViewModel& m, Project&) { m.setIgnored(true, m.rows()[2].id()); }},
+         [](VelorametricsViewModel& m, Project&) { m.setIgnored(true, m.table().rows()[2].id()); }},
         {"Set Drift Length", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.setDriftLength(1.5); }},
         {"Filter Clusters", Kind::projectDidChange,
          [](VelorametricsViewModel& m, Project&) { m.setRemovedClusters({platform::UUID::random()}); }},
@@ -787,7 +787,7 @@ TEST_F(ViewModelEdits, ASpectrumSwitchedWhileAnOperationRunsReceivesNothingOfIt)
     model->loadSpectrum(other->id());
     settle();
     EXPECT_EQ(model->spectrum(), other);
-    EXPECT_EQ(massesOf(model->rows()), std::vector<double>{40});
+    EXPECT_EQ(massesOf(model->table().rows()), std::vector<double>{40});
     // The load gave it its times of flight; nothing else reached it.
     const auto loaded = other->lines();
     ASSERT_EQ(loaded.size(), 1u) << "nothing of the first spectrum's operations";
@@ -868,7 +868,7 @@ TEST_F(ViewModel, PlotSettingSettersStoreTheSettingAndPlotAgain) {
             EXPECT_EQ(setting.stored, on) << setting.name;
             EXPECT_EQ(setting.read(), on) << setting.name;
             ASSERT_EQ(sent_.size(), requests + 1) << setting.name << ": the setter asks for a plot";
-            EXPECT_EQ(massesOf(sent_.back()), massesOf(model->filteredRows())) << setting.name;
+            EXPECT_EQ(massesOf(sent_.back()), massesOf(model->table().filteredRows())) << setting.name;
             settle();
             EXPECT_EQ(plotsBuilt(), built + 1) << setting.name;
         }
@@ -941,20 +941,20 @@ TEST_F(ViewModel, RemovedClustersReplaceTheProjectsListAndFilterTheRows) {
     EXPECT_EQ(project_->removedClusters, std::vector<platform::UUID>{clusters[1]}) << "replaced as a whole";
     EXPECT_TRUE(project_->isFiltering);
     std::vector<std::string> selected;
-    for (const auto& row : model->rows())
+    for (const auto& row : model->table().rows())
         if (row.isSelected) selected.push_back(row.line.molecule);
     std::sort(selected.begin(), selected.end());
     EXPECT_EQ(selected, (std::vector<std::string>{"Fe", "W"}));
     ASSERT_GT(sent_.size(), requests);
     EXPECT_EQ(sent_.back().size(), 2u) << "the plot is asked for with the filtered rows";
-    EXPECT_EQ(model->filteredRows().size(), 2u);
+    EXPECT_EQ(model->table().filteredRows().size(), 2u);
 
     // An empty list (every cluster type switched on) still turns filtering on.
     project_->isFiltering = false;
     model->setRemovedClusters({});
     EXPECT_TRUE(project_->removedClusters.empty());
     EXPECT_TRUE(project_->isFiltering);
-    EXPECT_EQ(model->filteredRows().size(), 3u);
+    EXPECT_EQ(model->table().filteredRows().size(), 3u);
 }
 
 TEST_F(ViewModel, DynamicRangeTakesOnlyFiniteValuesAboveZero) {
@@ -981,8 +981,8 @@ TEST_F(ViewModel, DynamicRangeTakesOnlyFiniteValuesAboveZero) {
 TEST_F(ViewModel, DriftLengthFromTheMassResolutionSheet) {
     const auto model = loadedViewModel({massLine(12)});
     const auto before = project_->spectrometers.at(project_->instrument)->driftLength;
-    const auto sheet = model->makeMassResolutionView(model->rows()[0]);
-    EXPECT_EQ(sheet.line.id, model->rows()[0].id());
+    const auto sheet = model->makeMassResolutionView(model->table().rows()[0]);
+    EXPECT_EQ(sheet.line.id, model->table().rows()[0].id());
     sheet.onDismiss(std::nullopt);
     settle();
     EXPECT_EQ(log_.count("info|new drift length: 1.500000"), 0u);

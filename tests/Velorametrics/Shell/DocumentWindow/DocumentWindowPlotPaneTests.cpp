@@ -178,7 +178,7 @@ TEST_F(PlotPane, ContextMenuItemsReachTheViewModel) {
     settle();
     EXPECT_EQ(project()->removedClusters, std::vector<platform::UUID>{clusters_[1]});
     EXPECT_TRUE(project()->isFiltering);
-    EXPECT_EQ(mainModel().filteredRows().size(), 2u) << "the Nitride line is left out";
+    EXPECT_EQ(mainModel().table().filteredRows().size(), 2u) << "the Nitride line is left out";
     EXPECT_FALSE(mainModel().presentDialog.value());
     EXPECT_FALSE(dataView().sheet() && dataView().sheet()->isVisible());
 

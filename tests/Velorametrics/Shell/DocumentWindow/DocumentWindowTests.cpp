@@ -175,9 +175,9 @@ TEST_F(DocumentWindow, TheLineTableListsTheSpectrumsLinesAndSharesTheSelection) 
 
     // The user's row is the view model's; the view model's row is highlighted.
     table().selectRow(tableRow("CO"));
-    ASSERT_TRUE(mainModel().selectedRow());
-    EXPECT_EQ(mainModel().selectedRow()->molecule, "CO");
-    mainModel().selectRow(mainModel().filteredRows()[0].id());
+    ASSERT_TRUE(mainModel().table().selectedRow());
+    EXPECT_EQ(mainModel().table().selectedRow()->molecule, "CO");
+    mainModel().table().selectRow(mainModel().table().filteredRows()[0].id());
     const auto highlighted = table().selectionModel()->selectedRows();
     ASSERT_EQ(highlighted.size(), 1);
     EXPECT_EQ(highlighted.front().row(), 0);
@@ -188,9 +188,9 @@ TEST_F(DocumentWindow, TheLineTableListsTheSpectrumsLinesAndSharesTheSelection) 
     EXPECT_EQ(tableColumn(1), (QStringList{"CO", "CN", "C"}));
     EXPECT_EQ(table().selectionModel()->selectedRows().front().row(), 1) << "the highlight stays on its line";
     writeWindowScreenshot("DocumentWindowLineTable");
-    mainModel().search.send("N");
+    mainModel().table().search.send("N");
     EXPECT_EQ(tableColumn(1), QStringList{"CN"});
-    mainModel().search.send("");
+    mainModel().table().search.send("");
 
     // Another spectrum brings its lines.
     navigator().list()->item(2)->setSelected(true);
@@ -475,7 +475,7 @@ TEST_F(DocumentWindow, TheControlBarBindsToTheProject) {
     project()->plotRange = dataplot::PlotRange(0.0, 0.0);
     bar.clearRangeButton()->click();
     double lowest = 1e9;
-    for (const auto& row : mainModel().filteredRows()) lowest = std::min(lowest, row.mass());
+    for (const auto& row : mainModel().table().filteredRows()) lowest = std::min(lowest, row.mass());
     EXPECT_DOUBLE_EQ(project()->plotRange.x0, lowest - 0.5);
     EXPECT_DOUBLE_EQ(project()->plotRange.x1, 100.5);
 

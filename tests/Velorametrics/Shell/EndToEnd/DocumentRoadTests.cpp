@@ -402,18 +402,18 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     EXPECT_EQ(navigator.list()->item(0)->text(), "Impact 7");
     navigator.list()->item(0)->setSelected(true);
     auto& model = mainModel(*window);
-    ASSERT_TRUE(waitUntil([&] { return model.spectrum() == spectrum && model.rows().size() == 3; }))
+    ASSERT_TRUE(waitUntil([&] { return model.spectrum() == spectrum && model.table().rows().size() == 3; }))
         << "the selected spectrum's lines are not listed";
 
     step("identify the line at 22.99 u as Na⁺ in the line editor");
     const auto sodiumRow = [&]() -> std::optional<LineTableRow> {
-        for (const auto& row : model.filteredRows())
+        for (const auto& row : model.table().filteredRows())
             if (std::abs(row.line.massAtPeak - sodiumMass_) < 0.01) return row;
         return std::nullopt;
     };
     ASSERT_TRUE(sodiumRow());
     const auto lineID = sodiumRow()->id();
-    model.selectRow(lineID);
+    model.table().selectRow(lineID);
     const auto request = model.makeLineEditor(*sodiumRow());
     ASSERT_TRUE(request);
     platform::UserDefaults editorSettings(folder_.path / "editor.plist");
@@ -441,7 +441,7 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
                !model.isProcessing.value();
     })) << "the line is not identified";
     EXPECT_EQ(sodiumRow()->name, "Na");
-    EXPECT_EQ(model.selectedRowID.value(), lineID);
+    EXPECT_EQ(model.table().selectedRowID.value(), lineID);
     const auto identified = [&](const Spectrum& s) {
         for (const auto& line : s.lines())
             if (line.id == lineID) return line;
@@ -479,7 +479,7 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     const auto shownRange = rangeTexts(*window);
     EXPECT_EQ(shownRange.second, "100.5 u");
     std::vector<std::pair<platform::UUID, std::string>> listedRows;
-    for (const auto& row : model.rows()) listedRows.emplace_back(row.id(), row.name);
+    for (const auto& row : model.table().rows()) listedRows.emplace_back(row.id(), row.name);
     const QPointer<QWidget> closing(window);
     chooseMenuCommand(*window, "File", "Close Window");
     ASSERT_TRUE(waitUntil([&] { return closing.isNull(); })) << "the closed window is not deleted";
@@ -493,7 +493,7 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     ASSERT_TRUE(reopened);
     const auto reopenedProject = document(*reopened)->project;
     auto& reopenedModel = mainModel(*reopened);
-    ASSERT_TRUE(waitUntil([&] { return reopenedModel.rows().size() == 3 && !reopenedModel.isProcessing.value(); }))
+    ASSERT_TRUE(waitUntil([&] { return reopenedModel.table().rows().size() == 3 && !reopenedModel.isProcessing.value(); }))
         << "the reopened window lists no lines";
 
     step("the reopened project equals the saved one: spectra, the identified line, CSV");
@@ -510,7 +510,7 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     EXPECT_EQ(identified(*reread).lineTypeUUID, sodiumType);
     EXPECT_EQ(reopenedModel.spectrum(), reread);
     std::vector<std::pair<platform::UUID, std::string>> relisted;
-    for (const auto& row : reopenedModel.rows()) relisted.emplace_back(row.id(), row.name);
+    for (const auto& row : reopenedModel.table().rows()) relisted.emplace_back(row.id(), row.name);
     EXPECT_EQ(relisted, listedRows);
     EXPECT_EQ(reopenedProject->csvExportItems, project->csvExportItems);
     writeScreenGrab(*reopened, reopenedModel, "DocumentRoadReopened");
