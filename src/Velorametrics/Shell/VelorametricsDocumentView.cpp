@@ -98,7 +98,7 @@ void VelorametricsDocumentView::makeContent(std::shared_ptr<VelorametricsDocumen
     });
     auto windowModel = DocumentWindowModel::make(std::move(document), environment_);
     registration_ = windows_.add(windowModel);
-    content_ = new VelorametricsContentView(windowModel, appModel_, lineTableLayout_, undoStack_, this);
+    content_ = new VelorametricsContentView(windowModel, appModel_, lineTableLayout_, this);
     setCentralWidget(content_); // a content shown before is deleted, and its window model closed
 }
 

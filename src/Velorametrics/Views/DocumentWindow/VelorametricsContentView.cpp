@@ -28,9 +28,9 @@ const platform::Logger& contentLogger() {
 
 VelorametricsContentView::VelorametricsContentView(std::shared_ptr<DocumentWindowModel> windowModel,
                                                    VelorametricsAppModel& appModel, LineTableLayoutStore lineTableLayout,
-                                                   QUndoStack* undoStack, QWidget* parent)
+                                                   QWidget* parent)
     : QWidget(parent), windowModel_(std::move(windowModel)), documentModel_(windowModel_->documentModel()),
-      appModel_(appModel), undoStack_(undoStack) {
+      appModel_(appModel) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     splitter_ = new QSplitter(Qt::Horizontal, this);

@@ -11,7 +11,6 @@
 class QDialog;
 class QMessageBox;
 class QSplitter;
-class QUndoStack;
 
 namespace velorametrics {
 
@@ -29,7 +28,7 @@ class VelorametricsView;
 class VelorametricsContentView : public QWidget {
 public:
     VelorametricsContentView(std::shared_ptr<DocumentWindowModel> windowModel, VelorametricsAppModel& appModel,
-                             LineTableLayoutStore lineTableLayout, QUndoStack* undoStack, QWidget* parent = nullptr);
+                             LineTableLayoutStore lineTableLayout, QWidget* parent = nullptr);
     ~VelorametricsContentView() override;
 
     const std::shared_ptr<DocumentWindowModel>& windowModel() const noexcept { return windowModel_; }
@@ -54,7 +53,6 @@ private:
     std::shared_ptr<DocumentWindowModel> windowModel_;
     std::shared_ptr<VelorametricsDocumentModel> documentModel_;
     VelorametricsAppModel& appModel_;
-    QUndoStack* undoStack_;
     QSplitter* splitter_ = nullptr;
     VelorametricsNavigatorView* navigator_ = nullptr;
     VelorametricsView* dataView_ = nullptr;

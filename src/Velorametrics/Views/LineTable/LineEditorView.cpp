@@ -331,13 +331,4 @@ void LineEditorView::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-LineEditorView* openLineEditor(QWidget* window, std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
-                               const Line& line, LineEditorView::OnDismiss onDismiss, QUndoStack* undoStack) {
-    auto model = std::make_shared<LineEditorViewModel>(std::move(spectrum), std::move(project));
-    auto* view = new LineEditorView(std::move(model), line, std::move(onDismiss), undoStack, window);
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    view->openSheet();
-    return view;
-}
-
 } // namespace velorametrics

@@ -105,9 +105,4 @@ private:
     std::vector<platform::Cancellable> subscriptions_;
 };
 
-/// Opens the line editor sheet over `window` for `line` of the spectrum, with a new view model
-/// of the spectrum and project; the sheet deletes itself when it closes.
-LineEditorView* openLineEditor(QWidget* window, std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
-                               const Line& line, LineEditorView::OnDismiss onDismiss, QUndoStack* undoStack);
-
 } // namespace velorametrics
