@@ -59,6 +59,8 @@ ClusterCatalogDefinitionView::ClusterCatalogDefinitionView(std::shared_ptr<Clust
     stack->setSpacing(0);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    lineCatalogPicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    lineCatalogPicker_->setMinimumContentsLength(24);
     form->addRow(tr("Line Catalog"), lineCatalogPicker_);
     stack->addLayout(form);
     stack->addSpacing(8);

@@ -42,6 +42,8 @@ ClusterCatalogSelectionView::ClusterCatalogSelectionView(std::shared_ptr<Cluster
     auto* stack = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    picker_->setMinimumContentsLength(24);
     form->addRow(tr("Cluster Catalog"), picker_);
     stack->addLayout(form);
     auto* buttons = new QHBoxLayout;

@@ -17,6 +17,7 @@
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "ChemistryUI/Kit/Presentation.hpp"
 #include "Platform/Foundation/PresentationQueue.hpp"
+#include "UIExtensions/ButtonTheme.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 
@@ -55,12 +56,16 @@ ClusterCatalogView::ClusterCatalogView(std::optional<platform::UUID> clusterCata
     row->addWidget(close_);
     stack->addLayout(row);
     save_->setDefault(true);
+    uiextensions::applyButtonTone(save_, uiextensions::ButtonTone::confirm);
     close_->setAutoDefault(false);
     setFixedWidth(windowWidth);
 
     connect(save_, &QPushButton::clicked, this, [this] { model_->saveCatalogOrAlert(); });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { fitHeight(); });
+    // After the tab's layout has settled.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int) {
+        QTimer::singleShot(0, this, [this] { fitHeight(); });
+    });
 
     QPointer<ClusterCatalogView> self(this);
     const auto refreshing = [self](const auto&) {
@@ -105,6 +110,12 @@ void ClusterCatalogView::showAlert() {
 void ClusterCatalogView::fitHeight() {
     QWidget* page = tabs_->currentWidget();
     if (!page) return;
+    // Only the shown tab counts for the window's size.
+    for (int i = 0; i < tabs_->count(); ++i)
+        tabs_->widget(i)->setSizePolicy(tabs_->widget(i) == page ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                        tabs_->widget(i) == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    tabs_->updateGeometry();
+    layout()->activate();
     const int content = page->sizeHint().height();
     const int target = content + 100;
     if (std::abs(height() - target) <= 1) return;

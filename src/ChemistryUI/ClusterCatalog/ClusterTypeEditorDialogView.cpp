@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
+#include "UIExtensions/ButtonTheme.hpp"
 
 namespace chemistryui {
 
@@ -39,6 +40,7 @@ ClusterTypeEditorDialogView::ClusterTypeEditorDialogView(ClusterTypeEditorReques
     stack->addLayout(row);
     stack->setSizeConstraint(QLayout::SetFixedSize);
     save_->setDefault(true);
+    uiextensions::applyButtonTone(save_, uiextensions::ButtonTone::confirm);
     cancel_->setAutoDefault(false);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });

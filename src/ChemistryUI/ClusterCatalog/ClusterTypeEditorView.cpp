@@ -77,6 +77,11 @@ ClusterTypeEditorView::ClusterTypeEditorView(chemistry::ClusterType clusterType,
     form->addRow(tr("Label Color"), colorButton_);
     stack->addLayout(form);
     colorUndo_.attach(colorButton_);
+    for (auto* name : {moleculeName_, clusterName_, ionName_}) {
+        name->setMinimumWidth(140);
+        name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    setMinimumWidth(360);
 
     connect(nameField_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_->name.send(text.toStdString()); });
@@ -101,6 +106,8 @@ ClusterTypeEditorView::ClusterTypeEditorView(chemistry::ClusterType clusterType,
         self->report(type);
         self->refresh();
     }));
+    // Loaded now so that the form is laid out with its texts; loading reports nothing.
+    model_->load(clusterType_);
     refresh();
 }
 
@@ -110,7 +117,6 @@ void ClusterTypeEditorView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (loaded_) return;
     loaded_ = true;
-    model_->load(clusterType_);
     refresh();
 }
 

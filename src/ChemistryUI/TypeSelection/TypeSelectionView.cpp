@@ -13,6 +13,7 @@
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "ChemistryUI/Kit/QtColors.hpp"
 #include "ChemistryUI/Kit/SearchField.hpp"
+#include "UIExtensions/ButtonTheme.hpp"
 
 namespace chemistryui {
 
@@ -61,6 +62,7 @@ TypeSelectionView::TypeSelectionView(std::shared_ptr<TypeSelectionState> model, 
     row->addStretch(1);
     stack->addLayout(row);
     okButton_->setDefault(true);
+    uiextensions::applyButtonTone(okButton_, uiextensions::ButtonTone::confirm);
     cancelButton_->setAutoDefault(false);
     setFixedSize(394, 310);
 
