@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 #include "Chemistry/Catalogs/CatalogSource.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -38,14 +39,24 @@ void LineTypeSelectionViewModel::observeSortOrder() {
 
 std::vector<LineType> LineTypeSelectionViewModel::subtracting(const std::vector<LineType>& entries,
                                                               const std::vector<LineType>& excludedTypes) {
-    // Written out rather than through a hash set: the line type's hash covers `uuid` alone while
-    // its equality compares chemistry, and the rule needs both at once.
+    // Written out rather than through a set of line types: their hash covers `uuid` alone while
+    // their equality compares chemistry, and the rule needs both at once. The candidates are
+    // found by `uuid` first, then compared by chemistry.
+    using Candidates = std::unordered_map<platform::UUID, std::vector<const LineType*>>;
+    const auto matches = [](const Candidates& candidates, const LineType& entry) {
+        const auto found = candidates.find(entry.uuid);
+        if (found == candidates.end()) return false;
+        return std::any_of(found->second.begin(), found->second.end(),
+                           [&entry](const LineType* other) { return sameEntry(entry, *other); });
+    };
+    Candidates excluded;
+    for (const auto& type : excludedTypes) excluded[type.uuid].push_back(&type);
     std::vector<LineType> kept;
     kept.reserve(entries.size());
+    Candidates keptByUUID;
     for (const auto& entry : entries) {
-        const auto matches = [&entry](const LineType& other) { return sameEntry(entry, other); };
-        if (std::any_of(kept.begin(), kept.end(), matches)) continue;
-        if (std::any_of(excludedTypes.begin(), excludedTypes.end(), matches)) continue;
+        if (matches(keptByUUID, entry) || matches(excluded, entry)) continue;
+        keptByUUID[entry.uuid].push_back(&entry);
         kept.push_back(entry);
     }
     return kept;

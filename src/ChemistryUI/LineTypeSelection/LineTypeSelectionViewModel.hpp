@@ -21,8 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "Chemistry/LineTypes/LineType.hpp"
-#include "CustomUnits/IonType.hpp"
+#include "Chemistry/LineTypes/LineType.hpp" // also customunits::IonType
 #include "Platform/Foundation/PlatformColor.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
