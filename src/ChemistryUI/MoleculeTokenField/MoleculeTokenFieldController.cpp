@@ -177,7 +177,8 @@ std::optional<TokenMenu> MoleculeTokenFieldController::menu(const MoleculeToken&
     const auto& atom = *token.atomValue();
     const auto& element = *atom.element;
     const std::string& base = element.symbol;
-    const std::string withCount = atom.count >= 2 ? base + subscriptNumber(atom.count) : base;
+    // The token's own text without its mass number (exact for any count).
+    const std::string withCount = MoleculeToken::atom(0, atom.element, atom.count).description();
     item(withCount);
     separator();
     for (const auto& isotope : element.isotopes)
