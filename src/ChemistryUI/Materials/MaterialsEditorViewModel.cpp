@@ -1,6 +1,5 @@
 #include "ChemistryUI/Materials/MaterialsEditorViewModel.hpp"
 
-#include "CustomUnits/MeasurementConstructors.hpp"
 
 namespace chemistryui {
 
@@ -69,14 +68,14 @@ void MaterialsEditorViewModel::observeFields() {
     distinct(sample, [](Material& m, const std::string& v) { m.sample = v; });
     distinct(producer, [](Material& m, const std::string& v) { m.producer = v; });
     distinct(produced, [](Material& m, const platform::Date& v) { m.produced = v; });
-    every(density, [](Material& m, double v) { m.setDensity(customunits::measurement::kilogramsPerCubicMeter(v)); });
+    every(density, [](Material& m, double v) { m.setDensity(Material::Density(v, customunits::UnitDensity::kilogramsPerCubicMeter())); });
     distinct(isCoated, [](Material& m, bool v) { m.isCoated = v; });
     distinct(coating, [](Material& m, const std::string& v) { m.coating = v; });
     every(coatingThickness, [](Material& m, double v) {
         m.setCoatingThickness(Material::Length(v * nanometre, platform::UnitLength::meters()));
     });
     every(coatingDensity,
-          [](Material& m, double v) { m.setCoatingDensity(customunits::measurement::kilogramsPerCubicMeter(v)); });
+          [](Material& m, double v) { m.setCoatingDensity(Material::Density(v, customunits::UnitDensity::kilogramsPerCubicMeter())); });
     distinct(note, [](Material& m, const std::string& v) { m.note = v; });
     distinct(createdAt, [](Material& m, const std::optional<platform::Date>& v) { m.createdAt = v; });
     distinct(updatedAt, [](Material& m, const std::optional<platform::Date>& v) { m.updatedAt = v; });

@@ -10,7 +10,6 @@
 #include "Chemistry/Database/Materials/ReferenceDatabaseMaterials.hpp"
 #include "ChemistryUI/Materials/MaterialsEditorViewModel.hpp"
 #include "ChemistryUI/Materials/MaterialsViewModel.hpp"
-#include "CustomUnits/MeasurementConstructors.hpp"
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
@@ -138,7 +137,7 @@ TEST_F(MaterialsViewModelTest, AnEmptyTableGivesNoRowsAndNothingToAddAfter) {
 
 TEST_F(MaterialsViewModelTest, EditsReachTheSelectedRowOnlyWhenAFieldDiffers) {
     auto basalt = store("Basalt");
-    basalt.setDensity(customunits::measurement::kilogramsPerCubicMeter(2650));
+    basalt.setDensity(Material::Density(2650, customunits::UnitDensity::kilogramsPerCubicMeter()));
     chemistry::saveMaterial(*database.database, basalt);
     const auto model = loadedModel();
     model->select(model->items[0]->id());
@@ -287,7 +286,7 @@ TEST(MaterialsEditorViewModelTest, CreationAndLoadingValuesAndTheirUnits) {
     Material coated;
     coated.isCoated = true;
     coated.setCoatingThickness(Material::Length(2.5e-8, platform::UnitLength::meters()));
-    coated.setDensity(customunits::measurement::kilogramsPerCubicMeter(2650));
+    coated.setDensity(Material::Density(2650, customunits::UnitDensity::kilogramsPerCubicMeter()));
     coated.batch = "B-7";
     editor->load(coated);
     EXPECT_EQ(sent, 0) << "loading sends nothing";
