@@ -93,8 +93,9 @@ bool CompositionTypeCatalogViewModel::save() {
 void CompositionTypeCatalogViewModel::select(const std::optional<platform::UUID>& rowID) {
     const auto found = row(rowID);
     if (!found) return;
-    selectedRowID.send(rowID);
+    // The type first: who hears the identifier finds the two in step.
     selectedCompositionType.send(found->compositionType);
+    selectedRowID.send(rowID);
 }
 
 std::shared_ptr<CompositionTypeCatalogTableRow>

@@ -129,12 +129,15 @@ CompositionTypesCatalogTableView::CompositionTypesCatalogTableView(
                 if (filling_) return;
                 std::vector<std::size_t> from;
                 for (int i = start; i <= end; ++i) from.push_back(static_cast<std::size_t>(i));
+                // The list shows the new order already: it is not refilled inside its own move.
+                moving_ = true;
                 model_->moveRows(from, static_cast<std::size_t>(row));
+                moving_ = false;
             });
 
     QPointer<CompositionTypesCatalogTableView> self(this);
     subscriptions_.push_back(model_->rows.sink([self](const CompositionTypeRows&) {
-        if (self) self->fill();
+        if (self && !self->moving_) self->fill();
     }));
     const auto refreshing = [self](const auto&) {
         if (self) self->refresh();
@@ -182,6 +185,8 @@ void CompositionTypesCatalogTableView::followSelection() {
         if (list_->item(i)->data(idRole).toString().toStdString() == selected->uuidString())
             list_->item(i)->setSelected(true);
     filling_ = false;
+    // The list taking over the selection selects that row's type, as a click would.
+    if (selected && model_->selectedCompositionType.value().uuid != *selected) model_->select(selected);
 }
 
 void CompositionTypesCatalogTableView::refresh() {

@@ -60,6 +60,7 @@ private:
     QToolButton* edit_;
     QPushButton* addFromDatabase_;
     bool filling_ = false;
+    bool moving_ = false;
     std::vector<platform::Cancellable> subscriptions_;
 };
 
