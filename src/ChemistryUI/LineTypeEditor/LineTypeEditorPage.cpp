@@ -64,7 +64,10 @@ QLineEdit* LineTypeEditorPage::numberField(uiextensions::Binding<double> value,
     uiextensions::UndoProvider<double> undo(value, undoName);
     undo.attach(field);
     const auto show = [field, formatter, value] { field->setText(text(formatter, value.get())); };
+    // Only text the user typed is committed: a field that loses the focus because an undo step
+    // hides it must not write (and register) what it showed before.
     const auto commit = [field, formatter, value, undo, show] {
+        if (!field->isModified()) return;
         const auto typed = formatter.number(field->text().trimmed().toStdString());
         if (typed && *typed != value.get()) undo.undoBinding().set(*typed);
         show();
@@ -88,6 +91,7 @@ QLineEdit* LineTypeEditorPage::integerField(uiextensions::Binding<std::int64_t> 
     undo.attach(field);
     const auto show = [field, value] { field->setText(QString::number(value.get())); };
     const auto commit = [field, value, undo, show] {
+        if (!field->isModified()) return;
         const auto typed = wholeNumber(integerFormatter().number(field->text().trimmed().toStdString()));
         if (typed && *typed != value.get()) undo.undoBinding().set(*typed);
         show();
