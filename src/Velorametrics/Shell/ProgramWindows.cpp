@@ -1,7 +1,7 @@
 #include "Velorametrics/Shell/ProgramWindows.hpp"
 
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
-#include "Velorametrics/Shell/ClusterCatalogWindowFactory.hpp"
+#include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
@@ -16,6 +16,7 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     });
     installDocumentWindowFactory(windows, appModel, preferences, service);
     installClusterCatalogWindowFactory(windows, appModel);
+    installCompositionTypeCatalogWindowFactory(windows);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);
