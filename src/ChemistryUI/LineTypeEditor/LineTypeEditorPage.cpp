@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "ChemistryUI/Kit/FieldBindings.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "UIExtensions/UndoProvider.hpp"
@@ -77,6 +78,20 @@ QLineEdit* LineTypeEditorPage::integerField(uiextensions::Binding<std::int64_t> 
                                                              value.set(static_cast<std::int64_t>(typed));
                                                      }),
                        integerFormatter(), undoName, std::move(onReturn));
+}
+
+QLineEdit* LineTypeEditorPage::textField(uiextensions::Binding<std::string> value, const std::string& undoName,
+                                         std::function<void()> onReturn) {
+    auto* field = new QLineEdit(this);
+    uiextensions::UndoProvider<std::string> undo(value, undoName);
+    undo.attach(field);
+    fieldBindings_.push_back(bindLineEdit(field, undo.undoBinding()));
+    if (onReturn) connect(field, &QLineEdit::returnPressed, this, onReturn);
+    fieldRefreshers_.push_back([field, value] {
+        const QString shown = QString::fromStdString(value.get());
+        if (field->text() != shown) field->setText(shown);
+    });
+    return field;
 }
 
 QFormLayout* LineTypeEditorPage::addSection(QWidget* page, QBoxLayout* layout) {
