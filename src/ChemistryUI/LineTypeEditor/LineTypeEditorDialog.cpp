@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorAlternativesView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorClusterView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorDefinitionView.hpp"
@@ -108,10 +110,16 @@ LineTypeEditorDialog::LineTypeEditorDialog(Arguments arguments, QWidget* parent)
     lineTypeChanges_ = model_->lineTypeChanges().sink([this](const chemistry::LineType&) { updateSaveButton(); });
     alertChanges_ = model_->alertChanges().sink([this](const std::optional<ChemistryAlert>& alert) {
         if (!alert) return;
-        const std::weak_ptr<LineTypeEditorViewModel> weak = model_;
-        presentAlert({alert->title, alert->message.value_or(std::string())}, [weak, id = alert->id] {
-            // Dismissing clears the alert it showed (a newer one stays).
-            if (auto model = weak.lock(); model && model->alert() && model->alert()->id == id) model->setAlert(std::nullopt);
+        // Shown after the event that raised it: the Return that converts a formula would
+        // otherwise go on to press the new alert's default button and close it unseen.
+        platform::mainQueue()->execute([dialog = QPointer<LineTypeEditorDialog>(this), alert = *alert] {
+            if (!dialog) return;
+            const std::weak_ptr<LineTypeEditorViewModel> weak = dialog->model_;
+            dialog->presentAlert({alert.title, alert.message.value_or(std::string())}, [weak, id = alert.id] {
+                // Dismissing clears the alert it showed (a newer one stays).
+                if (auto model = weak.lock(); model && model->alert() && model->alert()->id == id)
+                    model->setAlert(std::nullopt);
+            });
         });
     });
     showPage();

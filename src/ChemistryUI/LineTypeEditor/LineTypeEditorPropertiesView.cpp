@@ -132,7 +132,11 @@ LineTypeEditorPropertiesView::LineTypeEditorPropertiesView(std::shared_ptr<LineT
     reset_ = new QPushButton(QStringLiteral("Reset"), this);
     reset_->setFlat(true);
     reset_->setCursor(Qt::PointingHandCursor);
-    reset_->setForegroundRole(QPalette::Link);
+    {
+        QPalette link = reset_->palette();
+        link.setColor(QPalette::ButtonText, link.color(QPalette::Link));
+        reset_->setPalette(link);
+    }
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
     footer->addWidget(reset_);

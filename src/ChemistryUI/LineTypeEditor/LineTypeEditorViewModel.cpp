@@ -37,8 +37,10 @@ template <class Edit> void LineTypeEditorViewModel::change(Edit&& edit) {
 }
 
 template <class Edit> void LineTypeEditorViewModel::edit(Edit&& edit) {
-    change(std::forward<Edit>(edit));
+    // The flag is up before observers hear of the change (the dialog's Save reads it then).
+    std::forward<Edit>(edit)(lineType_);
     lineTypeDidChange_ = true;
+    lineTypeChanged_.send(lineType_);
 }
 
 void LineTypeEditorViewModel::setLineType(chemistry::LineType lineType) {
@@ -250,9 +252,10 @@ void LineTypeEditorViewModel::update() {
     }
     change([&](chemistry::LineType& type) { type.setMass(molecular); });
     change([](chemistry::LineType& type) { type.setMassRange(0.5); });
-    change([](chemistry::LineType& type) { type.updateMasses(true, 0.0); });
+    lineType_.updateMasses(true, 0.0);
     logger().debug("update() updated masses");
     lineTypeDidChange_ = true;
+    lineTypeChanged_.send(lineType_);
 }
 
 void LineTypeEditorViewModel::convert() {
