@@ -18,6 +18,9 @@
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorDefinitionView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorIonView.hpp"
+#include "ChemistryUI/MoleculeEditor/MoleculeEditorDialog.hpp"
+#include "UIExtensions/IconButtonStyle.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "Platform/Foundation/NumberText.hpp"
 #include "UIExtensions/WidgetTest.hpp"
 
@@ -130,6 +133,18 @@ TEST_F(LineTypeEditorDialogTest, SixTabsOpeningOnDefinitionEachPageBuiltAnew) {
     ASSERT_TRUE(alternatives);
     EXPECT_FALSE(alternatives->selection()) << "a new page starts without a selection";
     EXPECT_TRUE(alternatives->list()->selectedItems().isEmpty());
+
+    // The molecule editor opens over the editor sheet.
+    alternatives->addButton()->click();
+    QApplication::processEvents();
+    auto* editor = dynamic_cast<MoleculeEditorDialog*>(uiextensions::shownSheet(dialog.get(), "editFormula"));
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    editor->doneButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialog->model()->alternatives().size(), 2u);
+    EXPECT_TRUE(dialog->saveButton()->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(LineTypeEditorDialogTest, TheMassAlertShowsOverTheDialogAndDismissingClearsIt) {
