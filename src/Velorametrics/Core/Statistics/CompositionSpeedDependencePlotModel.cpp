@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <set>
+#include <unordered_set>
 
 #include "DataPlot/ColorConversions.hpp"
 #include "Platform/Concurrency/Task.hpp"
@@ -113,15 +113,60 @@ SelectedSpeedRange selectedSpeedRange(const std::vector<std::shared_ptr<Spectrum
     return selected;
 }
 
-std::vector<LineType> Model::speciesLineTypes() const {
-    std::vector<platform::UUID> uuids;
-    std::set<platform::UUID> seen;
-    for (const auto& spectrum : spectra) {
-        if (!spectrum || !spectrum->isSelected || !spectrum->impactSpeed) continue;
-        for (const auto& line : spectrum->lines())
-            if (!line.isIgnored && line.lineTypeUUID && seen.insert(*line.lineTypeUUID).second)
-                uuids.push_back(*line.lineTypeUUID);
+namespace {
+
+/// What the composition needs of one spectrum, read in one pass under its lock: the line types
+/// of its non-ignored lines in line order (each once) and the area of the first line of every
+/// line type, ignored or not.
+struct SpectrumReading {
+    std::size_t index = 0;
+    double speed = 0;
+    double area = 0;
+    std::vector<platform::UUID> nonIgnored;
+    /// Sorted by identifier.
+    std::vector<std::pair<platform::UUID, double>> firstAreas;
+};
+
+SpectrumReading readSpectrum(const Spectrum& spectrum, std::size_t index, double speed) {
+    struct Entry {
+        platform::UUID uuid;
+        double area;
+        std::size_t position;
+        bool ignored;
+    };
+    std::vector<Entry> entries;
+    spectrum.readLines([&](const std::vector<Line>& lines) {
+        entries.reserve(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].lineTypeUUID) entries.push_back({*lines[i].lineTypeUUID, lines[i].area, i, lines[i].isIgnored});
+        return 0;
+    });
+    SpectrumReading reading{index, speed, spectrum.area, {}, {}};
+    // Grouped by identifier, each group in line order.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.uuid < b.uuid; });
+    std::vector<std::pair<std::size_t, platform::UUID>> firstKept;
+    for (std::size_t i = 0; i < entries.size();) {
+        std::size_t j = i;
+        std::optional<std::size_t> kept;
+        for (; j < entries.size() && entries[j].uuid == entries[i].uuid; ++j)
+            if (!kept && !entries[j].ignored) kept = entries[j].position;
+        reading.firstAreas.emplace_back(entries[i].uuid, entries[i].area);
+        if (kept) firstKept.emplace_back(*kept, entries[i].uuid);
+        i = j;
     }
+    std::sort(firstKept.begin(), firstKept.end());
+    reading.nonIgnored.reserve(firstKept.size());
+    for (const auto& [position, uuid] : firstKept) reading.nonIgnored.push_back(uuid);
+    return reading;
+}
+
+/// The line types of the identifiers, each once in order of first appearance, by ascending mass.
+std::vector<LineType> speciesOf(const std::vector<SpectrumReading>& readings) {
+    std::vector<platform::UUID> uuids;
+    std::unordered_set<platform::UUID> seen;
+    for (const auto& reading : readings)
+        for (const auto& uuid : reading.nonIgnored)
+            if (seen.insert(uuid).second) uuids.push_back(uuid);
     std::vector<LineType> species;
     for (const auto& uuid : uuids) {
         std::optional<LineType> type;
@@ -138,27 +183,14 @@ std::vector<LineType> Model::speciesLineTypes() const {
     return species;
 }
 
-std::optional<Model::Row> Model::cumulativeIonFractions(const Spectrum& spectrum, const std::vector<LineType>& lineTypes,
-                                                        std::stop_token stop) {
-    if (!spectrum.impactSpeed) return std::nullopt;
-    const double speed = spectrum.impactSpeed->value();
-    Row row{speed, std::vector<double>(lineTypes.size(), 0.0)};
-    platform::checkCancellation(stop);
-
-    // The area of the first line of each line type, from one copy of the lines.
-    std::vector<std::pair<platform::UUID, double>> firstAreas;
-    {
-        std::set<platform::UUID> seen;
-        for (const auto& line : spectrum.lines())
-            if (line.lineTypeUUID && seen.insert(*line.lineTypeUUID).second)
-                firstAreas.emplace_back(*line.lineTypeUUID, line.area);
-        std::sort(firstAreas.begin(), firstAreas.end());
-    }
+Model::Row rowOf(const SpectrumReading& reading, const std::vector<LineType>& lineTypes) {
+    Model::Row row{reading.speed, std::vector<double>(lineTypes.size(), 0.0)};
     double running = 0;
+    const auto& areas = reading.firstAreas;
     for (std::size_t i = 0; i < lineTypes.size(); ++i) {
-        const auto found = std::lower_bound(firstAreas.begin(), firstAreas.end(), lineTypes[i].uuid,
+        const auto found = std::lower_bound(areas.begin(), areas.end(), lineTypes[i].uuid,
                                             [](const auto& entry, const platform::UUID& uuid) { return entry.first < uuid; });
-        if (found != firstAreas.end() && found->first == lineTypes[i].uuid) running += found->second / spectrum.area * 100;
+        if (found != areas.end() && found->first == lineTypes[i].uuid) running += found->second / reading.area * 100;
         row.fractions[i] = running;
     }
     if (!lineTypes.empty()) {
@@ -166,54 +198,72 @@ std::optional<Model::Row> Model::cumulativeIonFractions(const Spectrum& spectrum
         const double delta = std::abs(total - 100.0);
         // A spectrum of area 0 has no fractions at all (NaN): as inconsistent as a wrong total.
         if (!std::isfinite(total) || delta > 0.0001) {
-            logger().error("inconsistent area data for speed {:f} total: {:f} delta: {:f}", speed, total, delta);
-            throw CompositionSpeedDependencError::inconsistentData(speed);
+            logger().error("inconsistent area data for speed {:f} total: {:f} delta: {:f}", reading.speed, total, delta);
+            throw CompositionSpeedDependencError::inconsistentData(reading.speed);
         }
     }
     return row;
 }
 
+/// The selected spectra with a speed, with their positions in the model.
+std::vector<std::pair<std::size_t, std::shared_ptr<Spectrum>>> studied(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+    std::vector<std::pair<std::size_t, std::shared_ptr<Spectrum>>> result;
+    for (std::size_t i = 0; i < spectra.size(); ++i)
+        if (spectra[i] && spectra[i]->isSelected && spectra[i]->impactSpeed) result.emplace_back(i, spectra[i]);
+    return result;
+}
+
+/// The results in order, or the first failure among them.
+template <class T> std::vector<T> valuesOrFirstFailure(std::vector<platform::TaskResult<T>> results) {
+    std::vector<T> values;
+    values.reserve(results.size());
+    for (auto& result : results) values.push_back(result.value()); // rethrows a failure
+    return values;
+}
+
+} // namespace
+
+std::vector<LineType> Model::speciesLineTypes() const {
+    std::vector<SpectrumReading> readings;
+    for (const auto& [index, spectrum] : studied(spectra))
+        readings.push_back(readSpectrum(*spectrum, index, spectrum->impactSpeed->value()));
+    return speciesOf(readings);
+}
+
+std::optional<Model::Row> Model::cumulativeIonFractions(const Spectrum& spectrum, const std::vector<LineType>& lineTypes,
+                                                        std::stop_token stop) {
+    if (!spectrum.impactSpeed) return std::nullopt;
+    platform::checkCancellation(stop);
+    return rowOf(readSpectrum(spectrum, 0, spectrum.impactSpeed->value()), lineTypes);
+}
+
 std::optional<Model::Composition> Model::composition(std::stop_token stop) const {
     Composition result;
-    result.species = speciesLineTypes();
-    if (result.species.empty()) return std::nullopt;
-
     try {
-        using Indexed = std::optional<std::pair<std::size_t, Row>>;
-        std::vector<std::pair<std::size_t, Row>> rows;
-        std::exception_ptr failure;
-        {
-            const auto species = std::make_shared<const std::vector<LineType>>(result.species);
-            platform::TaskGroup<Indexed> group(stop);
-            for (std::size_t i = 0; i < spectra.size(); ++i) {
-                if (stop.stop_requested()) group.cancelAll();
-                const auto spectrum = spectra[i];
-                // The rows are those of the spectra the species came from.
-                if (!spectrum || !spectrum->isSelected) continue;
-                group.addTask([spectrum, species, i](std::stop_token childStop) -> Indexed {
-                    auto row = cumulativeIonFractions(*spectrum, *species, childStop);
-                    if (!row) return std::nullopt;
-                    return std::make_pair(i, std::move(*row));
-                });
-            }
-            while (auto outcome = group.next()) {
-                if (failure) continue; // the other children are awaited before the failure leaves
-                if (!outcome->succeeded()) {
-                    failure = outcome->error();
-                    group.cancelAll();
-                } else if (outcome->value()) {
-                    rows.push_back(std::move(*outcome->value()));
-                }
-            }
-        }
-        if (failure) std::rethrow_exception(failure);
+        // Each spectrum's lines are read once, in a child task of its own; the species and then
+        // every row follow from what was read. Results come back in project order, so rows of
+        // equal speed keep it and the table is the same on every run.
+        const auto selected = studied(spectra);
+        const auto readings = valuesOrFirstFailure(platform::mapConcurrently(
+            selected,
+            [](const std::pair<std::size_t, std::shared_ptr<Spectrum>>& entry, std::stop_token childStop) {
+                platform::checkCancellation(childStop);
+                return readSpectrum(*entry.second, entry.first, entry.second->impactSpeed->value());
+            },
+            stop));
+        result.species = speciesOf(readings);
+        if (result.species.empty()) return std::nullopt;
+        const auto& species = result.species;
+        result.rows = valuesOrFirstFailure(platform::mapConcurrently(
+            readings,
+            [&species](const SpectrumReading& reading, std::stop_token childStop) {
+                platform::checkCancellation(childStop);
+                return rowOf(reading, species);
+            },
+            stop));
         if (stop.stop_requested()) return std::nullopt;
-        // Ascending in speed; rows of equal speed in project order, whatever order the children
-        // finished in, so that the table comes out the same on every run.
-        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-            return a.second.speed < b.second.speed || (a.second.speed == b.second.speed && a.first < b.first);
-        });
-        for (auto& [index, row] : rows) result.rows.push_back(std::move(row));
+        std::stable_sort(result.rows.begin(), result.rows.end(),
+                         [](const Row& a, const Row& b) { return a.speed < b.speed; });
 
         for (const auto& type : result.species) result.fillColors.push_back(fillColor(type, theme));
         for (const auto& type : result.species) result.bound.push_back(bound(type));
@@ -307,7 +357,10 @@ std::optional<CompositionSpeedDependencePlotData> Model::plotData(std::stop_toke
 
 std::string Model::csvRow(double speed, const std::vector<double>& fractions) {
     std::string row = platform::numberText(speed);
-    for (const double fraction : fractions) row += "," + platform::numberText(fraction);
+    for (const double fraction : fractions) {
+        row += ',';
+        row += platform::numberText(fraction);
+    }
     return row;
 }
 
@@ -316,8 +369,15 @@ std::string Model::csvText(std::stop_token stop) const {
     if (!result) return {};
     // A name holding a comma, a quote or a line break is quoted, so the columns stay in place.
     std::string text;
-    for (const auto& type : result->species) text += "," + csvQuotedName(type.name());
-    for (const auto& row : result->rows) text += "\n" + csvRow(row.speed, row.fractions);
+    text.reserve(result->rows.size() * (result->species.size() + 1) * 20);
+    for (const auto& type : result->species) {
+        text += ',';
+        text += csvQuotedName(type.name());
+    }
+    for (const auto& row : result->rows) {
+        text += '\n';
+        text += csvRow(row.speed, row.fractions);
+    }
     return text;
 }
 

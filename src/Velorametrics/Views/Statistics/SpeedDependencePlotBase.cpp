@@ -2,21 +2,7 @@
 
 namespace velorametrics {
 
-void SpeedDependencePlotBase::createHostingView() {
-    removeViews();
-    view_.reset();
-    if (!plotView) return;
-    using View = dataplot::View;
-    plotView->autoresizingMask = View::widthSizable | View::heightSizable;
-    plotView->autoresizesSubviews = true;
-    const auto bounds = plotView->bounds();
-    auto hosting = dataplot::GraphHostingView::make({0, 0, bounds.width, bounds.height});
-    hosting->autoresizesSubviews = true;
-    hosting->autoresizingMask = View::widthSizable | View::heightSizable;
-    plotView->addSubview(hosting);
-    plotViews.push_back(hosting);
-    view_ = hosting;
-}
+void SpeedDependencePlotBase::createHostingView() { view_ = replaceWithFillingHostingView(); }
 
 void SpeedDependencePlotBase::setupGraph() {
     auto graph = format(view_, {0, 0, 0, 0},
