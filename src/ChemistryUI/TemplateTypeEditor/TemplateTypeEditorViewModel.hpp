@@ -54,8 +54,9 @@ private:
     template <class F> void edit(F change) {
         auto edited = templateType.value();
         change(edited);
-        templateType.send(std::move(edited));
+        // Marked first, so that observers of the change see the flag.
         templateTypeDidChange = true;
+        templateType.send(std::move(edited));
     }
 };
 
