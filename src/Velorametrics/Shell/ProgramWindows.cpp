@@ -1,6 +1,7 @@
 #include "Velorametrics/Shell/ProgramWindows.hpp"
 
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Shell/ClusterCatalogWindowFactory.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
@@ -14,6 +15,7 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
         return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
     });
     installDocumentWindowFactory(windows, appModel, preferences, service);
+    installClusterCatalogWindowFactory(windows, appModel);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);
