@@ -3,7 +3,7 @@
 #include <QColorDialog>
 #include <QPainter>
 
-#include "ChemistryUI/Kit/ColorConversion.hpp"
+#include "ChemistryUI/Kit/QtColors.hpp"
 
 namespace chemistryui {
 
@@ -16,7 +16,7 @@ ColorWell::ColorWell(uiextensions::Binding<platform::PlatformColor> color, QWidg
 
 void ColorWell::openDialog() {
     if (dialog_) return;
-    dialog_ = new QColorDialog(qColor(color_.get()), this);
+    dialog_ = new QColorDialog(qColor(color_.get(), palette()), this);
     dialog_->setOption(QColorDialog::ShowAlphaChannel);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog_, &QColorDialog::colorSelected, this,
@@ -31,7 +31,7 @@ void ColorWell::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect swatch = rect().adjusted(6, 5, -6, -5);
     painter.fillRect(swatch, Qt::white);
-    painter.fillRect(swatch, qColor(color_.get()));
+    painter.fillRect(swatch, qColor(color_.get(), palette()));
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(swatch);
 }

@@ -1,6 +1,6 @@
 #include "ChemistryUI/TemplateTypeEditor/TemplateTypeEditorViewModel.hpp"
 
-#include "ChemistryUI/Kit/ColorConversion.hpp"
+#include "ChemistryUI/Kit/ColorComparison.hpp"
 #include "ChemistryUI/Kit/ParameterLists.hpp"
 
 namespace chemistryui {
