@@ -15,6 +15,7 @@
 #include "ChemistryUI/Maintenance/DatabaseIsotopologues.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "ReferenceDatabase/Savepoint.hpp"
 #include "TemporaryReferenceDatabase.hpp"
 
 using namespace chemistryui;
@@ -76,7 +77,7 @@ void assignMainIsotopologues(benchmark::State& state) {
     // Hydrocarbons and their isotopologues: most of these lie between 1e-4 and 0.5 and need the
     // database to decide.
     std::vector<chemistry::LineType> stored, undecided;
-    for (int c = 1; c <= 12 && undecided.size() < 1000; ++c)
+    for (int c = 1; c <= 40 && undecided.size() < 1000; ++c)
         for (int h = 1; h <= 26 && undecided.size() < 1000; ++h) {
             const auto base = chemistry::LineType::fromDescriptiveString(
                 "C!L" + std::to_string(c) + "!NH!L" + std::to_string(h) + "!N", std::nullopt, IonType::cation);

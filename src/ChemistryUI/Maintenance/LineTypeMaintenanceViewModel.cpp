@@ -7,6 +7,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/Statement.hpp"
 
 namespace chemistryui {
 
@@ -138,12 +139,52 @@ void LineTypeMaintenanceViewModel::restrictSelectionToVisibleRows() {
     if (!kept.empty()) scrollToRowSubject.send(kept[0]);
 }
 
-void LineTypeMaintenanceViewModel::updateTypes(Completion completion) {
-    isProcessing.send(true);
-    updateRow(0, std::move(completion));
+namespace {
+
+// Thousands of separate commits take tens of seconds, so every write of an update of all types
+// runs inside one savepoint. The writes before a failure stay, so it is released at the end in
+// every case. It is opened and released under the connection's lock, so no other operation is
+// inside its own savepoint then.
+constexpr const char* updateSavepoint = "\"update_types\"";
+
+bool openUpdateSavepoint(const referencedatabase::ReferenceDatabase& database) {
+    try {
+        database.perform([](referencedatabase::Connection& c) {
+            referencedatabase::execute(c, std::string("SAVEPOINT ") + updateSavepoint);
+        });
+        return true;
+    } catch (const std::exception&) {
+        return false; // no connection: each write fails on its own and says so
+    }
 }
 
-void LineTypeMaintenanceViewModel::updateRow(std::size_t index, Completion completion) {
+/// Releases the savepoint; when that fails, rolls it back so that no transaction stays open, and
+/// throws the release's error.
+void releaseUpdateSavepoint(const referencedatabase::ReferenceDatabase& database) {
+    try {
+        database.perform([](referencedatabase::Connection& c) {
+            referencedatabase::execute(c, std::string("RELEASE ") + updateSavepoint);
+        });
+    } catch (const std::exception&) {
+        try {
+            database.perform([](referencedatabase::Connection& c) {
+                referencedatabase::execute(c, std::string("ROLLBACK TO ") + updateSavepoint);
+                referencedatabase::execute(c, std::string("RELEASE ") + updateSavepoint);
+            });
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+void LineTypeMaintenanceViewModel::updateTypes(Completion completion) {
+    isProcessing.send(true);
+    updateRow(0, openUpdateSavepoint(*appDatabase), std::move(completion));
+}
+
+void LineTypeMaintenanceViewModel::updateRow(std::size_t index, bool inSavepoint, Completion completion) {
     // One row per turn of the main queue, so the window repaints its busy indicator between rows.
     // The window takes no input meanwhile, so the rows keep their order and the index stays valid.
     const auto current = rows.value();
@@ -156,10 +197,17 @@ void LineTypeMaintenanceViewModel::updateRow(std::size_t index, Completion compl
         }
     }
     if (index + 1 < current.size()) {
-        platform::mainQueue()->execute([self = shared_from_this(), index, completion = std::move(completion)] {
-            self->updateRow(index + 1, completion);
+        platform::mainQueue()->execute([self = shared_from_this(), index, inSavepoint, completion = std::move(completion)] {
+            self->updateRow(index + 1, inSavepoint, completion);
         });
         return;
+    }
+    if (inSavepoint) {
+        try {
+            releaseUpdateSavepoint(*appDatabase);
+        } catch (const std::exception& error) {
+            showAlert("Failed to update types in database!", error);
+        }
     }
     isProcessing.send(false);
     if (completion) completion();

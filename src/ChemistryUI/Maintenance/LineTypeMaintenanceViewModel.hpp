@@ -104,7 +104,8 @@ public:
     /// Keeps the shown selected rows, else selects the first shown row, else nothing.
     void restrictSelectionToVisibleRows();
     /// Writes every row's line type through updateInDatabase(), one row per turn of the main
-    /// queue, refreshing each row; the first failure stops it with one alert.
+    /// queue, refreshing each row; the first failure stops it with one alert. The writes share
+    /// one savepoint, released at the end (the writes before a failure stay).
     void updateTypes(Completion completion = {});
 
     // ---- Loading and main isotopologues -------------------------------------------------------
@@ -132,7 +133,7 @@ public:
 
 private:
     void observe();
-    void updateRow(std::size_t index, Completion completion);
+    void updateRow(std::size_t index, bool inSavepoint, Completion completion);
     void applyLoadedRows(Rows loaded, Completion completion);
 
     std::vector<platform::Cancellable> subscriptions_;

@@ -199,6 +199,12 @@ TEST_F(LineTypeMaintenanceViewModelTest, UpdatingEveryTypeStopsAtTheFirstFailure
     EXPECT_EQ(stored(types[0].uuid)->abundance, 1.0);
     EXPECT_EQ(rows[2]->abundance(), 0.125) << "not reached";
     EXPECT_EQ(stored(types[2].uuid)->abundance, 0.125);
+
+    // The writes before the failure are committed: another connection reads them.
+    const auto path = database.folder.path / "reference.sqlite";
+    const testsupport::FileDatabase other(path, referencedatabase::openConnection(path));
+    EXPECT_EQ(chemistry::lineType(other, types[0].uuid)->abundance, 1.0);
+    EXPECT_EQ(chemistry::lineType(other, types[2].uuid)->abundance, 0.125);
 }
 
 TEST_F(LineTypeMaintenanceViewModelTest, UpdatingNoRowsOnlyTogglesTheBusyFlag) {
