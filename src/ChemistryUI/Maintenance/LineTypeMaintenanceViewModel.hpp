@@ -30,7 +30,6 @@
 #include "ChemistryUI/Kit/ChemistryAlert.hpp"
 #include "ChemistryUI/Maintenance/LineTypeRowComparator.hpp"
 #include "ChemistryUI/Maintenance/LineTypeTableRow.hpp"
-#include "CustomUnits/IonType.hpp"
 #include "Platform/Collections/OrderedSet.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
