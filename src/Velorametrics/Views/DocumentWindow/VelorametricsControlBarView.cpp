@@ -137,7 +137,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
         model_->setFiltering(!model_->project()->isFiltering);
         refresh();
     });
-    connect(deleteButton_, &QToolButton::clicked, this, [this] { model_->removeSelectedLine(); });
+    connect(deleteButton_, &QToolButton::clicked, this, [this] { model_->lineOperations().removeSelectedLine(); });
     connect(inspectorButton_, &QToolButton::clicked, this,
             [this] { model_->showInspector.send(!model_->showInspector.value()); });
 

@@ -151,8 +151,8 @@ TEST_F(DocumentWindow, ClosingTheWindowFreesItsViewModelsAndEndsTheirWork) {
     const std::weak_ptr<VelorametricsNavigatorViewModel> navigatorModel = window_->windowModel()->navigator();
     const std::weak_ptr<VelorametricsInspectorViewModel> inspectorModel = window_->windowModel()->inspector();
     EXPECT_EQ(windows_.windowModel(project()->id), window_->windowModel()) << "registered by its project";
-    mainModel().updateLines(); // under way when the window goes
-    mainModel().clearSpectrum();
+    mainModel().lineOperations().updateLines(); // under way when the window goes
+    mainModel().lineOperations().clearSpectrum();
     window_->close();
     EXPECT_TRUE(window_->windowModel()->isClosed()) << "closing ends the window's work at once";
     EXPECT_FALSE(windows_.windowModel(project()->id)) << "intents for its project reach it no more";
@@ -214,7 +214,7 @@ TEST_F(DocumentWindow, TheLineTableMenuReachesTheViewModel) {
     auto* sources = item(*menu, "Data Source")->menu();
     item(*sources, "Fitted")->trigger();
     settle();
-    EXPECT_EQ(mainModel().selectedLineSource(), LineDataSource::fitted);
+    EXPECT_EQ(mainModel().lineOperations().selectedLineSource(), LineDataSource::fitted);
 
     item(*menu, "Edit CO")->trigger();
     auto* editor = dynamic_cast<LineEditorView*>(window_->presenter()->sheet());
@@ -440,7 +440,7 @@ TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
     writeWindowScreenshot("DocumentWindowInspector");
 
     // The fractions follow an edit of the lines, and its undo.
-    mainModel().clearSpectrum();
+    mainModel().lineOperations().clearSpectrum();
     settle();
     EXPECT_EQ(dataView().inspector()->texts(), (std::vector<QString>{"Spectrum", "Spectrum", "Dust 1"}));
     document_->history()->undo();
