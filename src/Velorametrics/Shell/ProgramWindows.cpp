@@ -4,6 +4,7 @@
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
+#include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 
 namespace velorametrics {
@@ -14,6 +15,8 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
         return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
     });
     installDocumentWindowFactory(windows, appModel, preferences, service);
+    windows.setLocatorWindowFactory(LineCatalogWindowLocator::windowKind,
+                                    [&appModel](const WindowLocator&) { return makeLineCatalogWindow(appModel); });
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);
