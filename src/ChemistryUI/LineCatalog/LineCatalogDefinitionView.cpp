@@ -55,7 +55,9 @@ constexpr int scrollDelay = 500;
 } // namespace
 
 LineCatalogDefinitionView::LineCatalogDefinitionView(std::shared_ptr<LineCatalogViewModel> model,
-                                                     LineTypeEditorOpener openEditor, QWidget* parent)
+                                                     LineTypeEditorOpener openEditor,
+                                                     std::optional<uiextensions::TableLayoutStore> layout,
+                                                     QWidget* parent)
     : QWidget(parent), model_(std::move(model)), openEditor_(std::move(openEditor)),
       polarityUndo_(uiextensions::Binding<IonType>::to(model_->ionType), std::nullopt) {
     auto* stack = new QVBoxLayout(this);
@@ -91,11 +93,21 @@ LineCatalogDefinitionView::LineCatalogDefinitionView(std::shared_ptr<LineCatalog
     columns->setMinimumSectionSize(columnWidths[0].minimum);
     for (int column = 0; column < LineCatalogTableModel::columnCount_; ++column)
         table_->setColumnWidth(column, columnWidths[column].ideal);
-    connect(columns, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (column < 0 || column >= LineCatalogTableModel::columnCount_) return;
+    // Widths stay within the columns' limits (a kept layout does that itself); a hidden column
+    // has none.
+    if (!layout) connect(columns, &QHeaderView::sectionResized, this, [this, columns](int column, int, int width) {
+        if (column < 0 || column >= LineCatalogTableModel::columnCount_ || columns->isSectionHidden(column)) return;
         const int bounded = std::clamp(width, columnWidths[column].minimum, columnWidths[column].maximum);
         if (bounded != width) table_->setColumnWidth(column, bounded);
     });
+    if (layout) {
+        const char* identifiers[] = {"ionType", "shortName", "line", "Mass", "Abundance"};
+        std::vector<uiextensions::TableColumnDescription> described;
+        for (int column = 0; column < LineCatalogTableModel::columnCount_; ++column)
+            described.push_back({column, identifiers[column], double(columnWidths[column].minimum),
+                                 double(columnWidths[column].ideal), double(columnWidths[column].maximum)});
+        uiextensions::keepTableLayout(*table_, std::move(described), std::move(*layout));
+    }
     columns->setSortIndicator(LineCatalogTableModel::mass, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
     table_->installEventFilter(this);

@@ -17,6 +17,7 @@
 
 #include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 
 class QAbstractButton;
@@ -46,8 +47,12 @@ using LineTypeEditorOpener = std::function<void(QWidget& window, LineTypeEditorR
 
 class LineCatalogDefinitionView : public QWidget {
 public:
+    /// The table's column layout (order, widths, hidden columns) is kept in `layout` when given.
     LineCatalogDefinitionView(std::shared_ptr<LineCatalogViewModel> model, LineTypeEditorOpener openEditor = {},
+                              std::optional<uiextensions::TableLayoutStore> layout = std::nullopt,
                               QWidget* parent = nullptr);
+    /// The key of the kept column layout.
+    static constexpr const char* layoutKey = "LineCatalogDefinitionView";
     ~LineCatalogDefinitionView() override;
 
     QComboBox* polarityPicker() const noexcept { return polarity_; }

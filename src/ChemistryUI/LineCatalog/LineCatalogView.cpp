@@ -18,14 +18,15 @@ namespace chemistryui {
 
 LineCatalogView::LineCatalogView(std::optional<platform::UUID> lineCatalogID, customunits::IonType ionType,
                                  LineCatalogViewModel::Database database, LineCatalogViewModel::Options options,
-                                 std::function<void()> completion, LineTypeEditorOpener openEditor, QWidget* parent)
+                                 std::function<void()> completion, LineTypeEditorOpener openEditor,
+                                 std::optional<uiextensions::TableLayoutStore> layout, QWidget* parent)
     : QWidget(parent), model_(LineCatalogViewModel::make(lineCatalogID, std::move(database), ionType, options)),
       completion_(std::move(completion)) {
     setFixedWidth(windowWidth);
     auto* stack = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     selection_ = new LineCatalogSelectionView(model_);
-    definition_ = new LineCatalogDefinitionView(model_, std::move(openEditor));
+    definition_ = new LineCatalogDefinitionView(model_, std::move(openEditor), std::move(layout));
     tabs_->addTab(selection_, tr("Database"));
     tabs_->addTab(definition_, tr("Catalog"));
     tabs_->setCurrentIndex(catalogTab);

@@ -31,7 +31,7 @@ public:
     LineCatalogView(std::optional<platform::UUID> lineCatalogID, customunits::IonType ionType,
                     LineCatalogViewModel::Database database, LineCatalogViewModel::Options options,
                     std::function<void()> completion = {}, LineTypeEditorOpener openEditor = {},
-                    QWidget* parent = nullptr);
+                    std::optional<uiextensions::TableLayoutStore> layout = std::nullopt, QWidget* parent = nullptr);
     ~LineCatalogView() override;
 
     /// The window's width in points.

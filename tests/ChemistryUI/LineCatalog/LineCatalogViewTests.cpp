@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -216,6 +217,22 @@ TEST_F(LineCatalogViewTest, ClosingAsksOverUnsavedEditsAndAFailedSaveKeepsTheWin
     third.close();
     testing::answer(&third, "Don\u2019t Save");
     EXPECT_FALSE(third.isVisible());
+}
+
+TEST_F(LineCatalogViewTest, TheColumnLayoutIsKept) {
+    std::optional<platform::PlistValue> kept;
+    const uiextensions::TableLayoutStore store{[&kept] { return kept; },
+                                               [&kept](const platform::PlistValue& record) { kept = record; }};
+    window = std::make_unique<LineCatalogView>(catalog->uuid(), IonType::undefined, db.database,
+                                               LineCatalogViewModel::Options{}, nullptr, nullptr, store);
+    window->show();
+    window->definitionView()->table()->horizontalHeader()->hideSection(LineCatalogTableModel::ionType);
+    QApplication::processEvents();
+    ASSERT_TRUE(kept);
+    window = std::make_unique<LineCatalogView>(catalog->uuid(), IonType::undefined, db.database,
+                                               LineCatalogViewModel::Options{}, nullptr, nullptr, store);
+    EXPECT_TRUE(window->definitionView()->table()->horizontalHeader()->isSectionHidden(LineCatalogTableModel::ionType));
+    EXPECT_FALSE(window->definitionView()->table()->horizontalHeader()->isSectionHidden(LineCatalogTableModel::shortName));
 }
 
 } // namespace

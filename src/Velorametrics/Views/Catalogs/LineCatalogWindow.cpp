@@ -8,6 +8,8 @@
 #include "Velorametrics/Core/Intents/IntentButtons.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 
 namespace velorametrics {
 
@@ -16,7 +18,9 @@ QWidget* makeLineCatalogWindow(VelorametricsAppModel& appModel) {
     if (!document || !document->project) return nullptr;
     auto* window = new chemistryui::LineCatalogView(
         appModel.currentLineCatalogID(), document->project->ionType, chemistry::LineTypeLibrary::appDatabase(),
-        {.archive = false, .canEditDefault = false, .developer = false, .minimumAbundance = 0.01});
+        {.archive = false, .canEditDefault = false, .developer = false, .minimumAbundance = 0.01}, {}, {},
+        uiextensions::TableLayoutStore::inDefaults(appModel.preferences.userDefaults(),
+                                                   chemistryui::LineCatalogDefinitionView::layoutKey));
     window->setAttribute(Qt::WA_DeleteOnClose);
     return window;
 }
