@@ -1,5 +1,7 @@
 #include "ChemistryUI/LineCatalog/LineCatalogView.hpp"
 
+#include <cstdlib>
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -45,6 +47,7 @@ LineCatalogView::LineCatalogView(std::optional<platform::UUID> lineCatalogID, cu
     row->addWidget(close_);
     stack->addLayout(row);
 
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { fitToTab(); });
     connect(save_, &QPushButton::clicked, this, [this] { model_->saveCatalog(); });
     connect(close_, &QPushButton::clicked, this, [this] {
         pendingClose_ = false;
@@ -83,6 +86,16 @@ void LineCatalogView::refresh() {
     const bool changed = model_->catalogDidChange.value();
     save_->setEnabled(changed && !model_->isReadOnly());
     close_->setEnabled(!changed);
+}
+
+void LineCatalogView::fitToTab() {
+    const auto* page = tabs_->currentWidget();
+    if (!page) return;
+    const int height = page->sizeHint().height();
+    // Changes of a point or less are not worth a resize.
+    if (std::abs(contentHeight_ - height) <= 1) return;
+    contentHeight_ = height;
+    resize(windowWidth, height + 100);
 }
 
 void LineCatalogView::closeEvent(QCloseEvent* event) {

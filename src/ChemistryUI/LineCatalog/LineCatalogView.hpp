@@ -55,11 +55,14 @@ private:
     void refresh();
     void askBeforeClosing();
     void closeNow();
+    /// The window takes the selected tab's height (plus 100 for the tab bar and the button row).
+    void fitToTab();
 
     std::shared_ptr<LineCatalogViewModel> model_;
     std::function<void()> completion_;
     bool pendingClose_ = false;
     bool closing_ = false;
+    int contentHeight_ = 400;
     QTabWidget* tabs_ = nullptr;
     LineCatalogSelectionView* selection_ = nullptr;
     LineCatalogDefinitionView* definition_ = nullptr;

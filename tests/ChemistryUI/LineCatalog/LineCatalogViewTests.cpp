@@ -235,5 +235,23 @@ TEST_F(LineCatalogViewTest, TheColumnLayoutIsKept) {
     EXPECT_FALSE(window->definitionView()->table()->horizontalHeader()->isSectionHidden(LineCatalogTableModel::shortName));
 }
 
+TEST_F(LineCatalogViewTest, ShowingTheCatalogTabAgainReloadsOnlyWithoutUnsavedEdits) {
+    auto& w = shown();
+    w.model()->deleteLineType(sodium.uuid);
+    w.tabs()->setCurrentIndex(LineCatalogView::databaseTab);
+    QApplication::processEvents();
+    w.tabs()->setCurrentIndex(LineCatalogView::catalogTab);
+    QApplication::processEvents();
+    EXPECT_EQ(names(), QStringList{"Water"}) << "the edit is kept";
+    ASSERT_TRUE(w.model()->saveCatalog());
+    catalog->setCatalogItems({water, sodium});
+    catalog->save(std::nullopt, false);
+    w.tabs()->setCurrentIndex(LineCatalogView::databaseTab);
+    QApplication::processEvents();
+    w.tabs()->setCurrentIndex(LineCatalogView::catalogTab);
+    QApplication::processEvents();
+    EXPECT_EQ(names(), (QStringList{"Water", "Sodium"})) << "nothing unsaved: the stored catalog again";
+}
+
 } // namespace
 } // namespace chemistryui
