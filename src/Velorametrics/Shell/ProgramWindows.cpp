@@ -5,6 +5,7 @@
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
+#include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 
 namespace velorametrics {
@@ -17,6 +18,8 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     installDocumentWindowFactory(windows, appModel, preferences, service);
     installClusterCatalogWindowFactory(windows, appModel);
     installCompositionTypeCatalogWindowFactory(windows);
+    windows.setLocatorWindowFactory(LineCatalogWindowLocator::windowKind,
+                                    [&appModel](const WindowLocator&) { return makeLineCatalogWindow(appModel); });
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);
