@@ -23,6 +23,8 @@
 #include "ChemistryUI/LineCatalog/LineCatalogSelectionView.hpp"
 #include "ChemistryUI/LineCatalog/LineCatalogTableModel.hpp"
 #include "ChemistryUI/LineCatalog/LineCatalogView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorViewModel.hpp"
 #include "ChemistryUI/LineTypeSelection/LineTypeSelectionView.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
 #include "UIExtensions/Presenter.hpp"
@@ -251,6 +253,29 @@ TEST_F(LineCatalogViewTest, ShowingTheCatalogTabAgainReloadsOnlyWithoutUnsavedEd
     w.tabs()->setCurrentIndex(LineCatalogView::catalogTab);
     QApplication::processEvents();
     EXPECT_EQ(names(), (QStringList{"Water", "Sodium"})) << "nothing unsaved: the stored catalog again";
+}
+
+// The program opens the line type editor dialog over the window; its Save reaches the catalog.
+TEST_F(LineCatalogViewTest, TheProgramsOpenerEditsInTheLineTypeEditorSheet) {
+    window = std::make_unique<LineCatalogView>(catalog->uuid(), IonType::undefined, db.database,
+                                               LineCatalogViewModel::Options{}, [] {}, lineTypeEditorSheet());
+    window->show();
+    QApplication::processEvents();
+    auto& d = *window->definitionView();
+    EXPECT_TRUE(d.addButton()->isEnabled());
+    d.table()->selectRow(0); // Water
+    d.editButton()->click();
+    QApplication::processEvents();
+    auto* editor = dynamic_cast<LineTypeEditorDialog*>(uiextensions::presenter(window.get())->sheet("editLineType"));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->model()->lineType().uuid, water.uuid);
+    editor->model()->setShortName("Vapour");
+    QApplication::processEvents();
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    editor->saveButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(names(), (QStringList{"Vapour", "Sodium"}));
+    EXPECT_TRUE(window->model()->catalogDidChange.value());
 }
 
 } // namespace
