@@ -7,6 +7,7 @@
 
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "ChemistryUI/Maintenance/WriteBatch.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -39,10 +40,17 @@ template <typename Change> void LineTypeMaintenanceViewModel::changeSelectedRows
     const auto selected = selectedRows();
     if (selected.empty()) return;
     objectWillChange.send({});
+    const bool batched = WriteBatch::open(*appDatabase);
     for (const auto& row : selected) {
         chemistry::LineType changed = row->lineType();
         const std::string prefix = change(changed);
         writeBack(*row, changed, prefix);
+    }
+    if (!batched) return;
+    try {
+        WriteBatch::release(*appDatabase);
+    } catch (const std::exception& error) {
+        showAlert("Failed to update types in database!", error);
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(LineTypeMaintenanceActionsTest, EachSelectionActionWritesEveryShownSelect
 
         c.action(*model);
         EXPECT_TRUE(c.changed(rows[0]->lineType())) << c.name;
-        EXPECT_TRUE(c.changed(*stored(types[0].uuid))) << c.name;
+        EXPECT_TRUE(c.changed(*committed(types[0].uuid))) << c.name;
         EXPECT_FALSE(c.changed(rows[1]->lineType())) << c.name << ": the failed row keeps its type";
         EXPECT_TRUE(c.changed(*stored(types[2].uuid))) << c.name << ": the action goes on";
         EXPECT_FALSE(c.changed(*stored(types[3].uuid))) << c.name << ": hidden rows are left alone";
