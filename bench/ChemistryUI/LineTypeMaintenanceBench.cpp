@@ -126,6 +126,18 @@ void updateTypes(benchmark::State& state) {
 }
 BENCHMARK(updateTypes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+/// A row for each type, all of them selected.
+void showSelected(LineTypeMaintenanceViewModel& model, const std::vector<chemistry::LineType>& types) {
+    LineTypeMaintenanceViewModel::Rows rows;
+    LineTypeMaintenanceViewModel::Selection selection;
+    for (const auto& type : types) {
+        rows.push_back(std::make_shared<LineTypeTableRow>(type, nullptr));
+        selection.append(type.uuid);
+    }
+    model.rows.send(rows);
+    model.selectedRowIDs.send(selection);
+}
+
 void resetShortName(benchmark::State& state) {
     const auto executor = platform::TestExecutor::install();
     const Database database;
@@ -134,14 +146,7 @@ void resetShortName(benchmark::State& state) {
     for (auto& type : types) type.shortName = "name";
     database.store(types);
     const auto model = LineTypeMaintenanceViewModel::make(database.database);
-    LineTypeMaintenanceViewModel::Rows rows;
-    LineTypeMaintenanceViewModel::Selection selection;
-    for (const auto& type : types) {
-        rows.push_back(std::make_shared<LineTypeTableRow>(type, nullptr));
-        selection.append(type.uuid);
-    }
-    model->rows.send(rows);
-    model->selectedRowIDs.send(selection);
+    showSelected(*model, types);
     for (auto _ : state) model->resetShortName();
     state.counters["types"] = double(types.size());
 }
@@ -161,14 +166,7 @@ void mergeFiftyTypes(benchmark::State& state) {
         }
         database.store(types);
         const auto model = LineTypeMaintenanceViewModel::make(database.database);
-        LineTypeMaintenanceViewModel::Rows rows;
-        LineTypeMaintenanceViewModel::Selection selection;
-        for (const auto& type : types) {
-            rows.push_back(std::make_shared<LineTypeTableRow>(type, nullptr));
-            selection.append(type.uuid);
-        }
-        model->rows.send(rows);
-        model->selectedRowIDs.send(selection);
+        showSelected(*model, types);
         state.ResumeTiming();
         const auto merged = model->mergeTypes(types.front());
         if (!merged) state.SkipWithError("the rules refused the merge");
