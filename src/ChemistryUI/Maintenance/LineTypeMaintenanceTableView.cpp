@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "ChemistryUI/Kit/Presentation.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceTableModel.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
@@ -14,8 +16,22 @@ namespace chemistryui {
 
 namespace {
 
+/// The line type editor as a sheet over the table's window.
+void presentEditor(QWidget& over, LineTypeEditorRequest request) {
+    auto shared = std::make_shared<LineTypeEditorRequest>(std::move(request));
+    presentSheet(over, "editLineType", [shared](QWidget* window) -> QDialog* {
+        LineTypeEditorDialog::Arguments arguments;
+        arguments.lineType = shared->lineType;
+        arguments.clusterTypes = shared->clusterTypes;
+        arguments.mainIsotopologues = shared->mainIsotopologues;
+        arguments.alwaysAllowSave = shared->alwaysAllowSave;
+        arguments.saveAction = shared->save;
+        return new LineTypeEditorDialog(std::move(arguments), window);
+    });
+}
+
 LineTypeEditorOpener& editorOpener() {
-    static LineTypeEditorOpener opener;
+    static LineTypeEditorOpener opener = presentEditor;
     return opener;
 }
 
@@ -24,7 +40,7 @@ constexpr double scrollDelay = 0.1;
 } // namespace
 
 void LineTypeMaintenanceTableView::setLineTypeEditorOpener(LineTypeEditorOpener opener) {
-    editorOpener() = std::move(opener);
+    editorOpener() = opener ? std::move(opener) : LineTypeEditorOpener(presentEditor);
 }
 
 LineTypeMaintenanceTableView::LineTypeMaintenanceTableView(std::shared_ptr<LineTypeMaintenanceViewModel> model,

@@ -7,10 +7,9 @@
 // type editor on the row, and the row menu on a right click of the line, name, formula, mass,
 // abundance and main isotopologue cells. Main thread only.
 //
-// The line type editor belongs to another part of the program: the table hands each request
-// (the type, the offered cluster types and main isotopologues, whether an unchanged type may be
-// saved, and what saving does) to the opener installed with setLineTypeEditorOpener(); without
-// one, nothing opens.
+// The line type editor opens as a sheet over the table's window with each request (the type, the
+// offered cluster types and main isotopologues, whether an unchanged type may be saved, and what
+// saving does); setLineTypeEditorOpener() puts another opener in its place (tests).
 
 #include <functional>
 #include <memory>
@@ -50,7 +49,7 @@ public:
                                           QWidget* parent = nullptr);
     ~LineTypeMaintenanceTableView() override;
 
-    /// The opener of every maintenance table (the editor installs it at start-up).
+    /// The opener of every maintenance table; none restores the line type editor sheet.
     static void setLineTypeEditorOpener(LineTypeEditorOpener opener);
 
     LineTypeMaintenanceTableModel* tableModel() const noexcept { return tableModel_; }

@@ -3,6 +3,7 @@
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
@@ -29,6 +30,8 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     });
     installLineDatabaseWindowFactory(windows, AppDatabase::shared(), preferences.userDefaults());
     installDocumentWindowFactory(windows, appModel, preferences, service);
+    installClusterCatalogWindowFactory(windows, appModel);
+    installCompositionTypeCatalogWindowFactory(windows);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);

@@ -11,14 +11,17 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
 #include <fstream>
 
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "DocumentWindowFixture.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
@@ -509,6 +512,43 @@ TEST_F(DocumentWindow, TheControlBarBindsToTheProject) {
     emit bar.instrumentPicker()->activated(1);
     settle();
     EXPECT_EQ(mainModel().instrument.value(), Instrument::kevu);
+}
+
+TEST_F(DocumentWindow, TheAddButtonAddsTheLineTypeChosenInTheSelectionPanel) {
+    // The project's line catalog: the spectrum's own types are left out, a new one is offered.
+    auto sodium = chemistry::LineType::fromDescriptiveString("Na", std::nullopt, customunits::IonType::cation);
+    sodium.shortName = "Sodium";
+    auto catalog = std::make_shared<chemistry::LineTypeLibrary>();
+    catalog->setName("Dust lines");
+    catalog->setCatalogItems({sodium});
+    catalog->save(std::nullopt, false);
+    project()->lineCatalogUUID = catalog->uuid();
+    const auto before = mainModel().table().rows().size();
+
+    auto* add = window_->findChild<QToolButton*>("addLineButton");
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(add->isEnabled());
+    add->click();
+    settle();
+    QPointer<QDialog> sheet;
+    for (auto* dialog : window_->findChildren<QDialog*>())
+        if (dialog->isVisible() && dialog->findChild<QTableView*>()) sheet = dialog;
+    ASSERT_TRUE(sheet) << "the panel shows over the document window";
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    auto* table = sheet->findChild<QTableView*>();
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(table->model()->index(0, 1).data().toString(), "Sodium");
+    QPushButton* ok = nullptr;
+    for (auto* button : sheet->findChildren<QPushButton*>())
+        if (button->text() == "OK") ok = button;
+    ASSERT_TRUE(ok);
+    ok->click();
+    settle();
+    EXPECT_FALSE(sheet && sheet->isVisible()) << "the sheet has ended";
+    const auto& rows = mainModel().table().rows();
+    EXPECT_GT(rows.size(), before) << "the line and its isotopologue lines";
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.line.lineTypeUUID == sodium.uuid; }));
+    EXPECT_FALSE(document_->history()->isClean()) << "the added line is an edit of the document";
 }
 
 TEST_F(DocumentWindow, DialogsAndAlerts) {
