@@ -7,6 +7,9 @@
 #include <QDir>
 
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include <QPushButton>
+
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceTableModel.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceTableView.hpp"
 #include "MaintenanceFixture.hpp"
@@ -201,7 +204,21 @@ TEST_F(LineTypeMaintenanceTableTest, OpensTheEditorsAndTheirSavesReachTheViewMod
     EXPECT_EQ(model->rows.value().size(), 2u);
     EXPECT_EQ(chemistry::compatibleType(*database.database, b.uuid), a.uuid);
 
+    // Without an opener of its own the table shows the line type editor sheet.
+    LineTypeMaintenanceTableView::setLineTypeEditorOpener({});
+    table->show();
+    table->openEditor(0);
+    for (int i = 0; i < 3; ++i) {
+        executor->runUntilIdle();
+        QApplication::processEvents();
+    }
+    const auto* sheet = table->window()->findChild<LineTypeEditorDialog*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->saveButton()->isEnabled()) << "an unchanged type cannot be saved";
+
     // A row whose type is no longer among the rows opens nothing.
+    LineTypeMaintenanceTableView::setLineTypeEditorOpener(
+        [&](QWidget&, LineTypeEditorRequest request) { requests.push_back(std::move(request)); });
     model->rows.send({});
     table->openEditor(0);
     EXPECT_EQ(requests.size(), 2u);
