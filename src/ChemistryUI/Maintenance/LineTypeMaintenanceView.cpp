@@ -3,19 +3,17 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ChemistryUI/Kit/SearchField.hpp"
-#include "ChemistryUI/Maintenance/LineTypeMaintenanceTableModel.hpp"
+#include "ChemistryUI/Maintenance/LineTypeMaintenanceTableView.hpp"
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
 
@@ -35,7 +33,7 @@ const std::vector<std::pair<const char*, IonType>>& polarityItems() {
 } // namespace
 
 LineTypeMaintenanceView::LineTypeMaintenanceView(std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase,
-                                                 QWidget* parent)
+                                                 QWidget* parent, std::optional<uiextensions::TableLayoutStore> layout)
     : QWidget(parent), model_(LineTypeMaintenanceViewModel::make(std::move(appDatabase))) {
     auto* outer = new QVBoxLayout(this);
     content_ = new QWidget(this);
@@ -55,15 +53,11 @@ LineTypeMaintenanceView::LineTypeMaintenanceView(std::shared_ptr<referencedataba
     top->addStretch();
     stack->addLayout(top);
 
-    table_ = new QTableView(content_);
-    table_->setObjectName("maintenanceTable");
-    tableModel_ = new LineTypeMaintenanceTableModel(model_, table_);
-    table_->setModel(tableModel_);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setStretchLastSection(true);
-    stack->addWidget(table_, 1);
+    table_ = new LineTypeMaintenanceTableView(model_, std::move(layout), content_);
+    auto* tableFrame = new QVBoxLayout;
+    tableFrame->setContentsMargins(5, 5, 5, 0); // leading, top, trailing; none at the bottom
+    tableFrame->addWidget(table_);
+    stack->addLayout(tableFrame, 1);
 
     // Over the table, not in the layout: it shows only while the model is busy.
     busy_ = new QProgressBar(this);
@@ -183,7 +177,7 @@ void LineTypeMaintenanceView::scheduleRefresh() {
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
         self->refreshQueued_ = false;
-        self->tableModel_->refresh();
+        self->table_->refresh();
     });
 }
 

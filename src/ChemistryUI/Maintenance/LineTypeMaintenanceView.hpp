@@ -16,27 +16,29 @@
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Binding.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 
 class QComboBox;
 class QProgressBar;
-class QTableView;
 class QToolButton;
 
 namespace chemistryui {
 
-class LineTypeMaintenanceTableModel;
+class LineTypeMaintenanceTableView;
 class SearchField;
 
 class LineTypeMaintenanceView : public QWidget {
 public:
+    /// `layout` keeps the table's column layout (by default in the user's settings).
     explicit LineTypeMaintenanceView(std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase,
-                                     QWidget* parent = nullptr);
+                                     QWidget* parent = nullptr,
+                                     std::optional<uiextensions::TableLayoutStore> layout = std::nullopt);
     ~LineTypeMaintenanceView() override;
 
     const std::shared_ptr<LineTypeMaintenanceViewModel>& model() const noexcept { return model_; }
 
     QComboBox* polarityPicker() const noexcept { return polarity_; }
-    QTableView* table() const noexcept { return table_; }
+    LineTypeMaintenanceTableView* table() const noexcept { return table_; }
     QProgressBar* busyIndicator() const noexcept { return busy_; }
     SearchField* searchField() const noexcept { return search_; }
     QToolButton* updateButton() const noexcept { return update_; }
@@ -56,8 +58,7 @@ private:
     uiextensions::Binding<std::string> filter_ = uiextensions::Binding<std::string>::stored({});
     QWidget* content_ = nullptr;
     QComboBox* polarity_ = nullptr;
-    QTableView* table_ = nullptr;
-    LineTypeMaintenanceTableModel* tableModel_ = nullptr;
+    LineTypeMaintenanceTableView* table_ = nullptr;
     QProgressBar* busy_ = nullptr;
     SearchField* search_ = nullptr;
     QToolButton* update_ = nullptr;

@@ -22,19 +22,6 @@ namespace {
 using chemistry::LineType;
 using chemistry::MoleculeCategory;
 
-/// Whether the molecule is written with isotopes: an isotope entry among its atoms (groups
-/// included), and no entry above the multiplicity limit.
-bool hasIsotopeNotation(const LineType& lineType) {
-    const auto& atoms = lineType.molecule.atoms;
-    const auto limit = chemistry::Molecule::maximumMultiplicity();
-    bool isotope = false;
-    for (const auto& atom : atoms) {
-        if (atom->multiplicity() > limit) return false;
-        isotope = isotope || atom->type() == chemistry::AtomType::isotope;
-    }
-    return isotope;
-}
-
 bool inSolidGroup(MoleculeCategory c) {
     using enum MoleculeCategory;
     static const std::set<MoleculeCategory> group{undefined, carbonCluster, metalCluster, metal, metalOxide, alkaliMetal};
@@ -121,7 +108,9 @@ void LineTypeMaintenanceViewModel::checkAndMerge(const LineType& type, LineType&
         throw LineTypeMaintenanceError::massesTooDifferent(
             differing(platform::numberText(target.mass()), platform::numberText(type.mass())), type);
     }
-    if (!hasIsotopeNotation(target) && hasIsotopeNotation(type)) target.molecule = type.molecule;
+    // Isotope notation: an isotope entry and no entry above the multiplicity limit.
+    if (!target.molecule.hasValidMultiplicities() && type.molecule.hasValidMultiplicities())
+        target.molecule = type.molecule;
 
     mergeText(target.descriptiveName, type.descriptiveName, "different descriptiveName", Kind::differentDescriptiveNames, type);
     mergeText(target.shortName, type.shortName, "different short names", Kind::differentShortNames, type);

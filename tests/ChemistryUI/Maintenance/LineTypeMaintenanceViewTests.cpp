@@ -14,6 +14,7 @@
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "ChemistryUI/Kit/SearchField.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
+#include "ChemistryUI/Maintenance/LineTypeMaintenanceTableView.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
 #include "UIExtensions/WidgetTest.hpp"
 
@@ -22,6 +23,12 @@ namespace {
 
 using chemistry::LineType;
 using customunits::IonType;
+
+/// A column layout kept in memory (nothing goes to the user's settings).
+uiextensions::TableLayoutStore memoryLayout(std::shared_ptr<std::optional<platform::PlistValue>> kept =
+                                                std::make_shared<std::optional<platform::PlistValue>>()) {
+    return {[kept] { return *kept; }, [kept](const platform::PlistValue& record) { *kept = record; }};
+}
 
 class LineTypeMaintenanceViewTest : public uiextensions::testing::WidgetTest {
 protected:
@@ -42,7 +49,7 @@ protected:
         }
     }
     std::unique_ptr<LineTypeMaintenanceView> shownView() {
-        auto view = std::make_unique<LineTypeMaintenanceView>(database.database);
+        auto view = std::make_unique<LineTypeMaintenanceView>(database.database, nullptr, memoryLayout());
         view->resize(640, 420);
         view->show();
         settle();
