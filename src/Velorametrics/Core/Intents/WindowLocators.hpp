@@ -8,29 +8,73 @@
 // and its registry entry and nothing else.
 
 #include <concepts>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
 
+#include "Platform/Coding/CodingContainers.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 namespace velorametrics {
 
+namespace detail {
+inline void combineHash(std::size_t& seed, std::size_t value) noexcept {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+} // namespace detail
+
 /// The cluster sequence window of a project's spectrum.
+/// Coded with the keys "id" and "spectrumID", the latter only when present; a missing or null
+/// "spectrumID" reads as absent.
 struct ClusterSequenceWindowLocator {
     static constexpr std::string_view windowKind = "clusterSequenceView";
     platform::UUID id;
     std::optional<platform::UUID> spectrumID;
     friend bool operator==(const ClusterSequenceWindowLocator&, const ClusterSequenceWindowLocator&) = default;
+
+    void encode(platform::Encoder& encoder) const {
+        auto c = encoder.container();
+        c.encode("id", id);
+        c.encodeIfPresent("spectrumID", spectrumID);
+    }
+    static ClusterSequenceWindowLocator decode(platform::Decoder& decoder) {
+        const auto c = decoder.container();
+        return {c.decode<platform::UUID>("id"), c.decodeIfPresent<platform::UUID>("spectrumID")};
+    }
+    /// `id`, then a 0 marker for an absent spectrum or a 1 marker and the spectrum's id.
+    std::size_t hash() const noexcept {
+        std::size_t seed = std::hash<platform::UUID>{}(id);
+        detail::combineHash(seed, spectrumID ? 1 : 0);
+        if (spectrumID) detail::combineHash(seed, std::hash<platform::UUID>{}(*spectrumID));
+        return seed;
+    }
 };
 
 /// The molecule sequence window of a project's spectrum.
+/// Coded with the keys "id" and "spectrumID", both required.
 struct MoleculeSequenceWindowLocator {
     static constexpr std::string_view windowKind = "moleculeSequenceView";
     platform::UUID id;
     platform::UUID spectrumID;
     friend bool operator==(const MoleculeSequenceWindowLocator&, const MoleculeSequenceWindowLocator&) = default;
+
+    void encode(platform::Encoder& encoder) const {
+        auto c = encoder.container();
+        c.encode("id", id);
+        c.encode("spectrumID", spectrumID);
+    }
+    static MoleculeSequenceWindowLocator decode(platform::Decoder& decoder) {
+        const auto c = decoder.container();
+        return {c.decode<platform::UUID>("id"), c.decode<platform::UUID>("spectrumID")};
+    }
+    std::size_t hash() const noexcept {
+        std::size_t seed = std::hash<platform::UUID>{}(id);
+        detail::combineHash(seed, std::hash<platform::UUID>{}(spectrumID));
+        return seed;
+    }
 };
 
 /// The speed-dependence study windows of a project.
@@ -116,3 +160,10 @@ private:
 };
 
 } // namespace velorametrics
+
+template <> struct std::hash<velorametrics::ClusterSequenceWindowLocator> {
+    std::size_t operator()(const velorametrics::ClusterSequenceWindowLocator& l) const noexcept { return l.hash(); }
+};
+template <> struct std::hash<velorametrics::MoleculeSequenceWindowLocator> {
+    std::size_t operator()(const velorametrics::MoleculeSequenceWindowLocator& l) const noexcept { return l.hash(); }
+};

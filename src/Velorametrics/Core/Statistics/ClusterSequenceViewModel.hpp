@@ -57,6 +57,9 @@ public:
     std::optional<double> fitValue(double mass) const;
     std::string windowTitleFor(const platform::UUID& clusterType) const;
     void savePDF(const std::optional<PlotViewSize>& view);
+    /// The menu's "Select for Fit": writes the working line's fit flag through to the spectrum
+    /// and replots.
+    void setUseForFit(bool value) { writeUseForFit(*this, value); }
     void plot();
     std::optional<ClusterSequencePlotModel> makePlotModel() const;
 

@@ -61,7 +61,10 @@ TEST(MoleculeSequenceWindowState, InitialStateOfModelAndPlotModel) {
     EXPECT_FALSE(plot.isTracking.value());
     EXPECT_FALSE(plot.mouseClickLine.value());
     EXPECT_EQ(plot.windowTitle.value(), "");
-    EXPECT_FALSE(plot.hasControl.value());
+    EXPECT_FALSE(plot.hasControl);
+    EXPECT_FALSE(plot.plot);
+    EXPECT_FALSE(plot.graphView.lock());
+    EXPECT_FALSE(plot.temporary);
     EXPECT_FALSE(plot.mouseClickPoint);
     EXPECT_EQ(plot.pannel, -1);
     EXPECT_FALSE(plot.completion);

@@ -1,0 +1,31 @@
+#pragma once
+
+// What a sequence window shows for its locator: the located project's spectrum when that project
+// is open (and the locator names a spectrum), else the current document's project with its
+// selected spectrum, else nothing (an empty, transparent window). Resolved anew whenever the
+// application's documents change; a change of branch makes new content.
+
+#include <memory>
+#include <optional>
+
+#include "Platform/Foundation/UUID.hpp"
+
+namespace velorametrics {
+
+class Project;
+class VelorametricsAppModel;
+
+struct SequenceWindowContent {
+    enum class Branch { located, current, empty };
+    Branch branch = Branch::empty;
+    std::shared_ptr<Project> project;
+    std::optional<platform::UUID> spectrumID;
+
+    /// The content for a locator's project and spectrum (none: no locator, or a cluster locator
+    /// without spectrum). Main thread.
+    static SequenceWindowContent resolve(const VelorametricsAppModel& appModel,
+                                         const std::optional<platform::UUID>& projectID,
+                                         const std::optional<platform::UUID>& spectrumID);
+};
+
+} // namespace velorametrics
