@@ -1,10 +1,13 @@
 #include "Velorametrics/Shell/ProgramWindows.hpp"
 
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
+#include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/MoleculeSequenceWindow.hpp"
 
 namespace velorametrics {
 
@@ -14,6 +17,20 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
         return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
     });
     installDocumentWindowFactory(windows, appModel, preferences, service);
+    // The settings store outlives every window.
+    const std::shared_ptr<SequenceSettings> sequenceSettings(&preferences, [](SequenceSettings*) {});
+    windows.setLocatorWindowFactory(ClusterSequenceWindowLocator::windowKind,
+                                    [&appModel, sequenceSettings](const WindowLocator& locator) -> QWidget* {
+                                        const auto* value = locator.as<ClusterSequenceWindowLocator>();
+                                        if (!value) return nullptr;
+                                        return new ClusterSequenceWindow(*value, appModel, {sequenceSettings, nullptr});
+                                    });
+    windows.setLocatorWindowFactory(MoleculeSequenceWindowLocator::windowKind,
+                                    [&appModel, sequenceSettings](const WindowLocator& locator) -> QWidget* {
+                                        const auto* value = locator.as<MoleculeSequenceWindowLocator>();
+                                        if (!value) return nullptr;
+                                        return new MoleculeSequenceWindow(*value, appModel, {sequenceSettings, nullptr});
+                                    });
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);

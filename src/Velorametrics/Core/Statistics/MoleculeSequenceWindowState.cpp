@@ -1,5 +1,7 @@
 #include "Velorametrics/Core/Statistics/MoleculeSequenceWindowState.hpp"
 
+#include "Velorametrics/Core/Statistics/SequenceWindowContent.hpp"
+
 #include <algorithm>
 
 
@@ -107,13 +109,7 @@ void MoleculeSequenceViewModel::savePDF(const std::optional<PlotViewSize>& view)
 std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceWindowState::makeModel(
     const std::shared_ptr<Project>& project, const std::optional<platform::UUID>& spectrumID,
     std::shared_ptr<SequenceSettings> settings, SequencePDFExport<MoleculeSequencePlotData> pdfExport) {
-    std::shared_ptr<Spectrum> spectrum;
-    if (spectrumID && project) {
-        const auto spectra = project->spectra(); // a snapshot, taken under the list's lock
-        const auto match = std::find_if(spectra.begin(), spectra.end(),
-                                        [&](const auto& candidate) { return candidate && candidate->id() == *spectrumID; });
-        if (match != spectra.end()) spectrum = *match;
-    }
+    auto spectrum = SequenceWindowContent::spectrum(project, spectrumID);
     return MoleculeSequenceViewModel::make(std::move(spectrum), project, std::move(settings), std::move(pdfExport));
 }
 

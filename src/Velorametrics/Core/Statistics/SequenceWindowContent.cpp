@@ -1,8 +1,11 @@
 #include "Velorametrics/Core/Statistics/SequenceWindowContent.hpp"
 
+#include <algorithm>
+
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
 
@@ -17,6 +20,15 @@ SequenceWindowContent SequenceWindowContent::resolve(const VelorametricsAppModel
     if (const auto current = appModel.currentDocument(); current && current->project)
         return {Branch::current, current->project, current->project->selectedSpectrumIDSubject.value()};
     return {};
+}
+
+std::shared_ptr<Spectrum> SequenceWindowContent::spectrum(const std::shared_ptr<Project>& project,
+                                                          const std::optional<platform::UUID>& spectrumID) {
+    if (!spectrumID || !project) return nullptr;
+    const auto spectra = project->spectra(); // a snapshot, taken under the list's lock
+    const auto match = std::find_if(spectra.begin(), spectra.end(),
+                                    [&](const auto& candidate) { return candidate && candidate->id() == *spectrumID; });
+    return match == spectra.end() ? nullptr : *match;
 }
 
 } // namespace velorametrics

@@ -13,6 +13,7 @@
 namespace velorametrics {
 
 class Project;
+class Spectrum;
 class VelorametricsAppModel;
 
 struct SequenceWindowContent {
@@ -26,6 +27,10 @@ struct SequenceWindowContent {
     static SequenceWindowContent resolve(const VelorametricsAppModel& appModel,
                                          const std::optional<platform::UUID>& projectID,
                                          const std::optional<platform::UUID>& spectrumID);
+    /// The first spectrum of a snapshot of the project's spectra whose id is `spectrumID`;
+    /// none when nothing matches (an absent id matches none).
+    static std::shared_ptr<Spectrum> spectrum(const std::shared_ptr<Project>& project,
+                                              const std::optional<platform::UUID>& spectrumID);
 };
 
 } // namespace velorametrics
