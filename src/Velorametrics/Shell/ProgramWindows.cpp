@@ -11,12 +11,7 @@
 
 namespace velorametrics {
 
-void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,
-                            AppZorvik& zorvik, AppIntentService& service, platform::NotificationCenter& center) {
-    windows.setWindowFactory(AppWindows::settingsView, [&preferences, &zorvik, &center] {
-        return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
-    });
-    installDocumentWindowFactory(windows, appModel, preferences, service);
+void registerStatisticsWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences) {
     // The settings store outlives every window.
     const std::shared_ptr<SequenceSettings> sequenceSettings(&preferences, [](SequenceSettings*) {});
     windows.setLocatorWindowFactory(ClusterSequenceWindowLocator::windowKind,
@@ -31,6 +26,15 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
                                         if (!value) return nullptr;
                                         return new MoleculeSequenceWindow(*value, appModel, {sequenceSettings, nullptr});
                                     });
+}
+
+void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,
+                            AppZorvik& zorvik, AppIntentService& service, platform::NotificationCenter& center) {
+    windows.setWindowFactory(AppWindows::settingsView, [&preferences, &zorvik, &center] {
+        return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
+    });
+    installDocumentWindowFactory(windows, appModel, preferences, service);
+    registerStatisticsWindows(windows, appModel, preferences);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);

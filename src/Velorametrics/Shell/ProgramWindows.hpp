@@ -18,4 +18,7 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
                             AppZorvik& zorvik, AppIntentService& service = AppIntentService::shared(),
                             platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter());
 
+/// The factories of the statistics windows: the molecule and cluster sequence windows.
+void registerStatisticsWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences);
+
 } // namespace velorametrics

@@ -57,7 +57,9 @@ public:
     std::optional<Line> selectedLine;
     /// The size and colour of the fit formula's text (the application font's).
     double fontSize = 13.0;
-    platform::PlatformColor labelColor;
+    /// None: the text colour of the theme the plot is drawn in (white on `black`, black on
+    /// `white`), so the formula stays readable in every theme and in the white PDF.
+    std::optional<platform::PlatformColor> labelColor;
 
     /// Supersedes the running plot task with a new one.
     void plot();

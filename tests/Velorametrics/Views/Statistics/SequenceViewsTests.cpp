@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -198,6 +199,33 @@ TEST_F(SequenceViews, MoleculeRightClickPicksNothing) {
                                                           "Show Uncertainties", "-", "Save as PDF..."}));
     menuAction(*menu, "Show Uncertainties")->trigger();
     EXPECT_EQ(undo_.undoText().toStdString(), "Show Uncertainties");
+}
+
+struct ChosenFile : PDFFileChooser {
+    std::optional<std::filesystem::path> file;
+    std::optional<std::filesystem::path> choosePDFFile(const std::string&) override { return file; }
+};
+
+TEST_F(SequenceViews, SaveAsPDFWritesTheWhitePageOfThePlotOnScreen) {
+    auto chooser = std::make_shared<ChosenFile>();
+    chooser->file = folder_.path / "sequence.pdf";
+    ClusterSequenceView view(project_, spectrum_->id(), {settings_, chooser});
+    present(view);
+    std::unique_ptr<QMenu> menu(view.makeContextMenu(&view));
+    menuAction(*menu, "Save as PDF...")->trigger();
+    executor->runUntilIdle();
+    EXPECT_FALSE(view.model()->presentAlert.value());
+    std::ifstream written(*chooser->file, std::ios::binary);
+    std::string head(4, '\0');
+    written.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+
+    // Before the host handed over its plot there is no view to draw: the export says so.
+    view.plotModel()->plot.reset();
+    menuAction(*menu, "Save as PDF...")->trigger();
+    executor->runUntilIdle();
+    EXPECT_TRUE(view.model()->presentAlert.value());
+    EXPECT_EQ(view.model()->alert->title, "Failed to write PDF");
 }
 
 } // namespace
