@@ -126,6 +126,19 @@ void DataPlot::cleanRemoveFromSuperview(const std::shared_ptr<View>& view) {
     view->removeFromSuperview();
 }
 
+std::shared_ptr<GraphHostingView> DataPlot::addFillingHostingView() {
+    if (!plotView) return nullptr;
+    plotView->autoresizingMask = View::widthSizable | View::heightSizable;
+    plotView->autoresizesSubviews = true;
+    const auto bounds = plotView->bounds();
+    auto hosting = GraphHostingView::make({0, 0, bounds.width, bounds.height});
+    hosting->autoresizesSubviews = true;
+    hosting->autoresizingMask = View::widthSizable | View::heightSizable;
+    plotView->addSubview(hosting);
+    plotViews.push_back(hosting);
+    return hosting;
+}
+
 void DataPlot::removeViews() {
     for (const auto& view : plotViews) {
         view->setHostedGraph(nullptr);

@@ -9,6 +9,7 @@
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 #include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/MoleculeSequenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/MoleculeSpeedDependenceWindow.hpp"
 
 namespace velorametrics {
 
@@ -26,6 +27,12 @@ void registerStatisticsWindows(WindowManager& windows, VelorametricsAppModel& ap
                                         const auto* value = locator.as<MoleculeSequenceWindowLocator>();
                                         if (!value) return nullptr;
                                         return new MoleculeSequenceWindow(*value, appModel, {sequenceSettings, nullptr});
+                                    });
+    windows.setLocatorWindowFactory(MoleculeSpeedDependenceWindowLocator::windowKind,
+                                    [&appModel, sequenceSettings](const WindowLocator& locator) -> QWidget* {
+                                        const auto* value = locator.as<MoleculeSpeedDependenceWindowLocator>();
+                                        if (!value) return nullptr;
+                                        return new MoleculeSpeedDependenceWindow(*value, appModel, {sequenceSettings, nullptr});
                                     });
 }
 

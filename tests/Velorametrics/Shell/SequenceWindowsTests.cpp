@@ -9,6 +9,8 @@
 #include "Velorametrics/Shell/ProgramWindows.hpp"
 #include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/MoleculeSequenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/MoleculeSpeedDependenceWindow.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
 
 namespace velorametrics {
 namespace {
@@ -138,6 +140,53 @@ TEST_F(SequenceWindowsTest, Screenshots) {
         testsupport::writeScreenshot(cluster, "ClusterSequenceWindow-" + suffix);
         testsupport::writeScreenshot(molecule, "MoleculeSequenceWindow-" + suffix);
     }
+}
+
+TEST_F(SequenceWindowsTest, SpeedDependenceWindowThroughTheIntentAndItsScreenshot) {
+    // Three spectra at three speeds, each sequence a little steeper.
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int s = 0; s < 3; ++s) {
+        auto lines = spectrum->lines();
+        for (auto& line : lines) {
+            line.id = platform::UUID::random();
+            line.area = 400.0 / (2 * std::pow(0.8 - 0.1 * s, -(line.mass() - 60)) + 1);
+        }
+        auto copy = std::make_shared<Spectrum>(platform::UUID::random(), lines, "S" + std::to_string(s + 1), 4.71e-7,
+                                               customunits::measurement::kilometersPerSecond(5.0 + 5 * s));
+        copy->isSelected = true;
+        spectra.push_back(copy);
+    }
+    document->project->setSpectra(spectra);
+    open(document);
+    const VelorametricsAppScene scene(appModel, preferences, service,
+                                      {[this](std::string_view key) { windows.openWindow(key); },
+                                       [this](const WindowLocator& locator) { windows.openWindow(locator); }});
+    OpenStatisticsViewerIntent(StatisticsViewer::moleculeSpeedDependence, document->project, nullptr).perform(service);
+    settle();
+    ASSERT_EQ(windows.locatorWindows().size(), 1u);
+    auto* window = dynamic_cast<MoleculeSpeedDependenceWindow*>(windows.locatorWindows()[0]);
+    ASSERT_TRUE(window && window->content());
+    EXPECT_EQ(window->branch(), SequenceWindowContent::Branch::located);
+    EXPECT_EQ(window->windowTitle().toStdString(), chemistry::LineType::water().name() + " Sequence Speed Dependence");
+    window->resize(720, 480);
+    settle();
+    window->content()->plotView()->graphView()->refresh();
+    ASSERT_TRUE(window->content()->model()->plotData);
+    EXPECT_EQ(window->content()->model()->plotData->plotData.size(), 3u);
+    testsupport::writeScreenshot(*window, "MoleculeSpeedDependenceWindow");
+
+    appModel.requestDismiss.send(platform::UUID::random());
+    settle();
+    EXPECT_EQ(windows.locatorWindows().size(), 1u);
+    appModel.requestDismiss.send(document->project->id);
+    settle();
+    EXPECT_TRUE(windows.locatorWindows().empty());
+
+    // A locator of a project that is not open shows the current document's project.
+    MoleculeSpeedDependenceWindow other(MoleculeSpeedDependenceWindowLocator{platform::UUID::random()}, appModel,
+                                        {settings, nullptr});
+    EXPECT_EQ(other.branch(), SequenceWindowContent::Branch::current);
+    EXPECT_EQ(other.content()->model()->project, document->project);
 }
 
 } // namespace

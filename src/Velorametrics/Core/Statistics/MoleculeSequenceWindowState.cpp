@@ -31,14 +31,17 @@ std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceViewModel::make(
     return model;
 }
 
-void MoleculeSequenceViewModel::setUp() {
-    if (project) {
-        for (const auto& clusterType : project->clusterTypes()) {
-            auto backbone = clusterType.cluster();
-            if (std::find(moleculeTypes.begin(), moleculeTypes.end(), backbone) == moleculeTypes.end())
-                moleculeTypes.push_back(std::move(backbone));
-        }
+std::vector<chemistry::LineType> MoleculeSequenceViewModel::moleculeTypesOf(const Project& project) {
+    std::vector<chemistry::LineType> types;
+    for (const auto& clusterType : project.clusterTypes()) {
+        auto backbone = clusterType.cluster();
+        if (std::find(types.begin(), types.end(), backbone) == types.end()) types.push_back(std::move(backbone));
     }
+    return types;
+}
+
+void MoleculeSequenceViewModel::setUp() {
+    if (project) moleculeTypes = moleculeTypesOf(*project);
     const auto chosen = moleculeSequence.value();
     if (std::none_of(moleculeTypes.begin(), moleculeTypes.end(), [&](const auto& type) { return type.uuid == chosen; }))
         moleculeSequence.send(moleculeTypes.empty() ? chemistry::LineType::waterUUID() : moleculeTypes.front().uuid);

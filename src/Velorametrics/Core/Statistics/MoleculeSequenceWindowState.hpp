@@ -61,6 +61,8 @@ public:
     /// `white`), so the formula stays readable in every theme and in the white PDF.
     std::optional<platform::PlatformColor> labelColor;
 
+    /// The backbones of the project's cluster types, in their order, each once.
+    static std::vector<chemistry::LineType> moleculeTypesOf(const Project& project);
     /// Supersedes the running plot task with a new one.
     void plot();
     /// The request's plot model; none without a spectrum.

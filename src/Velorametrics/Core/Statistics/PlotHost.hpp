@@ -4,7 +4,8 @@
 // made for it (where it makes its hosting view), and turns each action the window's model
 // publishes into work on it: a show hands over a record with a new id and rebuilds the graph, an
 // update rebuilds it from what the plot holds, and the take-down removes the hosting views. The
-// sequence and speed-dependence windows each have one, named by a `PlotHostNames` record:
+// sequence and speed-dependence windows each have one, named by a record of log texts (a null
+// `created` writes no message when the coordinator is made):
 //
 //     struct Names {
 //         static constexpr const char* category = "ClusterSequenceCorePlotView";
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "DataPlot/Model/View.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -39,7 +41,9 @@ public:
     /// Owns the plot data source and remembers the record it shows.
     class Coordinator {
     public:
-        Coordinator() : plot_(std::make_shared<Plot>()) { logger().debug(Names::created); }
+        Coordinator() : plot_(std::make_shared<Plot>()) {
+            if constexpr (Names::created != nullptr) logger().debug(Names::created);
+        }
 
         const std::shared_ptr<Plot>& plot() const noexcept { return plot_; }
         const std::optional<platform::UUID>& dataID() const noexcept { return dataID_; }
@@ -51,7 +55,7 @@ public:
             }
             const auto& data = action.plotData;
             if (!data || dataID_ == data->id) return;
-            plot_->plotData = *data;
+            assignPlotData(plot_->plotData, *data);
             plot_->theme = data->theme;
             plot_->setupGraph();
             // Recorded also when no graph could be made, so the same record is not tried again.
@@ -64,6 +68,14 @@ public:
     };
 
     explicit PlotHost(Update update = {}) : update_(std::move(update)) {}
+
+    /// A plot holds its record as any record (`std::any`) or behind a shared base pointer.
+    template <class Target> static void assignPlotData(Target& target, const Data& data) {
+        if constexpr (std::is_assignable_v<Target&, const Data&>)
+            target = data;
+        else
+            target = std::make_shared<const Data>(data);
+    }
 
     Coordinator& coordinator() noexcept { return coordinator_; }
     const Coordinator& coordinator() const noexcept { return coordinator_; }

@@ -40,6 +40,15 @@ std::vector<SequenceMenuItem> moleculeSequenceMenuItems(const std::optional<std:
     return menuItems("Molecule Type", pickedFormula, false, "Show Molecule Fit");
 }
 
+std::vector<SequenceMenuItem> moleculeSpeedDependenceMenuItems() {
+    return {{Role::seriesPicker, "Molecule Type", "Molecule Type"},
+            {Role::divider, "", std::nullopt},
+            {Role::showFit, "Show Fits", "Show Fits"},
+            {Role::showUncertainties, "Show Uncertainties", "Show Uncertainties"},
+            {Role::divider, "", std::nullopt},
+            {Role::savePDF, "Save as PDF...", std::nullopt}};
+}
+
 std::vector<SequenceMenuItem> clusterSequenceMenuItems(const std::optional<std::string>& pickedFormula) {
     return menuItems("Cluster Type", pickedFormula, true, "Show Cluster Fit");
 }

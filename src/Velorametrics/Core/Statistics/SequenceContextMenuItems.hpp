@@ -27,6 +27,8 @@ std::string sequenceLineFormula(const Line& line);
 
 /// The molecule menu; `pickedFormula` is the formula of the picked line, none without one.
 std::vector<SequenceMenuItem> moleculeSequenceMenuItems(const std::optional<std::string>& pickedFormula);
+/// The molecule speed-dependence menu: its picker is an undo step "Molecule Type".
+std::vector<SequenceMenuItem> moleculeSpeedDependenceMenuItems();
 /// The cluster menu, with the item that sets the picked line's area to the fit.
 std::vector<SequenceMenuItem> clusterSequenceMenuItems(const std::optional<std::string>& pickedFormula);
 

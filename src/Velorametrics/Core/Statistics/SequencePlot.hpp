@@ -7,15 +7,13 @@
 // plots are the two members; they differ in their titles, their fit records and their point
 // symbols. Main thread only.
 
-#include <algorithm>
 #include <any>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "DataPlot/DataPlot.hpp"
+#include "Velorametrics/Core/Statistics/StatisticsPlot.hpp"
 #include "DataPlot/DataPlotIdentifier.hpp"
 #include "DataPlot/PlotTheme.hpp"
 
@@ -37,74 +35,18 @@ template <> struct dataplot::PlotIdentifierCases<velorametrics::SequencePlotIden
 namespace velorametrics {
 
 template <class Data>
-class SequencePlot : public dataplot::DataPlot {
+class SequencePlot : public StatisticsPlot {
 public:
     using PlotIdentifier = SequencePlotIdentifier;
 
-    double xMarker = 0, yMarker = 0, xPermanentMarker = 0, yPermanentMarker = 0;
-    static constexpr double paddingTop = 0;
-    static constexpr double paddingBottom = 0;
-    /// The record shown: any plot data record; one of another type than `Data` counts as none.
-    std::any plotData;
-    /// Told after every rebuild of the graph, so that its view draws it again.
-    std::function<void()> graphChanged;
-
     /// The record held, when it is this member's type.
     const Data* record() const { return std::any_cast<Data>(&plotData); }
-    /// The graph built last (kept when the hosting views are removed).
-    const std::shared_ptr<dataplot::XYGraph>& graph() const noexcept { return graph_; }
-    /// The hosting view made last, or none.
-    const std::shared_ptr<dataplot::GraphHostingView>& hostingView() const noexcept { return view_; }
 
     // The family's differences.
     virtual std::string xAxisTitle() const = 0;
     virtual std::string yAxisTitle() const = 0;
     virtual std::uint64_t fitRecordCount(const Data& data) const = 0;
     virtual std::optional<dataplot::GraphSymbol> pointSymbol(const Data& data, std::uint64_t record) const = 0;
-
-    /// Builds a new graph in the hosting view from the record (the empty axes without one);
-    /// nothing without a hosting view.
-    void setupGraph() {
-        // A hosting view taken down with the others makes no graph.
-        if (!view_ || std::find(plotViews.begin(), plotViews.end(), view_) == plotViews.end()) return;
-        auto graph = format(view_, {0, 0, 0, 0}, {50, 20, 20, 50});
-        if (!graph) return;
-        graph_ = graph;
-        if (const Data* data = record())
-            setupGraph(graph, *data);
-        else
-            setupEmptyAxes(graph);
-        if (graphChanged) graphChanged();
-    }
-
-    // Every show and update rebuilds the graph; the range is not used.
-    void show() override { setupGraph(); }
-    void show(const dataplot::PlotRange&) override { setupGraph(); }
-    void update() override { setupGraph(); }
-    void update(const dataplot::PlotRange&) override { setupGraph(); }
-
-    /// One hosting view filling the container, resizing with it; the old ones go first.
-    void createHostingView() override {
-        removeViews();
-        if (!plotView) return;
-        using View = dataplot::View;
-        plotView->autoresizingMask = View::widthSizable | View::heightSizable;
-        plotView->autoresizesSubviews = true;
-        const auto bounds = plotView->bounds();
-        auto hosting = dataplot::GraphHostingView::make({0, 0, bounds.width, bounds.height});
-        hosting->autoresizingMask = View::widthSizable | View::heightSizable;
-        hosting->autoresizesSubviews = true;
-        plotView->addSubview(hosting);
-        plotViews.push_back(hosting);
-        view_ = hosting;
-    }
-
-    /// The graph's PDF page at the hosting view's size; none without hosting view or graph.
-    std::optional<platform::Data> pdfRepresentation() override {
-        if (!view_ || !view_->hostedGraph()) return std::nullopt;
-        const auto bounds = view_->bounds();
-        return createPDF({0, 0, bounds.width, bounds.height});
-    }
 
     // The answers, by plot identifier (none: a plot without a valid identifier).
     std::uint64_t recordCount(std::optional<PlotIdentifier> id) const {
@@ -159,10 +101,15 @@ public:
     }
 
 protected:
-    std::shared_ptr<dataplot::XYGraph> graph_;
+    void buildGraph(const std::shared_ptr<dataplot::XYGraph>& graph) override {
+        if (const Data* data = record())
+            setupFromRecord(graph, *data);
+        else
+            setupEmptyAxes(graph);
+    }
 
 private:
-    void setupGraph(const std::shared_ptr<dataplot::XYGraph>& graph, const Data& data) {
+    void setupFromRecord(const std::shared_ptr<dataplot::XYGraph>& graph, const Data& data) {
         add(data.title, graph, {0, 0});
         setupAxes(graph, data.xRange, data.yRange, yAxisTitle());
         // Error bars under the points; labels and the fit curve over them.
@@ -195,8 +142,6 @@ private:
                                          .rightAxis = true});
         setupAxis(graph, bottom, top, left, right, dataplot::ScaleType::linear, dataplot::ScaleType::linear);
     }
-
-    std::shared_ptr<dataplot::GraphHostingView> view_;
 };
 
 } // namespace velorametrics

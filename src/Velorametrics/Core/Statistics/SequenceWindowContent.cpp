@@ -11,8 +11,9 @@ namespace velorametrics {
 
 SequenceWindowContent SequenceWindowContent::resolve(const VelorametricsAppModel& appModel,
                                                      const std::optional<platform::UUID>& projectID,
-                                                     const std::optional<platform::UUID>& spectrumID) {
-    if (projectID && spectrumID) {
+                                                     const std::optional<platform::UUID>& spectrumID,
+                                                     bool needsSpectrum) {
+    if (projectID && (spectrumID || !needsSpectrum)) {
         for (const auto& [key, document] : appModel.documents())
             if (document && document->project && document->project->id == *projectID)
                 return {Branch::located, document->project, spectrumID};

@@ -66,8 +66,10 @@ protected:
 
     /// Requests a plot on the project's notices that change what a sequence shows: a spectrum's
     /// lines, the line and cluster catalogues (the same notice twice in a row counts once).
+    /// With `spectraToo` a change of the spectrum list replots as well.
     template <class Self>
-    void subscribeToProject(const std::shared_ptr<Self>& self, const std::shared_ptr<Project>& project) {
+    void subscribeToProject(const std::shared_ptr<Self>& self, const std::shared_ptr<Project>& project,
+                            bool spectraToo = false) {
         if (!project) return;
         std::weak_ptr<Self> weak = self;
         project->statusSubject()
@@ -75,11 +77,11 @@ protected:
             .share()
             .receive(platform::mainQueue())
             .removeDuplicates()
-            .sink([weak](const ProjectStatus& status) {
+            .sink([weak, spectraToo](const ProjectStatus& status) {
                 using Kind = ProjectStatus::Kind;
                 const auto kind = status.kind();
                 if (kind != Kind::spectrumDidChange && kind != Kind::lineCatalogDidChange &&
-                    kind != Kind::clusterCatalogDidChange)
+                    kind != Kind::clusterCatalogDidChange && !(spectraToo && kind == Kind::spectraDidChange))
                     return;
                 if (auto owner = weak.lock()) owner->presentPlot.send(true);
             })

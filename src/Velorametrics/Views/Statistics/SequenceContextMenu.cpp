@@ -35,6 +35,11 @@ void fillSequenceMenu(QMenu& menu, const std::vector<SequenceMenuItem>& items, c
                 action->setCheckable(true);
                 action->setChecked(choice.id == actions.chosen);
                 group->addAction(action);
+                if (actions.chooseWithUndo) {
+                    QObject::connect(action, &QAction::triggered, &menu,
+                                     [binding = actions.chooseWithUndo->undoBinding(), id = choice.id] { binding.set(id); });
+                    continue;
+                }
                 QObject::connect(action, &QAction::triggered, &menu, [choose = actions.choose, id = choice.id] {
                     if (choose) choose(id);
                 });

@@ -1,7 +1,7 @@
 #pragma once
 
-// Fills a sequence window's context menu from its item list: the series picker as a submenu of
-// exclusive choices (written directly, no undo step), the toggles through their undo providers
+// Fills a statistics window's context menu from its item list: the series picker as a submenu of
+// exclusive choices (written directly, or through its undo provider when it has one), the toggles through their undo providers
 // (each change one undo step under the item's undo name), the buttons as plain actions.
 
 #include <functional>
@@ -24,6 +24,8 @@ struct SequenceMenuActions {
     std::vector<Choice> choices;
     platform::UUID chosen;
     std::function<void(const platform::UUID&)> choose;
+    /// When given, a choice goes through it (one undo step) instead of `choose`.
+    uiextensions::UndoProvider<platform::UUID>* chooseWithUndo = nullptr;
     uiextensions::UndoProvider<bool>* selectForFit = nullptr;
     std::function<void()> setToFit;
     uiextensions::UndoProvider<bool>* showFit = nullptr;

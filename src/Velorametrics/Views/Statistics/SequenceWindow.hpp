@@ -1,6 +1,6 @@
 #pragma once
 
-// A sequence window: it shows the content for its locator's project and spectrum while that
+// A statistics window: it shows the content for its locator's project (and spectrum) while that
 // project is open, else the current document's project with its selected spectrum, else an
 // empty, transparent content; it follows the application's current document (a change of
 // branch makes new content with new models) and closes when its locator's project's document
@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -16,6 +17,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Statistics/SequenceWindowContent.hpp"
 #include "Velorametrics/Views/Statistics/SequenceViewServices.hpp"
 
@@ -37,10 +39,13 @@ public:
     }
 
 protected:
+    /// A window of a project's spectrum; one of a whole project (a speed-dependence study) passes
+    /// no spectrum and `needsSpectrum` false.
     SequenceWindow(const platform::UUID& projectID, std::optional<platform::UUID> spectrumID,
-                   VelorametricsAppModel& appModel, SequenceViewServices services, QWidget* parent)
-        : QWidget(parent), projectID_(projectID), spectrumID_(std::move(spectrumID)), appModel_(appModel),
-          services_(std::move(services)) {
+                   VelorametricsAppModel& appModel, SequenceViewServices services, QWidget* parent,
+                   bool needsSpectrum = true)
+        : QWidget(parent), projectID_(projectID), spectrumID_(std::move(spectrumID)), needsSpectrum_(needsSpectrum),
+          appModel_(appModel), services_(std::move(services)) {
         layout_ = new QVBoxLayout(this);
         layout_->setContentsMargins(0, 0, 0, 0);
         undoStack_ = new QUndoStack(this);
@@ -55,7 +60,7 @@ protected:
 
 private:
     void evaluate() {
-        const auto resolved = SequenceWindowContent::resolve(appModel_, projectID_, spectrumID_);
+        const auto resolved = SequenceWindowContent::resolve(appModel_, projectID_, spectrumID_, needsSpectrum_);
         if (placeholder_ || content_) {
             if (resolved.branch == branch_) return;
         }
@@ -70,13 +75,17 @@ private:
             layout_->addWidget(placeholder_);
             return;
         }
-        content_ = new Content(resolved.project, resolved.spectrumID, services_, this);
+        if constexpr (std::is_constructible_v<Content, std::shared_ptr<Project>, const SequenceViewServices&, QWidget*>)
+            content_ = new Content(resolved.project, services_, this);
+        else
+            content_ = new Content(resolved.project, resolved.spectrumID, services_, this);
         layout_->addWidget(content_);
         setWindowTitle(content_->windowTitle());
     }
 
     platform::UUID projectID_;
     std::optional<platform::UUID> spectrumID_;
+    bool needsSpectrum_ = true;
     VelorametricsAppModel& appModel_;
     SequenceViewServices services_;
     QVBoxLayout* layout_ = nullptr;

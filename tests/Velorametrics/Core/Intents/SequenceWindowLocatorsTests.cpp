@@ -64,5 +64,26 @@ TEST(SequenceWindowLocators, EqualityAndHashingTellSpectraApart) {
     EXPECT_NE(WindowLocator(a), WindowLocator(b));
 }
 
+template <class Locator> void expectProjectLocatorCoding() {
+    const Locator locator{projectID};
+    EXPECT_EQ(platform::JSONEncoder().encode(locator), R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A"})");
+    EXPECT_EQ(throughJSON(locator), locator);
+    EXPECT_EQ(throughPlist(locator), locator);
+    EXPECT_THROW(platform::JSONDecoder().decode<Locator>("{}"), platform::DecodingError);
+    EXPECT_THROW(platform::JSONDecoder().decode<Locator>(R"({"id":7})"), platform::DecodingError);
+    EXPECT_EQ(std::hash<Locator>{}(locator), std::hash<Locator>{}(Locator{projectID}));
+    EXPECT_NE(locator, Locator{spectrumID});
+}
+
+TEST(SpeedDependenceWindowLocators, CodeTheirProjectAndAreDistinctWindowValues) {
+    expectProjectLocatorCoding<MoleculeSpeedDependenceWindowLocator>();
+    expectProjectLocatorCoding<CompositionSpeedDependenceWindowLocator>();
+    expectProjectLocatorCoding<LineAreaSpeedDependenceWindowLocator>();
+    EXPECT_NE(WindowLocator(MoleculeSpeedDependenceWindowLocator{projectID}),
+              WindowLocator(CompositionSpeedDependenceWindowLocator{projectID}));
+    EXPECT_NE(WindowLocator(LineAreaSpeedDependenceWindowLocator{projectID}),
+              WindowLocator(CompositionSpeedDependenceWindowLocator{projectID}));
+}
+
 } // namespace
 } // namespace velorametrics

@@ -18,6 +18,10 @@ struct Settings : SequenceSettings {
     void setShowClusterFit(const bool&) override {}
     bool showClusterFractionUncertainties() const override { return false; }
     void setShowClusterFractionUncertainties(const bool&) override {}
+    bool showMoleculeSpeedStatisticsFit() const override { return false; }
+    void setShowMoleculeSpeedStatisticsFit(const bool&) override {}
+    bool showMoleculeSpeedStatisticsUncertainties() const override { return false; }
+    void setShowMoleculeSpeedStatisticsUncertainties(const bool&) override {}
 };
 
 std::shared_ptr<Spectrum> spectrumWithID(const platform::UUID& id, const std::string& name) {
