@@ -126,7 +126,17 @@ void DataPlot::cleanRemoveFromSuperview(const std::shared_ptr<View>& view) {
     view->removeFromSuperview();
 }
 
-std::shared_ptr<GraphHostingView> DataPlot::addFillingHostingView() {
+void DataPlot::removeViews() {
+    for (const auto& view : plotViews) {
+        view->setHostedGraph(nullptr);
+        cleanRemoveFromSuperview(view);
+    }
+    plotViews.clear();
+    plotGraphs.clear();
+}
+
+std::shared_ptr<GraphHostingView> DataPlot::replaceWithFillingHostingView() {
+    removeViews();
     if (!plotView) return nullptr;
     plotView->autoresizingMask = View::widthSizable | View::heightSizable;
     plotView->autoresizesSubviews = true;
@@ -137,15 +147,6 @@ std::shared_ptr<GraphHostingView> DataPlot::addFillingHostingView() {
     plotView->addSubview(hosting);
     plotViews.push_back(hosting);
     return hosting;
-}
-
-void DataPlot::removeViews() {
-    for (const auto& view : plotViews) {
-        view->setHostedGraph(nullptr);
-        cleanRemoveFromSuperview(view);
-    }
-    plotViews.clear();
-    plotGraphs.clear();
 }
 
 void DataPlot::setViews(std::int64_t count, double paddingTop, double paddingBottom) {

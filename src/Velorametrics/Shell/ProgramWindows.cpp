@@ -2,7 +2,7 @@
 
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
-#include "Velorametrics/Shell/ClusterCatalogWindowFactory.hpp"
+#include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
@@ -44,6 +44,7 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     installDocumentWindowFactory(windows, appModel, preferences, service);
     registerStatisticsWindows(windows, appModel, preferences);
     installClusterCatalogWindowFactory(windows, appModel);
+    installCompositionTypeCatalogWindowFactory(windows);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);

@@ -63,10 +63,7 @@ std::shared_ptr<SpectrumPlotGraph> SpectrumPlotGraph::make(const std::shared_ptr
     return graph;
 }
 
-void SpectrumPlotGraph::createHostingView() {
-    removeViews();
-    view_ = addFillingHostingView();
-}
+void SpectrumPlotGraph::createHostingView() { view_ = replaceWithFillingHostingView(); }
 
 dataplot::PlotIdentifierObject SpectrumPlotGraph::markerIdentifier(dataplot::DataPlotMarker marker) const {
     switch (marker) {

@@ -14,8 +14,7 @@ void StatisticsPlot::setupGraph() {
 }
 
 void StatisticsPlot::createHostingView() {
-    removeViews();
-    view_ = addFillingHostingView();
+    view_ = replaceWithFillingHostingView();
 }
 
 std::optional<platform::Data> StatisticsPlot::pdfRepresentation() {
