@@ -3,14 +3,17 @@
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
-#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
 #include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
+#include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/MoleculeSequenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/MoleculeSpeedDependenceWindow.hpp"
 
 namespace velorametrics {
 
@@ -24,6 +27,29 @@ void installLineDatabaseWindowFactory(WindowManager& windows,
     });
 }
 
+void registerStatisticsWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences) {
+    // The settings store outlives every window.
+    const std::shared_ptr<SequenceSettings> sequenceSettings(&preferences, [](SequenceSettings*) {});
+    windows.setLocatorWindowFactory(ClusterSequenceWindowLocator::windowKind,
+                                    [&appModel, sequenceSettings](const WindowLocator& locator) -> QWidget* {
+                                        const auto* value = locator.as<ClusterSequenceWindowLocator>();
+                                        if (!value) return nullptr;
+                                        return new ClusterSequenceWindow(*value, appModel, {sequenceSettings, nullptr});
+                                    });
+    windows.setLocatorWindowFactory(MoleculeSequenceWindowLocator::windowKind,
+                                    [&appModel, sequenceSettings](const WindowLocator& locator) -> QWidget* {
+                                        const auto* value = locator.as<MoleculeSequenceWindowLocator>();
+                                        if (!value) return nullptr;
+                                        return new MoleculeSequenceWindow(*value, appModel, {sequenceSettings, nullptr});
+                                    });
+    windows.setLocatorWindowFactory(MoleculeSpeedDependenceWindowLocator::windowKind,
+                                    [&appModel, sequenceSettings](const WindowLocator& locator) -> QWidget* {
+                                        const auto* value = locator.as<MoleculeSpeedDependenceWindowLocator>();
+                                        if (!value) return nullptr;
+                                        return new MoleculeSpeedDependenceWindow(*value, appModel, {sequenceSettings, nullptr});
+                                    });
+}
+
 void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,
                             AppZorvik& zorvik, AppIntentService& service, platform::NotificationCenter& center) {
     windows.setWindowFactory(AppWindows::settingsView, [&preferences, &zorvik, &center] {
@@ -31,6 +57,7 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     });
     installLineDatabaseWindowFactory(windows, AppDatabase::shared(), preferences.userDefaults());
     installDocumentWindowFactory(windows, appModel, preferences, service);
+    registerStatisticsWindows(windows, appModel, preferences);
     installClusterCatalogWindowFactory(windows, appModel);
     installCompositionTypeCatalogWindowFactory(windows);
     windows.setLocatorWindowFactory(LineCatalogWindowLocator::windowKind,

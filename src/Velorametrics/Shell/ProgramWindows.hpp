@@ -33,4 +33,8 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
                             AppZorvik& zorvik, AppIntentService& service = AppIntentService::shared(),
                             platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter());
 
+/// The factories of the statistics windows: the molecule and cluster sequence windows and the
+/// molecule speed-dependence window.
+void registerStatisticsWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences);
+
 } // namespace velorametrics

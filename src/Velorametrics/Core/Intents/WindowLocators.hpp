@@ -8,49 +8,115 @@
 // and its registry entry and nothing else.
 
 #include <concepts>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
 
+#include "Platform/Coding/CodingContainers.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 namespace velorametrics {
 
+namespace detail {
+inline void combineHash(std::size_t& seed, std::size_t value) noexcept {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+/// The coded form of a locator of one project: the single key "id".
+inline void encodeProjectID(platform::Encoder& encoder, const platform::UUID& id) {
+    auto c = encoder.container();
+    c.encode("id", id);
+}
+inline platform::UUID decodeProjectID(platform::Decoder& decoder) {
+    return decoder.container().decode<platform::UUID>("id");
+}
+} // namespace detail
+
+/// Hashes a locator by its own `hash()`.
+struct WindowLocatorHash {
+    template <class L> std::size_t operator()(const L& locator) const noexcept { return locator.hash(); }
+};
+
 /// The cluster sequence window of a project's spectrum.
+/// Coded with the keys "id" and "spectrumID", the latter only when present; a missing or null
+/// "spectrumID" reads as absent.
 struct ClusterSequenceWindowLocator {
     static constexpr std::string_view windowKind = "clusterSequenceView";
     platform::UUID id;
     std::optional<platform::UUID> spectrumID;
     friend bool operator==(const ClusterSequenceWindowLocator&, const ClusterSequenceWindowLocator&) = default;
+
+    void encode(platform::Encoder& encoder) const {
+        auto c = encoder.container();
+        c.encode("id", id);
+        c.encodeIfPresent("spectrumID", spectrumID);
+    }
+    static ClusterSequenceWindowLocator decode(platform::Decoder& decoder) {
+        const auto c = decoder.container();
+        return {c.decode<platform::UUID>("id"), c.decodeIfPresent<platform::UUID>("spectrumID")};
+    }
+    /// `id`, then a 0 marker for an absent spectrum or a 1 marker and the spectrum's id.
+    std::size_t hash() const noexcept {
+        std::size_t seed = std::hash<platform::UUID>{}(id);
+        detail::combineHash(seed, spectrumID ? 1 : 0);
+        if (spectrumID) detail::combineHash(seed, std::hash<platform::UUID>{}(*spectrumID));
+        return seed;
+    }
 };
 
 /// The molecule sequence window of a project's spectrum.
+/// Coded with the keys "id" and "spectrumID", both required.
 struct MoleculeSequenceWindowLocator {
     static constexpr std::string_view windowKind = "moleculeSequenceView";
     platform::UUID id;
     platform::UUID spectrumID;
     friend bool operator==(const MoleculeSequenceWindowLocator&, const MoleculeSequenceWindowLocator&) = default;
+
+    void encode(platform::Encoder& encoder) const {
+        auto c = encoder.container();
+        c.encode("id", id);
+        c.encode("spectrumID", spectrumID);
+    }
+    static MoleculeSequenceWindowLocator decode(platform::Decoder& decoder) {
+        const auto c = decoder.container();
+        return {c.decode<platform::UUID>("id"), c.decode<platform::UUID>("spectrumID")};
+    }
+    std::size_t hash() const noexcept {
+        std::size_t seed = std::hash<platform::UUID>{}(id);
+        detail::combineHash(seed, std::hash<platform::UUID>{}(spectrumID));
+        return seed;
+    }
 };
 
-/// The speed-dependence study windows of a project.
+/// The speed-dependence study windows of a project, each coded with the single key "id".
 struct CompositionSpeedDependenceWindowLocator {
     static constexpr std::string_view windowKind = "compositionSpeedDependenceView";
     platform::UUID id;
     friend bool operator==(const CompositionSpeedDependenceWindowLocator&,
                            const CompositionSpeedDependenceWindowLocator&) = default;
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, id); }
+    static CompositionSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
+    std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
 };
 struct LineAreaSpeedDependenceWindowLocator {
     static constexpr std::string_view windowKind = "lineAreaSpeedDependenceView";
     platform::UUID id;
     friend bool operator==(const LineAreaSpeedDependenceWindowLocator&,
                            const LineAreaSpeedDependenceWindowLocator&) = default;
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, id); }
+    static LineAreaSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
+    std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
 };
 struct MoleculeSpeedDependenceWindowLocator {
     static constexpr std::string_view windowKind = "moleculeSpeedDependenceView";
     platform::UUID id;
     friend bool operator==(const MoleculeSpeedDependenceWindowLocator&,
                            const MoleculeSpeedDependenceWindowLocator&) = default;
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, id); }
+    static MoleculeSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
+    std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
 };
 
 /// The catalog windows; one project id can name one window of each kind.
@@ -116,3 +182,9 @@ private:
 };
 
 } // namespace velorametrics
+
+template <> struct std::hash<velorametrics::ClusterSequenceWindowLocator> : velorametrics::WindowLocatorHash {};
+template <> struct std::hash<velorametrics::MoleculeSequenceWindowLocator> : velorametrics::WindowLocatorHash {};
+template <> struct std::hash<velorametrics::CompositionSpeedDependenceWindowLocator> : velorametrics::WindowLocatorHash {};
+template <> struct std::hash<velorametrics::LineAreaSpeedDependenceWindowLocator> : velorametrics::WindowLocatorHash {};
+template <> struct std::hash<velorametrics::MoleculeSpeedDependenceWindowLocator> : velorametrics::WindowLocatorHash {};

@@ -23,27 +23,27 @@ const std::vector<double> noValues;
 
 } // namespace
 
-double ClusterSequencePlotData::value(std::uint64_t field, std::uint64_t record) const {
-    if (field == xField) return x.at(record);
-    if (field == yField) return y.at(record);
+std::optional<double> ClusterSequencePlotData::value(std::uint64_t field, std::uint64_t record) const {
+    if (field == xField) return detail::sequenceEntry(x, record);
+    if (field == yField) return detail::sequenceEntry(y, record);
     undefinedField("value(for:record:)", __LINE__);
 }
 
 std::optional<double> ClusterSequencePlotData::error(std::uint64_t field, std::uint64_t record) const {
-    if (field == xField) return x.at(record / 3);
-    if (field == yField) return dy.at(record);
+    if (field == xField) return detail::sequenceEntry(x, record / 3);
+    if (field == yField) return detail::sequenceEntry(dy, record);
     undefinedField("error(for:record:)", __LINE__);
 }
 
-double ClusterSequencePlotData::fitValue(std::uint64_t field, std::uint64_t record) const {
-    if (field == xField) return (fitData ? fitData->xFit : noValues).at(record);
-    if (field == yField) return (fitData ? fitData->yFit : noValues).at(record);
+std::optional<double> ClusterSequencePlotData::fitValue(std::uint64_t field, std::uint64_t record) const {
+    if (field == xField) return detail::sequenceEntry((fitData ? fitData->xFit : noValues), record);
+    if (field == yField) return detail::sequenceEntry((fitData ? fitData->yFit : noValues), record);
     undefinedField("fitValue(for:record:)", __LINE__);
 }
 
-double ClusterSequencePlotData::labelsValue(std::uint64_t field, std::uint64_t record) const {
-    if (field == xField) return markers.at(record).x;
-    if (field == yField) return markers.at(record).y;
+std::optional<double> ClusterSequencePlotData::labelsValue(std::uint64_t field, std::uint64_t record) const {
+    if (field == xField) return detail::markerCoordinate(markers, record, false);
+    if (field == yField) return detail::markerCoordinate(markers, record, true);
     undefinedField("labelsValue(for:record:)", __LINE__);
 }
 

@@ -55,11 +55,11 @@ struct ClusterSequencePlotData {
 
     // The plot data source's reads, as for the molecule sequence; a field other than x and y
     // stops the program.
-    double value(std::uint64_t field, std::uint64_t record) const;
+    std::optional<double> value(std::uint64_t field, std::uint64_t record) const;
     std::optional<double> error(std::uint64_t field, std::uint64_t record) const;
     /// Without `fitData` the curve has no records.
-    double fitValue(std::uint64_t field, std::uint64_t record) const;
-    double labelsValue(std::uint64_t field, std::uint64_t record) const;
+    std::optional<double> fitValue(std::uint64_t field, std::uint64_t record) const;
+    std::optional<double> labelsValue(std::uint64_t field, std::uint64_t record) const;
 
     /// The line of the point nearest to `point` (x, y in data units), distances measured in
     /// fractions of the ranges (of their logarithms on a logarithmic axis); none outside the

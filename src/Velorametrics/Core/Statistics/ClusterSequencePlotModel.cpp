@@ -10,6 +10,7 @@
 #include "Platform/Concurrency/Task.hpp"
 #include "Velorametrics/Core/Lines/LineDataSource.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
+#include "DataPlot/PlotTheme.hpp"
 #include "Velorametrics/Core/Statistics/LogisticSequenceModel.hpp"
 #include "Velorametrics/Core/Statistics/SequenceLookup.hpp"
 
@@ -81,7 +82,7 @@ std::optional<ClusterSequencePlotData> ClusterSequencePlotModel::plotData(bool f
             return point.index >= 0 && static_cast<std::size_t>(point.index) < lines.size() &&
                    lines[static_cast<std::size_t>(point.index)].useForFit;
         },
-        data.xRange, fontSize, labelColor, resultTheme, showFit);
+        data.xRange, fontSize, labelColor.value_or(dataplot::plotNSColor(resultTheme)), resultTheme, showFit);
 
     data.annotations.emplace_back(std::vector<double>{0.95, 0.75}, dataplot::PlotAnnotation::Coordinates::normal,
                                   sequenceForegroundColor(resultTheme), 12.0f,

@@ -36,7 +36,9 @@ struct ClusterSequencePlotModel {
     std::vector<double> clusterFit;
     /// The size and colour of the fit formula's text.
     double fontSize = 13.0;
-    platform::PlatformColor labelColor;
+    /// None: the text colour of the theme the plot is drawn in (white on `black`, black on
+    /// `white`), so the formula stays readable in every theme and in the white PDF.
+    std::optional<platform::PlatformColor> labelColor;
 
     /// The plot data, made for `white` when forced, else for `theme`; none without spectrum,
     /// cluster type or member. Throws the reference database's error of the cluster type's

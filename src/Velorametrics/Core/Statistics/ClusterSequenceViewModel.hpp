@@ -44,7 +44,9 @@ public:
     /// The line picked in the plot, as the spectrum held it.
     std::optional<Line> selectedLine;
     double fontSize = 13.0;
-    platform::PlatformColor labelColor;
+    /// None: the text colour of the theme the plot is drawn in (white on `black`, black on
+    /// `white`), so the formula stays readable in every theme and in the white PDF.
+    std::optional<platform::PlatformColor> labelColor;
 
     /// Picks the spectrum's line with this id (none found: no line picked, `line` kept); an
     /// absent id changes nothing.
@@ -57,6 +59,9 @@ public:
     std::optional<double> fitValue(double mass) const;
     std::string windowTitleFor(const platform::UUID& clusterType) const;
     void savePDF(const std::optional<PlotViewSize>& view);
+    /// The menu's "Select for Fit": writes the working line's fit flag through to the spectrum
+    /// and replots.
+    void setUseForFit(bool value) { writeUseForFit(*this, value); }
     void plot();
     std::optional<ClusterSequencePlotModel> makePlotModel() const;
 

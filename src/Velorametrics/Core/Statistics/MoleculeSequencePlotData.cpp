@@ -19,27 +19,27 @@ constexpr auto yField = static_cast<std::uint64_t>(SequencePlotField::y);
 
 } // namespace
 
-double MoleculeSequencePlotData::value(std::uint64_t field, std::uint64_t record) const {
-    if (field == xField) return x.at(record);
-    if (field == yField) return y.at(record);
+std::optional<double> MoleculeSequencePlotData::value(std::uint64_t field, std::uint64_t record) const {
+    if (field == xField) return detail::sequenceEntry(x, record);
+    if (field == yField) return detail::sequenceEntry(y, record);
     undefinedField("value(for:record:)", 78);
 }
 
 std::optional<double> MoleculeSequencePlotData::error(std::uint64_t field, std::uint64_t record) const {
-    if (field == xField) return x.at(record / 3);
-    if (field == yField) return dy.at(record);
+    if (field == xField) return detail::sequenceEntry(x, record / 3);
+    if (field == yField) return detail::sequenceEntry(dy, record);
     undefinedField("error(for:record:)", 89);
 }
 
-double MoleculeSequencePlotData::fitValue(std::uint64_t field, std::uint64_t record) const {
-    if (field == xField) return xFit.at(record);
-    if (field == yField) return yFit.at(record);
+std::optional<double> MoleculeSequencePlotData::fitValue(std::uint64_t field, std::uint64_t record) const {
+    if (field == xField) return detail::sequenceEntry(xFit, record);
+    if (field == yField) return detail::sequenceEntry(yFit, record);
     undefinedField("fitValue(for:record:)", 100);
 }
 
-double MoleculeSequencePlotData::labelsValue(std::uint64_t field, std::uint64_t record) const {
-    if (field == xField) return markers.at(record).x;
-    if (field == yField) return markers.at(record).y;
+std::optional<double> MoleculeSequencePlotData::labelsValue(std::uint64_t field, std::uint64_t record) const {
+    if (field == xField) return detail::markerCoordinate(markers, record, false);
+    if (field == yField) return detail::markerCoordinate(markers, record, true);
     undefinedField("labelsValue(for:record:)", 111);
 }
 

@@ -19,6 +19,27 @@
 
 namespace velorametrics {
 
+namespace detail {
+
+/// Entry `record` of a list, none past its end: the plot asks only below its counts, but a
+/// record must never be read out of bounds.
+template <class T> std::optional<T> sequenceEntry(const std::vector<T>& list, std::uint64_t record) {
+    if (record >= list.size()) return std::nullopt;
+    return list[record];
+}
+template <class T> std::optional<T> sequenceEntry(const std::vector<std::optional<T>>& list, std::uint64_t record) {
+    if (record >= list.size()) return std::nullopt;
+    return list[record];
+}
+/// The x (or y) of marker `record`, none past the end.
+inline std::optional<double> markerCoordinate(const std::vector<dataplot::PlotMarker>& markers, std::uint64_t record,
+                                              bool y) {
+    if (record >= markers.size()) return std::nullopt;
+    return y ? markers[record].y : markers[record].x;
+}
+
+} // namespace detail
+
 /// The fields of a scatter-plot record that the accessors serve.
 enum class SequencePlotField : std::uint64_t { x = 0, y = 1 };
 
@@ -48,15 +69,15 @@ struct MoleculeSequencePlotData {
     friend bool operator==(const MoleculeSequencePlotData& a, const MoleculeSequencePlotData& b) { return a.id == b.id; }
 
     // What the plot data source reads, by field and record; a field other than x and y stops the
-    // program. Records lie below the count of the series concerned.
+    // program. A record beyond the series concerned answers none.
     /// `x` or `y` of the point.
-    double value(std::uint64_t field, std::uint64_t record) const;
+    std::optional<double> value(std::uint64_t field, std::uint64_t record) const;
     /// The error bar's records, three per point: `x` of point record ÷ 3, or `dy`[record].
     std::optional<double> error(std::uint64_t field, std::uint64_t record) const;
     /// The fitted curve.
-    double fitValue(std::uint64_t field, std::uint64_t record) const;
+    std::optional<double> fitValue(std::uint64_t field, std::uint64_t record) const;
     /// The position of the label marker.
-    double labelsValue(std::uint64_t field, std::uint64_t record) const;
+    std::optional<double> labelsValue(std::uint64_t field, std::uint64_t record) const;
 };
 
 } // namespace velorametrics

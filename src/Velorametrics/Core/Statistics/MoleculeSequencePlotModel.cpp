@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
+#include "DataPlot/PlotTheme.hpp"
 #include "Velorametrics/Core/Statistics/LogisticSequenceModel.hpp"
 #include "Velorametrics/Core/Statistics/SequenceLookup.hpp"
 
@@ -119,7 +120,7 @@ std::optional<MoleculeSequencePlotData> MoleculeSequencePlotModel::plotData(bool
         [&](const DataPoint& point) {
             return points->takesPart(static_cast<std::size_t>(&point - all.data()));
         },
-        data.xRange, fontSize, labelColor, resultTheme, showFit);
+        data.xRange, fontSize, labelColor.value_or(dataplot::plotNSColor(resultTheme)), resultTheme, showFit);
     if (fit) {
         data.xFit = fit->xFit;
         data.yFit = fit->yFit;

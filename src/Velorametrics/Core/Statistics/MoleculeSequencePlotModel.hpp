@@ -59,7 +59,9 @@ struct MoleculeSequencePlotModel {
     std::vector<double> clusterFit;
     /// The size and colour of the fit formula's text (the application font's size, its label colour).
     double fontSize = 13.0;
-    platform::PlatformColor labelColor;
+    /// None: the text colour of the theme the plot is drawn in (white on `black`, black on
+    /// `white`), so the formula stays readable in every theme and in the white PDF.
+    std::optional<platform::PlatformColor> labelColor;
 
     /// The plot data, made for `white` when forced, else for `theme`; none without molecule type,
     /// spectrum or member. Throws the reference database's error of the molecule type's look-up,

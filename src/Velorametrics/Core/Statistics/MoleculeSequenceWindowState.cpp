@@ -1,5 +1,7 @@
 #include "Velorametrics/Core/Statistics/MoleculeSequenceWindowState.hpp"
 
+#include "Velorametrics/Core/Statistics/SequenceWindowContent.hpp"
+
 #include <algorithm>
 
 
@@ -29,14 +31,17 @@ std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceViewModel::make(
     return model;
 }
 
-void MoleculeSequenceViewModel::setUp() {
-    if (project) {
-        for (const auto& clusterType : project->clusterTypes()) {
-            auto backbone = clusterType.cluster();
-            if (std::find(moleculeTypes.begin(), moleculeTypes.end(), backbone) == moleculeTypes.end())
-                moleculeTypes.push_back(std::move(backbone));
-        }
+std::vector<chemistry::LineType> MoleculeSequenceViewModel::moleculeTypesOf(const Project& project) {
+    std::vector<chemistry::LineType> types;
+    for (const auto& clusterType : project.clusterTypes()) {
+        auto backbone = clusterType.cluster();
+        if (std::find(types.begin(), types.end(), backbone) == types.end()) types.push_back(std::move(backbone));
     }
+    return types;
+}
+
+void MoleculeSequenceViewModel::setUp() {
+    if (project) moleculeTypes = moleculeTypesOf(*project);
     const auto chosen = moleculeSequence.value();
     if (std::none_of(moleculeTypes.begin(), moleculeTypes.end(), [&](const auto& type) { return type.uuid == chosen; }))
         moleculeSequence.send(moleculeTypes.empty() ? chemistry::LineType::waterUUID() : moleculeTypes.front().uuid);
@@ -107,13 +112,7 @@ void MoleculeSequenceViewModel::savePDF(const std::optional<PlotViewSize>& view)
 std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceWindowState::makeModel(
     const std::shared_ptr<Project>& project, const std::optional<platform::UUID>& spectrumID,
     std::shared_ptr<SequenceSettings> settings, SequencePDFExport<MoleculeSequencePlotData> pdfExport) {
-    std::shared_ptr<Spectrum> spectrum;
-    if (spectrumID && project) {
-        const auto spectra = project->spectra(); // a snapshot, taken under the list's lock
-        const auto match = std::find_if(spectra.begin(), spectra.end(),
-                                        [&](const auto& candidate) { return candidate && candidate->id() == *spectrumID; });
-        if (match != spectra.end()) spectrum = *match;
-    }
+    auto spectrum = SequenceWindowContent::spectrum(project, spectrumID);
     return MoleculeSequenceViewModel::make(std::move(spectrum), project, std::move(settings), std::move(pdfExport));
 }
 

@@ -19,7 +19,9 @@
 #include "Velorametrics/Core/Lines/Line.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
+#include "Velorametrics/Core/Statistics/MoleculeSequencePlot.hpp"
 #include "Velorametrics/Core/Statistics/MoleculeSequencePlotModel.hpp"
+#include "Velorametrics/Core/Statistics/SequencePlotViewModel.hpp"
 #include "Velorametrics/Core/Statistics/SequenceSettings.hpp"
 #include "Velorametrics/Core/Statistics/SequenceWindowCore.hpp"
 
@@ -55,8 +57,12 @@ public:
     std::optional<Line> selectedLine;
     /// The size and colour of the fit formula's text (the application font's).
     double fontSize = 13.0;
-    platform::PlatformColor labelColor;
+    /// None: the text colour of the theme the plot is drawn in (white on `black`, black on
+    /// `white`), so the formula stays readable in every theme and in the white PDF.
+    std::optional<platform::PlatformColor> labelColor;
 
+    /// The backbones of the project's cluster types, in their order, each once.
+    static std::vector<chemistry::LineType> moleculeTypesOf(const Project& project);
     /// Supersedes the running plot task with a new one.
     void plot();
     /// The request's plot model; none without a spectrum.
@@ -66,6 +72,9 @@ public:
     /// Asks for a file (proposing "<project>_<title>") and writes the plot, drawn in `white` at
     /// the size of `view`, the plot's container on screen.
     void savePDF(const std::optional<PlotViewSize>& view);
+    /// The menu's "Select for Fit": writes the working line's fit flag through to the spectrum
+    /// and replots.
+    void setUseForFit(bool value) { writeUseForFit(*this, value); }
 
     MoleculeSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
                               std::shared_ptr<SequenceSettings> settings,
@@ -79,20 +88,9 @@ private:
     std::shared_ptr<SequenceSettings> settings_;
 };
 
-/// The plot model of a molecule-sequence window: not tracking, nothing clicked, no panel.
-class MoleculeSequencePlotViewModel {
-public:
-    platform::Published<bool> isTracking{false};
-    platform::Published<std::optional<Line>> mouseClickLine{std::nullopt};
-    platform::Published<std::string> windowTitle{std::string()};
-    platform::Published<bool> hasControl{false};
-    std::optional<dataplot::PlotPoint> mouseClickPoint;
-    platform::PassthroughSubject<dataplot::MousePlotAction> mouseClickAction;
-    std::int64_t pannel = -1;
-    std::function<void()> completion;
-    std::vector<dataplot::PlotPoint> rightClickPoint;
-    std::vector<platform::Cancellable> subscriptions;
-};
+/// The plot view model of a molecule-sequence window: nothing picks a line there, so
+/// `mouseClickLine` stays empty.
+class MoleculeSequencePlotViewModel : public SequencePlotViewModel<MoleculeSequencePlot> {};
 
 struct MoleculeSequenceWindowState {
     std::shared_ptr<MoleculeSequenceViewModel> model;

@@ -4,8 +4,8 @@
 
 namespace velorametrics {
 
-/// The settings the sequence statistics windows read and write: the plot theme and each window's
-/// two display switches. The application's settings store implements it over the user's
+/// The settings the sequence and molecule speed-dependence windows read and write: the plot theme
+/// and each window's two display switches. The application's settings store implements it over the user's
 /// settings; tests use a fake. Setters take `const bool&`, the form of the store's setters.
 class SequenceSettings {
 public:
@@ -20,6 +20,10 @@ public:
     virtual void setShowClusterFit(const bool& value) = 0;
     virtual bool showClusterFractionUncertainties() const = 0;
     virtual void setShowClusterFractionUncertainties(const bool& value) = 0;
+    virtual bool showMoleculeSpeedStatisticsFit() const = 0;
+    virtual void setShowMoleculeSpeedStatisticsFit(const bool& value) = 0;
+    virtual bool showMoleculeSpeedStatisticsUncertainties() const = 0;
+    virtual void setShowMoleculeSpeedStatisticsUncertainties(const bool& value) = 0;
 };
 
 } // namespace velorametrics

@@ -6,6 +6,7 @@
 // Threads: main thread only; the plot data is built on the worker executor given (the shared
 // pool in the program, a test executor in tests).
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -26,25 +27,13 @@
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Velorametrics/Core/Lines/Line.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectStatus.hpp"
+#include "Velorametrics/Core/Statistics/SequencePlotAction.hpp"
 #include "Velorametrics/Core/Statistics/SequencePlotExport.hpp"
 
 namespace velorametrics {
-
-/// What the plot's host view is to do: show a record (or nothing) with a range, or update the range.
-template <class PlotData>
-struct SequencePlotAction {
-    enum class Kind { show, update };
-    Kind kind = Kind::show;
-    std::optional<PlotData> plotData;
-    dataplot::PlotRange range{0.0, 1.0};
-
-    static SequencePlotAction show(std::optional<PlotData> data, dataplot::PlotRange range) {
-        return {Kind::show, std::move(data), range};
-    }
-    friend bool operator==(const SequencePlotAction&, const SequencePlotAction&) = default;
-};
 
 /// The PDF export's two services.
 template <class PlotData>
@@ -77,8 +66,10 @@ protected:
 
     /// Requests a plot on the project's notices that change what a sequence shows: a spectrum's
     /// lines, the line and cluster catalogues (the same notice twice in a row counts once).
+    /// With `spectraToo` a change of the spectrum list replots as well.
     template <class Self>
-    void subscribeToProject(const std::shared_ptr<Self>& self, const std::shared_ptr<Project>& project) {
+    void subscribeToProject(const std::shared_ptr<Self>& self, const std::shared_ptr<Project>& project,
+                            bool spectraToo = false) {
         if (!project) return;
         std::weak_ptr<Self> weak = self;
         project->statusSubject()
@@ -86,11 +77,11 @@ protected:
             .share()
             .receive(platform::mainQueue())
             .removeDuplicates()
-            .sink([weak](const ProjectStatus& status) {
+            .sink([weak, spectraToo](const ProjectStatus& status) {
                 using Kind = ProjectStatus::Kind;
                 const auto kind = status.kind();
                 if (kind != Kind::spectrumDidChange && kind != Kind::lineCatalogDidChange &&
-                    kind != Kind::clusterCatalogDidChange)
+                    kind != Kind::clusterCatalogDidChange && !(spectraToo && kind == Kind::spectraDidChange))
                     return;
                 if (auto owner = weak.lock()) owner->presentPlot.send(true);
             })
@@ -169,6 +160,35 @@ protected:
             .onCompletion([weak, file = *file, size = *view](const platform::TaskResult<std::optional<PlotData>>& result) {
                 if (const auto owner = weak.lock()) owner->writePDF(file, size, result);
             });
+    }
+
+    /// Writes the working line's fit flag into the spectrum's line of the same id, between the
+    /// spectrum's will- and did-change notices, takes the written line as `line` (and as
+    /// `selectedLine` when it is that line) and requests a plot. Without a spectrum, or when the
+    /// spectrum has no such line, only the working line changes.
+    template <class Self> void writeUseForFit(Self& self, bool value) {
+        platform::assertMainThread();
+        Line updated = self.line.value();
+        updated.useForFit = value;
+        if (self.spectrum) {
+            const auto lines = self.spectrum->lines();
+            const bool held = std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.id == updated.id; });
+            if (held) {
+                if (self.project) self.project->statusSubject().send(ProjectStatus::Kind::spectrumWillChange);
+                self.spectrum->modifyLines([&](std::vector<Line>& all) {
+                    for (auto& l : all)
+                        if (l.id == updated.id) {
+                            l.useForFit = value;
+                            updated = l;
+                            break;
+                        }
+                });
+                if (self.project) self.project->statusSubject().send(ProjectStatus::Kind::spectrumDidChange);
+            }
+        }
+        if (self.selectedLine && self.selectedLine->id == updated.id) self.selectedLine = updated;
+        self.line.send(updated);
+        presentPlot.send(true);
     }
 
 private:

@@ -18,6 +18,10 @@ struct Settings : SequenceSettings {
     void setShowClusterFit(const bool&) override {}
     bool showClusterFractionUncertainties() const override { return false; }
     void setShowClusterFractionUncertainties(const bool&) override {}
+    bool showMoleculeSpeedStatisticsFit() const override { return false; }
+    void setShowMoleculeSpeedStatisticsFit(const bool&) override {}
+    bool showMoleculeSpeedStatisticsUncertainties() const override { return false; }
+    void setShowMoleculeSpeedStatisticsUncertainties(const bool&) override {}
 };
 
 std::shared_ptr<Spectrum> spectrumWithID(const platform::UUID& id, const std::string& name) {
@@ -61,7 +65,10 @@ TEST(MoleculeSequenceWindowState, InitialStateOfModelAndPlotModel) {
     EXPECT_FALSE(plot.isTracking.value());
     EXPECT_FALSE(plot.mouseClickLine.value());
     EXPECT_EQ(plot.windowTitle.value(), "");
-    EXPECT_FALSE(plot.hasControl.value());
+    EXPECT_FALSE(plot.hasControl);
+    EXPECT_FALSE(plot.plot);
+    EXPECT_FALSE(plot.graphView.lock());
+    EXPECT_FALSE(plot.temporary);
     EXPECT_FALSE(plot.mouseClickPoint);
     EXPECT_EQ(plot.pannel, -1);
     EXPECT_FALSE(plot.completion);

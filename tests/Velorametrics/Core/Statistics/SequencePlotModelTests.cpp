@@ -183,7 +183,7 @@ TEST_F(SequencePlotModel, ClusterFitAndNearestLine) {
     ASSERT_TRUE(data && data->fitData && data->fitData->fit);
     EXPECT_NEAR((*data->fitData->fit)[0], 400, 1);
     EXPECT_EQ(data->annotations.size(), 2u);
-    EXPECT_DOUBLE_EQ(data->fitValue(0, 99), data->fitData->xFit[99]);
+    EXPECT_DOUBLE_EQ(data->fitValue(0, 99).value_or(-1), data->fitData->xFit[99]);
 
     struct Case {
         const char* name;

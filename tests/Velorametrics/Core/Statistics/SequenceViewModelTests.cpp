@@ -2,57 +2,18 @@
 
 #include <fstream>
 
+#include "SequenceFakes.hpp"
 #include "SequenceFixture.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Core/Statistics/ClusterSequenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SequenceContextMenuItems.hpp"
 #include "Velorametrics/Core/Statistics/MoleculeSequenceWindowState.hpp"
 
 namespace velorametrics {
 namespace {
 
-struct FakeSettings : SequenceSettings {
-    dataplot::PlotTheme theme = dataplot::PlotTheme::black;
-    bool moleculeFit = true, moleculeUncertainties = false, clusterFit = true, clusterUncertainties = true;
-    dataplot::PlotTheme projectPlotTheme() const override { return theme; }
-    bool showMoleculeFit() const override { return moleculeFit; }
-    void setShowMoleculeFit(const bool& value) override { moleculeFit = value; }
-    bool showMoleculeFractionUncertainties() const override { return moleculeUncertainties; }
-    void setShowMoleculeFractionUncertainties(const bool& value) override { moleculeUncertainties = value; }
-    bool showClusterFit() const override { return clusterFit; }
-    void setShowClusterFit(const bool& value) override { clusterFit = value; }
-    bool showClusterFractionUncertainties() const override { return clusterUncertainties; }
-    void setShowClusterFractionUncertainties(const bool& value) override { clusterUncertainties = value; }
-};
-
-struct FakeChooser : PDFFileChooser {
-    std::optional<std::filesystem::path> answer;
-    std::vector<std::string> proposed;
-    std::optional<std::filesystem::path> choosePDFFile(const std::string& name) override {
-        proposed.push_back(name);
-        return answer;
-    }
-};
-
-template <class Data>
-struct FakeRenderer : SequencePDFRenderer<Data> {
-    std::optional<platform::Data> page = platform::Data{'%', 'P', 'D', 'F'};
-    std::vector<dataplot::PlotTheme> themes;
-    std::optional<platform::Data> renderPDF(const Data& data, const PlotViewSize&) override {
-        themes.push_back(data.theme);
-        return page;
-    }
-};
-
-/// Runs the blocks it is given when the test says so, in any order.
-struct ManualExecutor : platform::Executor {
-    std::vector<Block> blocks;
-    void execute(Block block) override { blocks.push_back(std::move(block)); }
-    void run(std::size_t i) {
-        auto block = std::move(blocks.at(i));
-        block();
-    }
-};
+using namespace testing::fakes;
 
 class SequenceViewModel : public testing::SequenceFixture {
 protected:
@@ -283,6 +244,81 @@ TEST_F(SequenceViewModel, PDFExport) {
     executor->runUntilIdle();
     EXPECT_TRUE(model->presentAlert.value());
     EXPECT_EQ(model->alert->message, std::optional<std::string>(noPlotDataMessage));
+}
+
+} // namespace
+} // namespace velorametrics
+
+namespace velorametrics {
+namespace {
+
+TEST_F(SequenceViewModel, SelectForFitWritesTheFlagThroughAndBack) {
+    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, settings_);
+    executor->advance(0.1);
+    std::vector<ProjectStatus::Kind> notices;
+    auto watch = project_->statusSubject().sink([&](const ProjectStatus& status) { notices.push_back(status.kind()); });
+    const auto plots = countPlots(*model);
+
+    // Every line takes part in the fit at first; the menu takes the picked one out.
+    model->selectLine(lines_[2].id);
+    ASSERT_TRUE(model->line.value().useForFit);
+    model->setUseForFit(false);
+    EXPECT_EQ(notices, (std::vector{ProjectStatus::Kind::spectrumWillChange, ProjectStatus::Kind::spectrumDidChange}));
+    EXPECT_FALSE(spectrum_->lines()[2].useForFit);
+    EXPECT_FALSE(model->line.value().useForFit);
+    EXPECT_FALSE(model->selectedLine->useForFit);
+    EXPECT_TRUE(spectrum_->lines()[1].useForFit) << "only the picked line";
+    executor->advance(0.1);
+    EXPECT_EQ(*plots, 1) << "the notices and the request make one plot";
+    EXPECT_EQ(model->plotAction.value().plotData->symbols[2], dataplot::PlotSymbol::rectangle);
+
+    // Undo writes the old value back the same way.
+    model->setUseForFit(true);
+    EXPECT_TRUE(spectrum_->lines()[2].useForFit);
+    EXPECT_TRUE(model->selectedLine->useForFit);
+
+    // A working line the spectrum does not hold changes alone, without notices.
+    notices.clear();
+    model->line.send(Line());
+    model->setUseForFit(false);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(model->line.value().useForFit);
+}
+
+TEST_F(SequenceViewModel, MenuItemsWithAndWithoutAPickedLine) {
+    using Role = SequenceMenuItem::Role;
+    const auto roles = [](const std::vector<SequenceMenuItem>& items) {
+        std::vector<Role> result;
+        for (const auto& item : items) result.push_back(item.role);
+        return result;
+    };
+    EXPECT_EQ(roles(clusterSequenceMenuItems(std::nullopt)),
+              (std::vector{Role::seriesPicker, Role::divider, Role::showFit, Role::showUncertainties, Role::divider,
+                           Role::savePDF}));
+    const auto picked = clusterSequenceMenuItems("H2O");
+    EXPECT_EQ(roles(picked), (std::vector{Role::seriesPicker, Role::divider, Role::selectForFit, Role::setToFit,
+                                          Role::divider, Role::showFit, Role::showUncertainties, Role::divider,
+                                          Role::savePDF}));
+    EXPECT_EQ(picked[0].title, "Cluster Type");
+    EXPECT_EQ(picked[2], (SequenceMenuItem{Role::selectForFit, "Select H2O", "Select for Fit"}));
+    EXPECT_EQ(picked[3], (SequenceMenuItem{Role::setToFit, "Set H2O to Fit", std::nullopt}));
+    EXPECT_EQ(picked[5], (SequenceMenuItem{Role::showFit, "Show Cluster Fit", "Show Cluster Fit"}));
+    EXPECT_EQ(picked[6], (SequenceMenuItem{Role::showUncertainties, "Show Uncertainties", "Show Uncertainties"}));
+    EXPECT_EQ(picked[8].title, "Save as PDF...");
+
+    const auto molecule = moleculeSequenceMenuItems("H2O");
+    EXPECT_EQ(roles(molecule), (std::vector{Role::seriesPicker, Role::divider, Role::selectForFit, Role::divider,
+                                            Role::showFit, Role::showUncertainties, Role::divider, Role::savePDF}));
+    EXPECT_EQ(molecule[0].title, "Molecule Type");
+    EXPECT_EQ(molecule[4].title, "Show Molecule Fit");
+    EXPECT_EQ(molecule[4].undoName, "Show Molecule Fit");
+
+    // The formula of the picked line's type; "???" without one or for an unknown one.
+    EXPECT_EQ(sequenceLineFormula(lines_[0]), chemistry::LineType::fromReferenceDatabase(lines_[0].lineTypeUUID)->formula());
+    Line unknown;
+    EXPECT_EQ(sequenceLineFormula(unknown), "???");
+    unknown.lineTypeUUID = platform::UUID::random();
+    EXPECT_EQ(sequenceLineFormula(unknown), "???");
 }
 
 } // namespace

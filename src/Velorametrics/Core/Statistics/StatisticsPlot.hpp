@@ -1,0 +1,58 @@
+#pragma once
+
+// What the statistics plots' data sources share: the record they show (any plot data record;
+// each plot draws only its own type), one hosting view filling the container they are placed in,
+// a graph built anew from the record on every set-up (graph paddings 0, plot area inset left 50,
+// top 20, right 20, bottom 50) and its PDF page. Main thread only.
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "DataPlot/DataPlot.hpp"
+
+namespace velorametrics {
+
+class StatisticsPlot : public dataplot::DataPlot {
+public:
+    double xMarker = 0, yMarker = 0, xPermanentMarker = 0, yPermanentMarker = 0;
+    static constexpr double paddingTop = 0;
+    static constexpr double paddingBottom = 0;
+    /// The record shown.
+    std::any plotData;
+    /// Told after every rebuild of the graph, so that its view draws it again.
+    std::function<void()> graphChanged;
+
+    /// The graph built last (kept when the hosting views are removed).
+    const std::shared_ptr<dataplot::XYGraph>& graph() const noexcept { return graph_; }
+    /// The hosting view made last, or none.
+    const std::shared_ptr<dataplot::GraphHostingView>& hostingView() const noexcept { return view_; }
+
+    /// Builds a new graph in the hosting view from the record; nothing without a hosting view
+    /// (none made yet, or taken down with the others).
+    void setupGraph();
+
+    // Every show and update rebuilds the graph; the range is not used.
+    void show() override { setupGraph(); }
+    void show(const dataplot::PlotRange&) override { setupGraph(); }
+    void update() override { setupGraph(); }
+    void update(const dataplot::PlotRange&) override { setupGraph(); }
+
+    /// One hosting view filling the container, resizing with it; the old ones go first.
+    void createHostingView() override;
+    /// The graph's PDF page at the hosting view's size; none without hosting view or graph.
+    std::optional<platform::Data> pdfRepresentation() override;
+
+protected:
+    StatisticsPlot() = default;
+    /// Fills a new graph from the record (the empty axes without one of the plot's type).
+    virtual void buildGraph(const std::shared_ptr<dataplot::XYGraph>& graph) = 0;
+
+    std::shared_ptr<dataplot::XYGraph> graph_;
+
+private:
+    std::shared_ptr<dataplot::GraphHostingView> view_;
+};
+
+} // namespace velorametrics

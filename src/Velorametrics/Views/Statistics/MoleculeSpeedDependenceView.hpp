@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "UIExtensions/UndoProvider.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Statistics/MoleculeSpeedDependenceGraphView.hpp"
+#include "Velorametrics/Core/Statistics/MoleculeSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Views/Statistics/SequenceContentView.hpp"
+#include "Velorametrics/Views/Statistics/SequenceViewServices.hpp"
+
+namespace velorametrics {
+
+/// The content of the "Sequence Speed Dependence" window: its menu offers the molecule type, the
+/// fit and uncertainty switches (each change one undo step) and the PDF export.
+class MoleculeSpeedDependenceView
+    : public SequenceContentView<MoleculeSpeedDependenceViewModel, MoleculeSpeedDependencePlotViewModel,
+                                 MoleculeSpeedDependenceGraphView> {
+public:
+    MoleculeSpeedDependenceView(const std::shared_ptr<Project>& project, const SequenceViewServices& services,
+                                QWidget* parent = nullptr);
+
+    QMenu* makeContextMenu(QWidget* parent) override;
+
+private:
+    uiextensions::UndoProvider<platform::UUID> moleculeType_;
+    uiextensions::UndoProvider<bool> showFit_;
+    uiextensions::UndoProvider<bool> showUncertainties_;
+};
+
+} // namespace velorametrics

@@ -1,0 +1,47 @@
+#pragma once
+
+// The PDF export's two services on screen: a save dialog that allows only PDF files, and the
+// renderer that draws a record in a plot data source of its own, off screen at the on-screen
+// plot's size, into one PDF page. Main thread; need the running application.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "DataPlot/DataPlot.hpp"
+#include "DataPlot/Model/View.hpp"
+#include "Velorametrics/Core/Statistics/SequencePlotExport.hpp"
+
+namespace velorametrics {
+
+class PDFSaveDialog : public PDFFileChooser {
+public:
+    explicit PDFSaveDialog(QWidget* parent) : parent_(parent) {}
+    /// The chosen file, with ".pdf" added when the name has no extension; none when cancelled.
+    std::optional<std::filesystem::path> choosePDFFile(const std::string& proposedName) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+template <class Plot, class Data>
+class SequencePlotPDFRenderer : public SequencePDFRenderer<Data> {
+public:
+    std::optional<platform::Data> renderPDF(const Data& data, const PlotViewSize& size) override {
+        if (!(size.width > 0 && size.height > 0)) return std::nullopt;
+        auto container = dataplot::View::make({0, 0, size.width, size.height});
+        auto plot = dataplot::DataPlot::make<Plot>(container, dataplot::PlotTheme::white);
+        plot->plotData = data;
+        plot->theme = dataplot::PlotTheme::white;
+        plot->setupGraph();
+        auto page = plot->createPDF({0, 0, size.width, size.height});
+        plot->removeViews();
+        return page;
+    }
+};
+
+} // namespace velorametrics

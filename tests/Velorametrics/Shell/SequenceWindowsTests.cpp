@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../Core/ReferenceDatabaseFixture.hpp"
+#include "ProgramWindowsFixture.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
+#include "Velorametrics/Core/Intents/WindowIntents.hpp"
+#include "Velorametrics/Shell/ProgramWindows.hpp"
+#include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/MoleculeSequenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/MoleculeSpeedDependenceWindow.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
+
+namespace velorametrics {
+namespace {
+
+class SequenceWindowsTest : public testing::ProgramWindowsFixture {
+protected:
+    SequenceWindowsTest() {
+        const auto water = database.store(chemistry::LineType::water());
+        cluster.name = "Water";
+        cluster.clusterUUID = water.uuid;
+        chemistry::ClusterTypeTable::insert(cluster, *database.database->database());
+        std::vector<Line> lines;
+        for (int n = 1; n <= 6; ++n) {
+            auto type = chemistry::LineType::water();
+            type.uuid = platform::UUID::random();
+            type.clusterIon = chemistry::ClusterIon(std::nullopt, cluster.uuid, n);
+            type = database.store(type);
+            Line line;
+            line.lineTypeUUID = type.uuid;
+            line.typeMass = line.massAtPeak = 18.0 * n;
+            line.area = 400.0 / (2 * std::pow(0.9, -(18.0 * n - 60)) + 1);
+            line.deltaArea = 1.0;
+            line.abundance = 1.0;
+            line.source = n == 4 ? LineDataSource::fitted : LineDataSource::data;
+            lines.push_back(line);
+        }
+        spectrum = std::make_shared<Spectrum>(platform::UUID::random(), lines, "S1", 4.71e-7, std::nullopt);
+        spectrum->clusterSequence = cluster.uuid;
+        document->project->projectName = "P";
+        document->project->setSpectra({spectrum});
+        document->project->selectedSpectrumIDSubject.send(spectrum->id());
+        registerStatisticsWindows(windows, appModel, preferences);
+    }
+    ~SequenceWindowsTest() override {
+        windows.closeAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void open(const std::shared_ptr<VelorametricsDocument>& doc) {
+        appModel.add(doc);
+        appModel.setCurrentDocument(doc);
+    }
+    /// Lets the plots arrive and the deferred deletions of closed windows run.
+    void settle() {
+        executor->advance(0.2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    testing::ReferenceDatabaseFixture database;
+    chemistry::ClusterType cluster;
+    std::shared_ptr<Spectrum> spectrum;
+    std::shared_ptr<VelorametricsDocument> document = std::make_shared<VelorametricsDocument>();
+    std::shared_ptr<SequenceSettings> settings{&preferences, [](SequenceSettings*) {}};
+};
+
+TEST_F(SequenceWindowsTest, OpenedThroughTheStatisticsIntentOncePerLocator) {
+    open(document);
+    const VelorametricsAppScene scene(appModel, preferences, service,
+                                      {[this](std::string_view key) { windows.openWindow(key); },
+                                       [this](const WindowLocator& locator) { windows.openWindow(locator); }});
+    for (int i = 0; i < 2; ++i) OpenStatisticsViewerIntent(StatisticsViewer::clusterSequence, document->project, spectrum).perform(service);
+    settle();
+    ASSERT_EQ(windows.locatorWindows().size(), 1u) << "an equal locator raises the open window";
+    auto* cluster = dynamic_cast<ClusterSequenceWindow*>(windows.locatorWindows()[0]);
+    ASSERT_TRUE(cluster && cluster->content());
+    EXPECT_EQ(cluster->windowTitle().toStdString(), "S1: Water Sequence");
+    EXPECT_EQ(cluster->branch(), SequenceWindowContent::Branch::located);
+    EXPECT_EQ(cluster->content()->model()->spectrum, spectrum);
+
+    OpenStatisticsViewerIntent(StatisticsViewer::moleculeSequence, document->project, spectrum).perform(service);
+    settle();
+    ASSERT_EQ(windows.locatorWindows().size(), 2u);
+    auto* molecule = dynamic_cast<MoleculeSequenceWindow*>(windows.locatorWindows()[1]);
+    ASSERT_TRUE(molecule && molecule->content());
+    EXPECT_EQ(molecule->windowTitle().toStdString(), "S1: " + chemistry::LineType::water().name() + " Sequence");
+
+    // Another project's document going away leaves them; their own project's closes both.
+    appModel.requestDismiss.send(platform::UUID::random());
+    settle();
+    EXPECT_EQ(windows.locatorWindows().size(), 2u);
+    appModel.requestDismiss.send(document->project->id);
+    settle();
+    EXPECT_TRUE(windows.locatorWindows().empty());
+}
+
+TEST_F(SequenceWindowsTest, AClosedProjectFollowsTheCurrentDocumentAndClosesOnlyWithItsOwn) {
+    const ClusterSequenceWindowLocator gone{platform::UUID::random(), platform::UUID::random()};
+    QWidget* window = windows.openWindow(gone);
+    ASSERT_TRUE(window);
+    auto* cluster = dynamic_cast<ClusterSequenceWindow*>(window);
+    EXPECT_EQ(cluster->branch(), SequenceWindowContent::Branch::empty);
+    EXPECT_FALSE(cluster->content()) << "no document at all: empty";
+
+    open(document);
+    settle();
+    EXPECT_EQ(cluster->branch(), SequenceWindowContent::Branch::current);
+    ASSERT_TRUE(cluster->content());
+    EXPECT_EQ(cluster->content()->model()->spectrum, spectrum) << "the current project's selected spectrum";
+    auto* first = cluster->content();
+    appModel.setCurrentDocument(document);
+    EXPECT_EQ(cluster->content(), first) << "the same branch keeps its content";
+
+    appModel.requestDismiss.send(document->project->id);
+    settle();
+    EXPECT_EQ(windows.locatorWindows().size(), 1u) << "it closes only with its locator's project";
+    appModel.requestDismiss.send(gone.id);
+    settle();
+    EXPECT_TRUE(windows.locatorWindows().empty());
+}
+
+TEST_F(SequenceWindowsTest, Screenshots) {
+    open(document);
+    for (const auto theme : {dataplot::PlotTheme::black, dataplot::PlotTheme::white}) {
+        preferences.setProjectPlotTheme(theme);
+        const std::string suffix = theme == dataplot::PlotTheme::black ? "black" : "white";
+        ClusterSequenceWindow cluster(ClusterSequenceWindowLocator{document->project->id, spectrum->id()}, appModel,
+                                      {settings, nullptr});
+        MoleculeSequenceWindow molecule(MoleculeSequenceWindowLocator{document->project->id, spectrum->id()}, appModel,
+                                        {settings, nullptr});
+        for (QWidget* window : {static_cast<QWidget*>(&cluster), static_cast<QWidget*>(&molecule)}) {
+            window->resize(720, 480);
+            window->show();
+        }
+        settle();
+        cluster.content()->plotView()->graphView()->refresh();
+        molecule.content()->plotView()->graphView()->refresh();
+        testsupport::writeScreenshot(cluster, "ClusterSequenceWindow-" + suffix);
+        testsupport::writeScreenshot(molecule, "MoleculeSequenceWindow-" + suffix);
+    }
+}
+
+TEST_F(SequenceWindowsTest, SpeedDependenceWindowThroughTheIntentAndItsScreenshot) {
+    // Three spectra at three speeds, each sequence a little steeper.
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int s = 0; s < 3; ++s) {
+        auto lines = spectrum->lines();
+        for (auto& line : lines) {
+            line.id = platform::UUID::random();
+            line.area = 400.0 / (2 * std::pow(0.8 - 0.1 * s, -(line.mass() - 60)) + 1);
+        }
+        auto copy = std::make_shared<Spectrum>(platform::UUID::random(), lines, "S" + std::to_string(s + 1), 4.71e-7,
+                                               customunits::measurement::kilometersPerSecond(5.0 + 5 * s));
+        copy->isSelected = true;
+        spectra.push_back(copy);
+    }
+    document->project->setSpectra(spectra);
+    open(document);
+    const VelorametricsAppScene scene(appModel, preferences, service,
+                                      {[this](std::string_view key) { windows.openWindow(key); },
+                                       [this](const WindowLocator& locator) { windows.openWindow(locator); }});
+    OpenStatisticsViewerIntent(StatisticsViewer::moleculeSpeedDependence, document->project, nullptr).perform(service);
+    settle();
+    ASSERT_EQ(windows.locatorWindows().size(), 1u);
+    auto* window = dynamic_cast<MoleculeSpeedDependenceWindow*>(windows.locatorWindows()[0]);
+    ASSERT_TRUE(window && window->content());
+    EXPECT_EQ(window->branch(), SequenceWindowContent::Branch::located);
+    EXPECT_EQ(window->windowTitle().toStdString(), chemistry::LineType::water().name() + " Sequence Speed Dependence");
+    window->resize(720, 480);
+    settle();
+    window->content()->plotView()->graphView()->refresh();
+    ASSERT_TRUE(window->content()->model()->plotData);
+    EXPECT_EQ(window->content()->model()->plotData->plotData.size(), 3u);
+    testsupport::writeScreenshot(*window, "MoleculeSpeedDependenceWindow");
+
+    appModel.requestDismiss.send(platform::UUID::random());
+    settle();
+    EXPECT_EQ(windows.locatorWindows().size(), 1u);
+    appModel.requestDismiss.send(document->project->id);
+    settle();
+    EXPECT_TRUE(windows.locatorWindows().empty());
+
+    // A locator of a project that is not open shows the current document's project.
+    MoleculeSpeedDependenceWindow other(MoleculeSpeedDependenceWindowLocator{platform::UUID::random()}, appModel,
+                                        {settings, nullptr});
+    EXPECT_EQ(other.branch(), SequenceWindowContent::Branch::current);
+    EXPECT_EQ(other.content()->model()->project, document->project);
+}
+
+} // namespace
+} // namespace velorametrics
