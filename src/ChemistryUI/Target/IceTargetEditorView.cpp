@@ -45,6 +45,8 @@ platform::NumberFormatter IceTargetEditorView::makeMolarityFormatter() {
     formatter.setPositiveFormat("#.### M");
     formatter.multiplier = 1.0;
     formatter.allowsFloats = true;
+    // "#.###" alone asks for no integer digit: 0.5 would read ".5 M" and 0 an empty " M".
+    formatter.minimumIntegerDigits = 1;
     return formatter;
 }
 

@@ -26,7 +26,7 @@ public:
                         QWidget* parent = nullptr);
     ~IceTargetEditorView() override;
 
-    /// "#.### M": at most three fraction digits, unscaled.
+    /// "#.### M": at most three fraction digits, at least one integer digit, unscaled.
     static platform::NumberFormatter makeMolarityFormatter();
 
     SubstancePicker* solventPicker() const noexcept { return solvent_; }

@@ -75,6 +75,7 @@ void MetalTargetEditorView::showEditorSection() {
                                            });
     editorSection_->layout()->addWidget(editor_);
     editorSection_->show();
+    if (isVisible()) editor_->show();
 }
 
 } // namespace chemistryui

@@ -80,6 +80,8 @@ void TargetEditorView::showForm() {
     else
         form = ice_ = new IceTargetEditorView(model_, IceTargetEditorView::makeMolarityFormatter());
     formHost_->addWidget(form);
+    // At once, so that its controls find the window's undo stack now.
+    if (isVisible()) form->show();
 }
 
 } // namespace chemistryui
