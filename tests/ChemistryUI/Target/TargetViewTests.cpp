@@ -226,6 +226,14 @@ TEST_F(TargetViewTest, TheMetalFormsTableSortsThroughTheModelAndTheEditorFollows
     table->selectRow(2);
     EXPECT_EQ(editor->model()->selectedRowID.value(), target->contaminations()[0].uuid);
     EXPECT_EQ(editor->model()->selectedContamination.value().mass, 38.96371);
+    // An edit in the contaminations editor reaches its row and the target.
+    executor->runUntilIdle();
+    metal->contaminationsEditor()->model()->contaminationModel.send(ContaminationModel::none);
+    EXPECT_EQ(column(3), (std::vector<std::string>{"Constant", "None", "None"}));
+    EXPECT_EQ(target->contaminations()[2].contaminationModel, ContaminationModel::none);
+    EXPECT_EQ(target->contaminations()[2].mass, 38.96371) << "written back in table order";
+    ASSERT_EQ(changes.size(), 1u);
+    changes.clear();
 
     auto* remove = metal->contaminationTable()->removeButton();
     for (int i = 0; i < 3; ++i) remove->click();
