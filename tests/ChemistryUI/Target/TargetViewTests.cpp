@@ -358,6 +358,15 @@ TEST_F(TargetViewTest, ThePickersSaveStoresTheTargetInTheDatabaseAndLogsItsName)
     EXPECT_FALSE(view->model()->targetDidChange.value());
     view->close();
     EXPECT_EQ(shownBox(view), nullptr);
+
+    // New stores the edited target before it picks the new one.
+    view = openWindow(stored->uuid());
+    type(view->editor()->metalForm()->materialField(), "Copper");
+    view->picker()->newButton()->click();
+    EXPECT_EQ(Target::withUUID(stored->uuid(), chemistry::CatalogSource::dataBase)->material(), "Copper");
+    EXPECT_EQ(view->model()->target.value()->name(), "New");
+    EXPECT_FALSE(view->model()->targetDidChange.value());
+    EXPECT_EQ(view->editor()->metalForm()->materialField()->text(), "");
 }
 
 TEST_F(TargetViewTest, OpensOnTheDefaultTargetAndAppliesAPendingContaminationOnce) {
