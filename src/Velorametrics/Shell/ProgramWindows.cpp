@@ -1,17 +1,50 @@
 #include "Velorametrics/Shell/ProgramWindows.hpp"
 
+#include <QApplication>
+#include <QProcess>
+
+#include "Velorametrics/Core/Application/AppResources.hpp"
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Core/Application/FetchResourcesViewModel.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
+#include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 
 namespace velorametrics {
+
+namespace {
+
+/// Quits the way the Quit command does (documents with unsaved changes ask first) and, when
+/// nothing kept the program running, starts it again with its arguments.
+void restartProgram(WindowManager& windows) {
+    QApplication::closeAllWindows();
+    for (QWidget* window : windows.documentWindows())
+        if (window->isVisible()) return;
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    QCoreApplication::quit();
+}
+
+} // namespace
 
 void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,
                             AppZorvik& zorvik, AppIntentService& service, platform::NotificationCenter& center) {
     windows.setWindowFactory(AppWindows::settingsView, [&preferences, &zorvik, &center] {
         return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
+    });
+    windows.setWindowFactory(AppWindows::fetchRessources, [&windows, &appModel, &preferences]() -> QWidget* {
+        // Without missing resources the window has no content.
+        if (!appModel.needsToFetchResources.value()) {
+            auto* empty = new QWidget;
+            empty->setWindowTitle("Fetch Resources");
+            return empty;
+        }
+        FetchResourcesViewModel::Environment environment;
+        environment.restarter = [&windows] { restartProgram(windows); };
+        return new FetchResourcesView(FetchResourcesViewModel::make(AppResources::current(), std::move(environment)),
+                                      appModel, preferences);
     });
     installDocumentWindowFactory(windows, appModel, preferences, service);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
