@@ -7,6 +7,7 @@
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
 #include "Velorametrics/Core/Application/FetchResourcesViewModel.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
@@ -47,6 +48,8 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
                                       appModel, preferences);
     });
     installDocumentWindowFactory(windows, appModel, preferences, service);
+    installClusterCatalogWindowFactory(windows, appModel);
+    installCompositionTypeCatalogWindowFactory(windows);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);

@@ -15,6 +15,10 @@
 #include "ProgramWindowsFixture.hpp"
 #include "../Views/QtTestApplication.hpp"
 #include "TemporaryFolder.hpp"
+#include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
+#include "ChemistryUI/ClusterCatalog/ClusterCatalogView.hpp"
+#include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
+#include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
@@ -145,6 +149,29 @@ TEST_F(ProgramWindowsTest, ANewWindowKindIsOneRegistryEntry) {
     EXPECT_EQ(made, std::vector<WindowLocator>{locator}) << "an equal value brings its window forward";
     ASSERT_EQ(windows.locatorWindows().size(), 1u);
     EXPECT_EQ(windows.locatorWindows()[0]->windowTitle(), "Instruments Catalog");
+}
+
+TEST_F(ProgramWindowsTest, TheCatalogCommandsOpenTheChemistryCatalogWindows) {
+    const WindowLocator locator{ClusterCatalogWindowLocator{platform::UUID()}};
+    EXPECT_FALSE(windows.canOpen(locator));
+    installClusterCatalogWindowFactory(windows, appModel);
+    ASSERT_TRUE(windows.canOpen(locator));
+    auto* window = dynamic_cast<chemistryui::ClusterCatalogView*>(windows.openWindow(locator));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->model()->clusterCatalogID.value(), appModel.currentClusterCatalogID());
+    EXPECT_EQ(window->model()->lineCatalogID.value(), appModel.currentLineCatalogID());
+    EXPECT_FALSE(window->model()->canEditDefault);
+    EXPECT_DOUBLE_EQ(window->model()->minimumIsotoplogueAbundance, 0.02);
+    EXPECT_EQ(windows.openWindow(locator), window);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windows.locatorWindows().empty());
+
+    const WindowLocator compositions{CompositionTypeCatalogWindowLocator{platform::UUID()}};
+    installCompositionTypeCatalogWindowFactory(windows);
+    auto* other = dynamic_cast<chemistryui::CompositionTypesCatalogView*>(windows.openWindow(compositions));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->model()->compositionTypesCatalogID.value(), chemistry::CompositionTypeLibrary::defaultLibraryUUID());
 }
 
 TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {
