@@ -30,11 +30,8 @@ void restartProgram(WindowManager& windows) {
 
 } // namespace
 
-void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,
-                            AppZorvik& zorvik, AppIntentService& service, platform::NotificationCenter& center) {
-    windows.setWindowFactory(AppWindows::settingsView, [&preferences, &zorvik, &center] {
-        return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
-    });
+void installFetchResourcesWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
+                                        PreferenceManager& preferences) {
     windows.setWindowFactory(AppWindows::fetchRessources, [&windows, &appModel, &preferences]() -> QWidget* {
         // Without missing resources the window has no content.
         if (!appModel.needsToFetchResources.value()) {
@@ -47,6 +44,14 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
         return new FetchResourcesView(FetchResourcesViewModel::make(AppResources::current(), std::move(environment)),
                                       appModel, preferences);
     });
+}
+
+void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,
+                            AppZorvik& zorvik, AppIntentService& service, platform::NotificationCenter& center) {
+    windows.setWindowFactory(AppWindows::settingsView, [&preferences, &zorvik, &center] {
+        return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
+    });
+    installFetchResourcesWindowFactory(windows, appModel, preferences);
     installDocumentWindowFactory(windows, appModel, preferences, service);
     installClusterCatalogWindowFactory(windows, appModel);
     installCompositionTypeCatalogWindowFactory(windows);

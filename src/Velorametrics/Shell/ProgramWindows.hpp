@@ -14,6 +14,12 @@ class PreferenceManager;
 class VelorametricsAppModel;
 class WindowManager;
 
+/// The resource download window "fetchRessources": the download of the application's resources
+/// while they are missing, an empty window otherwise; a successful download restarts the program
+/// (its documents are closed the way Quit closes them first).
+void installFetchResourcesWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
+                                        PreferenceManager& preferences);
+
 void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,
                             AppZorvik& zorvik, AppIntentService& service = AppIntentService::shared(),
                             platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter());
