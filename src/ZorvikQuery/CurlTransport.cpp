@@ -22,6 +22,8 @@ struct detail::CurlTransfer {
     bool tooLarge = false;
     bool sinkFailed = false;
     std::stop_token stop;
+    /// A download of any length: the time-out bounds a stall, not the whole transfer.
+    bool streaming = false;
 };
 
 
@@ -125,7 +127,7 @@ HTTPURLResponse CurlTransport::download(const URLRequest& request, const std::fi
                           if (received) received(std::span(reinterpret_cast<const std::uint8_t*>(data), bytes));
                           return true;
                       },
-                      0, maximumSize, false, false, stop};
+                      0, maximumSize, false, false, stop, true};
     const auto response = perform(request, transfer);
     out.close();
     if (!out) throw platform::Error("The file " + destination.filename().string() + " could not be written.");
@@ -170,7 +172,13 @@ HTTPURLResponse CurlTransport::perform(const URLRequest& request, detail::CurlTr
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    if (transfer.streaming) {
+        // Less than a byte a second for the whole time-out ends the transfer.
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, timeoutMs / 1000));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 30000L));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
