@@ -57,5 +57,7 @@ bool h5ReaderOutput(const std::uint8_t* data, std::size_t size);
 /// One formula token text, as typed, and the same text pasted (comma-separated token texts):
 /// every token's display text must read back as that token, and copied tokens paste back.
 bool moleculeTokenText(const std::uint8_t* data, std::size_t size);
+/// Template lines pasted from the clipboard (one JSON array of coded template types).
+bool templateTypeTransfer(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

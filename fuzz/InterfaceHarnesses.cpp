@@ -1,4 +1,5 @@
-// The harnesses of text that users type or paste into the windows: formula token texts.
+// The harnesses of text that users type or paste into the windows: formula token texts and
+// template lines on the clipboard.
 
 #include "Harnesses.hpp"
 
@@ -7,6 +8,7 @@
 
 #include "ChemistryUI/MoleculeToken/MoleculeToken.hpp"
 #include "ChemistryUI/MoleculeTokenField/MoleculeTokenFieldController.hpp"
+#include "ChemistryUI/SpectrumTemplate/TemplateTypeTransfer.hpp"
 
 namespace fuzz {
 
@@ -44,6 +46,17 @@ bool moleculeTokenText(const std::uint8_t* data, std::size_t size) {
             throw std::logic_error("copied tokens do not paste back");
     }
     return token.has_value() || pasted.has_value();
+}
+
+bool templateTypeTransfer(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const auto pasted = chemistryui::templateTypesFromTransferData(text);
+    // What was pasted copies out and pastes back whole, in its order.
+    const auto again = chemistryui::templateTypesFromTransferData(chemistryui::templateTypeTransferData(pasted));
+    if (again.size() != pasted.size()) throw std::logic_error("copied template lines do not paste back");
+    for (std::size_t i = 0; i < pasted.size(); ++i)
+        if (again[i].uuid != pasted[i].uuid) throw std::logic_error("a pasted template line changed its uuid");
+    return !pasted.empty();
 }
 
 } // namespace fuzz

@@ -1,7 +1,8 @@
 // The line type maintenance model over a temporary reference database: loading 10,000 stored
 // line types into rows (read, rows, uniqueness marks, sort), deciding the main isotopologue of
-// 1,000 undecided types (enumeration and database lookups), and writing every one of 10,000 rows
-// back. The test executor stands for the main queue and the workers, so all work is timed on the
+// 1,000 undecided types (enumeration and database lookups), writing every one of 10,000 rows
+// back, clearing the short names of 1,000 selected types, and merging 50 types into one (the
+// rules on fresh copies, then the commit). The test executor stands for the main queue and the workers, so all work is timed on the
 // benchmark's thread.
 
 #include <benchmark/benchmark.h>
@@ -124,5 +125,57 @@ void updateTypes(benchmark::State& state) {
     state.counters["rows"] = double(rows.size());
 }
 BENCHMARK(updateTypes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// A row for each type, all of them selected.
+void showSelected(LineTypeMaintenanceViewModel& model, const std::vector<chemistry::LineType>& types) {
+    LineTypeMaintenanceViewModel::Rows rows;
+    LineTypeMaintenanceViewModel::Selection selection;
+    for (const auto& type : types) {
+        rows.push_back(std::make_shared<LineTypeTableRow>(type, nullptr));
+        selection.append(type.uuid);
+    }
+    model.rows.send(rows);
+    model.selectedRowIDs.send(selection);
+}
+
+void resetShortName(benchmark::State& state) {
+    const auto executor = platform::TestExecutor::install();
+    const Database database;
+    auto types = manyTypes();
+    types.resize(1000);
+    for (auto& type : types) type.shortName = "name";
+    database.store(types);
+    const auto model = LineTypeMaintenanceViewModel::make(database.database);
+    showSelected(*model, types);
+    for (auto _ : state) model->resetShortName();
+    state.counters["types"] = double(types.size());
+}
+BENCHMARK(resetShortName)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void mergeFiftyTypes(benchmark::State& state) {
+    const auto executor = platform::TestExecutor::install();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Database database;
+        std::vector<chemistry::LineType> types;
+        for (int i = 0; i < 51; ++i) {
+            auto type = chemistry::LineType::fromDescriptiveString("Na", std::nullopt, IonType::cation);
+            type.note = "note " + std::to_string(i);
+            type.alternatives = std::vector{chemistry::Molecule::fromDescriptiveString("K!L" + std::to_string(i + 1) + "!N", 0.0)};
+            types.push_back(std::move(type));
+        }
+        database.store(types);
+        const auto model = LineTypeMaintenanceViewModel::make(database.database);
+        showSelected(*model, types);
+        state.ResumeTiming();
+        const auto merged = model->mergeTypes(types.front());
+        if (!merged) state.SkipWithError("the rules refused the merge");
+        else model->commitMerge(*merged);
+        state.PauseTiming();
+        if (model->rows.value().size() != 1) state.SkipWithError("the merged rows stayed");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(mergeFiftyTypes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

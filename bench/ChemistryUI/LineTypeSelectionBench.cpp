@@ -12,6 +12,7 @@
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "ChemistryUI/LineTypeSelection/LineTypeSelectionViewModel.hpp"
+#include "BenchCatalog.hpp"
 #include "TemporaryReferenceDatabase.hpp"
 
 namespace {
@@ -31,18 +32,8 @@ struct Catalog {
 
     Catalog() {
         chemistry::setUpReferenceDatabase(database);
-        const char* markups[] = {"H", "C", "N", "O", "Na", "Mg", "Si", "K", "Ca", "Fe"};
-        const char* names[] = {"Hydrogen", "Carbon", "Nitrogen", "Oxygen", "Sodium",
-                               "Magnesium", "Silicon", "Potassium", "Calcium", "Iron"};
-        std::vector<LineType> items;
-        for (int i = 0; i < typeCount; ++i) {
-            const std::string markup = std::string(markups[i % 10]) + "!L" + std::to_string(i / 10 + 1) + "!N";
-            auto type = LineType::fromDescriptiveString(markup, std::nullopt,
-                                                        i % 10 == 3 ? IonType::anion : IonType::cation);
-            type.shortName = std::string(names[i % 10]) + " " + std::to_string(i / 10 + 1);
-            if (i % 100 == 0) excluded.push_back(type);
-            items.push_back(std::move(type));
-        }
+        auto items = chemistryui::bench::benchLineTypes(typeCount, 10, 1);
+        for (std::size_t i = 0; i < items.size(); i += 100) excluded.push_back(items[i]);
         library->setName("Bench");
         library->setCatalogItems(std::move(items));
         library->save(std::nullopt, false);

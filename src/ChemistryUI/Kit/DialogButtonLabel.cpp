@@ -1,7 +1,10 @@
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 
 #include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace chemistryui {
 
@@ -23,6 +26,19 @@ void showUnsavedEdits(QPushButton& save, bool unsaved) {
     fill.setColor(QPalette::Button, base.color(unsaved ? QPalette::Highlight : QPalette::Window));
     fill.setColor(QPalette::ButtonText, base.color(unsaved ? QPalette::HighlightedText : QPalette::ButtonText));
     save.setPalette(fill);
+}
+
+void addDividedButtonRow(QVBoxLayout& column, QPushButton* leading, QPushButton* trailing) {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    column.addWidget(line);
+    auto* row = new QHBoxLayout;
+    row->addWidget(leading);
+    row->addStretch(1);
+    row->addWidget(trailing);
+    column.addLayout(row);
+    for (auto* button : {leading, trailing}) button->setAutoDefault(false);
 }
 
 } // namespace chemistryui

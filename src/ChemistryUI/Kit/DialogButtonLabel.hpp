@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QVBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -21,5 +22,8 @@ QPushButton* dialogButton(const char* key, QWidget* parent = nullptr);
 /// A Save button that tells whether there are unsaved edits: enabled and drawn on the accent
 /// colour while there are, disabled on the window background while there are none.
 void showUnsavedEdits(QPushButton& save, bool unsaved);
+/// Ends `column` with a divider and the row `leading`, flexible space, `trailing`. Neither
+/// button is a default button: Return commits a field's entry and presses no button.
+void addDividedButtonRow(QVBoxLayout& column, QPushButton* leading, QPushButton* trailing);
 
 } // namespace chemistryui

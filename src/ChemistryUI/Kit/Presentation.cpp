@@ -14,6 +14,15 @@ void presentAlert(QWidget& over, const ChemistryAlert& alert) {
                                                     "chemistryAlert");
 }
 
+void presentAlert(QWidget& over, const ChemistryAlert& alert, std::function<void(const platform::UUID&)> dismissed) {
+    uiextensions::presenterFor(&over).queue().alert(
+        {alert.title, alert.message.value_or(std::string())},
+        [dismissed = std::move(dismissed), id = alert.id] {
+            if (dismissed) dismissed(id);
+        },
+        "chemistryAlert");
+}
+
 void presentConfirmation(QWidget& over, Confirmation confirmation) {
     using Role = platform::ConfirmationButton::Role;
     auto shared = std::make_shared<Confirmation>(std::move(confirmation));

@@ -31,6 +31,9 @@ struct Confirmation {
 
 /// The alert with its title, its message when it has one, and one button that only closes it.
 void presentAlert(QWidget& over, const ChemistryAlert& alert);
+/// The same; `dismissed` runs with the alert's identity once it has been closed (the windows
+/// clear their model's alert there).
+void presentAlert(QWidget& over, const ChemistryAlert& alert, std::function<void(const platform::UUID&)> dismissed);
 void presentConfirmation(QWidget& over, Confirmation confirmation);
 /// Queues the sheet `make` builds (over the window it is given) when its turn comes.
 void presentSheet(QWidget& over, const std::string& name, std::function<QDialog*(QWidget* window)> make);

@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QColor>
 
+#include "ChemistryUI/Kit/CategoryColor.hpp"
 #include "ChemistryUI/LineTypeSelection/LineTypeSelectionView.hpp"
 
 namespace chemistryui {
@@ -12,14 +13,6 @@ namespace chemistryui {
 namespace {
 
 QString qText(const std::string& text) { return QString::fromStdString(text); }
-
-/// The category colour; none for a system colour (the label colour of an undefined category),
-/// which the palette gives in the desktop's light or dark appearance.
-std::optional<QColor> qColor(const platform::PlatformColor& color) {
-    if (color.isCatalogColor()) return std::nullopt;
-    const auto unit = [](double value) { return float(std::clamp(value, 0.0, 1.0)); };
-    return QColor::fromRgbF(unit(color.red), unit(color.green), unit(color.blue), unit(color.alpha));
-}
 
 } // namespace
 
@@ -59,7 +52,7 @@ QVariant LineTypeSelectionTableModel::data(const QModelIndex& index, int role) c
         }
     case Qt::ForegroundRole:
         if (index.column() == mass) return {};
-        if (const auto color = qColor(item.color)) return QBrush(*color);
+        if (const auto color = categoryColor(item.color)) return QBrush(*color);
         return {};
     default: return {};
     }

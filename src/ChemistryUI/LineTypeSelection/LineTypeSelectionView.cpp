@@ -139,8 +139,8 @@ void LineTypeSelectionView::build() {
     const int room = tableWidth - 2 * table_->frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const auto widths = fittedWidths(room);
     for (int column = 0; column < int(widths.size()); ++column) table_->setColumnWidth(column, widths[std::size_t(column)]);
-    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (column < 0 || column >= int(columnWidths.size())) return;
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int width) {
+        if (column < 0 || column >= int(columnWidths.size()) || header->isSectionHidden(column)) return;
         const auto& limits = columnWidths[std::size_t(column)];
         const int bounded = std::clamp(width, limits.minimum, limits.maximum);
         if (bounded != width) table_->setColumnWidth(column, bounded);

@@ -7,7 +7,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "ReferenceDatabase/Statement.hpp"
+#include "ChemistryUI/Maintenance/WriteBatch.hpp"
 
 namespace chemistryui {
 
@@ -139,49 +139,9 @@ void LineTypeMaintenanceViewModel::restrictSelectionToVisibleRows() {
     if (!kept.empty()) scrollToRowSubject.send(kept[0]);
 }
 
-namespace {
-
-// Thousands of separate commits take tens of seconds, so every write of an update of all types
-// runs inside one savepoint. The writes before a failure stay, so it is released at the end in
-// every case. It is opened and released under the connection's lock, so no other operation is
-// inside its own savepoint then.
-constexpr const char* updateSavepoint = "\"update_types\"";
-
-bool openUpdateSavepoint(const referencedatabase::ReferenceDatabase& database) {
-    try {
-        database.perform([](referencedatabase::Connection& c) {
-            referencedatabase::execute(c, std::string("SAVEPOINT ") + updateSavepoint);
-        });
-        return true;
-    } catch (const std::exception&) {
-        return false; // no connection: each write fails on its own and says so
-    }
-}
-
-/// Releases the savepoint; when that fails, rolls it back so that no transaction stays open, and
-/// throws the release's error.
-void releaseUpdateSavepoint(const referencedatabase::ReferenceDatabase& database) {
-    try {
-        database.perform([](referencedatabase::Connection& c) {
-            referencedatabase::execute(c, std::string("RELEASE ") + updateSavepoint);
-        });
-    } catch (const std::exception&) {
-        try {
-            database.perform([](referencedatabase::Connection& c) {
-                referencedatabase::execute(c, std::string("ROLLBACK TO ") + updateSavepoint);
-                referencedatabase::execute(c, std::string("RELEASE ") + updateSavepoint);
-            });
-        } catch (const std::exception&) {
-        }
-        throw;
-    }
-}
-
-} // namespace
-
 void LineTypeMaintenanceViewModel::updateTypes(Completion completion) {
     isProcessing.send(true);
-    updateRow(0, openUpdateSavepoint(*appDatabase), std::move(completion));
+    updateRow(0, WriteBatch::open(*appDatabase), std::move(completion));
 }
 
 void LineTypeMaintenanceViewModel::updateRow(std::size_t index, bool inSavepoint, Completion completion) {
@@ -204,7 +164,7 @@ void LineTypeMaintenanceViewModel::updateRow(std::size_t index, bool inSavepoint
     }
     if (inSavepoint) {
         try {
-            releaseUpdateSavepoint(*appDatabase);
+            WriteBatch::release(*appDatabase);
         } catch (const std::exception& error) {
             showAlert("Failed to update types in database!", error);
         }

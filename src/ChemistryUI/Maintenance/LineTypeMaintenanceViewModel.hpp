@@ -17,6 +17,7 @@
 // failure never reaches the caller: it ends in `alert` with `presentAlert` set. Tasks and delayed
 // runs the model started keep it alive until they are done.
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -123,6 +124,62 @@ public:
     /// rows of their polarity (exact equality). Main thread.
     static void markUniqueness(const Rows& rows);
 
+    // ---- Repair actions ------------------------------------------------------------------------
+    // The actions on the selection work on `selectedRows()` in table order (hidden selected rows
+    // are left alone); each writes its changed copy through updateInDatabase() and refreshes the
+    // row; a failing row ends in the alert and the action goes on with the next row.
+
+    /// "Edit <formula>" for one selected UUID ("Edit ?" when its row is hidden), else "Edit".
+    std::string editLabel() const;
+    /// "Delete <formula>" / "Delete ?" / "Delete Types".
+    std::string deleteLabel() const;
+    /// "Update <formula>" / "Update ?" / "Update Types".
+    std::string updateLabel() const;
+
+    void resetShortName();
+    void resetPhysicalProperties();
+    void assignCategory(chemistry::MoleculeCategory category);
+    void resetClusterIon();
+    void assignClusterType(const chemistry::ClusterType& clusterType);
+    void assignClusterLength(std::int64_t length);
+    void assignMainIsotopologue(const chemistry::LineType& mainIsotopologue);
+    /// The actions on the menu's row: only when that row is shown and selected.
+    void recomputeMass(const std::optional<chemistry::LineType>& lineType);
+    void recomputeAbundance(const std::optional<chemistry::LineType>& lineType);
+    void verifyIsotopologues(const std::optional<chemistry::LineType>& lineType, Completion completion = {});
+    /// Selects and scrolls to the shown row of the type's main isotopologue.
+    void showMainIsotopologue(const chemistry::LineType& lineType);
+    /// The main isotopologues of the type's polarity strictly within 5 u of its mass, of all rows,
+    /// by ascending mass.
+    std::vector<chemistry::LineType> mainIsotopologueCandidates(const chemistry::LineType& lineType) const;
+    /// Deletes the selected shown types in one call and drops their rows; the selection stays.
+    void deleteTypes();
+    /// Writes the first selected row's type (one row, whatever the selection holds).
+    void updateSelectedType();
+    /// Writes the editor's type into the row of its UUID and shows its new name where rows name
+    /// it as their main isotopologue.
+    void writeEditedType(const chemistry::LineType& edited);
+    /// The first loading: the cluster types, the default mark of single atoms, then loadRows().
+    void load(Completion completion = {});
+
+    // ---- Merging ------------------------------------------------------------------------------
+
+    /// The target read afresh with the other selected shown types folded in by the merge rules;
+    /// writes nothing. None (after an alert where the database or a rule failed) otherwise.
+    std::optional<chemistry::LineType> mergeTypes(const std::optional<chemistry::LineType>& target);
+    /// Commits the merge of the selected types into the saved type; a failure ends in the alert.
+    void mergeSelectedTypes(const chemistry::LineType& merged);
+    /// Records every other selected shown type as merged into the target, writes the target and
+    /// re-points catalogs and template types to it, all in one savepoint (nothing stays of a
+    /// failed commit); then drops the merged rows, refreshes the target's row and marks the rest
+    /// again. Throws LineTypeMaintenanceError (databaseError).
+    void commitMerge(const chemistry::LineType& merged);
+    /// The merge rules over the types into the target (changed in place); throws
+    /// LineTypeMaintenanceError on the first refusal.
+    static void applyMergeRules(const std::vector<chemistry::LineType>& types, chemistry::LineType& target);
+    static void checkAndMerge(const chemistry::LineType& type, chemistry::LineType& target);
+    static void mergeAlternatives(const chemistry::LineType& type, chemistry::LineType& target);
+
     /// The logger of the maintenance window ("ChemistryUI", "LineTypeMaintenanceViewModel").
     static const platform::Logger& log();
 
@@ -133,7 +190,12 @@ public:
 private:
     void observe();
     void updateRow(std::size_t index, bool inSavepoint, Completion completion);
-    void applyLoadedRows(Rows loaded, Completion completion);
+    /// Writes the changed copy of the row's type back; a failure: the alert titled prefix + formula.
+    void writeBack(LineTypeTableRow& row, const chemistry::LineType& changed, const std::string& titlePrefix);
+    /// The selected shown row of the type; none without type or row.
+    LineTypeRowPointer selectedRowOf(const std::optional<chemistry::LineType>& lineType) const;
+    template <typename Change> void changeSelectedRows(Change change);
+    std::string selectionLabel(const std::string& single, const std::string& several) const;
 
     std::vector<platform::Cancellable> subscriptions_;
 };

@@ -6,6 +6,7 @@
 
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "ChemistryUI/Maintenance/DatabaseIsotopologues.hpp"
+#include "ChemistryUI/Maintenance/WriteBatch.hpp"
 #include "Platform/Concurrency/Task.hpp"
 
 namespace chemistryui {
@@ -91,8 +92,19 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
             for (const auto& child : children) child.cancel();
         }
         void ended() {
-            if (--remaining == 0 && completion) completion(failure);
+            if (--remaining != 0) return;
+            if (batched) {
+                try {
+                    WriteBatch::release(*database);
+                } catch (...) {
+                    if (!failure) failure = std::current_exception();
+                }
+            }
+            if (completion) completion(failure);
         }
+
+        std::shared_ptr<referencedatabase::ReferenceDatabase> database;
+        bool batched = false;
     };
     const auto current = rows.value();
     auto group = std::make_shared<Group>();
@@ -103,6 +115,9 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
         return;
     }
     const auto database = appDatabase;
+    // The decisions are written in one batch, released once every child has ended.
+    group->database = database;
+    group->batched = WriteBatch::open(*database);
     const auto apply = [group, database](const LineTypeRowPointer& row, bool flag) {
         if (!group->failure) {
             try {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
+#include "ChemistryUI/Kit/Presentation.hpp"
 #include "ChemistryUI/Materials/MaterialsEditorView.hpp"
 #include "ChemistryUI/Materials/MaterialsListView.hpp"
 #include "Platform/Concurrency/Executor.hpp"
@@ -110,14 +111,10 @@ void MaterialsView::refresh() { showUnsavedEdits(*save_, model_->materialsDidCha
 
 void MaterialsView::presentAlert(const ChemistryAlert& alert) {
     std::weak_ptr<MaterialsViewModel> weak = model_;
-    const platform::UUID id = alert.id;
-    uiextensions::presenterFor(this).queue().alert(
-        {alert.title, alert.message.value_or(std::string())},
-        [weak, id] {
-            if (const auto model = weak.lock(); model && model->alert.value() && model->alert.value()->id == id)
-                model->alert.send(std::nullopt);
-        },
-        "chemistryAlert");
+    chemistryui::presentAlert(*this, alert, [weak](const platform::UUID& id) {
+        if (const auto model = weak.lock(); model && model->alert.value() && model->alert.value()->id == id)
+            model->alert.send(std::nullopt);
+    });
 }
 
 void MaterialsView::requestClose() {

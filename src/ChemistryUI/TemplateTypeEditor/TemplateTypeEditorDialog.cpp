@@ -1,7 +1,6 @@
 #include "ChemistryUI/TemplateTypeEditor/TemplateTypeEditorDialog.hpp"
 
 #include <QAction>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
@@ -51,17 +50,7 @@ TemplateTypeEditorDialog::TemplateTypeEditorDialog(chemistry::TemplateType templ
     switcher->addStretch(1);
     column->addLayout(switcher);
     column->addWidget(pages_);
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    column->addWidget(line);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(save_);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    column->addLayout(buttons);
-    // Return commits a field's entry; it never ends the dialog.
-    for (auto* button : {save_, cancel_}) button->setAutoDefault(false);
+    addDividedButtonRow(*column, save_, cancel_);
 
     connect(save_, &QPushButton::clicked, this, [this] {
         const auto edited = model_->templateType.value();

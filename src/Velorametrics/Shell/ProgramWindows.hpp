@@ -4,8 +4,17 @@
 // the menu bar on every window that has room for one. Views of later parts of the program add
 // their factories to the same window manager.
 
+#include <memory>
+
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
+
+namespace platform {
+class UserDefaults;
+}
+namespace referencedatabase {
+class ReferenceDatabase;
+}
 
 namespace velorametrics {
 
@@ -19,6 +28,12 @@ class WindowManager;
 /// (its documents are closed the way Quit closes them first).
 void installFetchResourcesWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
                                         PreferenceManager& preferences);
+
+/// The "Line Types Database" window over the reference database; its table's column layout is
+/// kept in `defaults` (which must outlive the window manager's windows).
+void installLineDatabaseWindowFactory(WindowManager& windows,
+                                      std::shared_ptr<referencedatabase::ReferenceDatabase> database,
+                                      platform::UserDefaults& defaults);
 
 void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,
                             AppZorvik& zorvik, AppIntentService& service = AppIntentService::shared(),

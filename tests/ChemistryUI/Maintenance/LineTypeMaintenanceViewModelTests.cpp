@@ -200,11 +200,9 @@ TEST_F(LineTypeMaintenanceViewModelTest, UpdatingEveryTypeStopsAtTheFirstFailure
     EXPECT_EQ(rows[2]->abundance(), 0.125) << "not reached";
     EXPECT_EQ(stored(types[2].uuid)->abundance, 0.125);
 
-    // The writes before the failure are committed: another connection reads them.
-    const auto path = database.folder.path / "reference.sqlite";
-    const testsupport::FileDatabase other(path, referencedatabase::openConnection(path));
-    EXPECT_EQ(chemistry::lineType(other, types[0].uuid)->abundance, 1.0);
-    EXPECT_EQ(chemistry::lineType(other, types[2].uuid)->abundance, 0.125);
+    // The writes before the failure are committed.
+    EXPECT_EQ(committed(types[0].uuid)->abundance, 1.0);
+    EXPECT_EQ(committed(types[2].uuid)->abundance, 0.125);
 }
 
 TEST_F(LineTypeMaintenanceViewModelTest, UpdatingNoRowsOnlyTogglesTheBusyFlag) {
@@ -284,7 +282,7 @@ TEST_F(LineTypeMaintenanceViewModelTest, AfterLoadingDecidesUndecidedTypesAndSto
     EXPECT_EQ(state(trace), LineTypeTableRow::MainIsotope::no);
     EXPECT_EQ(stored(common.uuid)->isMainIsotopologue, true);
     EXPECT_EQ(stored(rare.uuid)->isMainIsotopologue, false);
-    EXPECT_EQ(stored(trace.uuid)->isMainIsotopologue, false);
+    EXPECT_EQ(committed(trace.uuid)->isMainIsotopologue, false);
     EXPECT_EQ(stored(trace.uuid)->abundance, 0.0000115) << "the decision is written without recomputing";
     EXPECT_EQ(findRow(rows, rare.uuid)->lineType().isMainIsotopologue, std::nullopt) << "the row's type stays undecided";
     EXPECT_EQ(announced, 1);

@@ -44,6 +44,13 @@ protected:
     std::optional<chemistry::LineType> stored(const platform::UUID& uuid) const {
         return chemistry::lineType(*database.database, uuid);
     }
+    /// The line type as committed: read through a connection of its own, which does not see
+    /// writes of a savepoint still open.
+    std::optional<chemistry::LineType> committed(const platform::UUID& uuid) const {
+        const auto path = database.folder.path / "reference.sqlite";
+        const testsupport::FileDatabase other(path, referencedatabase::openConnection(path));
+        return chemistry::lineType(other, uuid);
+    }
     /// Every later write of the line type's row fails with the database's error.
     void refuseWrites(const platform::UUID& uuid) {
         static int count = 0;

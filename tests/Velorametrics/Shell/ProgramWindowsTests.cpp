@@ -9,6 +9,8 @@
 
 #include <fstream>
 
+#include "Chemistry/Catalogs/MockAppDataBase.hpp"
+#include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
@@ -96,6 +98,18 @@ TEST_F(ProgramWindowsTest, LocatorWindowsAreKeptPerValue) {
     EXPECT_NE(windows.openWindow(WindowLocator(LineCatalogWindowLocator{b})), first);
     EXPECT_EQ(made.size(), 2u);
     EXPECT_EQ(windows.locatorWindows().size(), 2u);
+}
+
+TEST_F(ProgramWindowsTest, TheLineDatabaseWindowShowsTheMaintenanceOfTheReferenceDatabase) {
+    EXPECT_FALSE(windows.canOpen(AppWindows::lineDatabaseView));
+    installLineDatabaseWindowFactory(windows, chemistry::MockAppDataBase::shared(), defaults);
+    ASSERT_TRUE(windows.canOpen(AppWindows::lineDatabaseView));
+    QWidget* window = windows.openWindow(AppWindows::lineDatabaseView);
+    const auto* view = dynamic_cast<chemistryui::LineTypeMaintenanceView*>(window);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(window->windowTitle(), "Line Types Database");
+    EXPECT_EQ(view->model()->appDatabase, chemistry::MockAppDataBase::shared());
+    EXPECT_EQ(windows.openWindow(AppWindows::lineDatabaseView), window) << "one window";
 }
 
 /// A catalog window the program does not have yet: its locator record and one registry entry.

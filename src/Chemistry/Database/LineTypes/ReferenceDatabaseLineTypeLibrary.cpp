@@ -76,21 +76,17 @@ void installLineTypeLibraryTable() {
     LineTypeLibrary::setTable(std::move(access));
 }
 
-void replaceLineTypes(const ReferenceDatabase& database, const std::vector<LineType>& replaced,
-                      const platform::UUID& replacing) {
+namespace {
+
+std::vector<platform::UUID> uuidsBesides(const std::vector<LineType>& replaced, const platform::UUID& replacing) {
     std::vector<platform::UUID> uuids;
     for (const auto& lineType : replaced)
         if (lineType.uuid != replacing) uuids.push_back(lineType.uuid);
-    database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            replaceLineTypesInLibraries(uuids, replacing, c);
-            replaceLineTypesInTemplateTypes(uuids, replacing, c);
-        });
-    });
+    return uuids;
 }
 
-void replaceLineTypesInLibraries(const std::vector<platform::UUID>& replaced, const platform::UUID& replacing,
-                                 Connection& c) {
+/// The catalogs' part of a replacement, without deleting rows.
+void redirectInLibraries(const std::vector<platform::UUID>& replaced, const platform::UUID& replacing, Connection& c) {
     const std::set<platform::UUID> replacedSet(replaced.begin(), replaced.end());
     for (const auto& [library, list] : LineTypeLibraryTable::lineTypeUUIDsByLibrary(c)) {
         std::set<platform::UUID> listed;
@@ -103,6 +99,42 @@ void replaceLineTypesInLibraries(const std::vector<platform::UUID>& replaced, co
         logger().debug(" update library {}", library.uuidString());
         LineTypeLibraryTable::updateLineTypeUUIDs(changed, library, c);
     }
+}
+
+} // namespace
+
+namespace {
+
+/// Catalogs, then template types, in one savepoint; the replaced rows deleted when asked.
+void redirect(const ReferenceDatabase& database, const std::vector<LineType>& replaced, const platform::UUID& replacing,
+              bool deleteReplaced) {
+    const auto uuids = uuidsBesides(replaced, replacing);
+    database.perform([&](Connection& c) {
+        detail::inSavepoint(c, [&] {
+            if (deleteReplaced)
+                replaceLineTypesInLibraries(uuids, replacing, c);
+            else
+                redirectInLibraries(uuids, replacing, c);
+            replaceLineTypesInTemplateTypes(uuids, replacing, c);
+        });
+    });
+}
+
+} // namespace
+
+void replaceLineTypes(const ReferenceDatabase& database, const std::vector<LineType>& replaced,
+                      const platform::UUID& replacing) {
+    redirect(database, replaced, replacing, true);
+}
+
+void redirectLineTypes(const ReferenceDatabase& database, const std::vector<LineType>& replaced,
+                       const platform::UUID& replacing) {
+    redirect(database, replaced, replacing, false);
+}
+
+void replaceLineTypesInLibraries(const std::vector<platform::UUID>& replaced, const platform::UUID& replacing,
+                                 Connection& c) {
+    redirectInLibraries(replaced, replacing, c);
     LineTypeTable::deleteUUIDs(replaced, c);
 }
 

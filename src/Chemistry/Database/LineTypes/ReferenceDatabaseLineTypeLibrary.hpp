@@ -24,6 +24,10 @@ using referencedatabase::ReferenceDatabase;
 /// left out of the replacement, so its row stays.
 void replaceLineTypes(const ReferenceDatabase& database, const std::vector<LineType>& replaced,
                       const platform::UUID& replacing);
+/// The same redirection of catalogs and template types, but the replaced "LineType" rows stay
+/// (a merge keeps them and records them as compatible with the replacing one).
+void redirectLineTypes(const ReferenceDatabase& database, const std::vector<LineType>& replaced,
+                       const platform::UUID& replacing);
 void replaceLineTypesInLibraries(const std::vector<platform::UUID>& replaced, const platform::UUID& replacing,
                                  referencedatabase::Connection& connection);
 void replaceLineTypesInTemplateTypes(const std::vector<platform::UUID>& replaced, const platform::UUID& replacing,

@@ -5,7 +5,7 @@
 
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
-#include "Chemistry/Isotopologues/Isotopologue.hpp"
+#include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
@@ -21,18 +21,6 @@ const platform::Logger& logger() {
 
 /// A carried type complete enough to be stored: three mass-range values and a degree ≥ 1.
 bool isStorable(const chemistry::LineType& type) { return type.massRange.size() == 3 && type.degreeOfIonisation >= 1; }
-
-/// The isotopologue line types of a type down to the minimum abundance, the type's names, source,
-/// charge and ion type carried over; none when its molecule gives none.
-std::optional<std::vector<chemistry::LineType>> isotopologueTypes(const chemistry::LineType& parent,
-                                                                 double minimumAbundance) {
-    const auto molecules = chemistry::Isotopologue(parent.molecule).getMolecules(false, minimumAbundance, false);
-    if (!molecules) return std::nullopt;
-    std::vector<chemistry::LineType> types;
-    types.reserve(molecules->size());
-    for (const auto& molecule : *molecules) types.push_back(chemistry::LineType::fromIsotopologue(molecule, parent));
-    return types;
-}
 
 } // namespace
 
@@ -127,7 +115,7 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
 std::vector<Line> Line::isotopologueLines(double minimumAbundance) const {
     const auto parent = storedLineType(lineTypeUUID);
     if (!parent) return {};
-    const auto isotopologues = isotopologueTypes(*parent, minimumAbundance);
+    const auto isotopologues = chemistry::isotopologueLineTypes(*parent, minimumAbundance);
     if (!isotopologues) return {};
     const std::string text = parent->shortName.empty() ? parent->orderedFormula() : parent->shortName;
 

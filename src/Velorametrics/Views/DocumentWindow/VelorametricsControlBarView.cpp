@@ -10,6 +10,7 @@
 
 #include "UIExtensions/Binding.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
 #include "Velorametrics/Views/LineTable/AddLineButton.hpp"
 #include "UIExtensions/SearchTextField.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
@@ -92,7 +93,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     filterButton_ = barButton("filterButton", tr("Toggles between event filter on and off."), this);
     catalogButton_ = barButton("catalogButton", tr("Opens the project's line catalog"), this);
     setBarSymbol(catalogButton_, "accessories-dictionary", QString::fromUtf8("\u25A4"));
-    catalogButton_->setEnabled(false); // the catalog windows come with the catalog views
+    connectLineCatalogButton(*catalogButton_, [this] { return model_->project(); });
     addButton_ = barButton("addLineButton", tr("Opens the line adding dialog"), this);
     setBarSymbol(addButton_, "list-add", "+");
     connectAddLineButton(*addButton_, [this] { return model_->lineOperations().presentLineTypeSelection(); }, appModel_.preferences);

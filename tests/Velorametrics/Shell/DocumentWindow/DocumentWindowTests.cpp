@@ -37,6 +37,8 @@
 #include "Velorametrics/Core/DocumentWindow/VelorametricsInspectorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
+#include "Velorametrics/Core/Intents/WindowIntents.hpp"
+#include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsControlBarView.hpp"
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
@@ -549,6 +551,31 @@ TEST_F(DocumentWindow, TheAddButtonAddsTheLineTypeChosenInTheSelectionPanel) {
     EXPECT_GT(rows.size(), before) << "the line and its isotopologue lines";
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.line.lineTypeUUID == sodium.uuid; }));
     EXPECT_FALSE(document_->history()->isClean()) << "the added line is an edit of the document";
+}
+
+TEST_F(DocumentWindow, TheCatalogButtonAsksForTheLineCatalogWindowOfTheCurrentProject) {
+    std::vector<WindowLocator> asked;
+    auto& shared = AppIntentService::shared();
+    const auto subscription = shared.handledIntent.sink([&](const auto& handled) {
+        if (!handled) return;
+        if (const auto* open = AppIntentService::intentAs<OpenCatalogIntent>(*handled); open && open->locator)
+            asked.push_back(*open->locator);
+    });
+    auto* button = window_->findChild<QToolButton*>("catalogButton");
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    settle();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], WindowLocator(LineCatalogWindowLocator{project()->id}));
+
+    // The window the locator opens follows the current document.
+    appModel_.setCurrentDocument(nullptr);
+    EXPECT_FALSE(makeLineCatalogWindow(appModel_));
+    appModel_.setCurrentDocument(document_);
+    std::unique_ptr<QWidget> catalogWindow(makeLineCatalogWindow(appModel_));
+    ASSERT_TRUE(catalogWindow);
+    EXPECT_EQ(catalogWindow->width(), 600);
 }
 
 TEST_F(DocumentWindow, DialogsAndAlerts) {

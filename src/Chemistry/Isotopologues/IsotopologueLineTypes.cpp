@@ -1,0 +1,25 @@
+#include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
+
+#include "Chemistry/Isotopologues/Isotopologue.hpp"
+
+namespace chemistry {
+
+std::optional<std::vector<LineType>> isotopologueLineTypes(const LineType& parent, double minimumAbundance) {
+    const auto molecules = Isotopologue(parent.molecule).getMolecules(false, minimumAbundance, false);
+    if (!molecules) return std::nullopt;
+    std::vector<LineType> types;
+    types.reserve(molecules->size());
+    for (const auto& molecule : *molecules) {
+        auto type = LineType::fromMolecule(molecule, parent.ionType);
+        type.iuapacName = parent.iuapacName;
+        type.pubChem = parent.pubChem;
+        type.shortName = parent.shortName;
+        type.note = parent.note;
+        type.source = parent.source;
+        type.degreeOfIonisation = parent.degreeOfIonisation;
+        types.push_back(std::move(type));
+    }
+    return types;
+}
+
+} // namespace chemistry

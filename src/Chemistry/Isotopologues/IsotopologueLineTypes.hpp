@@ -1,0 +1,16 @@
+#pragma once
+
+// The isotopologue line types of a line type, for the windows and the line identification.
+
+#include <optional>
+#include <vector>
+
+#include "Chemistry/LineTypes/LineType.hpp"
+
+namespace chemistry {
+
+/// One new line type per isotopologue of the parent's molecule above `minimumAbundance`, with the
+/// parent's names, note, source, charge and ion type; none when its molecule gives none.
+std::optional<std::vector<LineType>> isotopologueLineTypes(const LineType& parent, double minimumAbundance);
+
+} // namespace chemistry

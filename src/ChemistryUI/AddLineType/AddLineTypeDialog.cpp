@@ -1,0 +1,103 @@
+#include "ChemistryUI/AddLineType/AddLineTypeDialog.hpp"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ChemistryUI/MoleculeTokenField/MoleculeTokenField.hpp"
+
+namespace chemistryui {
+
+AddLineTypeDialog::AddLineTypeDialog(uiextensions::Binding<bool> isPresented, AddLineTypeDialogModel::OnDismiss onDismiss,
+                                     QWidget* parent)
+    : SheetBase(parent), isPresented_(std::move(isPresented)), onDismiss_(std::move(onDismiss)),
+      polarityUndo_(uiextensions::Binding<customunits::IonType>::to(model_->polarity), "Polarity"),
+      degreeUndo_(uiextensions::Binding<std::int64_t>::to(model_->degreeOfIonisation), "Degree of Ionisation"),
+      moleculeUndo_(uiextensions::Binding<chemistry::Molecule>::to(model_->molecule), "Chemical Formula") {
+    auto* stack = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    polarity_ = new QComboBox(this);
+    // The undefined ion type is not offered.
+    polarity_->addItem(tr("Cation"), int(customunits::IonType::cation));
+    polarity_->addItem(tr("Anion"), int(customunits::IonType::anion));
+    form->addRow(tr("Polarity"), polarity_);
+    degree_ = new QLineEdit(this);
+    degree_->setValidator(new QIntValidator(degree_));
+    form->addRow(tr("Degree of Ionisation"), degree_);
+    stack->addLayout(form);
+    header_ = new QLabel(this);
+    QFont bold = header_->font();
+    bold.setBold(true);
+    header_->setFont(bold);
+    stack->addWidget(header_);
+    field_ = new MoleculeTokenField(moleculeUndo_.undoBinding(), this);
+    field_->setFixedHeight(72);
+    stack->addWidget(field_);
+    addButtonRow(stack, QStringLiteral("Done"), true);
+    okButton()->setDefault(true);
+
+    polarityUndo_.attach(polarity_);
+    degreeUndo_.attach(degree_);
+    moleculeUndo_.attach(field_);
+
+    connect(polarity_, &QComboBox::activated, this, [this](int index) {
+        polarityUndo_.undoBinding().set(customunits::IonType(polarity_->itemData(index).toInt()));
+    });
+    connect(degree_, &QLineEdit::editingFinished, this, [this] {
+        bool ok = false;
+        const auto value = QLocale().toLongLong(degree_->text(), &ok);
+        if (ok && value != model_->degreeOfIonisation.value()) degreeUndo_.undoBinding().set(value);
+        refresh();
+    });
+    connect(okButton(), &QPushButton::clicked, this, [this] { done(); });
+    disconnect(cancelButton(), nullptr, this, nullptr);
+    connect(cancelButton(), &QPushButton::clicked, this, [this] { cancel(); });
+
+    QPointer<AddLineTypeDialog> self(this);
+    const auto again = [self](const auto&) {
+        if (self) self->refresh();
+    };
+    subscriptions_.push_back(model_->molecule.sink(again));
+    subscriptions_.push_back(model_->polarity.sink(again));
+    subscriptions_.push_back(model_->degreeOfIonisation.sink(again));
+}
+
+AddLineTypeDialog::~AddLineTypeDialog() { subscriptions_.clear(); }
+
+void AddLineTypeDialog::refresh() {
+    if (!polarity_) return;
+    const int index = polarity_->findData(int(model_->polarity.value()));
+    if (index >= 0) polarity_->setCurrentIndex(index);
+    if (!degree_->hasFocus()) degree_->setText(QLocale().toString(qlonglong(model_->degreeOfIonisation.value())));
+    const auto formula = QString::fromStdString(model_->molecule.value().formula());
+    header_->setText(formula);
+    header_->setVisible(!formula.isEmpty());
+    okButton()->setEnabled(!model_->molecule.value().atoms.empty());
+}
+
+void AddLineTypeDialog::done() {
+    field_->commitEditing();
+    if (model_->molecule.value().atoms.empty()) return;
+    isPresented_.set(false);
+    const auto model = model_;
+    const auto onDismiss = onDismiss_;
+    QPointer<AddLineTypeDialog> self(this);
+    model->done(onDismiss);
+    if (self) self->accept();
+}
+
+void AddLineTypeDialog::cancel() {
+    isPresented_.set(false);
+    const auto onDismiss = onDismiss_;
+    QPointer<AddLineTypeDialog> self(this);
+    if (onDismiss) onDismiss(std::nullopt);
+    if (self) self->SheetBase::reject();
+}
+
+} // namespace chemistryui

@@ -1,0 +1,313 @@
+#include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "Chemistry/Catalogs/CatalogSource.hpp"
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+
+namespace chemistryui {
+
+using chemistry::ClusterTypeLibrary;
+using chemistry::LineTypeLibrary;
+
+const platform::Logger& lineCatalogLog() {
+    static const platform::Logger logger("ChemistryUI", "LineCatalogViewModel");
+    return logger;
+}
+
+namespace {
+
+template <typename Read> chemistry::CatalogList listOrEmpty(Read read) {
+    try {
+        return read();
+    } catch (const std::exception& error) {
+        lineCatalogLog().warning("Failed to read the catalog list: {}", error.what());
+        return {};
+    }
+}
+
+bool listed(const chemistry::CatalogList& list, const platform::UUID& id) {
+    return std::any_of(list.begin(), list.end(), [&id](const auto& entry) { return entry.second == id; });
+}
+
+} // namespace
+
+std::shared_ptr<LineCatalogViewModel> LineCatalogViewModel::make(std::optional<platform::UUID> lineCatalogID,
+                                                                 Database database, customunits::IonType ionType,
+                                                                 Options options) {
+    std::shared_ptr<LineCatalogViewModel> model(
+        new LineCatalogViewModel(lineCatalogID, std::move(database), ionType, options));
+    model->subscribe();
+    return model;
+}
+
+LineCatalogViewModel::LineCatalogViewModel(std::optional<platform::UUID> id, Database database,
+                                           customunits::IonType ionType, Options options)
+    : archive(options.archive), canEditDefault(options.canEditDefault), minimumAbundance(options.minimumAbundance),
+      developer(options.developer), lineCatalogID(LineTypeLibrary::defaultLibraryUUID()),
+      clusterCatalogID(ClusterTypeLibrary::defaultLibraryUUID()), selectedLineType(chemistry::LineType()),
+      ionType(ionType), database(std::move(database)) {
+    clusterCatalogMapping =
+        listOrEmpty([] { return ClusterTypeLibrary::catalogList(chemistry::CatalogSource::dataBase); });
+    lineCatalogMapping = listOrEmpty([this] { return LineTypeLibrary::catalogList(archive); });
+    if (id && listed(lineCatalogMapping, *id)) lineCatalogID.send(*id);
+}
+
+void LineCatalogViewModel::subscribe() {
+    subscriptions.clear();
+    std::weak_ptr<LineCatalogViewModel> weak = weak_from_this();
+    subscriptions.push_back(sortOrder.sink([weak](const std::vector<Comparator>& order) {
+        if (const auto self = weak.lock()) self->sortRows(order);
+    }));
+    subscriptions.push_back(selectedRowID.sink([weak](const std::optional<platform::UUID>& id) {
+        const auto self = weak.lock();
+        if (!self || !id) return;
+        self->selectRow(id);
+        self->scrollToSubject.send(*id);
+    }));
+}
+
+void LineCatalogViewModel::sortRows(const std::vector<Comparator>& order) {
+    std::stable_sort(rows_.begin(), rows_.end(), [&order](const Row& a, const Row& b) {
+        for (const auto& comparator : order)
+            if (const int result = comparator.compare(a, b); result != 0) return result < 0;
+        return false;
+    });
+    rowsDidChange.send({});
+}
+
+void LineCatalogViewModel::showAlert(ChemistryAlert shown) {
+    alert = std::move(shown);
+    presentAlert.send(true);
+}
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+void LineCatalogViewModel::loadLineCatalog() {
+    auto loaded = std::make_shared<LineTypeLibrary>();
+    try {
+        loaded->load(std::optional(lineCatalogID.value()), false,
+                     archive ? chemistry::CatalogSource::archive : chemistry::CatalogSource::dataBase);
+    } catch (const std::exception& error) {
+        showAlert(ChemistryAlert("Failed to load the line catalog!", error));
+        return;
+    }
+    const auto items = loaded->catalogItems();
+    rows_.clear();
+    rows_.reserve(items.size());
+    std::vector<chemistry::LineType> mains;
+    for (const auto& item : items) {
+        rows_.emplace_back(item);
+        if (item.isMainIsotopologue.value_or(false)) mains.push_back(item);
+    }
+    sortRows(sortOrder.value());
+    mainIsotopologues.send(std::move(mains));
+    if (!rows_.empty()) selectRow(rows_.front().id());
+    lineCatalog = loaded;
+    loadClusterCatalog(loaded->clusterCatalogUUID().value_or(ClusterTypeLibrary::defaultLibraryUUID()));
+    windowTitle.send(loaded->name());
+    catalogDidChange.send(false);
+}
+
+void LineCatalogViewModel::selectLineCatalog(const std::optional<platform::UUID>& id) {
+    if (!id) return;
+    if (lineCatalogID.value() != *id) lineCatalogID.send(*id);
+    loadLineCatalog();
+}
+
+platform::UUID LineCatalogViewModel::loadClusterCatalog(const std::optional<platform::UUID>& id) {
+    const auto wanted = id.value_or(ClusterTypeLibrary::defaultLibraryUUID());
+    auto loaded = std::make_shared<ClusterTypeLibrary>();
+    try {
+        loaded->load(std::optional(wanted), false);
+    } catch (const std::exception& error) {
+        showAlert(ChemistryAlert("Failed to load the cluster catalog!", error));
+        return clusterCatalogID.value();
+    }
+    clusterTypes.send(loaded->catalogItems());
+    clusterCatalogID.send(loaded->uuid());
+    return loaded->uuid();
+}
+
+void LineCatalogViewModel::selectClusterCatalog(const std::optional<platform::UUID>& id) {
+    const auto linked = loadClusterCatalog(id);
+    const auto current = lineCatalog ? lineCatalog->clusterCatalogUUID() : std::nullopt;
+    if (current == linked) return;
+    if (lineCatalog) lineCatalog->setClusterCatalogUUID(linked);
+    catalogDidChange.send(true);
+}
+
+// ---- Rows -------------------------------------------------------------------------------------
+
+std::vector<const LineCatalogViewModel::Row*> LineCatalogViewModel::filteredRows() const {
+    const auto shown = ionType.value();
+    const auto text = filter.value();
+    std::vector<const Row*> found;
+    found.reserve(rows_.size());
+    for (const auto& row : rows_) {
+        if (shown != customunits::IonType::undefined && row.lineType.ionType != shown) continue;
+        if (!text.empty() && row.shortName().find(text) == std::string::npos &&
+            row.ionName().find(text) == std::string::npos)
+            continue;
+        found.push_back(&row);
+    }
+    return found;
+}
+
+const LineCatalogViewModel::Row* LineCatalogViewModel::row(const std::optional<platform::UUID>& id) const {
+    if (!id) return nullptr;
+    const auto found = std::find_if(rows_.begin(), rows_.end(), [&id](const Row& r) { return r.id() == *id; });
+    return found == rows_.end() ? nullptr : &*found;
+}
+
+void LineCatalogViewModel::selectRow(const std::optional<platform::UUID>& id) {
+    if (const auto* found = row(id)) selectedLineType.send(found->lineType);
+}
+
+// ---- Catalog commands -------------------------------------------------------------------------
+
+void LineCatalogViewModel::post(const std::string& name) const {
+    if (!lineCatalog) return;
+    platform::NotificationCenter::defaultCenter().post(name, {{"UUID", std::any(lineCatalog->uuid())}},
+                                                       std::any(lineCatalog));
+}
+
+void LineCatalogViewModel::save() {
+    if (!lineCatalog) return;
+    std::vector<chemistry::LineType> items;
+    items.reserve(rows_.size());
+    for (const auto& r : rows_) items.push_back(r.lineType);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const chemistry::LineType& a, const chemistry::LineType& b) { return a.mass() < b.mass(); });
+    lineCatalog->setCatalogItems(std::move(items));
+    post(LineTypeLibrary::willChangeNotification());
+    lineCatalog->save(std::nullopt, false);
+    post(LineTypeLibrary::didChangeNotification());
+    lineCatalogLog().notice("Saved line catalog {} ({})", lineCatalog->name(), lineCatalog->uuid().uuidString());
+    catalogDidChange.send(false);
+}
+
+bool LineCatalogViewModel::saveCatalog() {
+    if (!lineCatalog) return true;
+    try {
+        save();
+        return true;
+    } catch (const std::exception& error) {
+        lineCatalogLog().error("Failed to save line catalog {}: {}", lineCatalog->name(), alertMessage(error));
+        showAlert(ChemistryAlert("Failed to save line catalog " + lineCatalog->name(), error));
+        return false;
+    }
+}
+
+bool LineCatalogViewModel::savePendingChanges() {
+    if (!lineCatalog || !catalogDidChange.value()) return true;
+    return saveCatalog();
+}
+
+void LineCatalogViewModel::newCatalog() {
+    if (!savePendingChanges()) return;
+    auto created = std::make_shared<LineTypeLibrary>();
+    created->setName("New Catalog");
+    created->setUUID(platform::UUID::random());
+    created->setVersion(3.2f);
+    created->setRevision(1);
+    try {
+        created->save(std::nullopt, false);
+        lineCatalogLog().notice("Created new line types library {} ({})", created->name(), created->uuid().uuidString());
+        lineCatalogMapping = LineTypeLibrary::catalogList(archive);
+    } catch (const std::exception& error) {
+        lineCatalogLog().error("Failed to save new catalog {}: {}", created->name(), alertMessage(error));
+        showAlert(ChemistryAlert("Failed to save new catalog " + created->name(), error));
+        return;
+    }
+    objectWillChange.send({});
+    selectLineCatalog(created->uuid());
+}
+
+void LineCatalogViewModel::copyCatalog() {
+    if (!lineCatalog) return;
+    if (!savePendingChanges()) return;
+    auto copied = std::make_shared<LineTypeLibrary>();
+    copied->copy(*lineCatalog);
+    copied->setName(copied->name() + " Copy");
+    copied->setUUID(platform::UUID::random());
+    copied->setVersion(3.2f);
+    copied->setRevision(1);
+    copied->setIsDefault(false);
+    try {
+        copied->save(std::nullopt, false);
+        lineCatalogLog().notice("Copied line types library {} ({})", lineCatalog->name(),
+                                lineCatalog->uuid().uuidString());
+        lineCatalogMapping = LineTypeLibrary::catalogList(archive);
+    } catch (const std::exception& error) {
+        lineCatalogLog().error("Failed to save line copied catalog {}: {}", copied->name(), alertMessage(error));
+        showAlert(ChemistryAlert("Failed to save copied catalog " + copied->name(), error));
+        return;
+    }
+    objectWillChange.send({});
+    selectLineCatalog(copied->uuid());
+}
+
+void LineCatalogViewModel::renameCatalog(const std::optional<std::string>& name) {
+    if (!lineCatalog || !name) return;
+    lineCatalog->setName(*name);
+    post(LineTypeLibrary::willChangeNotification());
+    try {
+        lineCatalog->save(std::nullopt, false);
+        post(LineTypeLibrary::didChangeNotification());
+        lineCatalogLog().notice("Renamed library to {} ({})", *name, lineCatalog->uuid().uuidString());
+        lineCatalogMapping = LineTypeLibrary::catalogList(archive);
+        objectWillChange.send({});
+    } catch (const std::exception& error) {
+        lineCatalogLog().error("Failed to rename line catalog {}: {}", *name, alertMessage(error));
+        showAlert(ChemistryAlert("Failed to rename line catalog " + *name, error));
+    }
+}
+
+void LineCatalogViewModel::deleteCatalog() {
+    if (!lineCatalog) return;
+    const auto& list = lineCatalogMapping;
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [this](const auto& entry) { return entry.second == lineCatalogID.value(); });
+    if (found == list.end()) return;
+    const auto position = std::size_t(found - list.begin());
+    const auto next = position + 1 < list.size() ? list[position + 1].second : list.front().second;
+    try {
+        LineTypeLibrary::delete_(lineCatalog, false);
+        lineCatalogMapping = LineTypeLibrary::catalogList(archive);
+    } catch (const std::exception& error) {
+        lineCatalogLog().error("Failed to delete line catalog {}: {}", lineCatalog->name(), alertMessage(error));
+        showAlert(ChemistryAlert("Failed to delete line catalog " + lineCatalog->name(), error));
+        return;
+    }
+    objectWillChange.send({});
+    selectLineCatalog(next);
+}
+
+bool LineCatalogViewModel::isDefault() const { return lineCatalog && lineCatalog->isDefault(); }
+
+void LineCatalogViewModel::setIsDefault(bool value) {
+    if (lineCatalog) lineCatalog->setIsDefault(value);
+    catalogDidChange.send(true);
+}
+
+bool LineCatalogViewModel::privateAccess() const { return lineCatalog && lineCatalog->privateAccess(); }
+
+void LineCatalogViewModel::setPrivateAccess(bool value) {
+    if (lineCatalog) lineCatalog->setPrivateAccess(value);
+    catalogDidChange.send(true);
+}
+
+bool LineCatalogViewModel::isReadOnly() const { return isDefault() && !canEditDefault && !developer; }
+
+std::string LineCatalogViewModel::catalogDescription() const {
+    if (!lineCatalog) return {};
+    std::string text = "ID: " + lineCatalog->identifier();
+    if (const auto nameIDL = lineCatalog->nameIDL()) text += " IDL Name: " + *nameIDL;
+    return text;
+}
+
+} // namespace chemistryui

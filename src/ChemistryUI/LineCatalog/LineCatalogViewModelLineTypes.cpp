@@ -1,0 +1,222 @@
+// The line type operations of the line catalog view model: adding, taking back an edit,
+// isotopologues, the reference-database picker's content, deleting.
+
+#include <algorithm>
+#include <exception>
+
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
+#include "ChemistryUI/Kit/ChemistryUIInfo.hpp"
+#include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
+#include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
+
+namespace chemistryui {
+
+using chemistry::LineType;
+using customunits::IonType;
+
+const platform::Logger& lineCatalogLog();
+
+
+void LineCatalogViewModel::insert(const LineType& lineType) {
+    if (lineCatalog) {
+        auto items = lineCatalog->catalogItems();
+        items.push_back(lineType);
+        lineCatalog->setCatalogItems(std::move(items));
+    }
+    rows_.emplace_back(lineType);
+    sortRows(sortOrder.value());
+    selectedRowID.send(lineType.uuid);
+    scrollToSubject.send(lineType.uuid);
+    catalogDidChange.send(true);
+}
+
+LineType LineCatalogViewModel::newLineType() const {
+    LineType lineType(platform::UUID::random());
+    lineType.ionType = ionType.value() == IonType::undefined ? IonType::cation : ionType.value();
+    lineType.createdOn = ChemistryUIInfo::machineIdentifier();
+    return lineType;
+}
+
+void LineCatalogViewModel::addLineType(const std::optional<LineType>& lineType) {
+    if (!lineType) return;
+    auto added = *lineType;
+    std::optional<LineType> stored;
+    try {
+        stored = lookUpInDatabase(added);
+    } catch (const std::exception& error) {
+        showAlert(ChemistryAlert("Failed to look up new type in database!", error));
+        return;
+    }
+    if (stored) {
+        showAlert(ChemistryAlert("This line type already exists in reference database!",
+                                 std::optional("Will add database type" + stored->formula() + " (" +
+                                               stored->uuid.uuidString() + ") instead!")));
+        added = *stored;
+    }
+    insert(added);
+}
+
+std::optional<LineType> LineCatalogViewModel::lookUpInDatabase(const LineType& lineType) const {
+    if (!database) return std::nullopt;
+    const auto candidates =
+        lineType.unknownStructure
+            ? chemistry::lineTypesDescriptiveString(*database, lineType.descriptiveString, lineType.ionType)
+            : chemistry::lineTypes(*database, lineType.molecule, lineType.ionType, lineType.degreeOfIonisation);
+    if (!candidates) return std::nullopt;
+    for (const auto& candidate : *candidates)
+        if (candidate.uuid != lineType.uuid) return candidate;
+    return std::nullopt;
+}
+
+std::tuple<IonType, std::optional<std::vector<LineType>>, std::vector<LineType>>
+LineCatalogViewModel::databaseSelectionContent() {
+    const auto shown = ionType.value();
+    std::optional<std::vector<LineType>> offered;
+    try {
+        offered = databaseTypes(shown);
+    } catch (const std::exception& error) {
+        showAlert(ChemistryAlert("Failed to load database types", error));
+        return {shown, std::vector<LineType>{}, {}};
+    }
+    auto excluded = catalogTypes(shown);
+    // The picker offers given types as they are, without its exclusions: the catalog's own
+    // types are taken out here, or a second row of one identity could be added.
+    if (offered) offered = LineTypeSelectionViewModel::subtracting(*offered, excluded);
+    return {shown, std::move(offered), std::move(excluded)};
+}
+
+LineTypeSelectionViewModel::Values LineCatalogViewModel::databaseSelectionValues() {
+    auto [shown, offered, excluded] = databaseSelectionContent();
+    return {.typeUUID = std::nullopt,
+            .lineTypeLibrary = std::nullopt,
+            .noUndefinedLineType = true,
+            .ionType = shown,
+            .excludedTypes = std::move(excluded),
+            .presentedTypes = std::move(offered),
+            .title = "Add Line",
+            .minimumIsotoplogueAbundance = 0};
+}
+
+std::shared_ptr<LineTypeSelectionViewModel> LineCatalogViewModel::databaseSelectionModel() {
+    auto model = std::make_shared<LineTypeSelectionViewModel>(databaseSelectionValues());
+    model->sortOrder.send({LineTypeSelectionViewModel::ItemComparator{}});
+    model->observeSortOrder();
+    return model;
+}
+
+std::function<void(const std::optional<LineType>&)> LineCatalogViewModel::databaseSelectionDismiss() {
+    std::weak_ptr<LineCatalogViewModel> weak = weak_from_this();
+    return [weak](const std::optional<LineType>& chosen) {
+        if (const auto self = weak.lock()) self->addDatabaseType(chosen);
+    };
+}
+
+std::optional<std::vector<LineType>> LineCatalogViewModel::databaseTypes(IonType wanted) const {
+    if (!database) return std::nullopt;
+    auto stored = wanted == IonType::undefined ? chemistry::allLineTypes(*database)
+                                               : chemistry::lineTypesIonType(*database, wanted);
+    if (!stored) return std::nullopt;
+    std::erase_if(*stored, [this](const LineType& type) { return !(type.abundance > minimumAbundance); });
+    return stored;
+}
+
+std::vector<LineType> LineCatalogViewModel::catalogTypes(IonType wanted) const {
+    std::vector<LineType> types;
+    if (wanted == IonType::undefined) return types;
+    for (const auto& r : rows_)
+        if (r.lineType.ionType == wanted) types.push_back(r.lineType);
+    return types;
+}
+
+void LineCatalogViewModel::addDatabaseType(const std::optional<LineType>& lineType) {
+    if (lineType) insert(*lineType);
+}
+
+void LineCatalogViewModel::addIsotopologues() {
+    const auto selected = selectedLineType.value();
+    const auto found = chemistry::isotopologueLineTypes(selected, 0.0);
+    if (!found || found->empty()) return;
+    if (lineCatalog) {
+        auto items = lineCatalog->catalogItems();
+        items.insert(items.end(), found->begin(), found->end());
+        lineCatalog->setCatalogItems(std::move(items));
+    }
+    for (const auto& type : *found) rows_.emplace_back(type);
+    sortRows(sortOrder.value());
+    selectedRowID.send(found->front().uuid);
+    catalogDidChange.send(true);
+    objectWillChange.send({});
+}
+
+void LineCatalogViewModel::editedLineType(const LineType& edited) {
+    const auto position =
+        std::find_if(rows_.begin(), rows_.end(), [&edited](const Row& r) { return r.id() == edited.uuid; });
+    if (position == rows_.end()) return;
+    objectWillChange.send({});
+    LineType written;
+    try {
+        written = writeEditedType(edited);
+    } catch (const std::exception& error) {
+        showAlert(ChemistryAlert("Failed to write edited type", error));
+        return;
+    }
+    // An edit that changes nothing keeps the changes made before it.
+    if (position->update(written)) catalogDidChange.send(true);
+    const auto id = position->id();
+    sortRows(sortOrder.value());
+    selectRow(id);
+}
+
+LineType LineCatalogViewModel::writeEditedType(const LineType& edited) const {
+    auto written = edited;
+    const double old = written.molecule.abundance;
+    written.molecule.updateAbundance(false, 1e-6);
+    written.abundance = written.molecule.abundance;
+    lineCatalogLog().debug("{} {:f} -> {:f}", written.formula(), old, written.abundance);
+    try {
+        if (!database) throw referencedatabase::ReferenceDatabaseError::noDefaultReferenceDatabase();
+        chemistry::saveLineType(*database, written);
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        throw LineTypeMaintenanceError::databaseError(
+            "Failed to update " + written.formula() + " in reference database", error);
+    }
+    return written;
+}
+
+void LineCatalogViewModel::deleteLineType(const std::optional<platform::UUID>& rowID) {
+    if (!rowID) return;
+    const auto found = std::find_if(rows_.begin(), rows_.end(), [&rowID](const Row& r) { return r.id() == *rowID; });
+    if (found == rows_.end()) return;
+    const auto position = std::size_t(found - rows_.begin());
+    std::optional<platform::UUID> next;
+    if (position + 1 < rows_.size())
+        next = rows_[position + 1].id();
+    else if (position > 0)
+        next = rows_[position - 1].id();
+    if (lineCatalog) {
+        auto items = lineCatalog->catalogItems();
+        std::erase_if(items, [&rowID](const LineType& type) { return type.uuid == *rowID; });
+        lineCatalog->setCatalogItems(std::move(items));
+    }
+    rows_.erase(found);
+    rowsDidChange.send({});
+    selectedRowID.send(next);
+    catalogDidChange.send(true);
+}
+
+std::vector<LineType> LineCatalogViewModel::mainIsotopologueCandidates(const LineType& lineType) const {
+    std::vector<LineType> candidates;
+    for (const auto& r : rows_) {
+        const auto& type = r.lineType;
+        if (!type.isMainIsotopologue.value_or(false) || type.ionType != lineType.ionType) continue;
+        if (type.mass() > lineType.mass() - 5 && type.mass() < lineType.mass() + 5) candidates.push_back(type);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const LineType& a, const LineType& b) { return a.mass() < b.mass(); });
+    return candidates;
+}
+
+} // namespace chemistryui

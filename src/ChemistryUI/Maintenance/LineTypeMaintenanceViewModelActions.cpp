@@ -1,0 +1,270 @@
+// The repair actions of the maintenance window and its first loading.
+
+#include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "ChemistryUI/Maintenance/WriteBatch.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Foundation/Logger.hpp"
+
+namespace chemistryui {
+
+// ---- Labels -------------------------------------------------------------------------------------
+
+std::string LineTypeMaintenanceViewModel::selectionLabel(const std::string& single, const std::string& several) const {
+    if (selectedRowIDs.value().size() != 1) return several;
+    const auto selected = selectedRows();
+    return single + " " + (selected.empty() ? std::string("?") : selected.front()->formula());
+}
+
+std::string LineTypeMaintenanceViewModel::editLabel() const { return selectionLabel("Edit", "Edit"); }
+std::string LineTypeMaintenanceViewModel::deleteLabel() const { return selectionLabel("Delete", "Delete Types"); }
+std::string LineTypeMaintenanceViewModel::updateLabel() const { return selectionLabel("Update", "Update Types"); }
+
+// ---- Writing back -------------------------------------------------------------------------------
+
+void LineTypeMaintenanceViewModel::writeBack(LineTypeTableRow& row, const chemistry::LineType& changed,
+                                             const std::string& titlePrefix) {
+    try {
+        row.update(updateInDatabase(changed));
+    } catch (const std::exception& error) {
+        showAlert(titlePrefix + changed.formula(), error);
+    }
+}
+
+template <typename Change> void LineTypeMaintenanceViewModel::changeSelectedRows(Change change) {
+    const auto selected = selectedRows();
+    if (selected.empty()) return;
+    objectWillChange.send({});
+    const bool batched = WriteBatch::open(*appDatabase);
+    for (const auto& row : selected) {
+        chemistry::LineType changed = row->lineType();
+        const std::string prefix = change(changed);
+        writeBack(*row, changed, prefix);
+    }
+    if (!batched) return;
+    try {
+        WriteBatch::release(*appDatabase);
+    } catch (const std::exception& error) {
+        showAlert("Failed to update types in database!", error);
+    }
+}
+
+void LineTypeMaintenanceViewModel::resetShortName() {
+    changeSelectedRows([](chemistry::LineType& t) {
+        t.shortName.clear();
+        log().debug("Reseted short name of {}", t.formula());
+        return std::string("Failed to reset short name for ");
+    });
+}
+
+void LineTypeMaintenanceViewModel::resetPhysicalProperties() {
+    changeSelectedRows([](chemistry::LineType& t) {
+        t.updateMasses(true, 0.0);
+        log().debug("Reseted physical properties of {}", t.formula());
+        return std::string("Failed to reset physical properties for ");
+    });
+}
+
+void LineTypeMaintenanceViewModel::assignCategory(chemistry::MoleculeCategory category) {
+    changeSelectedRows([category](chemistry::LineType& t) {
+        t.moleculeCategory = category;
+        return std::string("Failed to assign category to ");
+    });
+}
+
+void LineTypeMaintenanceViewModel::resetClusterIon() {
+    changeSelectedRows([](chemistry::LineType& t) {
+        if (t.clusterIon) t.clusterIon->clusterTypeUUID = std::nullopt;
+        log().debug("Reseted cluster ion of {}", t.formula());
+        return std::string("Failed to reset cluster ion for ");
+    });
+}
+
+void LineTypeMaintenanceViewModel::assignClusterType(const chemistry::ClusterType& clusterType) {
+    changeSelectedRows([&clusterType](chemistry::LineType& t) {
+        if (!t.clusterIon)
+            t.clusterIon = chemistry::ClusterIon(std::optional(clusterType), 1);
+        else
+            t.clusterIon->clusterTypeUUID = clusterType.uuid;
+        return "Failed to assign cluster type " + clusterType.name + " to ";
+    });
+}
+
+void LineTypeMaintenanceViewModel::assignClusterLength(std::int64_t length) {
+    changeSelectedRows([length](chemistry::LineType& t) {
+        if (t.clusterIon) t.clusterIon->length = length;
+        return "Failed to assign cluster length " + std::to_string(length) + " to ";
+    });
+}
+
+void LineTypeMaintenanceViewModel::assignMainIsotopologue(const chemistry::LineType& mainIsotopologue) {
+    changeSelectedRows([&mainIsotopologue](chemistry::LineType& t) {
+        t.mainIsotopologue = mainIsotopologue.uuid;
+        return std::string("Failed to assign main isotopologue to ");
+    });
+}
+
+// ---- Actions on the menu's row ------------------------------------------------------------------
+
+LineTypeRowPointer LineTypeMaintenanceViewModel::selectedRowOf(const std::optional<chemistry::LineType>& lineType) const {
+    if (!lineType) return nullptr;
+    return findRow(selectedRows(), lineType->uuid);
+}
+
+void LineTypeMaintenanceViewModel::recomputeMass(const std::optional<chemistry::LineType>& lineType) {
+    const auto row = selectedRowOf(lineType);
+    if (!row) return;
+    isProcessing.send(true);
+    objectWillChange.send({});
+    chemistry::LineType changed = row->lineType();
+    try {
+        // Mass, its stored copy and the window's peak (an empty window is laid around it).
+        changed.setMass(changed.molecule.mass());
+        writeBack(*row, changed, "Failed to save mass for ");
+    } catch (const std::exception& error) { // a malformed group has no mass
+        showAlert("Failed to save mass for " + changed.formula(), error);
+    }
+    isProcessing.send(false);
+}
+
+void LineTypeMaintenanceViewModel::recomputeAbundance(const std::optional<chemistry::LineType>& lineType) {
+    const auto row = selectedRowOf(lineType);
+    if (!row) return;
+    isProcessing.send(true);
+    objectWillChange.send({});
+    // The write recomputes the abundance from the molecule.
+    writeBack(*row, row->lineType(), "Failed to save mass for ");
+    isProcessing.send(false);
+}
+
+void LineTypeMaintenanceViewModel::verifyIsotopologues(const std::optional<chemistry::LineType>& lineType,
+                                                       Completion completion) {
+    const auto row = selectedRowOf(lineType);
+    if (!row) return;
+    isProcessing.send(true);
+    objectWillChange.send({});
+    resetMainIsotopologue(row->lineType(), row, std::move(completion));
+}
+
+void LineTypeMaintenanceViewModel::showMainIsotopologue(const chemistry::LineType& lineType) {
+    if (!lineType.mainIsotopologue) return;
+    const auto row = findRow(filteredRows(), lineType.mainIsotopologue);
+    if (!row) return;
+    selectedRowIDs.send(Selection{row->id()});
+    scrollToRowSubject.send(row->id());
+}
+
+std::vector<chemistry::LineType>
+LineTypeMaintenanceViewModel::mainIsotopologueCandidates(const chemistry::LineType& lineType) const {
+    const double low = lineType.mass() - 5.0, high = lineType.mass() + 5.0;
+    std::vector<chemistry::LineType> candidates;
+    for (const auto& row : rows.value()) {
+        const auto& t = row->lineType();
+        if (t.isMainIsotopologue.value_or(false) && t.ionType == lineType.ionType && t.mass() > low && t.mass() < high)
+            candidates.push_back(t);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const chemistry::LineType& a, const chemistry::LineType& b) { return a.mass() < b.mass(); });
+    return candidates;
+}
+
+// ---- Deleting and writing -----------------------------------------------------------------------
+
+void LineTypeMaintenanceViewModel::deleteTypes() {
+    const auto selected = selectedRows();
+    if (selected.empty()) return;
+    std::vector<chemistry::LineType> types;
+    for (const auto& row : selected) types.push_back(row->lineType());
+    try {
+        chemistry::deleteLineTypes(*appDatabase, types);
+    } catch (const std::exception& error) {
+        showAlert("Failed to delete types", error);
+        return;
+    }
+    auto remaining = rows.value();
+    for (const auto& type : types)
+        std::erase_if(remaining, [&type](const LineTypeRowPointer& row) { return row->id() == type.uuid; });
+    rows.send(std::move(remaining));
+}
+
+void LineTypeMaintenanceViewModel::updateSelectedType() {
+    const auto row = firstSelectedRow();
+    if (!row) return;
+    const chemistry::LineType unchanged = row->lineType();
+    const auto refreshed = firstSelectedRow();
+    if (!refreshed) return;
+    try {
+        refreshed->update(updateInDatabase(unchanged));
+    } catch (const std::exception& error) {
+        showAlert("Failed to update line type", error);
+    }
+}
+
+void LineTypeMaintenanceViewModel::writeEditedType(const chemistry::LineType& edited) {
+    const auto current = rows.value();
+    const auto row = findRow(current, edited.uuid);
+    if (!row) return;
+    objectWillChange.send({});
+    chemistry::LineType written;
+    try {
+        written = updateInDatabase(edited);
+    } catch (const std::exception& error) {
+        showAlert("Failed to write edited type", error);
+        return;
+    }
+    row->update(written);
+    for (const auto& other : current)
+        if (other->lineType().mainIsotopologue == edited.uuid) other->setMainIsotopologue(edited);
+    row->hasConflict = false;
+    row->objectWillChange.send({});
+}
+
+// ---- The first loading --------------------------------------------------------------------------
+
+void LineTypeMaintenanceViewModel::load(Completion completion) {
+    isProcessing.send(true);
+    try {
+        clusterTypes = chemistry::allClusterTypes(*appDatabase).value_or(std::vector<chemistry::ClusterType>{});
+    } catch (const std::exception& error) {
+        showAlert("Failed to load cluster types!", error);
+    }
+    std::optional<std::vector<chemistry::LineType>> stored;
+    try {
+        stored = chemistry::allLineTypes(*appDatabase);
+    } catch (const std::exception&) {
+        stored = std::nullopt;
+    }
+    if (!stored) {
+        isProcessing.send(false);
+        if (completion) completion();
+        return;
+    }
+    // Single atoms of count one are the default types of their elements.
+    for (const auto& type : *stored) {
+        if (!type.isSingleAtom() || type.isDefault) continue;
+        chemistry::Atoms atoms;
+        try {
+            atoms = type.molecule.condensedAtoms();
+        } catch (const std::exception&) {
+            continue; // a malformed group is no single atom
+        }
+        if (atoms.empty() || atoms.front()->multiplicity() != 1) continue;
+        auto marked = type;
+        marked.isDefault = true;
+        try {
+            chemistry::saveLineType(*appDatabase, marked);
+        } catch (const std::exception&) {
+            log().error("Failed to update {} in reference database", type.formula());
+        }
+    }
+    platform::mainQueue()->execute([self = shared_from_this(), completion = std::move(completion)] {
+        self->loadRows(completion);
+    });
+}
+
+} // namespace chemistryui

@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../CatalogDatabaseFixture.hpp"
+#include "Chemistry/Catalogs/MockAppDataBase.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
+
+namespace chemistryui {
+namespace {
+
+using chemistry::LineType;
+using chemistry::LineTypeLibrary;
+using customunits::IonType;
+using Model = LineCatalogViewModel;
+using Key = LineTypeCatalogComparator::Key;
+using Names = std::vector<std::string>;
+
+LineType namedType(const std::string& markup, const std::string& shortName, IonType ionType = IonType::cation) {
+    auto type = LineType::fromDescriptiveString(markup, std::nullopt, ionType);
+    type.shortName = shortName;
+    return type;
+}
+
+Names names(const std::vector<const Model::Row*>& rows) {
+    Names found;
+    for (const auto* row : rows) found.push_back(row->shortName());
+    return found;
+}
+Names names(const std::vector<Model::Row>& rows) {
+    Names found;
+    for (const auto& row : rows) found.push_back(row.shortName());
+    return found;
+}
+Names names(const std::vector<LineType>& types) {
+    Names found;
+    for (const auto& type : types) found.push_back(type.shortName);
+    return found;
+}
+
+/// A reference database with one line catalog "Dust" of four line types, catalog order not mass
+/// order: H₂O⁺ "H2O" (18), C⁺ "Carbon" (12), O⁻ "" (16, an anion without short name), Na⁺
+/// "Sodium" (23).
+class LineCatalogViewModelTest : public ::testing::Test {
+protected:
+    LineCatalogViewModelTest()
+        : water(namedType("H!L2!NO", "H2O")), carbon(namedType("C", "Carbon")), oxide(namedType("O", "", IonType::anion)),
+          sodium(namedType("Na", "Sodium")) {
+        catalog = db.store<LineTypeLibrary>("Dust");
+        catalog->setCatalogItems({water, carbon, oxide, sodium});
+        catalog->save(std::nullopt, false);
+    }
+    std::shared_ptr<Model> loaded(IonType ionType = IonType::undefined, Model::Options options = {}) {
+        auto model = Model::make(catalog->uuid(), db.database, ionType, options);
+        model->loadLineCatalog();
+        return model;
+    }
+    /// The alert's title and message, then cleared.
+    std::pair<std::string, std::string> takeAlert(Model& model) {
+        EXPECT_TRUE(model.presentAlert.value());
+        auto shown = model.alert ? std::pair{model.alert->title, model.alert->message.value_or("")} : std::pair<std::string, std::string>{};
+        model.alert.reset();
+        model.presentAlert.send(false);
+        return shown;
+    }
+
+    testing::CatalogDatabase db;
+    LineType water, carbon, oxide, sodium;
+    std::shared_ptr<LineTypeLibrary> catalog;
+};
+
+// ---- Catalog ------------------------------------------------------------------------------------
+
+TEST_F(LineCatalogViewModelTest, StartsOnAListedCatalogOrTheDefaultOne) {
+    EXPECT_EQ(Model::make(catalog->uuid(), db.database, IonType::cation, {})->lineCatalogID.value(), catalog->uuid());
+    for (const auto& id : {std::optional<platform::UUID>(), std::optional(platform::UUID::random())}) {
+        const auto model = Model::make(id, db.database, IonType::cation, {});
+        EXPECT_EQ(model->lineCatalogID.value(), LineTypeLibrary::defaultLibraryUUID());
+        EXPECT_EQ(model->windowTitle.value(), "Unknown Line Catalog");
+        EXPECT_TRUE(model->rows().empty());
+    }
+}
+
+TEST_F(LineCatalogViewModelTest, LoadingMakesSortedRowsSelectsTheFirstAndLinksTheClusterCatalog) {
+    const auto model = loaded();
+    EXPECT_EQ(names(model->rows()), (Names{"Carbon", "", "H2O", "Sodium"}));
+    EXPECT_EQ(model->windowTitle.value(), "Dust");
+    EXPECT_FALSE(model->catalogDidChange.value());
+    EXPECT_EQ(model->selectedLineType.value().uuid, carbon.uuid);
+    EXPECT_FALSE(model->selectedRowID.value()) << "loading selects the line type, not the row";
+    EXPECT_EQ(model->clusterCatalogID.value(), chemistry::ClusterTypeLibrary::defaultLibraryUUID())
+        << "no link: the default cluster catalog";
+
+    const auto clusters = db.store<chemistry::ClusterTypeLibrary>("Clusters");
+    catalog->setClusterCatalogUUID(clusters->uuid());
+    catalog->save(std::nullopt, false);
+    model->selectLineCatalog(catalog->uuid());
+    EXPECT_EQ(model->clusterCatalogID.value(), clusters->uuid());
+}
+
+TEST_F(LineCatalogViewModelTest, AFailedLoadKeepsRowsAndTitle) {
+    const auto model = loaded();
+    model->lineCatalogID.send(platform::UUID::random());
+    model->loadLineCatalog();
+    EXPECT_EQ(takeAlert(*model).first, "Failed to load the line catalog!");
+    EXPECT_EQ(model->rows().size(), 4u);
+    EXPECT_EQ(model->windowTitle.value(), "Dust");
+}
+
+TEST_F(LineCatalogViewModelTest, FilteredRowsByIonTypeThenShortNameOrIonName) {
+    const auto model = loaded();
+    struct Case {
+        IonType ionType;
+        std::string filter;
+        Names shown;
+    };
+    for (const auto& c : {Case{IonType::undefined, "", {"Carbon", "", "H2O", "Sodium"}},
+                          Case{IonType::cation, "", {"Carbon", "H2O", "Sodium"}}, Case{IonType::anion, "", {""}},
+                          Case{IonType::undefined, "h", {}}, Case{IonType::undefined, "H2", {"H2O"}},
+                          Case{IonType::undefined, "O", {"", "H2O"}} /* the anion by its ion name "O⁻" */,
+                          Case{IonType::cation, "O", {"H2O"}}}) {
+        model->ionType.send(c.ionType);
+        model->filter.send(c.filter);
+        EXPECT_EQ(names(model->filteredRows()), c.shown) << c.filter;
+    }
+}
+
+TEST_F(LineCatalogViewModelTest, ANewSortOrderReSortsTheRowsAtOnce) {
+    const auto model = loaded();
+    struct Case {
+        LineTypeCatalogComparator comparator;
+        Names order;
+    };
+    for (const auto& c : {Case{{Key::shortName, true}, {"", "Carbon", "H2O", "Sodium"}},
+                          Case{{Key::mass, false}, {"Sodium", "H2O", "", "Carbon"}},
+                          Case{{Key::ionSign, true}, {"Sodium", "H2O", "Carbon", ""}} /* "+" before "-", stable */,
+                          Case{{Key::ionName, true}, {"Carbon", "H2O", "", "Sodium"}} /* "O⁻" sorts after "H2O" */}) {
+        model->sortOrder.send({c.comparator});
+        EXPECT_EQ(names(model->rows()), c.order);
+    }
+}
+
+TEST_F(LineCatalogViewModelTest, SaveWritesTheRowsByMassBetweenTheNotifications) {
+    testing::CatalogNotifications<LineTypeLibrary> notices;
+    const auto model = loaded();
+    model->sortOrder.send({{Key::mass, false}});
+    model->deleteLineType(oxide.uuid);
+    ASSERT_TRUE(model->catalogDidChange.value());
+    EXPECT_TRUE(model->saveCatalog());
+    EXPECT_FALSE(model->catalogDidChange.value());
+    EXPECT_EQ(notices.names(), (Names{"will", "did"}));
+    EXPECT_EQ(notices.posted().front().uuid, catalog->uuid());
+    const auto stored = LineTypeLibrary::withUUID(catalog->uuid(), false, chemistry::CatalogSource::dataBase);
+    EXPECT_EQ(names(stored->catalogItems()), (Names{"Carbon", "H2O", "Sodium"}));
+
+    // A store that fails: the will-change notice only, the changes stay unsaved.
+    model->deleteLineType(water.uuid);
+    LineTypeLibrary::setAppDatabase(chemistry::MockAppDataBase::shared());
+    EXPECT_FALSE(model->saveCatalog());
+    LineTypeLibrary::setAppDatabase(db.database);
+    EXPECT_EQ(takeAlert(*model).first, "Failed to save line catalog Dust");
+    EXPECT_TRUE(model->catalogDidChange.value());
+    EXPECT_EQ(notices.names(), (Names{"will", "did", "will"}));
+
+    const auto none = Model::make(std::nullopt, db.database, IonType::cation, {});
+    EXPECT_NO_THROW(none->save()) << "nothing to save without a catalog";
+}
+
+TEST_F(LineCatalogViewModelTest, NewCopyRenameAndDelete) {
+    const auto model = loaded();
+    model->newCatalog();
+    EXPECT_EQ(model->windowTitle.value(), "New Catalog");
+    EXPECT_TRUE(model->rows().empty());
+    const auto created = model->lineCatalogID.value();
+
+    model->selectLineCatalog(catalog->uuid());
+    model->setIsDefault(true);
+    model->copyCatalog();
+    EXPECT_EQ(model->windowTitle.value(), "Dust Copy");
+    EXPECT_NE(model->lineCatalogID.value(), catalog->uuid());
+    EXPECT_EQ(model->rows().size(), 4u);
+    EXPECT_FALSE(model->isDefault()) << "a copy is never the default catalog";
+    EXPECT_TRUE(LineTypeLibrary::withUUID(catalog->uuid(), false, chemistry::CatalogSource::dataBase)->isDefault())
+        << "the pending change was saved first";
+
+    model->renameCatalog(std::nullopt);
+    model->deleteLineType(carbon.uuid);
+    model->renameCatalog("Ice");
+    EXPECT_EQ(model->windowTitle.value(), "Dust Copy") << "the title stays until the next load";
+    EXPECT_TRUE(model->catalogDidChange.value());
+    const auto renamed = LineTypeLibrary::withUUID(model->lineCatalogID.value(), false, chemistry::CatalogSource::dataBase);
+    EXPECT_EQ(renamed->name(), "Ice");
+    EXPECT_EQ(renamed->catalogItems().size(), 3u) << "the catalog object's items as they are (a delete takes its item out)";
+
+    // Deleting the last catalog of the list opens the first one.
+    const auto& list = model->lineCatalogMapping;
+    ASSERT_FALSE(list.empty());
+    const auto last = list.back().second;
+    const auto first = list.front().second;
+    model->selectLineCatalog(last);
+    model->deleteCatalog();
+    EXPECT_EQ(model->lineCatalogID.value(), first);
+    EXPECT_TRUE(std::none_of(model->lineCatalogMapping.begin(), model->lineCatalogMapping.end(),
+                             [&](const auto& entry) { return entry.second == last; }));
+    EXPECT_FALSE(LineTypeLibrary::exists(last, false));
+    EXPECT_TRUE(LineTypeLibrary::exists(created, false) || last == created);
+}
+
+TEST_F(LineCatalogViewModelTest, TheClusterLinkChangesOnlyForAnotherCatalog) {
+    const auto model = loaded();
+    const auto clusters = db.store<chemistry::ClusterTypeLibrary>("Clusters");
+    model->selectClusterCatalog(clusters->uuid());
+    EXPECT_EQ(model->clusterCatalogID.value(), clusters->uuid());
+    EXPECT_EQ(model->lineCatalog->clusterCatalogUUID(), clusters->uuid());
+    EXPECT_TRUE(model->catalogDidChange.value());
+    ASSERT_TRUE(model->saveCatalog());
+    model->selectClusterCatalog(clusters->uuid());
+    EXPECT_FALSE(model->catalogDidChange.value()) << "the catalog already linked keeps the link and the flag";
+    model->selectClusterCatalog(platform::UUID::random());
+    EXPECT_EQ(takeAlert(*model).first, "Failed to load the cluster catalog!");
+    EXPECT_EQ(model->clusterCatalogID.value(), clusters->uuid());
+    EXPECT_FALSE(model->catalogDidChange.value());
+}
+
+TEST_F(LineCatalogViewModelTest, FlagsAndDescription) {
+    const auto model = loaded(IonType::undefined);
+    EXPECT_FALSE(model->isReadOnly());
+    model->setIsDefault(true);
+    EXPECT_TRUE(model->catalogDidChange.value());
+    EXPECT_TRUE(model->isReadOnly());
+    EXPECT_FALSE(loaded(IonType::undefined, {.canEditDefault = true})->isReadOnly());
+    model->setPrivateAccess(true);
+    EXPECT_TRUE(model->privateAccess());
+    EXPECT_EQ(model->catalogDescription(), "ID: " + model->lineCatalog->identifier());
+    model->lineCatalog->setNameIDL("");
+    EXPECT_EQ(model->catalogDescription(), "ID: " + model->lineCatalog->identifier() + " IDL Name: ");
+    EXPECT_EQ(Model::make(std::nullopt, db.database, IonType::cation, {})->catalogDescription(), "");
+}
+
+// ---- Line types ---------------------------------------------------------------------------------
+
+TEST_F(LineCatalogViewModelTest, AddingADuplicateOfAStoredTypeAddsTheStoredOne) {
+    const auto model = loaded();
+    std::vector<platform::UUID> scrolled;
+    const auto subscription = model->scrollToSubject.sink([&](const platform::UUID& id) { scrolled.push_back(id); });
+    const auto stored = LineType::fromReferenceDatabase(water.uuid);
+    ASSERT_TRUE(stored) << "the catalog's save stored its line types";
+
+    // Same molecule, ion type and charge under a new identity: the stored type is added.
+    auto typed = namedType("H!L2!NO", "typed");
+    model->addLineType(typed);
+    const auto [title, message] = takeAlert(*model);
+    EXPECT_EQ(title, "This line type already exists in reference database!");
+    EXPECT_EQ(message, "Will add database type" + stored->formula() + " (" + water.uuid.uuidString() + ") instead!");
+    EXPECT_EQ(model->selectedRowID.value(), water.uuid);
+    EXPECT_EQ(std::count(scrolled.begin(), scrolled.end(), water.uuid), 2) << "selected, then asked again";
+
+    // A stored match with the new type's own identity does not count; an unknown structure
+    // matches by its descriptive string.
+    auto again = *stored;
+    model->addLineType(again);
+    EXPECT_FALSE(model->presentAlert.value());
+    auto unknown = LineType::fromDescriptiveString("Dust grain", 50.0, IonType::cation);
+    ASSERT_TRUE(unknown.unknownStructure);
+    chemistry::saveLineType(*db.database, unknown);
+    auto unknownCopy = unknown;
+    unknownCopy.uuid = platform::UUID::random();
+    model->addLineType(unknownCopy);
+    EXPECT_EQ(takeAlert(*model).first, "This line type already exists in reference database!");
+    EXPECT_EQ(model->selectedRowID.value(), unknown.uuid);
+    EXPECT_TRUE(std::is_sorted(model->rows().begin(), model->rows().end(),
+                               [](const auto& a, const auto& b) { return a.mass() < b.mass(); }));
+    EXPECT_TRUE(model->catalogDidChange.value());
+    EXPECT_EQ(model->lineCatalog->catalogItems().size(), 7u);
+
+    // A look-up that fails adds nothing.
+    const auto offline = Model::make(catalog->uuid(), chemistry::MockAppDataBase::shared(), IonType::undefined, {});
+    offline->loadLineCatalog();
+    offline->addLineType(typed);
+    EXPECT_EQ(takeAlert(*offline).first, "Failed to look up new type in database!");
+    EXPECT_EQ(offline->rows().size(), 4u);
+    offline->addLineType(std::nullopt);
+    EXPECT_EQ(offline->rows().size(), 4u);
+}
+
+TEST_F(LineCatalogViewModelTest, TheDatabasePickerOffersStoredTypesAboveTheThresholdWithoutTheCatalogsOwn) {
+    auto rare = namedType("!U13!NC", "rare");
+    rare.abundance = 0.01; // exactly the threshold: left out
+    auto common = namedType("K", "Potassium");
+    common.abundance = 0.9;
+    auto anion = namedType("F", "Fluoride", IonType::anion);
+    anion.abundance = 1;
+    for (const auto& type : {rare, common, anion}) chemistry::saveLineType(*db.database, type);
+    const double threshold = chemistry::lineType(*db.database, rare.uuid)->abundance;
+
+    const auto model = loaded(IonType::cation, {.minimumAbundance = threshold});
+    const auto values = model->databaseSelectionValues();
+    EXPECT_EQ(values.title, "Add Line");
+    EXPECT_EQ(values.ionType, IonType::cation);
+    ASSERT_TRUE(values.presentedTypes);
+    Names offered = names(*values.presentedTypes);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Potassium"), offered.end());
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "rare"), offered.end());
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "Fluoride"), offered.end());
+    EXPECT_EQ(names(*values.excludedTypes), (Names{"Carbon", "H2O", "Sodium"}));
+
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), "Carbon"), offered.end())
+        << "the catalog's own types are not offered again";
+    const auto all = loaded(IonType::undefined, {.minimumAbundance = threshold})->databaseSelectionValues();
+    offered = names(*all.presentedTypes);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Fluoride"), offered.end());
+    EXPECT_TRUE(all.excludedTypes->empty());
+
+    // The picker shows the offered types less the catalog's; its choice is added.
+    auto picker = model->databaseSelectionModel();
+    picker->load();
+    for (const auto& item : picker->items) EXPECT_NE(item.id, carbon.uuid);
+    model->databaseSelectionDismiss()(common);
+    EXPECT_EQ(model->selectedRowID.value(), common.uuid);
+    EXPECT_FALSE(model->presentAlert.value()) << "no look-up for a type from the database";
+
+    const auto offline = Model::make(catalog->uuid(), chemistry::MockAppDataBase::shared(), IonType::cation, {});
+    const auto failed = offline->databaseSelectionValues();
+    EXPECT_EQ(takeAlert(*offline).first, "Failed to load database types");
+    EXPECT_TRUE(failed.presentedTypes && failed.presentedTypes->empty());
+}
+
+TEST_F(LineCatalogViewModelTest, IsotopologuesOfTheSelectedTypeAreAddedAndTheFirstSelected) {
+    const auto model = loaded();
+    model->selectedRowID.send(carbon.uuid);
+    model->addIsotopologues();
+    ASSERT_EQ(model->rows().size(), 6u) << "¹²C and ¹³C";
+    ASSERT_TRUE(model->selectedRowID.value());
+    EXPECT_NE(*model->selectedRowID.value(), carbon.uuid);
+    EXPECT_TRUE(model->row(model->selectedRowID.value()));
+    EXPECT_TRUE(model->catalogDidChange.value());
+    EXPECT_EQ(model->lineCatalog->catalogItems().size(), 6u);
+
+    const auto fresh = loaded();
+    fresh->selectedLineType.send(LineType::fromDescriptiveString("Dust grain", 50.0, IonType::cation));
+    fresh->addIsotopologues();
+    EXPECT_EQ(fresh->rows().size(), 4u) << "a molecule without isotopologues changes nothing";
+    EXPECT_FALSE(fresh->catalogDidChange.value());
+}
+
+TEST_F(LineCatalogViewModelTest, AnEditIsWrittenToTheDatabaseAndTakenIntoItsRow) {
+    const auto model = loaded();
+    auto edited = model->row(sodium.uuid)->lineType;
+    edited.shortName = "Natrium";
+    edited.molecule.abundance = 0.5; // recomputed on the way in
+    model->editedLineType(edited);
+    EXPECT_FALSE(model->presentAlert.value());
+    EXPECT_EQ(model->row(sodium.uuid)->shortName(), "Natrium");
+    EXPECT_TRUE(model->catalogDidChange.value());
+    EXPECT_EQ(model->selectedLineType.value().shortName, "Natrium");
+    const auto stored = chemistry::lineType(*db.database, sodium.uuid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->shortName, "Natrium");
+    EXPECT_DOUBLE_EQ(stored->abundance, 1.0) << "²³Na is the only isotope";
+
+    // An edit that changes nothing keeps the unsaved changes made before it.
+    model->editedLineType(model->row(sodium.uuid)->lineType);
+    EXPECT_TRUE(model->catalogDidChange.value());
+    ASSERT_TRUE(model->saveCatalog());
+    model->editedLineType(model->row(sodium.uuid)->lineType);
+    EXPECT_FALSE(model->catalogDidChange.value());
+
+    const auto offline = Model::make(catalog->uuid(), chemistry::MockAppDataBase::shared(), IonType::undefined, {});
+    offline->loadLineCatalog();
+    auto renamed = offline->row(carbon.uuid)->lineType;
+    renamed.shortName = "Coal";
+    offline->editedLineType(renamed);
+    const auto [title, message] = takeAlert(*offline);
+    EXPECT_EQ(title, "Failed to write edited type");
+    EXPECT_EQ(message.rfind("Failed to update C in reference database", 0), 0u) << message;
+    EXPECT_EQ(offline->row(carbon.uuid)->shortName(), "Carbon");
+    model->editedLineType(namedType("K", "not in the catalog"));
+    EXPECT_FALSE(model->presentAlert.value());
+}
+
+TEST_F(LineCatalogViewModelTest, DeletingSelectsTheNextRowElseThePreviousOne) {
+    const auto model = loaded();
+    model->sortOrder.send({{Key::mass, false}}); // Sodium, H2O, "", Carbon
+    model->deleteLineType(carbon.uuid);
+    EXPECT_EQ(model->selectedRowID.value(), oxide.uuid) << "the last row: the one before it";
+    model->deleteLineType(sodium.uuid);
+    EXPECT_EQ(model->selectedRowID.value(), water.uuid);
+    auto left = names(model->lineCatalog->catalogItems());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Names{"", "H2O"})) << "the deleted types leave the catalog by their uuid";
+    model->deleteLineType(water.uuid);
+    model->deleteLineType(oxide.uuid);
+    EXPECT_FALSE(model->selectedRowID.value()) << "the only row: nothing";
+    model->deleteLineType(platform::UUID::random());
+    EXPECT_TRUE(model->rows().empty());
+}
+
+TEST_F(LineCatalogViewModelTest, MainIsotopologueCandidatesLieStrictlyWithinFiveMass) {
+    std::vector<LineType> items;
+    for (double mass : {20.0, 15.0, 25.0, 21.0, 19.5}) {
+        auto type = namedType("C", std::to_string(int(mass * 10)));
+        type.setMass(mass);
+        type.isMainIsotopologue = true;
+        items.push_back(type);
+    }
+    auto anion = items[3];
+    anion.uuid = platform::UUID::random();
+    anion.ionType = IonType::anion;
+    anion.shortName = "anion";
+    items.push_back(anion);
+    catalog->setCatalogItems(items);
+    catalog->save(std::nullopt, false);
+    const auto model = loaded();
+    EXPECT_EQ(model->mainIsotopologues.value().size(), 6u);
+    EXPECT_EQ(names(model->mainIsotopologueCandidates(items[0])), (Names{"195", "200", "210"}));
+}
+
+TEST(LineTypeCatalogTableRow, UpdateTakesOverWhatDiffersAndTheClusterIonInThreeSteps) {
+    auto base = namedType("C", "Carbon");
+    LineTypeCatalogTableRow row(base);
+    EXPECT_FALSE(row.update(base)) << "nothing differs";
+
+    auto edited = base;
+    edited.setMass(13.5);
+    edited.massRange = {13.0, 13.5, 14.0};
+    EXPECT_TRUE(row.update(edited));
+    EXPECT_DOUBLE_EQ(row.mass(), 13.5);
+    EXPECT_EQ(row.lineType._mass(), 13.5);
+    EXPECT_DOUBLE_EQ(row.lineType.peakMass(), 13.5);
+
+    const auto cluster = platform::UUID::random();
+    auto clustered = edited;
+    clustered.clusterIon = chemistry::ClusterIon(std::nullopt, cluster, 3);
+    EXPECT_TRUE(row.update(clustered));
+    ASSERT_TRUE(row.lineType.clusterIon);
+    EXPECT_EQ(row.lineType.clusterTypeUUID(), cluster);
+    EXPECT_EQ(row.lineType.clusterLength(), 3);
+    EXPECT_TRUE(row.update(edited));
+    EXPECT_FALSE(row.lineType.clusterIon) << "a lost cluster ion goes";
+
+    auto renamed = edited;
+    renamed.abundance = 0.5;
+    renamed.uuid = platform::UUID::random();
+    EXPECT_FALSE(row.update(renamed)) << "identity and abundance are not taken over";
+    EXPECT_EQ(row.id(), base.uuid);
+    EXPECT_EQ(row.ionSign(), "+");
+}
+
+} // namespace
+} // namespace chemistryui
