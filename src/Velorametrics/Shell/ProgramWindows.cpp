@@ -4,6 +4,9 @@
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
+#include "Velorametrics/Shell/CatalogWindows.hpp"
+#include "Velorametrics/Views/About/AboutView.hpp"
+#include "Velorametrics/Views/About/ReleaseNotesView.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 
 namespace velorametrics {
@@ -13,6 +16,10 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     windows.setWindowFactory(AppWindows::settingsView, [&preferences, &zorvik, &center] {
         return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
     });
+    windows.setWindowFactory(AppWindows::aboutView, [] { return new AboutView(AboutView::Pane::credits); });
+    windows.setWindowFactory(AppWindows::releaseNotesView, [] { return new ReleaseNotesView; });
+    // The catalog views come with the chemistry interface's catalog windows.
+    registerCatalogWindows(windows, appModel, CatalogViews{});
     installDocumentWindowFactory(windows, appModel, preferences, service);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
