@@ -217,13 +217,7 @@ void CatalogSelectionView::refresh() {
     uuidLabel_->setText(qText(model_->catalogUUIDString()));
     const bool changed = options_.catalogDidChange.get();
     newButton_->setVisible(options_.newButton);
-    saveButton_->setEnabled(changed);
-    // The fill tells that there are unsaved edits.
-    QPalette fill = palette();
-    fill.setColor(QPalette::Button, changed ? palette().color(QPalette::Highlight) : palette().color(QPalette::Window));
-    fill.setColor(QPalette::ButtonText,
-                  changed ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::ButtonText));
-    saveButton_->setPalette(fill);
+    showUnsavedEdits(*saveButton_, changed);
     const bool editable = !(options_.isDefault && !options_.canEditDefault);
     renameButton_->setEnabled(editable);
     deleteButton_->setEnabled(editable);

@@ -16,4 +16,13 @@ QPushButton* dialogButton(const char* key, QWidget* parent) {
     return button;
 }
 
+void showUnsavedEdits(QPushButton& save, bool unsaved) {
+    save.setEnabled(unsaved);
+    const QPalette base = save.parentWidget() ? save.parentWidget()->palette() : save.palette();
+    QPalette fill = base;
+    fill.setColor(QPalette::Button, base.color(unsaved ? QPalette::Highlight : QPalette::Window));
+    fill.setColor(QPalette::ButtonText, base.color(unsaved ? QPalette::HighlightedText : QPalette::ButtonText));
+    save.setPalette(fill);
+}
+
 } // namespace chemistryui

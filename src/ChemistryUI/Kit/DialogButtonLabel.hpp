@@ -18,5 +18,8 @@ inline constexpr int dialogButtonMinimumWidth = 56;
 void dialogButtonLabel(QAbstractButton& button, const char* key);
 /// A push button with that label.
 QPushButton* dialogButton(const char* key, QWidget* parent = nullptr);
+/// A Save button that tells whether there are unsaved edits: enabled and drawn on the accent
+/// colour while there are, disabled on the window background while there are none.
+void showUnsavedEdits(QPushButton& save, bool unsaved);
 
 } // namespace chemistryui

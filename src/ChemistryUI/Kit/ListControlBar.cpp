@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "UIExtensions/IconButtonStyle.hpp"
@@ -21,6 +22,17 @@ uiextensions::IconButton* ListControlBar::addButton(const QString& symbol, const
                                                     const QString& help) {
     auto* button = new uiextensions::IconButton(symbol, fallbackText, uiextensions::IconButtonStyle::listBarStyle(), this);
     button->setToolTip(help);
+    row_->addWidget(button);
+    return button;
+}
+
+QToolButton* ListControlBar::addTextButton(const QString& text, const QString& help) {
+    auto* button = new QToolButton(this);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setText(text);
+    button->setToolTip(help);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     row_->addWidget(button);
     return button;
 }

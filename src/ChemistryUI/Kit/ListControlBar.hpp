@@ -17,6 +17,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QToolButton;
 
 namespace uiextensions { class IconButton; }
 
@@ -32,6 +33,8 @@ public:
     /// A button with the symbol `symbol` (its text `fallbackText` when the icon theme has none)
     /// and the help text `help`.
     uiextensions::IconButton* addButton(const QString& symbol, const QString& fallbackText, const QString& help);
+    /// A borderless button showing `text` (such as "+ Database"), with the help text `help`.
+    QToolButton* addTextButton(const QString& text, const QString& help);
     /// A vertical line between items.
     void addDivider();
     /// Flexible space: the items before it stay at the leading edge.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -19,6 +20,8 @@ struct CollatorState {
     std::mutex mutex;
     std::optional<std::string> localeName;
     std::shared_ptr<const icu::Collator> collator;
+    std::shared_ptr<const icu::Collator> numericCollator;
+    std::shared_ptr<const icu::Collator> numericTieBreaker;
 };
 
 CollatorState& state() {
@@ -56,7 +59,9 @@ icu::Locale collationLocale(const std::optional<std::string>& localeName) {
     return locale;
 }
 
-std::shared_ptr<const icu::Collator> makeCollator(const std::optional<std::string>& localeName) {
+std::shared_ptr<const icu::Collator> makeCollator(const std::optional<std::string>& localeName,
+                                                 icu::Collator::ECollationStrength strength = icu::Collator::SECONDARY,
+                                                 bool numeric = false) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = collationLocale(localeName);
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
@@ -66,7 +71,9 @@ std::shared_ptr<const icu::Collator> makeCollator(const std::optional<std::strin
         if (U_FAILURE(status) || !collator) return nullptr;
     }
     // Secondary strength: base letters and marks count, case does not.
-    collator->setStrength(icu::Collator::SECONDARY);
+    collator->setStrength(strength);
+    if (numeric) collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    if (U_FAILURE(status)) return nullptr;
     return std::shared_ptr<const icu::Collator>(collator.release());
 }
 
@@ -76,6 +83,27 @@ std::shared_ptr<const icu::Collator> currentCollator() {
     if (!s.collator) s.collator = makeCollator(s.localeName);
     return s.collator;
 }
+
+std::pair<std::shared_ptr<const icu::Collator>, std::shared_ptr<const icu::Collator>> numericCollators() {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    if (!s.numericCollator) s.numericCollator = makeCollator(s.localeName, icu::Collator::SECONDARY, true);
+    if (!s.numericTieBreaker) s.numericTieBreaker = makeCollator(s.localeName, icu::Collator::TERTIARY, true);
+    return {s.numericCollator, s.numericTieBreaker};
+}
+
+int compareWith(const icu::Collator* collator, std::string_view a, std::string_view b, bool& compared) {
+    compared = false;
+    if (!collator) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    // Collator::compareUTF8 is const and safe to call from several threads at once.
+    const auto result = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
+                                              icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
+    compared = U_SUCCESS(status);
+    return compared ? result : 0;
+}
+
+int byteOrder(std::string_view a, std::string_view b) { return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1); }
 
 } // namespace
 
@@ -106,11 +134,22 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
     return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
+int localizedStandardCompare(std::string_view a, std::string_view b) {
+    const auto [collator, tieBreaker] = numericCollators();
+    bool compared = false;
+    if (const int result = compareWith(collator.get(), a, b, compared); compared && result != 0) return result;
+    if (!compared) return byteOrder(a, b);
+    if (const int result = compareWith(tieBreaker.get(), a, b, compared); compared && result != 0) return result;
+    return byteOrder(a, b);
+}
+
 void setCollationLocale(std::optional<std::string> localeName) {
     auto& s = state();
     std::lock_guard guard(s.mutex);
     s.localeName = std::move(localeName);
     s.collator.reset();
+    s.numericCollator.reset();
+    s.numericTieBreaker.reset();
 }
 
 } // namespace platform

@@ -15,6 +15,12 @@ namespace platform {
 /// Thread-safe.
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 
+/// The order of names as a file browser lists them: the locale's order with case ignored and
+/// runs of digits compared by their value ("x2" before "x10"). Texts that differ only in case
+/// (or digit width) still get a fixed order, case breaking the tie, so sorting is repeatable.
+/// Thread-safe.
+int localizedStandardCompare(std::string_view a, std::string_view b);
+
 /// The text in Unicode normalisation form C, so that canonically equivalent texts ("é" as one
 /// code point or as "e" with a combining accent) compare equal byte for byte. Bytes that are no
 /// valid UTF-8 become replacement characters (U+FFFD). Thread-safe.

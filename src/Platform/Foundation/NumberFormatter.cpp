@@ -253,6 +253,8 @@ std::optional<double> NumberFormatter::number(std::string_view text) const {
     double result = 0;
     const auto [end, error] = std::from_chars(normalised.data(), normalised.data() + normalised.size(), result);
     if (error != std::errc() || end != normalised.data() + normalised.size()) return std::nullopt;
+    // The text as typed must be whole, whatever the multiplier makes of it.
+    if (!allowsFloats && !(std::isfinite(result) && std::trunc(result) == result)) return std::nullopt;
     if (multiplier && *multiplier != 0) result /= *multiplier;
     return result;
 }

@@ -48,6 +48,9 @@ public:
     /// "E" and the decimal exponent ("1.5E-3"); reading accepts any exponent form.
     bool scientific = false;
 
+    /// False: a whole number that refuses a fraction when reading ("2" reads, "2.5" does not).
+    bool allowsFloats = true;
+
     /// Literal texts written before and after the digits (the sign goes first).
     std::string positivePrefix;
     std::string positiveSuffix;

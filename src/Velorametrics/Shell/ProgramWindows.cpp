@@ -1,6 +1,7 @@
 #include "Velorametrics/Shell/ProgramWindows.hpp"
 
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Shell/ClusterCatalogWindowFactory.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
@@ -21,6 +22,7 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     // The catalog views come with the chemistry interface's catalog windows.
     registerCatalogWindows(windows, appModel, CatalogViews{});
     installDocumentWindowFactory(windows, appModel, preferences, service);
+    installClusterCatalogWindowFactory(windows, appModel);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);

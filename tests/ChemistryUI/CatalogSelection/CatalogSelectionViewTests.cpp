@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../CatalogDatabaseFixture.hpp"
+#include "../ShownBoxes.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
@@ -47,22 +48,9 @@ protected:
         return view;
     }
     /// The question or alert the window's presenter shows now, if any.
-    QMessageBox* shownBox() const {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auto* shown = uiextensions::presenter(window.get());
-        return shown ? shown->messageBox() : nullptr;
-    }
+    QMessageBox* shownBox() const { return testing::shownBox(window.get()); }
     /// Clicks the button titled `text` of the box shown now.
-    void answer(const QString& text) const {
-        auto* box = shownBox();
-        ASSERT_NE(box, nullptr);
-        QAbstractButton* found = nullptr;
-        for (auto* b : box->buttons())
-            if (b->text() == text) found = b;
-        ASSERT_NE(found, nullptr) << text.toStdString();
-        found->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void answer(const QString& text) const { testing::answer(window.get(), text); }
     void closeDialogs() {
         if (!window) return;
         for (auto* dialog : window->findChildren<QDialog*>()) dialog->close();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Foundation/Collation.hpp"
@@ -11,6 +13,7 @@ namespace {
 
 using platform::localizedCaseInsensitiveCompare;
 using platform::canonicalComposition;
+using platform::localizedStandardCompare;
 
 class CollationTest : public ::testing::Test {
 protected:
@@ -90,6 +93,27 @@ TEST(CanonicalComposition, MakesCanonicallyEquivalentTextsEqual) {
     EXPECT_EQ(canonicalComposition(composed), composed);
     EXPECT_EQ(canonicalComposition("CAFE"), "CAFE"); // letter case stays
     EXPECT_EQ(canonicalComposition(""), "");
+}
+
+TEST(LocalizedStandardCompare, IgnoresCaseComparesDigitRunsByValueAndBreaksTiesByCase) {
+    platform::setCollationLocale("en_US");
+    std::vector<std::string> names{"Zn", "x10", "Al", "ca", "x2", "b", "B", "x02"};
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return localizedStandardCompare(a, b) < 0; });
+    // "ca" between "B" and "x": case ignored; "x2" (and its zero-padded twin) before "x10".
+    ASSERT_EQ(names.size(), 8u);
+    EXPECT_EQ(names[0], "Al");
+    EXPECT_EQ((std::vector<std::string>(names.begin() + 1, names.begin() + 3)), (std::vector<std::string>{"b", "B"}));
+    EXPECT_EQ(names[3], "ca");
+    EXPECT_EQ(names[6], "x10");
+    EXPECT_EQ(names[7], "Zn");
+    // Equal but for case or zero padding: still a fixed, antisymmetric order.
+    for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{{"b", "B"}, {"x2", "x02"}}) {
+        EXPECT_NE(localizedStandardCompare(a, b), 0) << a << " " << b;
+        EXPECT_EQ(localizedStandardCompare(a, b), -localizedStandardCompare(b, a)) << a << " " << b;
+    }
+    EXPECT_EQ(localizedStandardCompare("Same", "Same"), 0);
+    platform::setCollationLocale(std::nullopt);
 }
 
 } // namespace

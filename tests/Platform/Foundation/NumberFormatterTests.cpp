@@ -68,6 +68,20 @@ TEST(NumberFormatter, Parsing) {
     EXPECT_EQ(f.number("."), std::nullopt);
 }
 
+TEST(NumberFormatter, FloatsNotAllowedReadsWholeNumbersOnly) {
+    NumberFormatter f;
+    f.locale = Locale("de_DE");
+    f.allowsFloats = false;
+    EXPECT_EQ(f.number("12"), 12);
+    EXPECT_EQ(f.number("-3"), -3);
+    EXPECT_EQ(f.number("2,0"), 2) << "a whole value with a zero fraction";
+    EXPECT_EQ(f.number("2,5"), std::nullopt);
+    EXPECT_EQ(f.number("1e-1"), std::nullopt);
+    EXPECT_EQ(f.number("1e400"), std::nullopt);
+    f.multiplier = 1000;
+    EXPECT_EQ(f.number("5"), 0.005) << "the typed text is what must be whole";
+}
+
 TEST(NumberFormatter, MultiplierAndSuffix) {
     NumberFormatter f;
     f.locale = Locale("en_US");

@@ -15,6 +15,8 @@
 #include "ProgramWindowsFixture.hpp"
 #include "../Views/QtTestApplication.hpp"
 #include "TemporaryFolder.hpp"
+#include "ChemistryUI/ClusterCatalog/ClusterCatalogView.hpp"
+#include "Velorametrics/Shell/ClusterCatalogWindowFactory.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
@@ -145,6 +147,23 @@ TEST_F(ProgramWindowsTest, ANewWindowKindIsOneRegistryEntry) {
     EXPECT_EQ(made, std::vector<WindowLocator>{locator}) << "an equal value brings its window forward";
     ASSERT_EQ(windows.locatorWindows().size(), 1u);
     EXPECT_EQ(windows.locatorWindows()[0]->windowTitle(), "Instruments Catalog");
+}
+
+TEST_F(ProgramWindowsTest, TheClusterCatalogsCommandOpensTheClusterCatalogWindow) {
+    const WindowLocator locator{ClusterCatalogWindowLocator{platform::UUID()}};
+    EXPECT_FALSE(windows.canOpen(locator));
+    installClusterCatalogWindowFactory(windows, appModel);
+    ASSERT_TRUE(windows.canOpen(locator));
+    auto* window = dynamic_cast<chemistryui::ClusterCatalogView*>(windows.openWindow(locator));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->model()->clusterCatalogID.value(), appModel.currentClusterCatalogID());
+    EXPECT_EQ(window->model()->lineCatalogID.value(), appModel.currentLineCatalogID());
+    EXPECT_FALSE(window->model()->canEditDefault);
+    EXPECT_DOUBLE_EQ(window->model()->minimumIsotoplogueAbundance, 0.02);
+    EXPECT_EQ(windows.openWindow(locator), window);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windows.locatorWindows().empty());
 }
 
 TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {

@@ -246,21 +246,21 @@ std::optional<ResolutionType> DocumentWindowModel::resolutionType() const { retu
 
 Instrument DocumentWindowModel::instrument() const { return viewModel_->instrument.value(); }
 
-LineDataSource DocumentWindowModel::selectedLineSource() const { return viewModel_->selectedLineSource(); }
+LineDataSource DocumentWindowModel::selectedLineSource() const { return viewModel_->lineOperations().selectedLineSource(); }
 
-void DocumentWindowModel::setSelectedLineSource(LineDataSource source) { viewModel_->setSelectedLineSource(source); }
+void DocumentWindowModel::setSelectedLineSource(LineDataSource source) { viewModel_->lineOperations().setSelectedLineSource(source); }
 
 void DocumentWindowModel::setIgnored(bool ignored, const std::optional<platform::UUID>& rowID) {
-    viewModel_->setIgnored(ignored, rowID);
+    viewModel_->lineOperations().setIgnored(ignored, rowID);
 }
 
 void DocumentWindowModel::addIsotopologues(const std::optional<platform::UUID>& rowID) {
-    viewModel_->addIsotopologuesOfRow(rowID);
+    viewModel_->lineOperations().addIsotopologuesOfRow(rowID);
 }
 
-void DocumentWindowModel::alignClusterType() { viewModel_->alignClusterType(); }
+void DocumentWindowModel::alignClusterType() { viewModel_->lineOperations().alignClusterType(); }
 
-void DocumentWindowModel::updateSelectedLine() { viewModel_->updateSelectedLine(); }
+void DocumentWindowModel::updateSelectedLine() { viewModel_->lineOperations().updateSelectedLine(); }
 
 // ---- The plot's context menu -----------------------------------------------------------------------
 
@@ -286,8 +286,8 @@ void DocumentWindowModel::openStatistics(Statistics window) {
     OpenStatisticsButton(statistics, nullptr, nullptr, std::nullopt, current).click(*intents_);
 }
 
-void DocumentWindowModel::clearSpectrum() { viewModel_->clearSpectrum(); }
-void DocumentWindowModel::addIsotopologues() { viewModel_->addIsotopologues(); }
+void DocumentWindowModel::clearSpectrum() { viewModel_->lineOperations().clearSpectrum(); }
+void DocumentWindowModel::addIsotopologues() { viewModel_->lineOperations().addIsotopologues(); }
 std::string DocumentWindowModel::projectName() const { return project()->projectName; }
 void DocumentWindowModel::requestSavePDF(const std::filesystem::path& path) { viewModel_->plot().requestSavePDF.send(path); }
 

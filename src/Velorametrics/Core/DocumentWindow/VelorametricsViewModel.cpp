@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Foundation/Files.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -50,6 +51,7 @@ VelorametricsViewModel::VelorametricsViewModel(std::shared_ptr<Project> project,
       history_(history ? std::move(history) : std::make_shared<ProjectEditHistory>(project_)),
       appliedInstrument_(project_->instrument), table_(std::make_unique<LineTableRows>(project_)),
       plotDataBuilder_(std::move(plotDataBuilder)) {
+    lineOperations_ = std::make_unique<LineOperations>(*this);
     const auto spectra = project_->spectra();
     spectrum_ = spectra.empty() ? nullptr : spectra.front();
     windowTitle.send(project_->projectName);
@@ -76,7 +78,7 @@ VelorametricsViewModel::make(std::shared_ptr<Project> project, std::shared_ptr<V
 void VelorametricsViewModel::close() {
     loader_.cancel();
     plot_->cancel();
-    operations_.cancelAll();
+    lineOperations_->cancelAll();
     subscriptions_.clear();
     historySubscription_.cancel();
     pendingReload_ = nullptr;
@@ -310,7 +312,7 @@ void VelorametricsViewModel::setupSubscriptions() {
             if (!self || next == self->appliedInstrument_) return;
             self->appliedInstrument_ = next;
             platform::mainQueue()->execute([weak, next] {
-                if (auto self = weak.lock()) self->changeInstrument(next);
+                if (auto self = weak.lock()) self->lineOperations_->changeInstrument(next);
             });
         })
         .store(subscriptions_);
@@ -345,12 +347,12 @@ void VelorametricsViewModel::handleStatus(const ProjectStatus& status) {
     case Kind::projectDidChange: present(); break;
     case Kind::stretchDidChange:
         platform::mainQueue()->execute([weak] {
-            if (auto self = weak.lock()) self->applyStretchParameter();
+            if (auto self = weak.lock()) self->lineOperations_->applyStretchParameter();
         });
         break;
     case Kind::lineParametersDidChange:
         platform::mainQueue()->execute([weak] {
-            if (auto self = weak.lock()) self->updateLines();
+            if (auto self = weak.lock()) self->lineOperations_->updateLines();
         });
         break;
     case Kind::lineShapesDidChange: presentDialog.send(Dialogs::presentAssignDefaultLineShapeDialog); break;
@@ -371,188 +373,12 @@ void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& even
     refreshPlot();
 }
 
-void VelorametricsViewModel::applyStretchParameter(Done done) {
-    enqueue(
-        [](VelorametricsViewModel& self, Done finished) {
-            const auto stretch = self.project_->stretchParameter();
-            if (!stretch) {
-                self.isProcessing.send(false);
-                self.alert_ = VelorametricsAlert("Project's stretch parameter is not set!");
-                self.presentAlert.send(true);
-                finished();
-                return;
-            }
-            const auto target = self.currentTarget();
-            if (!target) {
-                self.refreshPlot();
-                finished();
-                return;
-            }
-            // The times of flight follow from the project's settings: a derived update of the
-            // spectrum, not an edit of its own.
-            auto snapshot = target->spectrum->snapshot();
-            snapshot->stretchParameter = *stretch;
-            self.runInBackground(
-                [snapshot] {
-                    snapshot->applyTimesOfFlight();
-                    return snapshot;
-                },
-                [target = *target, stretch = *stretch, finished](VelorametricsViewModel& self,
-                                                                const platform::TaskResult<std::shared_ptr<Spectrum>>& result) {
-                    if (result.succeeded() && target.isIntact()) {
-                        target.spectrum->stretchParameter = stretch;
-                        target.spectrum->setLines(result.value()->lines());
-                        if (sameSpectrum(self.spectrum_, target.spectrum)) {
-                            refreshRows(*target.spectrum, self.table_->rows_);
-                            for (auto& row : self.table_->rows_) row.update(std::nullopt, stretch);
-                            self.table_->publishRows();
-                        }
-                    }
-                    self.refreshPlot();
-                    finished();
-                });
-        },
-        std::move(done));
-}
+// ---- Failures, targets and the PDF export ----------------------------------------------------------------
 
-void VelorametricsViewModel::changeInstrument(Instrument next, Done done) {
-    appliedInstrument_ = next;
-    enqueue(
-        [next](VelorametricsViewModel& self, Done finished) {
-            self.subscriptions_.clear();
-            self.runRefit(
-                "Change Instrument", [next](Spectrum&, Project& project) { project.instrument = next; },
-                [next](Project& project) { project.instrument = next; }, "Failed to Update Lines!",
-                [weak = self.weak_from_this(), finished] {
-                    if (auto self = weak.lock()) {
-                        self->setupSubscriptions();
-                        self->present();
-                    }
-                    finished();
-                });
-        },
-        std::move(done));
-}
-
-// ---- Row edits ----------------------------------------------------------------------------------
-
-LineDataSource VelorametricsViewModel::selectedLineSource() const {
-    return table_->selectedRow_ ? table_->selectedRow_->source : LineDataSource::unknown;
-}
-
-void VelorametricsViewModel::setSelectedLineSource(LineDataSource source) {
-    enqueue(
-        [source](VelorametricsViewModel& self, Done finished) {
-            const auto index = self.table_->selectedRowIndex();
-            if (!index || self.table_->rows_[*index].line.source == source) {
-                finished();
-                return;
-            }
-            self.projectDidChange_ = true;
-            // The chosen source belongs to the selected line and to every line of its isotopologue
-            // group; the group list need not name the line itself (and is empty without a group).
-            auto group = self.table_->rows_[*index].line.isotopologues;
-            if (std::find(group.begin(), group.end(), self.table_->rows_[*index].line.id) == group.end())
-                group.insert(group.begin(), self.table_->rows_[*index].line.id);
-            if (self.spectrum_) {
-                const auto spectrum = self.spectrum_;
-                self.applyEdit({"Set Data Source", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
-                                [&](Project&) {
-                                    spectrum->modifyLines([&](std::vector<Line>& lines) {
-                                        for (auto& line : lines)
-                                            if (std::find(group.begin(), group.end(), line.id) != group.end())
-                                                line.source = source;
-                                    });
-                                }},
-                               "Failed to set the data source");
-                self.followSpectrum();
-            }
-            for (const auto& id : group)
-                if (auto* row = self.table_->rowWithID(id)) {
-                    row->source = source;
-                    row->line.source = source;
-                }
-            if (const auto current = self.table_->selectedRowIndex()) self.table_->selectedRow_ = self.table_->rows_[*current];
-            self.table_->sortRowsInPlace();
-            self.refreshPlot();
-            finished();
-        },
-        {});
-}
-
-void VelorametricsViewModel::setIgnored(bool isIgnored, const std::optional<platform::UUID>& rowID) {
-    enqueue(
-        [isIgnored, rowID](VelorametricsViewModel& self, Done finished) {
-            const auto visible = self.table_->filteredRows();
-            if (!rowID || std::none_of(visible.begin(), visible.end(),
-                                       [&](const LineTableRow& row) { return row.id() == *rowID; })) {
-                finished();
-                return;
-            }
-            const auto spectrum = self.spectrum_;
-            self.applyEdit({isIgnored ? "Ignore Line" : "Use Line", ProjectStatus::Kind::spectrumDidChange,
-                            {spectrum}, false,
-                            [&](Project&) {
-                                if (spectrum) velorametrics::setIgnored(*spectrum, isIgnored, rowID, self.table_->rows_);
-                            }},
-                           "Failed to change the line");
-            self.table_->publishRows();
-            self.refreshPlot();
-            finished();
-        },
-        {});
-}
-
-void VelorametricsViewModel::removeSelectedLine() {
-    enqueue(
-        [](VelorametricsViewModel& self, Done finished) {
-            if (!self.table_->selectedRow_) {
-                finished();
-                return;
-            }
-            const auto removed = self.table_->selectedRow_->id();
-            const auto next = self.table_->nextSelection(*self.table_->selectedRow_);
-            const auto spectrum = self.spectrum_;
-            self.applyEdit({"Remove Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
-                            [&](Project&) {
-                                if (spectrum) remove(*spectrum, removed);
-                            }},
-                           "Failed to remove the line");
-            std::erase_if(self.table_->rows_, [&](const LineTableRow& row) { return row.id() == removed; });
-            self.table_->publishRows();
-            self.table_->selectedRow_ = next;
-            self.table_->selectedRowID.send(next ? std::optional<platform::UUID>(next->id()) : std::nullopt);
-            self.projectDidChange_ = true;
-            if (!self.preferences_->pinsPlotRangeToLine()) self.fitPlotRange(false);
-            self.present();
-            if (const auto id = self.table_->selectedRowID.value()) self.table_->scrollToRowSubject.send(*id);
-            finished();
-        },
-        {});
-}
-
-// ---- The edit path and the operation queue ----------------------------------------------------------
-
-void VelorametricsViewModel::enqueue(Operation operation, Done done) {
-    operations_.add([weak = weak_from_this(), operation = std::move(operation), done = std::move(done)](
-                        platform::SerialOperationQueue::Done finished) {
-        auto self = weak.lock();
-        if (!self) return finished();
-        operation(*self, [done, finished] {
-            if (done) done();
-            finished();
-        });
-    });
-}
-
-bool VelorametricsViewModel::applyEdit(ProjectEdit edit, const std::string& failureTitle) {
-    try {
-        history_->apply(std::move(edit));
-        return true;
-    } catch (...) {
-        reportFailure(failureTitle, std::current_exception());
-        return false;
-    }
+void VelorametricsViewModel::reportFailure(const std::string& title, const std::exception_ptr& error) {
+    isProcessing.send(false);
+    alert_ = VelorametricsAlert(title, error);
+    presentAlert.send(true);
 }
 
 bool VelorametricsViewModel::Target::isIntact() const { return spectrum && spectrum->revision() == revision; }
@@ -575,7 +401,7 @@ void VelorametricsViewModel::followSpectrum() {
     if (missing.empty()) return;
     // Lines that came back (an undone removal) get their rows as a load would make them.
     const auto target = *currentTarget();
-    runInBackground(
+    detail::runInBackground(weak_from_this(),
         [snapshot = target.spectrum->snapshot(), missing, project = project_->copy(false)] {
             return makeRows(*snapshot, missing, *project);
         },
@@ -587,6 +413,50 @@ void VelorametricsViewModel::followSpectrum() {
             self.table_->validateSelection();
             self.refreshPlot();
         });
+}
+
+// ---- PDF export ------------------------------------------------------------------------------------------
+
+void VelorametricsViewModel::savePDF(const std::filesystem::path& url,
+                                     const std::shared_ptr<SpectrumPlotExportView>& plotView) {
+    const auto fail = [](const std::shared_ptr<VelorametricsViewModel>& self, const std::string& reason) {
+        self->reportFailure("Failed to write PDF", std::make_exception_ptr(platform::Error(reason)));
+    };
+    auto self = shared_from_this();
+    if (!plotView) {
+        fail(self, "No spectrum plot is shown.");
+        return;
+    }
+    platform::mainQueue()->execute([self, url, plotView, fail] {
+        self->isProcessing.send(true);
+        self->plot_->makePlotData(
+            dataplot::PlotTheme::white, {},
+            [self, url, plotView, fail](const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>& result) {
+                if (!result.succeeded()) {
+                    if (result.wasCancelled())
+                        fail(self, "The plot was cancelled.");
+                    else
+                        self->reportFailure("Failed to write PDF", result.error());
+                    return;
+                }
+                if (!result.value()) {
+                    fail(self, "There is nothing to plot: no spectrum is loaded or the mass range is empty.");
+                    return;
+                }
+                const auto data = plotView->pdfData(*result.value());
+                if (!data) {
+                    fail(self, "The plot could not be drawn as PDF.");
+                    return;
+                }
+                try {
+                    platform::writeFileAtomically(url, *data);
+                } catch (...) {
+                    self->reportFailure("Failed to write PDF", std::current_exception());
+                    return;
+                }
+                self->isProcessing.send(false);
+            });
+    });
 }
 
 } // namespace velorametrics

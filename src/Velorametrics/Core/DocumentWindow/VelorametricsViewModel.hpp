@@ -2,9 +2,9 @@
 
 // The main view model of a document window: the line table's rows of the selected spectrum
 // (`table()`, a `LineTableRows`, with their selection, sort order, search and filter), the
-// alert and dialog state, and the line operations the window offers. Its spectrum plot
-// (`plot()`, a `SpectrumPlotRequests`) holds the plot settings, range, requests and data; every
-// change of the rows asks it for a plot.
+// loading of a spectrum, and the alert and dialog state. Its spectrum plot (`plot()`, a
+// `SpectrumPlotRequests`) holds the plot settings, range, requests and data; every change of the
+// rows asks it for a plot. The line operations the window offers are `lineOperations()`.
 //
 // Changes: every line operation changes the project through the document's history of edits
 // (`ProjectEditHistory`): one named, undoable step with its project notice. The rows are the
@@ -33,7 +33,6 @@
 #include "DataPlot/PlotTheme.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Concurrency/LatestTask.hpp"
-#include "Platform/Concurrency/SerialOperationQueue.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
@@ -47,6 +46,7 @@
 #include "Velorametrics/Core/LineTable/LineTableColumns.hpp"
 #include "Velorametrics/Core/LineTable/LineTableRow.hpp"
 #include "Velorametrics/Core/LineTable/LineTableRows.hpp"
+#include "Velorametrics/Core/DocumentWindow/LineOperations.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SpectrumPlotRequests.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SpectrumPlotting.hpp"
 #include "Velorametrics/Core/Settings/VelorametricsViewModelPreferences.hpp"
@@ -104,8 +104,6 @@ public:
     const std::shared_ptr<Spectrum>& spectrum() const noexcept { return spectrum_; }
     const std::shared_ptr<VelorametricsViewModelPreferences>& preferences() const noexcept { return preferences_; }
     const std::shared_ptr<ProjectEditHistory>& history() const noexcept { return history_; }
-    /// Whether a line operation runs or waits.
-    bool hasPendingOperations() const noexcept { return operations_.isBusy(); }
     /// Ends the view model's work: cancels the load and the plot task, drops the waiting
     /// operations and ends every subscription (the window closes).
     void close();
@@ -135,57 +133,16 @@ public:
     /// Follows the project's notices, the sort order, the plot theme, the instrument, the
     /// selection and the plot requests (debounced by 0.05 s).
     void setupSubscriptions();
-    /// Gives the loaded spectrum the project's stretch parameter and refreshes times and rows.
-    void applyStretchParameter(Done done = {});
-    /// Applies another instrument to the project and refits the lines.
-    void changeInstrument(Instrument newInstrument, Done done = {});
 
-    // ---- Row edits ---------------------------------------------------------------------------
+    // ---- Line operations ----------------------------------------------------------------------
 
-    LineDataSource selectedLineSource() const;
-    /// Gives the selected line's isotopologue group the data source.
-    void setSelectedLineSource(LineDataSource source);
-    /// Ignores or uses the line of a visible row.
-    void setIgnored(bool isIgnored, const std::optional<platform::UUID>& rowID);
-    /// Removes the selected line from the spectrum and selects its neighbour.
-    void removeSelectedLine();
-
-    // ---- Line operations (one at a time, in the order asked) ------------------------------------
-
-    /// Refits all lines of the loaded spectrum.
-    void updateLines(Done done = {});
-    /// Gives every line the project's default line shape, then refits.
-    void assignDefaultLineShape(Done done = {});
-    /// Adds the isotopologue lines of every line.
-    void addIsotopologues(Done done = {});
-    /// Adds the missing isotopologue lines of a visible row's line.
-    void addIsotopologuesOfRow(const std::optional<platform::UUID>& rowID, Done done = {});
-    /// The cluster filter's result: these cluster types replace the project's removed ones, the
-    /// rows' display selection is recomputed, filtering goes on and the plot follows.
-    void setRemovedClusters(const std::vector<platform::UUID>& removedClusters);
-    /// Gives the selected line's isotopologues the cluster ion of the group's most abundant type.
-    void alignClusterType(Done done = {});
-    /// Recomputes the selected line's shape.
-    void updateSelectedLine();
-    /// Removes every line of the loaded spectrum.
-    void clearSpectrum();
-    /// The panel for adding a line; its handler adds the chosen type.
-    LineTypeSelectionRequest presentLineTypeSelection();
-    /// Adds a line of the type with its isotopologue lines.
-    void addLineType(const std::optional<chemistry::LineType>& lineType, Done done = {});
-    /// The line editor over a copy of the row's line; none without a loaded spectrum.
-    std::optional<LineEditorRequest> makeLineEditor(const LineTableRow& row);
-    /// Stores the editor's line and carries its shape over to its isotopologue group, whose areas
-    /// follow its area ÷ abundance.
-    void edit(const LineTableRow& row, const Line& line, Done done = {});
-
-    /// The mass resolution sheet at the row's line; its result sets the drift length.
-    MassResolutionRequest makeMassResolutionView(const LineTableRow& row);
-    /// Stores the drift length (metres) of the current instrument's spectrometer and refits;
-    /// none, or a length that is not finite and > 0, changes nothing.
-    void setDriftLength(std::optional<double> meters, Done done = {});
+    /// The window's line operations on the loaded spectrum and its rows.
+    LineOperations& lineOperations() const noexcept { return *lineOperations_; }
 
 private:
+    // The operations read and change the loaded spectrum, its rows and the window's alert.
+    friend class LineOperations;
+
     struct LoadingState {
         enum class Kind { idle, isLoading, loaded };
         Kind kind = Kind::idle;
@@ -209,7 +166,6 @@ private:
         /// The spectrum has not changed since.
         bool isIntact() const;
     };
-    using Operation = std::function<void(VelorametricsViewModel&, Done)>;
 
     VelorametricsViewModel(std::shared_ptr<Project> project, std::shared_ptr<VelorametricsViewModelPreferences> preferences,
                            std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
@@ -230,33 +186,11 @@ private:
     void handleStatus(const ProjectStatus& status);
     void handleHistory(const ProjectEditHistory::Event& event);
 
-    /// Queues an operation; it runs when those before it have finished, while the view model lives.
-    void enqueue(Operation operation, Done done);
-    /// Applies an edit through the history; a failure becomes the alert with `failureTitle`.
-    /// True when the edit was applied.
-    bool applyEdit(ProjectEdit edit, const std::string& failureTitle);
     /// The loaded spectrum with its revision, for work that leaves the main thread.
     std::optional<Target> currentTarget() const;
-    /// Runs `work` on the worker executor and hands its result to `apply` on the main thread
-    /// while the view model lives.
-    template <class Work, class Apply>
-    void runInBackground(Work work, Apply apply);
     /// Gives the rows fresh copies of the loaded spectrum's lines and drops the rows of lines it
     /// no longer holds. Rows of lines it holds without a row are built in the background.
     void followSpectrum();
-    void runUpdateLines(Done done);
-    /// Refits the loaded spectrum as `prepare` (applied to snapshots of the spectrum and of the
-    /// project) makes ready, then applies the edit `name`; `settle` applies the settings of the
-    /// edit to the live project too.
-    void runRefit(std::string name, std::function<void(Spectrum&, Project&)> prepare,
-                  std::function<void(Project&)> settle, std::string failureTitle, Done done);
-    void appendRows(std::vector<LineTableRow> added);
-    using AddLines = std::function<std::vector<Line>(Spectrum&, const Project&)>;
-    /// Adds the lines `add` gives on a snapshot, then applies them as the edit `name` with their
-    /// rows; a failure is shown with the title.
-    void runAddLines(std::string name, AddLines add, std::string failureTitle, Done done);
-    void runAlignClusterType(Done done);
-    void runEdit(const LineTableRow& row, const Line& line, Done done);
 
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
     std::optional<VelorametricsAlert> alert_;
@@ -275,15 +209,7 @@ private:
     /// The completion of a reload whose load is still running.
     Done pendingReload_;
     std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder_;
-    platform::SerialOperationQueue operations_;
+    std::unique_ptr<LineOperations> lineOperations_;
 };
-
-template <class Work, class Apply>
-void VelorametricsViewModel::runInBackground(Work work, Apply apply) {
-    platform::startTask(platform::workerExecutor(), std::move(work))
-        .onCompletion([weak = weak_from_this(), apply = std::move(apply)](const auto& result) {
-            if (auto self = weak.lock()) apply(*self, result);
-        });
-}
 
 } // namespace velorametrics

@@ -55,8 +55,9 @@ public:
     std::optional<LineTableRow> nextSelection(const LineTableRow& row) const;
 
 private:
-    // The main view model fills and edits the rows as its spectrum changes.
+    // The main view model and its line operations fill and edit the rows as the spectrum changes.
     friend class VelorametricsViewModel;
+    friend class LineOperations;
 
     void setRows(std::vector<LineTableRow> rows);
     void publishRows();

@@ -10,6 +10,7 @@
 
 #include "UIExtensions/Binding.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/LineTable/AddLineButton.hpp"
 #include "UIExtensions/SearchTextField.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -94,7 +95,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     catalogButton_->setEnabled(false); // the catalog windows come with the catalog views
     addButton_ = barButton("addLineButton", tr("Opens the line adding dialog"), this);
     setBarSymbol(addButton_, "list-add", "+");
-    addButton_->setEnabled(false); // the line-type selection comes with the line editor
+    connectAddLineButton(*addButton_, [this] { return model_->lineOperations().presentLineTypeSelection(); }, appModel_.preferences);
     editButton_ = barButton("editLineButton", tr("Opens the line editor"), this);
     setBarSymbol(editButton_, "document-edit", QString::fromUtf8("\u270E"));
     editButton_->setEnabled(false); // the line editor sheet comes with the line editor
@@ -137,7 +138,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
         model_->setFiltering(!model_->project()->isFiltering);
         refresh();
     });
-    connect(deleteButton_, &QToolButton::clicked, this, [this] { model_->removeSelectedLine(); });
+    connect(deleteButton_, &QToolButton::clicked, this, [this] { model_->lineOperations().removeSelectedLine(); });
     connect(inspectorButton_, &QToolButton::clicked, this,
             [this] { model_->showInspector.send(!model_->showInspector.value()); });
 

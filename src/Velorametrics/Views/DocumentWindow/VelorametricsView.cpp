@@ -54,7 +54,7 @@ QWidget* makeLineTable(const std::shared_ptr<DocumentWindowModel>& windowModel, 
     sheets.showEditLineDialog = [weak, table, open](const LineTableRow& row) {
         const auto self = weak.lock();
         if (!self || !*table) return;
-        auto request = self->makeLineEditor(row);
+        auto request = self->lineOperations().makeLineEditor(row);
         if (!request) return;
         open("lineEditorSheet", [request = *request](QWidget* parent) -> QDialog* {
             auto editor = std::make_shared<LineEditorViewModel>(request.spectrum, request.project);
@@ -64,7 +64,7 @@ QWidget* makeLineTable(const std::shared_ptr<DocumentWindowModel>& windowModel, 
     sheets.showMassResolutionDialog = [weak, table, open](const LineTableRow& row) {
         const auto self = weak.lock();
         if (!self || !*table) return;
-        open("massResolutionSheet", [request = self->makeMassResolutionView(row)](QWidget* parent) -> QDialog* {
+        open("massResolutionSheet", [request = self->lineOperations().makeMassResolutionView(row)](QWidget* parent) -> QDialog* {
             return new MassResolutionSheet(MassResolutionViewModel::make(request.project), request.line,
                                            request.onDismiss, parent);
         });
@@ -84,7 +84,7 @@ QDialog* makeSheet(const std::shared_ptr<VelorametricsViewModel>& model, Dialogs
         auto* sheet = new ClusterFilterDialog(
             std::make_shared<ClusterFilterDialogViewModel>(*model->project()),
             [weak](const std::vector<platform::UUID>& removed) {
-                if (auto owner = weak.lock()) owner->setRemovedClusters(removed);
+                if (auto owner = weak.lock()) owner->lineOperations().setRemovedClusters(removed);
             },
             parent);
         sheet->setObjectName("clusterFilterSheet");
@@ -223,9 +223,9 @@ void VelorametricsView::presentDialog() {
                 done();
                 if (!alive.lock() || chosen != 0u) return;
                 if (update)
-                    windowModel_->viewModel()->updateLines();
+                    windowModel_->viewModel()->lineOperations().updateLines();
                 else
-                    windowModel_->viewModel()->assignDefaultLineShape();
+                    windowModel_->viewModel()->lineOperations().assignDefaultLineShape();
             },
             confirmationNames[update ? 0 : 1]);
     } else {

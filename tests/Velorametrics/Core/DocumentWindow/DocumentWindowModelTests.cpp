@@ -253,7 +253,7 @@ TEST_F(WindowModel, PlotMenuDialogsProjectNameAndPdfRequests) {
 TEST_F(WindowModel, PlotMenuLineOperationsReachTheLoadedSpectrum) {
     model_->addIsotopologues();
     settle();
-    EXPECT_FALSE(main().hasPendingOperations());
+    EXPECT_FALSE(main().lineOperations().hasPendingOperations());
     model_->clearSpectrum();
     settle();
     EXPECT_TRUE(main().table().rows().empty());
@@ -367,7 +367,7 @@ TEST_F(WindowModel, ClosingEndsTheWorkAndSubscriptionsAndFreesTheViewModels) {
     const std::weak_ptr<VelorametricsNavigatorViewModel> navigator = model_->navigator();
     const std::weak_ptr<VelorametricsInspectorViewModel> inspector = model_->inspector();
     const std::weak_ptr<VelorametricsDocumentModel> document = model_->documentModel();
-    model_->viewModel()->updateLines(); // under way when the window goes
+    model_->viewModel()->lineOperations().updateLines(); // under way when the window goes
     model_->clearSpectrum();
     model_->close();
     EXPECT_TRUE(model_->isClosed());

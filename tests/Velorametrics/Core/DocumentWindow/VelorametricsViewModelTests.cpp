@@ -205,7 +205,7 @@ TEST_F(ViewModel, SearchFilterAndSelection) {
     model->table().selectRow(model->table().rows()[3].id()); // ignored: not selectable
     EXPECT_EQ(model->table().selectedRowID.value(), selected);
 
-    model->setRemovedClusters({cluster});
+    model->lineOperations().setRemovedClusters({cluster});
     EXPECT_TRUE(project_->isFiltering);
     EXPECT_EQ(massesOf(model->table().filteredRows()), (std::vector<double>{12, 14}));
     model->table().selectRow(model->table().filteredRows()[1].id());
@@ -278,7 +278,7 @@ TEST_F(ViewModel, OnePlotPerBurstOfRequestsAndTheLastOneShows) {
     EXPECT_FALSE(model->isProcessing.value());
 
     // The plot is built from the rows whose lines are not ignored, not from the rows sent.
-    model->setIgnored(true, model->table().rows()[1].id());
+    model->lineOperations().setIgnored(true, model->table().rows()[1].id());
     settle();
     EXPECT_EQ(builder_->models().back().lines.size(), 1u);
     EXPECT_EQ(builder_->models().back().colors.size(), 2u);
@@ -368,7 +368,7 @@ TEST_F(ViewModel, IgnoringAVisibleRow) {
     const auto model = loadedViewModel({massLine(12, 3), massLine(14, 1)});
     std::vector<Kind> notices;
     auto watch = project_->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
-    model->setIgnored(true, model->table().rows()[1].id());
+    model->lineOperations().setIgnored(true, model->table().rows()[1].id());
     EXPECT_EQ(notices, (std::vector<Kind>{Kind::spectrumWillChange, Kind::spectrumDidChange}));
     EXPECT_TRUE(spectrum_->lines()[1].isIgnored);
     EXPECT_EQ(spectrum_->area, 3.0);
@@ -386,14 +386,14 @@ TEST_F(ViewModel, IgnoringAVisibleRow) {
     settle();
     EXPECT_EQ(reloaded->table().filteredRows().size(), 2u);
     EXPECT_EQ(listedIgnored(*reloaded), 1);
-    model->setIgnored(false, model->table().rows()[1].id());
+    model->lineOperations().setIgnored(false, model->table().rows()[1].id());
     EXPECT_FALSE(spectrum_->lines()[1].isIgnored);
     EXPECT_EQ(listedIgnored(*model), 0);
-    model->setIgnored(true, model->table().rows()[1].id());
+    model->lineOperations().setIgnored(true, model->table().rows()[1].id());
     notices.erase(notices.begin() + 2, notices.end());
 
     model->table().search.send("nothing");
-    model->setIgnored(false, model->table().rows()[1].id()); // hidden by the search
+    model->lineOperations().setIgnored(false, model->table().rows()[1].id()); // hidden by the search
     EXPECT_TRUE(spectrum_->lines()[1].isIgnored);
     EXPECT_EQ(notices.size(), 2u);
 }
@@ -405,7 +405,7 @@ TEST_F(ViewModel, RemovingTheSelectedLine) {
     project_->plotRange = dataplot::PlotRange(0.0, 100.0);
 
     model->table().selectRow(model->table().rows()[2].id());
-    model->removeSelectedLine();
+    model->lineOperations().removeSelectedLine();
     EXPECT_EQ(massesOf(model->table().rows()), (std::vector<double>{12, 14}));
     EXPECT_EQ(spectrum_->lines().size(), 2u);
     EXPECT_EQ(model->table().selectedRowID.value(), model->table().rows()[1].id()) << "the row before the last";
@@ -414,9 +414,9 @@ TEST_F(ViewModel, RemovingTheSelectedLine) {
     EXPECT_TRUE(model->projectDidChange());
 
     model->table().selectRow(model->table().rows()[0].id());
-    model->removeSelectedLine();
+    model->lineOperations().removeSelectedLine();
     EXPECT_EQ(model->table().selectedRowID.value(), model->table().rows()[0].id()) << "the next row";
-    model->removeSelectedLine();
+    model->lineOperations().removeSelectedLine();
     EXPECT_TRUE(model->table().rows().empty());
     EXPECT_FALSE(model->table().selectedRowID.value());
     EXPECT_EQ(scrolled.size(), 2u);
@@ -428,11 +428,11 @@ TEST_F(ViewModel, DataSourceOfTheSelectedGroup) {
     a.isotopologues = b.isotopologues = {a.id, b.id};
     const auto model = loadedViewModel({a, b, c});
     model->table().selectRow(a.id);
-    model->setSelectedLineSource(LineDataSource::unknown); // already so
+    model->lineOperations().setSelectedLineSource(LineDataSource::unknown); // already so
     EXPECT_FALSE(model->projectDidChange());
-    model->setSelectedLineSource(LineDataSource::fitted);
+    model->lineOperations().setSelectedLineSource(LineDataSource::fitted);
     EXPECT_TRUE(model->projectDidChange());
-    EXPECT_EQ(model->selectedLineSource(), LineDataSource::fitted);
+    EXPECT_EQ(model->lineOperations().selectedLineSource(), LineDataSource::fitted);
     EXPECT_EQ(model->table().rows()[1].source, LineDataSource::fitted);
     EXPECT_EQ(model->table().rows()[2].source, LineDataSource::unknown);
     EXPECT_EQ(spectrum_->lines()[1].source, LineDataSource::fitted);
@@ -445,8 +445,8 @@ TEST_F(ViewModel, DataSourceOfTheSelectedGroup) {
         lines.insert(lines.end(), others.begin(), others.end());
         const auto groupModel = loadedViewModel(lines);
         groupModel->table().selectRow(selected.id);
-        groupModel->setSelectedLineSource(LineDataSource::data);
-        EXPECT_EQ(groupModel->selectedLineSource(), LineDataSource::data);
+        groupModel->lineOperations().setSelectedLineSource(LineDataSource::data);
+        EXPECT_EQ(groupModel->lineOperations().selectedLineSource(), LineDataSource::data);
         for (const auto& row : groupModel->table().rows()) EXPECT_EQ(row.source, LineDataSource::data);
         for (const auto& line : spectrum_->lines()) EXPECT_EQ(line.source, LineDataSource::data);
     }
@@ -458,14 +458,14 @@ TEST_F(ViewModel, RefitsAndTheirFailure) {
     const auto model = loadedViewModel({massLine(12), massLine(14)});
     project_->defaultLineProfile = chemistry::LineShapeModel::emg;
     project_->instrument = Instrument::kevu;
-    model->assignDefaultLineShape();
+    model->lineOperations().assignDefaultLineShape();
     settle();
     for (const auto& line : spectrum_->lines()) EXPECT_EQ(line.shapeModel, chemistry::LineShapeModel::emg);
     EXPECT_EQ(model->table().rows()[0].line.shapeParameter.size(), 4u);
     EXPECT_FALSE(model->projectDidChange());
 
     project_->spectrometers.clear();
-    model->updateLines();
+    model->lineOperations().updateLines();
     settle();
     ASSERT_TRUE(model->alert());
     EXPECT_EQ(model->alert()->title, "Failed to Update Lines!");
@@ -473,7 +473,7 @@ TEST_F(ViewModel, RefitsAndTheirFailure) {
     EXPECT_FALSE(model->isProcessing.value());
 
     model->table().selectRow(model->table().rows()[0].id());
-    model->updateSelectedLine();
+    model->lineOperations().updateSelectedLine();
     EXPECT_EQ(model->alert()->title, "Failed to Update Line!");
 }
 
@@ -481,7 +481,7 @@ TEST_F(ViewModel, UpdatingTheSelectedLineReachesTheSpectrum) {
     const auto model = loadedViewModel({massLine(12), massLine(14)});
     project_->instrument = Instrument::kevu;
     model->table().selectRow(model->table().rows()[1].id());
-    model->updateSelectedLine();
+    model->lineOperations().updateSelectedLine();
     EXPECT_DOUBLE_EQ(model->table().rows()[1].line.shapeParameter[0], *project_->stretchParameter() * std::sqrt(14.0));
     EXPECT_EQ(spectrum_->lines()[1].shapeParameter, model->table().rows()[1].line.shapeParameter);
     EXPECT_FALSE(model->projectDidChange());
@@ -492,11 +492,11 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
     const auto water = database_.store(chemistry::LineType::water());
     const auto model = loadedViewModel({lineOfType(water, 2.0), massLine(40)});
 
-    model->addIsotopologuesOfRow(platform::UUID::random());
+    model->lineOperations().addIsotopologuesOfRow(platform::UUID::random());
     EXPECT_FALSE(model->isProcessing.value());
     EXPECT_FALSE(model->projectDidChange()) << "no such row: nothing";
 
-    model->addIsotopologuesOfRow(model->table().rows()[0].id());
+    model->lineOperations().addIsotopologuesOfRow(model->table().rows()[0].id());
     settle();
     const auto added = model->table().rows().size() - 2;
     EXPECT_GT(added, 0u);
@@ -505,11 +505,11 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
     EXPECT_TRUE(std::is_sorted(model->table().rows().begin(), model->table().rows().end(),
                                [](const auto& a, const auto& b) { return a.mass() < b.mass(); }));
 
-    model->addLineType(std::nullopt);
+    model->lineOperations().addLineType(std::nullopt);
     settle();
     EXPECT_EQ(model->table().rows().size(), 2 + added) << "no type: nothing added";
 
-    const auto request = model->presentLineTypeSelection();
+    const auto request = model->lineOperations().presentLineTypeSelection();
     EXPECT_EQ(request.title, "Add Line");
     EXPECT_EQ(request.minimumIsotopologueAbundance, 0.02);
     EXPECT_EQ(request.lineTypeLibrary, project_->lineCatalogUUID);
@@ -524,7 +524,7 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
     EXPECT_EQ(model->table().rows().size(), 2 + added);
     EXPECT_EQ(spectrum_->lines().size(), 2 + added) << "a failure adds no line";
 
-    model->addIsotopologues();
+    model->lineOperations().addIsotopologues();
     settle();
     EXPECT_EQ(model->alert()->title, "Failed to add isotopologues!");
 }
@@ -533,12 +533,12 @@ TEST_F(ViewModel, OperationsRunOneAtATime) {
     project_->minimumAbundance = 1e-4;
     const auto water = database_.store(chemistry::LineType::water());
     const auto model = loadedViewModel({lineOfType(water, 2.0)});
-    model->addIsotopologues();
-    EXPECT_TRUE(model->hasPendingOperations());
-    model->clearSpectrum(); // waits for the isotopologues
+    model->lineOperations().addIsotopologues();
+    EXPECT_TRUE(model->lineOperations().hasPendingOperations());
+    model->lineOperations().clearSpectrum(); // waits for the isotopologues
     EXPECT_EQ(model->table().rows().size(), 1u);
     settle();
-    EXPECT_FALSE(model->hasPendingOperations());
+    EXPECT_FALSE(model->lineOperations().hasPendingOperations());
     EXPECT_TRUE(model->table().rows().empty());
     EXPECT_TRUE(spectrum_->lines().empty());
     EXPECT_EQ(spectrum_->area, 0.0);
@@ -548,7 +548,7 @@ TEST_F(ViewModel, OperationsRunOneAtATime) {
 TEST_F(ViewModel, ClearingKeepsTheOtherSpectra) {
     const auto model = loadedViewModel({massLine(12)});
     const auto other = addSpectrum({massLine(20)});
-    model->clearSpectrum();
+    model->lineOperations().clearSpectrum();
     EXPECT_TRUE(spectrum_->lines().empty());
     EXPECT_EQ(spectrum_->largestLineAmplitude, 0.0);
     EXPECT_EQ(other->lines().size(), 1u);
@@ -567,14 +567,14 @@ TEST_F(ViewModel, AligningClusterTypes) {
     const auto model = loadedViewModel({a, b});
 
     model->table().selectRow(b.id);
-    model->alignClusterType();
+    model->lineOperations().alignClusterType();
     settle();
     EXPECT_FALSE(model->projectDidChange()) << "the main type is no cluster ion";
     EXPECT_FALSE(model->isProcessing.value());
 
     main.clusterIon = chemistry::ClusterIon(std::nullopt, cluster, 3);
     chemistry::saveLineType(*database_.database, main);
-    model->alignClusterType();
+    model->lineOperations().alignClusterType();
     settle();
     EXPECT_TRUE(model->projectDidChange());
     const auto stored = chemistry::LineType::fromReferenceDatabase(minor.uuid);
@@ -594,7 +594,7 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     const auto model = loadedViewModel({a, b, c});
     const auto row = model->table().rows()[0];
 
-    const auto editor = model->makeLineEditor(row);
+    const auto editor = model->lineOperations().makeLineEditor(row);
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->line.id, a.id);
     EXPECT_EQ(editor->spectrum, spectrum_);
@@ -621,7 +621,7 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     // A new line type drops the type mass; abundance 0 is refused and changes nothing.
     Line retyped = Line::copying(model->table().rows()[2].line);
     retyped.lineTypeUUID = platform::UUID::random();
-    model->edit(model->table().rows()[2], retyped);
+    model->lineOperations().edit(model->table().rows()[2], retyped);
     settle();
     EXPECT_FALSE(spectrum_->lines()[2].typeMass);
     EXPECT_EQ(spectrum_->lines()[2].lineTypeUUID, retyped.lineTypeUUID);
@@ -629,7 +629,7 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     const auto before = spectrum_->lines();
     Line zero = Line::copying(model->table().rows()[0].line);
     zero.abundance = 0;
-    model->edit(model->table().rows()[0], zero);
+    model->lineOperations().edit(model->table().rows()[0], zero);
     settle();
     ASSERT_TRUE(model->alert());
     EXPECT_EQ(model->alert()->title, "Failed to edit ???");
@@ -642,7 +642,7 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
 
     const auto none = VelorametricsViewModel::make(project_, preferences_, builder_);
     project_->setSpectra({});
-    EXPECT_FALSE(VelorametricsViewModel::make(project_, preferences_, builder_)->makeLineEditor(row));
+    EXPECT_FALSE(VelorametricsViewModel::make(project_, preferences_, builder_)->lineOperations().makeLineEditor(row));
 }
 
 // ---- The edit path: edited state, undo and redo --------------------------------------------------------------
@@ -690,23 +690,23 @@ TEST_F(ViewModelEdits, EveryLineOperationIsOneUndoableStepThatMarksTheDocumentEd
         project.spectrometers.at(project.instrument)->driftLength = customunits::measurement::meters(2.5);
     };
     const EditCase cases[] = {
-        {"Add Line", Kind::linesDidChange, [&](VelorametricsViewModel& m, Project&) { m.addLineType(carbon); }},
-        {"Add Isotopologues", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.addIsotopologues(); }},
+        {"Add Line", Kind::linesDidChange, [&](VelorametricsViewModel& m, Project&) { m.lineOperations().addLineType(carbon); }},
+        {"Add Isotopologues", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().addIsotopologues(); }},
         {"Remove Line", Kind::spectrumDidChange,
          [](VelorametricsViewModel& m, Project&) {
              m.table().selectRow(m.table().rows()[1].id());
-             m.removeSelectedLine();
+             m.lineOperations().removeSelectedLine();
          }},
         {"Edit Line", Kind::linesDidChange,
          [](VelorametricsViewModel& m, Project&) {
              Line edited = Line::copying(m.table().rows()[0].line);
              edited.area *= 2;
              edited.molecule = "H2O";
-             m.edit(m.table().rows()[0], edited);
+             m.lineOperations().edit(m.table().rows()[0], edited);
          }},
-        {"Clear Spectrum", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.clearSpectrum(); }},
+        {"Clear Spectrum", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().clearSpectrum(); }},
         // Lines of the instrument that recorded them keep their fitted shapes: the refit is for another.
-        {"Update Lines", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.updateLines(); },
+        {"Update Lines", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().updateLines(); },
          [&](Project& project) {
              project.recordedWith = Instrument::kevu;
              longer(project);
@@ -714,22 +714,22 @@ TEST_F(ViewModelEdits, EveryLineOperationIsOneUndoableStepThatMarksTheDocumentEd
         {"Update Line", Kind::linesDidChange,
          [](VelorametricsViewModel& m, Project&) {
              m.table().selectRow(m.table().rows()[1].id());
-             m.updateSelectedLine();
+             m.lineOperations().updateSelectedLine();
          },
          longer},
         {"Assign Default Line Shape", Kind::linesDidChange,
-         [](VelorametricsViewModel& m, Project&) { m.assignDefaultLineShape(); },
+         [](VelorametricsViewModel& m, Project&) { m.lineOperations().assignDefaultLineShape(); },
          [](Project& project) { project.defaultLineProfile = chemistry::LineShapeModel::emg; }},
         {"Set Data Source", Kind::linesDidChange,
          [](VelorametricsViewModel& m, Project&) {
              m.table().selectRow(m.table().rows()[1].id());
-             m.setSelectedLineSource(LineDataSource::fitted);
+             m.lineOperations().setSelectedLineSource(LineDataSource::fitted);
          }},
         {"Ignore Line", Kind::spectrumDidChange,
-         [](VelorametricsViewModel& m, Project&) { m.setIgnored(true, m.table().rows()[2].id()); }},
-        {"Set Drift Length", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.setDriftLength(1.5); }},
+         [](VelorametricsViewModel& m, Project&) { m.lineOperations().setIgnored(true, m.table().rows()[2].id()); }},
+        {"Set Drift Length", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().setDriftLength(1.5); }},
         {"Filter Clusters", Kind::projectDidChange,
-         [](VelorametricsViewModel& m, Project&) { m.setRemovedClusters({platform::UUID::random()}); }},
+         [](VelorametricsViewModel& m, Project&) { m.lineOperations().setRemovedClusters({platform::UUID::random()}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -782,8 +782,8 @@ TEST_F(ViewModelEdits, ASpectrumSwitchedWhileAnOperationRunsReceivesNothingOfIt)
     project_->spectrometers.at(project_->instrument)->driftLength = customunits::measurement::meters(2.5);
 
     // The refit runs, the isotopologues wait for it, and meanwhile the user selects another spectrum.
-    model->updateLines();
-    model->addIsotopologues();
+    model->lineOperations().updateLines();
+    model->lineOperations().addIsotopologues();
     model->loadSpectrum(other->id());
     settle();
     EXPECT_EQ(model->spectrum(), other);
@@ -796,13 +796,13 @@ TEST_F(ViewModelEdits, ASpectrumSwitchedWhileAnOperationRunsReceivesNothingOfIt)
     EXPECT_EQ(loaded[0].shapeParameter[2], otherLines[0].shapeParameter[2]);
     EXPECT_GT(first->lines().size(), 1u) << "the isotopologues went to the spectrum they were computed for";
     EXPECT_EQ(model->history()->undoName(), "Add Isotopologues");
-    EXPECT_FALSE(model->hasPendingOperations());
+    EXPECT_FALSE(model->lineOperations().hasPendingOperations());
     EXPECT_FALSE(model->isProcessing.value());
 
     // A result computed from lines that have changed since is dropped.
     const auto steps = model->history()->count();
     project_->spectrometers.at(project_->instrument)->driftLength = customunits::measurement::meters(3.0);
-    model->updateLines();
+    model->lineOperations().updateLines();
     other->modifyLines([](std::vector<Line>& lines) { lines[0].molecule = "Changed meanwhile"; });
     settle();
     EXPECT_EQ(model->history()->count(), steps);
@@ -833,8 +833,8 @@ TEST_F(ViewModelEdits, AViewModelLetGoIsFreedWithItsWorkUnfinished) {
     {
         auto model = loadedViewModel({massLine(12), massLine(14)});
         weak = model;
-        model->updateLines();
-        model->clearSpectrum();
+        model->lineOperations().updateLines();
+        model->lineOperations().clearSpectrum();
         model->refreshPlot();
         model->close();
     }
@@ -937,7 +937,7 @@ TEST_F(ViewModel, RemovedClustersReplaceTheProjectsListAndFilterTheRows) {
     ASSERT_FALSE(project_->isFiltering);
     const auto requests = sent_.size();
 
-    model->setRemovedClusters({clusters[1]});
+    model->lineOperations().setRemovedClusters({clusters[1]});
     EXPECT_EQ(project_->removedClusters, std::vector<platform::UUID>{clusters[1]}) << "replaced as a whole";
     EXPECT_TRUE(project_->isFiltering);
     std::vector<std::string> selected;
@@ -951,7 +951,7 @@ TEST_F(ViewModel, RemovedClustersReplaceTheProjectsListAndFilterTheRows) {
 
     // An empty list (every cluster type switched on) still turns filtering on.
     project_->isFiltering = false;
-    model->setRemovedClusters({});
+    model->lineOperations().setRemovedClusters({});
     EXPECT_TRUE(project_->removedClusters.empty());
     EXPECT_TRUE(project_->isFiltering);
     EXPECT_EQ(model->table().filteredRows().size(), 3u);
@@ -981,7 +981,7 @@ TEST_F(ViewModel, DynamicRangeTakesOnlyFiniteValuesAboveZero) {
 TEST_F(ViewModel, DriftLengthFromTheMassResolutionSheet) {
     const auto model = loadedViewModel({massLine(12)});
     const auto before = project_->spectrometers.at(project_->instrument)->driftLength;
-    const auto sheet = model->makeMassResolutionView(model->table().rows()[0]);
+    const auto sheet = model->lineOperations().makeMassResolutionView(model->table().rows()[0]);
     EXPECT_EQ(sheet.line.id, model->table().rows()[0].id());
     sheet.onDismiss(std::nullopt);
     settle();
@@ -998,14 +998,14 @@ TEST_F(ViewModel, DriftLengthFromTheMassResolutionSheet) {
 
     for (const double refused : {0.0, -1.5, std::numeric_limits<double>::quiet_NaN(),
                                  std::numeric_limits<double>::infinity()}) {
-        model->setDriftLength(refused);
+        model->lineOperations().setDriftLength(refused);
         settle();
         EXPECT_EQ(project_->spectrometers.at(project_->instrument)->driftLength.value(), 1.5) << refused;
     }
     EXPECT_EQ(log_.count("error|drift length 0 refused: not finite and > 0"), 1u);
 
     project_->spectrometers.clear();
-    model->setDriftLength(2.0);
+    model->lineOperations().setDriftLength(2.0);
     settle();
     EXPECT_EQ(log_.count("info|new drift length: 2.000000"), 1u);
     EXPECT_EQ(model->alert()->title, "Failed to Update Lines!") << "the refit runs and reports";

@@ -11,14 +11,17 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
 #include <fstream>
 
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "DocumentWindowFixture.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
@@ -151,8 +154,8 @@ TEST_F(DocumentWindow, ClosingTheWindowFreesItsViewModelsAndEndsTheirWork) {
     const std::weak_ptr<VelorametricsNavigatorViewModel> navigatorModel = window_->windowModel()->navigator();
     const std::weak_ptr<VelorametricsInspectorViewModel> inspectorModel = window_->windowModel()->inspector();
     EXPECT_EQ(windows_.windowModel(project()->id), window_->windowModel()) << "registered by its project";
-    mainModel().updateLines(); // under way when the window goes
-    mainModel().clearSpectrum();
+    mainModel().lineOperations().updateLines(); // under way when the window goes
+    mainModel().lineOperations().clearSpectrum();
     window_->close();
     EXPECT_TRUE(window_->windowModel()->isClosed()) << "closing ends the window's work at once";
     EXPECT_FALSE(windows_.windowModel(project()->id)) << "intents for its project reach it no more";
@@ -214,7 +217,7 @@ TEST_F(DocumentWindow, TheLineTableMenuReachesTheViewModel) {
     auto* sources = item(*menu, "Data Source")->menu();
     item(*sources, "Fitted")->trigger();
     settle();
-    EXPECT_EQ(mainModel().selectedLineSource(), LineDataSource::fitted);
+    EXPECT_EQ(mainModel().lineOperations().selectedLineSource(), LineDataSource::fitted);
 
     item(*menu, "Edit CO")->trigger();
     auto* editor = dynamic_cast<LineEditorView*>(window_->presenter()->sheet());
@@ -440,7 +443,7 @@ TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
     writeWindowScreenshot("DocumentWindowInspector");
 
     // The fractions follow an edit of the lines, and its undo.
-    mainModel().clearSpectrum();
+    mainModel().lineOperations().clearSpectrum();
     settle();
     EXPECT_EQ(dataView().inspector()->texts(), (std::vector<QString>{"Spectrum", "Spectrum", "Dust 1"}));
     document_->history()->undo();
@@ -509,6 +512,43 @@ TEST_F(DocumentWindow, TheControlBarBindsToTheProject) {
     emit bar.instrumentPicker()->activated(1);
     settle();
     EXPECT_EQ(mainModel().instrument.value(), Instrument::kevu);
+}
+
+TEST_F(DocumentWindow, TheAddButtonAddsTheLineTypeChosenInTheSelectionPanel) {
+    // The project's line catalog: the spectrum's own types are left out, a new one is offered.
+    auto sodium = chemistry::LineType::fromDescriptiveString("Na", std::nullopt, customunits::IonType::cation);
+    sodium.shortName = "Sodium";
+    auto catalog = std::make_shared<chemistry::LineTypeLibrary>();
+    catalog->setName("Dust lines");
+    catalog->setCatalogItems({sodium});
+    catalog->save(std::nullopt, false);
+    project()->lineCatalogUUID = catalog->uuid();
+    const auto before = mainModel().table().rows().size();
+
+    auto* add = window_->findChild<QToolButton*>("addLineButton");
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(add->isEnabled());
+    add->click();
+    settle();
+    QPointer<QDialog> sheet;
+    for (auto* dialog : window_->findChildren<QDialog*>())
+        if (dialog->isVisible() && dialog->findChild<QTableView*>()) sheet = dialog;
+    ASSERT_TRUE(sheet) << "the panel shows over the document window";
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    auto* table = sheet->findChild<QTableView*>();
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(table->model()->index(0, 1).data().toString(), "Sodium");
+    QPushButton* ok = nullptr;
+    for (auto* button : sheet->findChildren<QPushButton*>())
+        if (button->text() == "OK") ok = button;
+    ASSERT_TRUE(ok);
+    ok->click();
+    settle();
+    EXPECT_FALSE(sheet && sheet->isVisible()) << "the sheet has ended";
+    const auto& rows = mainModel().table().rows();
+    EXPECT_GT(rows.size(), before) << "the line and its isotopologue lines";
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.line.lineTypeUUID == sodium.uuid; }));
+    EXPECT_FALSE(document_->history()->isClean()) << "the added line is an edit of the document";
 }
 
 TEST_F(DocumentWindow, DialogsAndAlerts) {

@@ -414,7 +414,7 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     ASSERT_TRUE(sodiumRow());
     const auto lineID = sodiumRow()->id();
     model.table().selectRow(lineID);
-    const auto request = model.makeLineEditor(*sodiumRow());
+    const auto request = model.lineOperations().makeLineEditor(*sodiumRow());
     ASSERT_TRUE(request);
     platform::UserDefaults editorSettings(folder_.path / "editor.plist");
     auto* editor = new LineEditorView(
@@ -437,7 +437,7 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     editor->okButton()->click();
     ASSERT_TRUE(waitUntil([&] {
         const auto row = sodiumRow();
-        return row && row->line.lineTypeUUID == sodiumType && !model.hasPendingOperations() &&
+        return row && row->line.lineTypeUUID == sodiumType && !model.lineOperations().hasPendingOperations() &&
                !model.isProcessing.value();
     })) << "the line is not identified";
     EXPECT_EQ(sodiumRow()->name, "Na");

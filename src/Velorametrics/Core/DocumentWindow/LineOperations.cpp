@@ -1,4 +1,4 @@
-// The line operations of the main view model, the mass resolution sheet and the PDF export.
+// The line operations of a document window.
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,6 @@
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/Executor.hpp"
-#include "Platform/Foundation/Files.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
@@ -16,6 +15,7 @@
 #include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SpectrumPlotRequests.hpp"
 #include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
+#include "Velorametrics/Core/DocumentWindow/LineOperations.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModelDetail.hpp"
 
@@ -67,45 +67,239 @@ Alignment align(std::vector<Line> group) {
 
 } // namespace
 
-void VelorametricsViewModel::reportFailure(const std::string& title, const std::exception_ptr& error) {
-    isProcessing.send(false);
-    alert_ = VelorametricsAlert(title, error);
-    presentAlert.send(true);
+LineOperations::LineOperations(VelorametricsViewModel& model)
+    : model_(model), table_(&model.table()), project_(model.project()), history_(model.history()),
+      preferences_(model.preferences()) {}
+
+const std::shared_ptr<Spectrum>& LineOperations::spectrum() const { return model_.spectrum_; }
+
+template <class Work, class Apply>
+void LineOperations::runInBackground(Work work, Apply apply) {
+    detail::runInBackground(model_.weak_from_this(), std::move(work),
+                            [apply = std::move(apply)](VelorametricsViewModel& model, const auto& result) {
+                                apply(*model.lineOperations_, result);
+                            });
 }
 
-void VelorametricsViewModel::appendRows(std::vector<LineTableRow> added) {
+void LineOperations::applyStretchParameter(Done done) {
+    enqueue(
+        [](LineOperations& self, Done finished) {
+            const auto stretch = self.project_->stretchParameter();
+            if (!stretch) {
+                self.model_.isProcessing.send(false);
+                self.model_.alert_ = VelorametricsAlert("Project's stretch parameter is not set!");
+                self.model_.presentAlert.send(true);
+                finished();
+                return;
+            }
+            const auto target = self.model_.currentTarget();
+            if (!target) {
+                self.model_.refreshPlot();
+                finished();
+                return;
+            }
+            // The times of flight follow from the project's settings: a derived update of the
+            // spectrum, not an edit of its own.
+            auto snapshot = target->spectrum->snapshot();
+            snapshot->stretchParameter = *stretch;
+            self.runInBackground(
+                [snapshot] {
+                    snapshot->applyTimesOfFlight();
+                    return snapshot;
+                },
+                [target = *target, stretch = *stretch, finished](LineOperations& self,
+                                                                const platform::TaskResult<std::shared_ptr<Spectrum>>& result) {
+                    if (result.succeeded() && target.isIntact()) {
+                        target.spectrum->stretchParameter = stretch;
+                        target.spectrum->setLines(result.value()->lines());
+                        if (sameSpectrum(self.spectrum(), target.spectrum)) {
+                            refreshRows(*target.spectrum, self.table_->rows_);
+                            for (auto& row : self.table_->rows_) row.update(std::nullopt, stretch);
+                            self.table_->publishRows();
+                        }
+                    }
+                    self.model_.refreshPlot();
+                    finished();
+                });
+        },
+        std::move(done));
+}
+
+void LineOperations::changeInstrument(Instrument next, Done done) {
+    model_.appliedInstrument_ = next;
+    enqueue(
+        [next](LineOperations& self, Done finished) {
+            self.model_.subscriptions_.clear();
+            self.runRefit(
+                "Change Instrument", [next](Spectrum&, Project& project) { project.instrument = next; },
+                [next](Project& project) { project.instrument = next; }, "Failed to Update Lines!",
+                [weak = self.model_.weak_from_this(), finished] {
+                    if (auto self = weak.lock()) {
+                        self->setupSubscriptions();
+                        self->present();
+                    }
+                    finished();
+                });
+        },
+        std::move(done));
+}
+
+// ---- Row edits ----------------------------------------------------------------------------------
+
+LineDataSource LineOperations::selectedLineSource() const {
+    return table_->selectedRow_ ? table_->selectedRow_->source : LineDataSource::unknown;
+}
+
+void LineOperations::setSelectedLineSource(LineDataSource source) {
+    enqueue(
+        [source](LineOperations& self, Done finished) {
+            const auto index = self.table_->selectedRowIndex();
+            if (!index || self.table_->rows_[*index].line.source == source) {
+                finished();
+                return;
+            }
+            self.model_.projectDidChange_ = true;
+            // The chosen source belongs to the selected line and to every line of its isotopologue
+            // group; the group list need not name the line itself (and is empty without a group).
+            auto group = self.table_->rows_[*index].line.isotopologues;
+            if (std::find(group.begin(), group.end(), self.table_->rows_[*index].line.id) == group.end())
+                group.insert(group.begin(), self.table_->rows_[*index].line.id);
+            if (self.spectrum()) {
+                const auto spectrum = self.spectrum();
+                self.applyEdit({"Set Data Source", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+                                [&](Project&) {
+                                    spectrum->modifyLines([&](std::vector<Line>& lines) {
+                                        for (auto& line : lines)
+                                            if (std::find(group.begin(), group.end(), line.id) != group.end())
+                                                line.source = source;
+                                    });
+                                }},
+                               "Failed to set the data source");
+                self.model_.followSpectrum();
+            }
+            for (const auto& id : group)
+                if (auto* row = self.table_->rowWithID(id)) {
+                    row->source = source;
+                    row->line.source = source;
+                }
+            if (const auto current = self.table_->selectedRowIndex()) self.table_->selectedRow_ = self.table_->rows_[*current];
+            self.table_->sortRowsInPlace();
+            self.model_.refreshPlot();
+            finished();
+        },
+        {});
+}
+
+void LineOperations::setIgnored(bool isIgnored, const std::optional<platform::UUID>& rowID) {
+    enqueue(
+        [isIgnored, rowID](LineOperations& self, Done finished) {
+            const auto visible = self.table_->filteredRows();
+            if (!rowID || std::none_of(visible.begin(), visible.end(),
+                                       [&](const LineTableRow& row) { return row.id() == *rowID; })) {
+                finished();
+                return;
+            }
+            const auto spectrum = self.spectrum();
+            self.applyEdit({isIgnored ? "Ignore Line" : "Use Line", ProjectStatus::Kind::spectrumDidChange,
+                            {spectrum}, false,
+                            [&](Project&) {
+                                if (spectrum) velorametrics::setIgnored(*spectrum, isIgnored, rowID, self.table_->rows_);
+                            }},
+                           "Failed to change the line");
+            self.table_->publishRows();
+            self.model_.refreshPlot();
+            finished();
+        },
+        {});
+}
+
+void LineOperations::removeSelectedLine() {
+    enqueue(
+        [](LineOperations& self, Done finished) {
+            if (!self.table_->selectedRow_) {
+                finished();
+                return;
+            }
+            const auto removed = self.table_->selectedRow_->id();
+            const auto next = self.table_->nextSelection(*self.table_->selectedRow_);
+            const auto spectrum = self.spectrum();
+            self.applyEdit({"Remove Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
+                            [&](Project&) {
+                                if (spectrum) remove(*spectrum, removed);
+                            }},
+                           "Failed to remove the line");
+            std::erase_if(self.table_->rows_, [&](const LineTableRow& row) { return row.id() == removed; });
+            self.table_->publishRows();
+            self.table_->selectedRow_ = next;
+            self.table_->selectedRowID.send(next ? std::optional<platform::UUID>(next->id()) : std::nullopt);
+            self.model_.projectDidChange_ = true;
+            if (!self.preferences_->pinsPlotRangeToLine()) self.model_.fitPlotRange(false);
+            self.model_.present();
+            if (const auto id = self.table_->selectedRowID.value()) self.table_->scrollToRowSubject.send(*id);
+            finished();
+        },
+        {});
+}
+
+// ---- The edit path and the operation queue ----------------------------------------------------------
+
+void LineOperations::enqueue(Operation operation, Done done) {
+    operations_.add([weak = model_.weak_from_this(), operation = std::move(operation), done = std::move(done)](
+                        platform::SerialOperationQueue::Done finished) {
+        auto owner = weak.lock();
+        if (!owner) return finished();
+        operation(*owner->lineOperations_, [done, finished] {
+            if (done) done();
+            finished();
+        });
+    });
+}
+
+bool LineOperations::applyEdit(ProjectEdit edit, const std::string& failureTitle) {
+    try {
+        history_->apply(std::move(edit));
+        return true;
+    } catch (...) {
+        model_.reportFailure(failureTitle, std::current_exception());
+        return false;
+    }
+}
+
+
+
+void LineOperations::appendRows(std::vector<LineTableRow> added) {
     table_->rows_.insert(table_->rows_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
     // Every row shows its line as the spectrum holds it now.
-    if (spectrum_) refreshRows(*spectrum_, table_->rows_);
+    if (spectrum()) refreshRows(*spectrum(), table_->rows_);
     table_->sortRowsInPlace();
-    refreshPlot();
-    projectDidChange_ = true;
-    isProcessing.send(false);
+    model_.refreshPlot();
+    model_.projectDidChange_ = true;
+    model_.isProcessing.send(false);
 }
 
 // ---- Refits -----------------------------------------------------------------------------------------
 
-void VelorametricsViewModel::updateLines(Done done) {
-    enqueue([](VelorametricsViewModel& self, Done finished) { self.runUpdateLines(std::move(finished)); },
+void LineOperations::updateLines(Done done) {
+    enqueue([](LineOperations& self, Done finished) { self.runUpdateLines(std::move(finished)); },
             std::move(done));
 }
 
-void VelorametricsViewModel::runUpdateLines(Done done) {
+void LineOperations::runUpdateLines(Done done) {
     runRefit("Update Lines", nullptr, nullptr, "Failed to Update Lines!", std::move(done));
 }
 
-void VelorametricsViewModel::runRefit(std::string name, std::function<void(Spectrum&, Project&)> prepare,
+void LineOperations::runRefit(std::string name, std::function<void(Spectrum&, Project&)> prepare,
                                       std::function<void(Project&)> settle, std::string failureTitle, Done done) {
-    isProcessing.send(true);
+    model_.isProcessing.send(true);
     // Settings alone change the project, not a spectrum.
-    const auto applySettings = [name, settle](VelorametricsViewModel& self, const std::string& title) {
+    const auto applySettings = [name, settle](LineOperations& self, const std::string& title) {
         if (settle) self.applyEdit({name, ProjectStatus::Kind::projectDidChange, {}, true, settle}, title);
     };
-    const auto target = currentTarget();
+    const auto target = model_.currentTarget();
     if (!target) {
         applySettings(*this, failureTitle);
-        refreshPlot();
-        isProcessing.send(false);
+        model_.refreshPlot();
+        model_.isProcessing.send(false);
         done();
         return;
     }
@@ -119,11 +313,11 @@ void VelorametricsViewModel::runRefit(std::string name, std::function<void(Spect
             return snapshot;
         },
         [target = *target, name, settle, failureTitle, applySettings,
-         done](VelorametricsViewModel& self, const platform::TaskResult<std::shared_ptr<Spectrum>>& result) {
+         done](LineOperations& self, const platform::TaskResult<std::shared_ptr<Spectrum>>& result) {
             if (!result.succeeded()) {
                 // The settings the user chose stay, also when the lines cannot follow them.
                 applySettings(self, failureTitle);
-                self.reportFailure(failureTitle, result.error());
+                self.model_.reportFailure(failureTitle, result.error());
                 done();
                 return;
             }
@@ -139,7 +333,7 @@ void VelorametricsViewModel::runRefit(std::string name, std::function<void(Spect
                                     target.spectrum->adopt(*computed);
                                 }},
                                failureTitle);
-                if (sameSpectrum(self.spectrum_, target.spectrum)) {
+                if (sameSpectrum(self.spectrum(), target.spectrum)) {
                     refreshRows(*target.spectrum, self.table_->rows_);
                     const Spectrum* spectrum = target.spectrum.get();
                     for (auto& row : self.table_->rows_) {
@@ -150,15 +344,15 @@ void VelorametricsViewModel::runRefit(std::string name, std::function<void(Spect
                     self.table_->publishRows();
                 }
             }
-            self.refreshPlot();
-            self.isProcessing.send(false);
+            self.model_.refreshPlot();
+            self.model_.isProcessing.send(false);
             done();
         });
 }
 
-void VelorametricsViewModel::assignDefaultLineShape(Done done) {
+void LineOperations::assignDefaultLineShape(Done done) {
     enqueue(
-        [](VelorametricsViewModel& self, Done finished) {
+        [](LineOperations& self, Done finished) {
             self.runRefit(
                 "Assign Default Line Shape",
                 [](Spectrum& spectrum, Project& project) {
@@ -174,11 +368,11 @@ void VelorametricsViewModel::assignDefaultLineShape(Done done) {
 
 // ---- Adding lines -------------------------------------------------------------------------------------
 
-void VelorametricsViewModel::runAddLines(std::string name, AddLines add, std::string failureTitle, Done done) {
-    isProcessing.send(true);
-    const auto target = currentTarget();
+void LineOperations::runAddLines(std::string name, AddLines add, std::string failureTitle, Done done) {
+    model_.isProcessing.send(true);
+    const auto target = model_.currentTarget();
     if (!target) {
-        isProcessing.send(false);
+        model_.isProcessing.send(false);
         done();
         return;
     }
@@ -191,17 +385,17 @@ void VelorametricsViewModel::runAddLines(std::string name, AddLines add, std::st
             const auto lines = add(*snapshot, *project);
             return Added{snapshot, makeRows(*snapshot, lines, *project)};
         },
-        [target = *target, name, failureTitle, done](VelorametricsViewModel& self,
+        [target = *target, name, failureTitle, done](LineOperations& self,
                                                      const platform::TaskResult<Added>& result) {
             if (!result.succeeded()) {
-                self.reportFailure(failureTitle, result.error());
+                self.model_.reportFailure(failureTitle, result.error());
                 done();
                 return;
             }
             if (!target.isIntact()) {
                 viewModelLogger().debug("spectrum {} changed while lines were added; they are dropped",
                                         target.spectrum->id().uuidString());
-                self.isProcessing.send(false);
+                self.model_.isProcessing.send(false);
                 done();
                 return;
             }
@@ -209,19 +403,19 @@ void VelorametricsViewModel::runAddLines(std::string name, AddLines add, std::st
             self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum}, false,
                             [&](Project&) { target.spectrum->adopt(*added.spectrum); }},
                            failureTitle);
-            self.projectDidChange_ = true;
-            if (sameSpectrum(self.spectrum_, target.spectrum)) {
+            self.model_.projectDidChange_ = true;
+            if (sameSpectrum(self.spectrum(), target.spectrum)) {
                 self.appendRows(added.rows);
             } else {
-                self.isProcessing.send(false);
+                self.model_.isProcessing.send(false);
             }
             done();
         });
 }
 
-void VelorametricsViewModel::addIsotopologues(Done done) {
+void LineOperations::addIsotopologues(Done done) {
     enqueue(
-        [](VelorametricsViewModel& self, Done finished) {
+        [](LineOperations& self, Done finished) {
             const auto level = self.preferences_->reportingLevel();
             self.runAddLines("Add Isotopologues",
                              [level](Spectrum& spectrum, const Project& project) {
@@ -232,9 +426,9 @@ void VelorametricsViewModel::addIsotopologues(Done done) {
         std::move(done));
 }
 
-void VelorametricsViewModel::addIsotopologuesOfRow(const std::optional<platform::UUID>& rowID, Done done) {
+void LineOperations::addIsotopologuesOfRow(const std::optional<platform::UUID>& rowID, Done done) {
     enqueue(
-        [rowID](VelorametricsViewModel& self, Done finished) {
+        [rowID](LineOperations& self, Done finished) {
             std::optional<LineTableRow> row;
             if (rowID)
                 for (const auto& visible : self.table_->filteredRows())
@@ -259,7 +453,7 @@ void VelorametricsViewModel::addIsotopologuesOfRow(const std::optional<platform:
         std::move(done));
 }
 
-LineTypeSelectionRequest VelorametricsViewModel::presentLineTypeSelection() {
+LineTypeSelectionRequest LineOperations::presentLineTypeSelection() {
     LineTypeSelectionRequest request;
     request.lineTypeLibrary = project_->lineCatalogUUID;
     request.noUndefinedLineType = true;
@@ -270,18 +464,18 @@ LineTypeSelectionRequest VelorametricsViewModel::presentLineTypeSelection() {
     request.excludedTypes = std::move(excluded);
     request.minimumIsotopologueAbundance = 0.02;
     request.title = "Add Line";
-    request.onDismiss = [weak = weak_from_this()](const std::optional<chemistry::LineType>& type) {
+    request.onDismiss = [weak = model_.weak_from_this()](const std::optional<chemistry::LineType>& type) {
         if (!weak.lock()) return;
         platform::mainQueue()->execute([weak, type] {
-            if (auto self = weak.lock()) self->addLineType(type);
+            if (auto self = weak.lock()) self->lineOperations().addLineType(type);
         });
     };
     return request;
 }
 
-void VelorametricsViewModel::addLineType(const std::optional<chemistry::LineType>& lineType, Done done) {
+void LineOperations::addLineType(const std::optional<chemistry::LineType>& lineType, Done done) {
     enqueue(
-        [lineType](VelorametricsViewModel& self, Done finished) {
+        [lineType](LineOperations& self, Done finished) {
             self.runAddLines(
                 "Add Line",
                 [lineType](Spectrum& spectrum, const Project& project) {
@@ -295,36 +489,36 @@ void VelorametricsViewModel::addLineType(const std::optional<chemistry::LineType
 
 // ---- Filters and single lines ----------------------------------------------------------------------------
 
-void VelorametricsViewModel::setRemovedClusters(const std::vector<platform::UUID>& removedClusters) {
+void LineOperations::setRemovedClusters(const std::vector<platform::UUID>& removedClusters) {
     enqueue(
-        [removedClusters](VelorametricsViewModel& self, Done finished) {
+        [removedClusters](LineOperations& self, Done finished) {
             self.applyEdit({"Filter Clusters", ProjectStatus::Kind::projectDidChange, {}, true,
                             [&](Project& project) { project.removedClusters = removedClusters; }},
                            "Failed to filter clusters");
             for (auto& row : self.table_->rows_)
-                row.isSelected = row.line.shouldBeSelected(self.spectrum_.get(), self.project_.get());
+                row.isSelected = row.line.shouldBeSelected(self.spectrum().get(), self.project_.get());
             self.table_->publishRows();
-            self.setFiltering(true);
-            self.present();
+            self.model_.setFiltering(true);
+            self.model_.present();
             finished();
         },
         {});
 }
 
-void VelorametricsViewModel::alignClusterType(Done done) {
-    enqueue([](VelorametricsViewModel& self, Done finished) { self.runAlignClusterType(std::move(finished)); },
+void LineOperations::alignClusterType(Done done) {
+    enqueue([](LineOperations& self, Done finished) { self.runAlignClusterType(std::move(finished)); },
             std::move(done));
 }
 
-void VelorametricsViewModel::runAlignClusterType(Done done) {
+void LineOperations::runAlignClusterType(Done done) {
     const auto index = table_->selectedRowIndex();
-    const auto target = currentTarget();
+    const auto target = model_.currentTarget();
     if (!index || !target) {
         done();
         return;
     }
     const Line selected = table_->rows_[*index].line;
-    isProcessing.send(true);
+    model_.isProcessing.send(true);
     // The group as the spectrum holds it, in the order of the selected line's list.
     std::vector<Line> group;
     const auto lines = target->spectrum->lines();
@@ -332,9 +526,9 @@ void VelorametricsViewModel::runAlignClusterType(Done done) {
         if (const auto found = indexOf(lines, id)) group.push_back(lines[*found]);
     runInBackground(
         [group] { return align(group); },
-        [target = *target, selected, done](VelorametricsViewModel& self, const platform::TaskResult<Alignment>& result) {
+        [target = *target, selected, done](LineOperations& self, const platform::TaskResult<Alignment>& result) {
             if (!result.succeeded()) {
-                self.reportFailure("Failed to align cluster type", result.error());
+                self.model_.reportFailure("Failed to align cluster type", result.error());
                 done();
                 return;
             }
@@ -343,7 +537,7 @@ void VelorametricsViewModel::runAlignClusterType(Done done) {
                 // The types in the reference database have changed whatever the spectrum did.
                 chemistry::LineType::clearReferenceTypes();
                 if (target.isIntact()) {
-                    self.projectDidChange_ = true;
+                    self.model_.projectDidChange_ = true;
                     self.applyEdit({"Align Cluster Type", ProjectStatus::Kind::linesDidChange, {target.spectrum}, false,
                                     [&](Project&) {
                                         target.spectrum->modifyLines([&](std::vector<Line>& lines) {
@@ -361,38 +555,38 @@ void VelorametricsViewModel::runAlignClusterType(Done done) {
                                             target.spectrum->id().uuidString());
                 }
             }
-            if (sameSpectrum(self.spectrum_, target.spectrum)) {
+            if (sameSpectrum(self.spectrum(), target.spectrum)) {
                 refreshRows(*target.spectrum, self.table_->rows_);
                 for (const auto& id : selected.isotopologues)
                     if (auto* row = self.table_->rowWithID(id)) {
-                        row->isIgnored = row->line.shouldBeIgnored(self.spectrum_.get(), self.project_.get());
-                        row->isSelected = row->line.shouldBeSelected(self.spectrum_.get(), self.project_.get());
+                        row->isIgnored = row->line.shouldBeIgnored(self.spectrum().get(), self.project_.get());
+                        row->isSelected = row->line.shouldBeSelected(self.spectrum().get(), self.project_.get());
                         row->update(std::nullopt, std::nullopt);
                     }
                 self.table_->publishRows();
             }
-            self.present();
-            self.isProcessing.send(false);
+            self.model_.present();
+            self.model_.isProcessing.send(false);
             done();
         });
 }
 
-void VelorametricsViewModel::updateSelectedLine() {
+void LineOperations::updateSelectedLine() {
     enqueue(
-        [](VelorametricsViewModel& self, Done finished) {
+        [](LineOperations& self, Done finished) {
             const auto index = self.table_->selectedRowIndex();
             if (!index) {
                 finished();
                 return;
             }
-            const auto spectrum = self.spectrum_;
+            const auto spectrum = self.spectrum();
             const auto lines = spectrum ? spectrum->lines() : std::vector<Line>{};
             const auto stored = indexOf(lines, self.table_->rows_[*index].id());
             Line line = stored ? lines[*stored] : self.table_->rows_[*index].line;
             try {
                 line.updateShapeParameters(*self.project_);
             } catch (...) {
-                self.reportFailure("Failed to Update Line!", std::current_exception());
+                self.model_.reportFailure("Failed to Update Line!", std::current_exception());
                 finished();
                 return;
             }
@@ -414,17 +608,17 @@ void VelorametricsViewModel::updateSelectedLine() {
             row.isSelected = row.line.shouldBeSelected(loaded, self.project_.get());
             row.update(loaded ? loaded->area : 0.0, std::nullopt);
             self.table_->selectedRow_ = row;
-            self.present();
+            self.model_.present();
             self.table_->sortRowsInPlace();
             finished();
         },
         {});
 }
 
-void VelorametricsViewModel::clearSpectrum() {
+void LineOperations::clearSpectrum() {
     enqueue(
-        [](VelorametricsViewModel& self, Done finished) {
-            if (const auto spectrum = self.spectrum_)
+        [](LineOperations& self, Done finished) {
+            if (const auto spectrum = self.spectrum())
                 self.applyEdit({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
                                 [&](Project&) {
                                     spectrum->setLines({});
@@ -432,8 +626,8 @@ void VelorametricsViewModel::clearSpectrum() {
                                 }},
                                "Failed to clear the spectrum");
             self.table_->setRows({});
-            self.projectDidChange_ = true;
-            self.present();
+            self.model_.projectDidChange_ = true;
+            self.model_.present();
             finished();
         },
         {});
@@ -441,28 +635,28 @@ void VelorametricsViewModel::clearSpectrum() {
 
 // ---- The line editor -------------------------------------------------------------------------------------
 
-std::optional<LineEditorRequest> VelorametricsViewModel::makeLineEditor(const LineTableRow& row) {
+std::optional<LineEditorRequest> LineOperations::makeLineEditor(const LineTableRow& row) {
     // The editor works on a line of the loaded spectrum; without one there is nothing to edit.
-    if (!spectrum_) return std::nullopt;
+    if (!spectrum()) return std::nullopt;
     LineEditorRequest request;
     request.line = Line::copying(row.line);
-    request.spectrum = spectrum_;
+    request.spectrum = spectrum();
     request.project = project_;
-    request.onDismiss = [weak = weak_from_this(), row](const std::optional<Line>& edited) {
+    request.onDismiss = [weak = model_.weak_from_this(), row](const std::optional<Line>& edited) {
         if (!edited || !weak.lock()) return;
         platform::mainQueue()->execute([weak, row, line = *edited] {
-            if (auto self = weak.lock()) self->edit(row, line);
+            if (auto self = weak.lock()) self->lineOperations().edit(row, line);
         });
     };
     return request;
 }
 
-void VelorametricsViewModel::edit(const LineTableRow& row, const Line& line, Done done) {
-    enqueue([row, line](VelorametricsViewModel& self, Done finished) { self.runEdit(row, line, std::move(finished)); },
+void LineOperations::edit(const LineTableRow& row, const Line& line, Done done) {
+    enqueue([row, line](LineOperations& self, Done finished) { self.runEdit(row, line, std::move(finished)); },
             std::move(done));
 }
 
-void VelorametricsViewModel::runEdit(const LineTableRow& editedRow, const Line& returned, Done done) {
+void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned, Done done) {
     const auto title = [&] {
         const auto type = storedLineType(returned.lineTypeUUID);
         return "Failed to edit " + (type ? type->formula() : std::string("???"));
@@ -470,16 +664,16 @@ void VelorametricsViewModel::runEdit(const LineTableRow& editedRow, const Line& 
     const double ratio = returned.area / returned.abundance;
     // Area ÷ abundance is the species' area that the group shares; without it nothing is changed.
     if (returned.abundance == 0 || !std::isfinite(ratio)) {
-        reportFailure(title(), std::make_exception_ptr(ProjectError(
+        model_.reportFailure(title(), std::make_exception_ptr(ProjectError(
                                    ProjectError::ErrorType::unknownError,
                                    "The line's abundance is 0, so its area cannot be shared among its isotopologues.",
                                    std::string("edit"))));
         done();
         return;
     }
-    isProcessing.send(true);
-    projectDidChange_ = true;
-    const auto spectrum = spectrum_;
+    model_.isProcessing.send(true);
+    model_.projectDidChange_ = true;
+    const auto spectrum = this->spectrum();
     const auto isRelated = [&](const Line& line) {
         return line.id == returned.id || contains(line.isotopologues, returned.id);
     };
@@ -530,7 +724,7 @@ void VelorametricsViewModel::runEdit(const LineTableRow& editedRow, const Line& 
             done();
             return;
         }
-        followSpectrum();
+        model_.followSpectrum();
     }
     for (auto& row : table_->rows_)
         if (isRelated(row.line)) row.isSelected = project_->minimumAbundance < row.line.area;
@@ -543,29 +737,29 @@ void VelorametricsViewModel::runEdit(const LineTableRow& editedRow, const Line& 
             }
     table_->publishRows();
     table_->selectedRowID.send(editedRow.id());
-    refreshPlot();
-    isProcessing.send(false);
+    model_.refreshPlot();
+    model_.isProcessing.send(false);
     done();
 }
 
 // ---- Mass resolution and drift length ----------------------------------------------------------------------
 
-MassResolutionRequest VelorametricsViewModel::makeMassResolutionView(const LineTableRow& row) {
+MassResolutionRequest LineOperations::makeMassResolutionView(const LineTableRow& row) {
     MassResolutionRequest request;
     request.line = Line::copying(row.line);
     request.project = project_;
-    request.onDismiss = [weak = weak_from_this()](std::optional<double> meters) {
+    request.onDismiss = [weak = model_.weak_from_this()](std::optional<double> meters) {
         if (!weak.lock()) return;
         platform::mainQueue()->execute([weak, meters] {
-            if (auto self = weak.lock()) self->setDriftLength(meters);
+            if (auto self = weak.lock()) self->lineOperations().setDriftLength(meters);
         });
     };
     return request;
 }
 
-void VelorametricsViewModel::setDriftLength(std::optional<double> meters, Done done) {
+void LineOperations::setDriftLength(std::optional<double> meters, Done done) {
     enqueue(
-        [meters](VelorametricsViewModel& self, Done finished) {
+        [meters](LineOperations& self, Done finished) {
             if (!meters) {
                 finished();
                 return;
@@ -587,50 +781,6 @@ void VelorametricsViewModel::setDriftLength(std::optional<double> meters, Done d
                           "Failed to Update Lines!", std::move(finished));
         },
         std::move(done));
-}
-
-// ---- PDF export ------------------------------------------------------------------------------------------
-
-void VelorametricsViewModel::savePDF(const std::filesystem::path& url,
-                                     const std::shared_ptr<SpectrumPlotExportView>& plotView) {
-    const auto fail = [](const std::shared_ptr<VelorametricsViewModel>& self, const std::string& reason) {
-        self->reportFailure("Failed to write PDF", std::make_exception_ptr(platform::Error(reason)));
-    };
-    auto self = shared_from_this();
-    if (!plotView) {
-        fail(self, "No spectrum plot is shown.");
-        return;
-    }
-    platform::mainQueue()->execute([self, url, plotView, fail] {
-        self->isProcessing.send(true);
-        self->plot_->makePlotData(
-            dataplot::PlotTheme::white, {},
-            [self, url, plotView, fail](const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>& result) {
-                if (!result.succeeded()) {
-                    if (result.wasCancelled())
-                        fail(self, "The plot was cancelled.");
-                    else
-                        self->reportFailure("Failed to write PDF", result.error());
-                    return;
-                }
-                if (!result.value()) {
-                    fail(self, "There is nothing to plot: no spectrum is loaded or the mass range is empty.");
-                    return;
-                }
-                const auto data = plotView->pdfData(*result.value());
-                if (!data) {
-                    fail(self, "The plot could not be drawn as PDF.");
-                    return;
-                }
-                try {
-                    platform::writeFileAtomically(url, *data);
-                } catch (...) {
-                    self->reportFailure("Failed to write PDF", std::current_exception());
-                    return;
-                }
-                self->isProcessing.send(false);
-            });
-    });
 }
 
 } // namespace velorametrics

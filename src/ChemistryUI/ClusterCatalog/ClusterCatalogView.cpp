@@ -1,0 +1,164 @@
+#include "ChemistryUI/ClusterCatalog/ClusterCatalogView.hpp"
+
+#include <cstdlib>
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include "ChemistryUI/ClusterCatalog/ClusterCatalogDefinitionView.hpp"
+#include "ChemistryUI/ClusterCatalog/ClusterCatalogSelectionView.hpp"
+#include "ChemistryUI/Kit/DialogButtonLabel.hpp"
+#include "ChemistryUI/Kit/Presentation.hpp"
+#include "Platform/Foundation/PresentationQueue.hpp"
+#include "UIExtensions/ButtonTheme.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/UndoProvider.hpp"
+
+namespace chemistryui {
+
+ClusterCatalogView::ClusterCatalogView(std::optional<platform::UUID> clusterCatalogID,
+                                       std::optional<platform::UUID> lineCatalogID,
+                                       std::shared_ptr<referencedatabase::ReferenceDatabase> database, bool archive,
+                                       bool canEditDefault, bool developer, std::function<void()> completion,
+                                       double minimumIsotoplogueAbundance,
+                                       std::optional<uiextensions::TableLayoutStore> layout, LineTypePicker picker,
+                                       QWidget* parent)
+    : QWidget(parent),
+      model_(std::make_shared<ClusterCatalogViewModel>(clusterCatalogID, lineCatalogID, minimumIsotoplogueAbundance,
+                                                       archive, std::move(database), canEditDefault, developer)),
+      completion_(std::move(completion)), tabs_(new QTabWidget), save_(dialogButton("Save")),
+      close_(dialogButton("Close")), undoStack_(new QUndoStack(this)) {
+    setWindowTitle(tr("Cluster Types Catalog"));
+    uiextensions::setUndoStack(this, undoStack_);
+    databaseTab_ = new ClusterCatalogSelectionView(model_);
+    catalogTab_ = new ClusterCatalogDefinitionView(model_, std::move(layout), std::move(picker));
+    const QIcon gear = QIcon::fromTheme("preferences-system");
+    tabs_->addTab(databaseTab_, gear, tr("Database"));
+    tabs_->addTab(catalogTab_, gear, tr("Catalog"));
+    tabs_->setCurrentIndex(1);
+
+    auto* stack = new QVBoxLayout(this);
+    stack->addWidget(tabs_);
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    stack->addWidget(divider);
+    auto* row = new QHBoxLayout;
+    row->addWidget(save_);
+    row->addStretch(1);
+    row->addWidget(close_);
+    stack->addLayout(row);
+    save_->setDefault(true);
+    uiextensions::applyButtonTone(save_, uiextensions::ButtonTone::confirm);
+    close_->setAutoDefault(false);
+    setFixedWidth(windowWidth);
+
+    connect(save_, &QPushButton::clicked, this, [this] { model_->saveCatalogOrAlert(); });
+    connect(close_, &QPushButton::clicked, this, [this] { close(); });
+    // After the tab's layout has settled.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int) {
+        QTimer::singleShot(0, this, [this] { fitHeight(); });
+    });
+
+    QPointer<ClusterCatalogView> self(this);
+    const auto refreshing = [self](const auto&) {
+        if (self) self->refresh();
+    };
+    subscriptions_.push_back(model_->catalogDidChange.sink(refreshing));
+    subscriptions_.push_back(model_->rows.sink(refreshing));
+    subscriptions_.push_back(model_->presentAlert.sink([self](bool present) {
+        if (self && present) self->showAlert();
+    }));
+    refresh();
+    fitHeight();
+}
+
+ClusterCatalogView::~ClusterCatalogView() = default;
+
+void ClusterCatalogView::refresh() {
+    const bool changed = model_->catalogDidChange.value();
+    const auto& catalog = model_->clusterCatalog();
+    const bool lockedDefault = catalog && catalog->isDefault() && !model_->canEditDefault && !model_->developer;
+    save_->setEnabled(changed && !lockedDefault);
+    close_->setEnabled(!changed);
+}
+
+void ClusterCatalogView::showAlert() {
+    if (!model_->alert) return;
+    const auto alert = *model_->alert;
+    std::weak_ptr<ClusterCatalogViewModel> weak = model_;
+    uiextensions::presenterFor(this).queue().alert(
+        {alert.title, alert.message.value_or(std::string())},
+        [weak, id = alert.id] {
+            // Dismissed: clear the alert unless a newer one replaced it.
+            const auto m = weak.lock();
+            if (m && m->alert && m->alert->id == id) {
+                m->alert.reset();
+                m->presentAlert.send(false);
+            }
+        },
+        "chemistryAlert");
+}
+
+void ClusterCatalogView::fitHeight() {
+    QWidget* page = tabs_->currentWidget();
+    if (!page) return;
+    // Only the shown tab counts for the window's size.
+    for (int i = 0; i < tabs_->count(); ++i)
+        tabs_->widget(i)->setSizePolicy(tabs_->widget(i) == page ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                        tabs_->widget(i) == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    tabs_->updateGeometry();
+    layout()->activate();
+    const int content = page->sizeHint().height();
+    const int target = content + 100;
+    if (std::abs(height() - target) <= 1) return;
+    resize(windowWidth, target);
+}
+
+void ClusterCatalogView::closeEvent(QCloseEvent* event) {
+    if (!confirmedClose_ && model_->catalogDidChange.value()) {
+        event->ignore();
+        raise();
+        activateWindow();
+        askBeforeClosing();
+        return;
+    }
+    confirmedClose_ = false;
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && completion_) completion_();
+}
+
+void ClusterCatalogView::askBeforeClosing() {
+    if (asking_) return;
+    asking_ = true;
+    using Role = platform::ConfirmationButton::Role;
+    QPointer<ClusterCatalogView> self(this);
+    uiextensions::presenterFor(this).queue().confirm(
+        {"Would you like to save the catalog changes?", std::string()},
+        {{"Save", Role::accept}, {"Don\u2019t Save", Role::destructive}, {"Cancel", Role::cancel}},
+        [self](std::optional<std::size_t> chosen) {
+            if (!self) return;
+            self->asking_ = false;
+            if (chosen == 0u) {
+                // Only a saved catalog lets the window go; a failed save keeps it and its edits.
+                if (!self->model_->saveCatalogOrAlert()) return;
+            } else if (chosen != 1u) {
+                return;
+            }
+            self->model_->catalogDidChange.send(false);
+            self->confirmedClose_ = true;
+            QTimer::singleShot(0, self, [self] {
+                if (self) self->close();
+            });
+        },
+        "closeCatalog");
+}
+
+} // namespace chemistryui

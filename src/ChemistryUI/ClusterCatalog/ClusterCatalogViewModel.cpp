@@ -1,0 +1,441 @@
+#include "ChemistryUI/ClusterCatalog/ClusterCatalogViewModel.hpp"
+
+#include <algorithm>
+#include <any>
+
+#include "Chemistry/Catalogs/CatalogSource.hpp"
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "ChemistryUI/Kit/ChemistryUIInfo.hpp"
+#include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
+
+namespace chemistryui {
+
+using chemistry::ClusterType;
+using chemistry::ClusterTypeLibrary;
+
+namespace {
+
+const platform::Logger& log() {
+    static const platform::Logger logger("ChemistryUI", "ClusterCatalogViewModel");
+    return logger;
+}
+
+chemistry::CatalogList clusterCatalogList() { return ClusterTypeLibrary::catalogList(chemistry::CatalogSource::dataBase); }
+
+} // namespace
+
+ClusterCatalogViewModel::ClusterCatalogViewModel(std::optional<platform::UUID> clusterCatalogID,
+                                                 std::optional<platform::UUID> lineCatalogID,
+                                                 double minimumIsotoplogueAbundance, bool archive,
+                                                 std::shared_ptr<referencedatabase::ReferenceDatabase> database,
+                                                 bool canEditDefault, bool developer)
+    : archive(archive), minimumIsotoplogueAbundance(minimumIsotoplogueAbundance), canEditDefault(canEditDefault),
+      developer(developer), database(std::move(database)), clusterCatalogID(ClusterTypeLibrary::defaultLibraryUUID()),
+      lineCatalogID(chemistry::LineTypeLibrary::defaultLibraryUUID()), selectedClusterType(ClusterType()),
+      sortOrder(std::vector<ClusterTypeRowComparator>{{ClusterTypeRowComparator::Key::clusterName, true}}) {
+    try {
+        clusterCatalogMapping_ = clusterCatalogList();
+    } catch (const std::exception&) {
+        clusterCatalogMapping_.clear();
+    }
+    if (clusterCatalogID && std::any_of(clusterCatalogMapping_.begin(), clusterCatalogMapping_.end(),
+                                        [&](const auto& entry) { return entry.second == *clusterCatalogID; }))
+        this->clusterCatalogID.send(*clusterCatalogID);
+    try {
+        lineCatalogMapping_ = chemistry::LineTypeLibrary::catalogList(false);
+    } catch (const std::exception&) {
+        lineCatalogMapping_.clear();
+    }
+    if (lineCatalogID) this->lineCatalogID.send(*lineCatalogID);
+    subscriptions_.push_back(sortOrder.sink([this](const std::vector<ClusterTypeRowComparator>& order) {
+        auto sorted = rows.value();
+        sortRows(sorted, order);
+        rows.send(std::move(sorted));
+    }));
+}
+
+void ClusterCatalogViewModel::raise(ChemistryAlert alert) {
+    this->alert = std::move(alert);
+    presentAlert.send(true);
+}
+
+// ---- Flags ------------------------------------------------------------------------------------
+
+bool ClusterCatalogViewModel::isDefault() const { return clusterCatalog_ && clusterCatalog_->isDefault(); }
+
+void ClusterCatalogViewModel::setIsDefault(bool value) {
+    if (clusterCatalog_) clusterCatalog_->setIsDefault(value);
+    catalogDidChange.send(true);
+}
+
+bool ClusterCatalogViewModel::privateAccess() const { return clusterCatalog_ && clusterCatalog_->privateAccess(); }
+
+void ClusterCatalogViewModel::setPrivateAccess(bool value) {
+    if (clusterCatalog_) clusterCatalog_->setPrivateAccess(value);
+    catalogDidChange.send(true);
+}
+
+bool ClusterCatalogViewModel::isReadOnly() const {
+    return clusterCatalog_ && clusterCatalog_->isDefault() && !canEditDefault && !developer;
+}
+
+// ---- Catalogs ---------------------------------------------------------------------------------
+
+void ClusterCatalogViewModel::selectCatalog(const std::optional<platform::UUID>& id) {
+    if (!id) return;
+    if (*id != clusterCatalogID.value()) clusterCatalogID.send(*id);
+    loadClusterCatalog();
+}
+
+void ClusterCatalogViewModel::loadClusterCatalog() {
+    auto library = std::make_shared<ClusterTypeLibrary>();
+    try {
+        library->load(clusterCatalogID.value(), archive);
+    } catch (const std::exception& error) {
+        raise(ChemistryAlert("Failed to load the cluster catalog!", error));
+        return;
+    }
+    ClusterTypeRows loaded;
+    for (auto& type : library->catalogItems()) loaded.push_back(std::make_shared<ClusterTypeCatalogTableRow>(type));
+    sortRows(loaded, sortOrder.value());
+    rows.send(loaded);
+    if (!loaded.empty()) selectRow(loaded.front()->id());
+    clusterCatalog_ = std::move(library);
+    catalogDidChange.send(false);
+}
+
+platform::UUID ClusterCatalogViewModel::loadLineCatalog(const std::optional<platform::UUID>& id) {
+    const auto wanted = id.value_or(chemistry::LineTypeLibrary::defaultLibraryUUID());
+    try {
+        const auto library = chemistry::LineTypeLibrary::withUUID(wanted, false, chemistry::CatalogSource::dataBase);
+        if (lineCatalogID.value() != library->uuid()) lineCatalogID.send(library->uuid());
+        return library->uuid();
+    } catch (const std::exception& error) {
+        raise(ChemistryAlert("Failed to load the line catalog!", error));
+        return lineCatalogID.value();
+    }
+}
+
+void ClusterCatalogViewModel::post(const std::string& name) const {
+    if (!clusterCatalog_) return;
+    platform::NotificationCenter::defaultCenter().post(name, {{"UUID", std::any(clusterCatalog_->uuid())}},
+                                                       std::any(clusterCatalog_));
+}
+
+void ClusterCatalogViewModel::save() {
+    if (!clusterCatalog_) return;
+    std::vector<ClusterType> items;
+    for (const auto& r : rows.value()) items.push_back(r->clusterType);
+    clusterCatalog_->setCatalogItems(std::move(items));
+    post(ClusterTypeLibrary::willChangeNotification());
+    clusterCatalog_->save(std::nullopt, false);
+    post(ClusterTypeLibrary::didChangeNotification());
+    log().notice("Saved cluster catalog {} ({})", clusterCatalog_->name(), clusterCatalog_->uuid().uuidString());
+    catalogDidChange.send(false);
+}
+
+bool ClusterCatalogViewModel::saveCatalogOrAlert() {
+    if (!clusterCatalog_) return true;
+    try {
+        save();
+        return true;
+    } catch (const std::exception& error) {
+        const auto name = clusterCatalog_->name();
+        log().error("Failed to save cluster catalog {}: {}", name, error.what());
+        raise(ChemistryAlert("Failed to save cluster catalog " + name, error));
+        return false;
+    }
+}
+
+void ClusterCatalogViewModel::newCatalog() {
+    if (clusterCatalog_ && catalogDidChange.value() && !saveCatalogOrAlert()) return;
+    auto made = std::make_shared<ClusterTypeLibrary>();
+    made->setName("New Catalog");
+    made->setUUID(platform::UUID::random());
+    made->setVersion(3.0f);
+    made->setRevision(1);
+    try {
+        made->save(std::nullopt, false);
+        log().notice("Created new cluster types library {} ({})", made->name(), made->uuid().uuidString());
+        clusterCatalogMapping_ = clusterCatalogList();
+        objectWillChange.send({});
+    } catch (const std::exception& error) {
+        log().error("Failed to save new catalog {}: {}", made->name(), error.what());
+        raise(ChemistryAlert("Failed to save new catalog " + made->name(), error));
+        return;
+    }
+    selectCatalog(made->uuid());
+}
+
+void ClusterCatalogViewModel::copyCatalog() {
+    if (!clusterCatalog_) return;
+    if (catalogDidChange.value() && !saveCatalogOrAlert()) return;
+    auto made = std::make_shared<ClusterTypeLibrary>();
+    made->copy(*clusterCatalog_);
+    made->setName(clusterCatalog_->name() + " Copy");
+    made->setUUID(platform::UUID::random());
+    made->setVersion(3.0f);
+    made->setRevision(1);
+    made->setIsDefault(false);
+    try {
+        made->save(std::nullopt, false);
+        log().notice("Copied cluster types library {} ({})", clusterCatalog_->name(),
+                     clusterCatalog_->uuid().uuidString());
+        clusterCatalogMapping_ = clusterCatalogList();
+        objectWillChange.send({});
+    } catch (const std::exception& error) {
+        log().error("Failed to save cluster copied catalog {}: {}", made->name(), error.what());
+        raise(ChemistryAlert("Failed to save cluster catalog " + made->name(), error));
+        return;
+    }
+    selectCatalog(made->uuid());
+}
+
+void ClusterCatalogViewModel::renameCatalog(const std::optional<std::string>& name) {
+    if (!clusterCatalog_ || !name) return;
+    clusterCatalog_->setName(*name);
+    try {
+        post(ClusterTypeLibrary::willChangeNotification());
+        clusterCatalog_->save(std::nullopt, false);
+        post(ClusterTypeLibrary::didChangeNotification());
+        log().notice("Renamed library to {} ({})", *name, clusterCatalog_->uuid().uuidString());
+        clusterCatalogMapping_ = clusterCatalogList();
+        objectWillChange.send({});
+    } catch (const std::exception& error) {
+        log().error("Failed to rename cluster catalog {}: {}", *name, error.what());
+        raise(ChemistryAlert("Failed to rename cluster catalog " + *name, error));
+    }
+}
+
+void ClusterCatalogViewModel::deleteCatalog() {
+    if (!clusterCatalog_) return;
+    const auto& list = clusterCatalogMapping_;
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [this](const auto& entry) { return entry.second == clusterCatalogID.value(); });
+    if (found == list.end()) return;
+    const auto next = std::next(found) == list.end() ? list.front().second : std::next(found)->second;
+    try {
+        ClusterTypeLibrary::delete_(clusterCatalog_, false);
+        clusterCatalogMapping_ = clusterCatalogList();
+        objectWillChange.send({});
+    } catch (const std::exception& error) {
+        log().error("Failed to delete cluster catalog {}: {}", clusterCatalog_->name(), error.what());
+        raise(ChemistryAlert("Failed to delete cluster catalog " + clusterCatalog_->name(), error));
+        return;
+    }
+    selectCatalog(next);
+}
+
+// ---- Rows -------------------------------------------------------------------------------------
+
+void ClusterCatalogViewModel::selectRow(const std::optional<platform::UUID>& id) {
+    const auto found = row(id);
+    if (!found) return;
+    selectedRowID.send(id);
+    selectedClusterType.send(found->clusterType);
+}
+
+std::shared_ptr<ClusterTypeCatalogTableRow> ClusterCatalogViewModel::row(const std::optional<platform::UUID>& id) const {
+    if (!id) return nullptr;
+    const auto& all = rows.value();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const auto& r) { return r->hasID(id); });
+    return found == all.end() ? nullptr : *found;
+}
+
+void ClusterCatalogViewModel::removeRow(const std::optional<platform::UUID>& id) {
+    if (!id) return;
+    auto all = rows.value();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const auto& r) { return r->hasID(id); });
+    if (found == all.end()) return;
+    const auto next = std::next(found) != all.end() ? (*std::next(found))->id() : all.back()->id();
+    all.erase(found);
+    rows.send(std::move(all));
+    selectedRowID.send(next);
+    catalogDidChange.send(true);
+}
+
+// ---- Cluster types from and into the reference database --------------------------------------
+
+std::pair<std::optional<std::vector<ClusterType>>, std::vector<ClusterType>>
+ClusterCatalogViewModel::databaseTypesToAdd() {
+    std::optional<std::vector<ClusterType>> stored;
+    try {
+        stored = chemistry::allClusterTypes(*database);
+    } catch (const std::exception& error) {
+        raise(ChemistryAlert("Failed to load database types!", error));
+        return {std::vector<ClusterType>{}, {}};
+    }
+    if (!stored) return {std::nullopt, {}};
+    // A plain scan with the types' own equality, in the database's order.
+    const auto& all = rows.value();
+    std::vector<ClusterType> missing;
+    for (auto& type : *stored)
+        if (std::none_of(all.begin(), all.end(), [&](const auto& r) { return r->clusterType == type; }))
+            missing.push_back(std::move(type));
+    return {std::move(missing), {}};
+}
+
+ClusterTypeSelectionRequest ClusterCatalogViewModel::addClusterTypeSelection() {
+    auto [presented, excluded] = databaseTypesToAdd();
+    std::weak_ptr<ClusterCatalogViewModel> weak = weak_from_this();
+    auto panel = std::make_shared<ClusterTypeSelectionViewModel>(
+        std::nullopt, std::nullopt, true, std::move(excluded), std::move(presented), "Add Cluster Type",
+        [weak](const platform::UUID& uuid) {
+            if (const auto self = weak.lock()) self->deleteTypeInDatabase(uuid);
+        });
+    return {std::move(panel), [weak](const std::optional<ClusterType>& chosen) {
+                if (const auto self = weak.lock()) self->appendClusterType(chosen);
+            }};
+}
+
+void ClusterCatalogViewModel::appendClusterType(const std::optional<ClusterType>& type) {
+    if (!type) return;
+    if (clusterCatalog_) {
+        auto items = clusterCatalog_->catalogItems();
+        items.push_back(*type);
+        clusterCatalog_->setCatalogItems(std::move(items));
+    }
+    auto all = rows.value();
+    all.push_back(std::make_shared<ClusterTypeCatalogTableRow>(*type));
+    rows.send(std::move(all));
+    selectedRowID.send(type->uuid);
+    scrollToSubject.send(type->uuid);
+    catalogDidChange.send(true);
+}
+
+void ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
+    try {
+        const auto stored = chemistry::clusterType(*database, uuid);
+        if (!stored) return;
+        log().debug("delete cluster type {} in DB", stored->name);
+        chemistry::deleteClusterType(*database, *stored);
+    } catch (const std::exception& error) {
+        raise(ChemistryAlert("Failed to delete the type in the reference database!", error));
+    }
+}
+
+ClusterTypeEditorRequest ClusterCatalogViewModel::editDialog(const ClusterType& type) {
+    std::weak_ptr<ClusterCatalogViewModel> weak = weak_from_this();
+    return {type,
+            lineCatalogID.value(),
+            minimumIsotoplogueAbundance,
+            false,
+            false,
+            [weak](const ClusterType& edited) {
+                if (const auto self = weak.lock()) self->writeEditedType(edited);
+            },
+            "Edit Cluster Type"};
+}
+
+ClusterTypeEditorRequest ClusterCatalogViewModel::editCopyDialog(const ClusterType& type) {
+    ClusterType copy = type;
+    copy.uuid = platform::UUID::random();
+    copy.name = type.name + " Copy";
+    copy.createdOn = ChemistryUIInfo::machineIdentifier();
+    std::weak_ptr<ClusterCatalogViewModel> weak = weak_from_this();
+    return {std::move(copy),
+            lineCatalogID.value(),
+            minimumIsotoplogueAbundance,
+            false,
+            false,
+            [weak](const ClusterType& edited) {
+                if (const auto self = weak.lock()) self->insertClusterType(edited);
+            },
+            "Edit Copied Cluster Type"};
+}
+
+ClusterTypeEditorRequest ClusterCatalogViewModel::addDialog() {
+    std::weak_ptr<ClusterCatalogViewModel> weak = weak_from_this();
+    return {ClusterType(),
+            lineCatalogID.value(),
+            minimumIsotoplogueAbundance,
+            false,
+            true,
+            [weak](const ClusterType& made) {
+                if (const auto self = weak.lock()) self->insertClusterType(made);
+            },
+            "Add Cluster Type"};
+}
+
+void ClusterCatalogViewModel::writeEditedType(const ClusterType& edited) {
+    const auto target = row(edited.uuid);
+    if (!target) return;
+    ClusterType written;
+    try {
+        written = updateInDatabase(edited);
+    } catch (const std::exception& error) {
+        raise(ChemistryAlert("Failed to write edited type!", error));
+        return;
+    }
+    if (target->update(written)) catalogDidChange.send(true);
+    // The same rows again, so that the table reads the changed row.
+    rows.send(rows.value());
+    selectRow(target->id());
+}
+
+ClusterType ClusterCatalogViewModel::updateInDatabase(const ClusterType& type) {
+    log().debug("update cluster type: {}", type.name);
+    try {
+        chemistry::saveClusterType(*database, type);
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        throw LineTypeMaintenanceError::databaseError("The " + type.name + " in reference database could not be updated.",
+                                                      error);
+    }
+    return type;
+}
+
+void ClusterCatalogViewModel::insertClusterType(const ClusterType& candidate) {
+    const auto resolved = resolveAgainstDatabase(candidate);
+    if (!resolved) return;
+    if (row(resolved->uuid)) {
+        selectedRowID.send(resolved->uuid);
+        return;
+    }
+    auto all = rows.value();
+    const auto selected = selectedRowID.value();
+    const auto at = std::find_if(all.begin(), all.end(), [&](const auto& r) { return r->hasID(selected); });
+    // Without a selected row the type goes to the end, so an empty catalog can get its first.
+    all.insert(at == all.end() ? all.end() : std::next(at), std::make_shared<ClusterTypeCatalogTableRow>(*resolved));
+    rows.send(std::move(all));
+    selectedRowID.send(resolved->uuid);
+    catalogDidChange.send(true);
+}
+
+std::optional<ClusterType> ClusterCatalogViewModel::resolveAgainstDatabase(const ClusterType& candidate) {
+    std::optional<ClusterType> duplicate;
+    try {
+        duplicate = findDatabaseDuplicate(candidate);
+    } catch (const std::exception& error) {
+        raise(ChemistryAlert("Failed to look up new type in database!", error));
+        return std::nullopt;
+    }
+    if (!duplicate) return candidate;
+    raise(ChemistryAlert("This cluster type already exists in the reference database!",
+                         std::optional<std::string>("Instead, the database type " + duplicate->name + " (" +
+                                                    duplicate->uuid.uuidString() + ") will be added!")));
+    return duplicate;
+}
+
+std::optional<ClusterType> ClusterCatalogViewModel::findDatabaseDuplicate(const ClusterType& candidate) {
+    if (const auto stored = chemistry::allClusterTypes(*database))
+        for (const auto& type : *stored) printDatabaseType(type);
+    const auto ion = chemistry::compatibleType(*database, candidate.ionUUID).value_or(candidate.ionUUID);
+    const auto cluster = chemistry::compatibleType(*database, candidate.clusterUUID).value_or(candidate.clusterUUID);
+    const auto matching = chemistry::clusterTypesMatching(*database, ion, cluster, candidate.moleculeUUID);
+    const auto found = std::find_if(matching.begin(), matching.end(),
+                                    [&](const ClusterType& type) { return type.uuid != candidate.uuid; });
+    return found == matching.end() ? std::nullopt : std::optional(*found);
+}
+
+void ClusterCatalogViewModel::printDatabaseType(const ClusterType& type) const {
+    log().debug("{} ({}): ion: {}, cluster: {}, molecule: {}", type.name, type.uuid.uuidString(),
+                type.ionUUID.uuidString(), type.clusterUUID.uuidString(),
+                type.moleculeUUID ? type.moleculeUUID->uuidString() : std::string("nil"));
+}
+
+} // namespace chemistryui

@@ -1,0 +1,39 @@
+#include "ChemistryUI/Kit/FormattedNumberField.hpp"
+
+#include <string>
+
+namespace chemistryui {
+
+FormattedNumberField::FormattedNumberField(platform::NumberFormatter formatter, uiextensions::Binding<double> value,
+                                           QWidget* parent)
+    : QLineEdit(parent), formatter_(std::move(formatter)), value_(std::move(value)) {
+    connect(this, &QLineEdit::editingFinished, this, [this] { commit(); });
+    if (value_.changes()) subscription_ = value_.changes()->sink([this](const double&) { refresh(); });
+    refresh();
+}
+
+std::optional<double> FormattedNumberField::parse(const QString& typed) const {
+    std::string text = typed.trimmed().toStdString();
+    if (auto number = formatter_.number(text)) return number;
+    // The unit typed without the blank before it ("2500kg/m³").
+    std::string unit = QString::fromStdString(formatter_.positiveSuffix).trimmed().toStdString();
+    if (!unit.empty() && text.size() > unit.size() && text.ends_with(unit)) {
+        text = QString::fromStdString(text.substr(0, text.size() - unit.size())).trimmed().toStdString();
+        return formatter_.number(text);
+    }
+    return std::nullopt;
+}
+
+void FormattedNumberField::refresh() {
+    const QString shown = QString::fromStdString(formatter_.string(value_.get()).value_or(""));
+    if (text() != shown) setText(shown);
+    setModified(false);
+}
+
+void FormattedNumberField::commit() {
+    if (!isModified()) return;
+    if (const auto number = parse(text())) value_.set(*number);
+    refresh();
+}
+
+} // namespace chemistryui

@@ -1,0 +1,42 @@
+#pragma once
+
+// A number field of the chemistry forms: shows the bound value through a number formatter
+// whose pattern carries the unit ("2650 kg/m³") and writes the value it reads back when the
+// user commits the entry (Return, or leaving the field). Input is accepted with or without the
+// unit; text that does not parse writes nothing and the field shows the bound value again. A
+// commit without a change of the text writes nothing, so that a shown rounded value never
+// replaces the stored fraction. Main thread only.
+//
+//     platform::NumberFormatter formatter;
+//     formatter.setPositiveFormat("# kg/m³");
+//     auto* field = new chemistryui::FormattedNumberField(formatter, densityBinding);
+
+#include <QLineEdit>
+
+#include "Platform/Foundation/NumberFormatter.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+#include "UIExtensions/Binding.hpp"
+
+namespace chemistryui {
+
+class FormattedNumberField : public QLineEdit {
+public:
+    FormattedNumberField(platform::NumberFormatter formatter, uiextensions::Binding<double> value,
+                         QWidget* parent = nullptr);
+
+    const platform::NumberFormatter& formatter() const noexcept { return formatter_; }
+    /// The value of a typed text: with or without the unit, blanks around ignored; none when it
+    /// does not parse.
+    std::optional<double> parse(const QString& text) const;
+    /// Shows the bound value.
+    void refresh();
+    /// Takes the typed text as the user's commit would.
+    void commit();
+
+private:
+    platform::NumberFormatter formatter_;
+    uiextensions::Binding<double> value_;
+    platform::Cancellable subscription_;
+};
+
+} // namespace chemistryui

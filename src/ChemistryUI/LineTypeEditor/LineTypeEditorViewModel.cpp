@@ -1,0 +1,232 @@
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorViewModel.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "CustomUnits/CustomUnits.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Platform/Foundation/NumberText.hpp"
+
+namespace chemistryui {
+
+namespace {
+
+const platform::Logger& logger() {
+    static const platform::Logger log("ChemistryUI", "LineTypeEditorViewModel");
+    return log;
+}
+
+double electronVolts(const std::optional<chemistry::Element::MolarEnergy>& energy) {
+    return energy ? energy->converted(customunits::UnitMolarEnergy::electronVolts()).value() : 0.0;
+}
+
+} // namespace
+
+const platform::UUID& notInLibraryClusterTypeUUID() {
+    static const platform::UUID uuid = *platform::UUID::fromString("0C6A2119-CFF8-466C-A83A-EB93362D74C2");
+    return uuid;
+}
+
+LineTypeEditorViewModel::LineTypeEditorViewModel(bool developer) : developer(developer) {}
+
+template <class Edit> void LineTypeEditorViewModel::change(Edit&& edit) {
+    std::forward<Edit>(edit)(lineType_);
+    lineTypeChanged_.send(lineType_);
+}
+
+template <class Edit> void LineTypeEditorViewModel::edit(Edit&& edit) {
+    change(std::forward<Edit>(edit));
+    lineTypeDidChange_ = true;
+}
+
+void LineTypeEditorViewModel::setLineType(chemistry::LineType lineType) {
+    change([&](chemistry::LineType& type) { type = std::move(lineType); });
+}
+
+void LineTypeEditorViewModel::setAlert(std::optional<ChemistryAlert> alert) {
+    alert_ = std::move(alert);
+    alertChanged_.send(alert_);
+}
+
+void LineTypeEditorViewModel::setMolecule(chemistry::Molecule value) {
+    change([&](chemistry::LineType& type) { type.molecule = std::move(value); });
+    update();
+}
+
+void LineTypeEditorViewModel::setMainIsotopologue(std::optional<platform::UUID> value) {
+    edit([&](chemistry::LineType& type) { type.mainIsotopologue = value; });
+}
+void LineTypeEditorViewModel::setDescriptiveString(std::string value) {
+    edit([&](chemistry::LineType& type) { type.descriptiveString = std::move(value); });
+}
+void LineTypeEditorViewModel::setUnknownStructure(bool value) {
+    edit([&](chemistry::LineType& type) { type.unknownStructure = value; });
+}
+void LineTypeEditorViewModel::setDescriptiveName(std::string value) {
+    edit([&](chemistry::LineType& type) { type.descriptiveName = std::move(value); });
+}
+void LineTypeEditorViewModel::setMoleculeCategory(chemistry::MoleculeCategory value) {
+    edit([&](chemistry::LineType& type) { type.moleculeCategory = value; });
+}
+void LineTypeEditorViewModel::setIuapacName(std::string value) {
+    edit([&](chemistry::LineType& type) { type.iuapacName = std::move(value); });
+}
+void LineTypeEditorViewModel::setShortName(std::string value) {
+    edit([&](chemistry::LineType& type) { type.shortName = std::move(value); });
+}
+void LineTypeEditorViewModel::setPubChem(std::string value) {
+    edit([&](chemistry::LineType& type) { type.pubChem = std::move(value); });
+}
+void LineTypeEditorViewModel::setSmiles(std::string value) {
+    edit([&](chemistry::LineType& type) {
+        type.smiles = value.empty() ? std::nullopt : std::optional<std::string>(std::move(value));
+    });
+}
+void LineTypeEditorViewModel::setInChI(std::string value) {
+    edit([&](chemistry::LineType& type) {
+        type.inChI = value.empty() ? std::nullopt : std::optional<std::string>(std::move(value));
+    });
+}
+void LineTypeEditorViewModel::setNote(std::string value) {
+    edit([&](chemistry::LineType& type) { type.note = std::move(value); });
+}
+
+void LineTypeEditorViewModel::setIonType(customunits::IonType value) {
+    edit([&](chemistry::LineType& type) { type.ionType = value; });
+}
+void LineTypeEditorViewModel::setDegreeOfIonisation(std::int64_t value) {
+    edit([&](chemistry::LineType& type) { type.degreeOfIonisation = value; });
+}
+void LineTypeEditorViewModel::setMass(double value) {
+    edit([&](chemistry::LineType& type) { type.setMass(value); });
+}
+void LineTypeEditorViewModel::setMinimumMass(double value) {
+    edit([&](chemistry::LineType& type) { type.setLowerMass(value); });
+}
+void LineTypeEditorViewModel::setPeakMass(double value) {
+    edit([&](chemistry::LineType& type) { type.setPeakMass(value); });
+}
+void LineTypeEditorViewModel::setMaximumMass(double value) {
+    edit([&](chemistry::LineType& type) { type.setUpperMass(value); });
+}
+
+void LineTypeEditorViewModel::setIsClusterIon(bool value) {
+    edit([&](chemistry::LineType& type) { type.setIsClusterIon(value); });
+}
+void LineTypeEditorViewModel::setClusterIon(std::optional<chemistry::ClusterIon> value) {
+    edit([&](chemistry::LineType& type) { type.clusterIon = std::move(value); });
+}
+void LineTypeEditorViewModel::setClusterTypeUUID(std::optional<platform::UUID> value) {
+    edit([&](chemistry::LineType& type) { type.setClusterTypeUUID(value); });
+}
+void LineTypeEditorViewModel::setClusterLength(std::int64_t value) {
+    edit([&](chemistry::LineType& type) { type.setClusterLength(value); });
+}
+
+std::vector<chemistry::Molecule> LineTypeEditorViewModel::alternatives() const {
+    return lineType_.alternatives.value_or(std::vector<chemistry::Molecule>());
+}
+void LineTypeEditorViewModel::setAlternatives(std::vector<chemistry::Molecule> value) {
+    edit([&](chemistry::LineType& type) {
+        type.alternatives = value.empty() ? std::nullopt : std::optional(std::move(value));
+    });
+}
+
+double LineTypeEditorViewModel::density() const {
+    return lineType_.density.converted(customunits::UnitDensity::kilogramsPerCubicMeter()).value();
+}
+void LineTypeEditorViewModel::setDensity(double value) {
+    edit([&](chemistry::LineType& type) { type.density = customunits::measurement::kilogramsPerCubicMeter(value); });
+}
+double LineTypeEditorViewModel::speedOfSound() const {
+    return lineType_.speedOfSound.converted(platform::UnitSpeed::metersPerSecond()).value();
+}
+void LineTypeEditorViewModel::setSpeedOfSound(double value) {
+    edit([&](chemistry::LineType& type) { type.speedOfSound = {value, platform::UnitSpeed::metersPerSecond()}; });
+}
+void LineTypeEditorViewModel::setMohsHardness(double value) {
+    edit([&](chemistry::LineType& type) { type.mohsHardness = {value, type.mohsHardness.unit()}; });
+}
+double LineTypeEditorViewModel::meltingPoint() const {
+    return lineType_.meltingPoint.converted(platform::UnitTemperature::kelvin()).value();
+}
+void LineTypeEditorViewModel::setMeltingPoint(double value) {
+    edit([&](chemistry::LineType& type) { type.meltingPoint = {value, platform::UnitTemperature::kelvin()}; });
+}
+double LineTypeEditorViewModel::boilingPoint() const {
+    return lineType_.boilingPoint.converted(platform::UnitTemperature::kelvin()).value();
+}
+void LineTypeEditorViewModel::setBoilingPoint(double value) {
+    edit([&](chemistry::LineType& type) { type.boilingPoint = {value, platform::UnitTemperature::kelvin()}; });
+}
+double LineTypeEditorViewModel::heatCapacity() const {
+    return lineType_.heatCapacity.converted(customunits::UnitMolarHeatCapacity::joulesPerMoleKelvin()).value();
+}
+void LineTypeEditorViewModel::setHeatCapacity(double value) {
+    edit([&](chemistry::LineType& type) {
+        type.heatCapacity = {value, customunits::UnitMolarHeatCapacity::joulesPerMoleKelvin()};
+    });
+}
+double LineTypeEditorViewModel::ionisationEnergy() const { return electronVolts(lineType_.ionisationEnergy()); }
+double LineTypeEditorViewModel::ionisationEnergySecond() const {
+    return electronVolts(lineType_.ionisationEnergySecond());
+}
+double LineTypeEditorViewModel::ionisationEnergyThird() const {
+    return electronVolts(lineType_.ionisationEnergyThird());
+}
+void LineTypeEditorViewModel::setMagneticOrdering(chemistry::MagneticOrdering value) {
+    edit([&](chemistry::LineType& type) { type.magneticOrdering = value; });
+}
+void LineTypeEditorViewModel::setCristalStructure(chemistry::CrystalStructure value) {
+    edit([&](chemistry::LineType& type) { type.cristalStructure = value; });
+}
+
+void LineTypeEditorViewModel::update() {
+    double molecular = 0.0;
+    try {
+        molecular = lineType_.molecule.mass();
+    } catch (const chemistry::FormulaError&) {
+        // A group that is never closed has no mass (the chemistry model logs it); the editor
+        // goes on with 0 rather than failing inside an edit.
+    }
+    change([&](chemistry::LineType& type) { type.setMass(molecular); });
+    change([](chemistry::LineType& type) { type.setMassRange(0.5); });
+    change([](chemistry::LineType& type) { type.updateMasses(true, 0.0); });
+    logger().debug("update() updated masses");
+    lineTypeDidChange_ = true;
+}
+
+void LineTypeEditorViewModel::convert() {
+    const std::string text = lineType_.descriptiveString;
+    if (text.empty()) return;
+    logger().info(" convert {} + n {} z {}", text, lineType_.neutronNumber(), lineType_.atomicNumber());
+    const double old = lineType_.mass();
+    change([&](chemistry::LineType& type) {
+        type.degreeOfIonisation = type.molecule.update(text, false, 0.0);
+    });
+    update();
+    if (old == 0) return;
+    const double now = lineType_.mass();
+    if (std::abs(old - now) > 0.1)
+        setAlert(ChemistryAlert("Mass of converted molecule is incorrect!",
+                                "The mass of " + lineType_.formula() + " is " + platform::numberText(now) +
+                                    ", but should be " + platform::numberText(old)));
+}
+
+void LineTypeEditorViewModel::addAlternative(std::optional<chemistry::Molecule> molecule) {
+    if (!molecule) return;
+    auto list = alternatives();
+    list.push_back(std::move(*molecule));
+    setAlternatives(std::move(list));
+}
+
+void LineTypeEditorViewModel::removeAlternative(std::optional<platform::UUID> id) {
+    if (!id) return;
+    auto list = alternatives();
+    std::erase_if(list, [&](const chemistry::Molecule& molecule) { return molecule.id() == *id; });
+    setAlternatives(std::move(list));
+}
+
+} // namespace chemistryui

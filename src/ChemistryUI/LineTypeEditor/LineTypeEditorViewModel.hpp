@@ -1,0 +1,168 @@
+#pragma once
+
+// The model behind the line type editor: the line type under edit, the cluster types and main
+// isotopologue candidates its pickers offer, the developer flag, an alert waiting to be shown and
+// whether anything was edited. The editor's pages read and write the line type only through the
+// members below, one getter and setter per edited field, in fixed units (u, kg/m³, m/s, K,
+// J/mol∙K; ionisation energies in eV, 0 when absent). Every setter marks `lineTypeDidChange`,
+// also when it writes the value already held; replacing the line type whole does not.
+//
+//     auto model = std::make_shared<LineTypeEditorViewModel>(false);
+//     model->setLineType(stored);
+//     model->setMolecule(edited);      // recomputes masses and names (update())
+//     model->lineTypeChanges().sink([&](const chemistry::LineType& type) { redraw(type); });
+//
+// Main thread only; nothing throws.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Observation/Publisher.hpp"
+#include "Platform/Observation/Subjects.hpp"
+
+namespace chemistryui {
+
+/// The cluster type identifier that the cluster picker's "Not in Lib" stands for.
+const platform::UUID& notInLibraryClusterTypeUUID();
+
+class LineTypeEditorViewModel {
+public:
+    explicit LineTypeEditorViewModel(bool developer);
+
+    /// Read only by the molecule page.
+    const bool developer;
+    /// The choices of the cluster and definition pages; the model never changes them.
+    std::vector<chemistry::ClusterType> clusterTypes;
+    std::vector<chemistry::LineType> mainIsotopologues;
+
+    // The published line type and alert.
+    const chemistry::LineType& lineType() const noexcept { return lineType_; }
+    /// Replaces the line type whole; `lineTypeDidChange` stays as it is.
+    void setLineType(chemistry::LineType lineType);
+    /// Every change of the line type, after it happened.
+    platform::Publisher<chemistry::LineType> lineTypeChanges() const { return lineTypeChanged_.publisher(); }
+    const std::optional<ChemistryAlert>& alert() const noexcept { return alert_; }
+    void setAlert(std::optional<ChemistryAlert> alert);
+    platform::Publisher<std::optional<ChemistryAlert>> alertChanges() const { return alertChanged_.publisher(); }
+    /// Set by every edit; nothing clears it.
+    bool lineTypeDidChange() const noexcept { return lineTypeDidChange_; }
+
+    // Definition.
+    chemistry::Molecule molecule() const { return lineType_.molecule; }
+    /// Takes the molecule, then update().
+    void setMolecule(chemistry::Molecule value);
+    std::optional<platform::UUID> mainIsotopologue() const { return lineType_.mainIsotopologue; }
+    void setMainIsotopologue(std::optional<platform::UUID> value);
+    std::string descriptiveString() const { return lineType_.descriptiveString; }
+    /// Only the text: convert() reads it.
+    void setDescriptiveString(std::string value);
+    bool unknownStructure() const { return lineType_.unknownStructure; }
+    void setUnknownStructure(bool value);
+    std::string descriptiveName() const { return lineType_.descriptiveName; }
+    void setDescriptiveName(std::string value);
+    chemistry::MoleculeCategory moleculeCategory() const { return lineType_.moleculeCategory; }
+    void setMoleculeCategory(chemistry::MoleculeCategory value);
+    std::string iuapacName() const { return lineType_.iuapacName; }
+    void setIuapacName(std::string value);
+    std::string shortName() const { return lineType_.shortName; }
+    void setShortName(std::string value);
+
+    // Molecule identifiers.
+    std::string pubChem() const { return lineType_.pubChem; }
+    void setPubChem(std::string value);
+    /// "" when absent; writing "" stores absent.
+    std::string smiles() const { return lineType_.smiles.value_or(std::string()); }
+    void setSmiles(std::string value);
+    std::string inChI() const { return lineType_.inChI.value_or(std::string()); }
+    void setInChI(std::string value);
+    std::string note() const { return lineType_.note; }
+    void setNote(std::string value);
+
+    // Ion and mass range (u).
+    customunits::IonType ionType() const { return lineType_.ionType; }
+    void setIonType(customunits::IonType value);
+    std::int64_t degreeOfIonisation() const { return lineType_.degreeOfIonisation; }
+    void setDegreeOfIonisation(std::int64_t value);
+    double mass() const { return lineType_.mass(); }
+    /// The mass, its stored copy and the peak.
+    void setMass(double value);
+    double minimumMass() const { return lineType_.lowerMass(); }
+    void setMinimumMass(double value);
+    double peakMass() const { return lineType_.peakMass(); }
+    void setPeakMass(double value);
+    double maximumMass() const { return lineType_.upperMass(); }
+    void setMaximumMass(double value);
+
+    // Cluster ion.
+    bool isClusterIon() const { return lineType_.isClusterIon(); }
+    /// True gives a line type without cluster ion a new one (length 1, no type); false removes it.
+    void setIsClusterIon(bool value);
+    /// The cluster ion as a whole, for undo steps that must bring one back as it was.
+    std::optional<chemistry::ClusterIon> clusterIon() const { return lineType_.clusterIon; }
+    void setClusterIon(std::optional<chemistry::ClusterIon> value);
+    /// None / 0 without a cluster ion; writing without one only marks the change.
+    std::optional<platform::UUID> clusterTypeUUID() const { return lineType_.clusterTypeUUID(); }
+    void setClusterTypeUUID(std::optional<platform::UUID> value);
+    std::int64_t clusterLength() const { return lineType_.clusterLength(); }
+    void setClusterLength(std::int64_t value);
+
+    // Alternatives: [] when absent; writing [] stores absent.
+    std::vector<chemistry::Molecule> alternatives() const;
+    void setAlternatives(std::vector<chemistry::Molecule> value);
+
+    // Physical properties.
+    double density() const;
+    void setDensity(double kilogramsPerCubicMeter);
+    double speedOfSound() const;
+    void setSpeedOfSound(double metersPerSecond);
+    /// In its stored unit; writing keeps the unit.
+    double mohsHardness() const { return lineType_.mohsHardness.value(); }
+    void setMohsHardness(double value);
+    double meltingPoint() const;
+    void setMeltingPoint(double kelvin);
+    double boilingPoint() const;
+    void setBoilingPoint(double kelvin);
+    double heatCapacity() const;
+    void setHeatCapacity(double joulesPerMoleKelvin);
+    /// eV, 0 when the line type has none.
+    double ionisationEnergy() const;
+    double ionisationEnergySecond() const;
+    double ionisationEnergyThird() const;
+    chemistry::MagneticOrdering magneticOrdering() const { return lineType_.magneticOrdering; }
+    void setMagneticOrdering(chemistry::MagneticOrdering value);
+    chemistry::CrystalStructure cristalStructure() const { return lineType_.cristalStructure; }
+    void setCristalStructure(chemistry::CrystalStructure value);
+
+    /// Recomputes what follows from the molecule: mass, stored mass and peak from the molecular
+    /// mass, the range around it (half-width 0.5), then masses, abundance, category, names and
+    /// properties (only the peak follows the mass divided by the degree of ionisation).
+    void update();
+    /// Rebuilds the molecule from the descriptive string (nothing for an empty one), takes the
+    /// degree it states (1 when it does not parse), update(), and raises an alert when a mass
+    /// that was not 0 moved by more than 0.1 u.
+    void convert();
+    /// Appends the molecule, with its own identifier; nothing for none.
+    void addAlternative(std::optional<chemistry::Molecule> molecule);
+    /// Removes every alternative with that identifier (marks the change also when none has it);
+    /// nothing for none.
+    void removeAlternative(std::optional<platform::UUID> id);
+
+private:
+    /// One in-place change of the line type: `edit`, then the change notice.
+    template <class Edit> void change(Edit&& edit);
+    /// `change`, then the flag.
+    template <class Edit> void edit(Edit&& edit);
+
+    chemistry::LineType lineType_;
+    std::optional<ChemistryAlert> alert_;
+    bool lineTypeDidChange_ = false;
+    platform::PassthroughSubject<chemistry::LineType> lineTypeChanged_;
+    platform::PassthroughSubject<std::optional<ChemistryAlert>> alertChanged_;
+};
+
+} // namespace chemistryui

@@ -1,0 +1,147 @@
+#include "ChemistryUI/Materials/MaterialsView.hpp"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include "ChemistryUI/Kit/DialogButtonLabel.hpp"
+#include "ChemistryUI/Materials/MaterialsEditorView.hpp"
+#include "ChemistryUI/Materials/MaterialsListView.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Foundation/PresentationQueue.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/UndoProvider.hpp"
+
+namespace chemistryui {
+
+namespace {
+
+QFrame* divider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+MaterialsView::MaterialsView(bool canEditDefault, uiextensions::Binding<bool> canClose,
+                             std::optional<platform::Publisher<std::monostate>> save,
+                             std::function<void()> completion, QWidget* parent)
+    : QWidget(parent), canClose_(canClose), model_(MaterialsViewModel::make(canEditDefault, std::move(canClose))),
+      completion_(std::move(completion)), undoStack_(new QUndoStack(this)), save_(dialogButton("Save")),
+      close_(dialogButton("Close")) {
+    uiextensions::setUndoStack(this, undoStack_);
+    for (auto [action, keys] : {std::pair{undoStack_->createUndoAction(this), QKeySequence::Undo},
+                                std::pair{undoStack_->createRedoAction(this), QKeySequence::Redo}}) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+
+    list_ = new MaterialsListView(model_);
+    std::weak_ptr<MaterialsViewModel> weak = model_;
+    editor_ = new MaterialsEditorView(model_->selectedMaterial.value(), [weak](const chemistry::Material& edited) {
+        if (const auto model = weak.lock()) model->updateSelectedItem(edited);
+    });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* listBox = new QVBoxLayout;
+    listBox->setContentsMargins(11, 11, 11, 0);
+    listBox->addWidget(list_);
+    column->addLayout(listBox);
+    column->addWidget(divider());
+    column->addWidget(editor_);
+    column->addWidget(divider());
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 12);
+    buttons->addStretch(1);
+    buttons->addWidget(save_);
+    buttons->addWidget(close_);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    // The content takes its own size, whatever the window offers.
+    setFixedWidth(contentWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    connect(save_, &QPushButton::clicked, this, [this] { model_->save(); });
+    connect(close_, &QPushButton::clicked, this, [this] { requestClose(); });
+
+    model_->selectedMaterial.publisher().dropFirst().sink([this](const chemistry::Material& material) {
+        editor_->setMaterial(material);
+    }).store(subscriptions_);
+    model_->materialsDidChange.sink([this](const bool&) { refresh(); }).store(subscriptions_);
+    model_->alert.sink([this](const std::optional<ChemistryAlert>& alert) {
+        if (alert) presentAlert(*alert);
+    }).store(subscriptions_);
+    if (save) {
+        save->sink([this](const std::monostate&) {
+            if (isVisible()) model_->save();
+        }).store(subscriptions_);
+    }
+}
+
+MaterialsView::~MaterialsView() { subscriptions_.clear(); }
+
+void MaterialsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;
+    std::weak_ptr<bool> alive = alive_;
+    platform::mainQueue()->execute([this, alive] {
+        // A load over unsaved edits would drop them: the list is read again only when none.
+        if (alive.lock() && !model_->materialsDidChange.value()) model_->load();
+    });
+}
+
+void MaterialsView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && completion_) completion_();
+}
+
+void MaterialsView::refresh() { showUnsavedEdits(*save_, model_->materialsDidChange.value()); }
+
+void MaterialsView::presentAlert(const ChemistryAlert& alert) {
+    std::weak_ptr<MaterialsViewModel> weak = model_;
+    const platform::UUID id = alert.id;
+    uiextensions::presenterFor(this).queue().alert(
+        {alert.title, alert.message.value_or(std::string())},
+        [weak, id] {
+            if (const auto model = weak.lock(); model && model->alert.value() && model->alert.value()->id == id)
+                model->alert.send(std::nullopt);
+        },
+        "chemistryAlert");
+}
+
+void MaterialsView::requestClose() {
+    if (canClose_.get()) return dismiss();
+    using Role = platform::ConfirmationButton::Role;
+    std::weak_ptr<bool> alive = alive_;
+    uiextensions::presenterFor(this).queue().confirm(
+        {"The are unsaved changes!", "If you don't save, all edits will be lost."},
+        {{"Save", Role::accept}, {"Close", Role::destructive}},
+        [this, alive](std::optional<std::size_t> chosen) {
+            if (!alive.lock()) return;
+            if (chosen == 0u) saveAndClose();
+            else if (chosen == 1u) dismiss();
+        },
+        saveReminderName);
+}
+
+void MaterialsView::saveAndClose() {
+    model_->save();
+    if (!model_->materialsDidChange.value()) dismiss();
+}
+
+void MaterialsView::dismiss() {
+    if (dismiss_) return dismiss_();
+    if (QWidget* shown = window(); shown != this) shown->close();
+    else close();
+}
+
+} // namespace chemistryui

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorAlternativesView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorClusterView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorIonView.hpp"
+#include "ChemistryUI/MoleculeEditor/MoleculeEditorDialog.hpp"
+#include "UIExtensions/IconButtonStyle.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/UndoProvider.hpp"
+#include "UIExtensions/WidgetTest.hpp"
+
+namespace chemistryui {
+namespace {
+
+using chemistry::LineType;
+using Range = std::vector<double>;
+using Strings = std::vector<std::string>;
+
+Strings itemsOf(const QComboBox& box) {
+    Strings items;
+    for (int i = 0; i < box.count(); ++i) items.push_back(box.itemText(i).toStdString());
+    return items;
+}
+
+class LineTypeEditorPagesTest : public uiextensions::testing::WidgetTest {
+protected:
+    /// A shown window with an undo stack holding `page`, made over the model.
+    template <class Page> Page* show(LineType type) {
+        model = std::make_shared<LineTypeEditorViewModel>(false);
+        model->clusterTypes = clusterTypes;
+        model->setLineType(std::move(type));
+        window = std::make_unique<QWidget>();
+        uiextensions::setUndoStack(window.get(), &undo);
+        auto* layout = new QVBoxLayout(window.get());
+        auto* page = new Page(model, window.get());
+        layout->addWidget(page);
+        window->resize(460, 260);
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+        return page;
+    }
+    /// Types `text` into the field and presses Return; the step ends with this pass.
+    void enter(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        executor->runUntilIdle();
+    }
+    Strings undoNames() const {
+        Strings names;
+        for (int i = 0; i < undo.count(); ++i) names.push_back(undo.text(i).toStdString());
+        return names;
+    }
+
+    QUndoStack undo;
+    std::vector<chemistry::ClusterType> clusterTypes;
+    std::shared_ptr<LineTypeEditorViewModel> model;
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(LineTypeEditorPagesTest, IonPageWalksItsFieldsWithOneUndoStepEach) {
+    LineType carbon = LineType::fromDescriptiveString("!U12!NC", std::nullopt, customunits::IonType::cation);
+    auto* page = show<LineTypeEditorIonView>(carbon);
+    EXPECT_EQ(itemsOf(*page->polarity()), (Strings{"Cation", "Anion"}));
+    EXPECT_EQ(page->polarity()->currentIndex(), 0);
+    EXPECT_EQ(page->massField()->text(), "12.000 u");
+    saveScreenshot(*window, "line-type-editor-ion");
+
+    enter(page->degreeField(), "2");
+    EXPECT_EQ(model->degreeOfIonisation(), 2);
+    EXPECT_EQ(model->mass(), 12.0) << "the degree alone changes";
+    EXPECT_TRUE(page->massField()->hasFocus());
+    enter(page->massField(), "20");
+    EXPECT_EQ(model->mass(), 20.0);
+    EXPECT_EQ(page->peakField()->text(), "20.000 u") << "the peak follows the mass";
+    EXPECT_TRUE(page->minimumField()->hasFocus());
+    enter(page->minimumField(), "25");
+    EXPECT_TRUE(page->peakField()->hasFocus());
+    enter(page->peakField(), "19");
+    EXPECT_TRUE(page->maximumField()->hasFocus());
+    enter(page->maximumField(), "21.25");
+    EXPECT_TRUE(page->maximumField()->hasFocus()) << "the last field keeps the focus";
+    EXPECT_EQ(model->lineType().massRange, (Range{25, 19, 21.25})) << "written as entered, unchecked for order";
+    EXPECT_EQ(undoNames(), (Strings{"Degree of Ionization", "Mass", "Mass Range", "Mass Range", "Mass Range"}));
+
+    // Text that does not parse changes nothing and adds no step.
+    enter(page->massField(), "abc");
+    EXPECT_EQ(model->mass(), 20.0);
+    EXPECT_EQ(page->massField()->text(), "20.000 u");
+    enter(page->degreeField(), "1.5");
+    EXPECT_EQ(model->degreeOfIonisation(), 2);
+    EXPECT_EQ(undo.count(), 5);
+
+    emit page->polarity()->activated(1);
+    executor->runUntilIdle();
+    EXPECT_EQ(model->ionType(), customunits::IonType::anion);
+    EXPECT_EQ(model->mass(), 20.0);
+    EXPECT_EQ(undoNames().back(), "Polarity");
+    undo.undo();
+    EXPECT_EQ(model->ionType(), customunits::IonType::cation);
+    EXPECT_EQ(page->polarity()->currentIndex(), 0);
+}
+
+TEST_F(LineTypeEditorPagesTest, IonPageUndoOfAMassKeepsTheRangeItFilled) {
+    LineType type;
+    type.setMass(10);
+    type.massRange.clear();
+    type.ionType = customunits::IonType::undefined;
+    auto* page = show<LineTypeEditorIonView>(type);
+    EXPECT_EQ(page->polarity()->currentIndex(), -1) << "an undefined ion type chooses no item";
+    EXPECT_EQ(page->minimumField()->text(), "0.000 u");
+    enter(page->massField(), "20");
+    EXPECT_EQ(model->lineType().massRange, (Range{19.5, 20, 20.5}));
+    undo.undo();
+    EXPECT_EQ(model->mass(), 10.0);
+    EXPECT_EQ(model->lineType().massRange, (Range{19.5, 10, 20.5}));
+}
+
+TEST_F(LineTypeEditorPagesTest, ClusterPageTogglesPicksAndCounts) {
+    chemistry::ClusterType water, salt, twin;
+    water.name = "Water";
+    salt.name = "Salt";
+    twin.name = "Salt";
+    clusterTypes = {water, salt, twin};
+    auto* page = show<LineTypeEditorClusterView>(LineType());
+    EXPECT_FALSE(page->clusterIonToggle()->isChecked());
+    EXPECT_FALSE(page->showsClusterRows());
+    EXPECT_EQ(itemsOf(*page->typePicker()), (Strings{"-", "Not in Lib", "Water", "Salt", "Salt"}));
+
+    page->clusterIonToggle()->click();
+    executor->runUntilIdle();
+    ASSERT_TRUE(model->lineType().clusterIon);
+    EXPECT_EQ(model->clusterLength(), 1);
+    EXPECT_TRUE(page->showsClusterRows());
+    EXPECT_EQ(page->typePicker()->currentText(), "-");
+    EXPECT_EQ(page->lengthField()->text(), "1");
+    EXPECT_TRUE(page->lengthField()->hasFocus());
+    EXPECT_TRUE(model->lineTypeDidChange());
+
+    emit page->typePicker()->activated(1);
+    executor->runUntilIdle();
+    EXPECT_EQ(model->clusterTypeUUID(), notInLibraryClusterTypeUUID());
+    emit page->typePicker()->activated(4);
+    executor->runUntilIdle();
+    EXPECT_EQ(model->clusterTypeUUID(), twin.uuid) << "each item writes its own identifier";
+    enter(page->lengthField(), "-3");
+    EXPECT_EQ(model->clusterLength(), -3) << "taken as entered";
+    EXPECT_FALSE(page->lengthField()->hasFocus()) << "Return clears the focus";
+    enter(page->lengthField(), "x");
+    EXPECT_EQ(model->clusterLength(), -3);
+    EXPECT_EQ(undoNames(), (Strings{"Is Cluster Ion", "Cluster Type", "Cluster Type", "Cluster Length"}));
+    saveScreenshot(*window, "line-type-editor-cluster");
+
+    // Undoing the toggle brings the very ion back; redo removes it again.
+    const auto before = *model->lineType().clusterIon;
+    page->clusterIonToggle()->click();
+    executor->runUntilIdle();
+    EXPECT_FALSE(page->showsClusterRows());
+    undo.undo();
+    ASSERT_TRUE(model->lineType().clusterIon);
+    EXPECT_EQ(model->lineType().clusterIon->uuid, before.uuid);
+    EXPECT_EQ(model->clusterTypeUUID(), twin.uuid);
+    EXPECT_EQ(model->clusterLength(), -3);
+    EXPECT_TRUE(page->showsClusterRows());
+    undo.redo();
+    EXPECT_FALSE(model->lineType().clusterIon);
+    // Undoing the first toggle removes the ion; its redo recreates the same one.
+    while (undo.canUndo()) undo.undo();
+    EXPECT_FALSE(model->lineType().clusterIon);
+    undo.redo();
+    ASSERT_TRUE(model->lineType().clusterIon);
+    EXPECT_EQ(model->lineType().clusterIon->uuid, before.uuid);
+}
+
+TEST_F(LineTypeEditorPagesTest, ClusterPageKeepsAStoredTypeThatNoItemHas) {
+    LineType type;
+    type.clusterIon = chemistry::ClusterIon(std::nullopt, platform::UUID::random(), 2);
+    const auto stored = type.clusterIon->clusterTypeUUID;
+    auto* page = show<LineTypeEditorClusterView>(type);
+    EXPECT_EQ(itemsOf(*page->typePicker()), (Strings{"-", "Not in Lib"}));
+    EXPECT_EQ(page->typePicker()->currentIndex(), -1);
+    enter(page->lengthField(), "3");
+    EXPECT_EQ(model->clusterTypeUUID(), stored);
+    emit page->typePicker()->activated(0);
+    executor->runUntilIdle();
+    EXPECT_EQ(model->clusterTypeUUID(), std::nullopt);
+}
+
+TEST_F(LineTypeEditorPagesTest, AlternativesAddThroughTheMoleculeEditorAndRemoveBySelection) {
+    LineType water = LineType::fromDescriptiveString("!U1!NH!L2!N!U16!NO", std::nullopt, customunits::IonType::cation);
+    auto* page = show<LineTypeEditorAlternativesView>(water);
+    EXPECT_TRUE(page->emptyOverlay()->isVisible());
+    EXPECT_EQ(page->emptyOverlay()->text(), "No Alternative Molecule Formulations");
+    EXPECT_GE(page->list()->minimumHeight(), 96);
+    EXPECT_FALSE(page->removeButton()->isEnabled());
+    EXPECT_EQ(page->removeButton()->imageOpacity(), 0.5);
+    saveScreenshot(*window, "line-type-editor-alternatives-empty");
+
+    const auto editor = [&]() -> MoleculeEditorDialog* {
+        return dynamic_cast<MoleculeEditorDialog*>(uiextensions::shownSheet(window.get(), "editFormula"));
+    };
+    page->addButton()->click();
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->windowTitle(), "Edit Formula");
+    EXPECT_EQ(editor()->molecule().formula(), water.molecule.formula());
+    editor()->cancelButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(page->addMolecule());
+    EXPECT_FALSE(model->lineTypeDidChange());
+    EXPECT_EQ(model->lineType().alternatives, std::nullopt);
+
+    for (int i = 0; i < 2; ++i) {
+        page->addButton()->click();
+        ASSERT_TRUE(editor());
+        editor()->doneButton()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_EQ(model->alternatives().size(), 2u);
+    const auto first = model->alternatives()[0].id();
+    EXPECT_NE(first, water.molecule.id()) << "an added formulation is a row of its own";
+    EXPECT_NE(first, model->alternatives()[1].id());
+    EXPECT_EQ(model->alternatives()[0].formula(), water.molecule.formula());
+    EXPECT_TRUE(model->lineTypeDidChange());
+    EXPECT_FALSE(page->emptyOverlay()->isVisible());
+    ASSERT_EQ(page->list()->count(), 2);
+    EXPECT_EQ(page->list()->item(0)->text().toStdString(), water.molecule.formula());
+    saveScreenshot(*window, "line-type-editor-alternatives");
+
+    // Delete without a selection does nothing; with one it removes that row only.
+    page->list()->setFocus();
+    QTest::keyClick(page->list(), Qt::Key_Delete);
+    EXPECT_EQ(model->alternatives().size(), 2u);
+    page->list()->item(0)->setSelected(true);
+    EXPECT_EQ(page->selection(), first);
+    EXPECT_TRUE(page->removeButton()->isEnabled());
+    page->removeButton()->click();
+    ASSERT_EQ(model->alternatives().size(), 1u);
+    EXPECT_NE(model->alternatives()[0].id(), first);
+    EXPECT_EQ(page->selection(), first) << "the selection stays after a removal";
+    EXPECT_TRUE(page->removeButton()->isEnabled());
+    page->removeButton()->click();
+    EXPECT_EQ(model->alternatives().size(), 1u) << "nothing left with that identifier";
+
+    page->list()->item(0)->setSelected(true);
+    QTest::keyClick(page->list(), Qt::Key_Delete);
+    EXPECT_EQ(model->lineType().alternatives, std::nullopt);
+    EXPECT_TRUE(page->emptyOverlay()->isVisible());
+    EXPECT_EQ(undo.count(), 0) << "the page registers no undo steps";
+}
+
+} // namespace
+} // namespace chemistryui
