@@ -1,6 +1,9 @@
 #include "Velorametrics/Shell/ProgramWindows.hpp"
 
+#include <QApplication>
+
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Core/ProjectSettings/CreateProjectButton.hpp"
 #include "Velorametrics/Shell/ClusterCatalogWindowFactory.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
@@ -8,6 +11,7 @@
 #include "Velorametrics/Shell/CatalogWindows.hpp"
 #include "Velorametrics/Views/About/AboutView.hpp"
 #include "Velorametrics/Views/About/ReleaseNotesView.hpp"
+#include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 
 namespace velorametrics {
@@ -19,6 +23,12 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     });
     windows.setWindowFactory(AppWindows::aboutView, [] { return new AboutView(AboutView::Pane::credits); });
     windows.setWindowFactory(AppWindows::releaseNotesView, [] { return new ReleaseNotesView; });
+    // "Import ▸ H5 Data...": a project from an HDF5 file, in an empty document window.
+    windows.setProjectCommand(WindowManager::createProjectFromH5DataCommand,
+                              [&appModel, &service](std::shared_ptr<Project>) {
+                                  CreateProjectButton{}.click(openDialogChooser(QApplication::activeWindow()),
+                                                              appModel, service);
+                              });
     // The catalog views come with the chemistry interface's catalog windows.
     registerCatalogWindows(windows, appModel, CatalogViews{});
     installDocumentWindowFactory(windows, appModel, preferences, service);

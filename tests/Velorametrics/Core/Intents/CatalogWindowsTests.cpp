@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../AppModelState.hpp"
+
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -30,12 +32,8 @@ protected:
         return document;
     }
 
-    platform::TestExecutor::Installation executor = platform::TestExecutor::install();
-    testsupport::TemporaryFolder folder;
-    platform::UserDefaults defaults{folder.path / "settings.plist"};
-    PreferenceManager preferences{defaults};
-    platform::NotificationCenter center;
-    VelorametricsAppModel appModel{preferences, center};
+    testing::AppModelState state;
+    VelorametricsAppModel& appModel = state.appModel;
     const platform::UUID someProject = platform::UUID::random();
 };
 
