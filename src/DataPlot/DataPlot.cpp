@@ -135,6 +135,20 @@ void DataPlot::removeViews() {
     plotGraphs.clear();
 }
 
+std::shared_ptr<GraphHostingView> DataPlot::replaceWithFillingHostingView() {
+    removeViews();
+    if (!plotView) return nullptr;
+    plotView->autoresizingMask = View::widthSizable | View::heightSizable;
+    plotView->autoresizesSubviews = true;
+    const auto bounds = plotView->bounds();
+    auto hosting = GraphHostingView::make({0, 0, bounds.width, bounds.height});
+    hosting->autoresizesSubviews = true;
+    hosting->autoresizingMask = View::widthSizable | View::heightSizable;
+    plotView->addSubview(hosting);
+    plotViews.push_back(hosting);
+    return hosting;
+}
+
 void DataPlot::setViews(std::int64_t count, double paddingTop, double paddingBottom) {
     if (count < 1) platform::fatalError("Stacked plot views need a count of at least 1");
     removeViews();

@@ -234,6 +234,9 @@ public:
     void cleanRemoveFromSuperview(const std::shared_ptr<View>& view);
     /// Detaches every graph, removes the hosting views, empties `plotViews` and `plotGraphs`.
     void removeViews();
+    /// Removes the old hosting views and places one that fills `plotView` and resizes with it;
+    /// none without `plotView`.
+    std::shared_ptr<GraphHostingView> replaceWithFillingHostingView();
     /// Stacks `count` (at least 1) hosting views from bottom to top in `plotView`, sharing its
     /// height less the paddings.
     void setViews(std::int64_t count, double paddingTop, double paddingBottom);

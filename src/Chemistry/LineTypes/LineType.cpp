@@ -55,6 +55,17 @@ LineType LineType::fromMolecule(const Molecule& molecule, customunits::IonType i
     return lineType;
 }
 
+LineType LineType::fromIsotopologue(const Molecule& molecule, const LineType& parent) {
+    auto type = fromMolecule(molecule, parent.ionType);
+    type.iuapacName = parent.iuapacName;
+    type.pubChem = parent.pubChem;
+    type.shortName = parent.shortName;
+    type.note = parent.note;
+    type.source = parent.source;
+    type.degreeOfIonisation = parent.degreeOfIonisation;
+    return type;
+}
+
 LineType LineType::fromAtoms(const Atoms& atoms, customunits::IonType ionType, std::optional<platform::UUID> uuid,
                              std::optional<platform::UUID> mainIsotopologue, std::optional<bool> isMainIsotopologue,
                              double halfWidth) {

@@ -171,6 +171,10 @@ public:
                                  std::optional<platform::UUID> uuid = std::nullopt,
                                  std::optional<platform::UUID> mainIsotopologue = std::nullopt,
                                  std::optional<bool> isMainIsotopologue = std::nullopt, double halfWidth = 0.5);
+    /// An isotopologue of `parent` (one of the molecules its sum formula enumerates): the
+    /// molecule's masses and abundance, a new identifier, the parent's names, note, source,
+    /// polarity and degree of ionisation (the mass stays that of a single charge).
+    static LineType fromIsotopologue(const Molecule& molecule, const LineType& parent);
     static LineType fromAtoms(const Atoms& atoms, customunits::IonType ionType,
                               std::optional<platform::UUID> uuid = std::nullopt,
                               std::optional<platform::UUID> mainIsotopologue = std::nullopt,

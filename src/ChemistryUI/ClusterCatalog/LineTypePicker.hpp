@@ -2,11 +2,11 @@
 
 // How the cluster type form asks for a line type: it hands the picker what to offer and where
 // the current choice stands, and hears the picked line type (none for "Cancel" or no pick). The
-// line type selection sheet installs itself here once; until one is installed the form's
-// pickers are disabled. Main thread only.
+// picker is the line type selection sheet over the asking widget's window; tests and other
+// hosts may install another one. Main thread only.
 //
 //     chemistryui::setLineTypePicker([](QWidget& over, const LineTypePickerRequest& request, auto done) {
-//         ... present the sheet over `over`, then done(picked) ...
+//         ... present a sheet over `over`, then done(picked) ...
 //     });
 
 #include <functional>
@@ -35,9 +35,9 @@ struct LineTypePickerRequest {
 using LineTypePicker = std::function<void(QWidget& over, const LineTypePickerRequest& request,
                                           std::function<void(const std::optional<chemistry::LineType>&)> onDismiss)>;
 
-/// Installs the process's line type picker (an empty one removes it).
+/// Installs the process's line type picker (an empty one restores the selection sheet).
 void setLineTypePicker(LineTypePicker picker);
-/// The installed picker; empty while none is.
+/// The installed picker.
 const LineTypePicker& lineTypePicker();
 
 } // namespace chemistryui

@@ -24,6 +24,11 @@ std::optional<double> FormattedNumberField::parse(const QString& typed) const {
     return std::nullopt;
 }
 
+void FormattedNumberField::setFormatter(platform::NumberFormatter formatter) {
+    formatter_ = std::move(formatter);
+    refresh();
+}
+
 void FormattedNumberField::refresh() {
     const QString shown = QString::fromStdString(formatter_.string(value_.get()).value_or(""));
     if (text() != shown) setText(shown);

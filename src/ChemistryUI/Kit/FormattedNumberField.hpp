@@ -25,6 +25,8 @@ public:
                          QWidget* parent = nullptr);
 
     const platform::NumberFormatter& formatter() const noexcept { return formatter_; }
+    /// Shows and reads the value through another formatter from now on (the value is kept).
+    void setFormatter(platform::NumberFormatter formatter);
     /// The value of a typed text: with or without the unit, blanks around ignored; none when it
     /// does not parse.
     std::optional<double> parse(const QString& text) const;

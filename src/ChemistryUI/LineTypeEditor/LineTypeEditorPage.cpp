@@ -8,24 +8,12 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "ChemistryUI/Kit/FieldBindings.hpp"
+#include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 
 namespace chemistryui {
-
-namespace {
-
-QString text(const platform::NumberFormatter& formatter, double value) {
-    return QString::fromStdString(formatter.string(value).value_or(std::string()));
-}
-
-// Whole numbers that fit 64 bits: a text beyond them is no number.
-std::optional<std::int64_t> wholeNumber(std::optional<double> value) {
-    if (!value || !(std::abs(*value) < 9.2e18)) return std::nullopt;
-    return static_cast<std::int64_t>(*value);
-}
-
-} // namespace
 
 LineTypeEditorPage::LineTypeEditorPage(std::shared_ptr<LineTypeEditorViewModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
@@ -60,51 +48,49 @@ const platform::NumberFormatter& LineTypeEditorPage::integerFormatter() {
 QLineEdit* LineTypeEditorPage::numberField(uiextensions::Binding<double> value,
                                            const platform::NumberFormatter& formatter, const std::string& undoName,
                                            std::function<void()> onReturn) {
-    auto* field = new QLineEdit(this);
     uiextensions::UndoProvider<double> undo(value, undoName);
+    // Only a changed value becomes a step; the field itself commits only text the user typed,
+    // so a field that loses the focus because an undo step hides it writes nothing back.
+    auto* field = new FormattedNumberField(formatter,
+                                           uiextensions::Binding<double>([value] { return value.get(); },
+                                                                         [value, undo](const double& typed) {
+                                                                             if (typed != value.get())
+                                                                                 undo.undoBinding().set(typed);
+                                                                         }),
+                                           this);
     undo.attach(field);
-    const auto show = [field, formatter, value] { field->setText(text(formatter, value.get())); };
-    // Only text the user typed is committed: a field that loses the focus because an undo step
-    // hides it must not write (and register) what it showed before.
-    const auto commit = [field, formatter, value, undo, show] {
-        if (!field->isModified()) return;
-        const auto typed = formatter.number(field->text().trimmed().toStdString());
-        if (typed && *typed != value.get()) undo.undoBinding().set(*typed);
-        show();
-    };
-    connect(field, &QLineEdit::editingFinished, this, commit);
-    connect(field, &QLineEdit::returnPressed, this, [commit, onReturn] {
-        commit();
+    connect(field, &QLineEdit::returnPressed, this, [field, onReturn] {
+        field->commit();
         if (onReturn) onReturn();
     });
-    fieldRefreshers_.push_back([field, show] {
-        if (!field->isModified() || !field->hasFocus()) show();
+    fieldRefreshers_.push_back([field] {
+        if (!field->isModified() || !field->hasFocus()) field->refresh();
     });
-    show();
     return field;
 }
 
 QLineEdit* LineTypeEditorPage::integerField(uiextensions::Binding<std::int64_t> value, const std::string& undoName,
                                             std::function<void()> onReturn) {
+    // Whole numbers that fit 64 bits; a text beyond them is no number.
+    return numberField(uiextensions::Binding<double>([value] { return static_cast<double>(value.get()); },
+                                                     [value](const double& typed) {
+                                                         if (std::abs(typed) < 9.2e18)
+                                                             value.set(static_cast<std::int64_t>(typed));
+                                                     }),
+                       integerFormatter(), undoName, std::move(onReturn));
+}
+
+QLineEdit* LineTypeEditorPage::textField(uiextensions::Binding<std::string> value, const std::string& undoName,
+                                         std::function<void()> onReturn) {
     auto* field = new QLineEdit(this);
-    uiextensions::UndoProvider<std::int64_t> undo(value, undoName);
+    uiextensions::UndoProvider<std::string> undo(value, undoName);
     undo.attach(field);
-    const auto show = [field, value] { field->setText(QString::number(value.get())); };
-    const auto commit = [field, value, undo, show] {
-        if (!field->isModified()) return;
-        const auto typed = wholeNumber(integerFormatter().number(field->text().trimmed().toStdString()));
-        if (typed && *typed != value.get()) undo.undoBinding().set(*typed);
-        show();
-    };
-    connect(field, &QLineEdit::editingFinished, this, commit);
-    connect(field, &QLineEdit::returnPressed, this, [commit, onReturn] {
-        commit();
-        if (onReturn) onReturn();
+    fieldBindings_.push_back(bindLineEdit(field, undo.undoBinding()));
+    if (onReturn) connect(field, &QLineEdit::returnPressed, this, onReturn);
+    fieldRefreshers_.push_back([field, value] {
+        const QString shown = QString::fromStdString(value.get());
+        if (field->text() != shown) field->setText(shown);
     });
-    fieldRefreshers_.push_back([field, show] {
-        if (!field->isModified() || !field->hasFocus()) show();
-    });
-    show();
     return field;
 }
 

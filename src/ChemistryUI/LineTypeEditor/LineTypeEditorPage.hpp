@@ -57,6 +57,9 @@ protected:
                            const std::string& undoName, std::function<void()> onReturn = {});
     QLineEdit* integerField(uiextensions::Binding<std::int64_t> value, const std::string& undoName,
                             std::function<void()> onReturn = {});
+    /// A text field writing every edit as one undo step named `undoName`; `onReturn` runs on Return.
+    QLineEdit* textField(uiextensions::Binding<std::string> value, const std::string& undoName,
+                         std::function<void()> onReturn = {});
     /// A form in the grouped style, added to `layout`'s page as one section.
     static QFormLayout* addSection(QWidget* page, QBoxLayout* layout);
 
@@ -66,6 +69,7 @@ protected:
 private:
     std::shared_ptr<LineTypeEditorViewModel> model_;
     std::vector<std::function<void()>> fieldRefreshers_;
+    std::vector<platform::Cancellable> fieldBindings_;
     platform::Cancellable changes_;
 };
 

@@ -37,8 +37,10 @@ template <class Edit> void LineTypeEditorViewModel::change(Edit&& edit) {
 }
 
 template <class Edit> void LineTypeEditorViewModel::edit(Edit&& edit) {
-    change(std::forward<Edit>(edit));
+    // The flag is up before observers hear of the change (the dialog's Save reads it then).
+    std::forward<Edit>(edit)(lineType_);
     lineTypeDidChange_ = true;
+    lineTypeChanged_.send(lineType_);
 }
 
 void LineTypeEditorViewModel::setLineType(chemistry::LineType lineType) {
@@ -183,6 +185,63 @@ void LineTypeEditorViewModel::setCristalStructure(chemistry::CrystalStructure va
     edit([&](chemistry::LineType& type) { type.cristalStructure = value; });
 }
 
+LineTypeEditorViewModel::FormulaState LineTypeEditorViewModel::FormulaState::of(const chemistry::LineType& type) {
+    FormulaState state;
+    state.molecule = type.molecule;
+    state.mass = type.mass();
+    state.massRange = type.massRange;
+    state.abundance = type.abundance;
+    state.moleculeCategory = type.moleculeCategory;
+    state.descriptiveName = type.descriptiveName;
+    state.iuapacName = type.iuapacName;
+    state.shortName = type.shortName;
+    state.pubChem = type.pubChem;
+    state.smiles = type.smiles;
+    state.inChI = type.inChI;
+    state.properties = type;
+    state.properties.alternatives.reset(); // not part of the state; no need to carry them
+    return state;
+}
+
+void LineTypeEditorViewModel::FormulaState::applyTo(chemistry::LineType& type) const {
+    type.molecule = molecule;
+    type.setMass(mass);
+    type.massRange = massRange;
+    type.abundance = abundance;
+    type.moleculeCategory = moleculeCategory;
+    type.descriptiveName = descriptiveName;
+    type.iuapacName = iuapacName;
+    type.shortName = shortName;
+    type.pubChem = pubChem;
+    type.smiles = smiles;
+    type.inChI = inChI;
+    const chemistry::LineType& p = properties;
+    type.meltingPoint = p.meltingPoint;
+    type.boilingPoint = p.boilingPoint;
+    type.heatCapacity = p.heatCapacity;
+    type.resistivity = p.resistivity;
+    type.susceptibility = p.susceptibility;
+    type.magneticOrdering = p.magneticOrdering;
+    type.density = p.density;
+    type.speedOfSound = p.speedOfSound;
+    type.youngModulus = p.youngModulus;
+    type.bulkModulus = p.bulkModulus;
+    type.shearModulus = p.shearModulus;
+    type.poissonRatio = p.poissonRatio;
+    type.mohsHardness = p.mohsHardness;
+    type.brinellHardness = p.brinellHardness;
+    type.vickersHardness = p.vickersHardness;
+    type.cristalStructure = p.cristalStructure;
+}
+
+void LineTypeEditorViewModel::setFormulaState(FormulaState state) {
+    edit([&](chemistry::LineType& type) { state.applyTo(type); });
+}
+
+void LineTypeEditorViewModel::resetProperties() {
+    edit([](chemistry::LineType& type) { type.updateMasses(true, 0.0); });
+}
+
 void LineTypeEditorViewModel::update() {
     double molecular = 0.0;
     try {
@@ -193,9 +252,10 @@ void LineTypeEditorViewModel::update() {
     }
     change([&](chemistry::LineType& type) { type.setMass(molecular); });
     change([](chemistry::LineType& type) { type.setMassRange(0.5); });
-    change([](chemistry::LineType& type) { type.updateMasses(true, 0.0); });
+    lineType_.updateMasses(true, 0.0);
     logger().debug("update() updated masses");
     lineTypeDidChange_ = true;
+    lineTypeChanged_.send(lineType_);
 }
 
 void LineTypeEditorViewModel::convert() {

@@ -138,6 +138,31 @@ public:
     chemistry::CrystalStructure cristalStructure() const { return lineType_.cristalStructure; }
     void setCristalStructure(chemistry::CrystalStructure value);
 
+    /// What a change of the molecule rewrites: the molecule and everything update() derives from
+    /// it (masses, range, abundance, category, names, identifiers, physical properties). An undo
+    /// step of a formula change restores it whole, so that the names and properties the change
+    /// cleared come back with the earlier formula.
+    struct FormulaState {
+        chemistry::Molecule molecule;
+        double mass = 0;
+        std::vector<double> massRange;
+        double abundance = 0;
+        chemistry::MoleculeCategory moleculeCategory = chemistry::MoleculeCategory::undefined;
+        std::string descriptiveName, iuapacName, shortName, pubChem;
+        std::optional<std::string> smiles, inChI;
+        chemistry::LineType properties; ///< only its physical property fields are used
+
+        static FormulaState of(const chemistry::LineType& type);
+        void applyTo(chemistry::LineType& type) const;
+    };
+    FormulaState formulaState() const { return FormulaState::of(lineType_); }
+    /// Writes the state back as it was captured (no recomputation).
+    void setFormulaState(FormulaState state);
+
+    /// The properties page's "Reset": masses, abundance, category, names and properties
+    /// recomputed from the molecule as update() does. An edit like any other: it marks the change.
+    void resetProperties();
+
     /// Recomputes what follows from the molecule: mass, stored mass and peak from the molecular
     /// mass, the range around it (half-width 0.5), then masses, abundance, category, names and
     /// properties (only the peak follows the mass divided by the degree of ionisation).

@@ -47,9 +47,7 @@ MaterialsDialog::MaterialsDialog(platform::UserDefaults* defaults) {
 
     save_ = dialogButton("Save");
     cancel_ = dialogButton("Cancel");
-    save_->setDefault(false);
-    save_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
+    for (auto* button : {save_, cancel_}) button->setAutoDefault(false);
     QPalette accent = save_->palette();
     accent.setColor(QPalette::Button, accent.color(QPalette::Highlight));
     accent.setColor(QPalette::ButtonText, accent.color(QPalette::HighlightedText));

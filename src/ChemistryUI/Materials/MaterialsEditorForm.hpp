@@ -3,7 +3,8 @@
 // The frame the three tabs of the material editor share: one grouped form section over the
 // editor model, with the edited material's identifier in upper case as its footer, and the
 // undo wrapper of its rows (each write becomes one step of the window's undo stack, named after
-// the row's label). The forms keep no values of their own. Main thread only.
+// the row's label, see Kit/UndoableControls). The forms keep no values of their own. Main
+// thread only.
 
 #include <memory>
 #include <string>
@@ -14,7 +15,6 @@
 #include "ChemistryUI/Materials/MaterialsEditorViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Binding.hpp"
-#include "UIExtensions/UndoProvider.hpp"
 
 class QFormLayout;
 class QLabel;
@@ -31,24 +31,6 @@ public:
 
 protected:
     MaterialsEditorForm(std::shared_ptr<MaterialsEditorViewModel> model, QWidget* parent);
-
-    /// The binding `control` edits: every write registers an undo step named `action`, then
-    /// reaches `binding`.
-    template <class T>
-    uiextensions::Binding<T> undoable(QWidget* control, uiextensions::Binding<T> binding, const std::string& action) {
-        uiextensions::UndoProvider<T> undo(std::move(binding), action);
-        undo.attach(control);
-        return undo.undoBinding();
-    }
-    /// The control `make` builds over the undoable binding (for controls that take their binding
-    /// when they are made).
-    template <class T, class Make>
-    auto undoableControl(uiextensions::Binding<T> binding, const std::string& action, Make make) {
-        uiextensions::UndoProvider<T> undo(std::move(binding), action);
-        auto* control = make(undo.undoBinding());
-        undo.attach(control);
-        return control;
-    }
 
     std::vector<platform::Cancellable> subscriptions_;
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "ChemistryUI/Kit/FieldBindings.hpp"
+#include "ChemistryUI/Kit/UndoableControls.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 
 namespace chemistryui {
@@ -43,7 +44,7 @@ MaterialsEditorPropertyView::MaterialsEditorPropertyView(std::shared_ptr<Materia
 
 FormattedNumberField* MaterialsEditorPropertyView::numberRow(const char* label, const char* pattern,
                                                              platform::Published<double>& field) {
-    auto* edit = undoableControl(Binding<double>::to(field), label, [pattern](Binding<double> binding) {
+    auto* edit = undoableControl(Binding<double>::to(field), std::string(label), [pattern](Binding<double> binding) {
         return new FormattedNumberField(unitFormatter(pattern), std::move(binding));
     });
     form()->addRow(tr(label), edit);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "ChemistryUI/Kit/FieldBindings.hpp"
+#include "ChemistryUI/Kit/UndoableControls.hpp"
 
 namespace chemistryui {
 
@@ -28,7 +29,7 @@ MaterialsEditorSourceView::MaterialsEditorSourceView(std::shared_ptr<MaterialsEd
 
 QLineEdit* MaterialsEditorSourceView::textRow(const char* label, platform::Published<std::string>& field) {
     auto* edit = new QLineEdit;
-    subscriptions_.push_back(bindLineEdit(edit, undoable(edit, Binding<std::string>::to(field), label)));
+    subscriptions_.push_back(bindLineEdit(edit, undoable(edit, Binding<std::string>::to(field), std::string(label))));
     form()->addRow(tr(label), edit);
     return edit;
 }

@@ -70,6 +70,8 @@ MaterialsView::MaterialsView(bool canEditDefault, uiextensions::Binding<bool> ca
     setFixedWidth(contentWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
+    // Return commits a field's entry; it presses no button of the window.
+    for (auto* button : {save_, close_}) button->setAutoDefault(false);
     connect(save_, &QPushButton::clicked, this, [this] { model_->save(); });
     connect(close_, &QPushButton::clicked, this, [this] { requestClose(); });
 

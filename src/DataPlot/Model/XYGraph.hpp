@@ -38,6 +38,9 @@ struct PlotAreaFill {
     std::optional<GraphImage> image;
 };
 
+/// The layers of a plot area, in the framework's own order from the bottom up.
+enum class PlotAreaLayer { minorGridLines, majorGridLines, axisLines, plots, axisLabels, axisTitles };
+
 /// The area inside a graph's frame where data and annotations are drawn.
 class PlotArea {
 public:
@@ -47,6 +50,9 @@ public:
     void removeAnnotation(const std::shared_ptr<PlotSpaceAnnotation>& annotation);
 
     std::optional<PlotAreaFill> fill;
+    /// The layers drawn above all others, the topmost first; empty keeps the framework's order.
+    /// (The renderer always draws axis lines above the plots.)
+    std::vector<PlotAreaLayer> topDownLayerOrder;
 
 private:
     std::vector<std::shared_ptr<PlotSpaceAnnotation>> annotations_;

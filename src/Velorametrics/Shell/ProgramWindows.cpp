@@ -4,11 +4,10 @@
 
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
 #include "Velorametrics/Core/ProjectSettings/CreateProjectButton.hpp"
-#include "Velorametrics/Shell/ClusterCatalogWindowFactory.hpp"
+#include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
-#include "Velorametrics/Shell/CatalogWindows.hpp"
 #include "Velorametrics/Views/About/AboutView.hpp"
 #include "Velorametrics/Views/About/ReleaseNotesView.hpp"
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
@@ -29,10 +28,9 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
                                   CreateProjectButton{}.click(openDialogChooser(QApplication::activeWindow()),
                                                               appModel, service);
                               });
-    // The catalog views come with the chemistry interface's catalog windows.
-    registerCatalogWindows(windows, appModel, CatalogViews{});
     installDocumentWindowFactory(windows, appModel, preferences, service);
     installClusterCatalogWindowFactory(windows, appModel);
+    installCompositionTypeCatalogWindowFactory(windows);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);

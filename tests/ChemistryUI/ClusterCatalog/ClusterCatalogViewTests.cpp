@@ -332,6 +332,13 @@ TEST_F(ClusterCatalogViewTest, TheEditorReportsEditsAndPicksThroughTheLineTypePi
     EXPECT_TRUE(editor->saveButton()->isEnabled());
     form->eraseButton()->click();
     EXPECT_FALSE(form->eraseButton()->isVisible());
+    // The label colour is undoable under its title.
+    const auto before = editor->model().clusterType.color;
+    form->chooseColor(QColor(255, 0, 0));
+    EXPECT_NE(editor->model().clusterType.color, before);
+    EXPECT_EQ(view->undoStack()->undoText(), "Label Color");
+    view->undoStack()->undo();
+    EXPECT_EQ(editor->model().clusterType.color, before);
     form->nameField()->setText("");
     QTest::keyClicks(form->nameField(), "MxNa");
     editor->saveButton()->click();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../CatalogDatabaseFixture.hpp"
+#include "../FormInput.hpp"
 #include "../ShownBoxes.hpp"
 #include "Chemistry/Database/Materials/ReferenceDatabaseMaterials.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
@@ -38,6 +39,8 @@
 namespace chemistryui {
 namespace {
 
+using testing::choose;
+using testing::commit;
 using chemistry::Material;
 
 class MaterialsViewTest : public uiextensions::testing::WidgetTest {
@@ -97,11 +100,6 @@ protected:
         field->selectAll();
         QTest::keyClicks(field, text);
         executor->runUntilIdle();
-    }
-    static void commit(FormattedNumberField* field, const QString& text) {
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
     }
     std::vector<std::string> storedNames() const {
         std::vector<std::string> names;

@@ -15,8 +15,10 @@
 #include "ProgramWindowsFixture.hpp"
 #include "../Views/QtTestApplication.hpp"
 #include "TemporaryFolder.hpp"
+#include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogView.hpp"
-#include "Velorametrics/Shell/ClusterCatalogWindowFactory.hpp"
+#include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
+#include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
@@ -149,7 +151,7 @@ TEST_F(ProgramWindowsTest, ANewWindowKindIsOneRegistryEntry) {
     EXPECT_EQ(windows.locatorWindows()[0]->windowTitle(), "Instruments Catalog");
 }
 
-TEST_F(ProgramWindowsTest, TheClusterCatalogsCommandOpensTheClusterCatalogWindow) {
+TEST_F(ProgramWindowsTest, TheCatalogCommandsOpenTheChemistryCatalogWindows) {
     const WindowLocator locator{ClusterCatalogWindowLocator{platform::UUID()}};
     EXPECT_FALSE(windows.canOpen(locator));
     installClusterCatalogWindowFactory(windows, appModel);
@@ -164,6 +166,12 @@ TEST_F(ProgramWindowsTest, TheClusterCatalogsCommandOpensTheClusterCatalogWindow
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(windows.locatorWindows().empty());
+
+    const WindowLocator compositions{CompositionTypeCatalogWindowLocator{platform::UUID()}};
+    installCompositionTypeCatalogWindowFactory(windows);
+    auto* other = dynamic_cast<chemistryui::CompositionTypesCatalogView*>(windows.openWindow(compositions));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->model()->compositionTypesCatalogID.value(), chemistry::CompositionTypeLibrary::defaultLibraryUUID());
 }
 
 TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {

@@ -86,14 +86,12 @@ private:
 /// "Composition Types Catalog": always the default composition type catalog.
 class CompositionTypeCatalogWindow {
 public:
-    CompositionTypeCatalogWindow(const VelorametricsAppModel& appModel,
-                                 std::optional<CompositionTypeCatalogWindowLocator> locator)
-        : appModel_(&appModel), locator_(std::move(locator)) {}
+    explicit CompositionTypeCatalogWindow(std::optional<CompositionTypeCatalogWindowLocator> locator)
+        : locator_(std::move(locator)) {}
     const std::optional<CompositionTypeCatalogWindowLocator>& locator() const noexcept { return locator_; }
     CompositionTypesCatalogViewArguments viewArguments() const;
 
 private:
-    const VelorametricsAppModel* appModel_;
     std::optional<CompositionTypeCatalogWindowLocator> locator_;
 };
 

@@ -30,16 +30,7 @@ std::optional<std::vector<chemistry::LineType>> isotopologueTypes(const chemistr
     if (!molecules) return std::nullopt;
     std::vector<chemistry::LineType> types;
     types.reserve(molecules->size());
-    for (const auto& molecule : *molecules) {
-        auto type = chemistry::LineType::fromMolecule(molecule, parent.ionType);
-        type.iuapacName = parent.iuapacName;
-        type.pubChem = parent.pubChem;
-        type.shortName = parent.shortName;
-        type.note = parent.note;
-        type.source = parent.source;
-        type.degreeOfIonisation = parent.degreeOfIonisation;
-        types.push_back(std::move(type));
-    }
+    for (const auto& molecule : *molecules) types.push_back(chemistry::LineType::fromIsotopologue(molecule, parent));
     return types;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Chemistry/Clusters/ClusterType.hpp"
@@ -63,6 +64,9 @@ public:
 
     /// A copy of the lines, taken under the lock.
     std::vector<Line> lines() const;
+    /// Reads the lines in place under the lock, without copying them; `read` must not reach this
+    /// spectrum's lines through other calls, and what it gives back must not refer into them.
+    template <class F> auto readLines(F&& read) const { return lines_.withLock(std::forward<F>(read)); }
     /// Replaces all lines under the lock.
     void setLines(std::vector<Line> lines);
     /// Reads, changes and writes the lines back in one critical section; `change` must not touch

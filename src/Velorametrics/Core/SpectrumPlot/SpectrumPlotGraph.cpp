@@ -63,21 +63,7 @@ std::shared_ptr<SpectrumPlotGraph> SpectrumPlotGraph::make(const std::shared_ptr
     return graph;
 }
 
-void SpectrumPlotGraph::createHostingView() {
-    removeViews();
-    view_.reset();
-    if (!plotView) return;
-    using View = dataplot::View;
-    plotView->autoresizingMask = View::widthSizable | View::heightSizable;
-    plotView->autoresizesSubviews = true;
-    const auto bounds = plotView->bounds();
-    auto hosting = dataplot::GraphHostingView::make({0, 0, bounds.width, bounds.height});
-    hosting->autoresizesSubviews = true;
-    hosting->autoresizingMask = View::widthSizable | View::heightSizable;
-    plotView->addSubview(hosting);
-    plotViews.push_back(hosting);
-    view_ = hosting;
-}
+void SpectrumPlotGraph::createHostingView() { view_ = replaceWithFillingHostingView(); }
 
 dataplot::PlotIdentifierObject SpectrumPlotGraph::markerIdentifier(dataplot::DataPlotMarker marker) const {
     switch (marker) {

@@ -71,7 +71,7 @@ TEST_F(CatalogWindows, TheWindowsFollowTheCurrentDocumentNotTheLocator) {
     EXPECT_EQ(window->viewArguments().ionType, IonType::cation);
 
     const auto composition =
-        CompositionTypeCatalogWindow(appModel, CompositionTypeCatalogWindowLocator{someProject}).viewArguments();
+        CompositionTypeCatalogWindow(CompositionTypeCatalogWindowLocator{someProject}).viewArguments();
     EXPECT_EQ(composition.catalogID, chemistry::CompositionTypeLibrary::defaultLibraryUUID());
     EXPECT_FALSE(composition.archive || composition.canEditDefault);
 }

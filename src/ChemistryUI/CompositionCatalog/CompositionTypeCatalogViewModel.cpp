@@ -1,0 +1,255 @@
+#include "ChemistryUI/CompositionCatalog/CompositionTypeCatalogViewModel.hpp"
+
+#include <algorithm>
+#include <any>
+
+#include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
+#include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
+
+namespace chemistryui {
+
+using chemistry::CompositionType;
+using chemistry::CompositionTypeLibrary;
+
+namespace {
+
+const platform::Logger& log() {
+    static const platform::Logger logger("ChemistryUI", "CompositionTypeLibrary");
+    return logger;
+}
+
+} // namespace
+
+CompositionTypeCatalogViewModel::CompositionTypeCatalogViewModel(
+    std::optional<platform::UUID> catalogID, std::shared_ptr<referencedatabase::ReferenceDatabase> database,
+    bool archive, bool canEditDefault)
+    : archive(archive), canEditDefault(canEditDefault), database(std::move(database)),
+      compositionTypesCatalogID(catalogID.value_or(CompositionTypeLibrary::defaultLibraryUUID())),
+      selectedCompositionType(CompositionType()) {
+    // Each flag is delivered once on subscription: no catalog is held yet, and the window counts
+    // as changed until its first load.
+    subscriptions_.push_back(privateAccess.publisher().removeDuplicates().sink([this](bool value) {
+        if (catalog_) catalog_->setPrivateAccess(value);
+        catalogDidChange.send(true);
+    }));
+    subscriptions_.push_back(isDefault.publisher().removeDuplicates().sink([this](bool value) {
+        if (catalog_) catalog_->setIsDefault(value);
+        catalogDidChange.send(true);
+    }));
+    subscriptions_.push_back(selectedRowID.sink([this](const std::optional<platform::UUID>& id) {
+        if (id) scrollToSubject.send(*id);
+    }));
+}
+
+void CompositionTypeCatalogViewModel::raise(ChemistryAlert alert) {
+    this->alert = std::move(alert);
+    presentAlert.send(true);
+}
+
+void CompositionTypeCatalogViewModel::load(const std::shared_ptr<CompositionTypeLibrary>& catalog) {
+    if (!catalog) return;
+    CompositionTypeRows loaded;
+    for (auto& type : catalog->catalogItems()) loaded.push_back(std::make_shared<CompositionTypeCatalogTableRow>(type));
+    rows.send(loaded);
+    selectedRowID.send(loaded.empty() ? std::nullopt : std::optional(loaded.front()->id()));
+    // Not yet the held catalog: the flag's subscriber must not write it back.
+    catalog_.reset();
+    privateAccess.send(catalog->privateAccess());
+    catalog_ = catalog;
+    catalogDidChange.send(false);
+}
+
+void CompositionTypeCatalogViewModel::writeRows(CompositionTypeLibrary& catalog) const {
+    std::vector<CompositionType> items;
+    for (const auto& r : rows.value()) items.push_back(r->compositionType);
+    catalog.setCatalogItems(std::move(items));
+}
+
+void CompositionTypeCatalogViewModel::post(const std::string& name) const {
+    if (!catalog_) return;
+    platform::NotificationCenter::defaultCenter().post(name, {{"UUID", std::any(catalog_->uuid())}},
+                                                       std::any(catalog_));
+}
+
+bool CompositionTypeCatalogViewModel::save() {
+    if (!catalog_) return true;
+    writeRows(*catalog_);
+    post(CompositionTypeLibrary::willChangeNotification());
+    bool saved = true;
+    try {
+        catalog_->save(std::nullopt, archive);
+    } catch (const std::exception& error) {
+        log().error("Failed to save composition type catalog: {}", error.what());
+        raise(ChemistryAlert("Failed to save composition type catalog", error));
+        saved = false;
+    }
+    post(CompositionTypeLibrary::didChangeNotification());
+    return saved;
+}
+
+void CompositionTypeCatalogViewModel::select(const std::optional<platform::UUID>& rowID) {
+    const auto found = row(rowID);
+    if (!found) return;
+    // The type first: who hears the identifier finds the two in step.
+    selectedCompositionType.send(found->compositionType);
+    selectedRowID.send(rowID);
+}
+
+std::shared_ptr<CompositionTypeCatalogTableRow>
+CompositionTypeCatalogViewModel::row(const std::optional<platform::UUID>& id) const {
+    if (!id) return nullptr;
+    const auto& all = rows.value();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const auto& r) { return r->id() == *id; });
+    return found == all.end() ? nullptr : *found;
+}
+
+void CompositionTypeCatalogViewModel::removeCompositionType(const std::optional<platform::UUID>& rowID) {
+    if (!rowID) return;
+    auto all = rows.value();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const auto& r) { return r->id() == *rowID; });
+    if (found == all.end()) return;
+    const auto index = static_cast<std::size_t>(found - all.begin());
+    all.erase(found);
+    std::optional<platform::UUID> next;
+    if (!all.empty()) next = all[std::min(index, all.size() - 1)]->id();
+    rows.send(std::move(all));
+    selectedRowID.send(next);
+    catalogDidChange.send(true);
+}
+
+void CompositionTypeCatalogViewModel::addCompositionType(const CompositionType& type) {
+    auto all = rows.value();
+    const auto selected = selectedRowID.value();
+    const auto at = std::find_if(all.begin(), all.end(), [&](const auto& r) { return selected && r->id() == *selected; });
+    // Without a selected row the type goes to the end, so an empty list can get its first.
+    all.insert(at == all.end() ? all.end() : std::next(at), std::make_shared<CompositionTypeCatalogTableRow>(type));
+    rows.send(std::move(all));
+    selectedRowID.send(type.uuid);
+    catalogDidChange.send(true);
+}
+
+void CompositionTypeCatalogViewModel::updateCompositionType(const CompositionType& type) {
+    const auto target = row(type.uuid);
+    if (!target) return;
+    try {
+        updateInDatabase(type);
+    } catch (const std::exception& error) {
+        raise(ChemistryAlert("Failed to write edited type", error));
+        return;
+    }
+    // An edit that changes nothing keeps earlier unsaved edits marked.
+    if (target->update(type)) catalogDidChange.send(true);
+    rows.send(rows.value());
+    select(target->id());
+}
+
+void CompositionTypeCatalogViewModel::updateInDatabase(const CompositionType& type) {
+    log().debug("update composition type: {}", type.name);
+    try {
+        chemistry::saveCompositionType(*database, type);
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        throw LineTypeMaintenanceError::databaseError("Failed to update " + type.name + " in reference database",
+                                                      error);
+    }
+}
+
+void CompositionTypeCatalogViewModel::moveRows(const std::vector<std::size_t>& from, std::size_t to) {
+    auto all = rows.value();
+    if (from.empty() || to > all.size()) return;
+    CompositionTypeRows moved;
+    CompositionTypeRows kept;
+    std::size_t target = to;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (std::find(from.begin(), from.end(), i) != from.end()) {
+            moved.push_back(all[i]);
+            if (i < to) --target;
+        } else {
+            kept.push_back(all[i]);
+        }
+    }
+    if (moved.empty()) return;
+    kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(target), moved.begin(), moved.end());
+    rows.send(std::move(kept));
+    catalogDidChange.send(true);
+}
+
+CompositionTypeEditorRequest CompositionTypeCatalogViewModel::addDialog() {
+    std::weak_ptr<CompositionTypeCatalogViewModel> weak = weak_from_this();
+    return {CompositionType(), false,
+            [weak](const CompositionType& made) {
+                if (const auto self = weak.lock()) self->addCompositionType(made);
+            },
+            "Add Composition Type"};
+}
+
+CompositionTypeEditorRequest CompositionTypeCatalogViewModel::editDialog(const CompositionType& type) {
+    std::weak_ptr<CompositionTypeCatalogViewModel> weak = weak_from_this();
+    return {type, false,
+            [weak](const CompositionType& edited) {
+                if (const auto self = weak.lock()) self->updateCompositionType(edited);
+            },
+            "Edit Composition Type"};
+}
+
+CompositionTypeEditorRequest CompositionTypeCatalogViewModel::editCopyDialog(const CompositionType& type) {
+    CompositionType copy = type;
+    copy.uuid = platform::UUID::random();
+    copy.name = type.name + " Copy";
+    std::weak_ptr<CompositionTypeCatalogViewModel> weak = weak_from_this();
+    return {std::move(copy), false,
+            [weak](const CompositionType& made) {
+                if (const auto self = weak.lock()) self->addCompositionType(made);
+            },
+            "Edit Copied Composition Type"};
+}
+
+CompositionTypeSelectionRequest CompositionTypeCatalogViewModel::compositionTypeSelection() {
+    std::vector<CompositionType> stored;
+    try {
+        stored = chemistry::allCompositionTypes(*database);
+    } catch (const std::exception& error) {
+        raise(ChemistryAlert("Failed to load database types", error));
+        stored.clear();
+    }
+    std::weak_ptr<CompositionTypeCatalogViewModel> weak = weak_from_this();
+    auto panel = std::make_shared<CompositionTypeSelectionViewModel>(
+        std::nullopt, std::nullopt, true, std::vector<CompositionType>{}, std::move(stored), "Add Composition Type",
+        [weak](const platform::UUID& uuid) {
+            if (const auto self = weak.lock()) self->deleteTypeInDatabase(uuid);
+        });
+    return {std::move(panel), [weak](const std::optional<CompositionType>& chosen) {
+                if (const auto self = weak.lock()) self->addDatabaseType(chosen);
+            }};
+}
+
+void CompositionTypeCatalogViewModel::addDatabaseType(const std::optional<CompositionType>& type) {
+    if (!type) return;
+    if (catalog_) {
+        auto items = catalog_->catalogItems();
+        items.push_back(*type);
+        catalog_->setCatalogItems(std::move(items));
+    }
+    auto all = rows.value();
+    all.push_back(std::make_shared<CompositionTypeCatalogTableRow>(*type));
+    rows.send(std::move(all));
+    selectedRowID.send(type->uuid);
+    scrollToSubject.send(type->uuid);
+    catalogDidChange.send(true);
+}
+
+void CompositionTypeCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
+    try {
+        const auto stored = chemistry::compositionType(*database, uuid);
+        // A UUID that no stored type has deletes nothing.
+        const CompositionType type = stored ? *stored : CompositionType();
+        log().debug("delete composition type {} in DB", type.name);
+        chemistry::deleteCompositionType(*database, type);
+    } catch (const std::exception& error) {
+        raise(ChemistryAlert("Failed to delete type", error));
+    }
+}
+
+} // namespace chemistryui

@@ -1,0 +1,45 @@
+#include "ChemistryUI/CompositionCatalog/CompositionTypeEditorDialogView.hpp"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ChemistryUI/Kit/DialogButtonLabel.hpp"
+#include "UIExtensions/ButtonTheme.hpp"
+
+namespace chemistryui {
+
+CompositionTypeEditorDialogView::CompositionTypeEditorDialogView(CompositionTypeEditorRequest request, QWidget* parent)
+    : SheetBase(parent), request_(std::move(request)), save_(dialogButton("Save")), cancel_(dialogButton("Cancel")) {
+    setWindowTitle(QString::fromStdString(request_.windowTitle));
+    model_.load(request_.compositionType);
+    auto* stack = new QVBoxLayout(this);
+    form_ = new CompositionTypeEditorView(
+        request_.compositionType, [this](const chemistry::CompositionType& edited) { model_.update(edited); }, this);
+    stack->addWidget(form_);
+    auto* row = new QHBoxLayout;
+    row->addWidget(save_);
+    row->addWidget(cancel_);
+    stack->addLayout(row);
+    stack->setSizeConstraint(QLayout::SetFixedSize);
+    save_->setDefault(true);
+    cancel_->setAutoDefault(false);
+    uiextensions::applyButtonTone(save_, uiextensions::ButtonTone::confirm);
+    connect(save_, &QPushButton::clicked, this, [this] { save(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+    QPointer<CompositionTypeEditorDialogView> self(this);
+    didChange_ = model_.didChange.sink([self](bool changed) {
+        if (self) self->save_->setEnabled(changed || self->request_.alwaysAllowSave);
+    });
+}
+
+void CompositionTypeEditorDialogView::save() {
+    const auto edited = model_.compositionType;
+    const auto action = request_.saveAction;
+    // The action may end the window: the sheet is done before it runs.
+    finish<bool>(true);
+    if (action) action(edited);
+}
+
+} // namespace chemistryui

@@ -1,0 +1,106 @@
+#include "ChemistryUI/CompositionCatalog/CompositionTypeEditorView.hpp"
+
+#include <QColorDialog>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ChemistryUI/Kit/QtColors.hpp"
+
+namespace chemistryui {
+
+namespace {
+QString qText(const std::string& text) { return QString::fromStdString(text); }
+} // namespace
+
+const platform::NumberFormatter& CompositionTypeEditorView::densityFormatter() {
+    static const platform::NumberFormatter formatter = [] {
+        platform::NumberFormatter f;
+        f.setPositiveFormat("# 10\u00B3kg/m\u00B3");
+        f.minimumFractionDigits = 3;
+        f.maximumFractionDigits = 3;
+        f.multiplier = 1;
+        return f;
+    }();
+    return formatter;
+}
+
+CompositionTypeEditorView::CompositionTypeEditorView(chemistry::CompositionType compositionType, OnChange onChange,
+                                                     QWidget* parent)
+    : QWidget(parent), model_(std::make_unique<CompositionTypeEditorViewModel>()),
+      compositionType_(std::move(compositionType)), onChange_(std::move(onChange)),
+      nameUndo_(uiextensions::Binding<std::string>::to(model_->name), std::string("Name")),
+      densityUndo_(uiextensions::Binding<float>::to(model_->density), std::string("Density")),
+      colorUndo_(uiextensions::Binding<platform::PlatformColor>::to(model_->color), std::string("Label Color")),
+      name_(new QLineEdit), density_(new QLineEdit), color_(new QPushButton), description_(new QPlainTextEdit) {
+    auto* form = new QFormLayout(this);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    form->addRow(tr("Name"), name_);
+    form->addRow(tr("Density"), density_);
+    color_->setFixedWidth(56);
+    form->addRow(tr("Label Color"), color_);
+    description_->setFixedHeight(100);
+    form->addRow(description_);
+    setMinimumWidth(340);
+    nameUndo_.attach(name_);
+    densityUndo_.attach(density_);
+    colorUndo_.attach(color_);
+
+    connect(name_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { nameUndo_.undoBinding().set(text.toStdString()); });
+    connect(density_, &QLineEdit::editingFinished, this, [this] {
+        // A text that is no number keeps the density as it was.
+        if (const auto value = densityFormatter().number(density_->text().toStdString()))
+            densityUndo_.undoBinding().set(static_cast<float>(*value));
+        refresh();
+    });
+    connect(description_, &QPlainTextEdit::textChanged, this, [this] {
+        const auto text = description_->toPlainText().toStdString();
+        if (text != model_->typeDescription.value()) model_->typeDescription.send(text);
+    });
+    connect(color_, &QPushButton::clicked, this, [this] {
+        QPointer<CompositionTypeEditorView> self(this);
+        auto* dialog = new QColorDialog(qColor(model_->color.value(), palette()), this);
+        dialog->setOption(QColorDialog::ShowAlphaChannel);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QColorDialog::colorSelected, this, [self](const QColor& color) {
+            if (self) self->chooseColor(color);
+        });
+        dialog->open();
+    });
+    QPointer<CompositionTypeEditorView> self(this);
+    subscriptions_.push_back(
+        model_->compositionTypeDidChangeSubject.sink([self](const chemistry::CompositionType& type) {
+            if (!self) return;
+            if (self->onChange_) self->onChange_(type);
+            self->refresh();
+        }));
+    model_->load(compositionType_);
+    refresh();
+}
+
+CompositionTypeEditorView::~CompositionTypeEditorView() = default;
+
+void CompositionTypeEditorView::setCompositionType(const chemistry::CompositionType& type) {
+    if (type == compositionType_) return;
+    compositionType_ = type;
+    model_->load(type);
+    if (auto* stack = uiextensions::undoStack(this)) stack->clear();
+    refresh();
+}
+
+void CompositionTypeEditorView::chooseColor(const QColor& color) { colorUndo_.undoBinding().set(platformColor(color)); }
+
+void CompositionTypeEditorView::refresh() {
+    if (name_->text().toStdString() != model_->name.value()) name_->setText(qText(model_->name.value()));
+    if (!density_->hasFocus()) density_->setText(qText(densityFormatter().string(model_->density.value()).value_or("")));
+    if (description_->toPlainText().toStdString() != model_->typeDescription.value())
+        description_->setPlainText(qText(model_->typeDescription.value()));
+    const QColor shown = qColor(model_->color.value(), palette());
+    color_->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(shown.name(QColor::HexArgb)));
+}
+
+} // namespace chemistryui

@@ -1,0 +1,112 @@
+#include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QPointer>
+#include <QTimer>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
+#include "ChemistryUI/CatalogSelection/CatalogSelectionView.hpp"
+#include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogTableView.hpp"
+#include "Platform/Foundation/PresentationQueue.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/UndoProvider.hpp"
+
+namespace chemistryui {
+
+using chemistry::CompositionTypeLibrary;
+
+CompositionTypesCatalogView::CompositionTypesCatalogView(std::optional<platform::UUID> catalogID,
+                                                         std::shared_ptr<referencedatabase::ReferenceDatabase> database,
+                                                         bool archive, bool canEditDefault,
+                                                         std::function<void()> completion, QWidget* parent)
+    : QWidget(parent),
+      model_(std::make_shared<CompositionTypeCatalogViewModel>(catalogID, std::move(database), archive, canEditDefault)),
+      completion_(std::move(completion)), undoStack_(new QUndoStack(this)) {
+    setWindowTitle(tr("Composition Types Catalog"));
+    uiextensions::setUndoStack(this, undoStack_);
+    std::weak_ptr<CompositionTypeCatalogViewModel> weak = model_;
+    CatalogSelectionOptions options;
+    options.catalogDidChange = uiextensions::Binding<bool>::to(model_->catalogDidChange);
+    options.isDefault = model_->isDefault.value();
+    options.canEditDefault = canEditDefault;
+    options.newButton = false;
+    picker_ = CatalogSelectionView::make<CompositionTypeLibrary>(
+        std::move(options), model_->compositionTypesCatalogID.value(), archive,
+        [weak](const std::shared_ptr<CompositionTypeLibrary>& catalog) {
+            if (const auto m = weak.lock()) m->load(catalog);
+        },
+        [weak](CompositionTypeLibrary& catalog) {
+            if (const auto m = weak.lock()) m->writeRows(catalog);
+        });
+    panel_ = new CompositionTypesCatalogTableView(model_);
+    panel_->setFixedHeight(233);
+    auto* stack = new QVBoxLayout(this);
+    stack->addWidget(picker_);
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    stack->addWidget(divider);
+    stack->addWidget(panel_);
+    setFixedWidth(windowWidth);
+
+    QPointer<CompositionTypesCatalogView> self(this);
+    subscriptions_.push_back(model_->isDefault.sink([self](bool isDefault) {
+        if (self) self->picker_->setIsDefault(isDefault);
+    }));
+    subscriptions_.push_back(model_->presentAlert.sink([self](bool present) {
+        if (self && present) self->showAlert();
+    }));
+}
+
+CompositionTypesCatalogView::~CompositionTypesCatalogView() = default;
+
+void CompositionTypesCatalogView::showAlert() {
+    if (!model_->alert) return;
+    const auto alert = *model_->alert;
+    std::weak_ptr<CompositionTypeCatalogViewModel> weak = model_;
+    uiextensions::presenterFor(this).queue().alert(
+        {alert.title, alert.message.value_or(std::string())},
+        [weak, id = alert.id] {
+            const auto m = weak.lock();
+            if (m && m->alert && m->alert->id == id) {
+                m->alert.reset();
+                m->presentAlert.send(false);
+            }
+        },
+        "chemistryAlert");
+}
+
+void CompositionTypesCatalogView::closeEvent(QCloseEvent* event) {
+    if (!confirmedClose_ && model_->catalogDidChange.value()) {
+        event->ignore();
+        raise();
+        activateWindow();
+        if (asking_) return;
+        asking_ = true;
+        using Role = platform::ConfirmationButton::Role;
+        QPointer<CompositionTypesCatalogView> self(this);
+        uiextensions::presenterFor(this).queue().confirm(
+            {"Do you want to save the changes of the catalog?", std::string()},
+            {{"Yes", Role::accept}, {"No", Role::cancel}},
+            [self](std::optional<std::size_t> chosen) {
+                if (!self) return;
+                self->asking_ = false;
+                // A failed save shows its alert and keeps the window with its edits.
+                if (chosen == 0u && !self->model_->save()) return;
+                self->confirmedClose_ = true;
+                QTimer::singleShot(0, self, [self] {
+                    if (self) self->close();
+                });
+            },
+            "closeCatalog");
+        return;
+    }
+    confirmedClose_ = false;
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && completion_) completion_();
+}
+
+} // namespace chemistryui

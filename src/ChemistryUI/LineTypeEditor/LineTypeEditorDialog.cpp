@@ -1,0 +1,168 @@
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTabBar>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include "ChemistryUI/Kit/DialogButtonLabel.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorAlternativesView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorClusterView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorDefinitionView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorIonView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorMoleculeView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorPropertiesView.hpp"
+#include "UIExtensions/ButtonTheme.hpp"
+#include "UIExtensions/UndoProvider.hpp"
+
+namespace chemistryui {
+
+namespace {
+
+using Tab = LineTypeEditorDialog::Tab;
+
+struct TabEntry {
+    Tab tab;
+    const char* label;
+};
+constexpr TabEntry tabEntries[] = {
+    {Tab::definition, "Definition"}, {Tab::molecule, "Molecule"}, {Tab::properties, "Properties"},
+    {Tab::ion, "Ion"},               {Tab::cluster, "Cluster"},   {Tab::alternatives, "Alternatives"},
+};
+
+LineTypeEditorPage* makePage(Tab tab, const std::shared_ptr<LineTypeEditorViewModel>& model, QWidget* parent) {
+    switch (tab) {
+    case Tab::definition: return new LineTypeEditorDefinitionView(model, parent);
+    case Tab::molecule: return new LineTypeEditorMoleculeView(model, parent);
+    case Tab::properties: return new LineTypeEditorPropertiesView(model, parent);
+    case Tab::ion: return new LineTypeEditorIonView(model, parent);
+    case Tab::cluster: return new LineTypeEditorClusterView(model, parent);
+    case Tab::alternatives: return new LineTypeEditorAlternativesView(model, parent);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+LineTypeEditorDialog::LineTypeEditorDialog(Arguments arguments, QWidget* parent)
+    : SheetBase(parent), arguments_(std::move(arguments)),
+      model_(std::make_shared<LineTypeEditorViewModel>(arguments_.developer)) {
+    // Every way of closing clears the flag; only Save hands the line type on.
+    setResultHandler<chemistry::LineType>(
+        [isPresented = arguments_.isPresented, save = arguments_.saveAction](
+            const std::optional<chemistry::LineType>& result) {
+            isPresented.set(false);
+            if (result && save) save(*result);
+        });
+
+    undoStack_ = new QUndoStack(this);
+    uiextensions::setUndoStack(this, undoStack_);
+    QAction* undo = undoStack_->createUndoAction(this);
+    undo->setShortcut(QKeySequence::Undo);
+    addAction(undo);
+    QAction* redo = undoStack_->createRedoAction(this);
+    redo->setShortcut(QKeySequence::Redo);
+    addAction(redo);
+
+    auto* stack = new QVBoxLayout(this);
+    tabs_ = new QTabBar(this);
+    tabs_->setExpanding(false);
+    tabs_->setDrawBase(false);
+    for (const auto& entry : tabEntries) tabs_->addTab(QString::fromUtf8(entry.label));
+    stack->addWidget(tabs_, 0, Qt::AlignHCenter);
+    pageArea_ = new QVBoxLayout;
+    stack->addLayout(pageArea_, 1);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (index < 0 || index >= static_cast<int>(std::size(tabEntries))) return;
+        if (tabEntries[index].tab == selectedTab_ && page_) return;
+        selectedTab_ = tabEntries[index].tab;
+        showPage();
+    });
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    stack->addWidget(divider);
+    auto* row = new QHBoxLayout;
+    const int inset = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    row->setContentsMargins(inset, inset, inset, inset);
+    save_ = dialogButton("Save", this);
+    cancel_ = dialogButton("Cancel", this);
+    uiextensions::applyButtonTone(save_, uiextensions::ButtonTone::confirm);
+    for (auto* button : {save_, cancel_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    row->addWidget(save_);
+    row->addStretch(1);
+    row->addWidget(cancel_);
+    stack->addLayout(row);
+    connect(save_, &QPushButton::clicked, this, [this] { finish<chemistry::LineType>(model_->lineType()); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { finish<chemistry::LineType>(std::nullopt); });
+
+    lineTypeChanges_ = model_->lineTypeChanges().sink([this](const chemistry::LineType&) { updateSaveButton(); });
+    alertChanges_ = model_->alertChanges().sink([this](const std::optional<ChemistryAlert>& alert) {
+        if (!alert) return;
+        // Shown after the event that raised it: the Return that converts a formula would
+        // otherwise go on to press the new alert's default button and close it unseen.
+        platform::mainQueue()->execute([dialog = QPointer<LineTypeEditorDialog>(this), alert = *alert] {
+            if (!dialog) return;
+            const std::weak_ptr<LineTypeEditorViewModel> weak = dialog->model_;
+            dialog->presentAlert({alert.title, alert.message.value_or(std::string())}, [weak, id = alert.id] {
+                // Dismissing clears the alert it showed (a newer one stays).
+                if (auto model = weak.lock(); model && model->alert() && model->alert()->id == id)
+                    model->setAlert(std::nullopt);
+            });
+        });
+    });
+    showPage();
+    updateSaveButton();
+    setMinimumWidth(520);
+}
+
+LineTypeEditorDialog::~LineTypeEditorDialog() {
+    lineTypeChanges_ = {};
+    alertChanges_ = {};
+}
+
+void LineTypeEditorDialog::showEvent(QShowEvent* event) {
+    SheetBase::showEvent(event);
+    if (!event->spontaneous()) appear();
+}
+
+void LineTypeEditorDialog::appear() {
+    model_->clusterTypes = arguments_.clusterTypes;
+    model_->mainIsotopologues = arguments_.mainIsotopologues;
+    model_->setLineType(arguments_.lineType);
+    // The pages read the lists when they are built: the shown one is built again.
+    showPage();
+}
+
+void LineTypeEditorDialog::setSelectedTab(Tab tab) {
+    for (int i = 0; i < static_cast<int>(std::size(tabEntries)); ++i)
+        if (tabEntries[i].tab == tab) tabs_->setCurrentIndex(i);
+}
+
+void LineTypeEditorDialog::showPage() {
+    if (page_) {
+        pageArea_->removeWidget(page_);
+        page_->hide();
+        page_->deleteLater();
+    }
+    page_ = makePage(selectedTab_, model_, this);
+    pageArea_->addWidget(page_);
+    page_->show();
+}
+
+void LineTypeEditorDialog::updateSaveButton() {
+    save_->setEnabled(model_->lineTypeDidChange() || arguments_.alwaysAllowSave);
+}
+
+} // namespace chemistryui

@@ -1,0 +1,252 @@
+#include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
+
+#include <map>
+
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/Statement.hpp"
+
+namespace chemistryui {
+
+const platform::Logger& LineTypeMaintenanceViewModel::log() {
+    static const platform::Logger logger("ChemistryUI", "LineTypeMaintenanceViewModel");
+    return logger;
+}
+
+LineTypeMaintenanceViewModel::LineTypeMaintenanceViewModel(std::shared_ptr<referencedatabase::ReferenceDatabase> database)
+    : appDatabase(std::move(database)) {}
+
+std::shared_ptr<LineTypeMaintenanceViewModel>
+LineTypeMaintenanceViewModel::make(std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase) {
+    auto model = std::make_shared<LineTypeMaintenanceViewModel>(std::move(appDatabase));
+    model->observe();
+    return model;
+}
+
+void LineTypeMaintenanceViewModel::observe() {
+    subscriptions_.clear();
+    // The subscriptions die with the model, so the handlers may use it directly.
+    sortOrder.publisher().sink([this](const LineTypeSortOrder& order) { sortOrderChanged(order); }).store(subscriptions_);
+    ionType.publisher()
+        .removeDuplicates()
+        .sink([this](const customunits::IonType& value) { ionTypeChanged(value); })
+        .store(subscriptions_);
+}
+
+// ---- Queries ------------------------------------------------------------------------------------
+
+LineTypeMaintenanceViewModel::Rows LineTypeMaintenanceViewModel::filteredRows() const {
+    const auto polarity = ionType.value();
+    const auto text = filter.value();
+    Rows shown;
+    for (const auto& row : rows.value()) {
+        const auto& type = row->lineType();
+        if (polarity != customunits::IonType::undefined && type.ionType != polarity) continue;
+        if (!text.empty() && type.shortName.find(text) == std::string::npos &&
+            type.formula().find(text) == std::string::npos)
+            continue;
+        shown.push_back(row);
+    }
+    return shown;
+}
+
+LineTypeMaintenanceViewModel::Rows LineTypeMaintenanceViewModel::selectedRows() const {
+    const auto selection = selectedRowIDs.value();
+    Rows selected;
+    if (selection.empty()) return selected;
+    for (const auto& row : filteredRows())
+        if (selection.contains(row->id())) selected.push_back(row);
+    return selected;
+}
+
+LineTypeRowPointer LineTypeMaintenanceViewModel::firstSelectedRow() const {
+    const auto selection = selectedRowIDs.value();
+    if (selection.empty()) return nullptr;
+    return findRow(rows.value(), selection[0]);
+}
+
+// ---- Operations ---------------------------------------------------------------------------------
+
+void LineTypeMaintenanceViewModel::setFilter(const std::string& text) {
+    filter.send(text);
+    if (!text.empty()) return;
+    const auto selection = selectedRowIDs.value();
+    if (!selection.empty()) scrollToRowSubject.send(selection[0]);
+}
+
+void LineTypeMaintenanceViewModel::showAlert(const std::string& title, const std::exception& error) {
+    log().error("{}: {}", title, error.what());
+    alert.send(ChemistryAlert(title, error));
+    presentAlert.send(true);
+}
+
+chemistry::LineType LineTypeMaintenanceViewModel::updateInDatabase(const chemistry::LineType& lineType) {
+    chemistry::LineType updated = lineType;
+    const double old = lineType.molecule.abundance;
+    updated.molecule.updateAbundance(false, 1e-6);
+    updated.abundance = updated.molecule.abundance;
+    log().debug("{} {:f} -> {:f}", updated.formula(), old, updated.abundance);
+    try {
+        chemistry::saveLineType(*appDatabase, updated);
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        const auto formula = lineType.formula();
+        log().error("Failed to update {} in reference database: {}", formula, error.what());
+        throw LineTypeMaintenanceError::databaseError("Failed to update " + formula + " in reference database", error);
+    }
+    return updated;
+}
+
+void LineTypeMaintenanceViewModel::rowDidChange(LineTypeTableRow& row, const LineTypeTableRow::Change& change) {
+    const auto queue = platform::installedMainQueue();
+    if (!queue || !queue->isMainThread())
+        platform::fatalError("ChemistryUI/LineTypeMaintenanceViewModel: a row change must be handled on the main thread");
+    objectWillChange.send({});
+    chemistry::LineType edited = row.lineType();
+    edited.isDefault = change.isDefault;
+    try {
+        row.update(updateInDatabase(edited));
+        row.objectWillChange.send({});
+    } catch (const std::exception& error) {
+        showAlert("Failed to write edited type", error);
+    }
+}
+
+void LineTypeMaintenanceViewModel::sortOrderChanged(const LineTypeSortOrder& order) {
+    auto sorted = rows.value();
+    sortRows(sorted, order);
+    rows.send(std::move(sorted));
+    const auto selection = selectedRowIDs.value();
+    if (!selection.empty()) scrollToRowSubject.send(selection[0]);
+}
+
+void LineTypeMaintenanceViewModel::ionTypeChanged(customunits::IonType) {
+    // The value arrives as it is published; 0.1 s later the filtered rows reflect it. Every
+    // change schedules its own run.
+    platform::mainQueue()->executeAfter(0.1, [self = shared_from_this()] { self->restrictSelectionToVisibleRows(); });
+}
+
+void LineTypeMaintenanceViewModel::restrictSelectionToVisibleRows() {
+    const auto shown = filteredRows();
+    const auto selection = selectedRowIDs.value();
+    Selection kept;
+    for (const auto& row : shown)
+        if (selection.contains(row->id())) kept.append(row->id());
+    if (kept.empty() && !shown.empty()) kept.append(shown.front()->id());
+    selectedRowIDs.send(kept);
+    if (!kept.empty()) scrollToRowSubject.send(kept[0]);
+}
+
+namespace {
+
+// Thousands of separate commits take tens of seconds, so every write of an update of all types
+// runs inside one savepoint. The writes before a failure stay, so it is released at the end in
+// every case. It is opened and released under the connection's lock, so no other operation is
+// inside its own savepoint then.
+constexpr const char* updateSavepoint = "\"update_types\"";
+
+bool openUpdateSavepoint(const referencedatabase::ReferenceDatabase& database) {
+    try {
+        database.perform([](referencedatabase::Connection& c) {
+            referencedatabase::execute(c, std::string("SAVEPOINT ") + updateSavepoint);
+        });
+        return true;
+    } catch (const std::exception&) {
+        return false; // no connection: each write fails on its own and says so
+    }
+}
+
+/// Releases the savepoint; when that fails, rolls it back so that no transaction stays open, and
+/// throws the release's error.
+void releaseUpdateSavepoint(const referencedatabase::ReferenceDatabase& database) {
+    try {
+        database.perform([](referencedatabase::Connection& c) {
+            referencedatabase::execute(c, std::string("RELEASE ") + updateSavepoint);
+        });
+    } catch (const std::exception&) {
+        try {
+            database.perform([](referencedatabase::Connection& c) {
+                referencedatabase::execute(c, std::string("ROLLBACK TO ") + updateSavepoint);
+                referencedatabase::execute(c, std::string("RELEASE ") + updateSavepoint);
+            });
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+void LineTypeMaintenanceViewModel::updateTypes(Completion completion) {
+    isProcessing.send(true);
+    updateRow(0, openUpdateSavepoint(*appDatabase), std::move(completion));
+}
+
+void LineTypeMaintenanceViewModel::updateRow(std::size_t index, bool inSavepoint, Completion completion) {
+    // One row per turn of the main queue, so the window repaints its busy indicator between rows.
+    // The window takes no input meanwhile, so the rows keep their order and the index stays valid.
+    const auto current = rows.value();
+    if (index < current.size()) {
+        try {
+            current[index]->update(updateInDatabase(current[index]->lineType()));
+        } catch (const std::exception& error) {
+            showAlert("Failed to update types in database!", error);
+            index = current.size();
+        }
+    }
+    if (index + 1 < current.size()) {
+        platform::mainQueue()->execute([self = shared_from_this(), index, inSavepoint, completion = std::move(completion)] {
+            self->updateRow(index + 1, inSavepoint, completion);
+        });
+        return;
+    }
+    if (inSavepoint) {
+        try {
+            releaseUpdateSavepoint(*appDatabase);
+        } catch (const std::exception& error) {
+            showAlert("Failed to update types in database!", error);
+        }
+    }
+    isProcessing.send(false);
+    if (completion) completion();
+}
+
+// ---- Uniqueness ---------------------------------------------------------------------------------
+
+void LineTypeMaintenanceViewModel::markUniqueness(const Rows& rows) {
+    std::map<platform::UUID, std::size_t> uuidCounts;
+    for (const auto& row : rows) ++uuidCounts[row->id()];
+    for (const auto& row : rows) row->uniqueUUID = uuidCounts[row->id()] == 1;
+
+    // Exact equality of the doubles: masses one bit apart are two masses.
+    std::map<double, Rows> byMass;
+    Rows withoutOrder; // NaN equals no mass, not even itself: each is a group of one
+    for (const auto& row : rows) {
+        if (row->mass() != row->mass())
+            withoutOrder.push_back(row);
+        else
+            byMass[row->mass()].push_back(row);
+    }
+    for (const auto& row : withoutOrder) row->uniqueMass = true;
+    using customunits::IonType;
+    for (const auto& [mass, group] : byMass) {
+        if (group.size() == 1) {
+            group.front()->uniqueMass = true;
+        } else if (group.size() == 2) {
+            const bool distinct = group[0]->lineType().ionType != group[1]->lineType().ionType;
+            group[0]->uniqueMass = distinct;
+            group[1]->uniqueMass = distinct;
+        } else {
+            for (const auto polarity : {IonType::cation, IonType::anion}) {
+                Rows same;
+                for (const auto& row : group)
+                    if (row->lineType().ionType == polarity) same.push_back(row);
+                for (const auto& row : same) row->uniqueMass = same.size() == 1;
+            }
+        }
+    }
+}
+
+} // namespace chemistryui

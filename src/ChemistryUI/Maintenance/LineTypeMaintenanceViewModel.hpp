@@ -1,0 +1,141 @@
+#pragma once
+
+// The state of the "Line Types Database" window, without widgets: one row for every line type
+// of the user's reference database, the selection, the polarity and text filters, the sort
+// order, the busy flag and the alert; the single-type write that recomputes the stored
+// abundance, the update of every line type, the loading of the rows and the decisions which line
+// types are the main isotopologues of their molecules.
+//
+//     auto model = LineTypeMaintenanceViewModel::make(database);
+//     model->loadRows([] { ... rows shown, main isotopologue decisions under way ... });
+//     model->ionType.send(customunits::IonType::cation);  // the selection follows 0.1 s later
+//     model->setFilter("CO");
+//
+// Rows are known everywhere by their line type's `uuid`. Everything here is read and written on
+// the main thread; the loading's database read and the isotopologue lookups run on the worker
+// executor, every row change and every database write on the main thread, one at a time. A
+// failure never reaches the caller: it ends in `alert` with `presentAlert` set. Tasks and delayed
+// runs the model started keep it alive until they are done.
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "ChemistryUI/Maintenance/LineTypeRowComparator.hpp"
+#include "ChemistryUI/Maintenance/LineTypeTableRow.hpp"
+#include "Platform/Collections/OrderedSet.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+#include "Platform/Observation/Subjects.hpp"
+#include "ReferenceDatabase/ReferenceDatabase.hpp"
+
+namespace platform {
+class Logger;
+}
+
+namespace chemistryui {
+
+class LineTypeMaintenanceViewModel : public std::enable_shared_from_this<LineTypeMaintenanceViewModel> {
+public:
+    using Rows = std::vector<LineTypeRowPointer>;
+    using Selection = platform::OrderedSet<platform::UUID>;
+    /// Called on the main thread once an asynchronous operation has ended, whatever its outcome.
+    using Completion = std::function<void()>;
+
+    /// A model on the shared database, subscribed to its own sort order and polarity.
+    static std::shared_ptr<LineTypeMaintenanceViewModel> make(std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase);
+
+    /// The user's reference database; every read and write goes to it.
+    const std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase;
+    /// One row per stored line type, in the current sort order.
+    platform::Published<Rows> rows{Rows()};
+    /// The line type UUIDs of the selected rows, in the order they were selected.
+    platform::Published<Selection> selectedRowIDs{Selection()};
+    /// The UUIDs of the rows the table shows; written by the table, read by nothing here.
+    std::vector<platform::UUID> visibleRowIDs;
+    /// Each UUID sent asks the table to scroll to its row.
+    platform::PassthroughSubject<platform::UUID> scrollToRowSubject;
+    platform::Published<bool> presentAlert{false};
+    platform::Published<std::optional<ChemistryAlert>> alert{std::nullopt};
+    /// A long operation runs: the window takes no input and shows its busy indicator.
+    platform::Published<bool> isProcessing{false};
+    /// The search text (written through setFilter()).
+    platform::Published<std::string> filter{std::string()};
+    /// The polarity filter; undefined shows every polarity.
+    platform::Published<customunits::IonType> ionType{customunits::IonType::undefined};
+    /// The table's sort order; every value assigned re-sorts the rows.
+    platform::Published<LineTypeSortOrder> sortOrder{LineTypeSortOrder{LineTypeRowComparator{}}};
+    /// The cluster types of the database, offered by the table's menu.
+    std::vector<chemistry::ClusterType> clusterTypes;
+    /// Sent where a change has no published field of its own (main isotopologue decisions).
+    platform::PassthroughSubject<std::monostate> objectWillChange;
+
+    // ---- Queries ----------------------------------------------------------------------------
+
+    /// The rows of the polarity and, with a search text, those whose short name or formula
+    /// contains it (case-sensitive), in table order.
+    Rows filteredRows() const;
+    /// The shown rows that are selected, in table order.
+    Rows selectedRows() const;
+    /// The row of the first selected UUID, shown or hidden; none without one.
+    LineTypeRowPointer firstSelectedRow() const;
+
+    // ---- Operations -------------------------------------------------------------------------
+
+    void setFilter(const std::string& text);
+    /// Logs the failure and shows it under the title (replacing an alert still shown).
+    void showAlert(const std::string& title, const std::exception& error);
+    /// Writes a copy of the line type whose abundance is recomputed (threshold 1e-6) and gives it
+    /// back; a failed write throws LineTypeMaintenanceError (databaseError) and changes nothing.
+    chemistry::LineType updateInDatabase(const chemistry::LineType& lineType);
+    /// A row's default toggle: writes the flag and refreshes the row; a failure keeps the row.
+    void rowDidChange(LineTypeTableRow& row, const LineTypeTableRow::Change& change);
+    void sortOrderChanged(const LineTypeSortOrder& order);
+    /// Schedules restrictSelectionToVisibleRows() 0.1 s later.
+    void ionTypeChanged(customunits::IonType value);
+    /// Keeps the shown selected rows, else selects the first shown row, else nothing.
+    void restrictSelectionToVisibleRows();
+    /// Writes every row's line type through updateInDatabase(), one row per turn of the main
+    /// queue, refreshing each row; the first failure stops it with one alert. The writes share
+    /// one savepoint, released at the end (the writes before a failure stay).
+    void updateTypes(Completion completion = {});
+
+    // ---- Loading and main isotopologues -------------------------------------------------------
+
+    /// Reads every stored line type on a worker and shows them as rows, sorted, marked and the
+    /// first type read selected; then starts assignMainIsotopologues(). `completion` comes once
+    /// the rows are applied (or the read has failed or found nothing), before the decisions end.
+    void loadRows(Completion completion = {});
+    /// Decides every row whose line type holds no main isotopologue flag and writes the decision
+    /// (not the row's line type); `completion` gets the first failure, or none.
+    void assignMainIsotopologues(std::function<void(std::exception_ptr)> completion);
+    /// Decides the main isotopologue flag of one line type afresh, writes it and refreshes the row.
+    void resetMainIsotopologue(const chemistry::LineType& lineType, const LineTypeRowPointer& row,
+                               Completion completion = {});
+    /// Marks the rows that share a line type UUID, and those whose mass is not unique among the
+    /// rows of their polarity (exact equality). Main thread.
+    static void markUniqueness(const Rows& rows);
+
+    /// The logger of the maintenance window ("ChemistryUI", "LineTypeMaintenanceViewModel").
+    static const platform::Logger& log();
+
+    explicit LineTypeMaintenanceViewModel(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
+    LineTypeMaintenanceViewModel(const LineTypeMaintenanceViewModel&) = delete;
+    LineTypeMaintenanceViewModel& operator=(const LineTypeMaintenanceViewModel&) = delete;
+
+private:
+    void observe();
+    void updateRow(std::size_t index, bool inSavepoint, Completion completion);
+    void applyLoadedRows(Rows loaded, Completion completion);
+
+    std::vector<platform::Cancellable> subscriptions_;
+};
+
+} // namespace chemistryui

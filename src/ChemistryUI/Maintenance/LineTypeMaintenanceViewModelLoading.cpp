@@ -1,0 +1,170 @@
+// The loading of the maintenance rows and the main isotopologue decisions.
+
+#include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
+
+#include <utility>
+
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "ChemistryUI/Maintenance/DatabaseIsotopologues.hpp"
+#include "Platform/Concurrency/Task.hpp"
+
+namespace chemistryui {
+
+namespace {
+
+constexpr double minimumMainAbundance = 1e-4;
+
+/// The error of a task result as the exception it holds.
+template <typename F> void withError(const std::exception_ptr& error, F&& body) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        body(caught);
+    } catch (...) {
+        body(platform::Error("Unknown error"));
+    }
+}
+
+} // namespace
+
+void LineTypeMaintenanceViewModel::loadRows(Completion completion) {
+    struct Loaded {
+        Rows rows;
+        platform::UUID first;
+    };
+    const auto database = appDatabase;
+    std::weak_ptr<LineTypeMaintenanceViewModel> weak = weak_from_this();
+    auto task = platform::startTask(platform::workerExecutor(), [database, weak]() -> std::optional<Loaded> {
+        auto lineTypes = chemistry::allLineTypes(*database);
+        if (!lineTypes || lineTypes->empty()) return std::nullopt;
+        // Rows reach their owner weakly: the owner holds the rows.
+        const auto changed = [weak](LineTypeTableRow& row, const LineTypeTableRow::Change& change) {
+            if (const auto model = weak.lock()) model->rowDidChange(row, change);
+        };
+        Loaded loaded{{}, lineTypes->front().uuid};
+        loaded.rows.reserve(lineTypes->size());
+        for (auto& lineType : *lineTypes) loaded.rows.push_back(std::make_shared<LineTypeTableRow>(std::move(lineType), changed));
+        return loaded;
+    });
+    task.onCompletion([self = shared_from_this(), completion = std::move(completion)](
+                          const platform::TaskResult<std::optional<Loaded>>& result) {
+        if (!result.succeeded()) {
+            withError(result.error(), [&](const std::exception& error) {
+                self->showAlert("Failed to load Line Type Database", error);
+            });
+        } else if (result.value()) {
+            auto loaded = *result.value();
+            markUniqueness(loaded.rows);
+            sortRows(loaded.rows, self->sortOrder.value());
+            self->rows.send(std::move(loaded.rows));
+            // The first type in the database's order, not the first row of the sorted table.
+            self->selectedRowIDs.send(Selection{loaded.first});
+            self->scrollToRowSubject.send(loaded.first);
+            self->isProcessing.send(false);
+            if (completion) completion();
+            self->assignMainIsotopologues([self](std::exception_ptr error) {
+                if (error)
+                    withError(error, [&](const std::exception& e) { self->showAlert("Failed to find main isotope", e); });
+                else
+                    self->objectWillChange.send({});
+            });
+            return;
+        }
+        self->isProcessing.send(false);
+        if (completion) completion();
+    });
+}
+
+void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(std::exception_ptr)> completion) {
+    // One child per row; their results are applied here on the main queue as they finish. The
+    // first failure cancels the children still running, later results are dropped, and the
+    // completion comes once every child has ended.
+    struct Group {
+        std::size_t remaining = 0;
+        std::exception_ptr failure;
+        std::vector<platform::Task<bool>> children;
+        std::function<void(std::exception_ptr)> completion;
+
+        void fail(std::exception_ptr error) {
+            if (failure) return;
+            failure = std::move(error);
+            for (const auto& child : children) child.cancel();
+        }
+        void ended() {
+            if (--remaining == 0 && completion) completion(failure);
+        }
+    };
+    const auto current = rows.value();
+    auto group = std::make_shared<Group>();
+    group->remaining = current.size();
+    group->completion = std::move(completion);
+    if (current.empty()) {
+        platform::mainQueue()->execute([group] { group->completion(nullptr); });
+        return;
+    }
+    const auto database = appDatabase;
+    const auto apply = [group, database](const LineTypeRowPointer& row, bool flag) {
+        if (!group->failure) {
+            try {
+                if (!row->lineType().isMainIsotopologue) {
+                    // The decision is stored, the row's own line type stays undecided; the
+                    // abundance is written as it is.
+                    auto decided = row->lineType();
+                    decided.isMainIsotopologue = flag;
+                    chemistry::saveLineType(*database, decided);
+                }
+                row->setIsMainIsotopologue(flag ? LineTypeTableRow::MainIsotope::yes : LineTypeTableRow::MainIsotope::no);
+            } catch (...) {
+                group->fail(std::current_exception());
+            }
+        }
+        group->ended();
+    };
+    for (const auto& row : current) {
+        const auto lineType = row->lineType();
+        if (lineType.isMainIsotopologue) {
+            platform::mainQueue()->execute([apply, row, flag = *lineType.isMainIsotopologue] { apply(row, flag); });
+            continue;
+        }
+        auto child = platform::startTask(platform::workerExecutor(), [lineType, database] {
+            return checkMainIsotopologue(lineType, false, *database, minimumMainAbundance);
+        });
+        group->children.push_back(child);
+        child.onCompletion([group, apply, row](const platform::TaskResult<bool>& result) {
+            if (result.succeeded()) {
+                apply(row, result.value());
+                return;
+            }
+            group->fail(result.error());
+            group->ended();
+        });
+    }
+}
+
+void LineTypeMaintenanceViewModel::resetMainIsotopologue(const chemistry::LineType& lineType,
+                                                         const LineTypeRowPointer& row, Completion completion) {
+    const auto database = appDatabase;
+    auto check = platform::startTask(platform::workerExecutor(), [lineType, database] {
+        return checkMainIsotopologue(lineType, true, *database, minimumMainAbundance);
+    });
+    check.onCompletion([self = shared_from_this(), lineType, row, completion = std::move(completion)](
+                           const platform::TaskResult<bool>& result) {
+        const auto title = "Failed to reset isMainIsotopologue for " + lineType.formula();
+        if (!result.succeeded()) {
+            withError(result.error(), [&](const std::exception& error) { self->showAlert(title, error); });
+        } else {
+            auto decided = lineType;
+            decided.isMainIsotopologue = result.value();
+            try {
+                const auto written = self->updateInDatabase(decided);
+                if (row) row->update(written);
+            } catch (const std::exception& error) {
+                self->showAlert(title, error);
+            }
+        }
+        self->isProcessing.send(false);
+        if (completion) completion();
+    });
+}
+
+} // namespace chemistryui

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CompositionCatalogFixture.hpp"
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "ChemistryUI/CatalogSelection/CatalogSelectionView.hpp"
+#include "ChemistryUI/CompositionCatalog/CompositionTypeEditorDialogView.hpp"
+#include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogTableView.hpp"
+#include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/WidgetTest.hpp"
+
+namespace chemistryui {
+namespace {
+
+using chemistry::CompositionType;
+using chemistry::CompositionTypeLibrary;
+
+class CompositionTypesCatalogViewTest : public uiextensions::testing::WidgetTest,
+                                        public testing::CompositionCatalogFixture {
+protected:
+    ~CompositionTypesCatalogViewTest() override {
+        if (!window) return;
+        for (auto* dialog : window->findChildren<QDialog*>()) dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CompositionTypesCatalogView* open(const std::optional<platform::UUID>& catalog, bool canEditDefault = false) {
+        window = std::make_unique<CompositionTypesCatalogView>(catalog, db.database, false, canEditDefault,
+                                                               [this] { ++completions; });
+        window->show();
+        QApplication::processEvents();
+        return window.get();
+    }
+    uiextensions::Presenter* shown() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return uiextensions::presenter(window.get());
+    }
+    QMessageBox* box() const { return shown() ? shown()->messageBox() : nullptr; }
+    QDialog* sheet() const { return shown() ? shown()->sheet() : nullptr; }
+    void answer(const QString& text) const {
+        auto* shownBox = box();
+        ASSERT_NE(shownBox, nullptr);
+        QAbstractButton* found = nullptr;
+        for (auto* b : shownBox->buttons())
+            if (b->text() == text) found = b;
+        ASSERT_NE(found, nullptr) << text.toStdString();
+        found->click();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CompositionTypesCatalogTableView& panel() const { return *window->panel(); }
+    std::vector<std::string> listed() const {
+        std::vector<std::string> texts;
+        for (int i = 0; i < panel().list()->count(); ++i) texts.push_back(panel().list()->item(i)->text().toStdString());
+        return texts;
+    }
+
+    std::unique_ptr<CompositionTypesCatalogView> window;
+    int completions = 0;
+};
+
+TEST_F(CompositionTypesCatalogViewTest, ShowsThePickedCatalogsTypesAndItsFlags) {
+    auto* view = open(rocks->uuid());
+    EXPECT_EQ(view->width(), CompositionTypesCatalogView::windowWidth);
+    EXPECT_FALSE(view->picker()->newButton()->isVisible());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Ice", "Silicate", "Organic"}));
+    EXPECT_FALSE(view->model()->catalogDidChange.value());
+    EXPECT_TRUE(panel().privateToggle()->isChecked());
+    EXPECT_FALSE(panel().defaultToggle()->isVisible());
+    EXPECT_TRUE(panel().removeButton()->isEnabled());
+    saveScreenshot(*view, "composition-catalog");
+
+    panel().privateToggle()->click();
+    EXPECT_FALSE(view->model()->compositionTypeCatalog()->privateAccess());
+    view->undoStack()->undo();
+    EXPECT_TRUE(view->model()->privateAccess.value());
+
+    // Dragging the first row below the last reorders the rows.
+    panel().list()->model()->moveRow(QModelIndex(), 0, QModelIndex(), 3);
+    EXPECT_EQ(names(*view->model()), (std::vector<std::string>{"Silicate", "Organic", "Ice"}));
+    EXPECT_TRUE(view->model()->catalogDidChange.value());
+    // The picker's Save writes the rows first.
+    view->picker()->saveButton()->click();
+    EXPECT_EQ(stored(*rocks)->catalogItems().front().uuid, silicate.uuid);
+}
+
+TEST_F(CompositionTypesCatalogViewTest, ClosingAsksOnlyWithChangesAndAFailedSaveKeepsTheWindow) {
+    auto* clean = open(rocks->uuid());
+    clean->close();
+    EXPECT_FALSE(clean->isVisible());
+    EXPECT_EQ(completions, 1);
+
+    auto* view = open(rocks->uuid());
+    view->model()->removeCompositionType(organic.uuid);
+    execute("DROP TABLE \"CompositionTypeLibraryTable\"");
+    view->close();
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->text(), "Do you want to save the changes of the catalog?");
+    answer("Yes");
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->text(), "Failed to save composition type catalog");
+    answer("OK");
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->model()->catalogDidChange.value());
+
+    view->close();
+    answer("No");
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(CompositionTypesCatalogViewTest, YesSavesTheEditsBeforeTheWindowCloses) {
+    auto* view = open(rocks->uuid());
+    view->model()->removeCompositionType(organic.uuid);
+    view->close();
+    answer("Yes");
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(stored(*rocks)->catalogItems().size(), 2u);
+}
+
+TEST_F(CompositionTypesCatalogViewTest, PasteTakesOnlyCompositionTypesAndOpensTheEditorOverACopy) {
+    open(rocks->uuid());
+    const QString type = QString::fromUtf8(CompositionType::transferType.data());
+    auto* lineType = new QMimeData;
+    lineType->setData(type, QByteArray::fromStdString(chemistry::LineType::water().jsonData()));
+    QApplication::clipboard()->setMimeData(lineType);
+    panel().paste();
+    EXPECT_EQ(sheet(), nullptr) << "a line type on the clipboard is ignored";
+
+    panel().copy();
+    EXPECT_EQ(CompositionType::fromJSONData(QApplication::clipboard()->mimeData()->data(type).toStdString()).uuid,
+              ice.uuid);
+    panel().paste();
+    auto* editor = dynamic_cast<CompositionTypeEditorDialogView*>(sheet());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->form()->nameField()->text(), "Ice Copy");
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    saveScreenshot(*editor, "composition-type-editor");
+    QTest::keyClicks(editor->form()->nameField(), "!");
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    editor->saveButton()->click();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Ice", "Ice Copy!", "Silicate", "Organic"}));
+}
+
+TEST_F(CompositionTypesCatalogViewTest, ButtonsLookAtTheCatalogsAndTheTypesOwnDefaultFlag) {
+    auto* view = open(rocks->uuid());
+    view->model()->isDefault.send(true);
+    EXPECT_FALSE(panel().removeButton()->isEnabled());
+    EXPECT_TRUE(panel().editButton()->isEnabled());
+    EXPECT_TRUE(panel().addButton()->isEnabled());
+    EXPECT_TRUE(panel().addFromDatabaseButton()->isEnabled());
+    auto defaultType = make("Standard", 1);
+    defaultType.isDefault = true;
+    view->model()->addCompositionType(defaultType);
+    view->model()->select(defaultType.uuid);
+    EXPECT_FALSE(panel().editButton()->isEnabled());
+    // A double click still edits it.
+    panel().presentEditor(defaultType.uuid);
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->windowTitle(), "Edit Composition Type");
+}
+
+} // namespace
+} // namespace chemistryui

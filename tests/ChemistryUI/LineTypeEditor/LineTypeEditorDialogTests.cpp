@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorAlternativesView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorDefinitionView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorIonView.hpp"
+#include "ChemistryUI/MoleculeEditor/MoleculeEditorDialog.hpp"
+#include "UIExtensions/IconButtonStyle.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "Platform/Foundation/NumberText.hpp"
+#include "UIExtensions/WidgetTest.hpp"
+
+namespace chemistryui {
+namespace {
+
+using chemistry::LineType;
+using Tab = LineTypeEditorDialog::Tab;
+
+/// A sample with something on every tab: ethanol with SMILES, a cluster ion and an alternative.
+LineType sample() {
+    LineType ethanol = LineType::fromDescriptiveString("!U12!NC!L2!N!U1!NH!L6!N!U16!NO", std::nullopt,
+                                                       customunits::IonType::cation);
+    ethanol.descriptiveName = "Ethanol";
+    ethanol.smiles = "CCO";
+    ethanol.note = "Seen in most laboratory spectra.";
+    ethanol.clusterIon = chemistry::ClusterIon(std::nullopt, std::nullopt, 3);
+    ethanol.alternatives = std::vector<chemistry::Molecule>{
+        chemistry::Molecule::fromDescriptiveString("(!U12!NC!U1!NH!L3!N)(!U12!NC!U1!NH!L2!N)!U16!NO!U1!NH", 0)};
+    return ethanol;
+}
+
+class LineTypeEditorDialogTest : public uiextensions::testing::WidgetTest {
+protected:
+    /// The presenter's side: its flag, and each save with the flag as it was then.
+    std::unique_ptr<LineTypeEditorDialog> open(LineType type, bool alwaysAllowSave) {
+        presented.set(true);
+        auto dialog = std::make_unique<LineTypeEditorDialog>(LineTypeEditorDialog::Arguments{
+            .lineType = std::move(type),
+            .isPresented = presented,
+            .clusterTypes = {},
+            .mainIsotopologues = {},
+            .hasTitle = false,
+            .developer = false,
+            .alwaysAllowSave = alwaysAllowSave,
+            .saveAction = [this](const LineType& saved) {
+                saves.push_back(saved);
+                flagAtSave.push_back(presented.get());
+            }});
+        dialog->show();
+        QApplication::processEvents();
+        return dialog;
+    }
+
+    uiextensions::Binding<bool> presented = uiextensions::Binding<bool>::stored(true);
+    std::vector<LineType> saves;
+    std::vector<bool> flagAtSave;
+};
+
+TEST_F(LineTypeEditorDialogTest, SaveFollowsTheEditsOrTheMergeFlagAndCallsOnceAfterTheFlag) {
+    const LineType water = sample();
+    auto dialog = open(water, false);
+    EXPECT_FALSE(dialog->saveButton()->isEnabled());
+    EXPECT_TRUE(dialog->cancelButton()->isEnabled());
+    EXPECT_FALSE(dialog->model()->lineTypeDidChange()) << "the shown copy is no edit";
+    EXPECT_EQ(dialog->model()->lineType().uuid, water.uuid);
+    dialog->model()->setShortName(dialog->model()->shortName());
+    EXPECT_TRUE(dialog->saveButton()->isEnabled()) << "any write enables Save, also of the same value";
+    dialog->saveButton()->click();
+    EXPECT_FALSE(presented.get());
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(flagAtSave, std::vector<bool>{false});
+
+    auto merge = open(water, true);
+    EXPECT_TRUE(merge->saveButton()->isEnabled());
+    merge->saveButton()->click();
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves[1].uuid, water.uuid);
+    EXPECT_EQ(saves[1].formula(), water.formula());
+    EXPECT_EQ(saves[1].descriptiveName, "Ethanol");
+
+    for (const auto& close : std::vector<std::function<void(LineTypeEditorDialog&)>>{
+             [](LineTypeEditorDialog& d) { d.cancelButton()->click(); },
+             [](LineTypeEditorDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+             [](LineTypeEditorDialog& d) { d.close(); }}) {
+        auto cancelled = open(water, true);
+        cancelled->model()->setNote("dropped");
+        close(*cancelled);
+        EXPECT_FALSE(presented.get());
+        EXPECT_FALSE(cancelled->isVisible());
+    }
+    EXPECT_EQ(saves.size(), 2u) << "only Save hands the line type on";
+}
+
+TEST_F(LineTypeEditorDialogTest, SixTabsOpeningOnDefinitionEachPageBuiltAnew) {
+    auto dialog = open(sample(), false);
+    ASSERT_EQ(dialog->tabBar()->count(), 6);
+    std::vector<std::string> labels;
+    for (int i = 0; i < 6; ++i) labels.push_back(dialog->tabBar()->tabText(i).toStdString());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Definition", "Molecule", "Properties", "Ion", "Cluster", "Alternatives"}));
+    EXPECT_EQ(dialog->selectedTab(), Tab::definition);
+    EXPECT_TRUE(dynamic_cast<LineTypeEditorDefinitionView*>(dialog->page()));
+
+    const char* names[] = {"definition", "molecule", "properties", "ion", "cluster", "alternatives"};
+    for (int i = 0; i < 6; ++i) {
+        dialog->tabBar()->setCurrentIndex(i);
+        QApplication::processEvents();
+        dialog->adjustSize();
+        saveScreenshot(*dialog, std::string("line-type-editor-dialog-") + names[i]);
+    }
+
+    auto* alternatives = dynamic_cast<LineTypeEditorAlternativesView*>(dialog->page());
+    ASSERT_TRUE(alternatives);
+    alternatives->list()->item(0)->setSelected(true);
+    EXPECT_TRUE(alternatives->selection());
+    dialog->setSelectedTab(Tab::ion);
+    EXPECT_TRUE(dynamic_cast<LineTypeEditorIonView*>(dialog->page()));
+    dialog->setSelectedTab(Tab::alternatives);
+    alternatives = dynamic_cast<LineTypeEditorAlternativesView*>(dialog->page());
+    ASSERT_TRUE(alternatives);
+    EXPECT_FALSE(alternatives->selection()) << "a new page starts without a selection";
+    EXPECT_TRUE(alternatives->list()->selectedItems().isEmpty());
+
+    // The molecule editor opens over the editor sheet.
+    alternatives->addButton()->click();
+    QApplication::processEvents();
+    auto* editor = dynamic_cast<MoleculeEditorDialog*>(uiextensions::shownSheet(dialog.get(), "editFormula"));
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    editor->doneButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialog->model()->alternatives().size(), 2u);
+    EXPECT_TRUE(dialog->saveButton()->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(LineTypeEditorDialogTest, TheMassAlertShowsOverTheDialogAndDismissingClearsIt) {
+    LineType type = sample();
+    type.unknownStructure = true;
+    type.descriptiveString = "!U12!NC";
+    auto dialog = open(type, false);
+    auto* definition = dynamic_cast<LineTypeEditorDefinitionView*>(dialog->page());
+    ASSERT_TRUE(definition);
+    definition->descriptiveStringField()->setFocus();
+    QTest::keyClick(definition->descriptiveStringField(), Qt::Key_Return);
+    executor->runUntilIdle();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->model()->alert());
+    QMessageBox* box = dialog->alertBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Mass of converted molecule is incorrect!");
+    // An unknown structure is named by its descriptive string.
+    EXPECT_EQ(box->informativeText().toStdString(), "The mass of !U12!NC is 12.0, but should be " + platform::numberText(sample().mass()));
+    EXPECT_EQ(box->buttons().size(), 1);
+    box->buttons().front()->click();
+    executor->runUntilIdle();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog->model()->alert());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->saveButton()->isEnabled());
+}
+
+} // namespace
+} // namespace chemistryui

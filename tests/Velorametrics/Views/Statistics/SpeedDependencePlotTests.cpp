@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "../QtTestApplication.hpp"
+#include "DataPlot/ColorConversions.hpp"
+#include "DataPlot/Render/PlotHostWidget.hpp"
+#include "Velorametrics/Views/Statistics/CompositionSpeedDependencePlot.hpp"
+#include "Velorametrics/Views/Statistics/LineAreaSpeedDependencePlot.hpp"
+
+namespace velorametrics {
+namespace {
+
+using dataplot::PlotIdentifierObject;
+using dataplot::PlotTheme;
+using LineArea = LineAreaSpeedDependencePlot;
+using Composition = CompositionSpeedDependencePlot;
+using Id = LineArea::PlotIdentifier;
+using Series = LineAreaSpeedDependencePlotData::LineRatioPlotData;
+
+std::shared_ptr<dataplot::PlotAnnotation> legend(double y, const support::Color& color, const std::string& text,
+                                                 dataplot::PlotAnnotation::Coordinates coordinates =
+                                                     dataplot::PlotAnnotation::Coordinates::normal) {
+    return std::make_shared<dataplot::PlotAnnotation>(std::vector<double>{0.025, y}, coordinates, color, 12.0f, text,
+                                                      std::nullopt, dataplot::PlotAnnotation::Alignment::left);
+}
+
+/// Three series of ratios against speed, the middle one without error bars.
+std::shared_ptr<LineAreaSpeedDependencePlotData> lineAreaData(PlotTheme theme, double yTop = 1.6) {
+    auto data = std::make_shared<LineAreaSpeedDependencePlotData>();
+    data->theme = theme;
+    data->xRange = {1.5, 12.5};
+    data->yRange = {0.1, yTop};
+    data->xTitle = "Impact Speed (km/s)";
+    data->yTitle = "Line Area relative to H2O4";
+    data->title = "H2O3 Clusters";
+    const char* names[] = {"NaH2O3", "KH2O3", "H3O2"};
+    for (int n = 0; n < 3; ++n) {
+        Series series;
+        series.x = {2, 4.5, 7, 9.5, 12};
+        for (double x : series.x) series.y.push_back(0.2 + 0.35 * n + 0.04 * x * (n + 1) / 2);
+        if (n != 1)
+            for (double y : series.y) series.dy.insert(series.dy.end(), {y - 0.05, y + 0.05, std::nullopt});
+        series.color = support::Color::plotColor(n);
+        series.theme = theme;
+        data->annotations.push_back(legend(0.915 - 0.035 * n, series.color, std::string(names[n]) + "/H2O4"));
+        data->plotData.push_back(std::move(series));
+    }
+    return data;
+}
+
+/// Four species over five speeds, the first two of the default cluster type.
+std::shared_ptr<CompositionSpeedDependencePlotData> compositionData(PlotTheme theme) {
+    auto data = std::make_shared<CompositionSpeedDependencePlotData>();
+    data->theme = theme;
+    data->x = {2, 4, 6, 8, 10};
+    data->species = {"H", "H3O", "H5O2", "Na"};
+    data->ySpecie = {{10, 45, 70, 100}, {14, 42, 72, 100}, {20, 40, 75, 100}, {28, 38, 80, 100}, {35, 36, 85, 100}};
+    data->fillColors = {*dataplot::graphColor(support::Color::blueVioletCrayola(1.0)), {0.2, 0.5, 0.8, 1.0},
+                        {0.3, 0.7, 0.4, 1.0}, dataplot::fillGraphColor(theme)};
+    data->bound = {1.0, 3.0, 3.0, 1.0};
+    data->boundColors = {support::Color::antiFlashWhite(1.0), support::Color::antiFlashWhite(1.0),
+                         support::Color::antiFlashWhite(1.0), support::Color::grayCrayola(1.0)};
+    data->xRange = {2.0, 10.0};
+    data->yRange = {0.0, 100.0};
+    data->xTitle = "Speed (km/s)";
+    data->yTitle = "not shown";
+    const auto grey = support::Color::macOsLightGray(1.0);
+    using Coordinates = dataplot::PlotAnnotation::Coordinates;
+    data->annotations = {std::make_shared<dataplot::PlotAnnotation>(std::vector<double>{2.08, 27.5}, Coordinates::data,
+                                                                    grey, 12.0f, "H3O", std::nullopt,
+                                                                    dataplot::PlotAnnotation::Alignment::top),
+                         std::make_shared<dataplot::PlotAnnotation>(std::vector<double>{9.76, 17.5}, Coordinates::data,
+                                                                    grey, 12.0f, "H", std::nullopt,
+                                                                    dataplot::PlotAnnotation::Alignment::center)};
+    return data;
+}
+
+/// A plot placed in a view of 600 × 400 points.
+template <class Plot> std::shared_ptr<Plot> placed() {
+    auto plot = std::make_shared<Plot>();
+    plot->set(dataplot::View::make({0, 0, 600, 400}));
+    return plot;
+}
+
+std::vector<PlotIdentifierObject> identifiers(const dataplot::XYGraph& graph) {
+    std::vector<PlotIdentifierObject> result;
+    for (const auto& plot : graph.allPlots()) result.push_back(plot->identifier);
+    return result;
+}
+
+TEST(LineAreaSpeedDependencePlot, IdentifierNumbers) {
+    struct Case {
+        PlotIdentifierObject object;
+        std::optional<Id> id;
+    };
+    const Case cases[] = {
+        {std::int64_t{150}, Id::values(50)},        {std::int64_t{250}, Id::errors(50)},
+        {std::int64_t{10005}, Id::labels(5)},       {std::int64_t{0}, Id::marker()},
+        {std::int64_t{1'000'150}, Id::values(150)}, {std::int64_t{2'000'100}, Id::errors(100)},
+        {std::int64_t{3'000'999}, Id::labels(999)}, {150.0, Id::values(50)},
+        {std::int64_t{99}, std::nullopt},           {std::int64_t{300}, std::nullopt},
+        {std::int64_t{11000}, std::nullopt},        {std::int64_t{1'000'005}, std::nullopt},
+        {std::int64_t{-1}, std::nullopt},           {150.5, std::nullopt},
+        {std::string("values"), std::nullopt},      {std::monostate{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Id::fromIdentifier(c.object), c.id) << c.object.index();
+        EXPECT_EQ(LineArea::recordCount(lineAreaData(PlotTheme::white).get(), c.object) > 0,
+                  c.id && (c.id->kind == Id::Kind::marker || c.id->series < 3));
+    }
+    // Every series keeps numbers of its own, however many there are.
+    for (std::int64_t n : {0, 99, 100, 150, 5000}) {
+        for (const auto id : {Id::values(n), Id::errors(n), Id::labels(n)}) EXPECT_EQ(Id::fromIdentifier(id.identifier()), id);
+    }
+    EXPECT_EQ(Id::values(99).identifier(), PlotIdentifierObject(std::int64_t{199}));
+    EXPECT_EQ(Id::values(100).identifier(), PlotIdentifierObject(std::int64_t{1'000'100}));
+}
+
+TEST(LineAreaSpeedDependencePlot, AnswersPerPlot) {
+    auto data = lineAreaData(PlotTheme::white);
+    data->plotData[0].markers.emplace_back("m", 3.0, 0.5, false, support::Color::macOsBlack(1.0), std::nullopt);
+    const auto* d = data.get();
+    const auto values = Id::values(0).identifier(), errors = Id::errors(0).identifier(), labels = Id::labels(0).identifier();
+    EXPECT_EQ(LineArea::recordCount(d, values), 5u);
+    EXPECT_EQ(LineArea::recordCount(d, errors), 15u);
+    EXPECT_EQ(LineArea::recordCount(d, Id::errors(1).identifier()), 0u) << "no error bars";
+    EXPECT_EQ(LineArea::recordCount(d, labels), 1u);
+    EXPECT_EQ(LineArea::recordCount(d, Id::marker().identifier()), 2u);
+    EXPECT_EQ(LineArea::recordCount(nullptr, values), 0u);
+
+    EXPECT_EQ(LineArea::numberFor(d, values, 0, 1), 4.5);
+    EXPECT_EQ(LineArea::numberFor(d, values, 1, 1), data->plotData[0].y[1]);
+    EXPECT_EQ(LineArea::numberFor(d, errors, 0, 4), 4.5) << "record 4 belongs to point 1";
+    EXPECT_EQ(LineArea::numberFor(d, errors, 1, 4), data->plotData[0].y[1] + 0.05);
+    EXPECT_EQ(LineArea::numberFor(d, errors, 0, 5), 4.5);
+    EXPECT_FALSE(LineArea::numberFor(d, errors, 1, 5)) << "the gap after each bar";
+    EXPECT_EQ(LineArea::numberFor(d, labels, 0, 0), 3.0);
+    EXPECT_EQ(LineArea::numberFor(d, Id::marker().identifier(), 0, 0), 1.5);
+    EXPECT_EQ(LineArea::numberFor(d, Id::marker().identifier(), 0, 1), 12.5);
+    EXPECT_EQ(LineArea::numberFor(d, Id::marker().identifier(), 1, 1), 1.0);
+    EXPECT_EQ(LineArea::numberFor(d, std::int64_t{300}, 0, 0), 0.0) << "an unreadable identifier";
+    EXPECT_FALSE(LineArea::numberFor(nullptr, values, 0, 0));
+    EXPECT_FALSE(LineArea::numberFor(d, values, 0, 5)) << "beyond the points";
+    EXPECT_FALSE(LineArea::numberFor(d, Id::values(7).identifier(), 0, 0)) << "beyond the series";
+
+    EXPECT_TRUE(LineArea::labelFor(d, labels, 0));
+    EXPECT_FALSE(LineArea::labelFor(d, values, 0));
+    EXPECT_FALSE(LineArea::labelFor(d, labels, 1));
+
+    const auto symbol = LineArea::symbolFor(d, Id::values(2).identifier(), 3);
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(*symbol, dataplot::symbol(dataplot::PlotSymbol::circle, support::Color::plotColor(2), PlotTheme::white));
+    EXPECT_FALSE(LineArea::symbolFor(d, errors, 0));
+    EXPECT_FALSE(LineArea::symbolFor(d, Id::marker().identifier(), 0));
+}
+
+TEST(LineAreaSpeedDependencePlot, GraphOfTheData) {
+    for (const double top : {1.0, 1.0001}) {
+        auto plot = placed<LineArea>();
+        plot->plotData = lineAreaData(PlotTheme::white, top);
+        plot->theme = PlotTheme::white;
+        plot->setupGraph();
+        const auto graph = plot->graph();
+        ASSERT_TRUE(graph);
+        std::vector<PlotIdentifierObject> expected;
+        if (top > 1.0) expected.push_back(Id::marker().identifier()); // only above 1.0
+        for (const auto id : {Id::values(0), Id::errors(0), Id::values(1), Id::values(2), Id::errors(2)})
+            expected.push_back(id.identifier());
+        EXPECT_EQ(identifiers(*graph), expected) << top;
+        EXPECT_EQ(graph->title, "H2O3 Clusters");
+        EXPECT_EQ(graph->plotAreaFrame->plotArea->annotations().size(), 3u);
+        EXPECT_EQ(graph->plotAreaFrame->paddingLeft, 50);
+        EXPECT_EQ(graph->plotAreaFrame->paddingBottom, 50);
+
+        const auto& plots = graph->allPlots();
+        const auto& ratios = dynamic_cast<const dataplot::ScatterPlot&>(*plots[top > 1.0 ? 1 : 0]);
+        EXPECT_EQ(ratios.dataLineStyle->lineColor, dataplot::graphColor(support::Color::plotColor(0)));
+        EXPECT_EQ(ratios.dataLineStyle->lineWidth, 1.0);
+        const auto& bars = dynamic_cast<const dataplot::ScatterPlot&>(*plots[top > 1.0 ? 2 : 1]);
+        EXPECT_EQ(bars.dataLineStyle->lineColor, dataplot::plotGraphColor(PlotTheme::white));
+        if (top > 1.0) {
+            const auto& marker = dynamic_cast<const dataplot::ScatterPlot&>(*plots[0]);
+            EXPECT_EQ(marker.dataLineStyle->lineColor, dataplot::graphColor(support::Color::timberwolfCrayola(1.0)));
+        }
+
+        const auto& axes = graph->axisSet->axes;
+        ASSERT_EQ(axes.size(), 4u);
+        EXPECT_EQ(axes[0]->title, "Impact Speed (km/s)");
+        EXPECT_EQ(axes[1]->title, "Line Area relative to H2O4");
+        for (const auto index : {2, 3}) {
+            EXPECT_EQ(axes[index]->labelingPolicy, dataplot::LabelingPolicy::none) << "bare frame lines";
+            EXPECT_FALSE(axes[index]->title);
+        }
+        EXPECT_FALSE(axes[0]->majorGridLineStyle);
+        const auto* space = dynamic_cast<const dataplot::XYPlotSpace*>(graph->defaultPlotSpace.get());
+        EXPECT_DOUBLE_EQ(space->xRange.location, 1.5);
+        EXPECT_DOUBLE_EQ(space->xRange.length, 11);
+        EXPECT_DOUBLE_EQ(axes[2]->orthogonalPosition, 0.1 + 0.9999 * (top - 0.1)) << "the top axis on the top edge";
+    }
+}
+
+TEST(SpeedDependencePlots, EmptyGraphWithoutTheirData) {
+    std::vector<std::shared_ptr<SpeedDependencePlotBase>> plots{placed<LineArea>(), placed<Composition>()};
+    plots[0]->plotData = compositionData(PlotTheme::black); // another plot's data draws nothing
+    for (const auto& plot : plots) {
+        plot->setupGraph();
+        const auto graph = plot->graph();
+        ASSERT_TRUE(graph);
+        EXPECT_TRUE(graph->allPlots().empty());
+        EXPECT_FALSE(graph->title);
+        const auto& axes = graph->axisSet->axes;
+        ASSERT_EQ(axes.size(), 4u);
+        EXPECT_EQ(axes[0]->title, "Molecule Mass (amu)");
+        EXPECT_EQ(axes[1]->title, "") << "an empty title, not none";
+        const auto* space = dynamic_cast<const dataplot::XYPlotSpace*>(graph->defaultPlotSpace.get());
+        EXPECT_EQ(space->xRange.location, 1);
+        EXPECT_EQ(space->xRange.length, 9);
+        EXPECT_EQ(space->yRange.length, 1);
+    }
+    EXPECT_EQ(LineArea::recordCount(nullptr, std::int64_t{100}), 0u);
+    // Without a hosting view nothing is built.
+    LineArea detached;
+    detached.setupGraph();
+    EXPECT_FALSE(detached.graph());
+}
+
+TEST(CompositionSpeedDependencePlot, IdentifiersAndAnswers) {
+    const auto data = compositionData(PlotTheme::black);
+    struct Case {
+        PlotIdentifierObject object;
+        bool species;
+    };
+    for (const auto& c : {Case{std::int64_t{0}, true}, Case{std::int64_t{999}, true}, Case{999.0, true},
+                          Case{std::int64_t{1000}, false}, Case{std::int64_t{-1}, false}, Case{0.5, false},
+                          Case{std::string("markers"), false}, Case{std::monostate{}, false}}) {
+        EXPECT_EQ(Composition::PlotIdentifier::fromIdentifier(c.object).has_value(), c.species) << c.object.index();
+        EXPECT_EQ(Composition::recordCount(data.get(), c.object), c.species ? 5u : 0u);
+    }
+    EXPECT_EQ(Composition::numberFor(data.get(), std::int64_t{2}, 0, 0), 2.0) << "record 0: the lowest speed";
+    EXPECT_EQ(Composition::numberFor(data.get(), std::int64_t{2}, 1, 3), 80.0);
+    for (std::uint64_t r = 0; r < 5; ++r) EXPECT_EQ(Composition::numberFor(data.get(), std::int64_t{3}, 1, r), 100.0);
+    EXPECT_FALSE(Composition::numberFor(data.get(), std::int64_t{1000}, 1, 0));
+    EXPECT_FALSE(Composition::numberFor(nullptr, std::int64_t{0}, 1, 0));
+
+    data->markers.emplace_back("m", 3.0, 50.0, false, support::Color::macOsWhite(1.0), std::nullopt);
+    EXPECT_TRUE(Composition::labelFor(data.get(), std::string("markers"), 0));
+    EXPECT_FALSE(Composition::labelFor(data.get(), std::string("markers"), 1));
+    EXPECT_FALSE(Composition::labelFor(data.get(), std::int64_t{0}, 0));
+}
+
+TEST(CompositionSpeedDependencePlot, AreasFromTheLastSpeciesUp) {
+    auto plot = placed<Composition>();
+    plot->plotData = compositionData(PlotTheme::black);
+    plot->setupGraph();
+    const auto graph = plot->graph();
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(identifiers(*graph), (std::vector<PlotIdentifierObject>{std::int64_t{3}, std::int64_t{2}, std::int64_t{1},
+                                                                       std::int64_t{0}}));
+    const auto* data = plot->compositionData();
+    for (std::size_t k = 0; k < 4; ++k) {
+        const auto& area = dynamic_cast<const dataplot::ScatterPlot&>(*graph->allPlots()[3 - k]);
+        EXPECT_EQ(area.dataLineStyle->lineWidth, data->bound[k]);
+        EXPECT_EQ(area.dataLineStyle->lineColor, dataplot::graphColor(data->boundColors[k]));
+        EXPECT_EQ(area.areaFill, dataplot::Fill{data->fillColors[k]});
+        EXPECT_EQ(area.areaBaseValue, 0);
+        EXPECT_FALSE(area.plotSymbol);
+    }
+    EXPECT_FALSE(graph->title);
+    EXPECT_EQ(graph->plotAreaFrame->plotArea->topDownLayerOrder,
+              (std::vector<dataplot::PlotAreaLayer>{dataplot::PlotAreaLayer::axisLines}));
+    EXPECT_EQ(graph->plotAreaFrame->plotArea->annotations().size(), 2u);
+    const auto& axes = graph->axisSet->axes;
+    EXPECT_EQ(axes[0]->title, "Speed (km/s)");
+    EXPECT_EQ(axes[1]->title, "Ion Fraction (%)") << "whatever the data's y title";
+    EXPECT_TRUE(axes[0]->majorGridLineStyle);
+    EXPECT_TRUE(axes[1]->majorGridLineStyle);
+    EXPECT_FALSE(axes[1]->minorGridLineStyle);
+
+    // No species: the axes, grid lines and labels, but no areas.
+    auto empty = compositionData(PlotTheme::black);
+    empty->species.clear();
+    plot->plotData = empty;
+    plot->setupGraph();
+    EXPECT_TRUE(plot->graph()->allPlots().empty());
+    EXPECT_EQ(plot->graph()->plotAreaFrame->plotArea->annotations().size(), 2u);
+    EXPECT_TRUE(plot->graph()->axisSet->axes[0]->majorGridLineStyle);
+}
+
+/// The plot drawn in a 700 × 450 widget, written to the screenshot folder.
+template <class Plot> void screenshot(std::shared_ptr<const HostedPlotData> data, PlotTheme theme, const std::string& name) {
+    auto plot = std::make_shared<Plot>();
+    plot->theme = theme;
+    dataplot::render::PlotHostWidget widget(dataplot::ChartView<dataplot::DataPlot>::model(plot));
+    widget.resize(700, 450);
+    plot->plotData = std::move(data);
+    plot->setupGraph();
+    widget.refresh();
+    testsupport::writeScreenshot(widget, name + (theme == PlotTheme::black ? "-black" : "-white"));
+}
+
+TEST(SpeedDependencePlots, Screenshots) {
+    testsupport::qtApplication();
+    for (const auto theme : {PlotTheme::black, PlotTheme::white}) {
+        screenshot<LineArea>(lineAreaData(theme), theme, "line-area-speed-dependence");
+        screenshot<Composition>(compositionData(theme), theme, "composition-speed-dependence");
+    }
+}
+
+} // namespace
+} // namespace velorametrics
