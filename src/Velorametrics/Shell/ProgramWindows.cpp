@@ -9,6 +9,7 @@
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
 #include "Velorametrics/Core/Application/FetchResourcesViewModel.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Core/ProjectSettings/CreateProjectButton.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
@@ -17,6 +18,9 @@
 #include "Velorametrics/Shell/MainMenu.hpp"
 #include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
 #include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
+#include "Velorametrics/Views/About/AboutView.hpp"
+#include "Velorametrics/Views/About/ReleaseNotesView.hpp"
+#include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 #include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/MoleculeSequenceWindow.hpp"
@@ -94,6 +98,14 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     });
     installFetchResourcesWindowFactory(windows, appModel, preferences);
     installLineDatabaseWindowFactory(windows, AppDatabase::shared(), preferences.userDefaults());
+    windows.setWindowFactory(AppWindows::aboutView, [] { return new AboutView(AboutView::Pane::credits); });
+    windows.setWindowFactory(AppWindows::releaseNotesView, [] { return new ReleaseNotesView; });
+    // "Import ▸ H5 Data...": a project from an HDF5 file, in an empty document window.
+    windows.setProjectCommand(WindowManager::createProjectFromH5DataCommand,
+                              [&appModel, &service](std::shared_ptr<Project>) {
+                                  CreateProjectButton{}.click(openDialogChooser(QApplication::activeWindow()),
+                                                              appModel, service);
+                              });
     installDocumentWindowFactory(windows, appModel, preferences, service);
     registerStatisticsWindows(windows, appModel, preferences);
     installClusterCatalogWindowFactory(windows, appModel);

@@ -119,22 +119,37 @@ struct MoleculeSpeedDependenceWindowLocator {
     std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
 };
 
-/// The catalog windows; one project id can name one window of each kind.
+/// The catalog windows; one project id can name one window of each kind. Each is coded as
+/// {"projectID": "<UUID>"}; decoding fails with the coder's missing-key or type-mismatch error.
+/// The windows show the current document's catalogs, whatever project the locator names.
+namespace detail {
+void encodeProjectID(platform::Encoder& encoder, const platform::UUID& projectID);
+platform::UUID decodeProjectID(platform::Decoder& decoder);
+} // namespace detail
+
 struct LineCatalogWindowLocator {
     static constexpr std::string_view windowKind = "lineCatalogView";
     platform::UUID projectID;
     friend bool operator==(const LineCatalogWindowLocator&, const LineCatalogWindowLocator&) = default;
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, projectID); }
+    static LineCatalogWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
 };
 struct CompositionTypeCatalogWindowLocator {
     static constexpr std::string_view windowKind = "compositionTypeCatalogView";
     platform::UUID projectID;
     friend bool operator==(const CompositionTypeCatalogWindowLocator&,
                            const CompositionTypeCatalogWindowLocator&) = default;
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, projectID); }
+    static CompositionTypeCatalogWindowLocator decode(platform::Decoder& decoder) {
+        return {detail::decodeProjectID(decoder)};
+    }
 };
 struct ClusterCatalogWindowLocator {
     static constexpr std::string_view windowKind = "clusterCatalogView";
     platform::UUID projectID;
     friend bool operator==(const ClusterCatalogWindowLocator&, const ClusterCatalogWindowLocator&) = default;
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, projectID); }
+    static ClusterCatalogWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
 };
 
 /// A locator record: it names its window kind and compares by value.
