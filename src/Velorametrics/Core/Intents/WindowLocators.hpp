@@ -25,11 +25,11 @@ inline void combineHash(std::size_t& seed, std::size_t value) noexcept {
     seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 /// The coded form of a locator of one project: the single key "id".
-inline void encodeProjectID(platform::Encoder& encoder, const platform::UUID& id) {
+inline void encodeProjectIDAsID(platform::Encoder& encoder, const platform::UUID& id) {
     auto c = encoder.container();
     c.encode("id", id);
 }
-inline platform::UUID decodeProjectID(platform::Decoder& decoder) {
+inline platform::UUID decodeProjectIDAsID(platform::Decoder& decoder) {
     return decoder.container().decode<platform::UUID>("id");
 }
 } // namespace detail
@@ -96,8 +96,8 @@ struct CompositionSpeedDependenceWindowLocator {
     platform::UUID id;
     friend bool operator==(const CompositionSpeedDependenceWindowLocator&,
                            const CompositionSpeedDependenceWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, id); }
-    static CompositionSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectIDAsID(encoder, id); }
+    static CompositionSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectIDAsID(decoder)}; }
     std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
 };
 struct LineAreaSpeedDependenceWindowLocator {
@@ -105,8 +105,8 @@ struct LineAreaSpeedDependenceWindowLocator {
     platform::UUID id;
     friend bool operator==(const LineAreaSpeedDependenceWindowLocator&,
                            const LineAreaSpeedDependenceWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, id); }
-    static LineAreaSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectIDAsID(encoder, id); }
+    static LineAreaSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectIDAsID(decoder)}; }
     std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
 };
 struct MoleculeSpeedDependenceWindowLocator {
@@ -114,8 +114,8 @@ struct MoleculeSpeedDependenceWindowLocator {
     platform::UUID id;
     friend bool operator==(const MoleculeSpeedDependenceWindowLocator&,
                            const MoleculeSpeedDependenceWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, id); }
-    static MoleculeSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectIDAsID(encoder, id); }
+    static MoleculeSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectIDAsID(decoder)}; }
     std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
 };
 
