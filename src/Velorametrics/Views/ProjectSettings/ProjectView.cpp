@@ -18,6 +18,7 @@
 #include "Velorametrics/Core/Project/ProjectSheetModel.hpp"
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/ProjectGeneralView.hpp"
+#include "Velorametrics/Views/ProjectSettings/ProjectReferenceView.hpp"
 
 namespace velorametrics {
 
@@ -31,6 +32,8 @@ struct TabInfo {
 
 constexpr TabInfo tabInfos[] = {
     {ProjectView::Tabs::general, "General", "gearshape"},
+    {ProjectView::Tabs::reference, "Reference", "books.vertical"},
+    {ProjectView::Tabs::setup, "Setup", "paintpalette"},
 };
 
 uiextensions::PrimaryButtonStyle buttonStyle(QColor background) {
@@ -133,6 +136,12 @@ void ProjectView::selectTab(Tabs tab) {
     switch (tab) {
     case Tabs::general:
         pane_ = new ProjectGeneralView(model_);
+        break;
+    case Tabs::reference:
+        pane_ = new ProjectReferenceView(model_);
+        break;
+    case Tabs::setup:
+        pane_ = new ProjectSetupView(model_);
         break;
     }
     paneLayout_->addWidget(pane_);

@@ -95,6 +95,11 @@ TEST_F(ProjectSettingsSheet, OKAppliesTheCopyAsOneEditAndPaneUndoStaysOnTheSheet
     auto view = sheet([](ProjectSheetModel& state) { state.confirm(); });
     // A pane switched to again reloads from the copy, which keeps the edit.
     rename(*view, "Plume");
+    view->tabButton(ProjectView::Tabs::setup)->click();
+    EXPECT_EQ(view->selectedTab(), ProjectView::Tabs::setup);
+    EXPECT_FALSE(view->tabButton(ProjectView::Tabs::general)->isChecked());
+    view->tabButton(ProjectView::Tabs::reference)->click();
+    testsupport::writeScreenshot(*view, "project-settings-reference-tab");
     view->tabButton(ProjectView::Tabs::general)->click();
     EXPECT_EQ(nameField(*view)->text(), "Plume");
 
