@@ -6,6 +6,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,6 +15,8 @@
 #include "UIExtensions/TabBarView.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Platform/Foundation/PresentationQueue.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
+#include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/ProjectSheetModel.hpp"
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
@@ -150,22 +153,60 @@ void ProjectView::selectTab(Tabs tab) {
     pane_->show();
 }
 
-void presentProjectSheet(QWidget& window, const std::shared_ptr<Project>& project,
-                         std::shared_ptr<ProjectEditHistory> history) {
-    if (!project) return;
+std::uint64_t presentProjectSheet(QWidget& window, const std::shared_ptr<Project>& project,
+                                  std::shared_ptr<ProjectEditHistory> history, std::function<void()> closed) {
     auto& presenter = uiextensions::presenterFor(&window);
     auto sheet = std::make_shared<ProjectSheetModel>(project, std::move(history));
-    presenter.presentSheet("projectSheet", [sheet, queue = presenter.sharedQueue()](QWidget* parent) -> QDialog* {
-        return new ProjectView(
-            sheet,
-            [queue](ProjectSheetModel& state) {
-                try {
-                    state.confirm();
-                } catch (const std::exception& error) {
-                    queue->alert({"Failed to change project setup!", error.what()});
-                }
-            },
-            parent);
+    return presenter.presentSheet(
+        "projectSheet",
+        [sheet, queue = presenter.sharedQueue()](QWidget* parent) -> QDialog* {
+            return new ProjectView(
+                sheet,
+                [queue](ProjectSheetModel& state) {
+                    try {
+                        state.confirm();
+                    } catch (const std::exception& error) {
+                        queue->alert({"Failed to change project setup!", error.what()});
+                    }
+                },
+                parent);
+        },
+        std::move(closed));
+}
+
+platform::Cancellable presentProjectSheet(QWidget* window, platform::Published<bool>& isPresented,
+                                          std::function<std::shared_ptr<Project>()> project,
+                                          std::shared_ptr<ProjectEditHistory> history) {
+    QPointer<QWidget> target = window;
+    // The request while it is queued or shown; once the subscription ends the flag (which may be
+    // gone) is left alone.
+    auto request = std::make_shared<std::optional<std::uint64_t>>();
+    auto live = std::make_shared<bool>(true);
+    auto flag = std::make_shared<platform::Cancellable>(isPresented.sink([=, &isPresented](const bool& present) {
+        if (!target || !present || *request) return;
+        const auto edited = project();
+        if (!edited) return;
+        *request = std::nullopt;
+        const auto id = presentProjectSheet(*target, edited, history, [request, live, &isPresented] {
+            *request = std::nullopt;
+            if (*live) isPresented.send(false);
+        });
+        // A sheet that closed at once (it could not be made) has already cleared the request.
+        if (isPresented.value()) *request = id;
+    }));
+    return platform::Cancellable([request, live, flag] {
+        *live = false;
+        flag->cancel();
+    });
+}
+
+void connectProjectButton(QAbstractButton& button, std::shared_ptr<VelorametricsViewModel> model,
+                          AppIntentService& service) {
+    button.setEnabled(true);
+    QObject::connect(&button, &QAbstractButton::clicked, &button, [weak = std::weak_ptr(model), &service] {
+        const auto self = weak.lock();
+        if (!self) return;
+        OpenProjectIntent(self->project()).perform(service);
     });
 }
 
