@@ -21,6 +21,7 @@
 #include "Velorametrics/Core/Project/ProjectSheetModel.hpp"
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/ProjectGeneralView.hpp"
+#include "Velorametrics/Views/ProjectSettings/ProjectLineView.hpp"
 #include "Velorametrics/Views/ProjectSettings/ProjectReferenceView.hpp"
 
 namespace velorametrics {
@@ -35,6 +36,7 @@ struct TabInfo {
 
 constexpr TabInfo tabInfos[] = {
     {ProjectView::Tabs::general, "General", "gearshape"},
+    {ProjectView::Tabs::massLine, "Mass Line", "waveform.path"},
     {ProjectView::Tabs::reference, "Reference", "books.vertical"},
     {ProjectView::Tabs::setup, "Setup", "paintpalette"},
 };
@@ -139,6 +141,10 @@ void ProjectView::selectTab(Tabs tab) {
     switch (tab) {
     case Tabs::general:
         pane_ = new ProjectGeneralView(model_);
+        break;
+    case Tabs::massLine:
+        // Formatters of the user's locale as it is now.
+        pane_ = new ProjectLineView(model_, VelorametricsFormatter());
         break;
     case Tabs::reference:
         pane_ = new ProjectReferenceView(model_);
