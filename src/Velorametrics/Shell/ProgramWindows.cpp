@@ -20,6 +20,7 @@
 #include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
 #include "Velorametrics/Views/About/AboutView.hpp"
 #include "Velorametrics/Views/About/ReleaseNotesView.hpp"
+#include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 #include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
@@ -106,6 +107,10 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
                                   CreateProjectButton{}.click(openDialogChooser(QApplication::activeWindow()),
                                                               appModel, service);
                               });
+    // "Project...": the window of the project shows its settings sheet.
+    windows.setProjectCommand(WindowManager::projectSettingsCommand, [&service](std::shared_ptr<Project> project) {
+        if (project) OpenProjectIntent(project).perform(service);
+    });
     installDocumentWindowFactory(windows, appModel, preferences, service);
     registerStatisticsWindows(windows, appModel, preferences);
     installClusterCatalogWindowFactory(windows, appModel);

@@ -8,6 +8,7 @@
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Views/ProjectSettings/ProjectView.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
@@ -46,6 +47,9 @@ VelorametricsContentView::VelorametricsContentView(std::shared_ptr<DocumentWindo
     subscriptions_.push_back(presentCSVExportSheet(
         this, documentModel_->presentExportCSVDialog, [model = documentModel_] { return model->document->project; },
         nullptr, {}, documentModel_->document->history()));
+    subscriptions_.push_back(presentProjectSheet(
+        this, documentModel_->presentProjectDialog, [model = documentModel_] { return model->document->project; },
+        documentModel_->document->history()));
     subscriptions_.push_back(documentModel_->presentAlert.sink([this](bool shown) {
         if (shown) presentAlert(false);
     }));

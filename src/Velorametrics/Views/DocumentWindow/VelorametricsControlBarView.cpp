@@ -17,6 +17,8 @@
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/ProjectSettings/InstrumentInfoView.hpp"
+#include "Velorametrics/Views/ProjectSettings/ProjectView.hpp"
+#include "Velorametrics/Core/Intents/AppIntentService.hpp"
 
 namespace velorametrics {
 namespace {
@@ -64,7 +66,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
 
     projectButton_ = barButton("projectButton", tr("Opens the project definitions dialog"), this);
     setBarSymbol(projectButton_, "preferences-system", QString::fromUtf8("\u2699"));
-    projectButton_->setEnabled(false); // the project settings sheet comes with the settings views
+    connectProjectButton(*projectButton_, model_, AppIntentService::shared());
     darkModeButton_ = barButton("darkModeButton", tr("Toggles between bright and dark mode"), this);
     pinButton_ = barButton("pinButton", tr("Pins presented mass range to selected line"), this);
     instrumentPicker_ = new QComboBox(this);

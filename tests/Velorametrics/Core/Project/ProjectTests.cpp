@@ -235,6 +235,55 @@ TEST(ProjectMigration, NoticesOfEachKindOfChange) {
     }
 }
 
+TEST(ProjectMigration, EveryKindOfChangeAtOnceInItsOrderAndWhatStaysBehind) {
+    const auto q = Project::makeNew();
+    auto p = q->copy(true);
+    p->id = platform::UUID::random();
+    p->instrument = Instrument::kevu;
+    p->projectBuild = "1";
+    p->accelerationVoltage = units::volts(2500);
+    p->reflectronVoltage = units::volts(1200);
+    p->plasmaTemperature = units::volts(3);
+    p->minimumAbundance = q->minimumAbundance + 0.01;
+    p->mixing = 0.2;
+    p->ionDecayTime = 9e-9;
+    p->clusterBackbone = platform::UUID::random();
+    p->dynamicRange = 250;
+    p->ionType = customunits::IonType::anion;
+    p->spectrometers.at(Instrument::waterBeam)->massResolution = 11;
+    p->lineCatalogUUID = platform::UUID::random();
+    Notices notices(*q);
+    q->migrate(*p);
+    EXPECT_EQ(kinds(notices),
+              (std::vector<Kind>{Kind::projectWillChange, Kind::stretchWillChange, Kind::lineShapesWillChange,
+                                 Kind::spectrumWillChange, Kind::lineParametersWillChange,
+                                 Kind::clusterBackboneWillChange, Kind::spectrometerWillChange,
+                                 Kind::lineCatalogWillChange, Kind::lineCatalogDidChange, Kind::projectDidChange,
+                                 Kind::stretchDidChange, Kind::spectrumDidChange, Kind::lineShapesDidChange,
+                                 Kind::lineParametersDidChange, Kind::clusterBackboneDidChange,
+                                 Kind::spectrometerDidChange}));
+    EXPECT_EQ(notices.received[6], ProjectStatus::spectrometerWillChange(Instrument::waterBeam));
+    EXPECT_EQ(q->accelerationVoltage, p->accelerationVoltage);
+    EXPECT_EQ(q->reflectronVoltage, p->reflectronVoltage);
+    EXPECT_EQ(q->mixing, 0.2);
+    EXPECT_EQ(q->ionDecayTime, 9e-9);
+    EXPECT_EQ(q->dynamicRange, 250);
+    EXPECT_EQ(q->ionType, customunits::IonType::anion);
+    EXPECT_EQ(q->clusterBackbone, p->clusterBackbone);
+    EXPECT_EQ(q->lineCatalogUUID, p->lineCatalogUUID);
+    // Identity, instrument and saving history are the project's own.
+    EXPECT_NE(q->id, p->id);
+    EXPECT_NE(q->instrument, Instrument::kevu);
+    EXPECT_NE(q->projectBuild, "1");
+
+    // Taken over again with the same instrument (the stretch compares each project's own
+    // instrument's entry): nothing differs, so nothing is announced.
+    p->instrument = q->instrument;
+    Notices again(*q);
+    q->migrate(*p);
+    EXPECT_TRUE(again.received.empty());
+}
+
 // ---- With a reference database ----------------------------------------------------------------
 
 class ProjectWithDatabase : public ::testing::Test {

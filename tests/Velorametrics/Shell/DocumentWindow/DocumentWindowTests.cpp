@@ -41,6 +41,9 @@
 #include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsControlBarView.hpp"
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
+#include "Velorametrics/Views/DocumentWindow/ProjectGeneralView.hpp"
+#include "Velorametrics/Views/ProjectSettings/ProjectView.hpp"
+#include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsInspectorView.hpp"
@@ -576,6 +579,50 @@ TEST_F(DocumentWindow, TheCatalogButtonAsksForTheLineCatalogWindowOfTheCurrentPr
     std::unique_ptr<QWidget> catalogWindow(makeLineCatalogWindow(appModel_));
     ASSERT_TRUE(catalogWindow);
     EXPECT_EQ(catalogWindow->width(), 600);
+}
+
+TEST_F(DocumentWindow, TheProjectButtonAsksForTheSettingsSheetWhichOnlyThisWindowShows) {
+    std::vector<AppIntentService::HandledIntent> asked;
+    const auto subscription = AppIntentService::shared().handledIntent.sink([&](const auto& handled) {
+        if (handled && AppIntentService::intentAs<OpenProjectIntent>(*handled)) asked.push_back(*handled);
+    });
+    auto* button = window_->findChild<QToolButton*>("projectButton");
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    button->click();
+    settle();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].id, asked[1].id);
+    const auto* intent = AppIntentService::intentAs<OpenProjectIntent>(asked[0]);
+    ASSERT_TRUE(intent->project);
+    EXPECT_EQ(intent->project->id, project()->id);
+
+    auto& presenter = uiextensions::presenterFor(window_.get());
+    intents_.post(OpenProjectIntent(Project::makeNew()));
+    intents_.post(OpenProjectIntent());
+    settle();
+    EXPECT_FALSE(presenter.sheet("projectSheet"));
+    intents_.post(*asked[0].intent);
+    intents_.post(*asked[1].intent); // already up: still one sheet
+    settle();
+    auto* sheet = dynamic_cast<ProjectView*>(presenter.sheet("projectSheet"));
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(window_->content()->documentModel()->presentProjectDialog.value());
+    testsupport::writeScreenshot(*sheet, "DocumentWindowProjectSettings");
+
+    auto* name = static_cast<ProjectGeneralView*>(sheet->pane())->nameField();
+    name->setText("Titan haze");
+    emit name->textEdited("Titan haze");
+    EXPECT_EQ(project()->projectName, "Saturn dust");
+    sheet->confirmButton()->click();
+    settle();
+    EXPECT_EQ(project()->projectName, "Titan haze");
+    EXPECT_FALSE(presenter.sheet("projectSheet"));
+    EXPECT_FALSE(window_->content()->documentModel()->presentProjectDialog.value());
+    EXPECT_EQ(document_->history()->undoName(), "Project Settings");
+    document_->history()->undo();
+    EXPECT_EQ(project()->projectName, "Saturn dust");
 }
 
 TEST_F(DocumentWindow, DialogsAndAlerts) {
