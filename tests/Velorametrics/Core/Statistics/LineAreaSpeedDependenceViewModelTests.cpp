@@ -9,6 +9,7 @@
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Statistics/LineAreaSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependenceMenuItems.hpp"
 
 namespace velorametrics {
 namespace {
@@ -234,6 +235,54 @@ TEST_F(LineAreaSpeedDependenceModel, PDFExport) {
     executor->runUntilIdle();
     EXPECT_TRUE(model->presentAlert.value()) << "an unwritable place";
     EXPECT_EQ(model->alert->title, "Failed to write PDF");
+}
+
+} // namespace
+} // namespace velorametrics
+
+namespace velorametrics {
+namespace {
+
+using Item = SpeedDependenceMenuItem;
+
+std::vector<std::pair<std::string, bool>> offered(const Item& item) {
+    std::vector<std::pair<std::string, bool>> result;
+    for (const auto& choice : item.choices) result.emplace_back(choice.title, choice.isOn);
+    return result;
+}
+
+TEST_F(LineAreaSpeedDependenceModel, MenuItemsNeverOfferTheReferenceForARatio) {
+    using Offered = std::vector<std::pair<std::string, bool>>;
+    project_->speedStatisticsClusterNumber = 3;
+    const auto model = make();
+    auto items = lineAreaSpeedDependenceMenuItems(*model);
+    std::vector<std::tuple<Item::Role, std::string, std::optional<std::string>>> layout;
+    for (const auto& item : items) layout.emplace_back(item.role, item.title, item.undoName);
+    using R = Item::Role;
+    EXPECT_EQ(layout, (decltype(layout){{R::clusterNumberPicker, "Line Cluster #", "Line Cluster #"},
+                                        {R::lineRatioSubmenu, "Line Ratio for", std::nullopt},
+                                        {R::referencePicker, "Reference Line", "Reference Line"},
+                                        {R::divider, "", std::nullopt},
+                                        {R::showUncertainties, "Show Uncertainties", "Show Uncertainties"},
+                                        {R::divider, "", std::nullopt},
+                                        {R::savePDF, "Save as PDF...", std::nullopt}}));
+    EXPECT_EQ(offered(items[0]), (Offered{{"2", false}, {"3", true}, {"4", false}, {"5", false}}));
+    EXPECT_EQ(offered(items[1]), (Offered{{"Alpha", true}, {"Beta", false}})) << "none stored: water is the reference";
+    EXPECT_EQ(offered(items[2]), (Offered{{"Alpha", false}, {"Water", true}, {"Beta", false}}));
+    EXPECT_EQ(items[1].choices[0].id, model->clusterLines[0]->id);
+    EXPECT_EQ(items[2].choices[2].id, beta.uuid);
+    EXPECT_TRUE(items[4].choices.at(0).isOn);
+
+    // The selected Alpha made the reference: no longer offered, still selected and compared.
+    model->setReferenceCluster(alpha.uuid);
+    items = lineAreaSpeedDependenceMenuItems(*model);
+    EXPECT_EQ(offered(items[1]), (Offered{{"Water", false}, {"Beta", false}}));
+    EXPECT_EQ(project_->speedStatisticsClusters, (std::vector{alpha.uuid}));
+
+    EXPECT_EQ(compositionSpeedDependenceMenuItems(),
+              (std::vector<Item>{{R::divider, "", std::nullopt, {}},
+                                 {R::savePDF, "Save as PDF...", std::nullopt, {}},
+                                 {R::saveCSV, "Save as CSV...", std::nullopt, {}}}));
 }
 
 } // namespace
