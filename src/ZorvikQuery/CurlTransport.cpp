@@ -1,15 +1,31 @@
 #include "ZorvikQuery/CurlTransport.hpp"
 
 #include <cmath>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 #include <curl/curl.h>
 
+#include "Platform/Foundation/Error.hpp"
 #include "ZorvikQuery/URLError.hpp"
 #include "ZorvikQuery/ZorvikQueryError.hpp"
 
 namespace zorvikquery {
+
+struct detail::CurlTransfer {
+    /// Takes a piece of the body; false ends the transfer.
+    std::function<bool(const char*, std::size_t)> sink;
+    std::uint64_t received = 0;
+    std::uint64_t limit;
+    bool tooLarge = false;
+    bool sinkFailed = false;
+    std::stop_token stop;
+    /// A download of any length: the time-out bounds a stall, not the whole transfer.
+    bool streaming = false;
+};
+
 
 namespace {
 
@@ -18,21 +34,20 @@ void initialiseCurl() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct Transfer {
-    platform::Data body;
-    std::size_t limit;
-    bool tooLarge = false;
-    std::stop_token stop;
-};
+using Transfer = detail::CurlTransfer;
 
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
-    if (transfer.body.size() + bytes > transfer.limit) {
+    if (transfer.received + bytes > transfer.limit) {
         transfer.tooLarge = true;
         return 0; // ends the transfer
     }
-    transfer.body.insert(transfer.body.end(), data, data + bytes);
+    transfer.received += bytes;
+    if (!transfer.sink(data, bytes)) {
+        transfer.sinkFailed = true;
+        return 0;
+    }
     return bytes;
 }
 
@@ -91,6 +106,36 @@ struct ListDeleter {
 CurlTransport::CurlTransport(std::size_t maximumBodySize) : maximumBodySize_(maximumBodySize) { initialiseCurl(); }
 
 HTTPAnswer CurlTransport::send(const URLRequest& request, std::stop_token stop) {
+    platform::Data body;
+    Transfer transfer{[&body](const char* data, std::size_t bytes) {
+                          body.insert(body.end(), data, data + bytes);
+                          return true;
+                      },
+                      0, maximumBodySize_, false, false, stop};
+    const auto response = perform(request, transfer);
+    return HTTPAnswer{response, std::move(body)};
+}
+
+HTTPURLResponse CurlTransport::download(const URLRequest& request, const std::filesystem::path& destination,
+                                        std::uint64_t maximumSize, const Received& received, std::stop_token stop) {
+    if (stop.stop_requested()) throw URLError(URLError::cancelled);
+    std::ofstream out(destination, std::ios::binary | std::ios::trunc);
+    if (!out) throw platform::Error("The file " + destination.filename().string() + " could not be created.");
+    Transfer transfer{[&](const char* data, std::size_t bytes) {
+                          out.write(data, static_cast<std::streamsize>(bytes));
+                          if (!out) return false;
+                          if (received) received(std::span(reinterpret_cast<const std::uint8_t*>(data), bytes));
+                          return true;
+                      },
+                      0, maximumSize, false, false, stop, true};
+    const auto response = perform(request, transfer);
+    out.close();
+    if (!out) throw platform::Error("The file " + destination.filename().string() + " could not be written.");
+    return response;
+}
+
+HTTPURLResponse CurlTransport::perform(const URLRequest& request, detail::CurlTransfer& transfer) {
+    const auto& stop = transfer.stop;
     if (stop.stop_requested()) throw URLError(URLError::cancelled);
     // A header value with a line break would add headers of its own.
     for (const auto& [name, value] : request.headers)
@@ -103,7 +148,6 @@ HTTPAnswer CurlTransport::send(const URLRequest& request, std::stop_token stop) 
     if (!handle) throw URLError(URLError::unknown);
     CURL* curl = handle.get();
 
-    Transfer transfer{{}, maximumBodySize_, false, stop};
     std::unique_ptr<curl_slist, ListDeleter> headers;
     const auto appendHeader = [&](const std::string& line) {
         curl_slist* list = curl_slist_append(headers.get(), line.c_str());
@@ -128,7 +172,13 @@ HTTPAnswer CurlTransport::send(const URLRequest& request, std::stop_token stop) 
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    if (transfer.streaming) {
+        // Less than a byte a second for the whole time-out ends the transfer.
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, timeoutMs / 1000));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 30000L));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
@@ -150,11 +200,12 @@ HTTPAnswer CurlTransport::send(const URLRequest& request, std::stop_token stop) 
     const CURLcode result = curl_easy_perform(curl);
     if (result != CURLE_OK) {
         if (transfer.tooLarge) throw URLError(URLError::unknown);
+        if (transfer.sinkFailed) throw platform::Error("The downloaded data could not be written.");
         throw URLError(urlErrorCode(result));
     }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    return HTTPAnswer{HTTPURLResponse{status}, std::move(transfer.body)};
+    return HTTPURLResponse{status};
 }
 
 } // namespace zorvikquery

@@ -11,14 +11,22 @@
 
 namespace zorvikquery {
 
+namespace detail { struct CurlTransfer; }
+
 class CurlTransport final : public HTTPTransport {
 public:
     /// `maximumBodySize`: answers larger than this fail with URLError (unknown).
     explicit CurlTransport(std::size_t maximumBodySize = 64u << 20);
 
     HTTPAnswer send(const URLRequest& request, std::stop_token stop) override;
+    /// Streams the body to the file; the cap is `maximumSize`, not the transport's answer size,
+    /// and the request's time-out bounds a stall (under a byte a second) rather than the whole
+    /// transfer, so that large files can arrive over slow lines.
+    HTTPURLResponse download(const URLRequest& request, const std::filesystem::path& destination,
+                             std::uint64_t maximumSize, const Received& received, std::stop_token stop) override;
 
 private:
+    HTTPURLResponse perform(const URLRequest& request, detail::CurlTransfer& transfer);
     std::size_t maximumBodySize_;
 };
 

@@ -3,7 +3,10 @@
 // Requests, answers and the injectable transport that sends them.
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -41,8 +44,17 @@ struct HTTPAnswer {
 /// the connection are thrown as URLError; a stop request ends the transfer with URLError cancelled.
 class HTTPTransport {
 public:
+    /// Told each piece of a downloaded body as it arrives, in order.
+    using Received = std::function<void(std::span<const std::uint8_t>)>;
+
     virtual ~HTTPTransport() = default;
     virtual HTTPAnswer send(const URLRequest& request, std::stop_token stop) = 0;
+    /// Writes the answer's body into `destination` (made anew) as it arrives and hands each piece
+    /// to `received`; a body of more than `maximumSize` bytes ends the transfer with URLError
+    /// (unknown). The file holds what arrived also after a failure; the caller removes it. This
+    /// default sends the request whole and then writes the file; transports stream.
+    virtual HTTPURLResponse download(const URLRequest& request, const std::filesystem::path& destination,
+                                     std::uint64_t maximumSize, const Received& received, std::stop_token stop);
 };
 
 } // namespace zorvikquery

@@ -24,7 +24,11 @@ TEST(ColorPlotSequences, OpenSequenceRepeatsEverySixteen) {
 TEST(ColorPlotSequences, ShortSequenceEndsAtFourteen) {
     EXPECT_EQ(Color::plotColorNumber(1)->kind(), Kind::scarletCrayola);
     EXPECT_EQ(Color::plotColorNumber(14)->kind(), Kind::melonCrayola);
-    EXPECT_EQ(Color::plotColorNumber(14)->alpha(), 1.0);
+    for (std::int64_t number = 1; number <= 14; ++number) {
+        ASSERT_TRUE(Color::plotColorNumber(number)) << number;
+        EXPECT_EQ(Color::plotColorNumber(number)->alpha(), 1.0) << number;
+        EXPECT_FALSE(Color::plotColorNumber(number)->isCustom()) << number;
+    }
     for (std::int64_t number : {0, 15, -1}) EXPECT_FALSE(Color::plotColorNumber(number)) << number;
 }
 

@@ -5,6 +5,7 @@
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogView.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Core/Intents/CatalogWindows.hpp"
 #include "Velorametrics/Core/Intents/WindowLocators.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 
@@ -23,19 +24,25 @@ std::shared_ptr<referencedatabase::ReferenceDatabase> catalogDatabase() {
 } // namespace
 
 void installClusterCatalogWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel) {
-    windows.setLocatorWindowFactory(ClusterCatalogWindowLocator::windowKind, [&appModel](const WindowLocator&) {
-        auto database = catalogDatabase();
-        auto* window = new chemistryui::ClusterCatalogView(appModel.currentClusterCatalogID(),
-                                                           appModel.currentLineCatalogID(), std::move(database), false,
-                                                           false, false, {}, 0.02);
+    windows.setLocatorWindowFactory(ClusterCatalogWindowLocator::windowKind, [&appModel](const WindowLocator& locator) {
+        const auto* value = locator.as<ClusterCatalogWindowLocator>();
+        const auto arguments =
+            ClusterCatalogWindow(appModel, value ? std::optional(*value) : std::nullopt).viewArguments();
+        auto* window = new chemistryui::ClusterCatalogView(
+            arguments.clusterCatalogID, arguments.lineCatalogID, catalogDatabase(), arguments.archive,
+            arguments.canEditDefault, arguments.developerMode, {}, arguments.minimumIsotopologueAbundance);
         window->setAttribute(Qt::WA_DeleteOnClose);
         return static_cast<QWidget*>(window);
     });
 }
 
 void installCompositionTypeCatalogWindowFactory(WindowManager& windows) {
-    windows.setLocatorWindowFactory(CompositionTypeCatalogWindowLocator::windowKind, [](const WindowLocator&) {
-        auto* window = new chemistryui::CompositionTypesCatalogView(std::nullopt, catalogDatabase(), false, false, {});
+    windows.setLocatorWindowFactory(CompositionTypeCatalogWindowLocator::windowKind, [](const WindowLocator& locator) {
+        const auto* value = locator.as<CompositionTypeCatalogWindowLocator>();
+        const auto arguments =
+            CompositionTypeCatalogWindow(value ? std::optional(*value) : std::nullopt).viewArguments();
+        auto* window = new chemistryui::CompositionTypesCatalogView(arguments.catalogID, catalogDatabase(),
+                                                                    arguments.archive, arguments.canEditDefault, {});
         window->setAttribute(Qt::WA_DeleteOnClose);
         return static_cast<QWidget*>(window);
     });

@@ -214,7 +214,7 @@ void MainMenu::fillProductMenu() {
     productMenu_->addSeparator();
 
     const WindowKind* lineDatabaseKind = kinds.kind(WindowType::lineDatebase);
-    QAction* lineDatabase = productMenu_->addAction(text(lineDatabaseKind ? lineDatabaseKind->buttonTitle : ""));
+    QAction* lineDatabase = productMenu_->addAction(text(label(WindowType::lineDatebase)));
     lineDatabase->setEnabled(lineDatabaseKind && windows_.canOpen(lineDatabaseKind->key));
     connect(lineDatabase, &QAction::triggered, this, [this] { OpenLineTypesDatabaseIntent().perform(service_); });
     productMenu_->addSeparator();

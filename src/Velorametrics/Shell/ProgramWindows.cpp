@@ -1,8 +1,15 @@
 #include "Velorametrics/Shell/ProgramWindows.hpp"
 
+#include <QApplication>
+#include <QProcess>
+
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
+#include "Velorametrics/Core/Application/AppResources.hpp"
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Core/Application/FetchResourcesViewModel.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Core/ProjectSettings/CreateProjectButton.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
@@ -10,6 +17,10 @@
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
 #include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
+#include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
+#include "Velorametrics/Views/About/AboutView.hpp"
+#include "Velorametrics/Views/About/ReleaseNotesView.hpp"
+#include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 #include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/CompositionSpeedDependenceWindow.hpp"
@@ -18,6 +29,36 @@
 #include "Velorametrics/Views/Statistics/MoleculeSpeedDependenceWindow.hpp"
 
 namespace velorametrics {
+
+namespace {
+
+/// Quits the way the Quit command does (documents with unsaved changes ask first) and, when
+/// nothing kept the program running, starts it again with its arguments.
+void restartProgram(WindowManager& windows) {
+    QApplication::closeAllWindows();
+    for (QWidget* window : windows.documentWindows())
+        if (window->isVisible()) return;
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    QCoreApplication::quit();
+}
+
+} // namespace
+
+void installFetchResourcesWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
+                                        PreferenceManager& preferences) {
+    windows.setWindowFactory(AppWindows::fetchRessources, [&windows, &appModel, &preferences]() -> QWidget* {
+        // Without missing resources the window has no content.
+        if (!appModel.needsToFetchResources.value()) {
+            auto* empty = new QWidget;
+            empty->setWindowTitle("Fetch Resources");
+            return empty;
+        }
+        FetchResourcesViewModel::Environment environment;
+        environment.restarter = [&windows] { restartProgram(windows); };
+        return new FetchResourcesView(FetchResourcesViewModel::make(AppResources::current(), std::move(environment)),
+                                      appModel, preferences);
+    });
+}
 
 void installLineDatabaseWindowFactory(WindowManager& windows,
                                       std::shared_ptr<referencedatabase::ReferenceDatabase> database,
@@ -62,7 +103,16 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     windows.setWindowFactory(AppWindows::settingsView, [&preferences, &zorvik, &center] {
         return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
     });
+    installFetchResourcesWindowFactory(windows, appModel, preferences);
     installLineDatabaseWindowFactory(windows, AppDatabase::shared(), preferences.userDefaults());
+    windows.setWindowFactory(AppWindows::aboutView, [] { return new AboutView(AboutView::Pane::credits); });
+    windows.setWindowFactory(AppWindows::releaseNotesView, [] { return new ReleaseNotesView; });
+    // "Import ▸ H5 Data...": a project from an HDF5 file, in an empty document window.
+    windows.setProjectCommand(WindowManager::createProjectFromH5DataCommand,
+                              [&appModel, &service](std::shared_ptr<Project>) {
+                                  CreateProjectButton{}.click(openDialogChooser(QApplication::activeWindow()),
+                                                              appModel, service);
+                              });
     installDocumentWindowFactory(windows, appModel, preferences, service);
     registerStatisticsWindows(windows, appModel, preferences);
     installClusterCatalogWindowFactory(windows, appModel);

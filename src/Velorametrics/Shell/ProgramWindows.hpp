@@ -23,6 +23,12 @@ class PreferenceManager;
 class VelorametricsAppModel;
 class WindowManager;
 
+/// The resource download window "fetchRessources": the download of the application's resources
+/// while they are missing, an empty window otherwise; a successful download restarts the program
+/// (its documents are closed the way Quit closes them first).
+void installFetchResourcesWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
+                                        PreferenceManager& preferences);
+
 /// The "Line Types Database" window over the reference database; its table's column layout is
 /// kept in `defaults` (which must outlive the window manager's windows).
 void installLineDatabaseWindowFactory(WindowManager& windows,

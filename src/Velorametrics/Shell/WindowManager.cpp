@@ -160,6 +160,10 @@ WindowManager::ProjectCommand WindowManager::projectCommand(const std::string& n
     return found == projectCommands_.end() ? ProjectCommand() : found->second;
 }
 
+void WindowManager::dismissWindow(std::string_view key) {
+    if (QWidget* open = window(key)) open->close();
+}
+
 void WindowManager::closeAll() {
     std::vector<QPointer<QWidget>> open;
     for (const auto& [identifier, window] : windows_) open.push_back(window);

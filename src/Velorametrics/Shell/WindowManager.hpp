@@ -73,6 +73,9 @@ public:
     QWidget* openWindow(AppWindows window) { return openWindow(rawValue(window)); }
     /// The open window of the key, or none.
     QWidget* window(std::string_view key) const;
+    /// Closes the open window of the key (a key has one window at most); nothing without one.
+    void dismissWindow(std::string_view key);
+    void dismissWindow(AppWindows window) { dismissWindow(rawValue(window)); }
     QWidget* window(AppWindows window) const { return this->window(rawValue(window)); }
 
     /// The factory of every locator of the kind `key`.

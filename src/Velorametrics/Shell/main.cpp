@@ -10,10 +10,13 @@
 #include <vector>
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include "Initialization/Initialization.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
+#include "Platform/Foundation/LocalizedString.hpp"
+#include "Platform/Foundation/Paths.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "UIExtensions/Presenter.hpp"
@@ -87,6 +90,18 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Velorametrics");
     QApplication::setApplicationVersion(QString::fromStdString(AppInfo::versionString()));
     QGuiApplication::setDesktopFileName("velorametrics");
+    if (const auto icon = platform::resourceFile("icons/velorametrics.svg"))
+        QApplication::setWindowIcon(QIcon::fromTheme("velorametrics", QIcon(QString::fromStdString(icon->string()))));
+    // Model code asks for its translated texts here; a table without an entry keeps the caller's
+    // default (Qt answers the key itself then).
+    platform::installStringTranslator(
+        [](std::string_view table, std::string_view key, std::string_view comment) -> std::optional<std::string> {
+            const std::string context(table), source(key), disambiguation(comment);
+            const QString text = QCoreApplication::translate(context.c_str(), source.c_str(),
+                                                             disambiguation.empty() ? nullptr : disambiguation.c_str());
+            if (text == QString::fromStdString(source)) return std::nullopt;
+            return text.toStdString();
+        });
     platformqt::installApplicationExecutors();
     const bool check = commandLine.checkStartup;
     platform::installAlertPresenter([check](const platform::UserAlert& alert) {

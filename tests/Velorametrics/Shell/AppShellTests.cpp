@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "ProgramWindowsFixture.hpp"
@@ -11,6 +12,7 @@
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
+#include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
@@ -38,7 +40,7 @@ TEST(AppWindowsTest, WindowTypesOpenTheirWindowsUnderTheirLabels) {
     const std::vector<std::tuple<WindowType, std::string_view, AppWindows>> cases{
         {WindowType::about, "About Velorametrics", AppWindows::aboutView},
         {WindowType::settings, "Settings...", AppWindows::settingsView},
-        {WindowType::whatsNew, "What's New...", AppWindows::whatsNewView},
+        {WindowType::whatsNew, "What's New...", AppWindows::releaseNotesView},
         {WindowType::releaseNotes, "Release Notes...", AppWindows::releaseNotesView},
         {WindowType::lineDatebase, "Line Database...", AppWindows::lineDatabaseView},
     };
@@ -88,26 +90,51 @@ TEST_F(AppSceneTest, FirstActivationWithoutNeedOpensNothingLater) {
     EXPECT_TRUE(scene.didOpen());
 }
 
-TEST_F(AppSceneTest, PostedIntentsOpenTheirWindows) {
+TEST_F(AppSceneTest, TheDispatcherOpensWhatEachIntentAsksForAndClearsThePosting) {
     auto scene = makeScene();
-    OpenWindowIntent(WindowType::settings).perform(service);
-    OpenWindowIntent(WindowType::lineDatebase).perform(service);
-    OpenWindowIntent(WindowType::whatsNew).perform(service);
-    OpenWindowIntent().perform(service); // no type yet: nothing
-    OpenLineTypesDatabaseIntent().perform(service);
-    EXPECT_EQ(opened, (std::vector<AppWindows>{AppWindows::settingsView, AppWindows::lineDatabaseView,
-                                               AppWindows::whatsNewView, AppWindows::lineDatabaseView}));
-    EXPECT_FALSE(service.handledIntent.value()); // consumed
-
     const auto project = Project::makeNew();
-    OpenCatalogIntent(CatalogEntity{platform::UUID::random(), std::nullopt, "Line Types", CatalogType::lineTypesCatalog},
-                      project)
-        .perform(service);
-    OpenStatisticsViewerIntent(StatisticsViewer::compositionSpeedDependence, project, nullptr).perform(service);
-    OpenStatisticsViewerIntent(StatisticsViewer::clusterSequence, nullptr, nullptr).perform(service); // no locator
-    ASSERT_EQ(locators.size(), 2u);
-    EXPECT_EQ(locators[0], WindowLocator(LineCatalogWindowLocator{project->id}));
-    EXPECT_EQ(locators[1], WindowLocator(CompositionSpeedDependenceWindowLocator{project->id}));
+    const auto catalog = [](CatalogType type) {
+        return CatalogEntity{platform::UUID::random(), std::nullopt, "Catalog", type};
+    };
+    ImportDataIntent h5;
+    h5.source = ImportDataSource::addH5Data;
+    const struct {
+        std::function<void()> perform;
+        std::vector<AppWindows> windows;
+        std::optional<WindowLocator> locator;
+    } cases[]{
+        {[&] { OpenCatalogIntent(catalog(CatalogType::compositionTypesCatalog), project).perform(service); },
+         {},
+         CompositionTypeCatalogWindowLocator{project->id}},
+        {[&] { OpenCatalogIntent().perform(service); }, {}, std::nullopt}, // built by the system: no locator
+        {[&] { OpenLineTypesDatabaseIntent().perform(service); }, {AppWindows::lineDatabaseView}, std::nullopt},
+        {[&] { OpenStatisticsViewerIntent(StatisticsViewer::moleculeSpeedDependence, project, nullptr).perform(service); },
+         {},
+         MoleculeSpeedDependenceWindowLocator{project->id}},
+        {[&] { OpenStatisticsViewerIntent(StatisticsViewer::clusterSequence, project, nullptr).perform(service); },
+         {},
+         std::nullopt}, // no spectrum: no locator
+        {[&] { OpenWindowIntent(WindowType::about).perform(service); }, {AppWindows::aboutView}, std::nullopt},
+        {[&] { OpenWindowIntent(WindowType::settings).perform(service); }, {AppWindows::settingsView}, std::nullopt},
+        {[&] { OpenWindowIntent(WindowType::whatsNew).perform(service); }, {AppWindows::releaseNotesView}, std::nullopt},
+        {[&] { OpenWindowIntent(WindowType::releaseNotes).perform(service); }, {AppWindows::releaseNotesView}, std::nullopt},
+        {[&] { OpenWindowIntent(WindowType::lineDatebase).perform(service); }, {AppWindows::lineDatabaseView}, std::nullopt},
+        {[&] { OpenWindowIntent().perform(service); }, {}, std::nullopt},
+        {[&] { OpenAboutIntent().perform(service); }, {AppWindows::aboutView}, std::nullopt},
+        {[&] { h5.perform(service); }, {}, std::nullopt},
+        {[&] { OpenProjectIntent(project).perform(service); }, {}, std::nullopt},
+        {[&] { CreateProjectIntent(std::filesystem::path("/a.h5"), project).perform(service); }, {}, std::nullopt},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        opened.clear();
+        locators.clear();
+        cases[i].perform();
+        EXPECT_EQ(opened, cases[i].windows);
+        EXPECT_EQ(locators.empty() ? std::nullopt : std::optional(locators.front()), cases[i].locator);
+        EXPECT_LE(locators.size(), 1u);
+        EXPECT_FALSE(service.handledIntent.value()) << "cleared after every posting";
+    }
 }
 
 TEST_F(AppSceneTest, ReferenceDatabaseImportAsksForTheResourceDownload) {
@@ -118,8 +145,9 @@ TEST_F(AppSceneTest, ReferenceDatabaseImportAsksForTheResourceDownload) {
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(preferences.pendingRessourceUpdate());
 
-    ImportDataIntent reference;
-    reference.source = ImportDataSource::referenceDatabase;
+    // Whatever its project and file, and also when no document is open.
+    ImportDataIntent reference(ImportDataSource::referenceDatabase, std::filesystem::path("/r.sqlite"),
+                               Project::makeNew());
     appModel.needsToFetchResources.send(true); // also when the flag is set already
     reference.perform(service);
     EXPECT_TRUE(preferences.pendingRessourceUpdate());

@@ -41,6 +41,7 @@
 #include "Velorametrics/Views/LineTable/LineTableView.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
 #include "Velorametrics/Shell/ProgramWindows.hpp"
+#include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
 
 namespace velorametrics {
 namespace {
@@ -326,6 +327,26 @@ TEST_F(ProgramWindowsTest, UpdateDatabaseSetsTheFlagsThenOpensTheDownload) {
     menu->updateDatabase(); // again: the open window comes forward
     EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, true}}));
     EXPECT_TRUE(preferences.pendingRessourceUpdate());
+}
+
+TEST_F(ProgramWindowsTest, TheDownloadWindowHasContentOnlyWhileResourcesAreMissing) {
+    installFetchResourcesWindowFactory(windows, appModel, preferences);
+    appModel.needsToFetchResources.send(false);
+    QWidget* empty = windows.openWindow(AppWindows::fetchRessources);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(dynamic_cast<FetchResourcesView*>(empty));
+    EXPECT_EQ(empty->windowTitle(), "Fetch Resources");
+    windows.dismissWindow(AppWindows::fetchRessources);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(windows.window(AppWindows::fetchRessources));
+    windows.dismissWindow(AppWindows::fetchRessources); // none open: nothing happens
+
+    appModel.needsToFetchResources.send(true);
+    auto* download = dynamic_cast<FetchResourcesView*>(windows.openWindow(AppWindows::fetchRessources));
+    ASSERT_TRUE(download);
+    EXPECT_TRUE(preferences.pendingRessourceUpdate()) << "set when the window appears";
+    EXPECT_EQ(download->model()->phase.value(), FetchResourcesViewModel::Phase::preparing);
+    EXPECT_EQ(windows.openWindow(AppWindows::fetchRessources), download) << "one window";
 }
 
 TEST_F(ProgramWindowsTest, SettingsCommandPostsTheWindowIntent) {

@@ -66,6 +66,10 @@ const std::string& AppInfo::copyright() {
     static const std::string text = VELO_COPYRIGHT;
     return text;
 }
+const std::string& AppInfo::instrumentWebsite() {
+    static const std::string text = VELO_INSTRUMENT_WEBSITE;
+    return text;
+}
 
 fs::path AppInfo::appGroupContainerURL() {
     if (auto root = values().appGroupRoot.wrappedValue()) return *root;

@@ -34,6 +34,9 @@ public:
     static std::int64_t buildNumber();
     static const std::string& appGroupIdentifier();
     static const std::string& copyright();
+    /// The https address of the home page of the maker's dust-analyser instrument; empty when the
+    /// build sets none (the about window then shows no link to it).
+    static const std::string& instrumentWebsite();
 
     /// The folder of the application-group container ($XDG_DATA_HOME/<group identifier>).
     static std::filesystem::path appGroupContainerURL();

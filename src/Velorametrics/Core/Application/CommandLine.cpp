@@ -10,10 +10,6 @@ namespace velorametrics {
 
 namespace {
 
-// The intent options, each followed by its value.
-constexpr std::array<std::string_view, 8> intentOptions{"--export-data", "--open-statistics", "--open-catalog",
-                                                        "--project",     "--spectrum",        "--file",
-                                                        "--open-window", "--import-data"};
 // Qt's own options that take a value.
 constexpr std::array<std::string_view, 8> qtOptionsWithValue{"-platform", "-platformpluginpath", "-platformtheme",
                                                              "-plugin",   "-qmljsdebugger",      "-style",
@@ -35,8 +31,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             commandLine.showVersion = true;
         else if (argument == "--check-startup")
             commandLine.checkStartup = true;
-        else if (isOneOf(intentOptions, argument) || isOneOf(qtOptionsWithValue, argument))
-            ++i; // its value; the intent options are checked as a whole below
+        else if (const auto values = intentOptionValueCount(argument))
+            i += static_cast<std::size_t>(*values); // the intent options are checked as a whole below
+        else if (isOneOf(qtOptionsWithValue, argument))
+            ++i; // its value
         else if (argument == "--")
             for (++i; i < arguments.size(); ++i) commandLine.files.emplace_back(arguments[i]);
         else if (argument.starts_with("--") || (argument.starts_with("-") && argument.size() > 1 &&

@@ -1,19 +1,16 @@
 #include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
 
-#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
+#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 
 namespace velorametrics {
 
 VelorametricsAppScene::VelorametricsAppScene(VelorametricsAppModel& appModel, PreferenceManager& preferences,
-                                             AppIntentService& service, WindowOpener opener,
-                                             const WindowKindRegistry& kinds)
-    : appModel_(appModel), preferences_(preferences), opener_(std::move(opener)), kinds_(kinds) {
-    subscription_ = service.handledIntent.sink([this](const std::optional<AppIntentService::HandledIntent>& handled) {
-        if (handled) handle(*handled);
-    });
+                                             AppIntentService& service, WindowOpener opener)
+    : appModel_(appModel), preferences_(preferences), service_(service), opener_(std::move(opener)) {
+    subscription_ = service.onChange([this] { handledIntentDidChange(); });
 }
 
 void VelorametricsAppScene::openFetchResourcesIfNeeded(ScenePhase phase) {
@@ -22,22 +19,25 @@ void VelorametricsAppScene::openFetchResourcesIfNeeded(ScenePhase phase) {
     if (appModel_.needsToFetchResources.value()) opener_.openWindow(rawValue(AppWindows::fetchRessources));
 }
 
-void VelorametricsAppScene::handle(const AppIntentService::HandledIntent& handled) {
-    if (AppIntentService::intentAs<OpenCatalogIntent>(handled) ||
-        AppIntentService::intentAs<OpenStatisticsViewerIntent>(handled)) {
-        openWindowForIntent(handled, opener_.openLocator);
-        return;
-    }
-    if (const auto* intent = AppIntentService::intentAs<OpenLineTypesDatabaseIntent>(handled)) {
+void VelorametricsAppScene::handledIntentDidChange() {
+    const auto handled = service_.handledIntent.value();
+    if (!handled) return;
+    openWindowForIntent(*handled);
+    service_.handledIntent.send(std::nullopt);
+}
+
+void VelorametricsAppScene::openWindowForIntent(const AppIntentService::HandledIntent& handled) {
+    if (const auto* intent = AppIntentService::intentAs<OpenCatalogIntent>(handled)) {
+        if (intent->locator) opener_.openLocator(*intent->locator);
+    } else if (const auto* intent = AppIntentService::intentAs<OpenLineTypesDatabaseIntent>(handled)) {
         opener_.openWindow(rawValue(intent->window));
-        return;
-    }
-    if (const auto* intent = AppIntentService::intentAs<OpenWindowIntent>(handled)) {
-        const WindowKind* kind = intent->type ? kinds_.kind(*intent->type) : nullptr;
-        if (kind) opener_.openWindow(kind->key);
-        return;
-    }
-    if (const auto* intent = AppIntentService::intentAs<ImportDataIntent>(handled)) {
+    } else if (const auto* intent = AppIntentService::intentAs<OpenStatisticsViewerIntent>(handled)) {
+        if (intent->locator) opener_.openLocator(*intent->locator);
+    } else if (const auto* intent = AppIntentService::intentAs<OpenWindowIntent>(handled)) {
+        if (intent->type) opener_.openWindow(rawValue(appWindow(*intent->type)));
+    } else if (AppIntentService::intentAs<OpenAboutIntent>(handled)) {
+        opener_.openWindow(rawValue(AppWindows::aboutView));
+    } else if (const auto* intent = AppIntentService::intentAs<ImportDataIntent>(handled)) {
         if (intent->source == ImportDataSource::referenceDatabase) {
             preferences_.setPendingRessourceUpdate(true);
             appModel_.needsToFetchResources.send(true);

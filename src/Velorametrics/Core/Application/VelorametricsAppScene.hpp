@@ -2,8 +2,9 @@
 
 // What the application scene does besides showing windows: it opens the resource download window
 // at the first activation when resources must be fetched, and turns every intent posted on the
-// intent service into an opened window. The windows themselves are opened through the two
-// functions it is given (the window manager in the program, recorders in tests).
+// intent service into an opened window, then clears the posting. The windows themselves are
+// opened through the two functions it is given (the window manager in the program, recorders in
+// tests).
 //
 // Main thread only.
 
@@ -15,7 +16,6 @@
 #include "Velorametrics/Core/Application/AppWindows.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
-#include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
 #include "Velorametrics/Core/Intents/WindowLocators.hpp"
 
 namespace velorametrics {
@@ -29,24 +29,32 @@ public:
         std::function<void(const WindowLocator&)> openLocator;
     };
 
-    /// Subscribes to the service's postings; the model, store, service and registry must outlive
-    /// it. The registry says which window an open-window intent opens.
+    /// Handles every change of the service's posting (after the document windows have seen it);
+    /// the model, store and service must outlive it.
     VelorametricsAppScene(VelorametricsAppModel& appModel, PreferenceManager& preferences, AppIntentService& service,
-                          WindowOpener opener, const WindowKindRegistry& kinds = WindowKindRegistry::shared());
+                          WindowOpener opener);
 
     /// The scene's phase changed: the first activation opens "fetchRessources" when the model
     /// needs resources then; later activations never do.
     void openFetchResourcesIfNeeded(ScenePhase phase);
-    /// Opens the window a posted intent asks for; other intents are dropped.
-    void handle(const AppIntentService::HandledIntent& handled);
+    /// The dispatcher: opens the window a posted intent asks for, testing in this order the
+    /// catalog intent (its locator's window), the line types database intent, the statistics
+    /// intent (its locator's window), the open-window intent (the window of `appWindow(type)`),
+    /// the about intent (the about window) and a reference-database import (the pending update
+    /// is recorded and the resource download window opens). Intents without a locator and all
+    /// others open nothing.
+    void openWindowForIntent(const AppIntentService::HandledIntent& handled);
 
     bool didOpen() const noexcept { return didOpen_; }
 
 private:
+    /// Dispatches the current posting, then clears it.
+    void handledIntentDidChange();
+
     VelorametricsAppModel& appModel_;
     PreferenceManager& preferences_;
+    AppIntentService& service_;
     WindowOpener opener_;
-    const WindowKindRegistry& kinds_;
     bool didOpen_ = false;
     platform::Cancellable subscription_;
 };

@@ -7,6 +7,7 @@
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
 #include "Velorametrics/Core/Intents/IntentButtons.hpp"
+#include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
@@ -141,6 +142,11 @@ void DocumentWindowModel::addH5Data(
 }
 
 std::optional<platform::UUID> DocumentWindowModel::projectOf(const AppIntent& intent) {
+    const auto idOf = [](const std::optional<ProjectEntity>& project) {
+        return project ? std::optional<platform::UUID>(project->id) : std::nullopt;
+    };
+    if (const auto* opening = dynamic_cast<const OpenProjectIntent*>(&intent)) return idOf(opening->project);
+    if (const auto* creating = dynamic_cast<const CreateProjectIntent*>(&intent)) return idOf(creating->project);
     if (const auto* exporting = dynamic_cast<const ExportDataIntent*>(&intent))
         return exporting->project ? std::optional<platform::UUID>(exporting->project->id) : std::nullopt;
     // Data for a project; reference-database requests belong to the application scene.
@@ -151,6 +157,20 @@ std::optional<platform::UUID> DocumentWindowModel::projectOf(const AppIntent& in
 
 void DocumentWindowModel::perform(const AppIntent& intent) {
     if (closed_ || projectOf(intent) != project()->id) return;
+    // The content view's request first, then the navigator's: create, export, import.
+    if (dynamic_cast<const OpenProjectIntent*>(&intent)) {
+        documentModel_->presentProjectDialog.send(true);
+        return;
+    }
+    if (const auto* creating = dynamic_cast<const CreateProjectIntent*>(&intent)) {
+        std::optional<std::filesystem::path> file;
+        if (creating->file) file = creating->file->url;
+        documentModel_->createProject(std::move(file), [weak = std::weak_ptr(documentModel_)](std::optional<ImportedData> data) {
+            // The import selection sheet offers what was read.
+            if (const auto model = weak.lock(); model && data) model->presentImportSelectionDialog.send(std::move(data));
+        });
+        return;
+    }
     if (const auto* exporting = dynamic_cast<const ExportDataIntent*>(&intent)) {
         if (!exporting->dataType) return;
         const auto type = *exporting->dataType == ExportDataType::exportCSV

@@ -9,7 +9,8 @@
 // selected spectrum; the selected spectrum is what the main view model loads and what the
 // inspector shows while it is shown. No view writes the selection subject itself.
 //
-// Intents that name the window's project (import data, export data) reach it through the
+// Intents that name the window's project (open its project dialog, create its content from a
+// data file, import data, export data) reach it through the
 // lookup of window models (`DocumentWindowModels`), not through every window.
 //
 // Threads: main thread only. Closing ends the view models' tasks and subscriptions; the model
@@ -105,8 +106,9 @@ public:
     /// The navigator's "Add...": posts the import intent for this window's project with the
     /// chosen file (nothing when no file is chosen).
     void addH5Data(const std::function<std::optional<std::filesystem::path>(std::string_view)>& chooseFile);
-    /// The project an intent names when a document window carries it out (import data into a
-    /// project, export data of a project); none for any other intent.
+    /// The project an intent names when a document window carries it out (open the project
+    /// dialog, create the project from a data file, import data into a project, export data of
+    /// a project); none for any other intent.
     static std::optional<platform::UUID> projectOf(const AppIntent& intent);
     /// Carries out an intent for this window's project (see `projectOf`); others are ignored.
     void perform(const AppIntent& intent);

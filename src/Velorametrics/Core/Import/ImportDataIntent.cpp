@@ -31,12 +31,4 @@ platform::Cancellable observeImportDataIntents(AppIntentService& service,
     });
 }
 
-bool handleReferenceDatabaseImport(const AppIntentService::HandledIntent& handled,
-                                   const std::function<void()>& requestResourceUpdate) {
-    const auto* intent = AppIntentService::intentAs<ImportDataIntent>(handled);
-    if (!intent || intent->source != ImportDataSource::referenceDatabase) return false;
-    if (requestResourceUpdate) requestResourceUpdate();
-    return true;
-}
-
 } // namespace velorametrics

@@ -71,12 +71,6 @@ struct ImportDataButton {
     AppIntentService& service, std::function<bool(const std::optional<ProjectEntity>&)> isProject,
     std::function<void(const ImportDataIntent&)> handle);
 
-/// What the application scene does with a posting: a reference-database import, whatever its
-/// project and file, calls `requestResourceUpdate` (which sets the "pendingRessourceUpdate"
-/// setting and opens the "fetchRessources" window). True when it did.
-bool handleReferenceDatabaseImport(const AppIntentService::HandledIntent& handled,
-                                   const std::function<void()>& requestResourceUpdate);
-
 } // namespace velorametrics
 
 template <> struct platform::EnumerationTraits<velorametrics::ImportDataSource> {

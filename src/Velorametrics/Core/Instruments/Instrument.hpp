@@ -19,23 +19,30 @@ enum class Instrument : std::int64_t { ykt, kevu, nesk, waterBeam, iceTarget, us
 /// Spectrometer settings per instrument.
 using SpectrometerTable = std::map<Instrument, std::shared_ptr<Spectrometer>>;
 
-/// "YKT", "KEVU", "Nesk", "Water Beam", "Ice Target", "User".
+/// "YKT", "KEVU", "NeSk", "Water Beam", "Ice Target", "User".
 std::string_view displayName(Instrument instrument);
+
+/// The mass resolution of the instrument's spectrometer settings. Throws ProjectError
+/// (spectrometerDoesNotExist) when the table has no entry.
+double massResolution(Instrument instrument, const SpectrometerTable& spectrometers);
 
 /// The stretch parameter of the instrument at the acceleration voltage U (volts): for nesk the
 /// drift length (m) × 0.000144 ÷ √U, else the stored stretch parameter × √(reference voltage ÷ U).
-/// Throws ProjectError (spectrometerDoesNotExist) when the table has no entry.
+/// Throws ProjectError (spectrometerDoesNotExist) when the table has no entry, and ProjectError
+/// (unknownError) for a voltage that is not finite and positive or a result that is not finite.
 double stretchParameter(Instrument instrument, double accelerationVoltage, const SpectrometerTable& spectrometers);
 
 /// The acceleration voltage at which the instrument's spectrometer settings give the stretch
 /// parameter s: reference voltage × (the settings' stretch parameter ÷ s)², in volts. Throws
-/// ProjectError (spectrometerDoesNotExist) when the table has no entry.
+/// ProjectError (spectrometerDoesNotExist) when the table has no entry, and ProjectError
+/// (unknownError) for an s that is not finite and positive or a result that is not finite.
 platform::Measurement<platform::UnitElectricPotentialDifference>
 accelerationVoltage(Instrument instrument, double s, const SpectrometerTable& spectrometers);
 
 /// The reflectron length: none for ykt, kevu and iceTarget and for settings whose geometry is not
-/// a reflectron; else reflectron voltage × drift length × 0.25 ÷ acceleration voltage, in metres.
-/// Throws ProjectError (spectrometerDoesNotExist) when the table has no entry.
+/// a reflectron, or an acceleration voltage that is not finite and positive; else reflectron
+/// voltage × drift length × 0.25 ÷ acceleration voltage, in metres (none when that is not
+/// finite). Throws ProjectError (spectrometerDoesNotExist) when the table has no entry.
 std::optional<platform::Measurement<platform::UnitLength>>
 reflectronLength(Instrument instrument, double accelerationVoltage, double reflectronVoltage,
                  const SpectrometerTable& spectrometers);
@@ -47,7 +54,7 @@ template <> struct platform::EnumerationTraits<velorametrics::Instrument> {
     static constexpr std::string_view name = "Instrument";
     static constexpr EnumerationCase<E> cases[]{{E::ykt, "YKT"},
                                                 {E::kevu, "KEVU"},
-                                                {E::nesk, "Nesk"},
+                                                {E::nesk, "NeSk"},
                                                 {E::waterBeam, "Water Beam"},
                                                 {E::iceTarget, "Ice Target"},
                                                 {E::user, "User"}};

@@ -1,23 +1,27 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Velorametrics/Core/Intents/AppIntent.hpp"
 
 namespace velorametrics {
 
-/// The one hand-over point between the intents and the windows. The application scene and every
-/// document window subscribe to `handledIntent`.
+/// The one hand-over point between the intents and the windows.
 ///
-/// Posting delivers the handled intent synchronously to every subscriber, then sets
-/// `handledIntent` back to absent. Every window open at that moment therefore sees every
-/// posting; a window that subscribes later receives only the absent value and so never acts on
-/// an intent posted before it existed. A posting made while another is being delivered waits
-/// until that one is finished, so subscribers see postings whole and in order.
+/// A posting writes `handledIntent`: its publisher hands the value at once to every receiver
+/// (the document windows), then the change handlers run (the application scene's, which opens
+/// the window the intent asks for and sets `handledIntent` back to absent). Every window open at
+/// that moment therefore sees every posting before it is cleared; a window that subscribes later
+/// receives the current value, absent once the scene has handled the posting. A posting made
+/// while another is being delivered waits until that one is finished, so receivers and handlers
+/// see postings whole and in order.
 ///
 /// Main thread only.
 class AppIntentService {
@@ -34,11 +38,16 @@ public:
     /// The program's one service, created on first use.
     static AppIntentService& shared();
 
-    /// Absent between postings.
+    /// Absent until the first posting, and again once a change handler has cleared it.
     platform::Published<std::optional<HandledIntent>> handledIntent{std::nullopt};
 
     /// Publishes a copy of the intent under a new id. Never fails, never waits for a consumer.
     void post(const AppIntent& intent);
+
+    /// Runs `handler` after each change of `handledIntent` made by a posting or by a handler
+    /// (once every receiver has seen the new value); the handler reads the value from the
+    /// service. Keep the returned subscription no longer than the service.
+    [[nodiscard]] platform::Cancellable onChange(std::function<void()> handler);
 
     /// The intent of a posting as the given type, or none.
     template <typename T> static const T* intentAs(const HandledIntent& handled) {
@@ -46,8 +55,13 @@ public:
     }
 
 private:
+    void runChangeHandlers();
+
     bool delivering_ = false;
     std::deque<HandledIntent> pending_;
+    std::uint64_t nextHandler_ = 0;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> changeHandlers_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace velorametrics

@@ -1,5 +1,6 @@
 #include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -7,7 +8,9 @@
 
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
+#include "Velorametrics/Core/Intents/IntentButtons.hpp"
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
+#include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 
@@ -17,12 +20,28 @@ namespace {
 
 constexpr std::string_view exportData = "--export-data";
 constexpr std::string_view importData = "--import-data";
+constexpr std::string_view createProject = "--create-project";
+constexpr std::string_view openProjectDialog = "--open-project-dialog";
 constexpr std::string_view openStatistics = "--open-statistics";
 constexpr std::string_view openCatalog = "--open-catalog";
+constexpr std::string_view openWindow = "--open-window";
+constexpr std::string_view openAbout = "--open-about";
+constexpr std::string_view openLineTypesDatabase = "--open-line-types-database";
 constexpr std::string_view projectOption = "--project";
 constexpr std::string_view spectrumOption = "--spectrum";
 constexpr std::string_view fileOption = "--file";
-constexpr std::string_view openWindow = "--open-window";
+
+/// Each option names one intent.
+constexpr std::string_view intentNames[]{exportData,     importData,  createProject, openProjectDialog,
+                                         openStatistics, openCatalog, openWindow,    openAbout,
+                                         openLineTypesDatabase};
+/// The options that stand alone.
+constexpr std::string_view flags[]{openProjectDialog, openAbout, openLineTypesDatabase};
+constexpr std::string_view parameters[]{projectOption, spectrumOption, fileOption};
+
+template <class Range> bool contains(const Range& range, std::string_view value) {
+    return std::find(std::begin(range), std::end(range), value) != std::end(range);
+}
 
 template <typename E> std::string rawValueList() {
     std::string list;
@@ -44,121 +63,153 @@ platform::UUID uuidValue(std::string_view option, const std::string& text) {
                                              option, text));
 }
 
+std::string intentList() {
+    std::string list;
+    for (const auto name : intentNames) list += (list.empty() ? "" : ", ") + std::string(name);
+    return list;
+}
+
 } // namespace
+
+std::optional<int> intentOptionValueCount(std::string_view argument) {
+    if (contains(flags, argument)) return 0;
+    if (contains(intentNames, argument) || contains(parameters, argument)) return 1;
+    return std::nullopt;
+}
 
 std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>& arguments,
                                                  const OpenProjectLookup& openProject) {
     // Only the intent options and their parameters are read here; other options (files to
     // open, --help, --version) belong to the program's own parser.
-    std::map<std::string_view, std::string> values;
-    static constexpr std::string_view known[]{exportData,    importData,     openStatistics, openCatalog,
-                                              projectOption, spectrumOption, fileOption,     openWindow};
+    std::map<std::string_view, std::string, std::less<>> values;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
-        for (const auto option : known) {
-            if (arguments[i] != option) continue;
-            if (i + 1 >= arguments.size()) throw IntentCommandLineError(fmt::format("{} needs a value", option));
-            if (values.contains(option)) throw IntentCommandLineError(fmt::format("{} is given twice", option));
-            values[option] = arguments[++i];
-            break;
+        const auto count = intentOptionValueCount(arguments[i]);
+        if (!count) continue;
+        const std::string_view name = arguments[i];
+        if (values.contains(name)) throw IntentCommandLineError(fmt::format("{} is given twice", name));
+        if (*count == 0) {
+            values[name];
+            continue;
         }
+        if (i + 1 >= arguments.size()) throw IntentCommandLineError(fmt::format("{} needs a value", name));
+        values[name] = arguments[++i];
     }
     const auto value = [&](std::string_view option) -> std::optional<std::string> {
         const auto it = values.find(option);
         return it == values.end() ? std::nullopt : std::optional(it->second);
     };
-    int intents = 0;
-    for (const auto option : {exportData, importData, openStatistics, openCatalog, openWindow})
-        intents += values.contains(option) ? 1 : 0;
-    if (intents == 0) {
+    std::vector<std::string_view> asked;
+    for (const auto name : intentNames)
+        if (values.contains(name)) asked.push_back(name);
+    if (asked.empty()) {
         if (!values.empty())
-            throw IntentCommandLineError(fmt::format("{} belongs to {}, {}, {}, {} or {}", values.begin()->first,
-                                                     exportData, importData, openStatistics, openCatalog, openWindow));
+            throw IntentCommandLineError(fmt::format("{} belongs to one of {}", values.begin()->first, intentList()));
         return nullptr;
     }
-    if (intents > 1)
-        throw IntentCommandLineError(
-            "Give one of --export-data, --import-data, --open-statistics, --open-catalog, --open-window at a time");
-    const auto refuse = [&](std::string_view option, std::string_view intent) {
-        if (values.contains(option)) throw IntentCommandLineError(fmt::format("{} does not go with {}", option, intent));
+    if (asked.size() > 1) throw IntentCommandLineError("Give one of " + intentList() + " at a time");
+    const std::string_view intent = asked.front();
+    // The parameters each intent takes.
+    std::vector<std::string_view> allowed;
+    if (intent == exportData || intent == importData || intent == createProject)
+        allowed = {fileOption, projectOption};
+    else if (intent == openStatistics)
+        allowed = {projectOption, spectrumOption};
+    else if (intent == openProjectDialog || intent == openCatalog)
+        allowed = {projectOption};
+    for (const auto option : parameters)
+        if (values.contains(option) && !contains(allowed, option))
+            throw IntentCommandLineError(fmt::format("{} does not go with {}", option, intent));
+    const auto require = [&](std::string_view option) {
+        if (!values.contains(option)) throw IntentCommandLineError(fmt::format("{} needs {}", intent, option));
     };
 
+    // Ids are resolved against the open documents; without a lookup only their form is checked.
     std::shared_ptr<Project> project;
-    std::optional<platform::UUID> projectID;
     if (const auto text = value(projectOption)) {
-        projectID = uuidValue(projectOption, *text);
-        if (openProject) project = openProject(*projectID);
-    }
-
-    if (const auto text = value(openWindow)) {
-        for (const auto option : {projectOption, spectrumOption, fileOption}) refuse(option, openWindow);
-        return std::make_unique<OpenWindowIntent>(enumValue<WindowType>(openWindow, *text));
-    }
-    const auto fileEntity = [&]() -> std::optional<URLEntity> {
-        if (const auto file = value(fileOption))
-            return URLEntity::of(std::filesystem::absolute(std::filesystem::path(*file)));
-        return std::nullopt;
-    };
-    // A project that is not open still names the request, which then reaches no window.
-    const auto projectEntity = [&]() -> std::optional<ProjectEntity> {
-        if (!projectID) return std::nullopt;
-        return project ? ProjectEntity::of(project) : ProjectEntity{*projectID, {}};
-    };
-
-    if (const auto text = value(exportData)) {
-        refuse(spectrumOption, exportData);
-        ExportDataIntent intent;
-        intent.dataType = enumValue<ExportDataType>(exportData, *text);
-        intent.file = fileEntity();
-        intent.project = projectEntity();
-        return std::make_unique<ExportDataIntent>(std::move(intent));
-    }
-    if (const auto text = value(importData)) {
-        refuse(spectrumOption, importData);
-        ImportDataIntent intent;
-        intent.source = enumValue<ImportDataSource>(importData, *text);
-        intent.file = fileEntity();
-        intent.project = projectEntity();
-        return std::make_unique<ImportDataIntent>(std::move(intent));
-    }
-    if (const auto text = value(openStatistics)) {
-        refuse(fileOption, openStatistics);
-        const auto statistics = enumValue<StatisticsViewer>(openStatistics, *text);
-        std::shared_ptr<Spectrum> spectrum;
-        if (const auto spectrumText = value(spectrumOption)) {
-            const auto spectrumID = uuidValue(spectrumOption, *spectrumText);
-            if (project) spectrum = findSpectrum(project->spectra(), spectrumID);
-            if (!spectrum) throw IntentCommandLineError(
-                fmt::format("{} {} names no spectrum of an open project", spectrumOption, *spectrumText));
+        const auto projectID = uuidValue(projectOption, *text);
+        if (openProject) {
+            project = openProject(projectID);
+            if (!project)
+                throw IntentCommandLineError(fmt::format("{} {} names no open project", projectOption, *text));
         }
-        return std::make_unique<OpenStatisticsViewerIntent>(statistics, project, spectrum);
     }
-    const auto text = value(openCatalog);
-    refuse(fileOption, openCatalog);
-    refuse(spectrumOption, openCatalog);
-    const auto type = enumValue<CatalogType>(openCatalog, *text);
+    std::shared_ptr<Spectrum> spectrum;
+    if (const auto text = value(spectrumOption)) {
+        const auto spectrumID = uuidValue(spectrumOption, *text);
+        if (openProject) {
+            if (project) spectrum = findSpectrum(project->spectra(), spectrumID);
+            if (!spectrum)
+                throw IntentCommandLineError(
+                    fmt::format("{} {} names no spectrum of an open project", spectrumOption, *text));
+        }
+    }
+    std::optional<std::filesystem::path> file;
+    if (const auto text = value(fileOption)) file = std::filesystem::absolute(std::filesystem::path(*text));
+
+    if (intent == openWindow) {
+        return std::make_unique<OpenWindowIntent>(enumValue<WindowType>(openWindow, *value(openWindow)));
+    }
+    if (intent == openAbout) {
+        return std::make_unique<OpenAboutIntent>();
+    }
+    if (intent == openLineTypesDatabase) {
+        return std::make_unique<OpenLineTypesDatabaseIntent>();
+    }
+    if (intent == exportData) {
+        return std::make_unique<ExportDataIntent>(enumValue<ExportDataType>(exportData, *value(exportData)), file,
+                                                  project);
+    }
+    if (intent == importData) {
+        return std::make_unique<ImportDataIntent>(enumValue<ImportDataSource>(importData, *value(importData)), file,
+                                                  project);
+    }
+    if (intent == createProject) {
+        enumValue<ProjectSource>(createProject, *value(createProject));
+        require(fileOption);
+        require(projectOption);
+        return std::make_unique<CreateProjectIntent>(file, project);
+    }
+    if (intent == openProjectDialog) {
+        require(projectOption);
+        return std::make_unique<OpenProjectIntent>(project);
+    }
+    if (intent == openStatistics) {
+        return std::make_unique<OpenStatisticsViewerIntent>(
+            enumValue<StatisticsViewer>(openStatistics, *value(openStatistics)), project, spectrum);
+    }
+    const auto type = enumValue<CatalogType>(openCatalog, *value(openCatalog));
+    // The catalog intent accepts only the catalogs that have a window.
     if (!OpenCatalogIntent::windowLocator(type, platform::UUID()))
         throw IntentCommandLineError(fmt::format("{} opens only lineTypesCatalog, compositionTypesCatalog or "
                                                  "clusterTypesCatalog",
                                                  openCatalog));
     return std::make_unique<OpenCatalogIntent>(CatalogEntity{platform::UUID::random(), std::nullopt,
-                                                             std::string(displayTitle(type)), type},
+                                                             std::string(catalogButtonTitle(type)), type},
                                                project);
 }
 
 std::string intentCommandLineHelp() {
-    return fmt::format("Requests to the open project windows (projects and spectra by UUID):\n"
+    return fmt::format("Requests to the program and its open project windows (projects and spectra by UUID):\n"
                        "  --export-data TYPE [--file PATH] --project UUID\n"
                        "        Export Data; TYPE is one of: {}\n"
                        "  --import-data SOURCE [--file PATH] [--project UUID]\n"
                        "        Import Data; SOURCE is one of: {}\n"
+                       "  --create-project SOURCE --file PATH --project UUID\n"
+                       "        Create Project from Data; SOURCE is one of: {}\n"
+                       "  --open-project-dialog --project UUID\n"
+                       "        Open Project Dialog\n"
                        "  --open-statistics KIND --project UUID [--spectrum UUID]\n"
                        "        Open Event Statistics; KIND is one of: {}\n"
                        "  --open-catalog KIND --project UUID\n"
                        "        Open Catalog; KIND is one of: lineTypesCatalog, compositionTypesCatalog, "
                        "clusterTypesCatalog\n"
                        "  --open-window WINDOW\n"
-                       "        Open Window; WINDOW is one of: {}\n",
-                       rawValueList<ExportDataType>(), rawValueList<ImportDataSource>(),
+                       "        Open Window; WINDOW is one of: {}\n"
+                       "  --open-about\n"
+                       "        Open About\n"
+                       "  --open-line-types-database\n"
+                       "        Open Line Types Database\n",
+                       rawValueList<ExportDataType>(), rawValueList<ImportDataSource>(), rawValueList<ProjectSource>(),
                        rawValueList<StatisticsViewer>(), rawValueList<WindowType>());
 }
 

@@ -8,12 +8,20 @@
 //   velorametrics --import-data referenceDatabase
 //   velorametrics --open-statistics clusterSequence --project 8C1B… [--spectrum 5E0A…]
 //   velorametrics --open-catalog lineTypesCatalog --project 8C1B…
+//   velorametrics --create-project h5Data --file run7.h5 --project 8C1B…
+//   velorametrics --open-project-dialog --project 8C1B…
+//   velorametrics --open-window releaseNotes
+//   velorametrics --open-about
+//   velorametrics --open-line-types-database
 //
-// Values are the intents' raw values. Projects and spectra are named by their UUID; the intent
-// is built from the open project with that id, so it reaches that project's window.
+// Values are the intents' raw values. Projects and spectra are named by their UUID and resolved
+// against the open documents; the intent is built from the project (and spectrum) found, as the
+// program's buttons build it, so it reaches that project's window.
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -36,10 +44,16 @@ public:
 using OpenProjectLookup = std::function<std::shared_ptr<Project>(const platform::UUID&)>;
 
 /// The intent the arguments ask for (the program's name first), or none when they name no
-/// intent option. Throws IntentCommandLineError for an unknown value, a missing value, a
-/// malformed UUID, a repeated or unrelated option, or a catalog kind without a window.
+/// intent option. Throws IntentCommandLineError for an unknown value, a missing value or
+/// option, a malformed UUID, a repeated or unrelated option, a catalog kind without a window, or
+/// (with a lookup) a project or spectrum that is not open. Without a lookup only the form is
+/// checked and no project is resolved.
 std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>& arguments,
                                                  const OpenProjectLookup& openProject);
+
+/// How many values follow an intent option: 0 for the options that stand alone, 1 for the
+/// others; none for an argument that is no intent option.
+std::optional<int> intentOptionValueCount(std::string_view argument);
 
 /// The lines that `--help` shows for the intent options.
 std::string intentCommandLineHelp();

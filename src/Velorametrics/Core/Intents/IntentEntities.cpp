@@ -1,5 +1,7 @@
 #include "Velorametrics/Core/Intents/IntentEntities.hpp"
 
+#include <fmt/format.h>
+
 #include "Velorametrics/Core/Project/Project.hpp"
 
 namespace velorametrics {
@@ -21,6 +23,21 @@ std::string SpectrumEntity::description() const { return spectrum + " (" + id.uu
 std::optional<URLEntity> URLEntity::of(const std::optional<std::filesystem::path>& url) {
     if (!url) return std::nullopt;
     return URLEntity{*url, url->filename().string()};
+}
+
+std::string URLEntity::id() const {
+    // What a URL's path may hold unescaped: unreserved characters, sub-delimiters, ":", "@" and "/".
+    constexpr std::string_view allowed = "-._~!$&'()*+,;=:@/";
+    std::string encoded;
+    for (const unsigned char c : url.string()) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           allowed.find(static_cast<char>(c)) != std::string_view::npos;
+        if (plain)
+            encoded += static_cast<char>(c);
+        else
+            encoded += fmt::format("%{:02X}", c);
+    }
+    return encoded;
 }
 
 } // namespace velorametrics

@@ -1,21 +1,22 @@
 #include "Velorametrics/Core/Intents/IntentEnumerations.hpp"
 
-#include <array>
+#include "Platform/Foundation/LocalizedString.hpp"
 
 namespace velorametrics {
 
-std::string_view displayTitle(StatisticsViewer value) noexcept {
-    static constexpr std::array<std::string_view, 5> titles{"Cluster Sequence", "Molecule Sequence",
-                                                            "Composition Speed Dependence",
-                                                            "Line Area Speed Dependence", "Molecule Speed Dependence"};
-    return titles[static_cast<std::size_t>(value)];
-}
-
-std::string_view displayTitle(CatalogType value) noexcept {
-    static constexpr std::array<std::string_view, 7> titles{
-        "Line Types Catalog", "Composition Types Catalog", "Cluster Types Catalog", "Instruments", "Targets",
-        "Materials",          "Spectrum Template"};
-    return titles[static_cast<std::size_t>(value)];
+std::string label(WindowType type) {
+    struct Label {
+        std::string_view key, defaultValue, comment;
+    };
+    static constexpr std::array<Label, 5> labels{{
+        {"OpenWindowIntent.about.label", "About Velorametrics", "Opens the about window"},
+        {"OpenWindowIntent.settings.label", "Settings...", "Opens the settings dialog"},
+        {"OpenWindowIntent.whatsNew.label", "What's New...", "Opens the whats new dialog"},
+        {"OpenWindowIntent.releaseNotes.label", "Release Notes...", "Opens the release notes window"},
+        {"OpenWindowIntent.lineDatebase.label", "Line Database...", "Opens the line database maintainance window"},
+    }};
+    const Label& entry = labels[static_cast<std::size_t>(type)];
+    return platform::localizedString(entry.key, "Intents", entry.defaultValue, entry.comment);
 }
 
 } // namespace velorametrics

@@ -1,17 +1,17 @@
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 
-#include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
-
 namespace velorametrics {
 
-std::string_view label(WindowType type) noexcept {
-    const WindowKind* kind = WindowKindRegistry::shared().kind(type);
-    return kind ? std::string_view(kind->buttonTitle) : std::string_view();
-}
-
 AppWindows appWindow(WindowType type) noexcept {
-    const WindowKind* kind = WindowKindRegistry::shared().kind(type);
-    return kind ? appWindowsFromRawValue(kind->key).value_or(AppWindows::aboutView) : AppWindows::aboutView;
+    switch (type) {
+    case WindowType::about: return AppWindows::aboutView;
+    case WindowType::settings: return AppWindows::settingsView;
+    // There is no separate what's-new window: the release notes say what is new.
+    case WindowType::whatsNew: return AppWindows::releaseNotesView;
+    case WindowType::releaseNotes: return AppWindows::releaseNotesView;
+    case WindowType::lineDatebase: return AppWindows::lineDatabaseView;
+    }
+    return AppWindows::aboutView;
 }
 
 } // namespace velorametrics

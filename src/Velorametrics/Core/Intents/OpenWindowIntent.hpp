@@ -1,31 +1,26 @@
 #pragma once
 
-// The intents that open one of the application's single windows: the about, settings, what's
-// new, release notes and line database windows by their `WindowType`, and the line types
-// database window. Performing one posts it on the intent service; the application scene opens
-// the window.
+// The intents that open one of the application's single windows: the about, settings, release
+// notes and line database windows by their `WindowType`, the line types database window and the
+// about window. Performing one posts it on the intent service; the application scene opens the
+// window.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "Platform/Coding/Enumeration.hpp"
 #include "Velorametrics/Core/Application/AppWindows.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
+#include "Velorametrics/Core/Intents/IntentEnumerations.hpp"
 
 namespace velorametrics {
 
-/// The windows opened by intent, in this order.
-enum class WindowType : std::int64_t { about, settings, whatsNew, releaseNotes, lineDatebase };
-
-/// "About Velorametrics", "Settings...", "What's New...", "Release Notes...", "Line Database...":
-/// the button title of the window kind the type opens (WindowKindRegistry).
-std::string_view label(WindowType type) noexcept;
-/// The window identifier a type opens: aboutView, settingsView, whatsNewView, releaseNotesView,
-/// lineDatabaseView (the key of its window kind).
+/// The window identifier a type opens: aboutView, settingsView, releaseNotesView (for both
+/// whatsNew and releaseNotes: the release notes are the program's news), releaseNotesView,
+/// lineDatabaseView.
 AppWindows appWindow(WindowType type) noexcept;
 
+/// "Open Window".
 class OpenWindowIntent : public AppIntentBase<OpenWindowIntent> {
 public:
     static constexpr std::string_view staticTitle = "Open Window";
@@ -45,11 +40,12 @@ struct OpenWindowButton {
     std::optional<std::string> icon;
 
     /// The window's label ("Settings...", …), shown when there is no icon.
-    std::string_view title() const noexcept { return label(type); }
+    std::string title() const { return label(type); }
     OpenWindowIntent intent() const { return OpenWindowIntent(type); }
     void click(AppIntentService& service = AppIntentService::shared()) const { intent().perform(service); }
 };
 
+/// "Open Line Types Database": always the window lineDatabaseView.
 class OpenLineTypesDatabaseIntent : public AppIntentBase<OpenLineTypesDatabaseIntent> {
 public:
     static constexpr std::string_view staticTitle = "Open Line Types Database";
@@ -58,15 +54,12 @@ public:
     void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
 };
 
-} // namespace velorametrics
+/// "Open About": opens the about window.
+class OpenAboutIntent : public AppIntentBase<OpenAboutIntent> {
+public:
+    static constexpr std::string_view staticTitle = "Open About";
 
-template <> struct platform::EnumerationTraits<velorametrics::WindowType> {
-    using E = velorametrics::WindowType;
-    static constexpr std::string_view name = "WindowType";
-    static constexpr EnumerationCase<E> cases[]{{E::about, "about"},
-                                                {E::settings, "settings"},
-                                                {E::whatsNew, "whatsNew"},
-                                                {E::releaseNotes, "releaseNotes"},
-                                                {E::lineDatebase, "lineDatebase"}};
-    static constexpr bool failableTextInitialiser = true;
+    void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
 };
+
+} // namespace velorametrics

@@ -46,13 +46,4 @@ std::optional<WindowLocator> OpenCatalogIntent::windowLocator(CatalogType type, 
     return kind->locator(projectID, std::nullopt);
 }
 
-void openWindowForIntent(const AppIntentService::HandledIntent& handled,
-                         const std::function<void(const WindowLocator&)>& openWindow) {
-    if (const auto* catalog = AppIntentService::intentAs<OpenCatalogIntent>(handled)) {
-        if (catalog->locator) openWindow(*catalog->locator);
-    } else if (const auto* statistics = AppIntentService::intentAs<OpenStatisticsViewerIntent>(handled)) {
-        if (statistics->locator) openWindow(*statistics->locator);
-    }
-}
-
 } // namespace velorametrics

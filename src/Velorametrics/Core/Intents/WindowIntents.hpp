@@ -1,9 +1,8 @@
 #pragma once
 
-// The intents that open statistics and catalog windows, and how the application scene turns a
-// posted one into an open window.
+// The intents that open statistics and catalog windows; the application scene opens the window
+// of a posted intent's locator (VelorametricsAppScene::openWindowForIntent).
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,10 +66,5 @@ public:
 
     void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
 };
-
-/// What the application scene does with a posting: the statistics and catalog intents that carry
-/// a locator open the window of that locator; everything else opens nothing.
-void openWindowForIntent(const AppIntentService::HandledIntent& handled,
-                         const std::function<void(const WindowLocator&)>& openWindow);
 
 } // namespace velorametrics

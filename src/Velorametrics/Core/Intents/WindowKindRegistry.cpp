@@ -9,12 +9,8 @@ namespace {
 
 using SpectrumID = std::optional<platform::UUID>;
 
-WindowKind singleWindow(AppWindows window, std::string title, std::optional<WindowType> type = std::nullopt,
-                        std::string buttonTitle = {}) {
-    return WindowKind{.key = std::string(rawValue(window)),
-                      .title = std::move(title),
-                      .buttonTitle = std::move(buttonTitle),
-                      .windowType = type};
+WindowKind singleWindow(AppWindows window, std::string title, std::string buttonTitle = {}) {
+    return WindowKind{.key = std::string(rawValue(window)), .title = std::move(title), .buttonTitle = std::move(buttonTitle)};
 }
 
 /// A window per project: its locator record has one field, the project's id.
@@ -57,8 +53,7 @@ std::vector<WindowKind> WindowKindRegistry::programKinds() {
     return {
         singleWindow(AppWindows::fetchRessources, "Fetch Resources"),
         singleWindow(AppWindows::mainView, ""),
-        singleWindow(AppWindows::lineDatabaseView, "Line Types Database", WindowType::lineDatebase,
-                     "Line Database..."),
+        singleWindow(AppWindows::lineDatabaseView, "Line Types Database", "Line Database..."),
         catalogWindow(projectWindow<LineCatalogWindowLocator>("Line Types Catalog", "Line Catalogs", catalogs),
                       CatalogType::lineTypesCatalog),
         catalogWindow(projectWindow<ClusterCatalogWindowLocator>("Cluster Types Catalog", "Cluster Catalogs", catalogs),
@@ -66,8 +61,7 @@ std::vector<WindowKind> WindowKindRegistry::programKinds() {
         catalogWindow(projectWindow<CompositionTypeCatalogWindowLocator>("Composition Types Catalog",
                                                                          "Composition Types", none),
                       CatalogType::compositionTypesCatalog),
-        singleWindow(AppWindows::releaseNotesView, "Spectrum Release Notes", WindowType::releaseNotes,
-                     "Release Notes..."),
+        singleWindow(AppWindows::releaseNotesView, "Spectrum Release Notes", "Release Notes..."),
         statisticsWindow(sequenceWindow(AppWindows::clusterSequenceView, "Ion Cluster Sequence",
                                         "Ion Cluster Sequence",
                                         [](const platform::UUID& project, const platform::UUID& spectrum) {
@@ -89,10 +83,8 @@ std::vector<WindowKind> WindowKindRegistry::programKinds() {
         statisticsWindow(projectWindow<MoleculeSpeedDependenceWindowLocator>(
                              "Sequence Speed Dependence", "Sequence Speed Dependence", speedDependence),
                          StatisticsViewer::moleculeSpeedDependence),
-        singleWindow(AppWindows::aboutView, "About Velorametrics", WindowType::about, "About Velorametrics"),
-        singleWindow(AppWindows::settingsView, "Settings", WindowType::settings, "Settings..."),
-        // Opened by the open-window intent only; it names itself.
-        singleWindow(AppWindows::whatsNewView, "", WindowType::whatsNew, "What's New..."),
+        singleWindow(AppWindows::aboutView, "About Velorametrics", "About Velorametrics"),
+        singleWindow(AppWindows::settingsView, "Settings", "Settings..."),
     };
 }
 
@@ -108,8 +100,7 @@ WindowKindRegistry::WindowKindRegistry(std::vector<WindowKind> kinds) {
 void WindowKindRegistry::add(WindowKind kind) {
     if (kind.key.empty()) throw std::invalid_argument("a window kind needs a key");
     if (this->kind(kind.key)) throw std::invalid_argument("the window kind \"" + kind.key + "\" is registered already");
-    if ((kind.windowType && this->kind(*kind.windowType)) || (kind.statistics && this->kind(*kind.statistics)) ||
-        (kind.catalog && this->kind(*kind.catalog)))
+    if ((kind.statistics && this->kind(*kind.statistics)) || (kind.catalog && this->kind(*kind.catalog)))
         throw std::invalid_argument("another window kind answers the intent of \"" + kind.key + "\"");
     kinds_.push_back(std::make_unique<const WindowKind>(std::move(kind)));
 }
@@ -129,10 +120,6 @@ template <class Kinds, class Matches> const WindowKind* findKind(const Kinds& ki
 
 const WindowKind* WindowKindRegistry::kind(std::string_view key) const noexcept {
     return findKind(kinds_, [key](const WindowKind& kind) { return kind.key == key; });
-}
-
-const WindowKind* WindowKindRegistry::kind(WindowType type) const noexcept {
-    return findKind(kinds_, [type](const WindowKind& kind) { return kind.windowType == type; });
 }
 
 const WindowKind* WindowKindRegistry::kind(StatisticsViewer statistics) const noexcept {

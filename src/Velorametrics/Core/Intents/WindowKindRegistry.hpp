@@ -50,8 +50,6 @@ struct WindowKind {
     /// The text of the buttons and menu items that open the window.
     std::string buttonTitle{};
     WindowMenuSection menu = WindowMenuSection::none;
-    /// The open-window intent's type that opens this window.
-    std::optional<WindowType> windowType{};
     /// The statistics or catalog kind whose intent opens this window.
     std::optional<StatisticsViewer> statistics{};
     std::optional<CatalogType> catalog{};
@@ -84,7 +82,8 @@ public:
     const WindowKind* kind(std::string_view key) const noexcept;
     const WindowKind* kind(AppWindows window) const noexcept { return kind(rawValue(window)); }
     const WindowKind* kind(const WindowLocator& locator) const noexcept { return kind(locator.kind()); }
-    const WindowKind* kind(WindowType type) const noexcept;
+    /// The single window an open-window intent of the type opens (`appWindow`).
+    const WindowKind* kind(WindowType type) const noexcept { return kind(appWindow(type)); }
     const WindowKind* kind(StatisticsViewer statistics) const noexcept;
     const WindowKind* kind(CatalogType catalog) const noexcept;
     /// The kinds offered in a section of the menu, in registry order.

@@ -25,11 +25,11 @@ inline void combineHash(std::size_t& seed, std::size_t value) noexcept {
     seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 /// The coded form of a locator of one project: the single key "id".
-inline void encodeProjectID(platform::Encoder& encoder, const platform::UUID& id) {
+inline void encodeProjectIDAsID(platform::Encoder& encoder, const platform::UUID& id) {
     auto c = encoder.container();
     c.encode("id", id);
 }
-inline platform::UUID decodeProjectID(platform::Decoder& decoder) {
+inline platform::UUID decodeProjectIDAsID(platform::Decoder& decoder) {
     return decoder.container().decode<platform::UUID>("id");
 }
 } // namespace detail
@@ -96,8 +96,8 @@ struct CompositionSpeedDependenceWindowLocator {
     platform::UUID id;
     friend bool operator==(const CompositionSpeedDependenceWindowLocator&,
                            const CompositionSpeedDependenceWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, id); }
-    static CompositionSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectIDAsID(encoder, id); }
+    static CompositionSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectIDAsID(decoder)}; }
     std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
 };
 struct LineAreaSpeedDependenceWindowLocator {
@@ -105,8 +105,8 @@ struct LineAreaSpeedDependenceWindowLocator {
     platform::UUID id;
     friend bool operator==(const LineAreaSpeedDependenceWindowLocator&,
                            const LineAreaSpeedDependenceWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, id); }
-    static LineAreaSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectIDAsID(encoder, id); }
+    static LineAreaSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectIDAsID(decoder)}; }
     std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
 };
 struct MoleculeSpeedDependenceWindowLocator {
@@ -114,27 +114,42 @@ struct MoleculeSpeedDependenceWindowLocator {
     platform::UUID id;
     friend bool operator==(const MoleculeSpeedDependenceWindowLocator&,
                            const MoleculeSpeedDependenceWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, id); }
-    static MoleculeSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectIDAsID(encoder, id); }
+    static MoleculeSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectIDAsID(decoder)}; }
     std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
 };
 
-/// The catalog windows; one project id can name one window of each kind.
+/// The catalog windows; one project id can name one window of each kind. Each is coded as
+/// {"projectID": "<UUID>"}; decoding fails with the coder's missing-key or type-mismatch error.
+/// The windows show the current document's catalogs, whatever project the locator names.
+namespace detail {
+void encodeProjectID(platform::Encoder& encoder, const platform::UUID& projectID);
+platform::UUID decodeProjectID(platform::Decoder& decoder);
+} // namespace detail
+
 struct LineCatalogWindowLocator {
     static constexpr std::string_view windowKind = "lineCatalogView";
     platform::UUID projectID;
     friend bool operator==(const LineCatalogWindowLocator&, const LineCatalogWindowLocator&) = default;
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, projectID); }
+    static LineCatalogWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
 };
 struct CompositionTypeCatalogWindowLocator {
     static constexpr std::string_view windowKind = "compositionTypeCatalogView";
     platform::UUID projectID;
     friend bool operator==(const CompositionTypeCatalogWindowLocator&,
                            const CompositionTypeCatalogWindowLocator&) = default;
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, projectID); }
+    static CompositionTypeCatalogWindowLocator decode(platform::Decoder& decoder) {
+        return {detail::decodeProjectID(decoder)};
+    }
 };
 struct ClusterCatalogWindowLocator {
     static constexpr std::string_view windowKind = "clusterCatalogView";
     platform::UUID projectID;
     friend bool operator==(const ClusterCatalogWindowLocator&, const ClusterCatalogWindowLocator&) = default;
+    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, projectID); }
+    static ClusterCatalogWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
 };
 
 /// A locator record: it names its window kind and compares by value.

@@ -1,21 +1,31 @@
 #pragma once
 
-// The model of the project settings sheet's general page: the project's name, dates,
-// description and main cluster molecule. Each value written after loading reaches the project
-// it was made for at once: the sheet's private copy (`ProjectSheetModel`), never the document's
-// own project, which changes only by the sheet's edit on "OK". The model holds the project
-// weakly and writes nothing once it is gone. Main thread.
+// The model of the project settings sheet and its panes (general, instrument, mass line, line
+// catalog). `setup(project)` loads the values of the project it is given, the sheet's private
+// copy (`ProjectSheetModel`), never the document's own project, which changes only by the
+// sheet's edit on "OK"; every value assigned afterwards, an unchanged one too, is written into
+// that copy at once. Nothing is checked or clamped. The spectrometer values are those of the
+// copy's entry for `currentInstrument`: choosing another `instrument` shows that entry and edits
+// it, without changing the copy's own instrument; an instrument without an entry keeps the
+// values shown and drops their edits. The model holds the project weakly and writes nothing
+// once it is gone. Main thread.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "CustomUnits/IonType.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
+#include "Velorametrics/Core/Instruments/Instrument.hpp"
+#include "Velorametrics/Core/Instruments/Spectrometer.hpp"
+#include "Velorametrics/Core/Lines/ResolutionType.hpp"
 
 namespace velorametrics {
 
@@ -23,20 +33,64 @@ class Project;
 
 class ProjectViewModel {
 public:
+    /// Initial values, no project.
+    ProjectViewModel();
+    /// The model set up for `project`.
     explicit ProjectViewModel(const std::shared_ptr<Project>& project);
     ProjectViewModel(const ProjectViewModel&) = delete;
     ProjectViewModel& operator=(const ProjectViewModel&) = delete;
 
+    /// Loads every value of `project` (writing none back) and writes later assignments into it;
+    /// the write-backs of an earlier set-up end first.
+    void setup(const std::shared_ptr<Project>& project);
+    /// Loads the predefined settings of `instrument` (the plain defaults for `user`) into the
+    /// spectrometer values, and so into the entry of `currentInstrument`.
+    void setToDefaults();
+
     platform::Published<std::string> projectName{std::string()};
-    platform::Published<platform::Date> generated{platform::Date()};
-    platform::Published<platform::Date> changed{platform::Date()};
+    platform::Published<platform::Date> generated{platform::Date::now()};
+    platform::Published<platform::Date> changed{platform::Date::now()};
     platform::Published<std::string> projectDescription{std::string()};
     platform::Published<std::optional<platform::UUID>> clusterBackbone{std::nullopt};
     /// The backbone line type of each cluster type of the project's cluster catalog, in catalog
-    /// order, each identifier once; empty without a cluster catalog.
+    /// order, each identifier once; unchanged without a cluster catalog.
     std::vector<chemistry::LineType> clusterBackbones;
+    platform::Published<double> minimumAbundance{0};
+    /// The index of the default line-shape model (`LineShapeModel::index`).
+    platform::Published<std::int64_t> defaultLineProfileIndex{0};
+    platform::Published<double> ionRetentionTime{0};
+    platform::Published<double> ionDecayTime{0};
+    platform::Published<double> ionRetentionTimeMinus{0};
+    platform::Published<double> ionDecayTimeMinus{0};
+    platform::Published<double> mixing{0};
+    platform::Published<customunits::IonType> ionType{customunits::IonType::cation};
+    /// Whose spectrometer values are shown and edited; never written into the project.
+    platform::Published<Instrument> instrument{Instrument::nesk};
+    platform::Published<InstrumentType> spectrometerType{InstrumentType::linear};
+    /// Metres.
+    platform::Published<double> driftLength{0};
+    /// Volts (shown as eV).
+    platform::Published<double> plasmaTemperature{0};
+    platform::Published<double> accelerationVoltage{0};
+    platform::Published<double> reflectronVoltage{0};
+    /// Seconds.
+    platform::Published<double> detectorResponse{0};
+    platform::Published<double> referenceVoltage{0};
+    platform::Published<double> stretchParameter{0};
+    platform::Published<double> massResolution{0};
+    platform::Published<ResolutionType> resolutionType{ResolutionType::detectorLimited};
+    /// The project's line catalog, else the first of `lineCatalogMapping`.
+    platform::Published<platform::UUID> lineCatalogUUID{platform::UUID()};
+    /// The selectable line catalogs (name, identifier), by name; empty when they cannot be listed.
+    std::vector<std::pair<std::string, platform::UUID>> lineCatalogMapping;
+    /// The spectrometer entry the spectrometer values belong to.
+    Instrument currentInstrument = Instrument::nesk;
 
 private:
+    void load(const Spectrometer& entry);
+    std::shared_ptr<Spectrometer> currentEntry() const;
+    void subscribe();
+
     std::weak_ptr<Project> project_;
     std::vector<platform::Cancellable> subscriptions_;
 };

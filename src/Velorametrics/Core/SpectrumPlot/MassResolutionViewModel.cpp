@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Velorametrics/Core/SpectrumPlot/SheetFormatters.hpp"
+#include "Velorametrics/Core/ProjectSettings/VelorametricsFormatter.hpp"
 
 namespace velorametrics {
 
@@ -13,7 +13,7 @@ std::shared_ptr<MassResolutionViewModel> MassResolutionViewModel::make(std::shar
 }
 
 MassResolutionViewModel::MassResolutionViewModel(std::shared_ptr<const Project> project)
-    : project_(std::move(project)), formatter_(nanosecondsFormatter()) {}
+    : project_(std::move(project)), formatter_(VelorametricsFormatter().nsFormatter) {}
 
 std::string MassResolutionViewModel::format(double seconds) const { return formatter_->string(seconds).value_or("?"); }
 

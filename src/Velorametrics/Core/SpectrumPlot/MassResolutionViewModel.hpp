@@ -43,7 +43,7 @@ private:
     Line line_;
     std::optional<double> stretchParameter_;
     std::vector<platform::Cancellable> subscriptions_;
-    std::shared_ptr<platform::NumberFormatter> formatter_;
+    std::shared_ptr<const platform::NumberFormatter> formatter_;
 };
 
 } // namespace velorametrics

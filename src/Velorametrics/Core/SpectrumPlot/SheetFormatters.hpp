@@ -1,6 +1,7 @@
 #pragma once
 
-// The number formats of the spectrum sheets, in the user's current locale.
+// The plain number format of the spectrum sheets' text fields, in the user's current locale;
+// physical values use VelorametricsFormatter.
 
 #include <memory>
 
@@ -8,10 +9,6 @@
 
 namespace velorametrics {
 
-/// Seconds shown as "# ns" (×1e9, at least one fraction digit).
-std::shared_ptr<platform::NumberFormatter> nanosecondsFormatter();
-/// Speeds shown as "# km/s" (at least one fraction digit).
-std::shared_ptr<platform::NumberFormatter> speedFormatter();
 /// Plain decimal numbers of the sheets' text fields.
 std::shared_ptr<platform::NumberFormatter> decimalFormatter();
 

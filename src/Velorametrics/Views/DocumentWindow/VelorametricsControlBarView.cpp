@@ -16,6 +16,7 @@
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
+#include "Velorametrics/Views/ProjectSettings/InstrumentInfoView.hpp"
 
 namespace velorametrics {
 namespace {
@@ -75,7 +76,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
                                    static_cast<int>(instrument));
     infoButton_ = barButton("infoButton", tr("Shows current instrument parameters"), this);
     setBarSymbol(infoButton_, "dialog-information", QStringLiteral("i"));
-    infoButton_->setEnabled(false); // the instrument information sheet comes with the settings views
+    connectInstrumentInfoButton(*infoButton_, model_, appModel_.preferences);
     startField_ = new QLineEdit(this);
     startField_->setObjectName("rangeStart");
     endField_ = new QLineEdit(this);

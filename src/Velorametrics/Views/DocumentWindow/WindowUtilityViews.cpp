@@ -45,7 +45,8 @@ LinkButton::LinkButton(const std::string& url, QWidget* parent) : QToolButton(pa
         setEnabled(false);
         return;
     }
-    setIcon(QIcon::fromTheme("go-next"));
+    // The circled forward arrow; a text arrow where the icon theme has none.
+    setBarSymbol(this, "go-next", QString::fromUtf8("\u279C"));
     setAutoRaise(true);
     setToolTip(QString::fromStdString(url));
     setAccessibleName(tr("Jump to URL", "accessibility label for link button"));

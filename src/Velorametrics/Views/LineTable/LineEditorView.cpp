@@ -81,14 +81,6 @@ QLabel* helpLabel(QWidget* parent) {
 
 } // namespace
 
-VelorametricsFormatter::VelorametricsFormatter(const platform::Locale& locale) {
-    nsFormatter.locale = locale;
-    nsFormatter.setPositiveFormat("# ns");
-    nsFormatter.multiplier = 1e9;
-    nsFormatter.minimumFractionDigits = 1;
-    nsFormatter.maximumFractionDigits = 3;
-}
-
 bool lineEditorShowsField(const LineShapeModel& model, LineEditorShapeField field) {
     const bool emg = model == LineShapeModel::emg, emg2 = model == LineShapeModel::emg2,
                nsemg = model == LineShapeModel::nsemg, hemg11 = model == LineShapeModel::hemg11;
@@ -112,7 +104,7 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     });
     // The field steps live with the sheet: what OK commits becomes one step of the document.
     undoStack_ = installSheetUndoStack(this, undoStack_);
-    const platform::Locale locale = formatter_.nsFormatter.locale;
+    const platform::Locale locale = formatter_.nsFormatter->locale;
     auto& m = *model_;
 
     auto* stack = new QVBoxLayout(this);
@@ -187,7 +179,7 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
         {LineEditorShapeField::mixing, "Mixing Parameter", m.mixing, "Mixing Parameter", false},
     };
     for (const auto& row : shapeRows) {
-        auto* field = addOptionalField(row.value, row.nanoseconds ? formatter_.nsFormatter : decimalFormatter(locale),
+        auto* field = addOptionalField(row.value, row.nanoseconds ? *formatter_.nsFormatter : decimalFormatter(locale),
                                        row.undoName);
         shapeForm_->addRow(QString::fromUtf8(row.label), field);
         shapeFields_.emplace_back(row.field, field);

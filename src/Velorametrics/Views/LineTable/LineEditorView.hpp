@@ -18,6 +18,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/SheetBase.hpp"
 #include "Velorametrics/Core/LineTable/LineEditorViewModel.hpp"
+#include "Velorametrics/Core/ProjectSettings/VelorametricsFormatter.hpp"
 
 class QCheckBox;
 class QComboBox;
@@ -28,13 +29,6 @@ class QUndoStack;
 class QWidget;
 
 namespace velorametrics {
-
-/// The number formatters of the program's time fields.
-struct VelorametricsFormatter {
-    explicit VelorametricsFormatter(const platform::Locale& locale = platform::Locale::current());
-    /// "# ns": seconds shown and read as nanoseconds, at least one fraction digit.
-    platform::NumberFormatter nsFormatter;
-};
 
 /// The extra parameter fields of the sheet, in their order.
 enum class LineEditorShapeField { ionRetentionTime, ionDecayTime, ionRetentionTimeMinus, ionDecayTimeMinus, mixing };

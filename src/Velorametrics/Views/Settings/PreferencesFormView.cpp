@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "Velorametrics/Views/Settings/FeatureIcon.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
 
 namespace velorametrics {
@@ -21,7 +22,12 @@ constexpr int probeInset = 50;
 } // namespace
 
 PreferencesFormView::PreferencesFormView(PreferenceNavigationViewModel& navigation, int padding, QWidget* parent)
-    : QWidget(parent), navigation_(navigation), headerLine_(new QFrame(this)), scrollArea_(new QScrollArea(this)) {
+    : QWidget(parent), navigation_(navigation),
+      backdrop_(new EffectView(EffectView::Material::menu, EffectView::BlendingMode::withinWindow, false, this)),
+      headerLine_(new QFrame(backdrop_)), scrollArea_(new QScrollArea(this)) {
+    auto* header = new QVBoxLayout(backdrop_);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(headerLine_);
     headerLine_->setFrameShape(QFrame::HLine);
     headerLine_->setFrameShadow(QFrame::Sunken);
     auto* content = new QWidget;
@@ -33,7 +39,7 @@ PreferencesFormView::PreferencesFormView(PreferenceNavigationViewModel& navigati
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, padding, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(headerLine_);
+    layout->addWidget(backdrop_);
     layout->addWidget(scrollArea_);
 
     connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -79,6 +85,7 @@ void PreferencesFormView::refreshHeader() {
     policy.setRetainSizeWhenHidden(true);
     headerLine_->setSizePolicy(policy);
     headerLine_->setVisible(!navigation_.scrolledToTop.value());
+    backdrop_->setBackdropVisible(!navigation_.scrolledToTop.value());
 }
 
 } // namespace velorametrics

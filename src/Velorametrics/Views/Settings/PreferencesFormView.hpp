@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace velorametrics {
 
+class EffectView;
 class PreferenceNavigationViewModel;
 
 class PreferencesFormView : public QWidget {
@@ -33,6 +34,8 @@ public:
     QLabel* lastFooter() const noexcept { return lastFooter_; }
 
     QFrame* headerLine() const noexcept { return headerLine_; }
+    /// The header's backdrop, shown unless the form is scrolled to its top.
+    EffectView* backdrop() const noexcept { return backdrop_; }
     QScrollArea* scrollArea() const noexcept { return scrollArea_; }
     /// The header line's height: 1 in a dark appearance or an inactive window, else 2.
     static int headerLineHeight(bool darkAppearance, bool activeWindow) noexcept;
@@ -44,6 +47,7 @@ private:
     void refreshHeader();
 
     PreferenceNavigationViewModel& navigation_;
+    EffectView* backdrop_;
     QFrame* headerLine_;
     QScrollArea* scrollArea_;
     QVBoxLayout* sections_;

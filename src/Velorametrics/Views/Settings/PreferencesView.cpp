@@ -5,17 +5,17 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStackedWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "Platform/Foundation/Paths.hpp"
 #include "UIExtensions/SearchTextField.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManagerSettings.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Settings/FeatureIcon.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAccountView.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAppearanceView.hpp"
@@ -46,34 +46,15 @@ PageLook look(Page page) {
     return {"", QColor()};
 }
 
-/// A symbol on a rounded square filled with a gradient of the page's colour; the page title's
-/// first letter stands in where the icon theme has no symbol.
-QIcon featureIcon(Page page, int size = 20) {
+/// The page's badge: its symbol on the gradient of its colour; the page title's first letter
+/// stands in where neither the icon theme nor the program has the symbol.
+QIcon featureIcon(Page page, const QPalette& palette, int size = 20) {
     const PageLook pageLook = look(page);
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2.0);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(0, 0, 0, size);
-    gradient.setColorAt(0, pageLook.colour.lighter(115));
-    gradient.setColorAt(1, pageLook.colour.darker(110));
-    QPainterPath square;
-    square.addRoundedRect(QRectF(0, 0, size, size), size / 4.0, size / 4.0);
-    painter.fillPath(square, gradient);
-    const QIcon symbol = QIcon::fromTheme(pageLook.symbol);
-    if (!symbol.isNull()) {
-        symbol.paint(&painter, QRect(3, 3, size - 6, size - 6));
-    } else {
-        painter.setPen(Qt::white);
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPixelSize(size * 3 / 5);
-        painter.setFont(font);
-        painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, PreferencesView::title(page).left(1));
-    }
-    painter.end();
-    return QIcon(pixmap);
+    FeatureIcon::Content content = FeatureIcon::Symbol{pageLook.symbol};
+    if (QIcon::fromTheme(pageLook.symbol).isNull() &&
+        !platform::resourceFile("icons/" + std::string(pageLook.symbol) + ".svg"))
+        content = FeatureIcon::Text{PreferencesView::title(page).left(1), QColor(Qt::white)};
+    return FeatureIcon::icon(content, pageLook.colour, size, palette);
 }
 
 } // namespace
@@ -183,7 +164,7 @@ void PreferencesView::refreshPageList() {
     refreshing_ = true;
     pageList_->clear();
     for (const Page page : visiblePages()) {
-        auto* item = new QListWidgetItem(featureIcon(page), title(page), pageList_);
+        auto* item = new QListWidgetItem(featureIcon(page, palette()), title(page), pageList_);
         item->setData(Qt::UserRole, static_cast<int>(page));
         if (page == selectedPage_) pageList_->setCurrentItem(item);
     }

@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 
 #include "UIExtensions/PrimaryButtonStyle.hpp"
-#include "Velorametrics/Core/SpectrumPlot/SheetFormatters.hpp"
+#include "Velorametrics/Core/ProjectSettings/VelorametricsFormatter.hpp"
 
 namespace velorametrics {
 
 SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<Spectrum> spectrum, OnDismiss onDismiss, QWidget* parent)
-    : SheetBase(parent), model_(std::move(spectrum)), speedFormatter_(speedFormatter()) {
+    : SheetBase(parent), model_(std::move(spectrum)), speedFormatter_(VelorametricsFormatter().speedFormatter) {
     using Edited = std::shared_ptr<Spectrum>;
     setResultHandler<Edited>([onDismiss = std::move(onDismiss)](std::optional<Edited> edited) {
         if (onDismiss) onDismiss(edited.value_or(nullptr));

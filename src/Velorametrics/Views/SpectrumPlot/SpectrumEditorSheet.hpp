@@ -34,7 +34,7 @@ private:
     void commitSpeedText();
 
     SpectrumEditorViewModel model_;
-    std::shared_ptr<platform::NumberFormatter> speedFormatter_;
+    std::shared_ptr<const platform::NumberFormatter> speedFormatter_;
     QLineEdit* name_ = nullptr;
     QCheckBox* selected_ = nullptr;
     QCheckBox* hasSpeed_ = nullptr;

@@ -6,6 +6,7 @@
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
+#include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
@@ -15,6 +16,7 @@
 #include "Velorametrics/Core/DocumentWindow/VelorametricsInspectorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
+#include "../Intents/PostedIntents.hpp"
 #include "../ViewModelFixtures.hpp"
 
 namespace velorametrics {
@@ -55,7 +57,8 @@ protected:
         model_->open();
         settle();
         scene_ = intents_.handledIntent.sink([this](const std::optional<AppIntentService::HandledIntent>& handled) {
-            if (handled) openWindowForIntent(*handled, [this](const WindowLocator& locator) { opened_.push_back(locator); });
+            if (!handled) return;
+            if (auto locator = requestedLocator(*handled)) opened_.push_back(*locator);
         });
         plots_ = main().plot().presentPlot.sink([this](const std::vector<LineTableRow>&) { ++plotRequests_; });
     }
@@ -320,6 +323,33 @@ TEST_F(WindowModel, IntentsReachTheWindowOfTheirProjectOnly) {
     EXPECT_FALSE(other->documentModel()->presentExportCSVDialog.value());
     otherRegistration.cancel();
     EXPECT_EQ(windows_.windowModel(project_->id), model_) << "the other registration leaves this one";
+}
+
+TEST_F(WindowModel, ProjectDialogAndCreateRequestsReachTheNamedWindowOnly) {
+    auto otherProject = Project::makeNew();
+    auto other = makeWindow(otherProject);
+    auto otherRegistration = windows_.add(other);
+    other->open();
+    settle();
+
+    // The project dialog opens in the window of the named project alone.
+    OpenProjectIntent(otherProject).perform(intents_);
+    OpenProjectIntent(nullptr).perform(intents_);
+    OpenProjectIntent(Project::makeNew()).perform(intents_);
+    settle();
+    EXPECT_TRUE(other->documentModel()->presentProjectDialog.value());
+    EXPECT_FALSE(model_->documentModel()->presentProjectDialog.value());
+
+    // Create: the named window reads the file and offers what it read for selection.
+    CreateProjectIntent(std::filesystem::path("/runs/run9.h5"), project_).perform(intents_);
+    CreateProjectIntent(std::filesystem::path("/runs/run10.h5"), nullptr).perform(intents_);
+    CreateProjectIntent(std::nullopt, otherProject).perform(intents_); // no file: nothing to read
+    settle();
+    using Import = std::pair<platform::UUID, std::filesystem::path>;
+    EXPECT_EQ(imports_, (std::vector<Import>{{project_->id, "/runs/run9.h5"}}));
+    EXPECT_TRUE(model_->documentModel()->presentImportSelectionDialog.value());
+    EXPECT_FALSE(other->documentModel()->presentImportSelectionDialog.value());
+    EXPECT_FALSE(model_->documentModel()->presentProjectDialog.value());
 }
 
 TEST_F(WindowModel, ALaterWindowOfTheSameProjectKeepsItsEntryWhenTheEarlierOneEnds) {

@@ -45,7 +45,7 @@ TEST(ImportDataIntent, PerformingPostsOneNewHandledIntentEachTime) {
     EXPECT_EQ(posted->file->url, "/data/run7.h5");
     EXPECT_EQ(posted->file->file, "run7.h5");
     EXPECT_EQ(posted->project, ProjectEntity::of(project));
-    EXPECT_FALSE(service.handledIntent.value()) << "reset once delivered";
+    EXPECT_EQ(service.handledIntent.value(), seen[1]) << "kept until the scene clears it";
 }
 
 TEST(ImportDataButton, AsksForTheSourcesFileAndPostsOnlyAChosenOne) {
@@ -97,20 +97,6 @@ TEST(ImportDataIntent, RequestsReachOnlyTheWindowOfTheirProject) {
     ImportDataIntent(ImportDataSource::addH5Data, std::filesystem::path("/a.h5"), Project::makeNew()).perform(service);
     ExportDataIntent(ExportDataType::exportCSV, std::nullopt, first).perform(service);
     EXPECT_EQ(handled.size(), 1u);
-}
-
-TEST(ImportDataIntent, EveryReferenceDatabaseImportAsksForAResourceUpdate) {
-    AppIntentService service;
-    int updates = 0;
-    auto scene = service.handledIntent.sink([&](const auto& handled) {
-        if (handled) handleReferenceDatabaseImport(*handled, [&] { ++updates; });
-    });
-    ImportDataIntent(ImportDataSource::referenceDatabase, std::nullopt, nullptr).perform(service);
-    ImportDataIntent(ImportDataSource::referenceDatabase, std::filesystem::path("/r.sqlite"), Project::makeNew())
-        .perform(service);
-    ImportDataIntent(ImportDataSource::addH5Data, std::filesystem::path("/a.h5"), nullptr).perform(service);
-    ImportDataIntent().perform(service); // no source yet
-    EXPECT_EQ(updates, 2);
 }
 
 } // namespace

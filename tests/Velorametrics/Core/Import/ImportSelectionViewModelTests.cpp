@@ -201,7 +201,7 @@ TEST_F(ImportSelectionViewModelTest, FailedVoltageLeavesTheProjectAsItWas) {
     try {
         std::rethrow_exception(std::get<ImportError>(result).underlying());
     } catch (const ProjectError& error) {
-        EXPECT_EQ(error.details, "Nesk does not have associated Spectrometer");
+        EXPECT_EQ(error.details, "NeSk does not have associated Spectrometer");
     }
     EXPECT_TRUE(snapshot() == before);
     EXPECT_EQ(log.messages().back().rfind("Failed to compute acceleration voltage for stretch parameter 0.000000: ", 0),

@@ -2,6 +2,7 @@
 
 #include "Velorametrics/Core/Intents/IntentButtons.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "PostedIntents.hpp"
 
 namespace velorametrics {
 namespace {
@@ -15,7 +16,7 @@ protected:
         scene_ = service_.handledIntent.sink([this](const auto& handled) {
             if (handled) {
                 ids_.push_back(handled->id);
-                openWindowForIntent(*handled, [this](const WindowLocator& locator) { opened_.push_back(locator); });
+                if (auto locator = testing::requestedLocator(*handled)) opened_.push_back(*locator);
             }
         });
         current_->setSpectra({Spectrum::makeUntitled(), Spectrum::makeUntitled()});

@@ -3,8 +3,11 @@
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
+#include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "PostedIntents.hpp"
 
 namespace velorametrics {
 namespace {
@@ -54,12 +57,34 @@ TEST_F(IntentCommandLine, BuildsTheIntentsOfTheButtons) {
     EXPECT_EQ(parse({"project.vlr"}), nullptr); // no intent option
 }
 
-TEST_F(IntentCommandLine, AProjectThatIsNotOpenReachesNoWindow) {
-    const auto other = platform::UUID::random();
-    const auto intent = parse({"--export-data", "exportCSV", "--project", other.uuidString()});
-    EXPECT_EQ(dynamic_cast<const ExportDataIntent&>(*intent).project, (ProjectEntity{other, ""}));
-    const auto statistics = parse({"--open-statistics", "lineAreaSpeedDependence", "--project", other.uuidString()});
-    EXPECT_FALSE(dynamic_cast<const OpenStatisticsViewerIntent&>(*statistics).locator);
+TEST_F(IntentCommandLine, BuildsTheProjectAndWindowIntents) {
+    const auto create = parse({"--create-project", "h5Data", "--file", "run 7.h5", "--project", projectID()});
+    const auto* createIntent = dynamic_cast<const CreateProjectIntent*>(create.get());
+    ASSERT_NE(createIntent, nullptr);
+    EXPECT_EQ(createIntent->source, ProjectSource::h5Data);
+    EXPECT_EQ(createIntent->file, URLEntity::of(std::filesystem::absolute("run 7.h5")));
+    EXPECT_EQ(createIntent->project, ProjectEntity::of(project_));
+
+    const auto dialog = parse({"--open-project-dialog", "--project", projectID()});
+    ASSERT_NE(dynamic_cast<const OpenProjectIntent*>(dialog.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<const OpenProjectIntent&>(*dialog).project, ProjectEntity::of(project_));
+
+    const auto window = parse({"--open-window", "whatsNew"});
+    EXPECT_EQ(dynamic_cast<const OpenWindowIntent&>(*window).type, WindowType::whatsNew);
+    EXPECT_NE(dynamic_cast<const OpenAboutIntent*>(parse({"--open-about"}).get()), nullptr);
+    EXPECT_NE(dynamic_cast<const OpenLineTypesDatabaseIntent*>(parse({"--open-line-types-database"}).get()), nullptr);
+
+    // The statistics intent falls back to the project's selected spectrum, as its button does.
+    const auto selected = project_->spectra()[0];
+    project_->selectedSpectrumIDSubject.send(selected->id());
+    const auto statistics = parse({"--open-statistics", "clusterSequence", "--project", projectID()});
+    EXPECT_EQ(dynamic_cast<const OpenStatisticsViewerIntent&>(*statistics).locator,
+              WindowLocator(ClusterSequenceWindowLocator{project_->id, selected->id()}));
+
+    // Without a lookup (the check before any window opens) only the form counts.
+    const auto unresolved = intentFromCommandLine(
+        {"velorametrics", "--open-project-dialog", "--project", platform::UUID::random().uuidString()}, nullptr);
+    EXPECT_FALSE(dynamic_cast<const OpenProjectIntent&>(*unresolved).project);
 }
 
 TEST_F(IntentCommandLine, RefusesMalformedRequestsWithAReason) {
@@ -80,6 +105,14 @@ TEST_F(IntentCommandLine, RefusesMalformedRequestsWithAReason) {
         {{"--import-data", "h5"}, "--import-data does not know \"h5\"; use one of: addH5Data, referenceDatabase"},
         {{"--import-data", "addH5Data", "--export-data", "exportCSV"}, "Give one of"},
         {{"--import-data", "addH5Data", "--spectrum", projectID()}, "--spectrum does not go with --import-data"},
+        {{"--export-data", "exportCSV", "--project", platform::UUID::random().uuidString()}, "names no open project"},
+        {{"--create-project", "h5Data", "--project", projectID()}, "--create-project needs --file"},
+        {{"--create-project", "csv", "--file", "a.h5", "--project", projectID()},
+         "--create-project does not know \"csv\"; use one of: h5Data"},
+        {{"--open-project-dialog"}, "--open-project-dialog needs --project"},
+        {{"--open-about", "--file", "a.h5"}, "--file does not go with --open-about"},
+        {{"--open-about", "--open-window", "about"}, "Give one of"},
+        {{"--open-window", "lineDatabase"}, "--open-window does not know \"lineDatabase\""},
     };
     for (const auto& c : cases) {
         try {
@@ -101,14 +134,14 @@ TEST_F(IntentCommandLine, ImportRequestsReachTheirWindowAndTheApplicationScene) 
         service, [this](const auto& entity) { return entity && entity->id == project_->id; },
         [&](const ImportDataIntent& intent) { windowImports.push_back(intent); });
     auto scene = service.handledIntent.sink([&](const auto& handled) {
-        if (handled) handleReferenceDatabaseImport(*handled, [&] { ++resourceUpdates; });
+        const auto* intent = handled ? AppIntentService::intentAs<ImportDataIntent>(*handled) : nullptr;
+        if (intent && intent->source == ImportDataSource::referenceDatabase) ++resourceUpdates;
     });
     const auto run = [&](std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "velorametrics");
         return performIntentFromCommandLine(arguments, lookup_, service);
     };
     EXPECT_TRUE(run({"--import-data", "addH5Data", "--file", "run7.h5", "--project", projectID()}));
-    EXPECT_TRUE(run({"--import-data", "addH5Data", "--file", "run7.h5", "--project", platform::UUID().uuidString()}));
     EXPECT_TRUE(run({"--import-data", "referenceDatabase"}));
     ASSERT_EQ(windowImports.size(), 1u);
     EXPECT_EQ(windowImports[0].source, ImportDataSource::addH5Data);
@@ -132,7 +165,8 @@ TEST_F(IntentCommandLine, ARequestFromTheCommandLineReachesTheWindowOfItsProject
     window.dialogs = &csvDialogs;
     auto windowSubscription = observeExportDataIntents(service, window, [](const auto&) {});
     auto scene = service.handledIntent.sink([&](const auto& handled) {
-        if (handled) openWindowForIntent(*handled, [&](const WindowLocator& l) { opened.push_back(l); });
+        if (!handled) return;
+        if (auto locator = testing::requestedLocator(*handled)) opened.push_back(*locator);
     });
     const auto run = [&](std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "velorametrics");

@@ -2,6 +2,7 @@
 
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "PostedIntents.hpp"
 
 namespace velorametrics {
 namespace {
@@ -70,35 +71,50 @@ TEST(OpenCatalogIntent, LocatorsOfTheThreeCatalogWindows) {
     EXPECT_DEATH(OpenCatalogIntent(entity(CatalogType::materialsCatalog), project), "no catalog window");
 }
 
-TEST(AppIntentService, EveryObserverSeesEachPostingBeforeItIsReset) {
+TEST(AppIntentService, ReceiversSeeEachPostingBeforeTheChangeHandlerClearsIt) {
     AppIntentService service;
     const auto project = projectWithSpectra(1);
+    std::vector<std::string> events;
+    // Two document windows receive the values; the scene's handler opens and clears.
+    auto first = service.handledIntent.sink([&](const auto& handled) { events.push_back(handled ? "1:" + handled->id : "1:-"); });
+    auto second = service.handledIntent.sink([&](const auto& handled) { events.push_back(handled ? "2:" + handled->id : "2:-"); });
     std::vector<WindowLocator> opened;
-    std::vector<std::string> seen;
-    std::vector<std::optional<std::string>> late;
-    // The scene opens windows; a document window just looks.
-    auto scene = service.handledIntent.sink([&](const auto& handled) {
-        if (handled) openWindowForIntent(*handled, [&](const WindowLocator& l) { opened.push_back(l); });
+    auto scene = service.onChange([&] {
+        const auto handled = service.handledIntent.value();
+        events.push_back(handled ? "scene:" + handled->id : "scene:-");
+        if (!handled) return;
+        if (auto locator = testing::requestedLocator(*handled)) opened.push_back(*locator);
+        service.handledIntent.send(std::nullopt);
     });
-    auto window = service.handledIntent.sink([&](const auto& handled) {
-        if (handled) seen.push_back(handled->id);
-    });
+    events.clear();
 
     const OpenStatisticsViewerIntent intent(StatisticsViewer::lineAreaSpeedDependence, project, nullptr);
     intent.perform(service);
     intent.perform(service);
-    OpenStatisticsViewerIntent().perform(service); // built by the system: no locator, no window
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_NE(seen[0], seen[1]);
-    EXPECT_EQ(seen[0].size(), 36u);
+    ASSERT_EQ(events.size(), 12u);
+    const std::string a = events[0].substr(2);
+    const std::string b = events[6].substr(2);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(platform::UUID::fromString(a).value().uuidString(), a) << "upper-case UUID text";
+    EXPECT_EQ(events, (std::vector<std::string>{"1:" + a, "2:" + a, "scene:" + a, "1:-", "2:-", "scene:-", "1:" + b,
+                                                "2:" + b, "scene:" + b, "1:-", "2:-", "scene:-"}));
     EXPECT_EQ(opened, (std::vector<WindowLocator>(2, LineAreaSpeedDependenceWindowLocator{project->id})));
     EXPECT_FALSE(service.handledIntent.value());
 
+    // Built by the system: no locator, no window, and the posting is cleared all the same.
+    OpenStatisticsViewerIntent().perform(service);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_FALSE(service.handledIntent.value());
+
     // A window shown later receives only the absent value.
-    auto later = service.handledIntent.sink([&](const auto& handled) {
-        late.push_back(handled ? std::optional(handled->id) : std::nullopt);
-    });
-    EXPECT_EQ(late, (std::vector<std::optional<std::string>>{std::nullopt}));
+    std::vector<bool> late;
+    auto later = service.handledIntent.sink([&](const auto& handled) { late.push_back(handled.has_value()); });
+    EXPECT_EQ(late, std::vector<bool>{false});
+
+    // With no handler the posting stays until the next one replaces it.
+    scene.cancel();
+    intent.perform(service);
+    EXPECT_TRUE(service.handledIntent.value());
 }
 
 TEST(AppIntentService, APostingMadeDuringDeliveryFollowsIt) {
@@ -114,24 +130,13 @@ TEST(AppIntentService, APostingMadeDuringDeliveryFollowsIt) {
     auto second = service.handledIntent.sink([&](const auto& handled) {
         order.push_back(handled ? "2:" + std::string(handled->intent->title()) : "2:-");
     });
+    auto scene = service.onChange([&] {
+        if (service.handledIntent.value()) service.handledIntent.send(std::nullopt);
+    });
     order.clear();
     OpenStatisticsViewerIntent(StatisticsViewer::clusterSequence, project, nullptr).perform(service);
     EXPECT_EQ(order, (std::vector<std::string>{"statistics", "2:Open Event Statistics", "-", "2:-", "catalog",
                                                "2:Open Catalog", "-", "2:-"}));
-}
-
-TEST(IntentEnumerations, RawValuesAndTitles) {
-    EXPECT_EQ(platform::allCases<StatisticsViewer>().size(), 5u);
-    EXPECT_EQ(platform::allCases<CatalogType>().size(), 7u);
-    EXPECT_EQ(platform::enumFromText<CatalogType>("spectrumTemplate"), CatalogType::spectrumTemplate);
-    EXPECT_FALSE(platform::enumFromText<StatisticsViewer>("ClusterSequence"));
-    EXPECT_EQ(displayTitle(StatisticsViewer::moleculeSpeedDependence), "Molecule Speed Dependence");
-    EXPECT_EQ(displayTitle(CatalogType::spectrumTemplate), "Spectrum Template");
-    EXPECT_EQ((ProjectEntity{platform::UUID::fromString("6a3e2450-645e-4746-b6c2-e7e0aa7a9d14").value(), "Water"})
-                  .description(),
-              "Water (6A3E2450-645E-4746-B6C2-E7E0AA7A9D14)");
-    EXPECT_FALSE(URLEntity::of(std::nullopt));
-    EXPECT_EQ(URLEntity::of(std::filesystem::path("/data/my file.sqlite"))->file, "my file.sqlite");
 }
 
 } // namespace

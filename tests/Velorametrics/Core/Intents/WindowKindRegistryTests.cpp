@@ -30,7 +30,6 @@ TEST(WindowKindRegistry, TheProgramsKindsKeepTheirKeysTitlesAndOrder) {
         {"moleculeSpeedDependenceView", "Sequence Speed Dependence", "Sequence Speed Dependence", true},
         {"aboutView", "About Velorametrics", "About Velorametrics", false},
         {"settingsView", "Settings", "Settings...", false},
-        {"whatsNewView", "", "What's New...", false},
     };
     const auto& registry = WindowKindRegistry::shared();
     const auto kinds = registry.kinds();
@@ -42,8 +41,11 @@ TEST(WindowKindRegistry, TheProgramsKindsKeepTheirKeysTitlesAndOrder) {
         EXPECT_EQ(kinds[i]->buttonTitle, expected[i].buttonTitle);
         EXPECT_EQ(kinds[i]->opensByLocator(), expected[i].byLocator);
     }
-    // Every identifier of the program names a kind, and so does every locator record.
-    for (AppWindows window : allAppWindows()) EXPECT_TRUE(registry.kind(window)) << rawValue(window);
+    // Every identifier of the program names a kind but "whatsNewView" (no such window: the
+    // release notes say what is new), and so does every locator record.
+    for (AppWindows window : allAppWindows())
+        EXPECT_EQ(registry.kind(window) != nullptr, window != AppWindows::whatsNewView) << rawValue(window);
+    EXPECT_EQ(registry.kind(WindowType::whatsNew), registry.kind(AppWindows::releaseNotesView));
     const platform::UUID project = platform::UUID::random();
     for (const WindowLocator& locator :
          std::vector<WindowLocator>{ClusterSequenceWindowLocator{project, std::nullopt},
@@ -63,7 +65,6 @@ TEST(WindowKindRegistry, AKindNeedsItsOwnKeyAndIntent) {
     const std::vector<std::pair<WindowKind, std::string>> refused{
         {WindowKind{.key = ""}, "no key"},
         {WindowKind{.key = "settingsView"}, "a taken key"},
-        {WindowKind{.key = "otherSettings", .windowType = WindowType::settings}, "an open-window type taken"},
         {WindowKind{.key = "otherSequence", .statistics = StatisticsViewer::moleculeSequence}, "a statistics kind taken"},
         {WindowKind{.key = "otherCatalog", .catalog = CatalogType::lineTypesCatalog}, "a catalog kind taken"},
     };

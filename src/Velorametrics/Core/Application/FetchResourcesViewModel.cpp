@@ -1,0 +1,391 @@
+#include "Velorametrics/Core/Application/FetchResourcesViewModel.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Digest/SHA256.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "ReferenceDatabase/UntrustedDatabase.hpp"
+#include "Velorametrics/Core/Application/AppDatabase.hpp"
+#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "ZorvikQuery/CurlTransport.hpp"
+#include "ZorvikQuery/URLError.hpp"
+
+namespace velorametrics {
+
+namespace fs = std::filesystem;
+using Case = FetchResourcesError::Case;
+
+namespace {
+
+const platform::Logger& logger() {
+    static const platform::Logger log(std::string(applicationIdentifier), "FetchResourcesViewModel");
+    return log;
+}
+
+/// The failure of a JSON answer that is not of the expected shape.
+class JSONShapeError : public platform::Error {
+public:
+    JSONShapeError() : platform::Error("The data couldn’t be read because it isn’t in the correct format.") {}
+};
+
+template <class E> FetchResourcesError failedWrite(const E& error) {
+    return FetchResourcesError::wrapping(Case::failedWrite, error);
+}
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string listText(const std::vector<std::string>& names) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", \"" : "\"") + names[i] + "\"";
+    return text + "]";
+}
+
+/// The scheme and host name of an address, lower-cased; empty when it has none.
+std::pair<std::string, std::string> schemeAndHost(const std::string& url) {
+    const auto colon = url.find("://");
+    if (colon == std::string::npos) return {};
+    const std::string scheme = lowercased(url.substr(0, colon));
+    std::string rest = url.substr(colon + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (const auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
+    std::string host = rest.starts_with("[") ? rest.substr(0, rest.find(']') + 1) : rest.substr(0, rest.find(':'));
+    return {scheme, lowercased(host)};
+}
+
+/// HTTPS everywhere; plain HTTP only to this machine (a test server).
+bool isAcceptableHost(const std::string& url) {
+    const auto [scheme, host] = schemeAndHost(url);
+    if (host.empty()) return false;
+    if (scheme == "https") return true;
+    return scheme == "http" && (host == "localhost" || host.starts_with("127.") || host == "[::1]");
+}
+
+} // namespace
+
+FetchResourcesViewModel::UserDatabase FetchResourcesViewModel::UserDatabase::application() {
+    return {[] { return AppDatabase::shared()->databaseExists(); },
+            [](const fs::path& source) { AppDatabase::shared()->update(source); },
+            [](const fs::path& source) { AppDatabase::shared()->createDefaultDatabase(source); }};
+}
+
+FetchResourcesViewModel::FetchResourcesViewModel(AppResources appResources, Environment environment)
+    : appResources_(std::move(appResources)), environment_(std::move(environment)) {
+    if (!environment_.transport)
+        environment_.transport = std::make_shared<zorvikquery::CurlTransport>(environment_.maximumAnswerSize);
+    if (!environment_.userDatabase.exists) environment_.userDatabase = UserDatabase::application();
+}
+
+std::shared_ptr<FetchResourcesViewModel> FetchResourcesViewModel::make(AppResources appResources, Environment environment) {
+    return std::shared_ptr<FetchResourcesViewModel>(
+        new FetchResourcesViewModel(std::move(appResources), std::move(environment)));
+}
+
+std::shared_ptr<FetchResourcesViewModel> FetchResourcesViewModel::make(AppResources appResources) {
+    return make(std::move(appResources), Environment{});
+}
+
+template <class F> void FetchResourcesViewModel::post(F change) {
+    platform::mainQueue()->execute([weak = weak_from_this(), change = std::move(change)]() mutable {
+        if (auto self = weak.lock()) change(*self);
+    });
+}
+
+void FetchResourcesViewModel::setAction(std::string text) {
+    post([text = std::move(text)](FetchResourcesViewModel& model) { model.action.send(text); });
+}
+void FetchResourcesViewModel::setPhase(Phase value) {
+    post([value](FetchResourcesViewModel& model) { model.phase.send(value); });
+}
+void FetchResourcesViewModel::setProgress(double value) {
+    post([value](FetchResourcesViewModel& model) { model.progress.send(value); });
+}
+
+platform::Task<void> FetchResourcesViewModel::fetchAndInstall() {
+    platform::assertMainThread();
+    if (running_) return {};
+    running_ = true;
+    stop_ = std::stop_source();
+    phase.send(Phase::fetching);
+    progress.send(0.0);
+    // The task does not look at its own stop: `cancel()` ends the run through the model's
+    // token, so that a cancelled run still reports "Fetch cancelled" and cleans up.
+    return platform::startTask(platform::workerExecutor(),
+                               [self = shared_from_this(), token = stop_.get_token()] { self->run(token); });
+}
+
+void FetchResourcesViewModel::cancel() { stop_.request_stop(); }
+
+void FetchResourcesViewModel::restart() {
+    if (environment_.restarter) environment_.restarter();
+}
+
+void FetchResourcesViewModel::run(std::stop_token stop) {
+    const auto finish = [this](bool succeeded) {
+        post([succeeded](FetchResourcesViewModel& model) {
+            model.running_ = false;
+            if (!succeeded) return;
+            model.fetchedRessources.send(true);
+            model.restart();
+        });
+    };
+    try {
+        resources_ = fetchResources(stop);
+    } catch (const FetchResourcesError& error) {
+        if (error.isCancellation()) {
+            setAction("Fetch cancelled");
+            logger().info("Fetch cancelled");
+        } else {
+            setAction("Failed to fetch resources: " + error.errorDescription());
+            logger().error("Failed to fetch resources: {}", error.errorDescription());
+        }
+        setPhase(Phase::failing);
+        finish(false);
+        return;
+    }
+    if (!install()) {
+        post([](FetchResourcesViewModel& model) {
+            if (model.action.value().empty()) model.action.send("Failed to install resources");
+            model.phase.send(Phase::failing);
+        });
+        finish(false);
+        return;
+    }
+    setAction("Resources installed. Restarting...");
+    appResources_.setResourcesToFetch({});
+    finish(true);
+}
+
+std::filesystem::path FetchResourcesViewModel::fetchResources(std::stop_token stop) {
+    logger().info("Need to fetch app resources");
+    const std::string host = appResources_.resourcesHost();
+    if (!isAcceptableHost(host))
+        throw FetchResourcesError::wrapping(Case::urlSessionError,
+                                            platform::Error("The resources host " + host + " is not an HTTPS address."));
+    if (appResources_.resourcesToFetch().empty()) {
+        auto list = fetchRemoteFileList(host, stop);
+        if (list.empty()) throw failedWrite(DomainError("No remote files found", 0));
+        appResources_.setResourcesToFetch(list);
+        logger().info("Updated resourcesToFetch from remote manifest: {}", listText(list));
+    }
+    const auto names = appResources_.resourcesToFetch();
+    // A name must stay inside the temporary folder, whoever wrote it.
+    for (const auto& name : names)
+        if (!isSafeFileName(name)) throw failedWrite(DomainError("Invalid file name " + name, 0));
+    const auto manifest = fetchHashManifest(host, stop);
+
+    const fs::path base = environment_.temporaryDirectory.empty() ? fs::temp_directory_path() : environment_.temporaryDirectory;
+    const fs::path folder = base / ("resources-" + platform::UUID::random().uuidString());
+    std::error_code made;
+    fs::create_directories(folder, made);
+    if (made) throw failedWrite(platform::Error(made.message()));
+
+    try {
+        if (names.empty()) {
+            setProgress(1.0);
+            return folder;
+        }
+        const double n = static_cast<double>(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const auto& name = names[i];
+            if (stop.stop_requested())
+                throw FetchResourcesError::wrapping(Case::urlSessionError, platform::CancellationError());
+            setAction("Fetching " + name + "...");
+            const fs::path partial = folder / (".download-" + platform::UUID::random().uuidString());
+            std::string digest;
+            try {
+                digest = download(fileURL(host, name), partial, stop);
+            } catch (...) {
+                std::error_code ignored;
+                fs::remove(partial, ignored);
+                throw;
+            }
+            try {
+                const fs::path destination = folder / fs::path(name);
+                fs::create_directories(destination.parent_path());
+                std::error_code ignored;
+                if (fs::exists(destination, ignored)) fs::remove_all(destination, ignored);
+                fs::rename(partial, destination);
+                // Every file needs its digest: an unlisted file is not accepted unchecked.
+                const auto expected = manifest.find(name);
+                if (expected == manifest.end()) {
+                    fs::remove(destination, ignored);
+                    throw failedWrite(DomainError("Missing hash for " + name, 0));
+                }
+                if (digest != lowercased(expected->second)) {
+                    fs::remove(destination, ignored);
+                    throw failedWrite(DomainError("Hash mismatch for " + name, 0));
+                }
+            } catch (const FetchResourcesError& error) {
+                throw failedWrite(error);
+            } catch (const fs::filesystem_error& error) {
+                throw failedWrite(platform::Error(error.code().message()));
+            }
+            setProgress(static_cast<double>(i + 1) / n);
+        }
+        setProgress(1.0);
+        return folder;
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        throw;
+    }
+}
+
+platform::Data FetchResourcesViewModel::fetchData(const std::string& url, std::stop_token stop) {
+    zorvikquery::URLRequest request;
+    request.url = url;
+    zorvikquery::HTTPAnswer answer;
+    try {
+        answer = environment_.transport->send(request, stop);
+    } catch (const FetchResourcesError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw FetchResourcesError(Case::urlSessionError, std::current_exception());
+    }
+    if (answer.body.size() > environment_.maximumAnswerSize)
+        throw FetchResourcesError::wrapping(Case::urlSessionError, zorvikquery::URLError(zorvikquery::URLError::unknown));
+    auto checked = checkFetchResponse(answer.response, answer.body);
+    if (auto* error = std::get_if<FetchResourcesError>(&checked)) throw *error;
+    return std::get<platform::Data>(std::move(checked));
+}
+
+std::vector<std::string> FetchResourcesViewModel::fetchRemoteFileList(const std::string& host, std::stop_token stop) {
+    const std::string url = fileURL(host, "files.json");
+    logger().info("Fetching remote file list from {}", url);
+    const auto body = fetchData(url, stop);
+    std::vector<std::string> list;
+    try {
+        const auto json = nlohmann::json::parse(body.begin(), body.end());
+        if (!json.is_array()) throw JSONShapeError();
+        for (const auto& entry : json) {
+            if (!entry.is_string()) throw JSONShapeError();
+            list.push_back(entry.get<std::string>());
+        }
+    } catch (const std::exception&) {
+        throw FetchResourcesError(Case::decodingError, std::current_exception());
+    }
+    logger().info("Remote file list: {}", listText(list));
+    return list;
+}
+
+std::map<std::string, std::string> FetchResourcesViewModel::fetchHashManifest(const std::string& host,
+                                                                              std::stop_token stop) {
+    const std::string url = fileURL(host, "manifest.json");
+    logger().info("Fetching hash manifest from {}", url);
+    const auto body = fetchData(url, stop);
+    std::map<std::string, std::string> manifest;
+    try {
+        const auto json = nlohmann::json::parse(body.begin(), body.end());
+        if (!json.is_object()) throw JSONShapeError();
+        for (const auto& [name, digest] : json.items()) {
+            if (!digest.is_string()) throw JSONShapeError();
+            manifest[name] = digest.get<std::string>();
+        }
+    } catch (const std::exception&) {
+        throw FetchResourcesError(Case::decodingError, std::current_exception());
+    }
+    logger().info("Hash manifest: {}", nlohmann::json(manifest).dump());
+    return manifest;
+}
+
+std::string FetchResourcesViewModel::download(const std::string& url, const fs::path& destination, std::stop_token stop) {
+    zorvikquery::URLRequest request;
+    request.url = url;
+    platform::SHA256 digest;
+    zorvikquery::HTTPURLResponse response;
+    try {
+        response = environment_.transport->download(
+            request, destination, environment_.maximumDownloadSize,
+            [&digest](std::span<const std::uint8_t> bytes) { digest.update(bytes); }, stop);
+    } catch (const std::exception&) {
+        throw FetchResourcesError(Case::urlSessionError, std::current_exception());
+    }
+    // Only a complete answer counts: 204, 206 and the other 2xx answers are refused.
+    if (response.statusCode != 200)
+        throw FetchResourcesError::wrapping(Case::urlSessionError, FetchResourcesError(Case::badResponse));
+    return digest.hexDigest();
+}
+
+bool FetchResourcesViewModel::install() {
+    if (!resources_) {
+        logger().info("No resources to install");
+        setAction("No resources to install");
+        return false;
+    }
+    const fs::path folder = *resources_;
+    logger().info("Installing app resources from {}", folder.string());
+    setPhase(Phase::installing);
+    const fs::path source = folder / "reference.sqlite";
+    const bool updating = environment_.userDatabase.exists();
+    const std::string failure =
+        updating ? "Failed to update user's reference database: " : "Failed to install reference database: ";
+    try {
+        // The download must be a sound database before the user's database is touched.
+        referencedatabase::openUntrustedConnection(source);
+        if (updating)
+            environment_.userDatabase.update(source);
+        else
+            environment_.userDatabase.create(source);
+    } catch (const std::exception& error) {
+        logger().info("{}{}", failure, error.what());
+        setAction(failure + error.what());
+        cleanUpTemporaryResources(folder);
+        return false;
+    }
+    cleanUpTemporaryResources(folder);
+    return true;
+}
+
+void FetchResourcesViewModel::cleanUpTemporaryResources(const fs::path& folder) {
+    std::error_code error;
+    if (fs::exists(folder, error)) {
+        fs::remove_all(folder, error);
+        if (error)
+            logger().error("Failed to clean up temporary resources at {}: {}", folder.string(), error.message());
+        else
+            logger().info("Cleaned up temporary resources at {}", folder.string());
+    }
+    resources_.reset();
+}
+
+bool FetchResourcesViewModel::isSafeFileName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (true) {
+        const auto end = name.find('/', start);
+        const std::string segment = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
+std::string FetchResourcesViewModel::fileURL(const std::string& host, const std::string& name) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string url = host;
+    if (url.empty() || url.back() != '/') url += '/';
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += c;
+        } else {
+            url += '%';
+            url += digits[byte >> 4];
+            url += digits[byte & 0x0f];
+        }
+    }
+    return url;
+}
+
+} // namespace velorametrics

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "Velorametrics/Core/Instruments/Spectrometer.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectViewModel.hpp"
+
+namespace velorametrics {
+namespace {
+
+std::shared_ptr<Project> projectNamed(const std::string& name) {
+    auto project = Project::makeNew();
+    project->projectName = name;
+    project->instrument = Instrument::nesk;
+    return project;
+}
+
+TEST(ProjectViewModel, LoadingWritesNothingAndEveryLaterAssignmentIsWritten) {
+    const auto a = projectNamed("A");
+    const auto b = projectNamed("B");
+    b->minimumAbundance = 0.5;
+    b->spectrometers.at(Instrument::nesk)->massResolution = 777;
+    ProjectViewModel model;
+    model.setup(a);
+    model.setup(b); // A's write-backs end before B's values are loaded
+    EXPECT_EQ(a->projectName, "A");
+    EXPECT_EQ(a->minimumAbundance, 1e-6);
+    EXPECT_NE(a->spectrometers.at(Instrument::nesk)->massResolution, 777);
+    EXPECT_EQ(model.massResolution.value(), 777);
+
+    model.projectName.send("Enceladus");
+    model.minimumAbundance.send(0.01);
+    model.mixing.send(0.25);
+    model.ionType.send(customunits::IonType::anion);
+    model.accelerationVoltage.send(2500);
+    model.plasmaTemperature.send(2);
+    model.ionDecayTimeMinus.send(3e-9);
+    model.defaultLineProfileIndex.send(chemistry::LineShapeModel::emg.index());
+    model.driftLength.send(0.811);
+    model.stretchParameter.send(5e-7);
+    EXPECT_EQ(b->projectName, "Enceladus");
+    EXPECT_EQ(b->minimumAbundance, 0.01);
+    EXPECT_EQ(b->mixing, 0.25);
+    EXPECT_EQ(b->ionType, customunits::IonType::anion);
+    EXPECT_EQ(b->accelerationVoltage.value(), 2500);
+    EXPECT_EQ(b->plasmaTemperature.value(), 2);
+    EXPECT_EQ(b->ionDecayTimeMinus, 3e-9);
+    EXPECT_EQ(b->defaultLineProfile, chemistry::LineShapeModel::emg);
+    const auto& nesk = *b->spectrometers.at(Instrument::nesk);
+    EXPECT_EQ(nesk.driftLength.value(), 0.811);
+    EXPECT_EQ(nesk.stretchParameter, 5e-7);
+
+    // An unchanged value is written too.
+    b->projectName = "changed elsewhere";
+    model.projectName.send("Enceladus");
+    EXPECT_EQ(b->projectName, "Enceladus");
+}
+
+TEST(ProjectViewModel, TheInstrumentChoosesWhoseEntryIsEditedAndIsNotWritten) {
+    const auto project = projectNamed("P");
+    project->spectrometers.at(Instrument::kevu)->massResolution = 1111;
+    project->spectrometers.erase(Instrument::waterBeam);
+    ProjectViewModel model(project);
+
+    model.instrument.send(Instrument::kevu);
+    EXPECT_EQ(model.currentInstrument, Instrument::kevu);
+    EXPECT_EQ(model.massResolution.value(), 1111);
+    model.massResolution.send(2222);
+    EXPECT_EQ(project->spectrometers.at(Instrument::kevu)->massResolution, 2222);
+    EXPECT_EQ(project->instrument, Instrument::nesk) << "only whose settings are edited";
+
+    // No entry: the values shown stay, their edits go nowhere.
+    model.instrument.send(Instrument::waterBeam);
+    EXPECT_EQ(model.massResolution.value(), 2222);
+    model.massResolution.send(3333);
+    EXPECT_EQ(project->spectrometers.at(Instrument::kevu)->massResolution, 2222);
+    EXPECT_FALSE(project->spectrometers.contains(Instrument::waterBeam));
+
+    // A new set-up shows the copy's instrument again; the edits made stay.
+    model.setup(project);
+    EXPECT_EQ(model.instrument.value(), Instrument::nesk);
+    EXPECT_EQ(model.currentInstrument, Instrument::nesk);
+    EXPECT_EQ(project->spectrometers.at(Instrument::kevu)->massResolution, 2222);
+}
+
+TEST(ProjectViewModel, DefaultsOfTheUserInstrumentAreThePlainSettings) {
+    const auto project = projectNamed("P");
+    auto& user = *project->spectrometers.at(Instrument::user);
+    user.type = InstrumentType::linear;
+    user.massResolution = 42;
+    const auto id = user.id;
+    ProjectViewModel model(project);
+    model.instrument.send(Instrument::user);
+    model.setToDefaults();
+    EXPECT_EQ(user.type, InstrumentType::reflectron);
+    EXPECT_EQ(user.resolutionType, ResolutionType::detectorLimited);
+    EXPECT_EQ(user.driftLength.value(), 0.6);
+    EXPECT_EQ(user.detectorResponse, 1e-8);
+    EXPECT_EQ(user.massResolution, 3000);
+    EXPECT_EQ(user.stretchParameter, 4.71e-7);
+    EXPECT_EQ(user.referenceVoltage.value(), 1000);
+    EXPECT_EQ(user.id, id) << "the entry keeps its identity";
+
+    // Gone, the project is left alone.
+    ProjectViewModel detached(projectNamed("gone"));
+    detached.projectName.send("nowhere");
+    EXPECT_EQ(detached.projectName.value(), "nowhere");
+}
+
+} // namespace
+} // namespace velorametrics
