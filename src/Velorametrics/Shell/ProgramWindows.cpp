@@ -24,6 +24,8 @@
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 #include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/CompositionSpeedDependenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/LineAreaSpeedDependenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/MoleculeSequenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/MoleculeSpeedDependenceWindow.hpp"
 
@@ -69,27 +71,32 @@ void installLineDatabaseWindowFactory(WindowManager& windows,
     });
 }
 
+namespace {
+
+/// A statistics window kind: a window of `Window` for each locator of its kind.
+template <class Window, class Locator>
+void setStatisticsWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
+                                const std::shared_ptr<SequenceSettings>& settings) {
+    windows.setLocatorWindowFactory(Locator::windowKind, [&appModel, settings](const WindowLocator& locator) -> QWidget* {
+        const auto* value = locator.as<Locator>();
+        if (!value) return nullptr;
+        return new Window(*value, appModel, {settings, nullptr});
+    });
+}
+
+} // namespace
+
 void registerStatisticsWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences) {
     // The settings store outlives every window.
-    const std::shared_ptr<SequenceSettings> sequenceSettings(&preferences, [](SequenceSettings*) {});
-    windows.setLocatorWindowFactory(ClusterSequenceWindowLocator::windowKind,
-                                    [&appModel, sequenceSettings](const WindowLocator& locator) -> QWidget* {
-                                        const auto* value = locator.as<ClusterSequenceWindowLocator>();
-                                        if (!value) return nullptr;
-                                        return new ClusterSequenceWindow(*value, appModel, {sequenceSettings, nullptr});
-                                    });
-    windows.setLocatorWindowFactory(MoleculeSequenceWindowLocator::windowKind,
-                                    [&appModel, sequenceSettings](const WindowLocator& locator) -> QWidget* {
-                                        const auto* value = locator.as<MoleculeSequenceWindowLocator>();
-                                        if (!value) return nullptr;
-                                        return new MoleculeSequenceWindow(*value, appModel, {sequenceSettings, nullptr});
-                                    });
-    windows.setLocatorWindowFactory(MoleculeSpeedDependenceWindowLocator::windowKind,
-                                    [&appModel, sequenceSettings](const WindowLocator& locator) -> QWidget* {
-                                        const auto* value = locator.as<MoleculeSpeedDependenceWindowLocator>();
-                                        if (!value) return nullptr;
-                                        return new MoleculeSpeedDependenceWindow(*value, appModel, {sequenceSettings, nullptr});
-                                    });
+    const std::shared_ptr<SequenceSettings> settings(&preferences, [](SequenceSettings*) {});
+    setStatisticsWindowFactory<ClusterSequenceWindow, ClusterSequenceWindowLocator>(windows, appModel, settings);
+    setStatisticsWindowFactory<MoleculeSequenceWindow, MoleculeSequenceWindowLocator>(windows, appModel, settings);
+    setStatisticsWindowFactory<MoleculeSpeedDependenceWindow, MoleculeSpeedDependenceWindowLocator>(windows, appModel,
+                                                                                                    settings);
+    setStatisticsWindowFactory<LineAreaSpeedDependenceWindow, LineAreaSpeedDependenceWindowLocator>(windows, appModel,
+                                                                                                    settings);
+    setStatisticsWindowFactory<CompositionSpeedDependenceWindow, CompositionSpeedDependenceWindowLocator>(
+        windows, appModel, settings);
 }
 
 void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,

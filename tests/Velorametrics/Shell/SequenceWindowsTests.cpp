@@ -8,6 +8,8 @@
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
 #include "Velorametrics/Shell/ProgramWindows.hpp"
 #include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/CompositionSpeedDependenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/LineAreaSpeedDependenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/MoleculeSequenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/MoleculeSpeedDependenceWindow.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
@@ -187,6 +189,74 @@ TEST_F(SequenceWindowsTest, SpeedDependenceWindowThroughTheIntentAndItsScreensho
                                         {settings, nullptr});
     EXPECT_EQ(other.branch(), SequenceWindowContent::Branch::current);
     EXPECT_EQ(other.content()->model()->project, document->project);
+}
+
+TEST_F(SequenceWindowsTest, LineAreaAndCompositionWindowsThroughTheIntentAndTheirScreenshots) {
+    // A second cluster type beside water, and three spectra at three speeds whose ratios grow.
+    chemistry::ClusterType heavy;
+    heavy.name = "Heavy";
+    heavy.clusterUUID = cluster.clusterUUID;
+    heavy.color = platform::PlatformColor::sRGB(0.9, 0.5, 0.1, 1.0);
+    chemistry::ClusterTypeTable::insert(heavy, *database.database->database());
+    std::vector<Line> heavyLines;
+    for (int n = 1; n <= 3; ++n) {
+        auto type = chemistry::LineType::water();
+        type.uuid = platform::UUID::random();
+        type.setMass(40.0 * n);
+        type.clusterIon = chemistry::ClusterIon(std::nullopt, heavy.uuid, n);
+        Line line;
+        line.lineTypeUUID = database.store(type).uuid;
+        line.typeMass = line.massAtPeak = 40.0 * n;
+        line.area = 50.0 / n;
+        line.deltaArea = 2.0;
+        heavyLines.push_back(line);
+    }
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int s = 0; s < 3; ++s) {
+        auto lines = spectrum->lines();
+        for (auto& line : lines) line.area *= 1.0 + 0.4 * s;
+        lines.insert(lines.end(), heavyLines.begin(), heavyLines.end());
+        for (auto& line : lines) line.id = platform::UUID::random();
+        auto copy = std::make_shared<Spectrum>(platform::UUID::random(), lines, "S" + std::to_string(s + 1), 4.71e-7,
+                                               customunits::measurement::kilometersPerSecond(4.0 + 6 * s));
+        copy->isSelected = true;
+        spectra.push_back(copy);
+    }
+    document->project->setSpectra(spectra);
+    open(document);
+    const VelorametricsAppScene scene(appModel, preferences, service,
+                                      {[this](std::string_view key) { windows.openWindow(key); },
+                                       [this](const WindowLocator& locator) { windows.openWindow(locator); }});
+    OpenStatisticsViewerIntent(StatisticsViewer::lineAreaSpeedDependence, document->project, nullptr).perform(service);
+    OpenStatisticsViewerIntent(StatisticsViewer::compositionSpeedDependence, document->project, nullptr).perform(service);
+    settle();
+    ASSERT_EQ(windows.locatorWindows().size(), 2u);
+    LineAreaSpeedDependenceWindow* lineArea = nullptr;
+    CompositionSpeedDependenceWindow* composition = nullptr;
+    for (auto* window : windows.locatorWindows()) {
+        if (auto* w = dynamic_cast<LineAreaSpeedDependenceWindow*>(window)) lineArea = w;
+        if (auto* w = dynamic_cast<CompositionSpeedDependenceWindow*>(window)) composition = w;
+    }
+    ASSERT_TRUE(lineArea && lineArea->content());
+    ASSERT_TRUE(composition && composition->content());
+    EXPECT_EQ(lineArea->windowTitle().toStdString(), "Speed Dependence");
+    EXPECT_EQ(composition->windowTitle().toStdString(), "Composition Speed Dependence");
+    EXPECT_EQ(document->project->speedStatisticsReferenceCluster, heavy.uuid) << "the first cluster line";
+    EXPECT_EQ(document->project->speedStatisticsClusters, (std::vector{cluster.uuid}));
+    for (QWidget* window : {static_cast<QWidget*>(lineArea), static_cast<QWidget*>(composition)}) window->resize(720, 480);
+    settle();
+    lineArea->content()->plotView()->graphView()->refresh();
+    composition->content()->plotView()->graphView()->refresh();
+    ASSERT_TRUE(lineArea->content()->model()->plotData);
+    EXPECT_EQ(lineArea->content()->model()->plotData->plotData.size(), 1u);
+    ASSERT_TRUE(composition->content()->model()->plotData);
+    EXPECT_FALSE(composition->content()->model()->presentAlert.value());
+    testsupport::writeScreenshot(*lineArea, "LineAreaSpeedDependenceWindow");
+    testsupport::writeScreenshot(*composition, "CompositionSpeedDependenceWindow");
+
+    appModel.requestDismiss.send(document->project->id);
+    settle();
+    EXPECT_TRUE(windows.locatorWindows().empty());
 }
 
 } // namespace

@@ -86,10 +86,7 @@ std::string MoleculeSpeedDependenceViewModel::windowTitleFor(const platform::UUI
 }
 
 std::string MoleculeSpeedDependenceViewModel::proposedPDFName() const {
-    std::string name = project ? project->projectName : std::string();
-    const auto last = name.find_last_not_of(" \t\n\r\f\v");
-    if (last != std::string::npos) name.erase(last + 1);
-    return name + "_SequenceSpeedDependency";
+    return withoutTrailingBlanks(project ? project->projectName : std::string()) + "_SequenceSpeedDependency";
 }
 
 void MoleculeSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>& view) {

@@ -13,6 +13,14 @@
 
 namespace velorametrics {
 
+/// The project name a proposed file name starts with: trailing white space and line breaks cut,
+/// a name of nothing else kept as it is.
+inline std::string withoutTrailingBlanks(std::string name) {
+    const auto last = name.find_last_not_of(" \t\n\r\f\v");
+    if (last != std::string::npos) name.erase(last + 1);
+    return name;
+}
+
 /// The size of the plot's container on screen, in points.
 struct PlotViewSize {
     double width = 0;
@@ -25,6 +33,14 @@ public:
     virtual ~PDFFileChooser() = default;
     /// The file the user confirmed, proposing `proposedName`; none when cancelled.
     virtual std::optional<std::filesystem::path> choosePDFFile(const std::string& proposedName) = 0;
+};
+
+/// A save panel that allows only CSV files.
+class CSVFileChooser {
+public:
+    virtual ~CSVFileChooser() = default;
+    /// The file the user confirmed, proposing `proposedName`; none when cancelled.
+    virtual std::optional<std::filesystem::path> chooseCSVFile(const std::string& proposedName) = 0;
 };
 
 /// Draws a plot record off screen, in a plot of its own, and gives one PDF page.

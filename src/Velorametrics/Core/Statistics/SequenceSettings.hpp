@@ -5,7 +5,7 @@
 namespace velorametrics {
 
 /// The settings the sequence and molecule speed-dependence windows read and write: the plot theme
-/// and each window's two display switches. The application's settings store implements it over the user's
+/// and each window's display switches. The application's settings store implements it over the user's
 /// settings; tests use a fake. Setters take `const bool&`, the form of the store's setters.
 class SequenceSettings {
 public:
@@ -24,6 +24,9 @@ public:
     virtual void setShowMoleculeSpeedStatisticsFit(const bool& value) = 0;
     virtual bool showMoleculeSpeedStatisticsUncertainties() const = 0;
     virtual void setShowMoleculeSpeedStatisticsUncertainties(const bool& value) = 0;
+    /// The line-area speed-dependence window's uncertainty switch.
+    virtual bool showClusterSpeedStatisticsUncertainties() const = 0;
+    virtual void setShowClusterSpeedStatisticsUncertainties(const bool& value) = 0;
 };
 
 } // namespace velorametrics

@@ -107,6 +107,14 @@ protected:
                 })
                 .store(subscriptions);
         }
+        subscribeToPlotRequests(self);
+    }
+
+    /// Plots once per burst of requests 0.05 s apart, and requests a plot on every change of the
+    /// plot theme.
+    template <class Self>
+    void subscribeToPlotRequests(const std::shared_ptr<Self>& self) {
+        std::weak_ptr<Self> weak = self;
         presentPlot.publisher()
             .debounce(0.05)
             .sink([weak](const bool&) {
@@ -121,6 +129,14 @@ protected:
                 });
             });
     }
+
+    /// Shows a failure of the PDF export's record building in the window's own way; false leaves
+    /// it to the "Failed to write PDF" alert.
+    virtual bool showExportFailure(const std::exception&) { return false; }
+
+    virtual ~SequenceWindowCore() = default;
+
+    std::shared_ptr<platform::Executor> worker() const { return worker_ ? worker_ : platform::workerExecutor(); }
 
     /// Starts a plot task with `build`, superseding the one before: a superseded task publishes
     /// nothing and leaves `isProcessing` to the newest. Errors are dropped; the plot shown stays.
@@ -202,6 +218,7 @@ private:
             if (!page) return showPDFFailure(noPDFDataMessage);
             platform::writeFileAtomically(file, *page);
         } catch (const std::exception& error) {
+            if (showExportFailure(error)) return;
             alert = VelorametricsAlert("Failed to write PDF", error);
             presentAlert.send(true);
         }
@@ -211,8 +228,6 @@ private:
         alert = VelorametricsAlert("Failed to write PDF", message);
         presentAlert.send(true);
     }
-
-    std::shared_ptr<platform::Executor> worker() const { return worker_ ? worker_ : platform::workerExecutor(); }
 
     SequencePDFExport<PlotData> pdfExport_;
     std::shared_ptr<platform::Executor> worker_;

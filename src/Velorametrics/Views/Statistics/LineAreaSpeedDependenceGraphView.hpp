@@ -3,6 +3,7 @@
 #include "Velorametrics/Core/Statistics/LineAreaSpeedDependencePlotData.hpp"
 #include "Velorametrics/Core/Statistics/MoleculeSpeedDependenceGraphView.hpp"
 #include "Velorametrics/Core/Statistics/PlotHost.hpp"
+#include "Velorametrics/Core/Statistics/SequencePlotViewModel.hpp"
 #include "Velorametrics/Views/Statistics/LineAreaSpeedDependencePlot.hpp"
 
 namespace velorametrics {
@@ -10,5 +11,8 @@ namespace velorametrics {
 /// The host of the line-area speed-dependence plot.
 using LineAreaSpeedDependenceGraphView =
     PlotHost<LineAreaSpeedDependencePlot, LineAreaSpeedDependencePlotData, LineAreaSpeedDependenceGraphViewNames>;
+
+/// The line-area window's plot view model: a right click changes nothing, tracking stays off.
+class LineAreaSpeedDependencePlotViewModel : public SequencePlotViewModel<LineAreaSpeedDependencePlot> {};
 
 } // namespace velorametrics

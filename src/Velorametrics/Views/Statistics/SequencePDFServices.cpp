@@ -4,14 +4,26 @@
 
 namespace velorametrics {
 
-std::optional<std::filesystem::path> PDFSaveDialog::choosePDFFile(const std::string& proposedName) {
-    const QString chosen = QFileDialog::getSaveFileName(parent_.data(), QString(),
-                                                        QString::fromStdString(proposedName) + QStringLiteral(".pdf"),
-                                                        QStringLiteral("PDF (*.pdf)"));
+namespace {
+
+std::optional<std::filesystem::path> chooseFile(QWidget* parent, const std::string& proposedName, const char* extension,
+                                                const QString& filter) {
+    const QString chosen = QFileDialog::getSaveFileName(
+        parent, QString(), QString::fromStdString(proposedName) + QStringLiteral(".") + QLatin1String(extension), filter);
     if (chosen.isEmpty()) return std::nullopt;
     std::filesystem::path file(chosen.toStdString());
-    if (!file.has_extension()) file += ".pdf";
+    if (!file.has_extension()) file += std::string(".") + extension;
     return file;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> PDFSaveDialog::choosePDFFile(const std::string& proposedName) {
+    return chooseFile(parent_.data(), proposedName, "pdf", QStringLiteral("PDF (*.pdf)"));
+}
+
+std::optional<std::filesystem::path> CSVSaveDialog::chooseCSVFile(const std::string& proposedName) {
+    return chooseFile(parent_.data(), proposedName, "csv", QStringLiteral("CSV (*.csv)"));
 }
 
 } // namespace velorametrics

@@ -1,6 +1,6 @@
 #pragma once
 
-// The PDF export's two services on screen: a save dialog that allows only PDF files, and the
+// The exports' services on screen: save dialogs that allow only PDF or only CSV files, and the
 // renderer that draws a record in a plot data source of its own, off screen at the on-screen
 // plot's size, into one PDF page. Main thread; need the running application.
 
@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include <QPointer>
 #include <QWidget>
@@ -28,6 +29,16 @@ private:
     QPointer<QWidget> parent_;
 };
 
+class CSVSaveDialog : public CSVFileChooser {
+public:
+    explicit CSVSaveDialog(QWidget* parent) : parent_(parent) {}
+    /// The chosen file, with ".csv" added when the name has no extension; none when cancelled.
+    std::optional<std::filesystem::path> chooseCSVFile(const std::string& proposedName) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
 template <class Plot, class Data>
 class SequencePlotPDFRenderer : public SequencePDFRenderer<Data> {
 public:
@@ -35,7 +46,11 @@ public:
         if (!(size.width > 0 && size.height > 0)) return std::nullopt;
         auto container = dataplot::View::make({0, 0, size.width, size.height});
         auto plot = dataplot::DataPlot::make<Plot>(container, dataplot::PlotTheme::white);
-        plot->plotData = data;
+        // A plot holds its record as such or behind a shared base pointer.
+        if constexpr (std::is_assignable_v<decltype(plot->plotData)&, const Data&>)
+            plot->plotData = data;
+        else
+            plot->plotData = std::make_shared<const Data>(data);
         plot->theme = dataplot::PlotTheme::white;
         plot->setupGraph();
         auto page = plot->createPDF({0, 0, size.width, size.height});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "Velorametrics/Core/Statistics/SequencePlotExport.hpp"
 #include "Velorametrics/Core/Statistics/SequenceSettings.hpp"
@@ -8,10 +9,17 @@
 namespace velorametrics {
 
 /// What a sequence window's content needs from the program: the settings it reads and writes,
-/// and the save dialog of its PDF export (none: a PDF save dialog over the window).
+/// and the save dialogs of its exports.
 struct SequenceViewServices {
+    SequenceViewServices(std::shared_ptr<SequenceSettings> settings = nullptr,
+                         std::shared_ptr<PDFFileChooser> fileChooser = nullptr,
+                         std::shared_ptr<CSVFileChooser> csvChooser = nullptr)
+        : settings(std::move(settings)), fileChooser(std::move(fileChooser)), csvChooser(std::move(csvChooser)) {}
+
     std::shared_ptr<SequenceSettings> settings;
     std::shared_ptr<PDFFileChooser> fileChooser;
+    /// The save dialog of a CSV export (none: a CSV save dialog over the window).
+    std::shared_ptr<CSVFileChooser> csvChooser;
 };
 
 } // namespace velorametrics

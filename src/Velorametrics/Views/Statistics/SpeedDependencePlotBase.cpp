@@ -10,6 +10,7 @@ void SpeedDependencePlotBase::setupGraph() {
     if (!graph) return;
     graph_ = graph;
     configureGraph(graph);
+    if (graphChanged) graphChanged();
 }
 
 void SpeedDependencePlotBase::setupAxes(const std::shared_ptr<dataplot::XYGraph>& graph, const std::string& xTitle,

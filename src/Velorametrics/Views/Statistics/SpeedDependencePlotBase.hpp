@@ -5,6 +5,7 @@
 // (titled and labelled below and left, bare lines above and right) and the empty graph shown
 // without data. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ public:
     // Kept at 0; nothing reads them.
     double xMarker = 0, yMarker = 0, xPermanentMarker = 0, yPermanentMarker = 0;
 
+    /// Told after each new graph, so that the widget drawing it refreshes.
+    std::function<void()> graphChanged;
     /// The graph of the last `setupGraph`, or none.
     const std::shared_ptr<dataplot::XYGraph>& graph() const noexcept { return graph_; }
     /// The hosting view the graph is drawn in, or none.

@@ -22,6 +22,8 @@ struct Settings : SequenceSettings {
     void setShowMoleculeSpeedStatisticsFit(const bool&) override {}
     bool showMoleculeSpeedStatisticsUncertainties() const override { return false; }
     void setShowMoleculeSpeedStatisticsUncertainties(const bool&) override {}
+    bool showClusterSpeedStatisticsUncertainties() const override { return false; }
+    void setShowClusterSpeedStatisticsUncertainties(const bool&) override {}
 };
 
 std::shared_ptr<Spectrum> spectrumWithID(const platform::UUID& id, const std::string& name) {

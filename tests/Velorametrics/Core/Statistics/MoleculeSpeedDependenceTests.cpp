@@ -199,11 +199,6 @@ protected:
     std::shared_ptr<MoleculeSpeedDependenceViewModel> make(std::shared_ptr<platform::Executor> worker = nullptr) {
         return MoleculeSpeedDependenceViewModel::make(project_, settings_, {chooser_, renderer_}, std::move(worker));
     }
-    std::shared_ptr<int> countPlots(MoleculeSpeedDependenceViewModel& model) {
-        auto count = std::make_shared<int>(-1);
-        model.plotAction.publisher().sink([count](const auto&) { ++*count; }).store(model.subscriptions);
-        return count;
-    }
 
     std::map<std::int64_t, chemistry::LineType> members_;
     std::vector<std::shared_ptr<Spectrum>> spectra_;
@@ -300,19 +295,8 @@ TEST_F(MoleculeSpeedDependenceModel, PDFNamesAndFailures) {
     project_->projectName = "   ";
     EXPECT_EQ(model->proposedPDFName(), "   _SequenceSpeedDependency") << "blanks only are kept";
 
-    chooser_->answer = folder_.path / "speed.pdf";
-    model->savePDF(PlotViewSize{400, 300});
-    executor->runUntilIdle();
-    EXPECT_EQ(renderer_->themes, (std::vector{dataplot::PlotTheme::white}));
-    EXPECT_TRUE(std::filesystem::exists(folder_.path / "speed.pdf"));
-    EXPECT_FALSE(model->presentAlert.value());
-
     // Confirmed exports that write nothing say why.
-    model->savePDF(std::nullopt);
-    executor->runUntilIdle();
-    ASSERT_TRUE(model->presentAlert.value());
-    EXPECT_EQ(model->alert->title, "Failed to write PDF");
-    EXPECT_EQ(model->alert->message, noPlotViewMessage);
+    expectConfirmedPDFExports(*model, *chooser_, *renderer_, folder_.path / "speed.pdf", [&] { executor->runUntilIdle(); });
     model->presentAlert.send(false);
     renderer_->page.reset();
     model->savePDF(PlotViewSize{400, 300});

@@ -1,10 +1,14 @@
 #pragma once
 
-// Stand-ins for the services of the statistics view models: settings in memory, a file chooser
+// Stand-ins for the services of the statistics view models: settings in memory, file choosers
 // and a PDF renderer that record what they were asked, and an executor that runs its blocks only
 // when the test says so.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +36,9 @@ struct FakeSettings : SequenceSettings {
     void setShowMoleculeSpeedStatisticsFit(const bool& value) override { speedFit = value; }
     bool showMoleculeSpeedStatisticsUncertainties() const override { return speedUncertainties; }
     void setShowMoleculeSpeedStatisticsUncertainties(const bool& value) override { speedUncertainties = value; }
+    bool clusterSpeedUncertainties = true;
+    bool showClusterSpeedStatisticsUncertainties() const override { return clusterSpeedUncertainties; }
+    void setShowClusterSpeedStatisticsUncertainties(const bool& value) override { clusterSpeedUncertainties = value; }
 };
 
 struct FakeChooser : PDFFileChooser {
@@ -39,6 +46,18 @@ struct FakeChooser : PDFFileChooser {
     std::vector<std::string> proposed;
     std::optional<std::filesystem::path> choosePDFFile(const std::string& name) override {
         proposed.push_back(name);
+        return answer;
+    }
+};
+
+struct FakeCSVChooser : CSVFileChooser {
+    std::optional<std::filesystem::path> answer;
+    std::vector<std::string> proposed;
+    /// Runs while the panel is open.
+    std::function<void()> whileOpen;
+    std::optional<std::filesystem::path> chooseCSVFile(const std::string& name) override {
+        proposed.push_back(name);
+        if (whileOpen) whileOpen();
         return answer;
     }
 };
@@ -62,5 +81,32 @@ struct ManualExecutor : platform::Executor {
         block();
     }
 };
+
+/// Counts the plot actions a view model publishes from now on.
+template <class ViewModel>
+std::shared_ptr<int> countPlots(ViewModel& model) {
+    auto count = std::make_shared<int>(-1);
+    model.plotAction.publisher().sink([count](const auto&) { ++*count; }).store(model.subscriptions);
+    return count;
+}
+
+/// A confirmed export to `file` writes the page of a white record; one without a plot view
+/// writes nothing and says why. `settle` runs the tasks started. Leaves the alert on.
+template <class ViewModel, class Data>
+void expectConfirmedPDFExports(ViewModel& model, FakeChooser& chooser, const FakeRenderer<Data>& renderer,
+                               const std::filesystem::path& file, const std::function<void()>& settle) {
+    chooser.answer = file;
+    model.savePDF(PlotViewSize{400, 300});
+    settle();
+    EXPECT_EQ(renderer.themes, (std::vector{dataplot::PlotTheme::white}));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(model.presentAlert.value());
+
+    model.savePDF(std::nullopt);
+    settle();
+    ASSERT_TRUE(model.presentAlert.value());
+    EXPECT_EQ(model.alert->title, "Failed to write PDF");
+    EXPECT_EQ(model.alert->message, noPlotViewMessage);
+}
 
 } // namespace velorametrics::testing::fakes
