@@ -94,7 +94,14 @@ MoleculeTokenField::MoleculeTokenField(std::shared_ptr<MoleculeTokenFieldControl
     editableChanges_ = uiextensions::refreshOnChange(controller_->isEditableBinding(), this);
 }
 
-MoleculeTokenField::~MoleculeTokenField() = default;
+MoleculeTokenField::~MoleculeTokenField() {
+    // The base class deletes the editor after this part of the field is gone; its focus-out on
+    // the way (editingFinished) and its events must not reach the field any more.
+    if (editor_) {
+        editor_->removeEventFilter(this);
+        QObject::disconnect(editor_, nullptr, this, nullptr);
+    }
+}
 
 void MoleculeTokenField::build() {
     setWidgetResizable(true);
