@@ -19,6 +19,7 @@
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
+#include "Velorametrics/Views/Settings/HighlightedTextDelegate.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAccountView.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAppearanceView.hpp"
@@ -100,7 +101,16 @@ TEST_F(SettingsWindowTest, OpensOnGeneralWithDeveloperBehindF12) {
 
     window->setSearchText("APP");
     EXPECT_EQ(sidebar(*window), std::vector<QString>{"Appearance"});
+    // The found title shows the searched letters stressed, whatever their case.
+    using Style = HighlightedRun::Style;
+    EXPECT_EQ(HighlightedTextDelegate::runs(window->pageList()->model()->index(0, 0)),
+              (std::vector<HighlightedRun>{{"", Style::secondary}, {"App", Style::match}, {"earance", Style::secondary}}));
+    window->setSearchText("e");
+    QApplication::processEvents();
+    testsupport::writeScreenshot(*window, "settings-search");
     window->setSearchText("");
+    EXPECT_EQ(HighlightedTextDelegate::runs(window->pageList()->model()->index(0, 0)),
+              (std::vector<HighlightedRun>{{"General", Style::plain}}));
 
     window->hide();
     EXPECT_FALSE(window->navigationModel().hasKeyDownMonitor());

@@ -14,34 +14,11 @@
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
+#include "Velorametrics/Views/ProjectSettings/SettingsFields.hpp"
 
 namespace velorametrics {
 
-namespace {
-
-using Text = std::function<QString(double)>;
-using Reading = std::function<std::optional<double>(const QString&)>;
-
-Text formatted(const std::shared_ptr<const platform::NumberFormatter>& formatter) {
-    return [formatter](double value) { return QString::fromStdString(formatter->string(value).value_or("")); };
-}
-Reading read(const std::shared_ptr<const platform::NumberFormatter>& formatter) {
-    return [formatter](const QString& text) { return formatter->number(text.toStdString()); };
-}
-// Plain numbers in the user's locale, read when the pane is built.
-Text plainText() {
-    return [](double value) { return QLocale().toString(value, 'g', 6); };
-}
-Reading plainReading() {
-    return [](const QString& text) -> std::optional<double> {
-        bool ok = false;
-        const double value = QLocale().toDouble(text, &ok);
-        if (!ok) return std::nullopt;
-        return value;
-    };
-}
-
-} // namespace
+using namespace settingsfields;
 
 ProjectLineView::ProjectLineView(std::shared_ptr<ProjectViewModel> model, VelorametricsFormatter formatter,
                                  QWidget* parent)
@@ -57,37 +34,16 @@ ProjectLineView::ProjectLineView(std::shared_ptr<ProjectViewModel> model, Velora
 
     auto addField = [this](QFormLayout* form, const QString& label, platform::Published<double>& property,
                            const char* undoName, Text text, Reading reading) {
-        auto* field = new QLineEdit(this);
-        field->setAlignment(Qt::AlignRight);
+        auto* field = numberField(this, property, undoName, std::move(text), std::move(reading), subscriptions_);
         form->addRow(label, field);
         fields_.push_back(field);
-        auto undo = std::make_shared<uiextensions::UndoProvider<double>>(
-            uiextensions::Binding<double>::to(property), std::string(undoName));
-        undo->attach(field);
-        connect(field, &QLineEdit::editingFinished, this, [this, field, undo, &property, text, reading] {
-            // Unreadable text is dropped: the field shows the value again.
-            const auto value = reading(field->text());
-            if (value && *value != property.value()) undo->undoBinding().set(*value);
-            field->setText(text(property.value()));
-        });
-        subscriptions_.push_back(property.sink([field, text](double value) { field->setText(text(value)); }));
     };
 
-    polarity_ = new QComboBox(this);
-    polarity_->addItem("Cation", static_cast<int>(customunits::IonType::cation));
-    polarity_->addItem("Anion", static_cast<int>(customunits::IonType::anion));
+    // No choice for an undefined polarity.
+    polarity_ = choicePicker<customunits::IonType>(
+        this, model_->ionType, {{customunits::IonType::cation, "Cation"}, {customunits::IonType::anion, "Anion"}},
+        "Polarity", subscriptions_);
     plasmaForm->addRow(tr("Polarity"), polarity_);
-    auto polarityUndo = std::make_shared<uiextensions::UndoProvider<customunits::IonType>>(
-        uiextensions::Binding<customunits::IonType>::to(model_->ionType), std::string("Polarity"));
-    polarityUndo->attach(polarity_);
-    connect(polarity_, &QComboBox::activated, this, [this, polarityUndo](int index) {
-        const auto chosen = static_cast<customunits::IonType>(polarity_->itemData(index).toInt());
-        if (chosen != model_->ionType.value()) polarityUndo->undoBinding().set(chosen);
-    });
-    subscriptions_.push_back(model_->ionType.sink([this](customunits::IonType type) {
-        // An undefined polarity shows no choice.
-        polarity_->setCurrentIndex(polarity_->findData(static_cast<int>(type)));
-    }));
     addField(plasmaForm, tr("Plasma Temperature"), model_->plasmaTemperature, "Plasma Temperature",
              formatted(formatter_.eVFormatter), read(formatter_.eVFormatter));
     addField(plasmaForm, tr("Minimum Ion Abundance"), model_->minimumAbundance, "Minimum Abundance", plainText(),

@@ -21,6 +21,7 @@
 #include "Velorametrics/Core/Project/ProjectSheetModel.hpp"
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/ProjectGeneralView.hpp"
+#include "Velorametrics/Views/ProjectSettings/ProjectInstrumentView.hpp"
 #include "Velorametrics/Views/ProjectSettings/ProjectLineView.hpp"
 #include "Velorametrics/Views/ProjectSettings/ProjectReferenceView.hpp"
 
@@ -36,6 +37,7 @@ struct TabInfo {
 
 constexpr TabInfo tabInfos[] = {
     {ProjectView::Tabs::general, "General", "gearshape"},
+    {ProjectView::Tabs::instrument, "Instrument", "loupe"},
     {ProjectView::Tabs::massLine, "Mass Line", "waveform.path"},
     {ProjectView::Tabs::reference, "Reference", "books.vertical"},
     {ProjectView::Tabs::setup, "Setup", "paintpalette"},
@@ -141,6 +143,9 @@ void ProjectView::selectTab(Tabs tab) {
     switch (tab) {
     case Tabs::general:
         pane_ = new ProjectGeneralView(model_);
+        break;
+    case Tabs::instrument:
+        pane_ = new ProjectInstrumentView(model_, VelorametricsFormatter());
         break;
     case Tabs::massLine:
         // Formatters of the user's locale as it is now.

@@ -39,7 +39,7 @@ class ProjectViewModel;
 class ProjectView : public uiextensions::SheetBase {
 public:
     /// The panes, in the tab bar's order.
-    enum class Tabs { general, massLine, reference, setup };
+    enum class Tabs { general, instrument, massLine, reference, setup };
     using DismissHandler = std::function<void(ProjectSheetModel&)>;
 
     ProjectView(std::shared_ptr<ProjectSheetModel> sheet, DismissHandler onDismiss, QWidget* parent = nullptr);

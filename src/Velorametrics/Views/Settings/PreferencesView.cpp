@@ -16,6 +16,7 @@
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
 #include "Velorametrics/Views/Settings/FeatureIcon.hpp"
+#include "Velorametrics/Views/Settings/HighlightedTextDelegate.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAccountView.hpp"
 #include "Velorametrics/Views/Settings/PreferencesAppearanceView.hpp"
@@ -96,6 +97,7 @@ PreferencesView::PreferencesView(Services services, QWidget* parent)
     pageList_->setIconSize(QSize(20, 20));
     pageList_->setSpacing(2);
     pageList_->setFrameShape(QFrame::NoFrame);
+    pageList_->setItemDelegate(new HighlightedTextDelegate(pageList_));
 
     detail_->setFixedWidth(detailWidth);
     detail_->addWidget(new PreferencesGeneralView(*viewModel_, *navigationModel_));
@@ -166,6 +168,9 @@ void PreferencesView::refreshPageList() {
     for (const Page page : visiblePages()) {
         auto* item = new QListWidgetItem(featureIcon(page, palette()), title(page), pageList_);
         item->setData(Qt::UserRole, static_cast<int>(page));
+        // The searched letters stand out in the titles found.
+        item->setData(HighlightedTextDelegate::runsRole,
+                      HighlightedTextDelegate::runsData(highlightedText(searchText_.value(), title(page).toStdString())));
         if (page == selectedPage_) pageList_->setCurrentItem(item);
     }
     refreshing_ = false;

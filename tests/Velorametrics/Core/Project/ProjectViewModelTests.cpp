@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "../FileReferenceDatabase.hpp"
+#include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "TemporaryFolder.hpp"
 #include "Velorametrics/Core/Instruments/Spectrometer.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
@@ -104,6 +111,71 @@ TEST(ProjectViewModel, DefaultsOfTheUserInstrumentAreThePlainSettings) {
     ProjectViewModel detached(projectNamed("gone"));
     detached.projectName.send("nowhere");
     EXPECT_EQ(detached.projectName.value(), "nowhere");
+}
+
+class ProjectViewModelCatalogs : public ::testing::Test {
+protected:
+    void SetUp() override { chemistry::setUpReferenceDatabase(database); }
+    void TearDown() override { chemistry::setUpReferenceDatabase(nullptr); }
+
+    static chemistry::ClusterType clusterOf(const chemistry::LineType& ion, const chemistry::LineType& backbone,
+                                            const std::string& name) {
+        return chemistry::ClusterType(std::nullopt, -1, ion.uuid, std::nullopt, backbone.uuid, "W", name,
+                                      platform::PlatformColor::sRGB(0.2, 0.4, 0.8, 1), "", false, false);
+    }
+
+    testsupport::TemporaryFolder folder;
+    std::shared_ptr<testsupport::FileReferenceDatabase> database =
+        std::make_shared<testsupport::FileReferenceDatabase>(folder.path / "reference.sqlite");
+};
+
+TEST_F(ProjectViewModelCatalogs, BackbonesAreListedOnceInCatalogOrder) {
+    const auto hydrogen = chemistry::LineType::hydrogen();
+    const auto water = chemistry::LineType::water();
+    const auto ammonia =
+        chemistry::LineType::fromDescriptiveString("!U14!NN!U1!NH!L3!N", std::nullopt, customunits::IonType::cation);
+    for (const auto* type : {&hydrogen, &water, &ammonia}) chemistry::saveLineType(*database, *type);
+    auto clusters = std::make_shared<chemistry::ClusterTypeLibrary>();
+    clusters->setCatalogItems({clusterOf(hydrogen, ammonia, "AxH"), clusterOf(hydrogen, water, "WxH"),
+                               clusterOf(ammonia, ammonia, "AxA"), clusterOf(water, water, "WxW")});
+    const auto project = projectNamed("P");
+    project->lineTypeLibrary = std::make_shared<chemistry::LineTypeLibrary>();
+    project->lineTypeLibrary->setClusterTypeLibrary(clusters);
+
+    ProjectViewModel model(project);
+    ASSERT_EQ(model.clusterBackbones.size(), 2u);
+    EXPECT_EQ(model.clusterBackbones[0].uuid, ammonia.uuid);
+    EXPECT_EQ(model.clusterBackbones[1].uuid, water.uuid);
+
+    // Without a cluster catalog the list stays as it was.
+    project->lineTypeLibrary->setClusterTypeLibrary(nullptr);
+    model.setup(project);
+    EXPECT_EQ(model.clusterBackbones.size(), 2u);
+}
+
+TEST_F(ProjectViewModelCatalogs, WithoutACatalogOfItsOwnTheFirstListedIsShownAndNotWritten) {
+    for (const auto* name : {"Titan", "Enceladus"}) {
+        auto catalog = std::make_shared<chemistry::LineTypeLibrary>();
+        catalog->setName(name);
+        catalog->save(std::nullopt, false);
+    }
+    const auto project = projectNamed("P");
+    project->lineCatalogUUID.reset();
+    ProjectViewModel model(project);
+    ASSERT_GE(model.lineCatalogMapping.size(), 2u);
+    EXPECT_EQ(model.lineCatalogMapping.front().first, "Enceladus") << "sorted by name";
+    EXPECT_EQ(model.lineCatalogUUID.value(), model.lineCatalogMapping.front().second);
+    EXPECT_FALSE(project->lineCatalogUUID.has_value()) << "showing it writes nothing";
+
+    const auto titan = model.lineCatalogMapping.back().second;
+    model.lineCatalogUUID.send(titan);
+    EXPECT_EQ(project->lineCatalogUUID, titan);
+
+    // A project with its own catalog shows that one, listed or not.
+    const auto gone = platform::UUID::random();
+    project->lineCatalogUUID = gone;
+    model.setup(project);
+    EXPECT_EQ(model.lineCatalogUUID.value(), gone);
 }
 
 } // namespace

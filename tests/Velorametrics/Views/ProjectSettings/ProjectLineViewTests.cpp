@@ -1,41 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QUndoStack>
-
-#include "../QtTestApplication.hpp"
-#include "Platform/Concurrency/TestExecutor.hpp"
-#include "UIExtensions/UndoProvider.hpp"
-#include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectViewModel.hpp"
+#include "SettingsPaneFixture.hpp"
 #include "Velorametrics/Views/ProjectSettings/ProjectLineView.hpp"
 
 namespace velorametrics {
 namespace {
 
-class ProjectLinePane : public ::testing::Test {
+class ProjectLinePane : public testing::SettingsPaneFixture<ProjectLineView> {
 protected:
-    ProjectLinePane() {
-        uiextensions::setUndoStack(&window_, &undo_);
-        pane_ = new ProjectLineView(model_, VelorametricsFormatter(platform::Locale("en_US")), &window_);
-        window_.show();
-        executor_->runUntilIdle();
-    }
-    void type(int field, const QString& text) {
-        pane_->fields()[field]->setText(text);
-        emit pane_->fields()[field]->editingFinished();
-        executor_->runUntilIdle();
-    }
-
-    QApplication& application_ = testsupport::qtApplication(); // before any widget
-    platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
-    std::shared_ptr<Project> project_ = Project::makeNew();
-    std::shared_ptr<ProjectViewModel> model_ = std::make_shared<ProjectViewModel>(project_);
-    QWidget window_;
-    QUndoStack undo_;
-    ProjectLineView* pane_ = nullptr;
+    void type(int field, const QString& text) { SettingsPaneFixture::type(pane_->fields()[field], text); }
 };
 
 TEST_F(ProjectLinePane, PickersOfferTheirChoicesAndNoneForUnknownValues) {

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTimeEdit>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -12,7 +14,9 @@
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/ProjectSheetModel.hpp"
+#include "Velorametrics/Core/Project/ProjectViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/ProjectGeneralView.hpp"
+#include "Velorametrics/Views/ProjectSettings/ProjectInstrumentView.hpp"
 #include "Velorametrics/Views/ProjectSettings/ProjectView.hpp"
 
 namespace velorametrics {
@@ -132,6 +136,76 @@ TEST_F(ProjectSettingsSheet, AWindowPresentsTheSheetAndAppliesItOnOK) {
     QApplication::processEvents();
     EXPECT_EQ(project_->projectName, "Plume");
     EXPECT_EQ(presenter.sheet(), nullptr);
+}
+
+TEST_F(ProjectSettingsSheet, TheInstrumentChoiceReturnsToTheCopysAfterATabSwitch) {
+    project_->instrument = Instrument::kevu;
+    project_->spectrometers.at(Instrument::ykt)->massResolution = 1234;
+    auto view = sheet([](ProjectSheetModel&) {});
+    const auto instrumentPane = [&] { return static_cast<ProjectInstrumentView*>(view->pane()); };
+    const auto everyTab = [&] {
+        // Every pane of the sheet, in the tab bar's order.
+        for (const auto tab : {ProjectView::Tabs::general, ProjectView::Tabs::instrument, ProjectView::Tabs::massLine,
+                               ProjectView::Tabs::reference, ProjectView::Tabs::setup}) {
+            view->tabButton(tab)->click();
+            executor_->runUntilIdle();
+            view->adjustSize();
+            testsupport::writeScreenshot(*view, "project-settings-tab-" + ProjectView::label(tab).toLower()
+                                                                                .replace(' ', '-')
+                                                                                .toStdString());
+        }
+    };
+    everyTab();
+    view->tabButton(ProjectView::Tabs::instrument)->click();
+    EXPECT_EQ(instrumentPane()->instrumentPicker()->currentText(), "KEVU");
+    auto* picker = instrumentPane()->instrumentPicker();
+    const int ykt = picker->findText("YKT");
+    picker->setCurrentIndex(ykt);
+    emit picker->activated(ykt);
+    executor_->runUntilIdle();
+    EXPECT_EQ(instrumentPane()->massResolutionField()->text().remove(','), "1234");
+    EXPECT_EQ(view->sheet()->copy()->instrument, Instrument::kevu) << "only whose settings are edited";
+
+    view->tabButton(ProjectView::Tabs::massLine)->click();
+    view->tabButton(ProjectView::Tabs::instrument)->click();
+    EXPECT_EQ(instrumentPane()->instrumentPicker()->currentText(), "KEVU");
+    const auto& kevu = *view->sheet()->copy()->spectrometers.at(Instrument::kevu);
+    EXPECT_EQ(instrumentPane()->stretchField()->text(),
+              QString::fromStdString(VelorametricsFormatter(platform::Locale("en_US"))
+                                         .stretchFormatter->string(kevu.stretchParameter)
+                                         .value_or("")));
+}
+
+TEST_F(ProjectSettingsSheet, AFailedTakeOverIsReportedAndLeavesTheProject) {
+    QWidget window;
+    uiextensions::Presenter presenter(std::make_shared<platform::PresentationQueue>(), &window);
+    window.show();
+    // A listener of the project that fails while the settings are taken over.
+    // (The first "did change" is the take-over's own, inside the edit.)
+    bool failed = false;
+    auto failing = project_->statusSubject().sink([&failed](const ProjectStatus& status) {
+        if (status.kind() == ProjectStatus::Kind::projectDidChange && !std::exchange(failed, true))
+            throw std::runtime_error("disk full");
+    });
+    presentProjectSheet(window, project_, history_);
+    executor_->runUntilIdle();
+    QApplication::processEvents();
+    auto* view = dynamic_cast<ProjectView*>(presenter.sheet("projectSheet"));
+    ASSERT_NE(view, nullptr);
+    rename(*view, "Plume");
+    view->sheet()->settings().minimumAbundance.send(0.01); // a change the take-over announces
+    view->confirmButton()->click();
+    executor_->runUntilIdle();
+    QApplication::processEvents();
+    failing.cancel();
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(project_->minimumAbundance, 1e-6);
+    EXPECT_EQ(project_->projectName, "Enceladus plume");
+    EXPECT_FALSE(history_->canUndo());
+    auto* box = presenter.messageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Failed to change project setup!");
+    EXPECT_EQ(box->informativeText(), "disk full");
 }
 
 } // namespace

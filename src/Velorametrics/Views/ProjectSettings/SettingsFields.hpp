@@ -1,0 +1,96 @@
+#pragma once
+
+// The rows the project settings panes are made of: a number field and a choice picker, each
+// bound to one value of the settings model and, with an undo name, one undo step per change on
+// the window's stack. A field writes when editing ends (Return or leaving it); text that does
+// not read leaves the value and the field shows it again. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+
+#include "Platform/Foundation/NumberFormatter.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+#include "Platform/Observation/Subjects.hpp"
+#include "UIExtensions/UndoProvider.hpp"
+
+namespace velorametrics::settingsfields {
+
+using Text = std::function<QString(double)>;
+using Reading = std::function<std::optional<double>(const QString&)>;
+
+inline Text formatted(const std::shared_ptr<const platform::NumberFormatter>& formatter) {
+    return [formatter](double value) { return QString::fromStdString(formatter->string(value).value_or("")); };
+}
+inline Reading read(const std::shared_ptr<const platform::NumberFormatter>& formatter) {
+    return [formatter](const QString& text) { return formatter->number(text.toStdString()); };
+}
+/// Plain numbers in the user's locale as it is when the text is made or read.
+inline Text plainText() {
+    return [](double value) { return QLocale().toString(value, 'g', 6); };
+}
+inline Reading plainReading() {
+    return [](const QString& text) -> std::optional<double> {
+        bool ok = false;
+        const double value = QLocale().toDouble(text, &ok);
+        if (!ok) return std::nullopt;
+        return value;
+    };
+}
+
+/// A right-aligned field showing `property` through `text`; what `reading` accepts is written
+/// through an undo step named `undoName`. The field follows every later change of the value.
+inline QLineEdit* numberField(QWidget* owner, platform::Published<double>& property, const std::string& undoName,
+                              Text text, Reading reading, std::vector<platform::Cancellable>& subscriptions) {
+    auto* field = new QLineEdit(owner);
+    field->setAlignment(Qt::AlignRight);
+    auto undo = std::make_shared<uiextensions::UndoProvider<double>>(uiextensions::Binding<double>::to(property),
+                                                                     undoName);
+    undo->attach(field);
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field, undo, &property, text, reading] {
+        const auto value = reading(field->text());
+        if (value && *value != property.value()) undo->undoBinding().set(*value);
+        field->setText(text(property.value()));
+    });
+    subscriptions.push_back(property.sink([field, text](double value) { field->setText(text(value)); }));
+    return field;
+}
+
+/// A pop-up of `choices` (value, text) for `property`; a value that is not among them shows no
+/// choice. With an undo name a pick is one undo step; without one it is written directly.
+template <class Value>
+QComboBox* choicePicker(QWidget* owner, platform::Published<Value>& property,
+                        const std::vector<std::pair<Value, QString>>& choices,
+                        const std::optional<std::string>& undoName,
+                        std::vector<platform::Cancellable>& subscriptions) {
+    auto* picker = new QComboBox(owner);
+    for (const auto& [value, label] : choices) picker->addItem(label, QVariant::fromValue<qlonglong>(
+                                                                          static_cast<qlonglong>(value)));
+    std::shared_ptr<uiextensions::UndoProvider<Value>> undo;
+    if (undoName) {
+        undo = std::make_shared<uiextensions::UndoProvider<Value>>(uiextensions::Binding<Value>::to(property),
+                                                                   *undoName);
+        undo->attach(picker);
+    }
+    QObject::connect(picker, &QComboBox::activated, picker, [picker, undo, &property](int index) {
+        const auto chosen = static_cast<Value>(picker->itemData(index).toLongLong());
+        if (chosen == property.value()) return;
+        if (undo)
+            undo->undoBinding().set(chosen);
+        else
+            property.send(chosen);
+    });
+    subscriptions.push_back(property.sink([picker](const Value& value) {
+        picker->setCurrentIndex(picker->findData(QVariant::fromValue<qlonglong>(static_cast<qlonglong>(value))));
+    }));
+    return picker;
+}
+
+} // namespace velorametrics::settingsfields

@@ -1,0 +1,129 @@
+#include <QAbstractButton>
+
+#include "SettingsPaneFixture.hpp"
+#include "Velorametrics/Views/ProjectSettings/ProjectInstrumentView.hpp"
+
+namespace velorametrics {
+namespace {
+
+class ProjectInstrumentPane : public testing::SettingsPaneFixture<ProjectInstrumentView> {
+protected:
+    Spectrometer& entry(Instrument instrument) { return *project_->spectrometers.at(instrument); }
+};
+
+TEST_F(ProjectInstrumentPane, RowsFollowTheInstrumentGeometryAndResolutionType) {
+    const QStringList head{"Instrument", "Spectrometer Type"};
+    struct Case {
+        Instrument instrument;
+        InstrumentType type;
+        ResolutionType resolution;
+        bool typeEnabled;
+        QStringList rows;
+    };
+    const std::vector<Case> cases{
+        {Instrument::ykt, InstrumentType::linear, ResolutionType::detectorLimited, false,
+         head + QStringList{"Drift Length", "Resolution Type", "Detector Response Time", "Reference Voltage",
+                            "Stretch Reference Voltage", "Set to Defaults", "Acceleration Voltage"}},
+        {Instrument::user, InstrumentType::reflectron, ResolutionType::detectorLimited, true,
+         head + QStringList{"Drift Length", "Resolution Type", "Detector Response Time", "Reference Voltage",
+                            "Stretch Reference Voltage", "Set to Defaults", "Acceleration Voltage",
+                            "Reflectron Voltage"}},
+        {Instrument::nesk, InstrumentType::largeAreaReflectron, ResolutionType::spectrometerLimited, false,
+         head + QStringList{"Resolution Type", "Mass Resolution", "Reference Voltage", "Stretch Reference Voltage",
+                            "Set to Defaults", "Acceleration Voltage", "Reflectron Voltage"}},
+        {Instrument::user, InstrumentType::linear, ResolutionType::spectrometerLimited, true,
+         head + QStringList{"Drift Length", "Resolution Type", "Mass Resolution", "Reference Voltage",
+                            "Stretch Reference Voltage", "Set to Defaults", "Acceleration Voltage"}},
+    };
+    for (const auto& c : cases) {
+        auto& settings = entry(c.instrument);
+        settings.type = c.type;
+        settings.resolutionType = c.resolution;
+        choose(pane_->instrumentPicker(), c.instrument);
+        const auto label = QString::fromUtf8(displayName(c.instrument).data());
+        EXPECT_EQ(pane_->instrumentPicker()->currentText(), label);
+        EXPECT_EQ(pane_->typePicker()->isEnabled(), c.typeEnabled) << label.toStdString();
+        EXPECT_EQ(pane_->shownRows(), c.rows) << label.toStdString();
+    }
+    EXPECT_EQ(undo_.count(), 0) << "the instrument picker registers no undo step";
+
+    // Switching the resolution type on screen puts the other row in the same place.
+    model_->resolutionType.send(ResolutionType::spectrometerLimited);
+    choose(pane_->resolutionPicker(), ResolutionType::detectorLimited);
+    EXPECT_EQ(pane_->shownRows()[4], "Detector Response Time");
+    EXPECT_EQ(undo_.undoText(), "Resolution Type");
+    undo_.undo();
+    EXPECT_EQ(pane_->shownRows()[4], "Mass Resolution");
+    EXPECT_EQ(entry(Instrument::user).resolutionType, ResolutionType::spectrometerLimited);
+    window_.adjustSize();
+    testsupport::writeScreenshot(window_, "project-settings-instrument-user");
+}
+
+TEST_F(ProjectInstrumentPane, FieldsShowTheirUnitsAndEditsAreNamedUndoSteps) {
+    const auto texts = [](QComboBox* picker) {
+        QStringList result;
+        for (int row = 0; row < picker->count(); ++row) result << picker->itemText(row);
+        return result;
+    };
+    EXPECT_EQ(texts(pane_->instrumentPicker()),
+              (QStringList{"YKT", "KEVU", "NeSk", "Water Beam", "Ice Target", "User"}));
+    EXPECT_EQ(texts(pane_->typePicker()), (QStringList{"Linear", "Reflectron", "Large Area Reflectron"}));
+    EXPECT_EQ(texts(pane_->resolutionPicker()), (QStringList{"Dectector", "Spectrometer"}));
+
+    choose(pane_->instrumentPicker(), Instrument::user);
+    model_->detectorResponse.send(1e-8);
+    model_->driftLength.send(0.6);
+    EXPECT_EQ(pane_->detectorResponseField()->text(), "10.0 ns");
+    EXPECT_EQ(pane_->driftLengthField()->text(), "600 mm");
+
+    type(pane_->driftLengthField(), "811 mm");
+    EXPECT_DOUBLE_EQ(entry(Instrument::user).driftLength.value(), 0.811);
+    EXPECT_EQ(undo_.undoText(), "Drift Length");
+    undo_.undo();
+    EXPECT_DOUBLE_EQ(entry(Instrument::user).driftLength.value(), 0.6);
+    EXPECT_EQ(pane_->driftLengthField()->text(), "600 mm");
+
+    type(pane_->stretchField(), "500 ns");
+    EXPECT_DOUBLE_EQ(entry(Instrument::user).stretchParameter, 5e-7);
+    EXPECT_EQ(undo_.undoText(), "Stretch @ Reference Voltage");
+
+    type(pane_->accelerationVoltageField(), "2500 V");
+    EXPECT_EQ(project_->accelerationVoltage.value(), 2500);
+    EXPECT_EQ(undo_.undoText(), "Acceleration Voltage");
+
+    // Text the formatter refuses leaves the value; no range is checked.
+    const int steps = undo_.count();
+    const double reference = entry(Instrument::user).referenceVoltage.value();
+    type(pane_->referenceVoltageField(), "1.5 V");
+    EXPECT_EQ(entry(Instrument::user).referenceVoltage.value(), reference);
+    EXPECT_EQ(undo_.count(), steps);
+    type(pane_->referenceVoltageField(), "-20 V");
+    EXPECT_EQ(entry(Instrument::user).referenceVoltage.value(), -20);
+    EXPECT_EQ(undo_.undoText(), "Reference Voltage");
+}
+
+TEST_F(ProjectInstrumentPane, SetToDefaultsResetsTheSevenSpectrometerValuesOnly) {
+    choose(pane_->instrumentPicker(), Instrument::kevu);
+    type(pane_->accelerationVoltageField(), "2500 V");
+    model_->spectrometerType.send(InstrumentType::linear);
+    model_->massResolution.send(12);
+    model_->stretchParameter.send(1e-6);
+    const int steps = undo_.count();
+    const double reflectron = model_->reflectronVoltage.value();
+
+    pane_->defaultsButton()->click();
+    executor_->runUntilIdle();
+    const auto& predefined = *Spectrometer::predefinedSettings().at(Instrument::kevu);
+    const auto& kevu = entry(Instrument::kevu);
+    EXPECT_EQ(kevu.type, predefined.type);
+    EXPECT_EQ(kevu.massResolution, predefined.massResolution);
+    EXPECT_EQ(kevu.stretchParameter, predefined.stretchParameter);
+    EXPECT_EQ(kevu.driftLength.value(), predefined.driftLength.value());
+    EXPECT_EQ(model_->instrument.value(), Instrument::kevu);
+    EXPECT_EQ(project_->accelerationVoltage.value(), 2500);
+    EXPECT_EQ(model_->reflectronVoltage.value(), reflectron);
+    EXPECT_EQ(undo_.count(), steps) << "the button registers no undo step";
+}
+
+} // namespace
+} // namespace velorametrics
