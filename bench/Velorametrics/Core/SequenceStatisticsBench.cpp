@@ -17,10 +17,10 @@
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "TemporaryReferenceDatabase.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
-#include "Velorametrics/Core/Statistics/ClusterSequencePlotModel.hpp"
-#include "Velorametrics/Core/Statistics/LogisticSequenceModel.hpp"
-#include "Velorametrics/Core/Statistics/MoleculeSequencePlotModel.hpp"
-#include "Velorametrics/Core/Statistics/MoleculeSpeedDependencePlotModel.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/ClusterSequencePlotModel.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/LogisticSequenceModel.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/MoleculeSequencePlotModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependencePlotModel.hpp"
 
 namespace {
 

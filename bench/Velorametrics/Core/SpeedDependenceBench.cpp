@@ -17,8 +17,8 @@
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "TemporaryReferenceDatabase.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
-#include "Velorametrics/Core/Statistics/CompositionSpeedDependencePlotModel.hpp"
-#include "Velorametrics/Core/Statistics/LineAreaSpeedDependencePlotModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependencePlotModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependencePlotModel.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Statistics/ClusterSequenceCorePlotView.hpp"
-#include "Velorametrics/Core/Statistics/ClusterSequencePlotViewModel.hpp"
-#include "Velorametrics/Core/Statistics/ClusterSequenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceCorePlotView.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/ClusterSequencePlotViewModel.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceViewModel.hpp"
 #include "Velorametrics/Views/Statistics/SequenceContentView.hpp"
 #include "Velorametrics/Views/Statistics/SequenceViewServices.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Velorametrics/Core/Statistics/CompositionSpeedDependencePlotData.hpp"
 #include "Velorametrics/Core/Statistics/PlotHost.hpp"
-#include "Velorametrics/Core/Statistics/SequencePlotViewModel.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/SequencePlotViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependencePlotData.hpp"
 #include "Velorametrics/Views/Statistics/CompositionSpeedDependencePlot.hpp"
 
 namespace velorametrics {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "Velorametrics/Core/Statistics/CompositionSpeedDependencePlotData.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependencePlotData.hpp"
 #include "Velorametrics/Views/Statistics/SpeedDependencePlotBase.hpp"
 
 namespace velorametrics {

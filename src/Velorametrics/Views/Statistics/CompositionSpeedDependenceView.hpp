@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Statistics/CompositionSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependenceViewModel.hpp"
 #include "Velorametrics/Views/Statistics/CompositionSpeedDependenceGraphView.hpp"
 #include "Velorametrics/Views/Statistics/SequenceContentView.hpp"
 #include "Velorametrics/Views/Statistics/SequenceViewServices.hpp"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Velorametrics/Core/Statistics/LineAreaSpeedDependencePlotData.hpp"
-#include "Velorametrics/Core/Statistics/MoleculeSpeedDependenceGraphView.hpp"
 #include "Velorametrics/Core/Statistics/PlotHost.hpp"
-#include "Velorametrics/Core/Statistics/SequencePlotViewModel.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/SequencePlotViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependencePlotData.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceGraphView.hpp"
 #include "Velorametrics/Views/Statistics/LineAreaSpeedDependencePlot.hpp"
 
 namespace velorametrics {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependencePlotData.hpp"
 #include "Velorametrics/Views/Statistics/SpeedDependencePlotBase.hpp"
-#include "Velorametrics/Core/Statistics/LineAreaSpeedDependencePlotData.hpp"
 
 namespace velorametrics {
 

@@ -5,7 +5,7 @@
 
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Statistics/LineAreaSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependenceViewModel.hpp"
 #include "Velorametrics/Views/Statistics/LineAreaSpeedDependenceGraphView.hpp"
 #include "Velorametrics/Views/Statistics/SequenceContentView.hpp"
 #include "Velorametrics/Views/Statistics/SequenceViewServices.hpp"

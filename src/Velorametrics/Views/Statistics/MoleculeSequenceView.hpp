@@ -5,8 +5,8 @@
 
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Statistics/MoleculeSequenceCorePlotView.hpp"
-#include "Velorametrics/Core/Statistics/MoleculeSequenceWindowState.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceCorePlotView.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceWindowState.hpp"
 #include "Velorametrics/Views/Statistics/SequenceContentView.hpp"
 #include "Velorametrics/Views/Statistics/SequenceViewServices.hpp"
 

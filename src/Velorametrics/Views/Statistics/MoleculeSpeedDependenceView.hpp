@@ -4,8 +4,8 @@
 
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Statistics/MoleculeSpeedDependenceGraphView.hpp"
-#include "Velorametrics/Core/Statistics/MoleculeSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceGraphView.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceViewModel.hpp"
 #include "Velorametrics/Views/Statistics/SequenceContentView.hpp"
 #include "Velorametrics/Views/Statistics/SequenceViewServices.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "Platform/Foundation/UUID.hpp"
 #include "UIExtensions/UndoProvider.hpp"
-#include "Velorametrics/Core/Statistics/SequenceContextMenuItems.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/SequenceContextMenuItems.hpp"
 
 namespace velorametrics {
 

@@ -12,7 +12,7 @@
 
 #include "Platform/Foundation/UUID.hpp"
 #include "UIExtensions/UndoProvider.hpp"
-#include "Velorametrics/Core/Statistics/SpeedDependenceMenuItems.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/SpeedDependenceMenuItems.hpp"
 
 namespace velorametrics {
 

@@ -13,7 +13,7 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
-#include "Velorametrics/Core/Statistics/SequenceContextMenuItems.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/SequenceContextMenuItems.hpp"
 #include "Velorametrics/Views/Statistics/ClusterSequenceView.hpp"
 #include "Velorametrics/Views/Statistics/MoleculeSequenceView.hpp"
 

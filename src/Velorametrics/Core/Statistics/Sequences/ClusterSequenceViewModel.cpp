@@ -1,0 +1,142 @@
+#include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceViewModel.hpp"
+
+#include <algorithm>
+
+#include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/LogisticSequenceModel.hpp"
+
+namespace velorametrics {
+
+
+ClusterSequenceViewModel::ClusterSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
+                                                   std::shared_ptr<SequenceSettings> settings,
+                                                   SequencePDFExport<ClusterSequencePlotData> pdfExport,
+                                                   std::shared_ptr<platform::Executor> worker)
+    : SequenceWindowCore(std::move(pdfExport), std::move(worker)),
+      project(std::move(project)),
+      spectrum(std::move(spectrum)),
+      clusterSequence(this->spectrum ? this->spectrum->clusterSequence : chemistry::ClusterType::wxH()),
+      settings_(std::move(settings)) {}
+
+std::shared_ptr<ClusterSequenceViewModel> ClusterSequenceViewModel::make(
+    std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    SequencePDFExport<ClusterSequencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker) {
+    auto model = std::make_shared<ClusterSequenceViewModel>(std::move(spectrum), std::move(project),
+                                                            std::move(settings), std::move(pdfExport),
+                                                            std::move(worker));
+    model->setUp();
+    return model;
+}
+
+void ClusterSequenceViewModel::setUp() {
+    if (!spectrum) return;
+    clusterTypes = spectrum->clusterTypes();
+    const auto chosen = clusterSequence.value();
+    if (std::none_of(clusterTypes.begin(), clusterTypes.end(), [&](const auto& type) { return type.uuid == chosen; }))
+        clusterSequence.send(clusterTypes.empty() ? chemistry::ClusterType::wxH() : clusterTypes.front().uuid);
+    showClusterFit.send(settings_->showClusterFit());
+    showClusterFractionUncertainties.send(settings_->showClusterFractionUncertainties());
+    subscribe();
+    presentPlot.send(true);
+}
+
+void ClusterSequenceViewModel::subscribe() {
+    subscriptions.clear();
+    const auto self = shared_from_this();
+    subscribeToProject(self, project);
+    std::weak_ptr<ClusterSequenceViewModel> weak = self;
+    clusterSequence.publisher()
+        .sink([weak](const platform::UUID& value) {
+            auto owner = weak.lock();
+            if (!owner) return;
+            owner->spectrum->clusterSequence = value; // the project stores it; no notice
+            owner->windowTitle.send(owner->windowTitleFor(value));
+            owner->presentPlot.send(true);
+        })
+        .store(subscriptions);
+    subscribeToSwitches<ClusterSequenceViewModel>(
+        self, showClusterFit, [](ClusterSequenceViewModel& owner, bool value) { owner.settings_->setShowClusterFit(value); }, showClusterFractionUncertainties,
+        [](ClusterSequenceViewModel& owner, bool value) { owner.settings_->setShowClusterFractionUncertainties(value); });
+}
+
+void ClusterSequenceViewModel::plot() {
+    const auto model = makePlotModel();
+    startPlot(shared_from_this(), [model](std::stop_token stop) -> std::optional<ClusterSequencePlotData> {
+        if (!model) return std::nullopt;
+        return model->plotData(false, stop);
+    });
+}
+
+std::optional<ClusterSequencePlotModel> ClusterSequenceViewModel::makePlotModel() const {
+    if (!spectrum) return std::nullopt;
+    ClusterSequencePlotModel model;
+    model.theme = settings_->projectPlotTheme();
+    model.spectrum = spectrum;
+    model.clusterSequence = clusterSequence.value();
+    model.showFit = showClusterFit.value();
+    model.showUncertainties = showClusterFractionUncertainties.value();
+    model.fontSize = fontSize;
+    model.labelColor = labelColor;
+    return model;
+}
+
+std::string ClusterSequenceViewModel::windowTitleFor(const platform::UUID& clusterType) const {
+    if (spectrum) {
+        try {
+            if (const auto type = chemistry::ClusterType::withUUID(clusterType))
+                return spectrum->name + ": " + type->name + " Sequence";
+        } catch (const std::exception&) {
+        }
+    }
+    return "Cluster Sequence";
+}
+
+void ClusterSequenceViewModel::selectLine(const std::optional<platform::UUID>& id) {
+    if (!id) return;
+    selectedLine.reset();
+    if (spectrum) {
+        const auto lines = spectrum->lines();
+        const auto found = std::find_if(lines.begin(), lines.end(), [&](const Line& candidate) { return candidate.id == *id; });
+        if (found != lines.end()) selectedLine = *found;
+    }
+    if (selectedLine) line.send(*selectedLine);
+}
+
+std::optional<double> ClusterSequenceViewModel::fitValue(double mass) const {
+    if (!plotData || !plotData->fitData || !plotData->fitData->fit || plotData->fitData->fit->empty())
+        return std::nullopt;
+    const auto values = logisticModel({mass}, *plotData->fitData->fit);
+    if (values.empty()) return std::nullopt;
+    return values.front();
+}
+
+void ClusterSequenceViewModel::setSelectedLineAreaToFit() {
+    platform::assertMainThread();
+    if (!spectrum || !selectedLine || !project) return;
+    const auto value = fitValue(selectedLine->mass());
+    if (!value) return;
+    Line fitted = *selectedLine;
+    fitted.area = *value;
+    // The notices make the document count as edited, so closing it asks before the area is lost.
+    project->statusSubject().send(ProjectStatus::Kind::spectrumWillChange);
+    try {
+        updateLineAndIsotopologues(*spectrum, fitted, LineDataSource::fitted, *project);
+        spectrum->updateHeights();
+    } catch (const std::exception& error) {
+        alert = VelorametricsAlert("Failed to update line shapes", error);
+        presentAlert.send(true);
+    }
+    project->statusSubject().send(ProjectStatus::Kind::spectrumDidChange);
+    presentPlot.send(true);
+}
+
+void ClusterSequenceViewModel::savePDF(const std::optional<PlotViewSize>& view) {
+    const auto model = makePlotModel();
+    exportPDF(shared_from_this(), (project ? project->projectName : std::string()) + "_" + windowTitle.value(), view,
+              [model](std::stop_token stop) -> std::optional<ClusterSequencePlotData> {
+                  if (!model) return std::nullopt;
+                  return model->plotData(true, stop);
+              });
+}
+
+} // namespace velorametrics

@@ -1,0 +1,147 @@
+#include "Velorametrics/Core/Statistics/Sequences/LogisticSequenceModel.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "NumericalMethods/Fitting/MPFit.hpp"
+#include "NumericalMethods/Fitting/ParameterInfo.hpp"
+#include "Support/AttributedText.hpp"
+
+namespace velorametrics {
+
+namespace {
+
+constexpr std::size_t curvePointCount = 100;
+
+bool isLightTheme(dataplot::PlotTheme theme) {
+    return theme == dataplot::PlotTheme::white || theme == dataplot::PlotTheme::print;
+}
+
+std::shared_ptr<numericalmethods::ParameterInfo> parameter(double value, std::array<bool, 2> limited,
+                                                           std::array<double, 2> limits) {
+    return std::make_shared<numericalmethods::ParameterInfo>(
+        value, false, limited, limits, nullptr, 1.0, std::nullopt, std::nullopt, std::nullopt,
+        numericalmethods::ParameterInfo::Side::rightSided, std::nullopt, nullptr);
+}
+
+std::vector<double> curveMasses(double xMin, double xMax) {
+    std::vector<double> values(curvePointCount);
+    const double last = static_cast<double>(curvePointCount - 1);
+    if (xMin > 0 && xMax > 0) {
+        const double a = std::log(xMin), b = std::log(xMax);
+        for (std::size_t i = 0; i < curvePointCount; ++i) values[i] = std::exp(a + static_cast<double>(i) * (b - a) / last);
+    } else {
+        for (std::size_t i = 0; i < curvePointCount; ++i)
+            values[i] = xMin + static_cast<double>(i) * (xMax - xMin) / last;
+    }
+    return values;
+}
+
+} // namespace
+
+std::vector<double> logisticModel(const std::vector<double>& x, const std::vector<double>& parameters) {
+    std::vector<double> y;
+    if (x.empty() || parameters.size() < 4) return y;
+    const double p0 = parameters[0], p1 = parameters[1], p2 = parameters[2], p3 = parameters[3];
+    y.reserve(x.size());
+    for (const double value : x) y.push_back(p0 / (p1 * std::pow(p2, -(value - p3)) + 1.0));
+    return y;
+}
+
+std::optional<LogisticFit> logisticFit(const std::vector<DataPoint>& points,
+                                       const std::function<bool(const DataPoint&)>& takesPart,
+                                       const dataplot::PlotRange& xRange, double fontSize,
+                                       const platform::PlatformColor& labelColor, dataplot::PlotTheme theme,
+                                       bool showFit) {
+    if (!showFit) return std::nullopt;
+    std::vector<double> x, y, dy;
+    for (const auto& point : points) {
+        if (!takesPart(point)) continue;
+        x.push_back(point.x);
+        y.push_back(point.y);
+        dy.push_back(point.dy);
+    }
+    if (x.size() < 4) return std::nullopt;
+
+    const double xMin = xRange.x0, xMax = xRange.x1;
+    const std::vector<std::shared_ptr<numericalmethods::ParameterInfo>> parameters{
+        parameter(y.front(), {false, false}, {0, 0}),
+        parameter(1.0, {true, false}, {0, 1000}),
+        parameter(0.5, {true, true}, {0, 1}),
+        parameter((xMin + xMax) / 2, {true, true}, {xMin, xMax}),
+    };
+    numericalmethods::MPFit fitter([](const std::vector<double>& xs, const std::vector<double>& p,
+                                      const std::optional<std::vector<double>>&) { return logisticModel(xs, p); });
+    fitter.ftolerance = fitter.xtolerance = fitter.gtolerance = 1e-10;
+    fitter.factor = 100;
+    fitter.maxIterations = 200;
+    fitter.automaticDerivatives = true;
+    // Only p1·p2^p3 is determined by the data, so the covariance may be singular: only the
+    // fitted values are used.
+    // A line whose area uncertainty is unknown carries 0, which would weigh its point without
+    // bound and end the fit with an overflow: the errors weigh the points only when every one is
+    // finite and positive, else the fit is unweighted.
+    const bool weighted = std::all_of(dy.begin(), dy.end(), [](double e) { return std::isfinite(e) && e > 0; });
+    const auto result = fitter.fitData(x, y, weighted ? std::optional(dy) : std::nullopt, std::nullopt, parameters,
+                                       std::nullopt, true, 1e-10, 1e-10, 1e-10, 1);
+
+    LogisticFit fit;
+    fit.fit = result.p;
+    fit.annotations.emplace_back(std::vector<double>{0.95, 0.8}, dataplot::PlotAnnotation::Coordinates::normal,
+                                 sequenceForegroundColor(theme), 12.0f, std::nullopt,
+                                 logisticFitFormula(fit.fit, fontSize, labelColor),
+                                 dataplot::PlotAnnotation::Alignment::right);
+    fit.xFit = curveMasses(xMin, xMax);
+    fit.yFit = logisticModel(fit.xFit, fit.fit);
+    return fit;
+}
+
+platform::RichText logisticFitFormula(const std::vector<double>& parameters, double fontSize,
+                                      const platform::PlatformColor& color) {
+    const auto p = [&](std::size_t i) { return i < parameters.size() ? parameters[i] : 0.0; };
+    // fmt formats without a locale: the decimal separator is always a point.
+    platform::RichText formula = support::plainAttributedString(fmt::format("{:.2f} / (1 + {:.1f} e", p(0), p(1)),
+                                                                fontSize, platform::FontWeight::regular, color);
+    formula.append(support::superscriptAttributedString(fmt::format("{:.2f}(m - {:.0f}u)", -std::log(p(2)), p(3)),
+                                                        fontSize, platform::FontWeight::medium, color));
+    formula.append(support::plainAttributedString(")", fontSize, platform::FontWeight::regular, color));
+    return formula;
+}
+
+std::vector<dataplot::PlotMarker> sequenceMarkers(const std::vector<DataPoint>& points,
+                                                  const chemistry::LineType& lineType, dataplot::PlotTheme theme) {
+    std::vector<dataplot::PlotMarker> markers;
+    markers.reserve(points.size());
+    const std::string name = lineType.name();
+    for (const auto& point : points)
+        markers.emplace_back(std::optional<std::string>(name + std::to_string(point.index)), point.x, point.y, false,
+                             sequenceLabelColor(theme), std::nullopt);
+    return markers;
+}
+
+support::Color sequenceForegroundColor(dataplot::PlotTheme theme) {
+    return isLightTheme(theme) ? support::Color::macOsBlack(1.0) : support::Color::macOsWhite(1.0);
+}
+
+support::Color sequenceLabelColor(dataplot::PlotTheme theme) {
+    return isLightTheme(theme) ? support::Color::macOsDarkGray(1.0) : support::Color::macOsLightGray(1.0);
+}
+
+void appendUncertaintyBar(std::vector<std::optional<double>>& entries, double y, double dy) {
+    entries.emplace_back(y - dy);
+    entries.emplace_back(y + dy);
+    entries.emplace_back(std::nullopt);
+}
+
+dataplot::PlotRange sequenceRange(const std::vector<double>& values) {
+    if (values.size() < 2) return {0.0, 1.0};
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const double margin = 0.05 * (*high - *low);
+    return dataplot::PlotRange(std::vector<double>{*low - margin, *high + margin});
+}
+
+} // namespace velorametrics

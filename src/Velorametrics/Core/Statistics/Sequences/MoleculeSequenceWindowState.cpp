@@ -1,0 +1,127 @@
+#include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceWindowState.hpp"
+
+#include "Velorametrics/Core/Statistics/SequenceWindowContent.hpp"
+
+#include <algorithm>
+
+
+namespace velorametrics {
+
+
+MoleculeSequenceViewModel::MoleculeSequenceViewModel(std::shared_ptr<Spectrum> spectrum,
+                                                     std::shared_ptr<Project> project,
+                                                     std::shared_ptr<SequenceSettings> settings,
+                                                     SequencePDFExport<MoleculeSequencePlotData> pdfExport,
+                                                     std::shared_ptr<platform::Executor> worker)
+    : SequenceWindowCore(std::move(pdfExport), std::move(worker)),
+      project(std::move(project)),
+      spectrum(std::move(spectrum)),
+      moleculeSequence(this->spectrum ? this->spectrum->moleculeSequence : chemistry::LineType::waterUUID()),
+      showMoleculeFit(settings->showMoleculeFit()),
+      showMoleculeFractionUncertainties(settings->showMoleculeFractionUncertainties()),
+      settings_(std::move(settings)) {}
+
+std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceViewModel::make(
+    std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    SequencePDFExport<MoleculeSequencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker) {
+    auto model = std::make_shared<MoleculeSequenceViewModel>(std::move(spectrum), std::move(project),
+                                                             std::move(settings), std::move(pdfExport),
+                                                             std::move(worker));
+    model->setUp();
+    return model;
+}
+
+std::vector<chemistry::LineType> MoleculeSequenceViewModel::moleculeTypesOf(const Project& project) {
+    std::vector<chemistry::LineType> types;
+    for (const auto& clusterType : project.clusterTypes()) {
+        auto backbone = clusterType.cluster();
+        if (std::find(types.begin(), types.end(), backbone) == types.end()) types.push_back(std::move(backbone));
+    }
+    return types;
+}
+
+void MoleculeSequenceViewModel::setUp() {
+    if (project) moleculeTypes = moleculeTypesOf(*project);
+    const auto chosen = moleculeSequence.value();
+    if (std::none_of(moleculeTypes.begin(), moleculeTypes.end(), [&](const auto& type) { return type.uuid == chosen; }))
+        moleculeSequence.send(moleculeTypes.empty() ? chemistry::LineType::waterUUID() : moleculeTypes.front().uuid);
+    subscribe();
+    presentPlot.send(true);
+}
+
+void MoleculeSequenceViewModel::subscribe() {
+    subscriptions.clear();
+    const auto self = shared_from_this();
+    subscribeToProject(self, project);
+    std::weak_ptr<MoleculeSequenceViewModel> weak = self;
+    moleculeSequence.publisher()
+        .sink([weak](const platform::UUID& value) {
+            auto owner = weak.lock();
+            if (!owner) return;
+            if (owner->spectrum) owner->spectrum->moleculeSequence = value;
+            owner->windowTitle.send(owner->windowTitleFor(value));
+            owner->presentPlot.send(true);
+        })
+        .store(subscriptions);
+    subscribeToSwitches<MoleculeSequenceViewModel>(
+        self, showMoleculeFit, [](MoleculeSequenceViewModel& owner, bool value) { owner.settings_->setShowMoleculeFit(value); }, showMoleculeFractionUncertainties,
+        [](MoleculeSequenceViewModel& owner, bool value) { owner.settings_->setShowMoleculeFractionUncertainties(value); });
+}
+
+void MoleculeSequenceViewModel::plot() {
+    const auto model = makePlotModel();
+    startPlot(shared_from_this(), [model](std::stop_token stop) -> std::optional<MoleculeSequencePlotData> {
+        if (!model) return std::nullopt;
+        return model->plotData(false, stop);
+    });
+}
+
+std::optional<MoleculeSequencePlotModel> MoleculeSequenceViewModel::makePlotModel() const {
+    if (!spectrum) return std::nullopt;
+    MoleculeSequencePlotModel model;
+    model.theme = settings_->projectPlotTheme();
+    model.spectrum = spectrum;
+    model.moleculeSequence = moleculeSequence.value();
+    model.showFit = showMoleculeFit.value();
+    model.showUncertainties = showMoleculeFractionUncertainties.value();
+    model.fontSize = fontSize;
+    model.labelColor = labelColor;
+    return model;
+}
+
+std::string MoleculeSequenceViewModel::windowTitleFor(const platform::UUID& moleculeType) const {
+    if (spectrum) {
+        try {
+            if (const auto type = chemistry::LineType::fromReferenceDatabase(moleculeType))
+                return spectrum->name + ": " + type->name() + " Sequence";
+        } catch (const std::exception&) {
+        }
+    }
+    return "Molecule Sequence";
+}
+
+void MoleculeSequenceViewModel::savePDF(const std::optional<PlotViewSize>& view) {
+    const auto model = makePlotModel();
+    exportPDF(shared_from_this(), (project ? project->projectName : std::string()) + "_" + windowTitle.value(), view,
+              [model](std::stop_token stop) -> std::optional<MoleculeSequencePlotData> {
+                  if (!model) return std::nullopt;
+                  return model->plotData(true, stop);
+              });
+}
+
+std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceWindowState::makeModel(
+    const std::shared_ptr<Project>& project, const std::optional<platform::UUID>& spectrumID,
+    std::shared_ptr<SequenceSettings> settings, SequencePDFExport<MoleculeSequencePlotData> pdfExport) {
+    auto spectrum = SequenceWindowContent::spectrum(project, spectrumID);
+    return MoleculeSequenceViewModel::make(std::move(spectrum), project, std::move(settings), std::move(pdfExport));
+}
+
+MoleculeSequenceWindowState MoleculeSequenceWindowState::make(const std::shared_ptr<Project>& project,
+                                                              const std::optional<platform::UUID>& spectrumID,
+                                                              std::shared_ptr<SequenceSettings> settings,
+                                                              SequencePDFExport<MoleculeSequencePlotData> pdfExport) {
+    return {makeModel(project, spectrumID, std::move(settings), std::move(pdfExport)),
+            std::make_shared<MoleculeSequencePlotViewModel>()};
+}
+
+} // namespace velorametrics

@@ -1,0 +1,144 @@
+#include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependenceViewModel.hpp"
+
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "Platform/Foundation/Files.hpp"
+
+namespace velorametrics {
+
+VelorametricsAlert compositionErrorAlert(const CompositionSpeedDependencError& error) {
+    using Case = CompositionSpeedDependencError::Case;
+    switch (error.kind()) {
+    case Case::inconsistentData:
+        return VelorametricsAlert("Inconsistent line area data!",
+                                  std::string("If the spectra contain lines that are selected to be ignored, please "
+                                              "verify that these types are indeed being ignored in all spectra."));
+    case Case::undefinedClusterType:
+        return VelorametricsAlert("Undefined cluster type " + error.name() + "!");
+    case Case::undefinedLineType:
+        break;
+    }
+    return VelorametricsAlert("Undefined line type!");
+}
+
+CompositionSpeedDependenceViewModel::CompositionSpeedDependenceViewModel(
+    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    SequencePDFExport<CompositionSpeedDependencePlotData> pdfExport, std::shared_ptr<CSVFileChooser> csvChooser,
+    std::shared_ptr<platform::Executor> worker)
+    : SequenceWindowCore(std::move(pdfExport), std::move(worker)),
+      project(std::move(project)),
+      settings_(std::move(settings)),
+      csvChooser_(std::move(csvChooser)) {}
+
+std::shared_ptr<CompositionSpeedDependenceViewModel> CompositionSpeedDependenceViewModel::make(
+    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    SequencePDFExport<CompositionSpeedDependencePlotData> pdfExport, std::shared_ptr<CSVFileChooser> csvChooser,
+    std::shared_ptr<platform::Executor> worker) {
+    auto model = std::make_shared<CompositionSpeedDependenceViewModel>(
+        std::move(project), std::move(settings), std::move(pdfExport), std::move(csvChooser), std::move(worker));
+    model->update();
+    return model;
+}
+
+void CompositionSpeedDependenceViewModel::update() {
+    subscriptions.clear();
+    windowTitle.send(std::string("Composition Speed Dependence"));
+    const auto self = shared_from_this();
+    subscribeToPlotRequests(self);
+    subscribeToProject(self, project, true);
+    presentPlot.send(true);
+}
+
+CompositionSpeedDependencePlotModel CompositionSpeedDependenceViewModel::makePlotModel(dataplot::PlotTheme theme) const {
+    auto selection = selectedSpeedRange(project ? project->spectra() : std::vector<std::shared_ptr<Spectrum>>{}, theme);
+    CompositionSpeedDependencePlotModel model;
+    model.theme = selection.theme;
+    model.spectra = std::move(selection.spectra);
+    model.speedRange = {selection.lowest, selection.highest};
+    return model;
+}
+
+std::optional<CompositionSpeedDependencePlotData> CompositionSpeedDependenceViewModel::buildReporting(
+    const CompositionSpeedDependencePlotModel& model, std::stop_token stop) const {
+    try {
+        return model.plotData(stop);
+    } catch (const CompositionSpeedDependencError& error) {
+        std::weak_ptr<const CompositionSpeedDependenceViewModel> weak = weak_from_this();
+        platform::mainQueue()->execute([weak, error] {
+            if (const auto owner = weak.lock())
+                std::const_pointer_cast<CompositionSpeedDependenceViewModel>(owner)->showError(error);
+        });
+        return std::nullopt;
+    }
+}
+
+void CompositionSpeedDependenceViewModel::plot() {
+    const auto model = makePlotModel(settings_->projectPlotTheme());
+    std::weak_ptr<CompositionSpeedDependenceViewModel> weak = weak_from_this();
+    startPlot(shared_from_this(), [weak, model](std::stop_token stop) -> std::optional<CompositionSpeedDependencePlotData> {
+        const auto owner = weak.lock();
+        if (!owner) return std::nullopt;
+        return owner->buildReporting(model, stop);
+    });
+}
+
+void CompositionSpeedDependenceViewModel::showError(const CompositionSpeedDependencError& error) {
+    alert = compositionErrorAlert(error);
+    presentAlert.send(true);
+}
+
+bool CompositionSpeedDependenceViewModel::showExportFailure(const std::exception& error) {
+    const auto* data = dynamic_cast<const CompositionSpeedDependencError*>(&error);
+    if (!data) return false;
+    showError(*data);
+    return true;
+}
+
+std::string CompositionSpeedDependenceViewModel::proposedFileName() const {
+    return withoutTrailingBlanks(project ? project->projectName : std::string()) + "_CompositionSpeedDependency";
+}
+
+void CompositionSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>& view) {
+    // A data problem of the white record shows its own alert, not "Failed to write PDF".
+    const auto model = makePlotModel(dataplot::PlotTheme::white);
+    exportPDF(shared_from_this(), proposedFileName(), view,
+              [model](std::stop_token stop) { return model.plotData(stop); });
+}
+
+void CompositionSpeedDependenceViewModel::saveCSV() {
+    platform::assertMainThread();
+    // The table is of the spectra selected now, whatever happens while the panel is open.
+    const auto model = makePlotModel(dataplot::PlotTheme::black);
+    if (!csvChooser_) return;
+    const auto file = csvChooser_->chooseCSVFile(proposedFileName());
+    if (!file) return;
+    writeCSV(*file, model);
+}
+
+void CompositionSpeedDependenceViewModel::writeCSV(const std::filesystem::path& file,
+                                                   const CompositionSpeedDependencePlotModel& model) {
+    std::weak_ptr<CompositionSpeedDependenceViewModel> weak = weak_from_this();
+    platform::startTask(worker(), [model](std::stop_token stop) { return model.csvText(stop); })
+        .onCompletion([weak, file](const platform::TaskResult<std::string>& result) {
+            const auto owner = weak.lock();
+            if (!owner) return;
+            try {
+                const auto& text = result.value();
+                if (text.empty())
+                    return owner->showCSVFailure(VelorametricsAlert("Failed to save data as CSV",
+                                                                    std::string(noCSVDataMessage)));
+                platform::writeFileAtomically(file, std::string_view(text));
+            } catch (const CompositionSpeedDependencError& error) {
+                owner->showError(error);
+            } catch (const std::exception& error) {
+                owner->showCSVFailure(VelorametricsAlert("Failed to save data as CSV", error));
+            }
+        });
+}
+
+void CompositionSpeedDependenceViewModel::showCSVFailure(VelorametricsAlert failure) {
+    alert = std::move(failure);
+    presentAlert.send(true);
+}
+
+} // namespace velorametrics

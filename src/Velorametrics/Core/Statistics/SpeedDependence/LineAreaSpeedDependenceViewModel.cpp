@@ -1,0 +1,214 @@
+#include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependenceViewModel.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+
+namespace velorametrics {
+
+namespace {
+
+const platform::Logger& logger() {
+    static const platform::Logger log(std::string(applicationIdentifier), "LineAreaSpeedDependenceViewModel");
+    return log;
+}
+
+} // namespace
+
+LineAreaSpeedDependenceViewModel::LineAreaSpeedDependenceViewModel(
+    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker)
+    : SequenceWindowCore(std::move(pdfExport), std::move(worker)),
+      project(std::move(project)),
+      settings_(std::move(settings)) {}
+
+std::shared_ptr<LineAreaSpeedDependenceViewModel> LineAreaSpeedDependenceViewModel::make(
+    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker) {
+    auto model = std::make_shared<LineAreaSpeedDependenceViewModel>(std::move(project), std::move(settings),
+                                                                    std::move(pdfExport), std::move(worker));
+    model->setup();
+    return model;
+}
+
+std::int64_t LineAreaSpeedDependenceViewModel::clusterNumber() const { return project->speedStatisticsClusterNumber; }
+
+void LineAreaSpeedDependenceViewModel::setClusterNumber(std::int64_t value) {
+    project->speedStatisticsClusterNumber = value;
+    presentPlot.send(true);
+}
+
+platform::UUID LineAreaSpeedDependenceViewModel::referenceCluster() const {
+    return project->speedStatisticsReferenceCluster.value_or(chemistry::ClusterType::wxH());
+}
+
+void LineAreaSpeedDependenceViewModel::setReferenceCluster(const platform::UUID& value) {
+    project->speedStatisticsReferenceCluster = value;
+    presentPlot.send(true);
+}
+
+bool LineAreaSpeedDependenceViewModel::showUncertainties() const {
+    return settings_->showClusterSpeedStatisticsUncertainties();
+}
+
+void LineAreaSpeedDependenceViewModel::setShowUncertainties(bool value) {
+    settings_->setShowClusterSpeedStatisticsUncertainties(value);
+    presentPlot.send(true);
+}
+
+void LineAreaSpeedDependenceViewModel::updateSelectedClusters() {
+    storeSelection();
+    presentPlot.send(true);
+}
+
+void LineAreaSpeedDependenceViewModel::storeSelection() {
+    std::vector<platform::UUID> selected;
+    for (const auto& line : clusterLines)
+        if (line->isSelected) selected.push_back(line->clusterType.uuid);
+    project->speedStatisticsClusters = std::move(selected);
+}
+
+void LineAreaSpeedDependenceViewModel::setup() {
+    subscriptions.clear();
+    const auto spectra = project->spectra();
+
+    std::vector<std::int64_t> lengths;
+    for (const auto& spectrum : spectra) {
+        if (!spectrum) continue;
+        for (const auto& line : spectrum->lines()) {
+            if (line.isIgnored) continue;
+            try {
+                const auto type = chemistry::LineType::fromReferenceDatabase(line.lineTypeUUID);
+                if (type && type->clusterIon) lengths.push_back(type->clusterIon->length);
+            } catch (const std::exception&) {
+                // An unreadable line type does not count.
+            }
+        }
+    }
+    if (lengths.empty()) {
+        logger().error("Data Set does not contain any clusters");
+    } else {
+        const auto [low, high] = std::minmax_element(lengths.begin(), lengths.end());
+        for (auto n = *low; n <= *high; ++n) clusterNumbers.push_back(n);
+        if (std::find(clusterNumbers.begin(), clusterNumbers.end(), clusterNumber()) == clusterNumbers.end())
+            setClusterNumber(clusterNumbers.front());
+    }
+
+    std::vector<chemistry::ClusterType> types;
+    for (const auto& spectrum : spectra)
+        if (spectrum)
+            for (auto& type : spectrum->clusterTypes()) types.push_back(std::move(type));
+    clusterLines = makeClusterLines(types);
+    if (logger().isEnabled(platform::Logger::Level::debug)) {
+        std::string names;
+        for (const auto& line : clusterLines) names += line->clusterType.name + ", ";
+        logger().debug("Cluster types: " + names);
+    }
+
+    // Without any cluster line the stored reference is kept as it is.
+    const auto isReference = [](const platform::UUID& reference) {
+        return [reference](const auto& line) { return line->clusterType.uuid == reference; };
+    };
+    if (!clusterLines.empty() &&
+        std::none_of(clusterLines.begin(), clusterLines.end(), isReference(referenceCluster())))
+        setReferenceCluster(clusterLines.front()->clusterType.uuid);
+    if (std::none_of(clusterLines.begin(), clusterLines.end(), [](const auto& line) { return line->isSelected; })) {
+        const auto reference = referenceCluster();
+        const auto other = std::find_if_not(clusterLines.begin(), clusterLines.end(), isReference(reference));
+        if (other != clusterLines.end()) (*other)->isSelected = true;
+    }
+    storeSelection();
+
+    windowTitle.send(std::string("Speed Dependence"));
+    subscribe();
+    presentPlot.send(true);
+}
+
+std::vector<std::shared_ptr<LineAreaSpeedDependenceViewModel::ClusterLine>>
+LineAreaSpeedDependenceViewModel::makeClusterLines(const std::vector<chemistry::ClusterType>& types) const {
+    std::vector<std::shared_ptr<ClusterLine>> lines;
+    const auto& stored = project->speedStatisticsClusters;
+    for (const auto& type : types) {
+        if (std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line->clusterType == type; }))
+            continue;
+        auto line = std::make_shared<ClusterLine>();
+        line->clusterType = type;
+        line->isSelected = std::find(stored.begin(), stored.end(), type.uuid) != stored.end();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void LineAreaSpeedDependenceViewModel::subscribe() {
+    const auto self = shared_from_this();
+    subscribeToPlotRequests(self);
+    subscribeToProject(self, project, true);
+}
+
+std::optional<LineAreaSpeedDependencePlotModel> LineAreaSpeedDependenceViewModel::makePlotModel(
+    dataplot::PlotTheme theme) const {
+    // The reference the menu shows: a new project stores none and means the default cluster type.
+    const auto reference = chemistry::ClusterType::withUUID(referenceCluster());
+    if (!reference) return std::nullopt;
+    std::vector<chemistry::ClusterType> clusters;
+    for (const auto& uuid : project->speedStatisticsClusters) {
+        try {
+            if (auto type = chemistry::ClusterType::withUUID(uuid)) clusters.push_back(std::move(*type));
+        } catch (const std::exception&) {
+            // A cluster type that cannot be read is left out.
+        }
+    }
+    if (logger().isEnabled(platform::Logger::Level::debug)) {
+        std::string pairs;
+        for (const auto& type : clusters) pairs += reference->name + "/" + type.name + ", ";
+        logger().debug("Request trends for " + pairs);
+    }
+    return LineAreaSpeedDependencePlotModel::make(project->spectra(), *reference, clusters, clusterNumber(),
+                                                  showUncertainties(), theme);
+}
+
+void LineAreaSpeedDependenceViewModel::plot() {
+    // A failure to make the model still supersedes older tasks; it is dropped there.
+    std::optional<LineAreaSpeedDependencePlotModel> model;
+    std::exception_ptr failure;
+    try {
+        model = makePlotModel(settings_->projectPlotTheme());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    startPlot(shared_from_this(), [model = std::move(model), failure](std::stop_token stop) {
+        if (failure) std::rethrow_exception(failure);
+        return model ? model->plotData(stop) : std::nullopt;
+    });
+}
+
+std::string LineAreaSpeedDependenceViewModel::pdfFileName() const {
+    const auto name = withoutTrailingBlanks(project->projectName);
+    try {
+        if (const auto reference = chemistry::ClusterType::withUUID(referenceCluster()))
+            return name + "_" + reference->cluster().name() + std::to_string(clusterNumber()) + "-SpeedDependency";
+    } catch (const std::exception&) {
+        // Falls through to the name without the reference.
+    }
+    return name + "_SpeedDependency";
+}
+
+void LineAreaSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>& view) {
+    std::optional<LineAreaSpeedDependencePlotModel> model;
+    std::exception_ptr failure;
+    try {
+        model = makePlotModel(dataplot::PlotTheme::white);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    exportPDF(shared_from_this(), pdfFileName(), view, [model = std::move(model), failure](std::stop_token stop) {
+        if (failure) std::rethrow_exception(failure);
+        return model ? model->plotData(stop) : std::nullopt;
+    });
+}
+
+} // namespace velorametrics

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Chemistry/Clusters/ClusterType.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Statistics/SequenceSettings.hpp"
+#include "Velorametrics/Core/Statistics/SequenceWindowCore.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependencePlotModel.hpp"
+
+namespace velorametrics {
+
+/// The model of the "Line Area Speed Dependence" window: the project's cluster types and cluster
+/// numbers (fixed when the window opens), the study's choices (kept in the project: cluster
+/// number, reference, compared cluster types) and the uncertainty switch (a setting); every
+/// change replots, at most once per 0.05 s of quiet, and only the newest plot is shown.
+/// Main thread only; the plot data is built on the worker.
+class LineAreaSpeedDependenceViewModel : public SequenceWindowCore<LineAreaSpeedDependencePlotData>,
+                                         public std::enable_shared_from_this<LineAreaSpeedDependenceViewModel> {
+public:
+    /// One cluster type of the project and whether it is compared with the reference.
+    struct ClusterLine {
+        platform::UUID id = platform::UUID::random();
+        chemistry::ClusterType clusterType;
+        bool isSelected = false;
+    };
+
+    /// Made and set up: cluster numbers and lines, the stored choices repaired, the title, the
+    /// subscriptions and one plot 0.05 s later.
+    static std::shared_ptr<LineAreaSpeedDependenceViewModel> make(
+        std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+        SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport = {},
+        std::shared_ptr<platform::Executor> worker = nullptr);
+
+    const std::shared_ptr<Project> project;
+    /// Each cluster type of the project's spectra once, in first-seen order.
+    std::vector<std::shared_ptr<ClusterLine>> clusterLines;
+    /// The full run from the smallest to the largest cluster length of the non-ignored lines.
+    std::vector<std::int64_t> clusterNumbers;
+    platform::Published<std::string> windowTitle{std::string("Line Area Speed Dependence")};
+
+    std::int64_t clusterNumber() const;
+    void setClusterNumber(std::int64_t value);
+    /// The stored reference, or the default cluster type when none is stored.
+    platform::UUID referenceCluster() const;
+    void setReferenceCluster(const platform::UUID& value);
+    bool showUncertainties() const;
+    void setShowUncertainties(bool value);
+    /// Stores the selected cluster lines' cluster types in the project, in line order, and replots.
+    void updateSelectedClusters();
+
+    void plot();
+    /// The plot model of the current choices in `theme`; none when the reference has no line type
+    /// of the wanted cluster number. Throws when the reference database cannot be read.
+    std::optional<LineAreaSpeedDependencePlotModel> makePlotModel(dataplot::PlotTheme theme) const;
+    /// "<project, trailing blanks cut>_<backbone name><n>-SpeedDependency"; "_SpeedDependency"
+    /// when the reference cannot be read. A name of blanks only is kept.
+    std::string pdfFileName() const;
+    void savePDF(const std::optional<PlotViewSize>& view);
+
+    LineAreaSpeedDependenceViewModel(std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+                                     SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport,
+                                     std::shared_ptr<platform::Executor> worker);
+
+private:
+    void setup();
+    std::vector<std::shared_ptr<ClusterLine>> makeClusterLines(const std::vector<chemistry::ClusterType>& types) const;
+    void subscribe();
+    void storeSelection();
+
+    std::shared_ptr<SequenceSettings> settings_;
+};
+
+} // namespace velorametrics

@@ -1,0 +1,98 @@
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceViewModel.hpp"
+
+#include <algorithm>
+
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceWindowState.hpp"
+
+namespace velorametrics {
+
+MoleculeSpeedDependenceViewModel::MoleculeSpeedDependenceViewModel(
+    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    SequencePDFExport<MoleculeSpeedDependencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker)
+    : SequenceWindowCore(std::move(pdfExport), std::move(worker)),
+      project(std::move(project)),
+      showFit(settings->showMoleculeSpeedStatisticsFit()),
+      showUncertainties(settings->showMoleculeSpeedStatisticsUncertainties()),
+      settings_(std::move(settings)) {}
+
+std::shared_ptr<MoleculeSpeedDependenceViewModel> MoleculeSpeedDependenceViewModel::make(
+    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    SequencePDFExport<MoleculeSpeedDependencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker) {
+    auto model = std::make_shared<MoleculeSpeedDependenceViewModel>(std::move(project), std::move(settings),
+                                                                    std::move(pdfExport), std::move(worker));
+    model->setUp();
+    return model;
+}
+
+void MoleculeSpeedDependenceViewModel::setUp() {
+    subscriptions.clear();
+    if (project) moleculeTypes = MoleculeSequenceViewModel::moleculeTypesOf(*project);
+    const auto chosen = moleculeSequence.value();
+    if (std::none_of(moleculeTypes.begin(), moleculeTypes.end(), [&](const auto& type) { return type.uuid == chosen; }))
+        moleculeSequence.send(moleculeTypes.empty() ? chemistry::LineType::waterUUID() : moleculeTypes.front().uuid);
+    windowTitle.send(windowTitleFor(moleculeSequence.value()));
+
+    const auto self = shared_from_this();
+    std::weak_ptr<MoleculeSpeedDependenceViewModel> weak = self;
+    subscribeToSwitches<MoleculeSpeedDependenceViewModel>(
+        self, showFit,
+        [](MoleculeSpeedDependenceViewModel& owner, bool value) { owner.settings_->setShowMoleculeSpeedStatisticsFit(value); },
+        showUncertainties,
+        [](MoleculeSpeedDependenceViewModel& owner, bool value) {
+            owner.settings_->setShowMoleculeSpeedStatisticsUncertainties(value);
+        });
+    subscribeToProject(self, project, true);
+    // A new choice (the menu's picker, or its undo) retitles the window and replots at once.
+    moleculeSequence.publisher()
+        .dropFirst()
+        .sink([weak](const platform::UUID& value) {
+            auto owner = weak.lock();
+            if (!owner) return;
+            owner->windowTitle.send(owner->windowTitleFor(value));
+            owner->presentPlot.send(true);
+        })
+        .store(subscriptions);
+    presentPlot.send(true);
+}
+
+void MoleculeSpeedDependenceViewModel::plot() {
+    const auto model = makePlotModel(settings_->projectPlotTheme());
+    startPlot(shared_from_this(), [model](std::stop_token stop) { return model.plotData(false, stop); });
+}
+
+MoleculeSpeedDependencePlotModel MoleculeSpeedDependenceViewModel::makePlotModel(dataplot::PlotTheme theme) const {
+    MoleculeSpeedDependencePlotModel model;
+    model.theme = theme;
+    if (project)
+        for (const auto& spectrum : project->spectra())
+            if (spectrum && spectrum->isSelected) model.spectra.push_back(spectrum);
+    model.moleculeSequence = moleculeSequence.value();
+    model.showFit = settings_->showMoleculeSpeedStatisticsFit();
+    model.showUncertainties = settings_->showMoleculeSpeedStatisticsUncertainties();
+    model.fontSize = fontSize;
+    model.labelColor = labelColor.value_or(dataplot::plotNSColor(theme));
+    return model;
+}
+
+std::string MoleculeSpeedDependenceViewModel::windowTitleFor(const platform::UUID& moleculeType) const {
+    std::string name = "Unknown Molecule";
+    try {
+        if (const auto type = chemistry::LineType::fromReferenceDatabase(moleculeType)) name = type->name();
+    } catch (const std::exception&) {
+        // An unreadable line type reads as an unknown one.
+    }
+    return name + " Sequence Speed Dependence";
+}
+
+std::string MoleculeSpeedDependenceViewModel::proposedPDFName() const {
+    return withoutTrailingBlanks(project ? project->projectName : std::string()) + "_SequenceSpeedDependency";
+}
+
+void MoleculeSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>& view) {
+    const auto model = makePlotModel(dataplot::PlotTheme::white);
+    exportPDF(shared_from_this(), proposedPDFName(), view,
+              [model](std::stop_token stop) { return model.plotData(true, stop); });
+}
+
+} // namespace velorametrics

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stop_token>
+
+#include "../SpeedDependenceFixture.hpp"
+#include "DataPlot/ColorConversions.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependencePlotModel.hpp"
+
+namespace velorametrics {
+namespace {
+
+using chemistry::ClusterType;
+using chemistry::LineType;
+using dataplot::PlotTheme;
+using Model = CompositionSpeedDependencePlotModel;
+
+class CompositionSpeedDependence : public testing::SpeedDependenceFixture {
+protected:
+    Model model(const std::vector<std::shared_ptr<Spectrum>>& spectra, PlotTheme theme = PlotTheme::white) const {
+        const auto selected = selectedSpeedRange(spectra, theme);
+        return Model{selected.theme, selected.spectra, dataplot::PlotRange(selected.lowest, selected.highest)};
+    }
+    /// A line type that is not stored, of a cluster type when given.
+    static LineType localType(std::optional<platform::UUID> uuid, const std::optional<ClusterType>& cluster = std::nullopt) {
+        LineType type(uuid);
+        if (cluster) type.clusterIon = chemistry::ClusterIon(std::nullopt, cluster->uuid, 1);
+        return type;
+    }
+    static std::vector<std::string> names(const std::vector<LineType>& types) {
+        std::vector<std::string> result;
+        for (const auto& type : types) result.push_back(type.name());
+        return result;
+    }
+};
+
+TEST_F(CompositionSpeedDependence, SpeciesComeFromNonIgnoredLinesOfSelectedSpectraWithASpeed) {
+    const auto a = storeType("A", 10), b = storeType("B", 20), c = storeType("C", 20), d = storeType("D", 5);
+    const auto e = storeType("E", 1), f = storeType("F", 2);
+    Line unknown;
+    unknown.lineTypeUUID = platform::UUID::random(); // not stored: no species
+    auto unselected = spectrumAt(1.0, {line(e, 1)});
+    unselected->isSelected = false;
+    const std::vector<std::shared_ptr<Spectrum>> spectra{
+        spectrumAt(3.0, {line(c, 1), line(a, 1), line(d, 1, 0, true), unknown}), spectrumAt(1.0, {line(b, 1), line(a, 1)}),
+        unselected, spectrumAt(std::nullopt, {line(f, 1)})};
+    // By mass; C and B have equal masses and keep the order in which they were first met.
+    EXPECT_EQ(names(model(spectra).speciesLineTypes()), (std::vector<std::string>{"A", "C", "B"}));
+
+    const auto range = selectedSpeedRange(spectra, PlotTheme::print);
+    EXPECT_EQ(range.spectra.size(), 3u);
+    EXPECT_EQ(range.lowest, 1.0);
+    EXPECT_EQ(range.highest, 3.0);
+    EXPECT_EQ(range.theme, PlotTheme::print);
+    EXPECT_EQ(selectedSpeedRange({unselected}, PlotTheme::black).highest, 0.0);
+
+    // A failing read of a line type ends the computation with its own error.
+    LineType::clearReferenceTypes();
+    execute("DROP TABLE \"LineType\"");
+    EXPECT_THROW(model(spectra).speciesLineTypes(), CompositionSpeedDependencError);
+    try {
+        model(spectra).plotData();
+    } catch (const CompositionSpeedDependencError& error) {
+        EXPECT_EQ(error.kind(), CompositionSpeedDependencError::Case::undefinedLineType);
+    }
+}
+
+TEST_F(CompositionSpeedDependence, CumulativeFractionsAndTheirTotals) {
+    const auto a = storeType("A", 1), missing = storeType("M", 2), b = storeType("B", 3), c = storeType("C", 4);
+    // The first line of a species counts (the second A line is ignored, so the area is 100); a
+    // species missing from the spectrum repeats the running total.
+    const auto spectrum = spectrumAt(2.5, {line(a, 30), line(b, 50), line(a, 10, 0, true), line(c, 20)});
+    const auto row = Model::cumulativeIonFractions(*spectrum, {a, missing, b, c});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->speed, 2.5);
+    EXPECT_EQ(row->fractions, (std::vector<double>{30, 30, 80, 100}));
+    EXPECT_FALSE(Model::cumulativeIonFractions(*spectrumAt(std::nullopt, {line(a, 1)}), {a}));
+
+    // An ignored line of a species adds beyond the spectrum's area: within 0.0001 it passes.
+    struct Case {
+        double ignoredArea;
+        bool passes;
+    };
+    for (const auto& [ignoredArea, passes] : {Case{0.5, true}, Case{2.0, false}}) {
+        const auto s = spectrumAt(7.5, {line(a, 1e6), line(b, ignoredArea, 0, true)});
+        if (passes) {
+            EXPECT_NEAR(Model::cumulativeIonFractions(*s, {a, b})->fractions.back(), 100.00005, 1e-9);
+            continue;
+        }
+        try {
+            Model::cumulativeIonFractions(*s, {a, b});
+            ADD_FAILURE() << "a total of 100.0002 passed";
+        } catch (const CompositionSpeedDependencError& error) {
+            EXPECT_EQ(error.kind(), CompositionSpeedDependencError::Case::inconsistentData);
+            EXPECT_EQ(error.speed(), 7.5);
+        }
+    }
+    // A spectrum of area 0 has no fractions at all: inconsistent, not NaN in the table.
+    try {
+        Model::cumulativeIonFractions(*spectrumAt(9.0, {line(a, 0)}), {a});
+        ADD_FAILURE() << "a NaN total passed";
+    } catch (const CompositionSpeedDependencError& error) {
+        EXPECT_EQ(error, CompositionSpeedDependencError::inconsistentData(9.0));
+    }
+}
+
+TEST_F(CompositionSpeedDependence, FillsAndBoundaryLines) {
+    const auto alpha = storeCluster("Alpha", std::nullopt, platform::PlatformColor::sRGB(0.1, 0.2, 0.3, 1.0));
+    namespace fixed = composition;
+    const auto graph = [](const support::Color& color) { return *dataplot::graphColor(color); };
+    const auto lightGrey = graph(support::Color::macOsLightGray(1.0)), darkGrey = graph(support::Color::macOsDarkGray(1.0));
+    struct Case {
+        LineType type;
+        PlotTheme theme;
+        dataplot::GraphColor fill;
+    };
+    const Case cases[] = {
+        {localType(fixed::hydrogenLineType(), alpha), PlotTheme::white, {0.1, 0.2, 0.3, 1.0}}, // the cluster type wins
+        {localType(fixed::hydrogenLineType()), PlotTheme::white, graph(support::Color::blueVioletCrayola(1.0))},
+        {localType(fixed::celestialLineType()), PlotTheme::black, graph(support::Color::celestialBlue(1.0))},
+        {localType(fixed::blueBellLineType()), PlotTheme::black, graph(support::Color::blueBellCrayola(1.0))},
+        {localType(fixed::oxygenLineType()), PlotTheme::white, lightGrey}, // no "WxO" stored
+        {localType(fixed::oxygenLineType()), PlotTheme::black, darkGrey},
+        {localType(platform::UUID::random()), PlotTheme::print, lightGrey},
+        {localType(platform::UUID::random()), PlotTheme::none, darkGrey},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Model::fillColor(c.type, c.theme), c.fill) << c.type.uuid.uuidString();
+
+    storeCluster("WxO", fixed::wxOClusterType(), platform::PlatformColor::sRGB(0.5, 0.25, 0.125, 1.0));
+    EXPECT_EQ(Model::fillColor(localType(fixed::oxygenLineType()), PlotTheme::white),
+              (dataplot::GraphColor{0.5, 0.25, 0.125, 1.0}));
+
+    struct Bound {
+        LineType type;
+        double width;
+        support::Color::Kind color;
+        bool isDefault;
+    };
+    for (const auto& c : {Bound{localType(std::nullopt, waterCluster), 3.0, support::Color::Kind::antiFlashWhite, true},
+                          Bound{localType(std::nullopt, alpha), 1.0, support::Color::Kind::grayCrayola, false},
+                          Bound{localType(std::nullopt), 1.0, support::Color::Kind::antiFlashWhite, false}}) {
+        EXPECT_EQ(Model::bound(c.type), c.width);
+        EXPECT_EQ(Model::boundColor(c.type).kind(), c.color);
+        EXPECT_EQ(Model::hasDefaultClusterType(c.type), c.isDefault);
+    }
+
+    // The cluster types that colour oxygen and hydroxyl cannot be read: the run fails with
+    // their names; other lookups count as no cluster type.
+    ClusterType::reset();
+    execute("DROP TABLE \"ClusterType\"");
+    for (const auto& [uuid, name] : {std::pair{fixed::oxygenLineType(), "WxO"}, std::pair{fixed::hydroxylLineType(), "WxOH"}}) {
+        try {
+            Model::fillColor(localType(uuid), PlotTheme::white);
+            ADD_FAILURE() << name;
+        } catch (const CompositionSpeedDependencError& error) {
+            EXPECT_EQ(error, CompositionSpeedDependencError::undefinedClusterType(name));
+        }
+    }
+    EXPECT_EQ(Model::fillColor(localType(platform::UUID::random(), alpha), PlotTheme::white), lightGrey);
+    EXPECT_EQ(Model::bound(localType(std::nullopt, waterCluster)), 1.0);
+}
+
+TEST_F(CompositionSpeedDependence, SpeciesLabelsAtTheEdges) {
+    namespace fixed = composition;
+    // Celestial first (its right band is empty), two default-cluster species of bands 3.0 and
+    // 37.0 at the lowest speed, hydrogen last.
+    const std::vector<LineType> species{localType(fixed::celestialLineType()), localType(std::nullopt, waterCluster),
+                                        localType(std::nullopt, waterCluster), localType(fixed::hydrogenLineType())};
+    const std::vector<Model::Row> rows{{2, {10, 13, 50, 100}}, {7, {5, 20, 40, 100}}, {12, {0, 0, 60, 100}}};
+    for (const auto theme : {PlotTheme::white, PlotTheme::black}) {
+        const auto labels = Model::speciesAnnotations(rows, species, theme, dataplot::PlotRange(2.0, 12.0));
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_DOUBLE_EQ(labels[0]->location().x, 2.1);
+        EXPECT_DOUBLE_EQ(labels[0]->location().y, 31.5);
+        EXPECT_EQ(labels[0]->alignment(), dataplot::PlotAnnotation::Alignment::top);
+        EXPECT_DOUBLE_EQ(labels[1]->location().x, 11.7);
+        EXPECT_DOUBLE_EQ(labels[1]->location().y, 80);
+        EXPECT_EQ(labels[1]->alignment(), dataplot::PlotAnnotation::Alignment::center);
+        EXPECT_EQ(labels[1]->coordinates(), dataplot::PlotAnnotation::Coordinates::data);
+        EXPECT_EQ(labels[1]->fontSize(), 12.0f);
+        const auto grey = theme == PlotTheme::white ? support::Color::macOsDarkGray(1.0) : support::Color::macOsLightGray(1.0);
+        EXPECT_EQ(labels[1]->color(), grey.nsColor());
+    }
+}
+
+TEST_F(CompositionSpeedDependence, PlotDataRowsAndLookups) {
+    const auto a = storeType("A", 1, waterCluster, 1), b = storeType("B", 2);
+    // Two spectra of equal speed keep their project order, whatever order the rows finish in.
+    const auto data = model({spectrumAt(4.0, {line(a, 1), line(b, 3)}), spectrumAt(2.5, {line(a, 2), line(b, 3)}),
+                             spectrumAt(4.0, {line(a, 3), line(b, 1)})},
+                            PlotTheme::black)
+                          .plotData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->x, (std::vector<double>{2.5, 4.0, 4.0}));
+    EXPECT_EQ(data->ySpecie[1], (std::vector<double>{25, 100}));
+    EXPECT_EQ(data->ySpecie[2], (std::vector<double>{75, 100}));
+    EXPECT_EQ(data->species, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(data->bound, (std::vector<double>{3.0, 1.0}));
+    EXPECT_EQ(data->fillColors[0], dataplot::getGraphColor(waterCluster.color));
+    EXPECT_EQ(data->fillColors[1], *dataplot::graphColor(support::Color::macOsDarkGray(1.0)));
+    EXPECT_EQ(data->boundColors[1].kind(), support::Color::Kind::antiFlashWhite);
+    EXPECT_EQ(data->xRange.x0, 2.5);
+    EXPECT_EQ(data->xRange.x1, 4.0);
+    EXPECT_EQ(data->yRange.x1, 100.0);
+    EXPECT_EQ(data->xTitle, "Speed (km/s)");
+    EXPECT_EQ(data->yTitle, "Ion Fraction (%)");
+    EXPECT_EQ(data->theme, PlotTheme::black);
+    ASSERT_EQ(data->annotations.size(), 0u) << "species 0 never gets a left label";
+
+    EXPECT_EQ(data->value(0, 0, 1), 2.5) << "record 0 is the lowest speed";
+    for (std::uint64_t r = 0; r < 3; ++r) EXPECT_EQ(data->value(1, r, 1), 100.0);
+    EXPECT_EQ(data->value(1, 1, 0), 25.0);
+    EXPECT_FALSE(data->value(1, 3, 0));
+    EXPECT_FALSE(data->value(2, 0, 0));
+
+    // Equal by id alone; copies share their annotation objects.
+    auto copy = *data;
+    copy.x.clear();
+    EXPECT_EQ(copy, *data);
+    copy.annotations.push_back(std::make_shared<dataplot::PlotAnnotation>(
+        std::vector<double>{0, 0}, dataplot::PlotAnnotation::Coordinates::data, support::Color::macOsGray(1.0), 12.0f,
+        "x", std::nullopt, dataplot::PlotAnnotation::Alignment::top));
+    auto second = copy;
+    EXPECT_EQ(second.annotations[0].get(), copy.annotations[0].get());
+    EXPECT_FALSE(model({spectrumAt(2.5, {line(a, 1)})}).plotData() == *data);
+}
+
+TEST_F(CompositionSpeedDependence, CsvTable) {
+    const auto a = storeType("A", 1), b = storeType("B", 2);
+    const auto spectra = std::vector{spectrumAt(4.0, {line(a, 30), line(b, 70)}), spectrumAt(2.5, {line(a, 40), line(b, 60)})};
+    EXPECT_EQ(model(spectra).csvText(), ",A,B\n2.5,40.0,100.0\n4.0,30.0,100.0");
+
+    // Names that would shift the columns are quoted.
+    const auto comma = storeType("Na,K", 3), quote = storeType("say \"hi\"", 4);
+    EXPECT_EQ(model({spectrumAt(1.0, {line(comma, 1), line(quote, 1)})}).csvText(),
+              ",\"Na,K\",\"say \"\"hi\"\"\"\n1.0,50.0,100.0");
+    EXPECT_EQ(Model::csvRow(1e-5, {33.333333333333336, 1e16, 12.5}), "1e-05,33.333333333333336,1e+16,12.5");
+
+    // Nothing to tabulate: no selected spectrum with a speed.
+    EXPECT_EQ(model({spectrumAt(std::nullopt, {line(a, 1)})}).csvText(), "");
+    EXPECT_FALSE(model({spectrumAt(std::nullopt, {line(a, 1)})}).plotData());
+}
+
+TEST_F(CompositionSpeedDependence, CancelledRunGivesNoResultAndNoError) {
+    const auto a = storeType("A", 1);
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int i = 0; i < 20; ++i) spectra.push_back(spectrumAt(i, {line(a, 1)}));
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(model(spectra).composition(stop.get_token()));
+    EXPECT_EQ(model(spectra).csvText(stop.get_token()), "");
+    EXPECT_TRUE(model(spectra).composition());
+}
+
+} // namespace
+} // namespace velorametrics

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../SequenceFakes.hpp"
+#include "../SpeedDependenceFixture.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+#include "TemporaryFolder.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependenceViewModel.hpp"
+
+namespace velorametrics {
+namespace {
+
+using chemistry::LineType;
+using namespace testing::fakes;
+using Model = CompositionSpeedDependenceViewModel;
+using Error = CompositionSpeedDependencError;
+
+TEST(CompositionSpeedDependenceAlerts, TitlesAndMessagesOfTheDataProblems) {
+    const std::string advice = "If the spectra contain lines that are selected to be ignored, please verify that "
+                               "these types are indeed being ignored in all spectra.";
+    const std::vector<std::tuple<Error, std::string, std::optional<std::string>>> table{
+        {Error::inconsistentData(4.25), "Inconsistent line area data!", advice},
+        {Error::undefinedClusterType("WxOH"), "Undefined cluster type WxOH!", std::nullopt},
+        {Error::undefinedLineType(), "Undefined line type!", std::nullopt}};
+    for (const auto& [error, title, message] : table) {
+        const auto alert = compositionErrorAlert(error);
+        EXPECT_EQ(alert.title, title);
+        EXPECT_EQ(alert.message, message) << title;
+        EXPECT_NE(compositionErrorAlert(error).id, alert.id) << "a new alert every time";
+    }
+}
+
+/// Two selected spectra with species A and B (A 40 % and 30 %), and one that is not selected.
+class CompositionSpeedDependenceModel : public testing::SpeedDependenceFixture {
+protected:
+    CompositionSpeedDependenceModel() {
+        a = storeType("A", 1);
+        b = storeType("B", 2);
+        auto unselected = spectrumAt(1.0, {line(a, 1)});
+        unselected->isSelected = false;
+        project_->projectName = "P  ";
+        project_->setSpectra({spectrumAt(4.0, {line(a, 30), line(b, 70)}), spectrumAt(2.5, {line(a, 40), line(b, 60)}),
+                              unselected});
+    }
+    std::shared_ptr<Model> make(std::shared_ptr<platform::Executor> worker = nullptr) {
+        return Model::make(project_, settings_, {chooser_, renderer_}, csvChooser_, std::move(worker));
+    }
+    /// Makes the first selected spectrum's areas add up to nothing: inconsistent data.
+    void spoil() { project_->spectra()[0]->setLines({line(a, 0)}); }
+    void selectOnly(std::optional<std::size_t> index) {
+        const auto spectra = project_->spectra();
+        for (std::size_t k = 0; k < spectra.size(); ++k) spectra[k]->isSelected = index == k;
+    }
+    static std::string contents(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    LineType a, b;
+    std::shared_ptr<Project> project_ = Project::makeNew();
+    std::shared_ptr<FakeSettings> settings_ = std::make_shared<FakeSettings>();
+    std::shared_ptr<FakeChooser> chooser_ = std::make_shared<FakeChooser>();
+    std::shared_ptr<FakeCSVChooser> csvChooser_ = std::make_shared<FakeCSVChooser>();
+    std::shared_ptr<FakeRenderer<CompositionSpeedDependencePlotData>> renderer_ =
+        std::make_shared<FakeRenderer<CompositionSpeedDependencePlotData>>();
+    testsupport::TemporaryFolder folder_;
+};
+
+TEST_F(CompositionSpeedDependenceModel, OnePlotPerBurstOnTheChangesThatMatter) {
+    const auto model = make();
+    EXPECT_EQ(model->windowTitle.value(), "Composition Speed Dependence");
+    EXPECT_FALSE(model->plotAction.value().plotData);
+    EXPECT_EQ(model->plotAction.value().range.x1, 1.0) << "before any computation";
+    const auto plots = countPlots(*model);
+    executor->advance(0.1);
+    EXPECT_EQ(*plots, 1) << "opening gives one plot";
+    ASSERT_TRUE(model->plotData);
+    EXPECT_EQ(model->plotAction.value().plotData->id, model->plotData->id);
+    EXPECT_EQ(model->plotAction.value().range.x1, 0.0);
+    EXPECT_EQ(model->plotData->theme, dataplot::PlotTheme::black);
+
+    using Kind = ProjectStatus::Kind;
+    project_->statusSubject().send(Kind::linesDidChange);
+    project_->statusSubject().send(Kind::selectionDidChange);
+    executor->advance(0.1);
+    EXPECT_EQ(*plots, 1);
+    project_->statusSubject().send(Kind::lineCatalogDidChange);
+    project_->statusSubject().send(Kind::spectraDidChange);
+    executor->advance(0.1);
+    EXPECT_EQ(*plots, 2);
+    settings_->theme = dataplot::PlotTheme::print;
+    platform::NotificationCenter::defaultCenter().post(std::string(dataplot::plotThemeDidChange));
+    executor->advance(0.1);
+    EXPECT_EQ(*plots, 3);
+    EXPECT_EQ(model->plotData->theme, dataplot::PlotTheme::print);
+    EXPECT_FALSE(model->isProcessing.value());
+}
+
+TEST_F(CompositionSpeedDependenceModel, DataProblemsShowTheirAlertAndAnEmptyPlot) {
+    const auto model = make();
+    executor->advance(0.1);
+    ASSERT_TRUE(model->plotData);
+    spoil();
+    project_->statusSubject().send(ProjectStatus::Kind::spectrumDidChange);
+    executor->advance(0.1);
+    ASSERT_TRUE(model->presentAlert.value());
+    EXPECT_EQ(model->alert->title, "Inconsistent line area data!");
+    EXPECT_FALSE(model->plotAction.value().plotData);
+    EXPECT_FALSE(model->plotData);
+
+    model->presentAlert.send(false);
+    LineType::clearReferenceTypes();
+    execute("DROP TABLE \"LineType\"");
+    project_->statusSubject().send(ProjectStatus::Kind::lineCatalogDidChange);
+    executor->advance(0.1);
+    ASSERT_TRUE(model->presentAlert.value());
+    EXPECT_EQ(model->alert->title, "Undefined line type!");
+}
+
+TEST_F(CompositionSpeedDependenceModel, TheNewestResultWins) {
+    const auto worker = std::make_shared<ManualExecutor>();
+    const auto model = make(worker);
+    executor->advance(0.1);
+    project_->statusSubject().send(ProjectStatus::Kind::spectrumDidChange);
+    executor->advance(0.1);
+    ASSERT_EQ(worker->blocks.size(), 2u);
+    const auto plots = countPlots(*model);
+    worker->run(1);
+    executor->runUntilIdle();
+    ASSERT_EQ(*plots, 1);
+    const auto newest = model->plotData->id;
+    worker->run(0); // the older one finishes last: it publishes nothing, not even an empty plot
+    executor->runUntilIdle();
+    EXPECT_EQ(*plots, 1);
+    EXPECT_EQ(model->plotAction.value().plotData->id, newest);
+    EXPECT_FALSE(model->isProcessing.value());
+}
+
+TEST_F(CompositionSpeedDependenceModel, PDFExport) {
+    const auto model = make();
+    executor->advance(0.1);
+    model->savePDF(PlotViewSize{400, 300});
+    EXPECT_EQ(chooser_->proposed, (std::vector<std::string>{"P_CompositionSpeedDependency"}));
+    EXPECT_FALSE(model->presentAlert.value()) << "cancelled";
+
+    // Confirmed exports that write nothing say why.
+    expectConfirmedPDFExports(*model, *chooser_, *renderer_, folder_.path / "composition.pdf", [&] { executor->runUntilIdle(); });
+
+    // A data problem shows its own alert, and nothing is written.
+    model->presentAlert.send(false);
+    chooser_->answer = folder_.path / "spoilt.pdf";
+    spoil();
+    model->savePDF(PlotViewSize{400, 300});
+    executor->runUntilIdle();
+    ASSERT_TRUE(model->presentAlert.value());
+    EXPECT_EQ(model->alert->title, "Inconsistent line area data!");
+    EXPECT_FALSE(std::filesystem::exists(folder_.path / "spoilt.pdf"));
+}
+
+TEST_F(CompositionSpeedDependenceModel, CSVExport) {
+    const auto model = make();
+    executor->advance(0.1);
+    project_->projectName = "   ";
+    model->saveCSV();
+    EXPECT_EQ(csvChooser_->proposed, (std::vector<std::string>{"   _CompositionSpeedDependency"})) << "blanks kept";
+    executor->runUntilIdle();
+    EXPECT_FALSE(model->presentAlert.value()) << "cancelled";
+
+    // The spectra are fixed before the panel opens.
+    const auto file = folder_.path / "composition.csv";
+    csvChooser_->answer = file;
+    csvChooser_->whileOpen = [this] {
+        auto spectra = project_->spectra();
+        spectra.push_back(spectrumAt(9.0, {line(a, 50), line(b, 50)}));
+        project_->setSpectra(spectra);
+    };
+    model->saveCSV();
+    executor->runUntilIdle();
+    EXPECT_EQ(contents(file), ",A,B\n2.5,40.0,100.0\n4.0,30.0,100.0");
+    EXPECT_FALSE(model->presentAlert.value());
+    csvChooser_->whileOpen = nullptr;
+
+    struct Case {
+        std::function<void()> prepare;
+        std::filesystem::path target;
+        std::string title;
+        std::optional<std::string> message;
+    };
+    const std::vector<Case> table{
+        {[this] { spoil(); }, folder_.path / "spoilt.csv", "Inconsistent line area data!", std::nullopt},
+        {[this] { selectOnly(std::nullopt); }, folder_.path / "empty.csv", "Failed to save data as CSV",
+         std::string(noCSVDataMessage)},
+        {[this] { selectOnly(1); }, folder_.path / "missing" / "x.csv", "Failed to save data as CSV", std::nullopt},
+    };
+    for (const auto& row : table) {
+        row.prepare();
+        model->presentAlert.send(false);
+        csvChooser_->answer = row.target;
+        model->saveCSV();
+        executor->runUntilIdle();
+        ASSERT_TRUE(model->presentAlert.value()) << row.title;
+        EXPECT_EQ(model->alert->title, row.title);
+        if (row.message) {
+            EXPECT_EQ(model->alert->message, row.message);
+        }
+        EXPECT_FALSE(std::filesystem::exists(row.target));
+    }
+}
+
+} // namespace
+} // namespace velorametrics
