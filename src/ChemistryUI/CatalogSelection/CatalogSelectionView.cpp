@@ -116,9 +116,14 @@ void CatalogSelectionView::appear() {
         self->options_.catalogDidChange.set(changed);
         self->refresh();
     }));
+    // The other way too: the owner's edits raise the model's flag, so that New and Copy store
+    // them before they pick another catalog. Subscribed after the model's flag has been handed
+    // to the owner, so that on appearance the model's value wins.
     if (const auto& changes = options_.catalogDidChange.changes())
-        subscriptions_.push_back(changes->sink([self](bool) {
-            if (self) self->refresh();
+        subscriptions_.push_back(changes->sink([self](bool changed) {
+            if (!self) return;
+            if (self->model_->catalogDidChange.value() != changed) self->model_->catalogDidChange.send(changed);
+            self->refresh();
         }));
     refresh();
 }

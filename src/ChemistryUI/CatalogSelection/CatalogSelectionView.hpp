@@ -46,7 +46,9 @@ struct CatalogSelectionCommands {
 
 /// The owner's settings of the picker.
 struct CatalogSelectionOptions {
-    /// The owner's flag: the loaded catalog has unsaved edits.
+    /// The owner's flag: the loaded catalog has unsaved edits. Kept equal to the model's flag both
+    /// ways once the picker is shown; the owner's changes reach the picker only through a binding
+    /// that reports them (Binding::to).
     uiextensions::Binding<bool> catalogDidChange = uiextensions::Binding<bool>::stored(false);
     /// The picked catalog is the kind's default catalog.
     bool isDefault = false;

@@ -63,13 +63,6 @@ TargetView::TargetView(std::optional<platform::UUID> targetID, std::optional<pla
     picker_->setFixedWidth(width - column->contentsMargins().left() - column->contentsMargins().right());
     editor_->setFixedWidth(picker_->width());
 
-    // Two-way: the picker hands its flag to the model; the model's edits reach the picker's own
-    // flag too, so that New and Copy store an edited target before they pick another one.
-    std::weak_ptr<CatalogSelectionState> pickerState = picker_->model();
-    subscriptions_.push_back(model_->targetDidChange.sink([pickerState](bool changed) {
-        const auto state = pickerState.lock();
-        if (state && state->catalogDidChange.value() != changed) state->catalogDidChange.send(changed);
-    }));
     QPointer<TargetView> self(this);
     subscriptions_.push_back(model_->presentAlert.sink([self](bool present) {
         if (self && present) self->showAlert();

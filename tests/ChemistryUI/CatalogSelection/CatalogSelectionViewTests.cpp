@@ -228,6 +228,31 @@ TEST_F(CatalogSelectionViewTest, NewPicksTheNewCatalogAndAFailureIsShown) {
     EXPECT_EQ(alert->informativeText(), "Reference database error: No connection to reference data base");
 }
 
+// The owner's flag reaches the model's: while the owner has edits, New and Copy hand the loaded
+// catalog to the owner's hook and store it before they pick the one they made; an owner that
+// took its edits back (flag cleared again) gets neither.
+TEST_F(CatalogSelectionViewTest, NewAndCopyStoreTheOwnersEditsFirst) {
+    const auto ice = database.store<Target>("Ice");
+    auto* view = picker(ice->uuid(), options(true));
+    ownerFlag.set(true);
+    ownerFlag.set(false);
+    EXPECT_FALSE(view->model()->catalogDidChange.value());
+    view->newButton()->click();
+    EXPECT_EQ(saveActions, 0);
+    for (auto* button : {view->newButton(), view->copyButton()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        const auto source = view->model()->catalogUUIDString();
+        ownerFlag.set(true);
+        EXPECT_TRUE(view->model()->catalogDidChange.value());
+        const int before = saveActions;
+        button->click();
+        EXPECT_EQ(saveActions, before + 1);
+        EXPECT_FALSE(ownerFlag.get());
+        EXPECT_FALSE(view->saveButton()->isEnabled());
+        EXPECT_NE(view->model()->catalogUUIDString(), source);
+    }
+}
+
 TEST_F(CatalogSelectionViewTest, TheCompositionPickerIsLabelledByItsKind) {
     const auto library = database.store<CompositionTypeLibrary>("Ices");
     auto* view = CatalogSelectionView::make<CompositionTypeLibrary>({}, library->uuid(), false, {});

@@ -234,6 +234,37 @@ TEST_F(ClusterCatalogViewTest, PickingAnotherCatalogAsksAndCancelStaysOnTheLoade
     EXPECT_EQ(view->undoStack()->redoText(), "Private Catalog");
 }
 
+// New and Copy first store what the window holds unsaved, then pick the catalog they made.
+TEST_F(ClusterCatalogViewTest, NewAndCopyStoreTheUnsavedEditsFirst) {
+    struct Case {
+        const char* command;
+        const char* picked;
+    };
+    for (const auto& [command, picked] : {Case{"New", "New Catalog"}, Case{"Copy", "Ions Copy"}}) {
+        SCOPED_TRACE(command);
+        ions->setCatalogItems({waterH, ammoniaNa, methanolH});
+        ions->setPrivateAccess(false);
+        ions->save(std::nullopt, false);
+        auto* view = open(ions->uuid());
+        view->tabs()->setCurrentIndex(1);
+        QApplication::processEvents();
+        view->model()->selectRow(ammoniaNa.uuid);
+        catalogTab().removeButton()->click();
+        view->tabs()->setCurrentIndex(0);
+        QApplication::processEvents();
+        databaseTab().privateToggle()->click();
+        ASSERT_TRUE(view->model()->catalogDidChange.value());
+        (std::string(command) == "New" ? databaseTab().newButton() : databaseTab().copyButton())->click();
+        EXPECT_EQ(box(), nullptr);
+        const auto source = chemistry::ClusterTypeLibrary::withUUID(ions->uuid(), chemistry::CatalogSource::dataBase);
+        EXPECT_EQ(source->catalogItems().size(), 2u);
+        EXPECT_TRUE(source->privateAccess());
+        EXPECT_EQ(view->model()->clusterCatalog()->name(), picked);
+        EXPECT_FALSE(view->model()->catalogDidChange.value());
+        window.reset();
+    }
+}
+
 TEST_F(ClusterCatalogViewTest, ClosingWithChangesAsksAndOnlyASuccessfulSaveLetsTheWindowGo) {
     auto* view = open(ions->uuid());
     view->model()->removeRow(waterH.uuid);

@@ -133,6 +133,25 @@ TEST_F(CompositionTypesCatalogViewTest, YesSavesTheEditsBeforeTheWindowCloses) {
     EXPECT_EQ(stored(*rocks)->catalogItems().size(), 2u);
 }
 
+// The picker's Copy first stores what the window holds unsaved, so that neither the source
+// nor the copy loses the edits.
+TEST_F(CompositionTypesCatalogViewTest, CopyStoresTheUnsavedEditsBeforeItPicksTheCopy) {
+    auto* view = open(rocks->uuid());
+    panel().list()->setCurrentRow(2); // Organic
+    panel().removeButton()->click();
+    panel().privateToggle()->click();
+    ASSERT_TRUE(view->model()->catalogDidChange.value());
+    view->picker()->copyButton()->click();
+    EXPECT_EQ(box(), nullptr);
+    const auto source = stored(*rocks);
+    EXPECT_EQ(source->catalogItems().size(), 2u);
+    EXPECT_FALSE(source->privateAccess());
+    EXPECT_EQ(view->model()->compositionTypeCatalog()->name(), "Rocks Copy");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Ice", "Silicate"}));
+    EXPECT_FALSE(view->model()->catalogDidChange.value());
+    EXPECT_FALSE(view->picker()->saveButton()->isEnabled());
+}
+
 TEST_F(CompositionTypesCatalogViewTest, PasteTakesOnlyCompositionTypesAndOpensTheEditorOverACopy) {
     open(rocks->uuid());
     const QString type = QString::fromUtf8(CompositionType::transferType.data());

@@ -181,6 +181,36 @@ TEST_F(LineCatalogViewTest, ThePickerLoadsAtOnceOrAsksAndCancelGoesBackToTheLoad
     EXPECT_TRUE(w.model()->privateAccess());
 }
 
+// New and Copy first store what the window holds unsaved, then pick the catalog they made.
+TEST_F(LineCatalogViewTest, NewAndCopyStoreTheUnsavedEditsFirst) {
+    struct Case {
+        const char* command;
+        const char* picked;
+    };
+    for (const auto& [command, picked] : {Case{"New", "New Catalog"}, Case{"Copy", "Dust Copy"}}) {
+        SCOPED_TRACE(command);
+        catalog->setCatalogItems({water, sodium});
+        catalog->setPrivateAccess(false);
+        catalog->save(std::nullopt, false);
+        auto& w = shown();
+        w.definitionView()->table()->selectRow(1); // Sodium
+        w.definitionView()->removeButton()->click();
+        w.tabs()->setCurrentIndex(LineCatalogView::databaseTab);
+        QApplication::processEvents();
+        auto& s = *w.selectionView();
+        s.privateSwitch()->click();
+        ASSERT_TRUE(w.model()->catalogDidChange.value());
+        (std::string(command) == "New" ? s.newButton() : s.copyButton())->click();
+        EXPECT_FALSE(testing::shownBox(&w));
+        const auto source = LineTypeLibrary::withUUID(catalog->uuid(), false, chemistry::CatalogSource::dataBase);
+        EXPECT_EQ(source->catalogItems().size(), 1u);
+        EXPECT_TRUE(source->privateAccess());
+        EXPECT_EQ(w.windowTitle(), picked);
+        EXPECT_FALSE(w.model()->catalogDidChange.value());
+        window.reset();
+    }
+}
+
 TEST_F(LineCatalogViewTest, ClosingAsksOverUnsavedEditsAndAFailedSaveKeepsTheWindow) {
     auto& w = shown();
     w.close();

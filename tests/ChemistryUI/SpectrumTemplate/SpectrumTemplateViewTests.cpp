@@ -225,6 +225,36 @@ TEST_F(SpectrumTemplateViewTest, SaveAndCloseFollowTheChangesAndEveryCloseAnswer
     EXPECT_TRUE(w.model()->catalogDidChange.value());
 }
 
+// New and Copy first store what the window holds unsaved, then pick the template they made.
+TEST_F(SpectrumTemplateViewTest, NewAndCopyStoreTheUnsavedEditsFirst) {
+    struct Case {
+        const char* command;
+        const char* picked;
+    };
+    for (const auto& [command, picked] : {Case{"New", "New"}, Case{"Copy", "Salts Copy"}}) {
+        SCOPED_TRACE(command);
+        const auto salts = storeTemplate("Salts", {TemplateType(na), TemplateType(k)});
+        auto& w = open(salts);
+        w.tabs()->setCurrentIndex(1);
+        executor->runUntilIdle();
+        w.definitionView()->list()->selectRow(1);
+        w.definitionView()->removeButton()->click();
+        w.tabs()->setCurrentIndex(0);
+        executor->runUntilIdle();
+        w.selectionView()->privateToggle()->click();
+        ASSERT_TRUE(w.model()->catalogDidChange.value());
+        (std::string(command) == "New" ? w.selectionView()->newButton() : w.selectionView()->copyButton())->click();
+        executor->runUntilIdle();
+        EXPECT_EQ(shownBox(&w), nullptr);
+        const auto source = SpectrumTemplate::withUUID(salts->uuid(), chemistry::CatalogSource::dataBase);
+        EXPECT_EQ(source->catalogItems().size(), 1u);
+        EXPECT_TRUE(source->privateAccess());
+        EXPECT_EQ(w.model()->spectrumTemplate->name(), picked);
+        EXPECT_FALSE(w.model()->catalogDidChange.value());
+        window.reset();
+    }
+}
+
 TEST_F(SpectrumTemplateViewTest, TheWindowFollowsTheShownTabsHeight) {
     auto& w = open(storeTemplate("Salts", {}));
     w.tabHeightChanged(1, 400);
