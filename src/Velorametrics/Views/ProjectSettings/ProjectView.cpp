@@ -12,6 +12,7 @@
 
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
+#include "UIExtensions/ProgressBarView.hpp"
 #include "UIExtensions/TabBarView.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Platform/Foundation/PresentationQueue.hpp"
@@ -136,7 +137,17 @@ QToolButton* ProjectView::tabButton(Tabs tab) const {
 
 void ProjectView::selectTab(Tabs tab) {
     selectedTab_ = tab;
-    for (std::size_t i = 0; i < std::size(tabInfos); ++i) tabButtons_[i]->setChecked(tabInfos[i].tab == tab);
+    const auto css = [](const QColor& colour) {
+        return QString("rgba(%1, %2, %3, %4)").arg(colour.red()).arg(colour.green()).arg(colour.blue()).arg(colour.alphaF());
+    };
+    for (std::size_t i = 0; i < std::size(tabInfos); ++i) {
+        const bool selected = tabInfos[i].tab == tab;
+        tabButtons_[i]->setChecked(selected);
+        // The chosen tab in the accent colour, the others in the secondary one, all on the bar's fill.
+        const QColor text = selected ? palette().color(QPalette::Highlight) : uiextensions::secondaryColor(palette());
+        tabButtons_[i]->setStyleSheet(QString("QToolButton { color: %1; background: %2; border: none; }")
+                                          .arg(css(text), css(uiextensions::controlBackgroundColor())));
+    }
     delete pane_;
     // The new pane reads every field from the copy again (edits are already in it).
     model_->setup(sheet_->copy());

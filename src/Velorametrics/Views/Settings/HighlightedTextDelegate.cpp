@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "UIExtensions/ProgressBarView.hpp"
+
 namespace velorametrics {
 
 namespace {
@@ -51,9 +53,9 @@ void HighlightedTextDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& palette = option.palette;
     const QColor primary = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    // The secondary colour: the text colour softened, as the platform shows secondary labels.
+    // The secondary colour: the text colour softened, as secondary labels are shown.
     QColor secondary = primary;
-    secondary.setAlphaF(0.55);
+    secondary.setAlphaF(uiextensions::secondaryColor(palette).alphaF());
 
     painter->save();
     painter->setClipRect(area);
