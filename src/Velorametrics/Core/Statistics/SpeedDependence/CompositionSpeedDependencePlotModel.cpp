@@ -104,8 +104,9 @@ SelectedSpeedRange selectedSpeedRange(const std::vector<std::shared_ptr<Spectrum
     for (const auto& spectrum : spectra) {
         if (!spectrum || !spectrum->isSelected) continue;
         selected.spectra.push_back(spectrum);
-        if (!spectrum->impactSpeed) continue;
-        const double speed = spectrum->impactSpeed->value();
+        const auto impactSpeed = spectrum->impactSpeed;
+        if (!impactSpeed) continue;
+        const double speed = impactSpeed->value();
         selected.lowest = any ? std::min(selected.lowest, speed) : speed;
         selected.highest = any ? std::max(selected.highest, speed) : speed;
         any = true;
@@ -205,11 +206,21 @@ Model::Row rowOf(const SpectrumReading& reading, const std::vector<LineType>& li
     return row;
 }
 
-/// The selected spectra with a speed, with their positions in the model.
-std::vector<std::pair<std::size_t, std::shared_ptr<Spectrum>>> studied(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
-    std::vector<std::pair<std::size_t, std::shared_ptr<Spectrum>>> result;
-    for (std::size_t i = 0; i < spectra.size(); ++i)
-        if (spectra[i] && spectra[i]->isSelected && spectra[i]->impactSpeed) result.emplace_back(i, spectra[i]);
+/// A selected spectrum with a speed: its position in the model and the speed as it was read.
+struct Studied {
+    std::size_t index;
+    std::shared_ptr<Spectrum> spectrum;
+    double speed;
+};
+
+/// The selected spectra with a speed. The speed is read once here: the user may clear it while
+/// the study runs, and a second read would then find none.
+std::vector<Studied> studied(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+    std::vector<Studied> result;
+    for (std::size_t i = 0; i < spectra.size(); ++i) {
+        if (!spectra[i] || !spectra[i]->isSelected) continue;
+        if (const auto speed = spectra[i]->impactSpeed) result.push_back({i, spectra[i], speed->value()});
+    }
     return result;
 }
 
@@ -225,16 +236,16 @@ template <class T> std::vector<T> valuesOrFirstFailure(std::vector<platform::Tas
 
 std::vector<LineType> Model::speciesLineTypes() const {
     std::vector<SpectrumReading> readings;
-    for (const auto& [index, spectrum] : studied(spectra))
-        readings.push_back(readSpectrum(*spectrum, index, spectrum->impactSpeed->value()));
+    for (const auto& entry : studied(spectra)) readings.push_back(readSpectrum(*entry.spectrum, entry.index, entry.speed));
     return speciesOf(readings);
 }
 
 std::optional<Model::Row> Model::cumulativeIonFractions(const Spectrum& spectrum, const std::vector<LineType>& lineTypes,
                                                         std::stop_token stop) {
-    if (!spectrum.impactSpeed) return std::nullopt;
+    const auto speed = spectrum.impactSpeed;
+    if (!speed) return std::nullopt;
     platform::checkCancellation(stop);
-    return rowOf(readSpectrum(spectrum, 0, spectrum.impactSpeed->value()), lineTypes);
+    return rowOf(readSpectrum(spectrum, 0, speed->value()), lineTypes);
 }
 
 std::optional<Model::Composition> Model::composition(std::stop_token stop) const {
@@ -246,9 +257,9 @@ std::optional<Model::Composition> Model::composition(std::stop_token stop) const
         const auto selected = studied(spectra);
         const auto readings = valuesOrFirstFailure(platform::mapConcurrently(
             selected,
-            [](const std::pair<std::size_t, std::shared_ptr<Spectrum>>& entry, std::stop_token childStop) {
+            [](const Studied& entry, std::stop_token childStop) {
                 platform::checkCancellation(childStop);
-                return readSpectrum(*entry.second, entry.first, entry.second->impactSpeed->value());
+                return readSpectrum(*entry.spectrum, entry.index, entry.speed);
             },
             stop));
         result.species = speciesOf(readings);

@@ -158,8 +158,11 @@ std::optional<LineAreaSpeedDependencePlotData> LineAreaSpeedDependencePlotModel:
 
     // The selection is read again: the user may have changed it since the model was made.
     std::vector<std::pair<double, std::shared_ptr<Spectrum>>> bySpeed;
-    for (const auto& spectrum : spectra)
-        if (spectrum->isSelected && spectrum->impactSpeed) bySpeed.emplace_back(spectrum->impactSpeed->value(), spectrum);
+    for (const auto& spectrum : spectra) {
+        if (!spectrum->isSelected) continue;
+        // Read once: a speed cleared meanwhile must not be read again as present.
+        if (const auto speed = spectrum->impactSpeed) bySpeed.emplace_back(speed->value(), spectrum);
+    }
     std::stable_sort(bySpeed.begin(), bySpeed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     std::vector<platform::UUID> comparedUUIDs;
