@@ -206,6 +206,8 @@ std::optional<std::string> NumberFormatter::string(double value) const {
     }
     while (static_cast<int>(integerPart.size()) < minimumIntegerDigits) integerPart.insert(0, 1, '0');
     while (static_cast<int>(fractionPart.size()) < minimumFraction) fractionPart += '0';
+    // A number shows at least one digit: zero under a pattern without integer digits is "0".
+    if (integerPart.empty() && fractionPart.empty()) integerPart = "0";
 
     std::string text = std::signbit(value) ? "-" : "";
     text += positivePrefix;

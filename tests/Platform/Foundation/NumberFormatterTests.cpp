@@ -105,6 +105,13 @@ TEST(NumberFormatter, PatternWithIntegerAndFractionDigits) {
     f.multiplier = 1e6;
     f.setPositiveFormat("#0.# µs");
     EXPECT_EQ(f.string(1.26e-6), "1.3 µs");
+    // Without integer digits a fraction starts at the separator, and zero still shows a digit.
+    f.multiplier = 1;
+    f.setPositiveFormat("#.### M");
+    EXPECT_EQ(f.string(0.154), ".154 M");
+    EXPECT_EQ(f.string(0), "0 M");
+    EXPECT_EQ(f.string(0.00001), "0 M");
+    EXPECT_EQ(f.string(2), "2 M");
     f.setPositiveFormat("####0.##kHz");
     EXPECT_EQ(f.positivePrefix, "");
     EXPECT_EQ(f.positiveSuffix, "kHz");
