@@ -10,13 +10,20 @@
 #include <stdexcept>
 #include <string>
 
+#include <unistd.h>
+
 #include "HarnessSupport.hpp"
 #include "CompoundDatasets/IsolatedReader.hpp"
 #include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Instruments/Tables/FloatArray.hpp"
 #include "Instruments/Tables/UUIDArray.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
+#include "ReferenceDatabase/ReferenceDatabase.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
+#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Platform/Archiving/KeyedArchive.hpp"
 
 namespace fuzz {
 
@@ -95,6 +102,60 @@ bool h5ReaderOutput(const std::uint8_t* data, std::size_t size) {
         return false;
     }
     quietLogs();
+    return true;
+}
+
+namespace {
+
+/// An empty reference database in shared memory (or the temporary folder): the program always
+/// has one when it opens a document.
+class ScratchReferenceDatabase final : public referencedatabase::ReferenceDatabase {
+public:
+    ScratchReferenceDatabase() {
+        const std::filesystem::path shm("/dev/shm");
+        const auto folder = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+        path_ = folder / ("velo-fuzz-reference-" + std::to_string(::getpid()) + ".sqlite");
+        std::filesystem::remove(path_);
+        connection_ = referencedatabase::openConnection(path_);
+    }
+    std::optional<std::filesystem::path> databaseURL() const override { return path_; }
+    referencedatabase::ConnectionPointer database() const override { return connection_; }
+    bool databaseAvailable() const override { return true; }
+
+private:
+    std::filesystem::path path_;
+    referencedatabase::ConnectionPointer connection_;
+};
+
+/// The scratch database as the chemistry module's while a document is read; none afterwards,
+/// so that the other harnesses run as before.
+class DocumentDatabase {
+public:
+    DocumentDatabase() {
+        static const auto database = std::make_shared<ScratchReferenceDatabase>();
+        chemistry::setUpReferenceDatabase(database);
+    }
+    ~DocumentDatabase() { chemistry::setUpReferenceDatabase(nullptr); }
+    DocumentDatabase(const DocumentDatabase&) = delete;
+    DocumentDatabase& operator=(const DocumentDatabase&) = delete;
+};
+
+} // namespace
+
+bool projectDocument(const std::uint8_t* data, std::size_t size) {
+    const DocumentDatabase database;
+    std::shared_ptr<velorametrics::VelorametricsDocument> document;
+    try {
+        document = velorametrics::VelorametricsDocument::read(bytesOf(data, size));
+    } catch (const velorametrics::DocumentFileError&) {
+    } catch (const platform::ArchiveError&) {
+    } catch (const platform::DecodingError&) {
+    } catch (const velorametrics::ProjectError&) {
+    }
+    quietLogs();
+    if (!document) return false;
+    // What was read must be writable again.
+    (void)velorametrics::VelorametricsDocument::fileData(*document->snapshot());
     return true;
 }
 

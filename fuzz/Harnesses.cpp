@@ -25,6 +25,7 @@ const std::vector<Harness>& harnesses() {
         // Each input starts a reader process; fewer mutations keep the replay short.
         {"hdf5-data-set", hdf5DataSet, {}, 600},
         {"h5-reader-output", h5ReaderOutput, {}},
+        {"project-document", projectDocument, {}, 2000},
         {"molecule-token-text", moleculeTokenText, {}},
         {"template-type-transfer", templateTypeTransfer, {}},
     };

@@ -54,6 +54,9 @@ bool hdf5DataSet(const std::uint8_t* data, std::size_t size);
 /// What the isolated HDF5 reader sends back: frames of progress, the group tree or a failure,
 /// then the tree read as the importer reads it.
 bool h5ReaderOutput(const std::uint8_t* data, std::size_t size);
+/// A project document file (".vlr"): the keyed archive, the project record in it, its
+/// migration and the refresh of its spectra; what was read is written again.
+bool projectDocument(const std::uint8_t* data, std::size_t size);
 /// One formula token text, as typed, and the same text pasted (comma-separated token texts):
 /// every token's display text must read back as that token, and copied tokens paste back.
 bool moleculeTokenText(const std::uint8_t* data, std::size_t size);

@@ -34,6 +34,7 @@
 #include "../tests/Velorametrics/Core/Import/H5FixtureBuilder.hpp"
 #include "CompoundDatasets/IsolatedReader.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 namespace {
 
@@ -349,6 +350,12 @@ void h5ReaderOutputSeeds() {
         .write(reinterpret_cast<const char*>(failure.data()), static_cast<std::streamsize>(failure.size()));
 }
 
+// A new project as the program saves it (the golden file beside it holds a spectrum and a line).
+void projectDocumentSeeds() {
+    save("project-document", "writer-new-project.vlr",
+         velorametrics::VelorametricsDocument::fileData(*velorametrics::Project::makeNew()));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: FuzzSeedWriter <fuzz/corpus folder>\n";
@@ -368,5 +375,6 @@ int main(int argc, char** argv) {
     spectrometerSeeds();
     hdf5DataSetSeeds();
     h5ReaderOutputSeeds();
+    projectDocumentSeeds();
     return 0;
 }
