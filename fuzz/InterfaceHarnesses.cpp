@@ -9,6 +9,7 @@
 #include "ChemistryUI/MoleculeToken/MoleculeToken.hpp"
 #include "ChemistryUI/MoleculeTokenField/MoleculeTokenFieldController.hpp"
 #include "ChemistryUI/SpectrumTemplate/TemplateTypeTransfer.hpp"
+#include "HarnessSupport.hpp"
 
 namespace fuzz {
 
@@ -56,6 +57,7 @@ bool templateTypeTransfer(const std::uint8_t* data, std::size_t size) {
     if (again.size() != pasted.size()) throw std::logic_error("copied template lines do not paste back");
     for (std::size_t i = 0; i < pasted.size(); ++i)
         if (again[i].uuid != pasted[i].uuid) throw std::logic_error("a pasted template line changed its uuid");
+    detail::quietLogs(); // every refused line is logged
     return !pasted.empty();
 }
 
