@@ -143,24 +143,18 @@ void CatalogSelectionView::pick(const platform::UUID& id) {
 
 void CatalogSelectionView::presentSaveReminder(const platform::UUID& loaded) {
     QPointer<CatalogSelectionView> self(this);
-    presentConfirmation(*this, {.name = "unsavedChanges",
-                                .title = "The are unsaved changes!",
-                                .message = "If you don't save, all edits will be lost.",
-                                .actionTitle = "Ignore",
-                                .destructive = true,
-                                .action =
-                                    [self] {
-                                        if (!self) return;
-                                        self->commands_.load();
-                                        self->refresh();
-                                    },
-                                .cancelled =
-                                    [self, loaded] {
-                                        if (!self) return;
-                                        self->selectedCatalogID_ = loaded;
-                                        self->model_->catalogID.send(loaded);
-                                        self->refresh();
-                                    }});
+    presentConfirmation(*this, unsavedChangesConfirmation(
+                                   [self] {
+                                       if (!self) return;
+                                       self->commands_.load();
+                                       self->refresh();
+                                   },
+                                   [self, loaded] {
+                                       if (!self) return;
+                                       self->selectedCatalogID_ = loaded;
+                                       self->model_->catalogID.send(loaded);
+                                       self->refresh();
+                                   }));
 }
 
 void CatalogSelectionView::presentDeleteConfirmation() {

@@ -109,25 +109,19 @@ void ClusterCatalogSelectionView::pick(const platform::UUID& id) {
         return;
     }
     QPointer<ClusterCatalogSelectionView> self(this);
-    presentConfirmation(*this, {.name = "unsavedChanges",
-                                .title = "The are unsaved changes!",
-                                .message = "If you don't save, all edits will be lost.",
-                                .actionTitle = "Ignore",
-                                .destructive = true,
-                                .action =
-                                    [self] {
-                                        if (!self) return;
-                                        self->model_->loadClusterCatalog();
-                                        self->refresh();
-                                    },
-                                .cancelled =
-                                    [self, loaded] {
-                                        // Back on the loaded catalog: "Remove" then deletes what
-                                        // the picker shows.
-                                        if (!self) return;
-                                        self->model_->clusterCatalogID.send(loaded);
-                                        self->refresh();
-                                    }});
+    presentConfirmation(*this, unsavedChangesConfirmation(
+                                   [self] {
+                                       if (!self) return;
+                                       self->model_->loadClusterCatalog();
+                                       self->refresh();
+                                   },
+                                   [self, loaded] {
+                                       // Back on the loaded catalog: "Remove" then deletes what
+                                       // the picker shows.
+                                       if (!self) return;
+                                       self->model_->clusterCatalogID.send(loaded);
+                                       self->refresh();
+                                   }));
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "ChemistryUI/Kit/Presentation.hpp"
 
 #include <memory>
+#include <utility>
 
 #include <QDialog>
 
@@ -41,6 +42,16 @@ void presentConfirmation(QWidget& over, Confirmation confirmation) {
 
 void presentSheet(QWidget& over, const std::string& name, std::function<QDialog*(QWidget* window)> make) {
     uiextensions::presenterFor(&over).presentSheet(name, std::move(make));
+}
+
+Confirmation unsavedChangesConfirmation(std::function<void()> ignore, std::function<void()> keep) {
+    return {.name = "unsavedChanges",
+            .title = "The are unsaved changes!",
+            .message = "If you don't save, all edits will be lost.",
+            .actionTitle = "Ignore",
+            .destructive = true,
+            .action = std::move(ignore),
+            .cancelled = std::move(keep)};
 }
 
 } // namespace chemistryui

@@ -29,6 +29,10 @@ struct Confirmation {
     std::function<void()> cancelled;
 };
 
+/// The question the catalog pickers ask before another catalog replaces one with unsaved edits:
+/// "Ignore" runs `ignore` (the edits are dropped), a cancel runs `keep`.
+Confirmation unsavedChangesConfirmation(std::function<void()> ignore, std::function<void()> keep);
+
 /// The alert with its title, its message when it has one, and one button that only closes it.
 void presentAlert(QWidget& over, const ChemistryAlert& alert);
 /// The same; `dismissed` runs with the alert's identity once it has been closed (the windows

@@ -147,19 +147,13 @@ void LineCatalogSelectionView::pickLineCatalog(const platform::UUID& id) {
         return;
     }
     QPointer<LineCatalogSelectionView> self(this);
-    presentConfirmation(*this, {.name = "unsavedChanges",
-                                .title = "The are unsaved changes!",
-                                .message = "If you don't save, all edits will be lost.",
-                                .actionTitle = "Ignore",
-                                .destructive = true,
-                                .action =
-                                    [self] {
-                                        if (self) self->model_->loadLineCatalog();
-                                    },
-                                .cancelled =
-                                    [self, loaded] {
-                                        if (self) self->model_->lineCatalogID.send(loaded);
-                                    }});
+    presentConfirmation(*this, unsavedChangesConfirmation(
+                                   [self] {
+                                       if (self) self->model_->loadLineCatalog();
+                                   },
+                                   [self, loaded] {
+                                       if (self) self->model_->lineCatalogID.send(loaded);
+                                   }));
     refresh();
 }
 
