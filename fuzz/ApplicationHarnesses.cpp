@@ -1,4 +1,4 @@
-// The harnesses of instrument data and HDF5 data sets.
+// The harnesses of instrument data, HDF5 data sets and project documents.
 
 #include "Harnesses.hpp"
 
@@ -10,20 +10,18 @@
 #include <stdexcept>
 #include <string>
 
-#include <unistd.h>
-
 #include "HarnessSupport.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "CompoundDatasets/IsolatedReader.hpp"
 #include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Instruments/Tables/FloatArray.hpp"
 #include "Instruments/Tables/UUIDArray.hpp"
+#include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
-#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
 #include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
-#include "Platform/Archiving/KeyedArchive.hpp"
 
 namespace fuzz {
 
@@ -58,11 +56,7 @@ bool spectrometerArchive(const std::uint8_t* data, std::size_t size) {
 bool hdf5DataSet(const std::uint8_t* data, std::size_t size) {
     // The HDF5 library resolves a file's real path, which an in-memory file has not: the input
     // goes to a file in shared memory (or the temporary folder) instead.
-    static const std::filesystem::path path = [] {
-        const std::filesystem::path shm("/dev/shm");
-        const auto folder = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-        return folder / ("velo-fuzz-hdf5-" + std::to_string(::getpid()) + ".h5");
-    }();
+    static const std::filesystem::path path = scratchPath("hdf5", ".h5");
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -111,10 +105,7 @@ namespace {
 /// has one when it opens a document.
 class ScratchReferenceDatabase final : public referencedatabase::ReferenceDatabase {
 public:
-    ScratchReferenceDatabase() {
-        const std::filesystem::path shm("/dev/shm");
-        const auto folder = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-        path_ = folder / ("velo-fuzz-reference-" + std::to_string(::getpid()) + ".sqlite");
+    ScratchReferenceDatabase() : path_(scratchPath("reference", ".sqlite")) {
         std::filesystem::remove(path_);
         connection_ = referencedatabase::openConnection(path_);
     }

@@ -55,6 +55,14 @@ template <typename Record> bool decodeRecord(std::string_view text) {
     return true;
 }
 
+/// A file of this process in shared memory (or the temporary folder when there is none), for
+/// readers that need a real path: "velo-fuzz-<stem>-<pid><extension>".
+inline std::filesystem::path scratchPath(const std::string& stem, const std::string& extension) {
+    const std::filesystem::path shm("/dev/shm");
+    const auto folder = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    return folder / ("velo-fuzz-" + stem + "-" + std::to_string(::getpid()) + extension);
+}
+
 /// An in-memory file that holds the current input of the LeCroy reader, which reads from paths
 /// only. On disk, rewriting one file thousands of times waits for the device at every close.
 class ScratchFile {

@@ -55,6 +55,13 @@ std::vector<chemistry::LineType> manyTypes() {
     return types;
 }
 
+/// A row for each type, none selected.
+void show(LineTypeMaintenanceViewModel& model, const std::vector<chemistry::LineType>& types) {
+    LineTypeMaintenanceViewModel::Rows rows;
+    for (const auto& type : types) rows.push_back(std::make_shared<LineTypeTableRow>(type, nullptr));
+    model.rows.send(rows);
+}
+
 void loadRows(benchmark::State& state) {
     const auto executor = platform::TestExecutor::install();
     const Database database;
@@ -91,9 +98,7 @@ void assignMainIsotopologues(benchmark::State& state) {
         }
     database.store(stored);
     const auto model = LineTypeMaintenanceViewModel::make(database.database);
-    LineTypeMaintenanceViewModel::Rows rows;
-    for (const auto& type : undecided) rows.push_back(std::make_shared<LineTypeTableRow>(type, nullptr));
-    model->rows.send(rows);
+    show(*model, undecided);
     for (auto _ : state) {
         state.PauseTiming();
         for (const auto& type : undecided) IsotopologueCache::remove(type.uuid);
@@ -113,16 +118,14 @@ void updateTypes(benchmark::State& state) {
     const auto types = manyTypes();
     database.store(types);
     const auto model = LineTypeMaintenanceViewModel::make(database.database);
-    LineTypeMaintenanceViewModel::Rows rows;
-    for (const auto& type : types) rows.push_back(std::make_shared<LineTypeTableRow>(type, nullptr));
-    model->rows.send(rows);
+    show(*model, types);
     for (auto _ : state) {
         bool done = false;
         model->updateTypes([&] { done = true; });
         executor->runUntilIdle();
         if (!done || model->presentAlert.value()) state.SkipWithError("the update failed");
     }
-    state.counters["rows"] = double(rows.size());
+    state.counters["rows"] = double(types.size());
 }
 BENCHMARK(updateTypes)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,6 +1,7 @@
 #include "Velorametrics/Views/ProjectSettings/ProjectInstrumentView.hpp"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <QFormLayout>
@@ -29,9 +30,10 @@ ProjectInstrumentView::ProjectInstrumentView(std::shared_ptr<ProjectViewModel> m
     layout->addWidget(setup);
 
     std::vector<std::pair<Instrument, QString>> instruments;
-    for (const auto& entry : platform::EnumerationTraits<Instrument>::cases)
-        instruments.emplace_back(entry.value, QString::fromUtf8(displayName(entry.value).data(),
-                                                                static_cast<int>(displayName(entry.value).size())));
+    for (const auto& entry : platform::EnumerationTraits<Instrument>::cases) {
+        const std::string_view name = displayName(entry.value);
+        instruments.emplace_back(entry.value, QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+    }
     // Only chooses whose settings are shown: no undo step of its own.
     instrument_ = choicePicker<Instrument>(this, model_->instrument, instruments, std::nullopt, subscriptions_);
     parameters_->addRow(tr("Instrument"), instrument_);
@@ -43,8 +45,7 @@ ProjectInstrumentView::ProjectInstrumentView(std::shared_ptr<ProjectViewModel> m
                                          "Spectrometer Type", subscriptions_);
     parameters_->addRow(tr("Spectrometer Type"), type_);
 
-    driftLength_ = numberField(this, model_->driftLength, "Drift Length", formatted(formatter_.mmFormatter),
-                               read(formatter_.mmFormatter), subscriptions_);
+    driftLength_ = numberField(this, model_->driftLength, "Drift Length", formatter_.mmFormatter, subscriptions_);
     parameters_->addRow(tr("Drift Length"), driftLength_);
 
     resolution_ = choicePicker<ResolutionType>(
@@ -55,17 +56,17 @@ ProjectInstrumentView::ProjectInstrumentView(std::shared_ptr<ProjectViewModel> m
 
     // Both rows are made; the resolution type shows one of them in this place.
     detectorResponse_ = numberField(this, model_->detectorResponse, "Detector Response Time",
-                                    formatted(formatter_.nsFormatter), read(formatter_.nsFormatter), subscriptions_);
+                                    formatter_.nsFormatter, subscriptions_);
     parameters_->addRow(tr("Detector Response Time"), detectorResponse_);
     massResolution_ =
         numberField(this, model_->massResolution, "Mass Resolution", plainText(), plainReading(), subscriptions_);
     parameters_->addRow(tr("Mass Resolution"), massResolution_);
 
     referenceVoltage_ = numberField(this, model_->referenceVoltage, "Reference Voltage",
-                                    formatted(formatter_.voltFormatter), read(formatter_.voltFormatter), subscriptions_);
+                                    formatter_.voltFormatter, subscriptions_);
     parameters_->addRow(tr("Reference Voltage"), referenceVoltage_);
     stretch_ = numberField(this, model_->stretchParameter, "Stretch @ Reference Voltage",
-                           formatted(formatter_.stretchFormatter), read(formatter_.stretchFormatter), subscriptions_);
+                           formatter_.stretchFormatter, subscriptions_);
     parameters_->addRow(tr("Stretch Reference Voltage"), stretch_);
 
     defaults_ = new QPushButton(tr("Set to Defaults"), this);
@@ -73,12 +74,10 @@ ProjectInstrumentView::ProjectInstrumentView(std::shared_ptr<ProjectViewModel> m
     connect(defaults_, &QPushButton::clicked, this, [this] { model_->setToDefaults(); });
 
     accelerationVoltage_ =
-        numberField(this, model_->accelerationVoltage, "Acceleration Voltage", formatted(formatter_.voltFormatter),
-                    read(formatter_.voltFormatter), subscriptions_);
+        numberField(this, model_->accelerationVoltage, "Acceleration Voltage", formatter_.voltFormatter, subscriptions_);
     setup_->addRow(tr("Acceleration Voltage"), accelerationVoltage_);
     reflectronVoltage_ =
-        numberField(this, model_->reflectronVoltage, "Reflectron Voltage", formatted(formatter_.voltFormatter),
-                    read(formatter_.voltFormatter), subscriptions_);
+        numberField(this, model_->reflectronVoltage, "Reflectron Voltage", formatter_.voltFormatter, subscriptions_);
     setup_->addRow(tr("Reflectron Voltage"), reflectronVoltage_);
 
     // The rules follow every value they depend on; the model's own write-backs (made before the

@@ -63,6 +63,13 @@ inline QLineEdit* numberField(QWidget* owner, platform::Published<double>& prope
     return field;
 }
 
+/// The same, shown and read through `formatter` (its unit suffix, multiplier and digits).
+inline QLineEdit* numberField(QWidget* owner, platform::Published<double>& property, const std::string& undoName,
+                              const std::shared_ptr<const platform::NumberFormatter>& formatter,
+                              std::vector<platform::Cancellable>& subscriptions) {
+    return numberField(owner, property, undoName, formatted(formatter), read(formatter), subscriptions);
+}
+
 /// A pop-up of `choices` (value, text) for `property`; a value that is not among them shows no
 /// choice. With an undo name a pick is one undo step; without one it is written directly.
 template <class Value>
