@@ -17,12 +17,10 @@ void VelorametricsNavigatorViewModel::load(const std::shared_ptr<Project>& proje
     subscriptions_.clear();
     historySubscription_.cancel();
     project_ = project;
-    if (history && project_ && history->project() == project_)
-        history_ = std::move(history);
-    else if (!project_)
+    if (project_)
+        history_ = requireHistory(history, project_);
+    else
         history_.reset();
-    else if (!history_ || history_->project() != project_)
-        history_ = std::make_shared<ProjectEditHistory>(project_);
     if (history_) {
         std::weak_ptr<VelorametricsNavigatorViewModel> weak = weak_from_this();
         historySubscription_ = history_->events.sink([weak](const ProjectEditHistory::Event& event) {

@@ -62,8 +62,8 @@ public:
 
     /// Lists the project's spectra, selects the first and follows the selection (each selected
     /// identifier is sent through `scrollToSubject`, the current one at once). The edits go
-    /// through `history` (the document's); without one the model keeps a history of its own.
-    void load(const std::shared_ptr<Project>& project, std::shared_ptr<ProjectEditHistory> history = nullptr);
+    /// through `history`, the document's (required with a project).
+    void load(const std::shared_ptr<Project>& project, std::shared_ptr<ProjectEditHistory> history);
     const std::shared_ptr<ProjectEditHistory>& history() const noexcept { return history_; }
     /// The first listed spectrum with this identifier.
     std::shared_ptr<Spectrum> spectrum(const std::optional<platform::UUID>& id) const override;

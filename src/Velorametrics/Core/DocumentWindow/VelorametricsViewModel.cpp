@@ -48,7 +48,7 @@ VelorametricsViewModel::VelorametricsViewModel(std::shared_ptr<Project> project,
                                                std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
                                                std::shared_ptr<ProjectEditHistory> history)
     : instrument(project->instrument), preferences_(std::move(preferences)), project_(std::move(project)),
-      history_(history ? std::move(history) : std::make_shared<ProjectEditHistory>(project_)),
+      history_(requireHistory(history, project_)),
       appliedInstrument_(project_->instrument), table_(std::make_unique<LineTableRows>(project_)),
       plotDataBuilder_(std::move(plotDataBuilder)) {
     lineOperations_ = std::make_unique<LineOperations>(*this);

@@ -51,8 +51,7 @@ std::string csvQuotedName(const std::string& name) {
 
 CSVExportViewModel::CSVExportViewModel(std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history)
     : project_(std::move(project)),
-      history_(history && history->project() == project_ ? std::move(history)
-                                                         : std::make_shared<ProjectEditHistory>(project_)) {
+      history_(requireHistory(history, project_)) {
     const auto spectra = project_->spectra();
     if (!spectra.empty()) spectrum_ = spectra.front();
 }

@@ -14,7 +14,7 @@ std::shared_ptr<ClusterSequenceViewModel> makeModel(const std::shared_ptr<Projec
     SequencePDFExport<ClusterSequencePlotData> pdfExport{
         services.fileChooser ? services.fileChooser : std::make_shared<PDFSaveDialog>(parent),
         std::make_shared<SequencePlotPDFRenderer<ClusterSequencePlot, ClusterSequencePlotData>>()};
-    return ClusterSequenceViewModel::make(SequenceWindowContent::spectrum(project, spectrumID), project,
+    return ClusterSequenceViewModel::make(SequenceWindowContent::spectrum(project, spectrumID), project, services.history,
                                           services.settings, std::move(pdfExport));
 }
 

@@ -12,7 +12,7 @@ std::shared_ptr<LineAreaSpeedDependenceViewModel> makeModel(const std::shared_pt
     SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport{
         services.fileChooser ? services.fileChooser : std::make_shared<PDFSaveDialog>(parent),
         std::make_shared<SequencePlotPDFRenderer<LineAreaSpeedDependencePlot, LineAreaSpeedDependencePlotData>>()};
-    return LineAreaSpeedDependenceViewModel::make(project, services.settings, std::move(pdfExport));
+    return LineAreaSpeedDependenceViewModel::make(project, services.history, services.settings, std::move(pdfExport));
 }
 
 /// A binding to a property of the model, held weakly.

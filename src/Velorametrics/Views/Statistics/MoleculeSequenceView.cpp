@@ -13,7 +13,7 @@ MoleculeSequenceWindowState makeState(const std::shared_ptr<Project>& project,
     SequencePDFExport<MoleculeSequencePlotData> pdfExport{
         services.fileChooser ? services.fileChooser : std::make_shared<PDFSaveDialog>(parent),
         std::make_shared<SequencePlotPDFRenderer<MoleculeSequencePlot, MoleculeSequencePlotData>>()};
-    return MoleculeSequenceWindowState::make(project, spectrumID, services.settings, std::move(pdfExport));
+    return MoleculeSequenceWindowState::make(project, services.history, spectrumID, services.settings, std::move(pdfExport));
 }
 
 uiextensions::Binding<bool> fitFlag(const std::shared_ptr<MoleculeSequenceViewModel>& model) {

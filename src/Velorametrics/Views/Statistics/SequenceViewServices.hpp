@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Statistics/SequencePlotExport.hpp"
 #include "Velorametrics/Core/Statistics/SequenceSettings.hpp"
 
@@ -20,6 +21,8 @@ struct SequenceViewServices {
     std::shared_ptr<PDFFileChooser> fileChooser;
     /// The save dialog of a CSV export (none: a CSV save dialog over the window).
     std::shared_ptr<CSVFileChooser> csvChooser;
+    /// The history of edits of the shown project's document (the window sets it for its content).
+    std::shared_ptr<ProjectEditHistory> history;
 };
 
 } // namespace velorametrics

@@ -75,10 +75,12 @@ private:
             layout_->addWidget(placeholder_);
             return;
         }
+        SequenceViewServices services = services_;
+        services.history = resolved.history;
         if constexpr (std::is_constructible_v<Content, std::shared_ptr<Project>, const SequenceViewServices&, QWidget*>)
-            content_ = new Content(resolved.project, services_, this);
+            content_ = new Content(resolved.project, services, this);
         else
-            content_ = new Content(resolved.project, resolved.spectrumID, services_, this);
+            content_ = new Content(resolved.project, resolved.spectrumID, services, this);
         layout_->addWidget(content_);
         setWindowTitle(content_->windowTitle());
     }

@@ -45,7 +45,7 @@ void choose(Project& project, const std::vector<Item>& items) {
 TEST(CSVExportText, WorkedExampleWithAllColumnsAndWithTheDefaultChoice) {
     platform::TestExecutor::Installation executor = platform::TestExecutor::install(); // the edit's main thread
     auto project = projectWith({exampleLine()});
-    CSVExportViewModel model(project);
+    CSVExportViewModel model(project, std::make_shared<ProjectEditHistory>(project));
     EXPECT_EQ(model.csvText(), "???, 16.000, 1234.5\n"); // a new project's choice: name, mass, area
 
     model.selectAll();
@@ -67,12 +67,12 @@ TEST(CSVExportText, ColumnsFollowTheColumnOrderNotTheToggleOrder) {
     for (const auto& c : cases) {
         auto project = projectWith({exampleLine()});
         choose(*project, c.chosen);
-        EXPECT_EQ(CSVExportViewModel(project).csvText(), c.row);
+        EXPECT_EQ(CSVExportViewModel(project, std::make_shared<ProjectEditHistory>(project)).csvText(), c.row);
     }
     // A false entry is the same as none.
     auto project = projectWith({exampleLine()});
     project->csvExportItems = {{Item::mass, true}, {Item::area, false}};
-    EXPECT_EQ(CSVExportViewModel(project).csvText(), "16.000\n");
+    EXPECT_EQ(CSVExportViewModel(project, std::make_shared<ProjectEditHistory>(project)).csvText(), "16.000\n");
 }
 
 TEST(CSVExportText, RowsAreSortedByMassStablyAndUseTheMassAtPeakWithoutTypeMass) {
@@ -92,7 +92,7 @@ TEST(CSVExportText, RowsAreSortedByMassStablyAndUseTheMassAtPeakWithoutTypeMass)
     d.sensitivity = -1.005;
     auto project = projectWith({a, b, c, d});
     choose(*project, {Item::timeOfFlight, Item::mass, Item::sensitivity, Item::area, Item::height});
-    CSVExportViewModel model(project);
+    CSVExportViewModel model(project, std::make_shared<ProjectEditHistory>(project));
     model.loadSelection();
     ASSERT_TRUE(model.prepareExport());
     EXPECT_EQ(model.csvDocument.csv, "0.470, 1.000, -1.00, 1e-05, 0.0000\n"
@@ -111,7 +111,7 @@ TEST(CSVExportText, NonFiniteValuesAreWrittenAsTheirNames) {
     zeroArea.area = 0; // 0 / 0
     auto project = projectWith({negative, zeroArea}, 0.0);
     choose(*project, {Item::timeOfFlight, Item::relativeArea});
-    EXPECT_EQ(CSVExportViewModel(project).csvText(), "nan, -inf\n1.880, nan\n");
+    EXPECT_EQ(CSVExportViewModel(project, std::make_shared<ProjectEditHistory>(project)).csvText(), "nan, -inf\n1.880, nan\n");
 }
 
 TEST(CSVExportText, NumberForms) {
@@ -160,7 +160,7 @@ TEST(CSVExportSelection, LoadsTheStoredChoiceAndStoresAllEightFlagsOnExport) {
     platform::TestExecutor::Installation executor = platform::TestExecutor::install(); // the edit's main thread
     auto project = projectWith({exampleLine()});
     project->csvExportItems = {{Item::lineName, true}, {Item::height, false}, {Item::relativeArea, true}};
-    CSVExportViewModel model(project);
+    CSVExportViewModel model(project, std::make_shared<ProjectEditHistory>(project));
     for (const auto item : csvColumnOrder) EXPECT_FALSE(model.isSelected(item));
     EXPECT_FALSE(model.anySelected());
 
@@ -245,7 +245,7 @@ TEST_F(CSVExportNames, WholeTextOfASmallProjectByteForByte) {
                                 lineOf(unknownStructure("say \"hi\"\nthere"), 60), unknownType,
                                 lineOf(unknownStructure(""), 70), lineOf(unknownStructure("Na+"), 23)},
                                2469.0);
-    CSVExportViewModel model(project);
+    CSVExportViewModel model(project, std::make_shared<ProjectEditHistory>(project));
     model.selectAll();
     ASSERT_TRUE(model.prepareExport());
     // Names with a comma, a quote or a line break are quoted; a name without text keeps its place.

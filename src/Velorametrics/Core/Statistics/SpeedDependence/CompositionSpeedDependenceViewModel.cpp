@@ -50,7 +50,9 @@ void CompositionSpeedDependenceViewModel::update() {
 }
 
 CompositionSpeedDependencePlotModel CompositionSpeedDependenceViewModel::makePlotModel(dataplot::PlotTheme theme) const {
-    auto selection = selectedSpeedRange(project ? project->spectra() : std::vector<std::shared_ptr<Spectrum>>{}, theme);
+    // The workers read copies taken here, never the spectra that edits change meanwhile.
+    auto selection =
+        selectedSpeedRange(project ? snapshotsOf(project->spectra()) : std::vector<std::shared_ptr<Spectrum>>{}, theme);
     CompositionSpeedDependencePlotModel model;
     model.theme = selection.theme;
     model.spectra = std::move(selection.spectra);

@@ -27,7 +27,8 @@ public:
         SequencePDFExport<CompositionSpeedDependencePlotData> pdfExport = {},
         std::shared_ptr<CSVFileChooser> csvChooser = nullptr, std::shared_ptr<platform::Executor> worker = nullptr);
 
-    const std::shared_ptr<Project> project;
+    /// Read only: every write goes through the document's history of edits.
+    const std::shared_ptr<const Project> project;
     platform::Published<std::string> windowTitle{std::string("Composition Speed Dependence")};
 
     void plot();

@@ -66,7 +66,7 @@ MoleculeSpeedDependencePlotModel MoleculeSpeedDependenceViewModel::makePlotModel
     model.theme = theme;
     if (project)
         for (const auto& spectrum : project->spectra())
-            if (spectrum && spectrum->isSelected) model.spectra.push_back(spectrum);
+            if (spectrum && spectrum->isSelected) model.spectra.push_back(spectrum->snapshot());
     model.moleculeSequence = moleculeSequence.value();
     model.showFit = settings_->showMoleculeSpeedStatisticsFit();
     model.showUncertainties = settings_->showMoleculeSpeedStatisticsUncertainties();

@@ -27,7 +27,8 @@ public:
         SequencePDFExport<MoleculeSpeedDependencePlotData> pdfExport = {},
         std::shared_ptr<platform::Executor> worker = nullptr);
 
-    const std::shared_ptr<Project> project;
+    /// Read only: every write goes through the document's history of edits.
+    const std::shared_ptr<const Project> project;
     std::vector<chemistry::LineType> moleculeTypes;
     platform::Published<platform::UUID> moleculeSequence{chemistry::LineType::waterUUID()};
     platform::Published<bool> showFit;
