@@ -142,7 +142,9 @@ void LineTypeMaintenanceViewModel::restrictSelectionToVisibleRows() {
 
 void LineTypeMaintenanceViewModel::updateTypes(Completion completion) {
     isProcessing.send(true);
-    updateRows(0, std::move(completion));
+    // The window shows its busy indicator before the first slice is written.
+    platform::mainQueue()->execute(
+        [self = shared_from_this(), completion = std::move(completion)] { self->updateRows(0, completion); });
 }
 
 void LineTypeMaintenanceViewModel::updateRows(std::size_t index, Completion completion) {

@@ -106,10 +106,12 @@ void DocumentWindowModel::wire() {
                                          return;
                                      if (const auto self = weak.lock()) self->updateInspector();
                                  }));
-    subscriptions_.push_back(documentModel_->requestReload.sink([weak](const std::shared_ptr<Project>& reloaded) {
-        platform::mainQueue()->execute([weak, reloaded] {
+    subscriptions_.push_back(documentModel_->requestReload.sink([weak](const std::shared_ptr<Project>&) {
+        // The document's project when the reload runs, with its history (the document may have
+        // been given another project since the request).
+        platform::mainQueue()->execute([weak] {
             const auto self = weak.lock();
-            if (self && !self->closed_) self->navigator_->load(reloaded, self->document_->history());
+            if (self && !self->closed_) self->navigator_->load(self->document_->project, self->document_->history());
         });
     }));
 }

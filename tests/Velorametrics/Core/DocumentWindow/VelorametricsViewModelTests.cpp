@@ -463,7 +463,7 @@ TEST_F(ViewModel, RefitsAndTheirFailure) {
     settle();
     for (const auto& line : spectrum_->lines()) EXPECT_EQ(line.shapeModel, chemistry::LineShapeModel::emg);
     EXPECT_EQ(model->table().rows()[0].line.shapeParameter.size(), 4u);
-    EXPECT_TRUE(model->history()->isClean());
+    EXPECT_EQ(model->history()->undoName(), "Assign Default Line Shape") << "an edit of the document";
 
     project_->spectrometers.clear();
     model->lineOperations().updateLines();
@@ -485,7 +485,7 @@ TEST_F(ViewModel, UpdatingTheSelectedLineReachesTheSpectrum) {
     model->lineOperations().updateSelectedLine();
     EXPECT_DOUBLE_EQ(model->table().rows()[1].line.shapeParameter[0], *project_->stretchParameter() * std::sqrt(14.0));
     EXPECT_EQ(spectrum_->lines()[1].shapeParameter, model->table().rows()[1].line.shapeParameter);
-    EXPECT_TRUE(model->history()->isClean());
+    EXPECT_FALSE(model->history()->isClean()) << "an edit of the document";
 }
 
 TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
@@ -577,7 +577,7 @@ TEST_F(ViewModel, AligningClusterTypes) {
     chemistry::saveLineType(*database_.database, main);
     model->lineOperations().alignClusterType();
     settle();
-    EXPECT_FALSE(model->history()->isClean());
+    EXPECT_TRUE(model->history()->isClean()) << "the reference database changed; the lines were already as it gives them";
     const auto stored = chemistry::LineType::fromReferenceDatabase(minor.uuid);
     ASSERT_TRUE(stored && stored->clusterIon);
     EXPECT_EQ(*stored->clusterIon, *main.clusterIon);

@@ -141,7 +141,7 @@ TEST(CSVExportText, NumberForms) {
 TEST(CSVExportText, NoSpectrumGivesNothingAndASpectrumWithoutLinesTheEmptyText) {
     platform::TestExecutor::Installation executor = platform::TestExecutor::install(); // the edit's main thread
     auto empty = std::make_shared<Project>();
-    CSVExportViewModel none(empty);
+    CSVExportViewModel none(empty, std::make_shared<ProjectEditHistory>(empty));
     EXPECT_FALSE(none.spectrum());
     none.setSelected(Item::height, true);
     EXPECT_FALSE(none.prepareExport());
@@ -151,7 +151,7 @@ TEST(CSVExportText, NoSpectrumGivesNothingAndASpectrumWithoutLinesTheEmptyText) 
     EXPECT_FALSE(empty->csvExportItems.at(Item::mass));
 
     auto project = projectWith({});
-    CSVExportViewModel noLines(project);
+    CSVExportViewModel noLines(project, std::make_shared<ProjectEditHistory>(project));
     EXPECT_TRUE(noLines.prepareExport());
     EXPECT_EQ(noLines.csvDocument.csv, "");
 }

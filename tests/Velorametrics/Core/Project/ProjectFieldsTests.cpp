@@ -62,13 +62,21 @@ Colors changed(Colors v) {
     return v;
 }
 
-void changeAll(Project& p) {
-#define VELO_TEST_CHANGE(Type, name, ...) p.name = changed(p.name);
-    VELO_PROJECT_FIELDS(VELO_TEST_CHANGE)
-}
-
-void changeAll(Spectrum& s) { VELO_SPECTRUM_FIELDS(VELO_TEST_CHANGE) }
+#define VELO_TEST_CHANGE(Type, name, ...) target.name = changed(target.name);
+void changeAll(Project& target) { VELO_PROJECT_FIELDS(VELO_TEST_CHANGE) }
+void changeAll(Spectrum& target) { VELO_SPECTRUM_FIELDS(VELO_TEST_CHANGE) }
 #undef VELO_TEST_CHANGE
+
+/// Takes an optional key out of a stored record and expects the value its row gives a missing key.
+template <fields::Rule rule, class T, class Missing>
+void dropOptionalKey(platform::PlistValue& record, const char* key, T& expected, Missing missing) {
+    if constexpr (rule == fields::Rule::fallback || rule == fields::Rule::nullable) {
+        record.asDictionary().erase(key);
+        expected = missing();
+    }
+}
+#define VELO_TEST_MISSING(Type, name, initial, key, rule, missing)                                                      \
+    dropOptionalKey<fields::Rule::rule>(older, key, expected.name, [] { return missing; });
 
 TEST(FieldTables, EveryProjectValueIsCodedCopiedAndUndone) {
     auto executor = platform::TestExecutor::install();
@@ -98,11 +106,6 @@ TEST(FieldTables, EveryProjectValueIsCodedCopiedAndUndone) {
     // A file of an earlier build without the optional keys reads each as its default.
     auto older = plist;
     auto expected = after;
-#define VELO_TEST_MISSING(Type, name, initial, key, rule, missing)                                                      \
-    if constexpr (fields::Rule::rule == fields::Rule::fallback || fields::Rule::rule == fields::Rule::nullable) {      \
-        older.asDictionary().erase(key);                                                                               \
-        expected.name = missing;                                                                                       \
-    }
     VELO_PROJECT_FIELDS(VELO_TEST_MISSING)
     const auto read = testing::fromPlist<std::shared_ptr<Project>>(older);
     EXPECT_TRUE(read->storedValues() == expected);

@@ -17,6 +17,7 @@ namespace velorametrics {
 namespace {
 
 using namespace testing;
+using namespace testing::fakes;
 
 class StudiesOnSnapshots : public SpeedDependenceFixture {
 protected:
@@ -44,6 +45,7 @@ TEST_F(StudiesOnSnapshots, ASpeedEditedAndUndoneWhileTheStudiesRunChangesNothing
     const auto composition = CompositionSpeedDependenceViewModel::make(
         project_, settings_, {chooser_, std::make_shared<FakeRenderer<CompositionSpeedDependencePlotData>>()},
         std::make_shared<FakeCSVChooser>(), pool);
+    lineArea->setClusterNumber(3); // the water line #3 (length 4) is the reference
     const auto spectrum = project_->spectra()[1];
     const auto speed = *spectrum->impactSpeed;
     for (int round = 0; round < 40; ++round) {
