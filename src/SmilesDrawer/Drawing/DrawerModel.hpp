@@ -172,8 +172,11 @@ public:
     std::shared_ptr<Ring> preferredCommonRing(const Vertex& a, const Vertex& b) const;
     std::optional<Bond> ringbondType(const Vertex& a, const Vertex& b) const;
     void drawVertices(Canvas& canvas, bool debug) const;
+    /// The drawn atoms with their whole labels, and the padding around them.
     DrawingRect drawingBounds(const TextMeasurer& measurer) const;
-    Vector2 labelExtent(const Vertex& vertex, const TextMeasurer& measurer) const;
+    /// The box a drawn label covers, all its lines and the cleared disc behind its symbol;
+    /// none for an atom drawn without a label.
+    std::optional<DrawingRect> labelBounds(const Vertex& vertex, const TextMeasurer& measurer) const;
 
     /// Tells observers (the view) that the model is about to change.
     void announceChange() { objectWillChange.send(this); }
