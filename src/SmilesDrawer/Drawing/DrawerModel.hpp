@@ -93,7 +93,8 @@ public:
     DrawerOptions options;
     Theme theme;
     DrawerOptions::AtomVisualization atomVisualization;
-    /// A copy of the view's setting; the hydrogen pass reads the options' value.
+    /// The view's setting: without it, explicit hydrogen atoms are hidden (those that carry the
+    /// wedge of a stereocentre in two rings stay).
     bool explicitHydrogens;
     bool terminalCarbons;
     bool highlightAtoms = false;
@@ -157,7 +158,14 @@ public:
 
     // Stereochemistry and condensed groups.
 
+    /// Double bonds drawn with the geometry their "/" and "\\" give, then a wedge at every
+    /// tetrahedral stereocentre chosen from the drawn positions so that the drawing has the
+    /// text's configuration, then the centres' R or S labels.
     void orientStereoCenters(bool debug = false);
+    void orientDoubleBonds();
+    void wedgeStereoCentre(Vertex& centre);
+    /// The neighbours of an atom in the order its SMILES text names them.
+    std::vector<std::int64_t> neighboursInTextOrder(const Vertex& centre) const;
     void collectPriorityLevels(std::int64_t vertexId, std::int64_t fromId, std::vector<bool> visited,
                                std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
                                std::int64_t depth, std::int64_t parentAtomicNumber) const;

@@ -38,6 +38,8 @@ public:
     std::optional<Bracket> bracket;
     bool drawExplicit = false;
     std::vector<RingBond> ringbonds;
+    /// The vertex each ring bond closes to, by ring bond index; -1 while open.
+    std::vector<std::int64_t> ringClosurePartners;
     /// The bond written after the "(" of the side chain this atom opens.
     std::optional<Bond> branchBond;
     /// Ids of the rings the atom belongs to.

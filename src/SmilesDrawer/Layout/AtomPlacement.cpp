@@ -25,7 +25,8 @@ bool isCarbon(const Atom& atom) {
 } // namespace
 
 void DrawerModel::hideHydrogens() {
-    if (options.explicitHydrogens) return;
+    // The model's own setting: the view's hydrogen switch, copied at every reload.
+    if (explicitHydrogens) return;
     for (const auto& h : graph->vertices) {
         if (h->value->effectiveElement() != Element::H || h->neighbours.empty()) continue;
         const Atom& a = *vertex(h->neighbours.front()).value;
