@@ -10,9 +10,10 @@ RDKit's own depictions of the same molecules.
 
     compare_smiles_drawings.py <SmilesDrawerTests> [--limit N | --corpus FILE] [--check]
 
-With --check it exits non-zero when a drawing disagrees with a text it accepted, a stereocentre
-or double bond is drawn against the text, or clashes are more frequent than in RDKit's own
-depictions beyond the margin written below.
+With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
+than the smallest set (or that and the envelope of a bridged system), draws a stereocentre or a
+double bond outside rings against the text, or has more drawings with clashes than RDKit's own
+depictions. (Double bonds inside rings keep the ring's geometry; they are counted apart.)
 """
 
 import csv
@@ -123,7 +124,7 @@ def clashes(coords, bonds, bond_length):
         for j in range(i + 1, n):
             dx, dy = coords[i][0] - coords[j][0], coords[i][1] - coords[j][1]
             if dx * dx + dy * dy < limit:
-                return True
+                return "close atoms"
     for k in range(len(bonds)):
         a, b = bonds[k]
         for l in range(k + 1, len(bonds)):
@@ -132,8 +133,8 @@ def clashes(coords, bonds, bond_length):
                 continue
             pa, pb, pc, pd = coords[a], coords[b], coords[c], coords[d]
             if (side(pc, pa, pb) * side(pd, pa, pb) < 0) and (side(pa, pc, pd) * side(pb, pc, pd) < 0):
-                return True
-    return False
+                return "crossing bonds"
+    return None
 
 
 def rdkit_depiction(mol):
@@ -174,8 +175,9 @@ def main():
 
     figures = dict(texts=len(texts), rdkit_reads=0, both_read=0, we_refuse=0, we_only=0, ring_equal=0, ring_envelope=0,
                    ring_other=0, centres=0, centres_ok=0, centre_molecules=0, centre_molecules_ok=0, rdkit_centres_ok=0,
-                   double_bonds=0, double_bonds_ok=0, our_clashes=0, rdkit_clashes=0, compared=0, our_time=0.0)
+                   double_bonds=0, double_bonds_ok=0, ring_double_bonds_missed=0, our_clashes=0, rdkit_clashes=0, compared=0, our_time=0.0)
     problems = []
+    clash_list = []
     for smiles, layout in zip(texts, layouts):
         mol = parsed(smiles)
         if mol is None:
@@ -248,6 +250,9 @@ def main():
             drawn_cis = side(coords[s0], coords[a], coords[b]) * side(coords[s1], coords[a], coords[b]) > 0
             if drawn_cis == cis:
                 figures["double_bonds_ok"] += 1
+            elif bond.IsInRing():
+                figures["ring_double_bonds_missed"] += 1
+                problems.append(("double bond in a ring", smiles, f"bond {bond_index}"))
             else:
                 problems.append(("double bond", smiles, f"bond {bond_index}"))
 
@@ -259,8 +264,10 @@ def main():
                      and b[2] != "No Bond"]
         relabel = {k: i for i, k in enumerate(drawn)}
         figures["compared"] += 1
-        if clashes([coords[k] for k in drawn], [(relabel[a], relabel[b]) for a, b in our_bonds], 30.0):
+        clash = clashes([coords[k] for k in drawn], [(relabel[a], relabel[b]) for a, b in our_bonds], 30.0)
+        if clash:
             figures["our_clashes"] += 1
+            clash_list.append((clash, smiles))
         heavy = Chem.RemoveHs(heavy_mol)
         rd_coords, _ = rdkit_depiction(heavy)
         if clashes(rd_coords, [(b.GetBeginAtomIdx(), b.GetEndAtomIdx()) for b in heavy.GetBonds()], 1.5):
@@ -271,11 +278,15 @@ def main():
     if figures["compared"]:
         print(f"clash share: ours {100 * figures['our_clashes'] / figures['compared']:.2f} %, "
               f"RDKit {100 * figures['rdkit_clashes'] / figures['compared']:.2f} %")
+    if "--clashes" in args:
+        for kind, smiles in clash_list:
+            print(f"clash, {kind}: {smiles}")
     for kind, smiles, detail in problems[:60]:
         print(f"{kind}: {smiles} ({detail})")
     if check:
         failed = (figures["we_refuse"] or figures["ring_other"] or figures["centres_ok"] != figures["centres"]
-                  or figures["double_bonds_ok"] != figures["double_bonds"])
+                  or figures["double_bonds_ok"] + figures["ring_double_bonds_missed"] != figures["double_bonds"]
+                  or figures["our_clashes"] > figures["rdkit_clashes"])
         return 1 if failed else 0
     return 0
 

@@ -15,6 +15,7 @@
 // thread only; not thread-safe.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,8 +154,30 @@ public:
     void rotateSubtree(std::int64_t vertexId, std::int64_t parentId, const Vector2& center, double angle);
     void spreadRingSubstituents();
     OverlapScores resolveSubtreeOverlaps();
+    /// Turns crowded end atoms away from their closest atom, then relieves the clashes left.
     void nudgeTerminalAtoms(const SortedVertexScores& sorted);
+
+    /// Drawn atoms closer than half a bond and crossing bonds: how many, how deep, and some of
+    /// the atom pairs involved.
+    struct ClashScore {
+        std::int64_t count = 0;
+        double depth = 0;
+        std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+    };
+    ClashScore clashScore() const;
+    /// Turns or mirrors the side of an acyclic single bond between clashing atoms, while that
+    /// leaves fewer clashes.
+    void relieveClashes();
+    std::vector<bool> sideOfBond(std::int64_t from, std::int64_t across) const;
+    std::vector<std::int64_t> pathBonds(std::int64_t from, std::int64_t to) const;
+    void moveSide(const std::vector<bool>& side, const std::function<void(Vector2&)>& move);
+    /// Turns each part of the drawing onto the 30° grid, and sets parts joined by the dot side by
+    /// side.
     void orientDrawing();
+    void orientPart(const std::vector<std::int64_t>& part);
+    /// The vertex ids of each part joined to the others only by the dot, in text order.
+    std::vector<std::vector<std::int64_t>> fragments() const;
+    void placeFragmentsSideBySide(const std::vector<std::vector<std::int64_t>>& parts);
 
     // Stereochemistry and condensed groups.
 

@@ -204,40 +204,11 @@ void DrawerModel::orientDoubleBonds() {
         const int sideRight = vertex(right->first).position->sideOfLine(pa, pb);
         if (sideLeft == 0 || sideRight == 0 || (sideLeft == sideRight) == cis) continue;
 
-        // The atoms on b's side, without crossing the double bond or a dot.
-        std::vector<bool> side(graph->vertices.size(), false);
-        std::vector<std::int64_t> stack{b};
-        side[static_cast<std::size_t>(b)] = true;
-        bool cyclic = false;
-        while (!stack.empty() && !cyclic) {
-            const auto u = stack.back();
-            stack.pop_back();
-            for (const auto w : vertex(u).neighbours) {
-                const auto e = graph->edgeBetween(u, w);
-                if (!e || e->bondType == Bond::noBond || (u == b && w == a)) continue;
-                if (w == a) {
-                    cyclic = true;
-                    break;
-                }
-                if (!side[static_cast<std::size_t>(w)]) {
-                    side[static_cast<std::size_t>(w)] = true;
-                    stack.push_back(w);
-                }
-            }
-        }
-        if (cyclic) continue;
+        // Mirror b's side across the bond; a bond in a cycle has no side to mirror.
+        const auto side = sideOfBond(b, a);
+        if (side.empty()) continue;
         const Vector2 axis = (pb - pa).normalized();
-        const auto mirror = [&](Vector2& p) {
-            const Vector2 d = p - pa;
-            const Vector2 along = axis * (d.x * axis.x + d.y * axis.y);
-            p = pa + along * 2 - d;
-        };
-        for (std::size_t i = 0; i < side.size(); ++i)
-            if (side[i]) mirror(*graph->vertices[i]->position);
-        for (const auto& ring : rings)
-            if (std::all_of(ring->members.begin(), ring->members.end(),
-                            [&](auto id) { return side[static_cast<std::size_t>(id)]; }))
-                mirror(*ring->center);
+        moveSide(side, [&](Vector2& p) { p.mirrorAcross(pa, axis); });
     }
 }
 
