@@ -30,7 +30,9 @@ bool DrawerModel::isLabelled(const Vertex& v) const {
     const bool carbon = isCarbon(atom.effectiveElement());
     const bool terminal =
         (!terminalCarbons && carbon && !atom.hasAttachedPseudoElements) ? false : v.isTerminal();
-    return atom.isDrawn && (!carbon || atom.drawExplicit || terminal || atom.hasAttachedPseudoElements);
+    // A carbon with an isotope or a charge shows them: "13C", "C-".
+    const bool marked = atom.bracket && (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0);
+    return atom.isDrawn && (!carbon || atom.drawExplicit || terminal || atom.hasAttachedPseudoElements || marked);
 }
 
 void DrawerModel::drawVertices(Canvas& canvas, bool debug) const {

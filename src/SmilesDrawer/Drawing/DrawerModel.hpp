@@ -11,8 +11,8 @@
 //       model.drawVertices(canvas, debug);
 //   }
 //
-// Layout is deterministic and headless; drawing goes through an abstract Canvas. Runs on the GUI
-// thread only; not thread-safe.
+// Layout is deterministic and headless; drawing goes through an abstract Canvas. Not thread-safe:
+// one thread at a time (the structure widget lays a model out on a worker, then hands it over).
 
 #include <cstdint>
 #include <functional>

@@ -30,8 +30,7 @@ struct SmilesEnvironment {
 };
 
 inline constexpr std::string_view smilesAlertTitle = "Failed to parse SMILES";
-/// Longer texts are not parsed: the parser and graph builder recurse once per chained atom and
-/// ring perception grows steeply with the atoms, all on the GUI thread.
+/// Longer texts are not parsed: the parser and graph builder recurse once per chained atom.
 inline constexpr std::size_t maximumSmilesLength = 2000;
 
 /// The alert for a failure: the parser's message with where it lies for a ParserError

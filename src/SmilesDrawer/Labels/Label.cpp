@@ -101,13 +101,16 @@ std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme
         }
         return unit;
     };
+    // Charged groups go outermost, where their sign ends the label: "COO-", "-OOC".
     AttributedText groups, mirroredGroups;
-    for (const auto& [key, group] : pseudoElements) {
-        const auto unit = groupUnit(group, false);
-        groups.insert(groups.end(), unit.begin(), unit.end());
-        const auto mirroredUnit = groupUnit(group, true);
-        mirroredGroups.insert(mirroredGroups.begin(), mirroredUnit.begin(), mirroredUnit.end());
-    }
+    for (const bool charged : {false, true})
+        for (const auto& [key, group] : pseudoElements) {
+            if ((group.charge != 0) != charged) continue;
+            const auto unit = groupUnit(group, false);
+            groups.insert(groups.end(), unit.begin(), unit.end());
+            const auto mirroredUnit = groupUnit(group, true);
+            mirroredGroups.insert(mirroredGroups.begin(), mirroredUnit.begin(), mirroredUnit.end());
+        }
 
     switch (direction) {
     case Vertex::Direction::right: return {join({&isotopeRuns, &symbolRuns, &chargeRuns, &hydrogenRuns, &groups})};

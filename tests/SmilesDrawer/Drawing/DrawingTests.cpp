@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -174,6 +175,11 @@ TEST(AtomDrawingTests, LabelsAndBounds) {
     EXPECT_GE(box->height, 13);
     const auto chain = laidOut("CCC");
     EXPECT_FALSE(chain->labelBounds(*chain->graph->vertices[0], canvas));
+    // A carbon inside a chain is labelled where it carries an isotope or a charge.
+    const auto marked = laidOut("C[13CH2]C[CH-]C");
+    EXPECT_TRUE(marked->labelBounds(*marked->graph->vertices[1], canvas));
+    EXPECT_TRUE(marked->labelBounds(*marked->graph->vertices[3], canvas));
+    EXPECT_FALSE(marked->labelBounds(*marked->graph->vertices[2], canvas));
 
     // A label clears at least fontSizeLarge / 1.5 around its atom.
     RecordingCanvas labels;
@@ -181,6 +187,33 @@ TEST(AtomDrawingTests, LabelsAndBounds) {
     const auto discs = labels.of(Kind::clearDisc);
     ASSERT_EQ(discs.size(), 1u);
     EXPECT_DOUBLE_EQ(discs[0].width, 13 / 1.5);
+}
+
+TEST(AtomDrawingTests, CondensedGroupsKeepEveryAtomCountIsotopeAndCharge) {
+    // The drawn texts of each molecule must hold one of the spellings, either side of the atom.
+    const struct {
+        const char* text;
+        std::vector<std::string> spellings;
+    } cases[] = {
+        {"FC(F)(F)c1ccccc1", {"CF3", "F3C"}},
+        {"OS(=O)(=O)c1ccccc1", {"SO2OH", "HOO2S"}},
+        {"[NH3+]CC([O-])=O", {"COO-", "-OOC"}},
+        {"[Fe+3]", {"Fe3+"}},
+        {"[13C](=[18O])O", {"13C"}},
+        // Every end atom of the acid folds in, the methyl too.
+        {"CC(=[18O])O", {"C18OOHCH3", "H3CHO18OC"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto model = laidOut(c.text);
+        RecordingCanvas canvas;
+        ASSERT_TRUE(drawInto(*model, canvas));
+        std::string texts;
+        for (const auto& stroke : canvas.of(Kind::text)) texts += stroke.text + "|";
+        EXPECT_TRUE(std::any_of(c.spellings.begin(), c.spellings.end(),
+                                [&](const std::string& s) { return texts.find(s + "|") != std::string::npos; }))
+            << texts;
+    }
 }
 
 TEST(AtomDrawingTests, NoDrawnAtomDrawsNothing) {
