@@ -4,24 +4,25 @@
 #include <QProcess>
 
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
+#include "UIExtensions/WindowFrameAutosave.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Application/AppResources.hpp"
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
 #include "Velorametrics/Core/Application/FetchResourcesViewModel.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/ProjectSettings/CreateProjectButton.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Shell/CatalogWindowFactories.hpp"
-#include "UIExtensions/TableColumnLayout.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
-#include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
-#include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
-#include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
+#include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Views/About/AboutView.hpp"
 #include "Velorametrics/Views/About/ReleaseNotesView.hpp"
-#include "Velorametrics/Core/Intents/ProjectIntents.hpp"
+#include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
+#include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
 #include "Velorametrics/Views/Settings/PreferencesView.hpp"
 #include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/CompositionSpeedDependenceWindow.hpp"
@@ -65,9 +66,13 @@ void installLineDatabaseWindowFactory(WindowManager& windows,
                                       std::shared_ptr<referencedatabase::ReferenceDatabase> database,
                                       platform::UserDefaults& defaults) {
     windows.setWindowFactory(AppWindows::lineDatabaseView, [database, &defaults] {
-        return new chemistryui::LineTypeMaintenanceView(
+        auto* window = new chemistryui::LineTypeMaintenanceView(
             database, nullptr,
             uiextensions::TableLayoutStore::inDefaults(defaults, "LineTypeMaintenanceTableViewConfig"));
+        // Opens at the size that shows the table, then where the user left it.
+        window->resize(window->sizeHint());
+        uiextensions::setFrameAutosaveName(*window, "LineTypeMaintenanceWindow", defaults);
+        return static_cast<QWidget*>(window);
     });
 }
 
