@@ -40,20 +40,13 @@ public:
     void invalidateToken(const zorvikquery::AccountData&) override {}
 };
 
-class NoSecrets : public zorvikquery::SecretStore {
-public:
-    std::optional<platform::Data> read(const std::string&) override { return std::nullopt; }
-    Result write(const std::string&, const platform::Data&) override { return {}; }
-    Result remove(const std::string&) override { return {Status::itemNotFound, "not found"}; }
-};
-
 class SettingsWindowTest : public testing::ProgramStateFixture {
 protected:
     SettingsWindowTest() { testsupport::qtApplication(); }
 
     std::unique_ptr<PreferencesView> makeWindow() {
         auto window = std::make_unique<PreferencesView>(
-            PreferencesView::Services{preferences, preferences, tokens, std::make_shared<NoSecrets>(), center});
+            PreferencesView::Services{preferences, preferences, tokens, std::make_shared<testing::NoSecrets>(), center});
         window->show();
         executor->runUntilIdle();
         QCoreApplication::sendPostedEvents();
