@@ -18,6 +18,7 @@
 #include "../Views/QtTestApplication.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
+#include "Velorametrics/Core/Application/AppBundle.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 #include "Velorametrics/Views/Settings/HighlightedTextDelegate.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
@@ -127,7 +128,8 @@ TEST_F(SettingsWindowTest, GeneralPaneShowsUpdatesVersionAndLevel) {
     auto* general = pane<PreferencesGeneralView>(*window, Page::general);
     ASSERT_TRUE(general);
     EXPECT_EQ(general->updateText()->text(), packageManagerUpdatesText);
-    EXPECT_EQ(general->versionText()->text().toStdString(), PreferenceViewModel::versionText());
+    EXPECT_EQ(general->versionText()->text().toStdString(),
+              PreferenceViewModel::versionText(AppBundle::main().version(), AppBundle::main().build()));
     EXPECT_EQ(general->reportingLevelPicker()->currentText(), "Debug");
     const QStringList levels{"All", "Debug", "Informational", "Warning", "Error", "None"};
     for (int i = 0; i < levels.size(); ++i) EXPECT_EQ(general->reportingLevelPicker()->itemText(i), levels[i]);
