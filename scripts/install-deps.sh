@@ -22,7 +22,7 @@ packages=(
   # numerics
   libeigen3-dev liblapack-dev libblas-dev libfftw3-dev
   # reference implementations the benchmarks compare against
-  libcminpack-dev
+  libcminpack-dev libisospec++-dev
   # network, digests, identifiers
   libcurl4-openssl-dev libssl-dev uuid-dev
   qtkeychain-qt6-dev
