@@ -18,7 +18,7 @@ namespace bench {
 /// The fastest time of one call of each function, in seconds: `rounds` rounds, each timing
 /// `repeats` calls of every function in turn.
 template <std::size_t N>
-std::array<double, N> sideBySide(const std::array<std::function<void()>, N>& calls, int repeats, int rounds = 9) {
+std::array<double, N> sideBySide(const std::array<std::function<void()>, N>& calls, int repeats, int rounds = 31) {
     using Clock = std::chrono::steady_clock;
     std::array<double, N> best;
     best.fill(HUGE_VAL);

@@ -535,12 +535,29 @@ void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) 
 
 // The routes of the complex and of the real transform: how each runs and how many values a
 // transform of 2^log2 takes.
+// The out-of-place plan from the caller's aligned array into another aligned one: the route through
+// scratch without its copy, where the arrays can change places (see `complexTransform`).
+template <typename T>
+void complexIntoOther(T* data, T* other, unsigned log2m, bool forward) {
+    using Complex = typename FFTW<T>::Complex;
+    auto plan = Plans<T>::shared().get(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2m, true);
+    FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), reinterpret_cast<Complex*>(other));
+}
+
 template <typename T>
 struct ComplexRoutes {
     using Route = fftdetail::ComplexRoute;
     static constexpr std::array all{Route::inPlace, Route::throughScratch};
     static std::size_t values(unsigned log2m) { return std::size_t{2} << log2m; }
     static void run(T* data, unsigned log2m, bool forward, Route route) { runComplex(data, log2m, forward, route); }
+    // A route as the transforms of vectors take it: on aligned arrays the route through scratch
+    // writes into `other`, and the two change places.
+    static void timed(T*& data, T*& other, unsigned log2m, bool forward, Route route, bool aligned) {
+        if (route != Route::throughScratch || !aligned)
+            return run(data, log2m, forward, route);
+        complexIntoOther(data, other, log2m, forward);
+        std::swap(data, other);
+    }
 };
 
 template <typename T>
@@ -550,6 +567,9 @@ struct RealRoutes {
                                     Route::halfSpectrumInPlace};
     static std::size_t values(unsigned log2n) { return std::size_t{1} << log2n; }
     static void run(T* data, unsigned log2n, bool forward, Route route) { runReal(data, log2n, forward, route); }
+    static void timed(T*& data, T*&, unsigned log2n, bool forward, Route route, bool) {
+        run(data, log2n, forward, route);
+    }
 };
 
 // Finds the plans of the transforms in use, one job at a time, on a thread of its own, so that no
@@ -639,17 +659,20 @@ private:
         const std::size_t values = Routes::values(log2);
         // One value further on, the array is not aligned as FFTW's allocator aligns.
         FFTWArray<T> scratchData((values + 1) * sizeof(T));
+        FFTWArray<T> otherData((values + 1) * sizeof(T));
         T* data = static_cast<T*>(scratchData.p) + (aligned ? 0 : 1);
+        T* other = static_cast<T*>(otherData.p) + (aligned ? 0 : 1);
         // transforms of 2^17 values per timing, and never fewer than three
         const unsigned log2Values = static_cast<unsigned>(std::countr_zero(values));
         const std::size_t repeats = std::max<std::size_t>(3, (std::size_t{1} << 17) >> std::min(log2Values, 17u));
         auto time = [&](Route route) {
             const auto start = Clock::now();
             for (std::size_t r = 0; r < repeats; ++r)
-                Routes::run(data, log2, forward, route);
+                Routes::timed(data, other, log2, forward, route, aligned);
             return std::chrono::duration<double>(Clock::now() - start).count();
         };
         std::fill(data, data + values, T(0)); // zeros stay zeros, however often transformed
+        std::fill(other, other + values, T(0));
         for (const auto route : Routes::all)
             Routes::run(data, log2, forward, route); // makes the plans
         // Alternating timings, the best of each: a busy machine slows all alike.
@@ -663,6 +686,33 @@ private:
 
     std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2 * 2> slots_{};
 };
+
+// The spare array of a thread's complex transforms of vectors.
+template <typename T>
+std::vector<T>& spare() {
+    thread_local std::vector<T> array;
+    return array;
+}
+
+template <typename T>
+void complexTransform(std::vector<T>& data, unsigned log2m, bool forward) {
+    const bool aligned = FFTW<T>::alignmentOf(data.data()) == 0;
+    const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, aligned);
+    if (!route) {
+        fftdetail::ownComplexFFT(data.data(), log2m, forward);
+        return;
+    }
+    if (*route == fftdetail::ComplexRoute::throughScratch && aligned) {
+        auto& other = spare<T>();
+        other.resize(data.size());
+        if (FFTW<T>::alignmentOf(other.data()) == 0) {
+            complexIntoOther(data.data(), other.data(), log2m, forward);
+            data.swap(other);
+            return;
+        }
+    }
+    runComplex(data.data(), log2m, forward, *route);
+}
 
 template <typename T>
 void complexTransform(T* data, unsigned log2m, bool forward) {
@@ -688,6 +738,12 @@ void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward) {
     complexTransform(data, log2m, forward);
 }
 void fftdetail::engineComplexFFT(float* data, unsigned log2m, bool forward) { complexTransform(data, log2m, forward); }
+void fftdetail::engineComplexFFT(std::vector<double>& data, unsigned log2m, bool forward) {
+    complexTransform(data, log2m, forward);
+}
+void fftdetail::engineComplexFFT(std::vector<float>& data, unsigned log2m, bool forward) {
+    complexTransform(data, log2m, forward);
+}
 void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward, ComplexRoute route) {
     runComplex(data, log2m, forward, route);
 }

@@ -78,6 +78,12 @@ concept FFTWElement = std::same_as<T, double> || std::same_as<T, float>;
 /// runs on `ownComplexFFT`. Plans are made once and shared by every thread.
 void engineComplexFFT(double* data, unsigned log2m, bool forward);
 void engineComplexFFT(float* data, unsigned log2m, bool forward);
+/// The same on a vector, which may receive other storage of the same size: where FFTW's
+/// out-of-place plan is the faster route, it writes the transform into a spare array of the
+/// thread's, which then changes places with the vector's, instead of copying the values first.
+/// The bits are those of the route through scratch.
+void engineComplexFFT(std::vector<double>& data, unsigned log2m, bool forward);
+void engineComplexFFT(std::vector<float>& data, unsigned log2m, bool forward);
 /// In-place packed real transform of n = 2^log2n values on FFTW, with the layout, sign convention
 /// and scaling of `FFT::realft`. It takes the fastest of its routes, found as the complex transform
 /// finds its own, and runs on `ownRealFFT` until then; the length keeps that route, so repeated
@@ -462,7 +468,7 @@ void FFT::complexFFT(std::vector<T>& data, bool forward) {
         platform::fatalError("NumericalMethods/FFT: complexFFT needs a power-of-two number of complex values");
     const auto log2m = static_cast<unsigned>(std::countr_zero(n / 2));
     if constexpr (fftdetail::FFTWElement<T>)
-        fftdetail::engineComplexFFT(data.data(), log2m, forward);
+        fftdetail::engineComplexFFT(data, log2m, forward);
     else
         fftdetail::ownComplexFFT(data.data(), log2m, forward);
 }

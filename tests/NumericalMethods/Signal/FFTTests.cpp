@@ -458,6 +458,22 @@ void checkSwitch(bool real, unsigned log2, double tolerance) {
     EXPECT_LT(relativeDifference(firstInverse, plannedInverse), tolerance);
     EXPECT_EQ(transform(input, true), plannedForward);
     EXPECT_EQ(transform(input, false), plannedInverse);
+    // The planned transform is one of the routes, bit for bit (a complex one on a vector may have
+    // written into other storage).
+    using numericalmethods::fftdetail::ComplexRoute;
+    using numericalmethods::fftdetail::RealRoute;
+    auto byRoute = [&](std::vector<T> d, int route) {
+        if (real)
+            numericalmethods::fftdetail::engineRealFFT(d.data(), log2, true, static_cast<RealRoute>(route));
+        else
+            numericalmethods::fftdetail::engineComplexFFT(d.data(), log2, true, static_cast<ComplexRoute>(route));
+        return d;
+    };
+    const int routes = real ? numericalmethods::fftdetail::realRouteCount : numericalmethods::fftdetail::complexRouteCount;
+    bool found = false;
+    for (int route = 0; route < routes; ++route)
+        found = found || byRoute(input, route) == plannedForward;
+    EXPECT_TRUE(found);
 }
 
 } // namespace
