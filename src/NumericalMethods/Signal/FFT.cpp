@@ -199,6 +199,14 @@ enum class Kind {
 };
 constexpr std::size_t kindCount = 8;
 
+// The cache folder of the background's planning: the one of the moment a transform asked for its
+// plans, for the planning thread reads nothing of the rest of the program, which may be going away
+// while it plans.
+const std::filesystem::path*& planningFolder() {
+    thread_local const std::filesystem::path* folder = nullptr;
+    return folder;
+}
+
 // FFTW's wisdom (what it learnt measuring plans) kept in the user's cache folder, one file per
 // precision, so that measuring a size costs its pause once per machine instead of once per run.
 // Used under the planner's lock.
@@ -207,8 +215,7 @@ class Wisdom {
 public:
     // Whether plans can be kept in the cache folder; a folder new to the process is read first (a
     // missing or damaged file reads as nothing: FFTW takes a file whole or not at all).
-    static bool prepare() {
-        const auto folder = platform::cacheDirectory();
+    static bool prepare(const std::filesystem::path& folder) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error || ::access(folder.c_str(), W_OK) != 0)
@@ -262,7 +269,7 @@ public:
         std::lock_guard lock(plannerMutex());
         if (auto plan = slot.load(std::memory_order_relaxed))
             return plan;
-        const bool kept = Wisdom<T>::prepare();
+        const bool kept = Wisdom<T>::prepare(planningFolder() ? *planningFolder() : platform::cacheDirectory());
         const auto [level, timeLimit] = planning(kind, log2n, kept);
         FFTW<T>::setTimeLimit(timeLimit);
         auto plan = make(kind, log2n, aligned, level);
@@ -645,8 +652,11 @@ public:
         if (state >= found)
             return static_cast<Route>(state - found);
         if (state == unused && slot.compare_exchange_strong(state, sought, std::memory_order_acq_rel))
-            BackgroundPlanner::shared().submit([&slot, log2, forward, aligned] {
-                slot.store(static_cast<int>(measure(log2, forward, aligned)) + found, std::memory_order_release);
+            BackgroundPlanner::shared().submit([&slot, log2, forward, aligned, folder = platform::cacheDirectory()] {
+                planningFolder() = &folder;
+                const Route route = measure(log2, forward, aligned);
+                planningFolder() = nullptr;
+                slot.store(static_cast<int>(route) + found, std::memory_order_release);
             });
         return std::nullopt;
     }
