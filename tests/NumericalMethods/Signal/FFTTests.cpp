@@ -391,7 +391,7 @@ TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
     platform::setCacheDirectoryOverride(folder);
 
     // a size no other test of this program transforms, so that it is planned here
-    const std::size_t m = std::size_t{1} << 13;
+    const std::size_t m = std::size_t{1} << 12;
     const std::vector<double> z = normalNoise(2 * m, 17);
     std::vector<double> t = z;
     FFT::complexFFT(t, true);
