@@ -15,12 +15,14 @@
 #include <complex>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <fftw3.h>
 #include <fmt/format.h>
 
 #include "NumericalMethods/Signal/FFT.hpp"
+#include "Platform/Foundation/Paths.hpp"
 #include "SideBySide.hpp"
 
 using namespace numericalmethods;
@@ -47,7 +49,17 @@ struct FFTW<double> {
     static void destroy(Plan p) { fftw_destroy_plan(p); }
     static double* allocate(std::size_t n) { return fftw_alloc_real(n); }
     static void release(double* p) { fftw_free(p); }
+    static void importWisdom(const char* file) { fftw_import_wisdom_from_filename(file); }
+    static void exportWisdom(const char* file) { fftw_export_wisdom_to_filename(file); }
+    static constexpr const char* wisdomFileName = "fftw-wisdom-double-benchmark";
 };
+
+// FFTW's patient plans of the anchor take minutes at 2^20; the benchmark keeps what FFTW learnt
+// planning them in a file of its own beside the program's, so that only its first run pays.
+template <typename T>
+std::string benchmarkWisdomFile() {
+    return (platform::cacheDirectory() / FFTW<T>::wisdomFileName).string();
+}
 
 template <>
 struct FFTW<float> {
@@ -66,6 +78,9 @@ struct FFTW<float> {
     static void destroy(Plan p) { fftwf_destroy_plan(p); }
     static float* allocate(std::size_t n) { return fftwf_alloc_real(n); }
     static void release(float* p) { fftwf_free(p); }
+    static void importWisdom(const char* file) { fftwf_import_wisdom_from_filename(file); }
+    static void exportWisdom(const char* file) { fftwf_export_wisdom_to_filename(file); }
+    static constexpr const char* wisdomFileName = "fftw-wisdom-float-benchmark";
 };
 
 template <typename T>
@@ -94,6 +109,7 @@ public:
         // its plans are found; FFTW's planner must not run beside our background planning.
         runOurs();
         fftdetail::finishPlanning();
+        FFTW<T>::importWisdom(benchmarkWisdomFile<T>().c_str());
         // FFTW's real transform in place needs room for n/2 + 1 complex values.
         const std::size_t room = kind == complexKind ? 2 * n : n + 2;
         inPlace_ = FFTW<T>::allocate(room);
@@ -107,6 +123,7 @@ public:
             inPlacePlan_ = FFTW<T>::realPlan(size, inPlace_, inPlace_);
             outOfPlacePlan_ = FFTW<T>::realPlan(size, in_, out_);
         }
+        FFTW<T>::exportWisdom(benchmarkWisdomFile<T>().c_str());
         for (int i = 0; i < 8; ++i)
             runOurs();
         reset();
