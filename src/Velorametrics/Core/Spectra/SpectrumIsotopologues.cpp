@@ -188,7 +188,8 @@ std::vector<Line> addLineTypeLines(Spectrum& spectrum, const std::optional<chemi
     // The new line needs its mass before a shape can be computed for it.
     line.setLineType(lineType);
     const auto found = makeIsotopologueLines(line, project, level);
-    if (!found) return {};
+    // A species with no other isotopologue (an element of one isotope) is its own line alone.
+    if (!found) return finish(spectrum, project, {}, {}, {std::move(line)});
     std::vector<Line> newLines;
     for (const auto& isotopologue : *found)
         if (!holdsLineTypeOf(lines, isotopologue)) newLines.push_back(isotopologue);
