@@ -42,7 +42,8 @@
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
-#include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
+#include "Chemistry/Catalogs/MockAppDataBase.hpp"
+#include "Velorametrics/Views/Catalogs/CatalogWindows.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsControlBarView.hpp"
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/ProjectGeneralView.hpp"
@@ -587,9 +588,10 @@ TEST_F(DocumentWindow, TheCatalogButtonAsksForTheLineCatalogWindowOfTheCurrentPr
 
     // The window the locator opens follows the current document.
     appModel_.setCurrentDocument(nullptr);
-    EXPECT_FALSE(makeLineCatalogWindow(appModel_));
+    const auto database = std::make_shared<chemistry::MockAppDataBase>();
+    EXPECT_FALSE(makeLineCatalogWindow(appModel_, database));
     appModel_.setCurrentDocument(document_);
-    std::unique_ptr<QWidget> catalogWindow(makeLineCatalogWindow(appModel_));
+    std::unique_ptr<QWidget> catalogWindow(makeLineCatalogWindow(appModel_, database));
     ASSERT_TRUE(catalogWindow);
     EXPECT_EQ(catalogWindow->width(), 600);
 }
