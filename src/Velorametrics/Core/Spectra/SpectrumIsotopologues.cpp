@@ -87,7 +87,16 @@ std::vector<Line> finish(Spectrum& spectrum, const Project& project,
                          const std::map<platform::UUID, std::vector<platform::UUID>>& groups,
                          const std::vector<Line>& candidates, std::vector<Line> newLines) {
     refreshIsotopologueLineTypes(newLines);
-    for (auto& line : newLines) line.updateShapeParameters(project);
+    // New lines stand where the spectrum's own lines are drawn and listed: at the times of the
+    // spectrum's stretch parameter, which may differ from the one the project's settings give
+    // until those are applied to the spectrum.
+    const double s = spectrum.stretchParameter;
+    for (auto& line : newLines) {
+        line.updateShapeParameters(project);
+        if (!(std::isfinite(s) && s > 0) || line.shapeModel.kind() == chemistry::LineShapeModel::Kind::none) continue;
+        const auto index = static_cast<std::size_t>(line.shapeModel.tofIndex());
+        if (index < line.shapeParameter.size()) line.shapeParameter[index] = s * std::sqrt(line.mass());
+    }
     return apply(spectrum, groups, candidates, newLines);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "LogCapture.hpp"
@@ -90,6 +92,15 @@ TEST_F(SpectrumIsotopologues, AddingALineType) {
     EXPECT_EQ(main.typeMass, water_.mass());
     EXPECT_EQ(main.isotopologues, added.front().isotopologues);
     EXPECT_EQ(spectrum->lines().size(), 1 + added.size());
+
+    // Each new line stands at the time of flight the spectrum draws its mass at (its own stretch
+    // parameter, whatever the project's settings give before they are applied to it).
+    ASSERT_NE(project_->stretchParameter().value_or(0), spectrum->stretchParameter);
+    for (const auto& line : added) {
+        const auto index = static_cast<std::size_t>(line.shapeModel.tofIndex());
+        ASSERT_LT(index, line.shapeParameter.size());
+        EXPECT_DOUBLE_EQ(line.shapeParameter[index], spectrum->stretchParameter * std::sqrt(line.mass()));
+    }
 
     EXPECT_TRUE(addLineTypeLines(*spectrum, water_, *project_, ReportingLevel::debug).empty()) << "already held";
     // No other isotopologue that abundant: the line of the type alone, not nothing.
