@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
 
 namespace velorametrics {
 

@@ -9,7 +9,7 @@
 
 #include "../Views/QtTestApplication.hpp"
 #include "TemporaryFolder.hpp"
-#include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
 #include "Velorametrics/Shell/ProgramChannel.hpp"
 
 namespace velorametrics {
