@@ -11,8 +11,9 @@ packages=(
   # storage and formats
   libsqlite3-dev libsqlitecpp-dev libhdf5-dev zlib1g-dev liblz4-dev liblzma-dev
   libplist-dev nlohmann-json3-dev
-  # the Qt event loop behind the main queue
-  qt6-base-dev
+  # the Qt event loop behind the main queue; Qt Network's local sockets hand a later start's
+  # requests to the running program
+  qt6-base-dev libqt6network6
   # the program's own SVG icons (fallbacks of the icon theme)
   libqt6svg6
   # colour management

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
+
 namespace velorametrics {
 
 
@@ -122,6 +124,10 @@ MoleculeSequenceWindowState MoleculeSequenceWindowState::make(const std::shared_
                                                               SequencePDFExport<MoleculeSequencePlotData> pdfExport) {
     return {makeModel(project, spectrumID, std::move(settings), std::move(pdfExport)),
             std::make_shared<MoleculeSequencePlotViewModel>()};
+}
+
+std::optional<std::string> MoleculeSequenceViewModel::missingData() const {
+    return missingProjectClusterLines(project.get(), "to see a molecule sequence");
 }
 
 } // namespace velorametrics
