@@ -153,6 +153,7 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
     logger().info("Saved document {} to {}", document()->id().uuidString(), path.string());
     if (moved) {
         window_.setWindowFilePath(qtPath(path));
+        window_.refreshTitle();
         if (fileDidChange) fileDidChange(path);
     }
     return true;

@@ -224,10 +224,20 @@ void LineOperations::removeSelectedLine() {
             const auto spectrum = self.spectrum();
             self.applyEdit({"Remove Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
                             [&](Project&) {
-                                if (spectrum) remove(*spectrum, removed);
+                                if (!spectrum) return;
+                                remove(*spectrum, removed);
+                                // The others' shares of the spectrum and their heights are of the
+                                // lines that remain.
+                                spectrum->updateHeights();
+                                spectrum->updateArea();
+                                spectrum->updateTotalArea();
                             }},
                            "Failed to remove the line");
             std::erase_if(self.table_->rows_, [&](const LineTableRow& row) { return row.id() == removed; });
+            if (spectrum) {
+                refreshRows(*spectrum, self.table_->rows_);
+                for (auto& row : self.table_->rows_) row.update(spectrum->area, std::nullopt);
+            }
             self.table_->publishRows();
             self.table_->selectedRow_ = next;
             self.table_->selectedRowID.send(next ? std::optional<platform::UUID>(next->id()) : std::nullopt);

@@ -361,6 +361,9 @@ void VelorametricsViewModel::handleStatus(const ProjectStatus& status) {
 }
 
 void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& event) {
+    // The title is the project's name, whichever edit renamed it (the settings sheet, an import,
+    // their undo).
+    if (windowTitle.value() != project_->projectName) windowTitle.send(project_->projectName);
     if (event.action == ProjectEditHistory::Action::applied) return; // the operation updates its rows itself
     // An undone instrument change puts the picker back, without changing the instrument again.
     if (project_->instrument != instrument.value()) {

@@ -27,7 +27,8 @@ Line exampleLine() {
 }
 
 /// A project without spectrometer settings (so its stretch parameter yields nothing) holding
-/// one spectrum with these lines and this area.
+/// one spectrum (stretch parameter 4.71e-7 s/√u, the times its plot and table show) with these
+/// lines and this area.
 std::shared_ptr<Project> projectWith(std::vector<Line> lines, double spectrumArea = 4938.0) {
     auto project = std::make_shared<Project>();
     auto spectrum = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{}, "S", 4.71e-7, std::nullopt);
@@ -50,7 +51,7 @@ TEST(CSVExportText, WorkedExampleWithAllColumnsAndWithTheDefaultChoice) {
 
     model.selectAll();
     ASSERT_TRUE(model.prepareExport());
-    EXPECT_EQ(model.csvDocument.csv, "???, 1.880, 16.000, 0.5000, 2.00, 1234.5, 25.000, 0.0000\n");
+    EXPECT_EQ(model.csvDocument.csv, "???, 1.884, 16.000, 0.5000, 2.00, 1234.5, 25.000, 0.0000\n");
 }
 
 TEST(CSVExportText, ColumnsFollowTheColumnOrderNotTheToggleOrder) {
@@ -58,7 +59,7 @@ TEST(CSVExportText, ColumnsFollowTheColumnOrderNotTheToggleOrder) {
         std::vector<Item> chosen;
         const char* row;
     } cases[]{
-        {{Item::mass, Item::timeOfFlight}, "1.880, 16.000\n"},
+        {{Item::mass, Item::timeOfFlight}, "1.884, 16.000\n"},
         {{Item::relativeArea, Item::area}, "1234.5, 25.000\n"},
         {{Item::relativeArea}, "25.000\n"},
         {{Item::height, Item::lineName}, "???, 0.0000\n"},
@@ -95,10 +96,10 @@ TEST(CSVExportText, RowsAreSortedByMassStablyAndUseTheMassAtPeakWithoutTypeMass)
     CSVExportViewModel model(project, std::make_shared<ProjectEditHistory>(project));
     model.loadSelection();
     ASSERT_TRUE(model.prepareExport());
-    EXPECT_EQ(model.csvDocument.csv, "0.470, 1.000, -1.00, 1e-05, 0.0000\n"
-                                     "0.940, 4.000, 2.00, 1000.0, 0.0000\n"
-                                     "1.880, 16.000, 2.00, 1234.5, 0.0000\n"
-                                     "1.880, 16.000, 2.00, 0.5, 0.2500\n");
+    EXPECT_EQ(model.csvDocument.csv, "0.471, 1.000, -1.00, 1e-05, 0.0000\n"
+                                     "0.942, 4.000, 2.00, 1000.0, 0.0000\n"
+                                     "1.884, 16.000, 2.00, 1234.5, 0.0000\n"
+                                     "1.884, 16.000, 2.00, 0.5, 0.2500\n");
     EXPECT_EQ(model.csvText(), model.csvDocument.csv); // a second export writes the same text
     EXPECT_EQ(project->spectra().front()->lines().front().id, a.id); // the spectrum keeps its order
 }
@@ -111,7 +112,7 @@ TEST(CSVExportText, NonFiniteValuesAreWrittenAsTheirNames) {
     zeroArea.area = 0; // 0 / 0
     auto project = projectWith({negative, zeroArea}, 0.0);
     choose(*project, {Item::timeOfFlight, Item::relativeArea});
-    EXPECT_EQ(CSVExportViewModel(project, std::make_shared<ProjectEditHistory>(project)).csvText(), "nan, -inf\n1.880, nan\n");
+    EXPECT_EQ(CSVExportViewModel(project, std::make_shared<ProjectEditHistory>(project)).csvText(), "nan, -inf\n1.884, nan\n");
 }
 
 TEST(CSVExportText, NumberForms) {
@@ -206,7 +207,7 @@ TEST(CSVExportSelection, TheStoredChoiceChangesOnlyByExportAsOneEdit) {
     ASSERT_TRUE(model.prepareExport());
     EXPECT_FALSE(history->isClean());
     EXPECT_EQ(history->undoName(), "Export Columns");
-    EXPECT_EQ(model.csvDocument.csv, "???, 1.880, 16.000, 0.5000, 2.00, 1234.5, 25.000, 0.0000\n");
+    EXPECT_EQ(model.csvDocument.csv, "???, 1.884, 16.000, 0.5000, 2.00, 1234.5, 25.000, 0.0000\n");
     const auto exported = project->csvExportItems;
     EXPECT_EQ(exported.size(), 8u);
     history->undo();
@@ -250,12 +251,12 @@ TEST_F(CSVExportNames, WholeTextOfASmallProjectByteForByte) {
     ASSERT_TRUE(model.prepareExport());
     // Names with a comma, a quote or a line break are quoted; a name without text keeps its place.
     EXPECT_EQ(model.csvDocument.csv,
-              "H!L2!NO, 1.994, 18.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
-              "Na+, 2.254, 23.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
-              "???, 2.973, 40.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
-              "\"Fe, Ni\", 3.517, 56.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
-              "\"say \"\"hi\"\"\nthere\", 3.641, 60.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
-              ", 3.932, 70.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n");
+              "H!L2!NO, 1.998, 18.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
+              "Na+, 2.259, 23.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
+              "???, 2.979, 40.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
+              "\"Fe, Ni\", 3.525, 56.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
+              "\"say \"\"hi\"\"\nthere\", 3.648, 60.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
+              ", 3.941, 70.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n");
 }
 
 TEST_F(CSVExportNames, IsotopesAndChargesKeepTheirMarkup) {

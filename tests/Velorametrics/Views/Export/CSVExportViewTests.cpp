@@ -99,7 +99,7 @@ TEST_F(CSVExportSheet, ExportWritesTheTextAndCloses) {
     view->exportButton()->click();
     EXPECT_EQ(proposals_, std::vector<std::string>{"Untitled.csv"});
     const auto bytes = platform::readWholeFile(path);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "???, 1.880, 16.000, 1234.5\n");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "???, 1.884, 16.000, 1234.5\n");
     EXPECT_EQ(view->result(), QDialog::Accepted);
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(project_->csvExportItems.size(), 8u);

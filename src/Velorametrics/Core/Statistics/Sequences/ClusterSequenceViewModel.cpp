@@ -5,6 +5,8 @@
 #include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/LogisticSequenceModel.hpp"
 
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
+
 namespace velorametrics {
 
 
@@ -152,6 +154,10 @@ void ClusterSequenceViewModel::savePDF(const std::optional<PlotViewSize>& view) 
                   if (!model) return std::nullopt;
                   return model->plotData(true, stop);
               });
+}
+
+std::optional<std::string> ClusterSequenceViewModel::missingData() const {
+    return missingClusterLines(spectrum.get(), "to see a sequence");
 }
 
 } // namespace velorametrics

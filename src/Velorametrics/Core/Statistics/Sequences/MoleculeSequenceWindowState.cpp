@@ -5,6 +5,8 @@
 #include <algorithm>
 
 
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
+
 namespace velorametrics {
 
 
@@ -139,6 +141,10 @@ MoleculeSequenceWindowState MoleculeSequenceWindowState::make(const std::shared_
                                                               SequencePDFExport<MoleculeSequencePlotData> pdfExport) {
     return {makeModel(project, std::move(history), spectrumID, std::move(settings), std::move(pdfExport)),
             std::make_shared<MoleculeSequencePlotViewModel>()};
+}
+
+std::optional<std::string> MoleculeSequenceViewModel::missingData() const {
+    return missingProjectClusterLines(project.get(), "to see a molecule sequence");
 }
 
 } // namespace velorametrics

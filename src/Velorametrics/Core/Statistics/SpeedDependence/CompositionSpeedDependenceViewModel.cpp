@@ -4,6 +4,8 @@
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Files.hpp"
 
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
+
 namespace velorametrics {
 
 VelorametricsAlert compositionErrorAlert(const CompositionSpeedDependencError& error) {
@@ -141,6 +143,10 @@ void CompositionSpeedDependenceViewModel::writeCSV(const std::filesystem::path& 
 void CompositionSpeedDependenceViewModel::showCSVFailure(VelorametricsAlert failure) {
     alert = std::move(failure);
     presentAlert.send(true);
+}
+
+std::optional<std::string> CompositionSpeedDependenceViewModel::missingData() const {
+    return missingImpactSpeeds(project.get());
 }
 
 } // namespace velorametrics

@@ -21,6 +21,9 @@ class CompositionSpeedDependenceViewModel
     : public SequenceWindowCore<CompositionSpeedDependencePlotData>,
       public std::enable_shared_from_this<CompositionSpeedDependenceViewModel> {
 public:
+    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
+    std::optional<std::string> missingData() const;
+
     /// Made and set up: the title, the subscriptions and one plot 0.05 s later.
     static std::shared_ptr<CompositionSpeedDependenceViewModel> make(
         std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,

@@ -8,6 +8,8 @@
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
+
 namespace velorametrics {
 
 namespace {
@@ -220,6 +222,11 @@ void LineAreaSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>
         if (failure) std::rethrow_exception(failure);
         return model ? model->plotData(stop) : std::nullopt;
     });
+}
+
+std::optional<std::string> LineAreaSpeedDependenceViewModel::missingData() const {
+    if (auto speeds = missingImpactSpeeds(project.get())) return speeds;
+    return missingProjectClusterLines(project.get(), "to compare line areas over the impact speed");
 }
 
 } // namespace velorametrics

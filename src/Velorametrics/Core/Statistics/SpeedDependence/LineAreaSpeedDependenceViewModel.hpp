@@ -22,6 +22,9 @@ namespace velorametrics {
 class LineAreaSpeedDependenceViewModel : public SequenceWindowCore<LineAreaSpeedDependencePlotData>,
                                          public std::enable_shared_from_this<LineAreaSpeedDependenceViewModel> {
 public:
+    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
+    std::optional<std::string> missingData() const;
+
     /// One cluster type of the project and whether it is compared with the reference.
     struct ClusterLine {
         platform::UUID id = platform::UUID::random();

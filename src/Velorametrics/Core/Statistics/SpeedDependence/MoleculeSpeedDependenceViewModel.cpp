@@ -5,6 +5,8 @@
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceWindowState.hpp"
 
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
+
 namespace velorametrics {
 
 MoleculeSpeedDependenceViewModel::MoleculeSpeedDependenceViewModel(
@@ -93,6 +95,11 @@ void MoleculeSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>
     const auto model = makePlotModel(dataplot::PlotTheme::white);
     exportPDF(shared_from_this(), proposedPDFName(), view,
               [model](std::stop_token stop) { return model.plotData(true, stop); });
+}
+
+std::optional<std::string> MoleculeSpeedDependenceViewModel::missingData() const {
+    if (auto speeds = missingImpactSpeeds(project.get())) return speeds;
+    return missingProjectClusterLines(project.get(), "to see a molecule sequence over the impact speed");
 }
 
 } // namespace velorametrics
