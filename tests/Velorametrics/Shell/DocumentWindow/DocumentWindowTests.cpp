@@ -667,7 +667,7 @@ TEST_F(DocumentWindow, PlotTableAndExportShowOneTimeOfFlightAfterTheVoltageChang
     for (const auto& row : rows) EXPECT_DOUBLE_EQ(row.stretchParameter, *stretch) << "the table's Time column";
     // The export writes the same times.
     project()->csvExportItems = {{CSVExportItem::timeOfFlight, true}};
-    const auto csv = CSVExportViewModel(project()).csvText();
+    const auto csv = CSVExportViewModel(project(), document_->history()).csvText();
     ASSERT_TRUE(csv);
     double lightest = std::numeric_limits<double>::infinity();
     for (const auto& line : mainModel().spectrum()->lines()) lightest = std::min(lightest, line.mass());

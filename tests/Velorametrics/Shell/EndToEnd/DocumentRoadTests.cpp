@@ -650,6 +650,11 @@ TEST_F(DocumentRoad, TheWindowsOfAFiftySpectrumProjectAsTheyFirstOpen) {
         close->trigger();
         ASSERT_TRUE(waitUntil([&] { return windows.locatorWindows().empty(); })) << "Ctrl+W closes it";
     }
+    // A study that finds no stored choice stores its own, as an undoable edit of the document;
+    // undoing them brings the document back to the file.
+    const auto history = document(*window)->history();
+    while (!history->isClean() && history->canUndo()) history->undo();
+    EXPECT_TRUE(history->isClean());
 }
 
 } // namespace
