@@ -44,7 +44,7 @@ struct LineTableSetUp {
         }
         project->setSpectra({Spectrum::makeUntitled(), std::make_shared<Spectrum>(platform::UUID::random(), lines, "S",
                                                                                    4.71e-7, std::nullopt)});
-        spectrum = project->spectra()[1];
+        spectrum = std::const_pointer_cast<Spectrum>(project->spectra()[1]); // the benchmark's own project
     }
     ~LineTableSetUp() {
         chemistry::LineType::setAppDatabase(nullptr);

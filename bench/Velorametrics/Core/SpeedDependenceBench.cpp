@@ -80,7 +80,7 @@ struct SpeedSetUp {
     chemistry::ClusterType reference;
     std::vector<chemistry::ClusterType> compared;
     std::vector<Line> lines;
-    std::vector<std::shared_ptr<Spectrum>> spectra;
+    std::vector<std::shared_ptr<const Spectrum>> spectra;
 };
 
 SpeedSetUp& setUp() {

@@ -28,7 +28,7 @@ namespace {
 
 QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<int>(view.size())); }
 
-std::shared_ptr<Project> currentProject(const VelorametricsAppModel& appModel) {
+std::shared_ptr<const Project> currentProject(const VelorametricsAppModel& appModel) {
     const auto document = appModel.currentDocument();
     return document ? document->project : nullptr;
 }

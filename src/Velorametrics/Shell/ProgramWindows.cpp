@@ -114,12 +114,12 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     windows.setWindowFactory(AppWindows::releaseNotesView, [] { return new ReleaseNotesView; });
     // "Import ▸ H5 Data...": a project from an HDF5 file, in an empty document window.
     windows.setProjectCommand(WindowManager::createProjectFromH5DataCommand,
-                              [&appModel, &service](std::shared_ptr<Project>) {
+                              [&appModel, &service](std::shared_ptr<const Project>) {
                                   CreateProjectButton{}.click(openDialogChooser(QApplication::activeWindow()),
                                                               appModel, service);
                               });
     // "Project...": the window of the project shows its settings sheet.
-    windows.setProjectCommand(WindowManager::projectSettingsCommand, [&service](std::shared_ptr<Project> project) {
+    windows.setProjectCommand(WindowManager::projectSettingsCommand, [&service](std::shared_ptr<const Project> project) {
         if (project) OpenProjectIntent(project).perform(service);
     });
     installDocumentWindowFactory(windows, appModel, preferences, service);

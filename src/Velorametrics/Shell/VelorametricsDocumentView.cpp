@@ -65,7 +65,7 @@ VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<Velorametri
     // The queue outlives a replaced content: the window's presenter shows it.
     environment_.presentations = presentations_;
     if (!environment_.currentDocumentProject)
-        environment_.currentDocumentProject = [&appModel]() -> std::shared_ptr<Project> {
+        environment_.currentDocumentProject = [&appModel]() -> std::shared_ptr<const Project> {
             const auto document = appModel.currentDocument();
             return document ? document->project : nullptr;
         };

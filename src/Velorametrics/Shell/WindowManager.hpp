@@ -47,7 +47,7 @@ public:
         std::function<QWidget*(std::shared_ptr<VelorametricsDocument>, std::optional<std::filesystem::path> file)>;
     /// A command of a later view that opens no window of its own ("Project...", "H5 Data..."),
     /// acting on a project (none: the current one).
-    using ProjectCommand = std::function<void(std::shared_ptr<Project>)>;
+    using ProjectCommand = std::function<void(std::shared_ptr<const Project>)>;
 
     /// The names of the project commands.
     static constexpr const char* projectSettingsCommand = "projectSettings";

@@ -86,7 +86,7 @@ std::string performIntent(const std::vector<std::string>& arguments, Velorametri
     try {
         performIntentFromCommandLine(
             ProgramChannel::withFrontmostProject(arguments, frontmostProject(appModel, windows)),
-            [&appModel](const platform::UUID& id) -> std::shared_ptr<Project> {
+            [&appModel](const platform::UUID& id) -> std::shared_ptr<const Project> {
                 for (const auto& [documentID, document] : appModel.documents())
                     if (document->project && document->project->id == id) return document->project;
                 return nullptr;

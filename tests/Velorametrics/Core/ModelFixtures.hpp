@@ -8,6 +8,8 @@
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Velorametrics/Core/Lines/Line.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics::testing {
 
@@ -35,5 +37,19 @@ inline std::vector<std::string> keysOf(const platform::PlistValue& value) {
 }
 
 inline bool isNullMarker(const platform::PlistValue* value) { return value && value->isString() && value->asString() == "$null"; }
+
+/// A test's own project or spectra, writable for setting up a fixture directly (the program
+/// writes a document's project through its edit history only).
+inline std::shared_ptr<Project> writable(const std::shared_ptr<const Project>& project) {
+    return std::const_pointer_cast<Project>(project);
+}
+inline std::shared_ptr<Spectrum> writable(const std::shared_ptr<const Spectrum>& spectrum) {
+    return std::const_pointer_cast<Spectrum>(spectrum);
+}
+inline std::vector<std::shared_ptr<Spectrum>> writable(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+    std::vector<std::shared_ptr<Spectrum>> list;
+    for (const auto& spectrum : spectra) list.push_back(writable(spectrum));
+    return list;
+}
 
 } // namespace velorametrics::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../Core/ModelFixtures.hpp"
+
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
@@ -125,15 +127,16 @@ TEST_F(AppModel, DerivedValuesFollowTheCurrentDocument) {
     model.setCurrentDocument(document);
     EXPECT_FALSE(model.currentDocumentIsEmpty());
     EXPECT_FALSE(model.canShowSpeedDependence()) << "no impact speed";
-    document->project->spectra()[1]->impactSpeed = customunits::measurement::kilometersPerSecond(5);
+    const auto project = testing::writable(document->project);
+    testing::writable(project->spectra()[1])->impactSpeed = customunits::measurement::kilometersPerSecond(5);
     EXPECT_TRUE(model.canShowSpeedDependence());
-    document->project->setSpectra({document->project->spectra()[1]});
+    project->setSpectra({testing::writable(project->spectra()[1])});
     EXPECT_FALSE(model.canShowSpeedDependence()) << "one spectrum";
 
-    document->project->lineCatalogUUID.reset();
+    project->lineCatalogUUID.reset();
     EXPECT_EQ(model.currentLineCatalogID(), chemistry::LineTypeLibrary::defaultLibraryUUID());
     const auto catalog = platform::UUID::random();
-    document->project->lineCatalogUUID = catalog;
+    project->lineCatalogUUID = catalog;
     EXPECT_EQ(model.currentLineCatalogID(), catalog);
     const auto clusters = platform::UUID::random();
     document->project->lineTypeLibrary->setClusterCatalogUUID(clusters);

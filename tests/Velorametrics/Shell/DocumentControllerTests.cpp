@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../Core/ModelFixtures.hpp"
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -199,12 +201,12 @@ protected:
     }
     static DocumentController& controller(QWidget* window) { return *DocumentController::of(window); }
     static std::shared_ptr<Project> project(VelorametricsDocumentView* window) {
-        return window->content()->documentModel()->document->project;
+        return testing::writable(window->content()->documentModel()->document->project);
     }
     /// An edit of the project's name through the document's history.
     static void rename(VelorametricsDocumentView* window, const std::string& name) {
         window->content()->documentModel()->document->apply(
-            {"Rename", ProjectStatus::Kind::projectDidChange, {}, true, [name](Project& p) { p.projectName = name; }});
+            {"Rename", ProjectStatus::Kind::projectDidChange, {}, true, [name](const ProjectWriter& w) { Project& p = w.project(); p.projectName = name; }});
     }
     /// Waits, handling events, until the responder has answered every expected dialog.
     void settle() {
@@ -570,7 +572,7 @@ TEST_F(DocumentControllerTest, EditMenuUndoesAndRedoesTheDocumentsEditsByName) {
     Line line;
     line.molecule = "Fe";
     document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
-                     [&](Project&) { spectrum->setLines({line}); }});
+                     [&](const ProjectWriter& w) { w.spectrum(spectrum).setLines({line}); }});
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_TRUE(controller(window).canRevert());
 

@@ -16,6 +16,7 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "ProgramWindowsFixture.hpp"
+#include "../Core/ModelFixtures.hpp"
 #include "../Core/ReferenceDatabaseFixture.hpp"
 #include "../Views/QtTestApplication.hpp"
 #include "TemporaryFolder.hpp"
@@ -361,7 +362,7 @@ TEST_F(ProgramWindowsTest, MenuEnablesOnlyWhatCanOpen) {
     EXPECT_FALSE(action(menu->productMenu(), "Line Catalogs")->isEnabled());
 
     // Two spectra, one with an impact speed: the studies follow a separator.
-    document->project->spectra()[1]->impactSpeed = customunits::measurement::kilometersPerSecond(5);
+    testing::writable(document->project->spectra()[1])->impactSpeed = customunits::measurement::kilometersPerSecond(5);
     menu->rebuild();
     const QStringList studies = texts(menu->productMenu()).mid(8, 5);
     EXPECT_EQ(studies.front(), "Molecule Sequence");

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QScreen>
 
+#include "../Core/ModelFixtures.hpp"
 #include "../Core/ReferenceDatabaseFixture.hpp"
 #include "ProgramWindowsFixture.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
@@ -47,8 +48,9 @@ protected:
         }
         spectrum = std::make_shared<Spectrum>(platform::UUID::random(), lines, "S1", 4.71e-7, std::nullopt);
         spectrum->clusterSequence = cluster.uuid;
-        document->project->projectName = "P";
-        document->project->setSpectra({spectrum});
+        const auto project = testing::writable(document->project);
+        project->projectName = "P";
+        project->setSpectra({spectrum});
         document->project->selectedSpectrumIDSubject.send(spectrum->id());
         registerStatisticsWindows(windows, appModel, preferences);
     }
@@ -164,7 +166,7 @@ TEST_F(SequenceWindowsTest, SpeedDependenceWindowThroughTheIntentAndItsScreensho
         copy->isSelected = true;
         spectra.push_back(copy);
     }
-    document->project->setSpectra(spectra);
+    testing::writable(document->project)->setSpectra(spectra);
     open(document);
     const VelorametricsAppScene scene(appModel, preferences, service,
                                       {[this](std::string_view key) { windows.openWindow(key); },
@@ -228,7 +230,7 @@ TEST_F(SequenceWindowsTest, LineAreaAndCompositionWindowsThroughTheIntentAndThei
         copy->isSelected = true;
         spectra.push_back(copy);
     }
-    document->project->setSpectra(spectra);
+    testing::writable(document->project)->setSpectra(spectra);
     open(document);
     const VelorametricsAppScene scene(appModel, preferences, service,
                                       {[this](std::string_view key) { windows.openWindow(key); },
@@ -278,7 +280,7 @@ TEST_F(SequenceWindowsTest, EachWindowSaysWhatItLacksOpensInsideTheScreenAndClos
     auto bare = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{line}, "S1", 4.71e-7,
                                            std::nullopt);
     bare->isSelected = true;
-    document->project->setSpectra({bare});
+    testing::writable(document->project)->setSpectra({bare});
     document->project->selectedSpectrumIDSubject.send(bare->id());
     open(document);
     const VelorametricsAppScene scene(appModel, preferences, service,

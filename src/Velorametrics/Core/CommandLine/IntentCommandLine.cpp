@@ -124,7 +124,7 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
     };
 
     // Ids are resolved against the open documents; without a lookup only their form is checked.
-    std::shared_ptr<Project> project;
+    std::shared_ptr<const Project> project;
     if (const auto text = value(projectOption)) {
         const auto projectID = uuidValue(projectOption, *text);
         if (openProject) {
@@ -133,7 +133,7 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
                 throw IntentCommandLineError(fmt::format("{} {} names no open project", projectOption, *text));
         }
     }
-    std::shared_ptr<Spectrum> spectrum;
+    std::shared_ptr<const Spectrum> spectrum;
     if (const auto text = value(spectrumOption)) {
         const auto spectrumID = uuidValue(spectrumOption, *text);
         if (openProject) {

@@ -41,7 +41,7 @@ public:
 };
 
 /// Finds an open project by its id; none when no window shows it.
-using OpenProjectLookup = std::function<std::shared_ptr<Project>(const platform::UUID&)>;
+using OpenProjectLookup = std::function<std::shared_ptr<const Project>(const platform::UUID&)>;
 
 /// The intent the arguments ask for (the program's name first), or none when they name no
 /// intent option. Throws IntentCommandLineError for an unknown value, a missing value or

@@ -69,7 +69,7 @@ std::shared_ptr<DocumentWindowModel> DocumentWindowModel::make(std::shared_ptr<V
     return make(std::move(document), Environment());
 }
 
-const std::shared_ptr<Project>& DocumentWindowModel::project() const { return document_->project; }
+const std::shared_ptr<const Project>& DocumentWindowModel::project() const { return document_->project; }
 
 void DocumentWindowModel::wire() {
     std::weak_ptr<DocumentWindowModel> weak = weak_from_this();
@@ -106,7 +106,7 @@ void DocumentWindowModel::wire() {
                                          return;
                                      if (const auto self = weak.lock()) self->updateInspector();
                                  }));
-    subscriptions_.push_back(documentModel_->requestReload.sink([weak](const std::shared_ptr<Project>&) {
+    subscriptions_.push_back(documentModel_->requestReload.sink([weak](const std::shared_ptr<const Project>&) {
         // The document's project when the reload runs, with its history (the document may have
         // been given another project since the request).
         platform::mainQueue()->execute([weak] {

@@ -64,7 +64,7 @@ public:
         AppIntentService* intents = nullptr;
         /// The project of the application's current document (none without one): the
         /// statistics windows open for it. By default the window's own project.
-        std::function<std::shared_ptr<Project>()> currentDocumentProject;
+        std::function<std::shared_ptr<const Project>()> currentDocumentProject;
         /// The window's alerts, confirmations and sheets, shown one at a time by its presenter;
         /// by default a queue of the window model's own.
         std::shared_ptr<platform::PresentationQueue> presentations;
@@ -81,7 +81,7 @@ public:
     // ---- What the window's views bind to --------------------------------------------------
 
     const std::shared_ptr<VelorametricsDocument>& document() const noexcept { return document_; }
-    const std::shared_ptr<Project>& project() const;
+    const std::shared_ptr<const Project>& project() const;
     const std::shared_ptr<VelorametricsDocumentModel>& documentModel() const noexcept { return documentModel_; }
     const std::shared_ptr<VelorametricsNavigatorViewModel>& navigator() const noexcept { return navigator_; }
     /// The line table, plot requests, alerts and line operations of the selected spectrum.
@@ -162,7 +162,7 @@ private:
     std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder_;
     AppIntentService* intents_;
     std::shared_ptr<platform::PresentationQueue> presentations_;
-    std::function<std::shared_ptr<Project>()> currentDocumentProject_;
+    std::function<std::shared_ptr<const Project>()> currentDocumentProject_;
     std::shared_ptr<VelorametricsDocumentModel> documentModel_;
     std::shared_ptr<VelorametricsNavigatorViewModel> navigator_;
     std::shared_ptr<VelorametricsViewModel> viewModel_;

@@ -71,7 +71,7 @@ LineOperations::LineOperations(VelorametricsViewModel& model)
     : model_(model), table_(&model.table()), project_(model.project()), history_(model.history()),
       preferences_(model.preferences()) {}
 
-const std::shared_ptr<Spectrum>& LineOperations::spectrum() const { return model_.spectrum_; }
+const std::shared_ptr<const Spectrum>& LineOperations::spectrum() const { return model_.spectrum_; }
 
 template <class Work, class Apply>
 void LineOperations::runInBackground(Work work, Apply apply) {
@@ -99,7 +99,7 @@ void LineOperations::applyStretchParameter(Done done) {
                 return;
             }
             // The times of flight follow from the project's settings: a derived update of the
-            // spectrum, not an edit of its own.
+            // spectrum, not an edit of its own (undoing the settings derives them again).
             auto snapshot = target->spectrum->snapshot();
             snapshot->stretchParameter = *stretch;
             self.runInBackground(
@@ -110,8 +110,12 @@ void LineOperations::applyStretchParameter(Done done) {
                 [target = *target, stretch = *stretch, finished](LineOperations& self,
                                                                 const platform::TaskResult<std::shared_ptr<Spectrum>>& result) {
                     if (result.succeeded() && target.isIntact()) {
-                        target.spectrum->stretchParameter = stretch;
-                        target.spectrum->setLines(result.value()->lines());
+                        self.history_->applyDerived({"Stretch Parameter", ProjectStatus::Kind::linesDidChange,
+                                                     {target.spectrum}, false, [&](const ProjectWriter& w) {
+                                                         Spectrum& written = w.spectrum(target.spectrum);
+                                                         written.stretchParameter = stretch;
+                                                         written.setLines(result.value()->lines());
+                                                     }});
                         if (sameSpectrum(self.spectrum(), target.spectrum)) {
                             refreshRows(*target.spectrum, self.table_->rows_);
                             for (auto& row : self.table_->rows_) row.update(std::nullopt, stretch);
@@ -166,8 +170,8 @@ void LineOperations::setSelectedLineSource(LineDataSource source) {
             if (self.spectrum()) {
                 const auto spectrum = self.spectrum();
                 self.applyEdit({"Set Data Source", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
-                                [&](Project&) {
-                                    spectrum->modifyLines([&](std::vector<Line>& lines) {
+                                [&](const ProjectWriter& w) {
+                                    w.spectrum(spectrum).modifyLines([&](std::vector<Line>& lines) {
                                         for (auto& line : lines)
                                             if (std::find(group.begin(), group.end(), line.id) != group.end())
                                                 line.source = source;
@@ -201,8 +205,9 @@ void LineOperations::setIgnored(bool isIgnored, const std::optional<platform::UU
             const auto spectrum = self.spectrum();
             self.applyEdit({isIgnored ? "Ignore Line" : "Use Line", ProjectStatus::Kind::spectrumDidChange,
                             {spectrum}, false,
-                            [&](Project&) {
-                                if (spectrum) velorametrics::setIgnored(*spectrum, isIgnored, rowID, self.table_->rows_);
+                            [&](const ProjectWriter& w) {
+                                if (spectrum)
+                                    velorametrics::setIgnored(w.spectrum(spectrum), isIgnored, rowID, self.table_->rows_);
                             }},
                            "Failed to change the line");
             self.table_->publishRows();
@@ -223,14 +228,15 @@ void LineOperations::removeSelectedLine() {
             const auto next = self.table_->nextSelection(*self.table_->selectedRow_);
             const auto spectrum = self.spectrum();
             self.applyEdit({"Remove Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
-                            [&](Project&) {
+                            [&](const ProjectWriter& w) {
                                 if (!spectrum) return;
-                                remove(*spectrum, removed);
+                                Spectrum& written = w.spectrum(spectrum);
+                                remove(written, removed);
                                 // The others' shares of the spectrum and their heights are of the
                                 // lines that remain.
-                                spectrum->updateHeights();
-                                spectrum->updateArea();
-                                spectrum->updateTotalArea();
+                                written.updateHeights();
+                                written.updateArea();
+                                written.updateTotalArea();
                             }},
                            "Failed to remove the line");
             std::erase_if(self.table_->rows_, [&](const LineTableRow& row) { return row.id() == removed; });
@@ -300,7 +306,10 @@ void LineOperations::runRefit(std::string name, std::function<void(Spectrum&, Pr
     model_.isProcessing.send(true);
     // Settings alone change the project, not a spectrum.
     const auto applySettings = [name, settle](LineOperations& self, const std::string& title) {
-        if (settle) self.applyEdit({name, ProjectStatus::Kind::projectDidChange, {}, true, settle}, title);
+        if (settle)
+            self.applyEdit({name, ProjectStatus::Kind::projectDidChange, {}, true,
+                            [&settle](const ProjectWriter& w) { settle(w.project()); }},
+                           title);
     };
     const auto target = model_.currentTarget();
     if (!target) {
@@ -335,9 +344,9 @@ void LineOperations::runRefit(std::string name, std::function<void(Spectrum&, Pr
             } else {
                 const auto& computed = result.value();
                 self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum}, static_cast<bool>(settle),
-                                [&](Project& project) {
-                                    if (settle) settle(project);
-                                    target.spectrum->adopt(*computed);
+                                [&](const ProjectWriter& w) {
+                                    if (settle) settle(w.project());
+                                    w.spectrum(target.spectrum).adopt(*computed);
                                 }},
                                failureTitle);
                 if (sameSpectrum(self.spectrum(), target.spectrum)) {
@@ -384,7 +393,7 @@ void LineOperations::runAddLines(std::string name, AddLines add, std::string fai
         return;
     }
     struct Added {
-        std::shared_ptr<Spectrum> spectrum;
+        std::shared_ptr<const Spectrum> spectrum;
         std::vector<LineTableRow> rows;
     };
     runInBackground(
@@ -408,7 +417,7 @@ void LineOperations::runAddLines(std::string name, AddLines add, std::string fai
             }
             const auto& added = result.value();
             self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum}, false,
-                            [&](Project&) { target.spectrum->adopt(*added.spectrum); }},
+                            [&](const ProjectWriter& w) { w.spectrum(target.spectrum).adopt(*added.spectrum); }},
                            failureTitle);
             if (sameSpectrum(self.spectrum(), target.spectrum)) {
                 self.appendRows(added.rows);
@@ -499,7 +508,7 @@ void LineOperations::setRemovedClusters(const std::vector<platform::UUID>& remov
     enqueue(
         [removedClusters](LineOperations& self, Done finished) {
             self.applyEdit({"Filter Clusters", ProjectStatus::Kind::projectDidChange, {}, true,
-                            [&](Project& project) { project.removedClusters = removedClusters; }},
+                            [&](const ProjectWriter& w) { w.project().removedClusters = removedClusters; }},
                            "Failed to filter clusters");
             for (auto& row : self.table_->rows_)
                 row.isSelected = row.line.shouldBeSelected(self.spectrum().get(), self.project_.get());
@@ -544,8 +553,8 @@ void LineOperations::runAlignClusterType(Done done) {
                 chemistry::LineType::clearReferenceTypes();
                 if (target.isIntact()) {
                     self.applyEdit({"Align Cluster Type", ProjectStatus::Kind::linesDidChange, {target.spectrum}, false,
-                                    [&](Project&) {
-                                        target.spectrum->modifyLines([&](std::vector<Line>& lines) {
+                                    [&](const ProjectWriter& w) {
+                                        w.spectrum(target.spectrum).modifyLines([&](std::vector<Line>& lines) {
                                             for (auto& line : lines)
                                                 for (const auto& aligned : alignment.group)
                                                     if (aligned.id == line.id) {
@@ -597,12 +606,13 @@ void LineOperations::updateSelectedLine() {
             }
             if (spectrum)
                 self.applyEdit({"Update Line", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
-                                [&](Project&) {
-                                    spectrum->modifyLines([&](std::vector<Line>& all) {
+                                [&](const ProjectWriter& w) {
+                                    Spectrum& written = w.spectrum(spectrum);
+                                    written.modifyLines([&](std::vector<Line>& all) {
                                         for (auto& each : all)
                                             if (each.id == line.id) each.shapeParameter = line.shapeParameter;
                                     });
-                                    spectrum->update();
+                                    written.update();
                                 }},
                                "Failed to Update Line!");
             LineTableRow& row = self.table_->rows_[*index];
@@ -625,9 +635,10 @@ void LineOperations::clearSpectrum() {
         [](LineOperations& self, Done finished) {
             if (const auto spectrum = self.spectrum())
                 self.applyEdit({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
-                                [&](Project&) {
-                                    spectrum->setLines({});
-                                    spectrum->update();
+                                [&](const ProjectWriter& w) {
+                                    Spectrum& written = w.spectrum(spectrum);
+                                    written.setLines({});
+                                    written.update();
                                 }},
                                "Failed to clear the spectrum");
             self.table_->setRows({});
@@ -683,8 +694,9 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
     if (spectrum) {
         const bool applied = applyEdit(
             {"Edit Line", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
-             [&](Project& project) {
-                 auto lines = spectrum->lines();
+             [&](const ProjectWriter& w) {
+                 Spectrum& written = w.spectrum(spectrum);
+                 auto lines = written.lines();
                  const auto index = indexOf(lines, returned.id);
                  if (index) {
                      Line& line = lines[*index];
@@ -717,10 +729,10 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
                      line.mixing = returned.mixing;
                      line.area = line.abundance * ratio;
                  }
-                 spectrum->setLines(lines);
+                 written.setLines(lines);
                  // The isotopologues' shapes are computed for their own areas, not copied.
-                 if (index) updateLineAndIsotopologues(*spectrum, lines[*index], std::nullopt, project);
-                 spectrum->update();
+                 if (index) updateLineAndIsotopologues(written, lines[*index], std::nullopt, w.project());
+                 written.update();
              }},
             title());
         if (!applied) {

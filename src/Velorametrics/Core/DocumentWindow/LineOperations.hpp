@@ -122,7 +122,7 @@ private:
     template <class Work, class Apply>
     void runInBackground(Work work, Apply apply);
     /// The view model's loaded spectrum.
-    const std::shared_ptr<Spectrum>& spectrum() const;
+    const std::shared_ptr<const Spectrum>& spectrum() const;
 
     void runUpdateLines(Done done);
     /// Refits the loaded spectrum as `prepare` (applied to snapshots of the spectrum and of the
@@ -141,7 +141,7 @@ private:
     VelorametricsViewModel& model_;
     // The parts of the view model that stay the same for its lifetime.
     LineTableRows* table_;
-    std::shared_ptr<Project> project_;
+    std::shared_ptr<const Project> project_;
     std::shared_ptr<ProjectEditHistory> history_;
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
     platform::SerialOperationQueue operations_;

@@ -17,7 +17,7 @@ public:
     virtual ~NavigatorMenuActions() = default;
     /// The spectrum of the navigator's list with this identifier; none for none or when no
     /// spectrum of the list has it.
-    virtual std::shared_ptr<Spectrum> spectrum(const std::optional<platform::UUID>& id) const = 0;
+    virtual std::shared_ptr<const Spectrum> spectrum(const std::optional<platform::UUID>& id) const = 0;
     /// Adds a spectrum "Untitled" without lines to the project and selects it.
     virtual void addEmptySpectrum() = 0;
 };

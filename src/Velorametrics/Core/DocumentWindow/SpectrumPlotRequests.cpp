@@ -7,6 +7,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
@@ -32,14 +33,14 @@ std::optional<dataplot::PlotRange> massSpan(const std::vector<LineTableRow>& row
 
 } // namespace
 
-SpectrumPlotRequests::SpectrumPlotRequests(std::weak_ptr<VelorametricsViewModel> owner, std::shared_ptr<Project> project,
+SpectrumPlotRequests::SpectrumPlotRequests(std::weak_ptr<VelorametricsViewModel> owner, std::shared_ptr<const Project> project,
                                            std::shared_ptr<VelorametricsViewModelPreferences> preferences,
                                            std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder)
     : owner_(std::move(owner)), project_(std::move(project)), preferences_(std::move(preferences)),
       plotDataBuilder_(std::move(plotDataBuilder)) {}
 
 std::shared_ptr<SpectrumPlotRequests>
-SpectrumPlotRequests::make(const std::shared_ptr<VelorametricsViewModel>& owner, std::shared_ptr<Project> project,
+SpectrumPlotRequests::make(const std::shared_ptr<VelorametricsViewModel>& owner, std::shared_ptr<const Project> project,
                            std::shared_ptr<VelorametricsViewModelPreferences> preferences,
                            std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder) {
     return std::shared_ptr<SpectrumPlotRequests>(
@@ -143,7 +144,10 @@ void SpectrumPlotRequests::applyDynamicRange(double dynamicRange) {
         viewModelLogger().error("dynamic range {} refused: not finite and > 0", dynamicRange);
         return;
     }
-    project_->dynamicRange = dynamicRange;
+    // A stored value: it changes as an edit of the document.
+    if (const auto owner = owner_.lock())
+        owner->history()->apply({"Dynamic Range", ProjectStatus::Kind::projectDidChange, {}, true,
+                                 [dynamicRange](const ProjectWriter& w) { w.project().dynamicRange = dynamicRange; }});
     present();
 }
 
@@ -180,7 +184,7 @@ void SpectrumPlotRequests::startPlotTask(const std::vector<LineTableRow>&) {
         });
 }
 
-VelorametricsPlotModel SpectrumPlotRequests::plotModel(const std::shared_ptr<Spectrum>& spectrum,
+VelorametricsPlotModel SpectrumPlotRequests::plotModel(const std::shared_ptr<const Spectrum>& spectrum,
                                                          dataplot::PlotTheme theme) const {
     VelorametricsPlotModel model;
     model.theme = theme;

@@ -35,7 +35,7 @@ class SpectrumPlotRequests : public std::enable_shared_from_this<SpectrumPlotReq
 public:
     /// The plot of `owner`'s rows, with `owner`'s project, settings and builder.
     static std::shared_ptr<SpectrumPlotRequests> make(const std::shared_ptr<VelorametricsViewModel>& owner,
-                                                      std::shared_ptr<Project> project,
+                                                      std::shared_ptr<const Project> project,
                                                       std::shared_ptr<VelorametricsViewModelPreferences> preferences,
                                                       std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder);
     SpectrumPlotRequests(const SpectrumPlotRequests&) = delete;
@@ -91,7 +91,7 @@ public:
     void present();
     /// Cancels the running plot task and starts one for this request (the newest wins).
     void startPlotTask(const std::vector<LineTableRow>& rows);
-    VelorametricsPlotModel plotModel(const std::shared_ptr<Spectrum>& spectrum, dataplot::PlotTheme theme) const;
+    VelorametricsPlotModel plotModel(const std::shared_ptr<const Spectrum>& spectrum, dataplot::PlotTheme theme) const;
     /// The plot data of the loaded spectrum over `plotRange()`, built on a snapshot and
     /// delivered on the main thread: none for an empty range or without spectrum, or the
     /// builder's failure.
@@ -108,13 +108,13 @@ private:
         dataplot::PlotRange range;
     };
 
-    SpectrumPlotRequests(std::weak_ptr<VelorametricsViewModel> owner, std::shared_ptr<Project> project,
+    SpectrumPlotRequests(std::weak_ptr<VelorametricsViewModel> owner, std::shared_ptr<const Project> project,
                          std::shared_ptr<VelorametricsViewModelPreferences> preferences,
                          std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder);
     std::optional<PlotJob> makePlotJob(dataplot::PlotTheme theme) const;
 
     std::weak_ptr<VelorametricsViewModel> owner_;
-    std::shared_ptr<Project> project_;
+    std::shared_ptr<const Project> project_;
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
     std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder_;
     std::shared_ptr<const SpectrumPlotData> plotData_;

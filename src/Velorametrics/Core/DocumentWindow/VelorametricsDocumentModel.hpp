@@ -42,7 +42,7 @@ public:
     platform::Published<bool> presentAlert{false};
     platform::Published<bool> presentAlertAndDismiss{false};
     /// Asks the window's views to reload with the project.
-    platform::PassthroughSubject<std::shared_ptr<Project>> requestReload;
+    platform::PassthroughSubject<std::shared_ptr<const Project>> requestReload;
     /// Asks the window's views to update the plot.
     platform::PassthroughSubject<std::monostate> requestPlotUpdate;
     platform::Published<std::string> windowTitle{std::string()};

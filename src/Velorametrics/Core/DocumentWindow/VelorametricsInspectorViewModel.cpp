@@ -38,7 +38,7 @@ void VelorametricsInspectorViewModel::setIsValid(bool value) {
     isValidChanged.send(value);
 }
 
-void VelorametricsInspectorViewModel::load(const std::shared_ptr<Project>& project, bool isShown) {
+void VelorametricsInspectorViewModel::load(const std::shared_ptr<const Project>& project, bool isShown) {
     project_ = project;
     clusterTypes_ = project_ ? project_->clusterTypes() : std::vector<chemistry::ClusterType>{};
     update(project_ ? project_->selectedSpectrumIDSubject.value() : std::nullopt, isShown);

@@ -49,12 +49,12 @@ public:
     const std::string& name() const noexcept { return name_; }
     const std::vector<ClusterFraction>& clusterFractions() const noexcept { return clusterFractions_; }
     const std::vector<chemistry::ClusterType>& clusterTypes() const noexcept { return clusterTypes_; }
-    const std::shared_ptr<Project>& project() const noexcept { return project_; }
+    const std::shared_ptr<const Project>& project() const noexcept { return project_; }
     /// Whether an update is running.
     bool isUpdating() const noexcept { return updateTask_.isRunning(); }
 
     /// Takes the project and its cluster types, then updates for the project's selected spectrum.
-    void load(const std::shared_ptr<Project>& project, bool isShown);
+    void load(const std::shared_ptr<const Project>& project, bool isShown);
     /// Starts an update for the spectrum (nothing while the inspector is hidden); returns at once.
     void update(const std::optional<platform::UUID>& spectrumID, bool isShown);
     /// Cancels the running update; its result is dropped (the window closes).
@@ -70,7 +70,7 @@ private:
     VelorametricsInspectorViewModel() = default;
     void setIsValid(bool value);
 
-    std::shared_ptr<Project> project_;
+    std::shared_ptr<const Project> project_;
     bool isValid_ = false;
     std::vector<chemistry::ClusterType> clusterTypes_;
     std::vector<ClusterFraction> clusterFractions_;

@@ -14,7 +14,7 @@ std::shared_ptr<VelorametricsNavigatorViewModel> VelorametricsNavigatorViewModel
     return std::shared_ptr<VelorametricsNavigatorViewModel>(new VelorametricsNavigatorViewModel());
 }
 
-void VelorametricsNavigatorViewModel::load(const std::shared_ptr<Project>& project,
+void VelorametricsNavigatorViewModel::load(const std::shared_ptr<const Project>& project,
                                            std::shared_ptr<ProjectEditHistory> history) {
     subscriptions_.clear();
     historySubscription_.cancel();
@@ -31,7 +31,7 @@ void VelorametricsNavigatorViewModel::load(const std::shared_ptr<Project>& proje
             if (event.notice.kind() == ProjectStatus::Kind::spectraDidChange) self->relist();
         });
     }
-    auto listed = project_ ? project_->spectra() : std::vector<std::shared_ptr<Spectrum>>{};
+    auto listed = project_ ? project_->spectra() : std::vector<std::shared_ptr<const Spectrum>>{};
     std::optional<platform::UUID> first;
     if (!listed.empty()) first = listed.front()->id();
     spectra.send(std::move(listed));
@@ -49,14 +49,13 @@ void VelorametricsNavigatorViewModel::subscribeToSelection() {
     }));
 }
 
-std::shared_ptr<Spectrum> VelorametricsNavigatorViewModel::spectrum(const std::optional<platform::UUID>& id) const {
+std::shared_ptr<const Spectrum> VelorametricsNavigatorViewModel::spectrum(const std::optional<platform::UUID>& id) const {
     return findSpectrum(spectra.value(), id);
 }
 
-void VelorametricsNavigatorViewModel::applyEdit(const char* name, std::vector<std::shared_ptr<Spectrum>> touched,
-                                                std::function<void()> change) {
-    ProjectEdit edit{name, ProjectStatus::Kind::spectraDidChange, std::move(touched), false,
-                     [&change](Project&) { change(); }};
+void VelorametricsNavigatorViewModel::applyEdit(const char* name, std::vector<std::shared_ptr<const Spectrum>> touched,
+                                                std::function<void(const ProjectWriter&)> change) {
+    ProjectEdit edit{name, ProjectStatus::Kind::spectraDidChange, std::move(touched), false, std::move(change)};
     edit.changesSpectrumList = true;
     history_->apply(std::move(edit));
 }
@@ -82,10 +81,10 @@ void VelorametricsNavigatorViewModel::add(const std::shared_ptr<Spectrum>& spect
         selectedSpectrumID.send(spectrum->id());
         return;
     }
-    applyEdit("Add Spectrum", {}, [&] {
-        auto projectSpectra = project_->spectra();
+    applyEdit("Add Spectrum", {}, [&](const ProjectWriter& w) {
+        auto projectSpectra = w.spectra();
         projectSpectra.push_back(spectrum);
-        project_->setSpectra(std::move(projectSpectra));
+        w.project().setSpectra(std::move(projectSpectra));
         spectra.send(project_->spectra());
         selectedSpectrumID.send(spectrum->id());
     });
@@ -93,13 +92,15 @@ void VelorametricsNavigatorViewModel::add(const std::shared_ptr<Spectrum>& spect
 
 void VelorametricsNavigatorViewModel::importSelectionDidFinish(const ImportSelectionOutcome& outcome) {
     const auto creatingFrom = std::exchange(creatingFrom_, nullptr);
-    if (const auto* project = std::get_if<std::shared_ptr<Project>>(&outcome.value)) {
+    if (const auto* project = std::get_if<std::shared_ptr<const Project>>(&outcome.value)) {
         if (!*project) return;
         // A project created from a data set is named after the file's project and the chosen
         // spectrum, as the selection named the project it read.
         if (project_ && *project == creatingFrom && project_ != creatingFrom) {
             const Project& chosen = **project;
-            ProjectEdit named{"Create Project", ProjectStatus::Kind::projectDidChange, {}, true, [&chosen](Project& p) {
+            ProjectEdit named{"Create Project", ProjectStatus::Kind::projectDidChange, {}, true,
+                              [&chosen](const ProjectWriter& w) {
+                                  Project& p = w.project();
                                   p.projectName = chosen.projectName;
                                   p.ionType = chosen.ionType;
                                   p.accelerationVoltage = chosen.accelerationVoltage;
@@ -116,7 +117,8 @@ void VelorametricsNavigatorViewModel::importSelectionDidFinish(const ImportSelec
             selectedSpectrumID.send(first->id());
             return;
         }
-        add(first);
+        // The data set's project is not this document's: the document takes its own copy.
+        add(first->snapshot());
         return;
     }
     if (std::holds_alternative<ImportSelectionOutcome::Cancelled>(outcome.value)) return;
@@ -134,7 +136,7 @@ void VelorametricsNavigatorViewModel::move(const std::set<std::size_t>& offsets,
         return;
     }
     const auto all = project_->spectra();
-    std::vector<std::shared_ptr<Spectrum>> moved, rest;
+    std::vector<std::shared_ptr<const Spectrum>> moved, rest;
     std::size_t insertAt = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (offsets.count(i)) {
@@ -149,8 +151,8 @@ void VelorametricsNavigatorViewModel::move(const std::set<std::size_t>& offsets,
         spectra.send(all); // the list may have moved its own rows: it shows the project's order again
         return;
     }
-    applyEdit("Move Spectra", {}, [&] {
-        project_->setSpectra(rest);
+    applyEdit("Move Spectra", {}, [&](const ProjectWriter& w) {
+        w.setSpectra(rest);
         spectra.send(project_->spectra());
     });
 }
@@ -162,7 +164,7 @@ std::optional<platform::UUID> VelorametricsNavigatorViewModel::selectionAfterRem
     return listed[std::min(index, listed.size()) - 1]->id();
 }
 
-void VelorametricsNavigatorViewModel::remove(const std::shared_ptr<Spectrum>& spectrum) {
+void VelorametricsNavigatorViewModel::remove(const std::shared_ptr<const Spectrum>& spectrum) {
     if (!project_ || !spectrum) return;
     auto all = project_->spectra();
     const auto it = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s->id() == spectrum->id(); });
@@ -170,14 +172,14 @@ void VelorametricsNavigatorViewModel::remove(const std::shared_ptr<Spectrum>& sp
     const auto index = static_cast<std::size_t>(it - all.begin());
     // The neighbour is selected before the will-change notice goes out.
     selectedSpectrumID.send(selectionAfterRemoving(index));
-    applyEdit("Remove Spectrum", {}, [&] {
+    applyEdit("Remove Spectrum", {}, [&](const ProjectWriter& w) {
         all.erase(all.begin() + static_cast<std::ptrdiff_t>(index));
-        project_->setSpectra(std::move(all));
+        w.setSpectra(all);
         spectra.send(project_->spectra());
     });
 }
 
-void VelorametricsNavigatorViewModel::replaceSpectrum(const std::shared_ptr<Spectrum>& spectrum) {
+void VelorametricsNavigatorViewModel::replaceSpectrum(const std::shared_ptr<const Spectrum>& spectrum) {
     if (!spectrum) return;
     auto listed = spectra.value();
     const auto it =
@@ -185,17 +187,26 @@ void VelorametricsNavigatorViewModel::replaceSpectrum(const std::shared_ptr<Spec
     if (it == listed.end()) return;
     objectWillChange.send(std::monostate{});
     const auto target = *it;
-    const auto change = [&] {
+    const auto take = [&](Spectrum& written) {
+        written.name = spectrum->name;
+        written.isSelected = spectrum->isSelected;
+        written.impactSpeed = spectrum->impactSpeed;
+    };
+    if (!project_) {
+        // Without a document the list is the navigator's own: the entry becomes the edited copy.
         if (target != spectrum) {
-            target->name = spectrum->name;
-            target->isSelected = spectrum->isSelected;
-            target->impactSpeed = spectrum->impactSpeed;
+            auto edited = target->snapshot();
+            take(*edited);
+            *it = std::move(edited);
         }
         spectra.send(listed);
-    };
-    if (!project_) return change();
+        return;
+    }
     ProjectEdit edit{"Edit Spectrum", ProjectStatus::Kind::spectraDidChange, {target}, false,
-                     [&change](Project&) { change(); }};
+                     [&](const ProjectWriter& w) {
+                         if (target != spectrum) take(w.spectrum(target));
+                         spectra.send(listed);
+                     }};
     history_->apply(std::move(edit));
 }
 

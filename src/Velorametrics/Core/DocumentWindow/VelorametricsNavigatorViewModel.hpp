@@ -27,6 +27,8 @@
 
 namespace velorametrics {
 
+class ProjectWriter;
+
 class Project;
 class ProjectEditHistory;
 class Spectrum;
@@ -35,9 +37,9 @@ class Spectrum;
 /// the user, or a failure (the importer's error).
 struct ImportSelectionOutcome {
     struct Cancelled {};
-    std::variant<std::shared_ptr<Project>, Cancelled, std::exception_ptr> value;
+    std::variant<std::shared_ptr<const Project>, Cancelled, std::exception_ptr> value;
 
-    static ImportSelectionOutcome success(std::shared_ptr<Project> project) { return {std::move(project)}; }
+    static ImportSelectionOutcome success(std::shared_ptr<const Project> project) { return {std::move(project)}; }
     static ImportSelectionOutcome userCancelled() { return {Cancelled{}}; }
     static ImportSelectionOutcome failure(std::exception_ptr error) { return {std::move(error)}; }
 };
@@ -49,9 +51,9 @@ public:
     VelorametricsNavigatorViewModel(const VelorametricsNavigatorViewModel&) = delete;
     VelorametricsNavigatorViewModel& operator=(const VelorametricsNavigatorViewModel&) = delete;
 
-    const std::shared_ptr<Project>& project() const noexcept { return project_; }
+    const std::shared_ptr<const Project>& project() const noexcept { return project_; }
     /// The listed spectra, in the project's order: the project's own objects.
-    platform::Published<std::vector<std::shared_ptr<Spectrum>>> spectra{std::vector<std::shared_ptr<Spectrum>>{}};
+    platform::Published<std::vector<std::shared_ptr<const Spectrum>>> spectra{std::vector<std::shared_ptr<const Spectrum>>{}};
     platform::Published<std::optional<platform::UUID>> selectedSpectrumID{std::nullopt};
     std::optional<VelorametricsAlert> alert;
     platform::Published<bool> presentAlert{false};
@@ -63,10 +65,10 @@ public:
     /// Lists the project's spectra, selects the first and follows the selection (each selected
     /// identifier is sent through `scrollToSubject`, the current one at once). The edits go
     /// through `history`, the document's (required with a project).
-    void load(const std::shared_ptr<Project>& project, std::shared_ptr<ProjectEditHistory> history);
+    void load(const std::shared_ptr<const Project>& project, std::shared_ptr<ProjectEditHistory> history);
     const std::shared_ptr<ProjectEditHistory>& history() const noexcept { return history_; }
     /// The first listed spectrum with this identifier.
-    std::shared_ptr<Spectrum> spectrum(const std::optional<platform::UUID>& id) const override;
+    std::shared_ptr<const Spectrum> spectrum(const std::optional<platform::UUID>& id) const override;
     /// Adds a new "Untitled" spectrum.
     void addEmptySpectrum() override;
     /// Appends the spectrum to the project and the list, and selects it.
@@ -77,18 +79,18 @@ public:
     /// The project read from a data set that the document's project is being created from: when
     /// its import selection finishes, the document's project takes the name, ion type and
     /// acceleration voltage the selection gave it, with the chosen spectrum.
-    void setCreatingFrom(std::shared_ptr<Project> carrier) { creatingFrom_ = std::move(carrier); }
+    void setCreatingFrom(std::shared_ptr<const Project> carrier) { creatingFrom_ = std::move(carrier); }
     /// Selects a present identifier; none keeps the selection.
     void select(const std::optional<platform::UUID>& spectrumID);
     /// Moves the spectra at `offsets` before the one at `destination` (in the order before the move).
     void move(const std::set<std::size_t>& offsets, std::size_t destination);
     /// Removes the spectrum with this identifier and selects a neighbour.
-    void remove(const std::shared_ptr<Spectrum>& spectrum);
+    void remove(const std::shared_ptr<const Spectrum>& spectrum);
     /// Takes over the spectrum editor's result: the name, display flag and impact speed of
     /// `spectrum` (an edited copy, or the listed object itself) go into the listed spectrum of
     /// the same id as the edit "Edit Spectrum", between `spectraWillChange` and
     /// `spectraDidChange`. Nothing for none or for a spectrum the list does not hold.
-    void replaceSpectrum(const std::shared_ptr<Spectrum>& spectrum);
+    void replaceSpectrum(const std::shared_ptr<const Spectrum>& spectrum);
     /// Clears the alert once the user has confirmed it.
     void dismissAlert();
     /// Ends the following of the selection (the window closes).
@@ -98,16 +100,17 @@ public:
     std::optional<platform::UUID> selectionAfterRemoving(std::size_t index) const;
 
 private:
-    std::shared_ptr<Project> creatingFrom_;
+    std::shared_ptr<const Project> creatingFrom_;
     VelorametricsNavigatorViewModel() = default;
     void subscribeToSelection();
     /// Applies a change of the project's list of spectra (and of `touched`) as a named edit.
-    void applyEdit(const char* name, std::vector<std::shared_ptr<Spectrum>> touched, std::function<void()> change);
+    void applyEdit(const char* name, std::vector<std::shared_ptr<const Spectrum>> touched,
+                   std::function<void(const ProjectWriter&)> change);
     /// Lists the project's spectra again after an undo or redo; a selection that is no longer
     /// listed moves to the first spectrum.
     void relist();
 
-    std::shared_ptr<Project> project_;
+    std::shared_ptr<const Project> project_;
     std::shared_ptr<ProjectEditHistory> history_;
     std::vector<platform::Cancellable> subscriptions_;
     platform::Cancellable historySubscription_;

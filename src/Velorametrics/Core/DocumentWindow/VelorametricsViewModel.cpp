@@ -29,7 +29,7 @@ const platform::Logger& viewModelProjectLogger() {
     return instance;
 }
 
-bool sameSpectrum(const std::shared_ptr<Spectrum>& a, const std::shared_ptr<Spectrum>& b) {
+bool sameSpectrum(const std::shared_ptr<const Spectrum>& a, const std::shared_ptr<const Spectrum>& b) {
     if (!a || !b) return !a && !b;
     return a->id() == b->id();
 }
@@ -43,7 +43,7 @@ using detail::viewModelProjectLogger;
 
 // ---- Construction ---------------------------------------------------------------------------
 
-VelorametricsViewModel::VelorametricsViewModel(std::shared_ptr<Project> project,
+VelorametricsViewModel::VelorametricsViewModel(std::shared_ptr<const Project> project,
                                                std::shared_ptr<VelorametricsViewModelPreferences> preferences,
                                                std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
                                                std::shared_ptr<ProjectEditHistory> history)
@@ -60,7 +60,7 @@ VelorametricsViewModel::VelorametricsViewModel(std::shared_ptr<Project> project,
 VelorametricsViewModel::~VelorametricsViewModel() = default;
 
 std::shared_ptr<VelorametricsViewModel>
-VelorametricsViewModel::make(std::shared_ptr<Project> project, std::shared_ptr<VelorametricsViewModelPreferences> preferences,
+VelorametricsViewModel::make(std::shared_ptr<const Project> project, std::shared_ptr<VelorametricsViewModelPreferences> preferences,
                              std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
                              std::shared_ptr<ProjectEditHistory> history) {
     auto model = std::shared_ptr<VelorametricsViewModel>(new VelorametricsViewModel(
@@ -129,7 +129,7 @@ void VelorametricsViewModel::abandonReload() {
     }
 }
 
-void VelorametricsViewModel::startLoad(const std::shared_ptr<Spectrum>& next, Done finish, bool updateSpectra) {
+void VelorametricsViewModel::startLoad(const std::shared_ptr<const Spectrum>& next, Done finish, bool updateSpectra) {
     // While a load runs, the spectrum loaded now is about to be replaced: only an idle view
     // model has nothing to load for its own spectrum.
     if (!loader_.isRunning() && sameSpectrum(spectrum_, next)) {
@@ -211,14 +211,16 @@ void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
     // The times of flight, strongest lines and mass groups the load derived belong to the spectrum.
     auto rows = result.rows;
     if (next && result.computed) {
-        next->setLines(result.computed->lines());
+        if (auto lines = result.computed->lines(); lines != next->lines())
+            history_->applyDerived({"Load Spectrum", ProjectStatus::Kind::linesDidChange, {next}, false,
+                                    [&next, &lines](const ProjectWriter& w) { w.spectrum(next).setLines(std::move(lines)); }});
         refreshRows(*next, rows);
     }
     spectrum_ = next;
     finishSetSpectrum(next, std::move(rows), std::move(finish));
 }
 
-void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<Spectrum>& loaded, std::vector<LineTableRow> rows,
+void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<const Spectrum>& loaded, std::vector<LineTableRow> rows,
                                                Done done) {
     const auto count = rows.size();
     sortRows(rows, table_->sortOrder.value());
@@ -229,11 +231,14 @@ void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<Spectrum>& 
     done();
 }
 
-void VelorametricsViewModel::reload(const std::shared_ptr<Spectrum>& next, Done done) {
+void VelorametricsViewModel::reload(const std::shared_ptr<const Spectrum>& next, Done done) {
     abandonReload();
     subscriptions_.clear();
     isProcessing.send(true);
-    project_->instrument = instrument.value();
+    // The picker's instrument is the project's before the spectrum loads.
+    if (const auto picked = instrument.value(); project_->instrument != picked)
+        history_->apply({"Change Instrument", ProjectStatus::Kind::projectDidChange, {}, true,
+                         [picked](const ProjectWriter& w) { w.project().instrument = picked; }});
     startLoad(
         next,
         [weak = weak_from_this()] {

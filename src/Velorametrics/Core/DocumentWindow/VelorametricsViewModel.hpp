@@ -71,7 +71,7 @@ public:
     /// The view model of a project's window: the project's first spectrum as `spectrum`, its
     /// instrument and name. Starts nothing: the window calls `reload` with the selected spectrum.
     /// Edits go through `history`, the document's history of the project's edits (required).
-    static std::shared_ptr<VelorametricsViewModel> make(std::shared_ptr<Project> project,
+    static std::shared_ptr<VelorametricsViewModel> make(std::shared_ptr<const Project> project,
                                                         std::shared_ptr<VelorametricsViewModelPreferences> preferences,
                                                         std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
                                                         std::shared_ptr<ProjectEditHistory> history);
@@ -97,8 +97,8 @@ public:
     /// Busy: a load, plot or line operation runs.
     platform::Published<bool> isProcessing{false};
 
-    const std::shared_ptr<Project>& project() const noexcept { return project_; }
-    const std::shared_ptr<Spectrum>& spectrum() const noexcept { return spectrum_; }
+    const std::shared_ptr<const Project>& project() const noexcept { return project_; }
+    const std::shared_ptr<const Spectrum>& spectrum() const noexcept { return spectrum_; }
     const std::shared_ptr<VelorametricsViewModelPreferences>& preferences() const noexcept { return preferences_; }
     const std::shared_ptr<ProjectEditHistory>& history() const noexcept { return history_; }
     /// Ends the view model's work: cancels the load and the plot task, drops the waiting
@@ -113,7 +113,7 @@ public:
     void loadSpectrum(const std::optional<platform::UUID>& spectrumID);
     /// Brings the project's spectra up to date and loads `spectrum` (when it is not the current
     /// one), fits the plot range to the visible lines and makes the subscriptions.
-    void reload(const std::shared_ptr<Spectrum>& spectrum, Done done = {});
+    void reload(const std::shared_ptr<const Spectrum>& spectrum, Done done = {});
 
     // ---- Filtering and plotting ------------------------------------------------------------
 
@@ -149,7 +149,7 @@ private:
     /// lines with the values the load derives (times of flight, strongest lines, mass groups);
     /// the refresh of every spectrum (cluster ions, and the updates of a reload) on snapshots.
     struct LoadResult {
-        std::shared_ptr<Spectrum> spectrum;
+        std::shared_ptr<const Spectrum> spectrum;
         std::uint64_t revision = 0;
         std::shared_ptr<Spectrum> computed;
         std::vector<LineTableRow> rows;
@@ -158,13 +158,13 @@ private:
     };
     /// The spectrum an operation's background work started from, and its revision then.
     struct Target {
-        std::shared_ptr<Spectrum> spectrum;
+        std::shared_ptr<const Spectrum> spectrum;
         std::uint64_t revision = 0;
         /// The spectrum has not changed since.
         bool isIntact() const;
     };
 
-    VelorametricsViewModel(std::shared_ptr<Project> project, std::shared_ptr<VelorametricsViewModelPreferences> preferences,
+    VelorametricsViewModel(std::shared_ptr<const Project> project, std::shared_ptr<VelorametricsViewModelPreferences> preferences,
                            std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
                            std::shared_ptr<ProjectEditHistory> history);
 
@@ -175,11 +175,11 @@ private:
 
     /// Loads `spectrum` unless it is the loaded one; `finish` runs once its rows are in. With
     /// `updateSpectra` (a reload) the project's spectra are updated first.
-    void startLoad(const std::shared_ptr<Spectrum>& spectrum, Done finish, bool updateSpectra = false);
+    void startLoad(const std::shared_ptr<const Spectrum>& spectrum, Done finish, bool updateSpectra = false);
     void finishLoad(const LoadResult& result, Done finish);
     /// Ends a reload whose load a newer request replaces: busy no more, its completion called.
     void abandonReload();
-    void finishSetSpectrum(const std::shared_ptr<Spectrum>& loaded, std::vector<LineTableRow> rows, Done done);
+    void finishSetSpectrum(const std::shared_ptr<const Spectrum>& loaded, std::vector<LineTableRow> rows, Done done);
     void handleStatus(const ProjectStatus& status);
     void handleHistory(const ProjectEditHistory::Event& event);
 
@@ -191,9 +191,9 @@ private:
 
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
     std::optional<VelorametricsAlert> alert_;
-    std::shared_ptr<Project> project_;
+    std::shared_ptr<const Project> project_;
     std::shared_ptr<ProjectEditHistory> history_;
-    std::shared_ptr<Spectrum> spectrum_;
+    std::shared_ptr<const Spectrum> spectrum_;
     std::vector<platform::Cancellable> subscriptions_;
     platform::Cancellable historySubscription_;
     /// The instrument the project had when the window last applied or saw it.

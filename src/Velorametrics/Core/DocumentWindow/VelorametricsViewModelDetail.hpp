@@ -15,7 +15,7 @@ class Spectrum;
 namespace velorametrics::detail {
 
 /// Both none, or spectra with the same id.
-bool sameSpectrum(const std::shared_ptr<Spectrum>& a, const std::shared_ptr<Spectrum>& b);
+bool sameSpectrum(const std::shared_ptr<const Spectrum>& a, const std::shared_ptr<const Spectrum>& b);
 
 /// Category "VelorametricsViewModel".
 const platform::Logger& viewModelLogger();

@@ -49,7 +49,7 @@ std::string csvQuotedName(const std::string& name) {
     return quoted;
 }
 
-CSVExportViewModel::CSVExportViewModel(std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history)
+CSVExportViewModel::CSVExportViewModel(std::shared_ptr<const Project> project, std::shared_ptr<ProjectEditHistory> history)
     : project_(std::move(project)),
       history_(requireHistory(history, project_)) {
     const auto spectra = project_->spectra();
@@ -82,7 +82,7 @@ bool CSVExportViewModel::prepareExport() {
     });
     if (changed)
         history_->apply({"Export Columns", ProjectStatus::Kind::projectDidChange, {}, true,
-                         [&chosen](Project& project) { project.csvExportItems = chosen; }});
+                         [&chosen](const ProjectWriter& w) { w.project().csvExportItems = chosen; }});
     auto text = csvText();
     if (!text) return false;
     csvDocument = CSVDocument{std::move(*text)};

@@ -29,7 +29,7 @@ class CSVExportViewModel {
 public:
     /// All flags off; the spectrum is the project's first at this moment (none without spectra).
     /// The stored choice changes through `history`, the document's (required).
-    CSVExportViewModel(std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history);
+    CSVExportViewModel(std::shared_ptr<const Project> project, std::shared_ptr<ProjectEditHistory> history);
 
     /// The flag of a column; true when the column is written.
     platform::Published<bool>& flag(CSVExportItem item) { return flags_[index(item)]; }
@@ -43,8 +43,8 @@ public:
     /// What the file exporter writes: the text of the last successful preparation.
     CSVDocument csvDocument;
 
-    const std::shared_ptr<Project>& project() const noexcept { return project_; }
-    const std::shared_ptr<Spectrum>& spectrum() const noexcept { return spectrum_; }
+    const std::shared_ptr<const Project>& project() const noexcept { return project_; }
+    const std::shared_ptr<const Spectrum>& spectrum() const noexcept { return spectrum_; }
 
     /// Each flag from the project's stored choice; a column without an entry is off.
     void loadSelection();
@@ -80,9 +80,9 @@ private:
         platform::Published<bool>{false}, platform::Published<bool>{false}, platform::Published<bool>{false},
         platform::Published<bool>{false}, platform::Published<bool>{false}, platform::Published<bool>{false},
         platform::Published<bool>{false}, platform::Published<bool>{false}};
-    std::shared_ptr<Project> project_;
+    std::shared_ptr<const Project> project_;
     std::shared_ptr<ProjectEditHistory> history_;
-    std::shared_ptr<Spectrum> spectrum_;
+    std::shared_ptr<const Spectrum> spectrum_;
 };
 
 /// The texts of the number columns: printf fixed point with a point whatever the locale, and

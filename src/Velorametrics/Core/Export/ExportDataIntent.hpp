@@ -39,7 +39,7 @@ public:
 
     ExportDataIntent() = default;
     ExportDataIntent(ExportDataType dataType, const std::optional<std::filesystem::path>& file,
-                     const std::shared_ptr<Project>& project)
+                     const std::shared_ptr<const Project>& project)
         : dataType(dataType), file(URLEntity::of(file)), project(ProjectEntity::of(project)) {}
 
     void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
@@ -48,7 +48,7 @@ public:
 /// The export command: "CSV..." or "Reference Database ...", for a project.
 struct ExportDataButton {
     ExportDataType dataType;
-    std::shared_ptr<Project> project;
+    std::shared_ptr<const Project> project;
 
     std::string_view title() const noexcept { return exportDataButtonTitle(dataType); }
     /// Asks where the database copy goes; none when the user cancels.

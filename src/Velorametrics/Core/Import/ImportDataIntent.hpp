@@ -42,7 +42,7 @@ public:
 
     ImportDataIntent() = default;
     ImportDataIntent(ImportDataSource source, const std::optional<std::filesystem::path>& file,
-                     const std::shared_ptr<Project>& project)
+                     const std::shared_ptr<const Project>& project)
         : source(source), file(URLEntity::of(file)), project(ProjectEntity::of(project)) {}
 
     /// Publishes a copy on the service. Main thread; never fails.
@@ -52,7 +52,7 @@ public:
 /// The import command: "Add..." or "Reference Database...", for a project.
 struct ImportDataButton {
     ImportDataSource source;
-    std::shared_ptr<Project> project;
+    std::shared_ptr<const Project> project;
     /// A symbol name (icon theme) or an image of the program's own; none for a text button.
     std::optional<std::string> icon;
 

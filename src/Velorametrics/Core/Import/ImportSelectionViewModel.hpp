@@ -34,7 +34,7 @@ class Spectrum;
 class ImportSelectionViewModel : public std::enable_shared_from_this<ImportSelectionViewModel> {
 public:
     /// The carrier project with the chosen spectrum, or the failure.
-    using Result = std::variant<std::shared_ptr<Project>, ImportError>;
+    using Result = std::variant<std::shared_ptr<const Project>, ImportError>;
     /// A model that lists the single spectra, selects the first and starts its preview. `theme`
     /// is the project plot theme setting; `builder` makes the preview's plot data off the main
     /// thread (without one nothing is previewed).
@@ -57,7 +57,7 @@ public:
     const std::shared_ptr<const SpectrumPlotData>& plotData() const noexcept { return plotData_; }
     const ImportedData& data() const noexcept { return data_; }
     /// The carrier project: the object of `data().project`, not a copy.
-    const std::shared_ptr<Project>& project() const noexcept { return data_.project; }
+    std::shared_ptr<const Project> project() const noexcept { return data_.project; }
 
     /// Rebuilds the list from the flag (none: the current `importSumSpectra`) and selects its
     /// first spectrum (none for an empty list).

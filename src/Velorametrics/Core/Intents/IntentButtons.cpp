@@ -22,9 +22,9 @@ std::string_view catalogButtonTitle(CatalogType catalog) noexcept {
     }
 }
 
-OpenStatisticsButton::OpenStatisticsButton(StatisticsViewer statistics, std::shared_ptr<Project> project,
-                                           std::shared_ptr<Spectrum> spectrum, std::optional<std::string> icon,
-                                           const std::shared_ptr<Project>& currentDocumentProject)
+OpenStatisticsButton::OpenStatisticsButton(StatisticsViewer statistics, std::shared_ptr<const Project> project,
+                                           std::shared_ptr<const Spectrum> spectrum, std::optional<std::string> icon,
+                                           const std::shared_ptr<const Project>& currentDocumentProject)
     : statistics(statistics), icon(std::move(icon)), project(std::move(project)), spectrum(std::move(spectrum)) {
     if (!this->project) this->project = currentDocumentProject;
     if (!this->spectrum && currentDocumentProject)

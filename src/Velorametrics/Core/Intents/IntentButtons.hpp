@@ -26,14 +26,14 @@ struct OpenStatisticsButton {
     StatisticsViewer statistics;
     /// A symbol name (icon theme) or an image of the program's own; none for a text button.
     std::optional<std::string> icon;
-    std::shared_ptr<Project> project;
-    std::shared_ptr<Spectrum> spectrum;
+    std::shared_ptr<const Project> project;
+    std::shared_ptr<const Spectrum> spectrum;
 
     /// Absent values are settled now, from the current document's project: the project itself,
     /// and its selected spectrum (taken from there even when a project is given).
-    OpenStatisticsButton(StatisticsViewer statistics, std::shared_ptr<Project> project,
-                         std::shared_ptr<Spectrum> spectrum, std::optional<std::string> icon,
-                         const std::shared_ptr<Project>& currentDocumentProject);
+    OpenStatisticsButton(StatisticsViewer statistics, std::shared_ptr<const Project> project,
+                         std::shared_ptr<const Spectrum> spectrum, std::optional<std::string> icon,
+                         const std::shared_ptr<const Project>& currentDocumentProject);
 
     std::string_view title() const noexcept { return statisticsButtonTitle(statistics); }
     OpenStatisticsViewerIntent intent() const { return OpenStatisticsViewerIntent(statistics, project, spectrum); }
@@ -47,7 +47,7 @@ struct OpenStatisticsButton {
 struct CatalogButton {
     CatalogType catalog;
     std::optional<std::string> icon;
-    std::shared_ptr<Project> project;
+    std::shared_ptr<const Project> project;
 
     std::string_view title() const noexcept { return catalogButtonTitle(catalog); }
     /// A new catalog entity (new id) named by the button's title each time.

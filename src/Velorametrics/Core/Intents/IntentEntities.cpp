@@ -6,14 +6,14 @@
 
 namespace velorametrics {
 
-std::optional<ProjectEntity> ProjectEntity::of(const std::shared_ptr<Project>& project) {
+std::optional<ProjectEntity> ProjectEntity::of(const std::shared_ptr<const Project>& project) {
     if (!project) return std::nullopt;
     return ProjectEntity{project->id, project->projectName};
 }
 
 std::string ProjectEntity::description() const { return project + " (" + id.uuidString() + ")"; }
 
-std::optional<SpectrumEntity> SpectrumEntity::of(const std::shared_ptr<Spectrum>& spectrum) {
+std::optional<SpectrumEntity> SpectrumEntity::of(const std::shared_ptr<const Spectrum>& spectrum) {
     if (!spectrum) return std::nullopt;
     return SpectrumEntity{spectrum->id(), spectrum->name};
 }

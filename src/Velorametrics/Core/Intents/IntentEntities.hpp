@@ -28,7 +28,7 @@ struct ProjectEntity {
     std::string project;
 
     /// None for no project.
-    static std::optional<ProjectEntity> of(const std::shared_ptr<Project>& project);
+    static std::optional<ProjectEntity> of(const std::shared_ptr<const Project>& project);
     /// "<name> (<UUID>)", also the debug description.
     std::string description() const;
     friend bool operator==(const ProjectEntity&, const ProjectEntity&) = default;
@@ -41,7 +41,7 @@ struct SpectrumEntity {
     /// "Spectrum": the spectrum's name.
     std::string spectrum;
 
-    static std::optional<SpectrumEntity> of(const std::shared_ptr<Spectrum>& spectrum);
+    static std::optional<SpectrumEntity> of(const std::shared_ptr<const Spectrum>& spectrum);
     std::string description() const;
     friend bool operator==(const SpectrumEntity&, const SpectrumEntity&) = default;
 };

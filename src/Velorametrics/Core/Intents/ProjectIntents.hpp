@@ -29,7 +29,7 @@ public:
 
     CreateProjectIntent() = default;
     /// An H5 data file for a project; either may be absent.
-    CreateProjectIntent(const std::optional<std::filesystem::path>& url, const std::shared_ptr<Project>& project)
+    CreateProjectIntent(const std::optional<std::filesystem::path>& url, const std::shared_ptr<const Project>& project)
         : source(ProjectSource::h5Data), file(URLEntity::of(url)), project(ProjectEntity::of(project)) {}
 
     /// Publishes a copy on the service. Main thread; never fails.
@@ -45,7 +45,7 @@ public:
     std::optional<ProjectEntity> project;
 
     OpenProjectIntent() = default;
-    explicit OpenProjectIntent(const std::shared_ptr<Project>& project) : project(ProjectEntity::of(project)) {}
+    explicit OpenProjectIntent(const std::shared_ptr<const Project>& project) : project(ProjectEntity::of(project)) {}
 
     void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
 };

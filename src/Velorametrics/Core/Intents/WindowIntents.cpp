@@ -12,8 +12,8 @@
 namespace velorametrics {
 
 OpenStatisticsViewerIntent::OpenStatisticsViewerIntent(StatisticsViewer statistics,
-                                                       const std::shared_ptr<Project>& project,
-                                                       const std::shared_ptr<Spectrum>& spectrum)
+                                                       const std::shared_ptr<const Project>& project,
+                                                       const std::shared_ptr<const Spectrum>& spectrum)
     : statistics(statistics), project(ProjectEntity::of(project)) {
     std::optional<platform::UUID> projectID;
     std::optional<platform::UUID> spectrumID;
@@ -36,7 +36,7 @@ std::optional<WindowLocator> OpenStatisticsViewerIntent::windowLocator(Statistic
     return kind->locator(*projectID, spectrumID);
 }
 
-OpenCatalogIntent::OpenCatalogIntent(CatalogEntity catalog, const std::shared_ptr<Project>& project)
+OpenCatalogIntent::OpenCatalogIntent(CatalogEntity catalog, const std::shared_ptr<const Project>& project)
     : project(ProjectEntity::of(project)) {
     if (project) {
         locator = windowLocator(catalog.type, project->id);

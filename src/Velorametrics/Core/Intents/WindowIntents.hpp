@@ -30,8 +30,8 @@ public:
     /// Empty parameters and no locator (the intent system fills the parameters).
     OpenStatisticsViewerIntent() = default;
     /// Without a spectrum the project's selected spectrum stands for it.
-    OpenStatisticsViewerIntent(StatisticsViewer statistics, const std::shared_ptr<Project>& project,
-                               const std::shared_ptr<Spectrum>& spectrum);
+    OpenStatisticsViewerIntent(StatisticsViewer statistics, const std::shared_ptr<const Project>& project,
+                               const std::shared_ptr<const Spectrum>& spectrum);
 
     /// The locator of the window kind registered for `statistics`: none without a project id or
     /// such a kind; the sequence windows also need a spectrum id.
@@ -58,7 +58,7 @@ public:
     /// With a project, the locator of the window kind of the catalog's type (the line,
     /// composition and cluster type catalogs have one); a type without a window kind is logged
     /// and gets no locator, so the intent opens nothing. Without a project there is no locator.
-    OpenCatalogIntent(CatalogEntity catalog, const std::shared_ptr<Project>& project);
+    OpenCatalogIntent(CatalogEntity catalog, const std::shared_ptr<const Project>& project);
 
     /// The locator of a catalog kind's window for a project; none for the catalog kinds without
     /// a registered window kind.

@@ -40,7 +40,7 @@ LineEditorLineTypes LineEditorLineTypes::referenceDatabase() {
             [](const std::optional<platform::UUID>& uuid) { return chemistry::LineType::fromReferenceDatabase(uuid); }};
 }
 
-LineEditorViewModel::LineEditorViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
+LineEditorViewModel::LineEditorViewModel(std::shared_ptr<const Spectrum> spectrum, std::shared_ptr<const Project> project,
                                          LineEditorLineTypes lineTypeSource, platform::UserDefaults* settings)
     : spectrum_(std::move(spectrum)), project_(std::move(project)), lineTypeSource_(std::move(lineTypeSource)),
       settings_(settings ? settings : &platform::UserDefaults::standard()) {

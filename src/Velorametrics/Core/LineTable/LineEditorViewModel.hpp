@@ -64,7 +64,7 @@ public:
     static constexpr double commitTolerance = 0.0001;
 
     /// Loads nothing yet (`setup` does); `settings` defaults to the user's settings.
-    LineEditorViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
+    LineEditorViewModel(std::shared_ptr<const Spectrum> spectrum, std::shared_ptr<const Project> project,
                         LineEditorLineTypes lineTypeSource = LineEditorLineTypes::referenceDatabase(),
                         platform::UserDefaults* settings = nullptr);
     ~LineEditorViewModel();
@@ -105,8 +105,8 @@ public:
     /// The largest peak amplitude among the spectrum's other lines: the scale of `height`.
     double largestAmplitude = 0;
 
-    const std::shared_ptr<Spectrum>& spectrum() const noexcept { return spectrum_; }
-    const std::shared_ptr<Project>& project() const noexcept { return project_; }
+    const std::shared_ptr<const Spectrum>& spectrum() const noexcept { return spectrum_; }
+    const std::shared_ptr<const Project>& project() const noexcept { return project_; }
 
     // ---- Operations of the sheet ----------------------------------------------------------
 
@@ -157,8 +157,8 @@ private:
     void raise(const std::string& title, const std::exception& error);
     double spectrumArea() const;
 
-    std::shared_ptr<Spectrum> spectrum_;
-    std::shared_ptr<Project> project_;
+    std::shared_ptr<const Spectrum> spectrum_;
+    std::shared_ptr<const Project> project_;
     LineEditorLineTypes lineTypeSource_;
     platform::UserDefaults* settings_;
     std::vector<platform::Cancellable> subscriptions_;

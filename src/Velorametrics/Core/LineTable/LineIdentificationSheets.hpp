@@ -38,8 +38,8 @@ struct LineTypeSelectionRequest {
 /// The line editor sheet over a working copy of one line of the loaded spectrum.
 struct LineEditorRequest {
     Line line;
-    std::shared_ptr<Spectrum> spectrum;
-    std::shared_ptr<Project> project;
+    std::shared_ptr<const Spectrum> spectrum;
+    std::shared_ptr<const Project> project;
     /// Called with the edited line on OK, none on Cancel.
     std::function<void(const std::optional<Line>&)> onDismiss;
 };
@@ -47,7 +47,7 @@ struct LineEditorRequest {
 /// The mass resolution sheet opened at one line.
 struct MassResolutionRequest {
     Line line;
-    std::shared_ptr<Project> project;
+    std::shared_ptr<const Project> project;
     /// Called with the drift length in metres, or none.
     std::function<void(std::optional<double>)> onDismiss;
 };

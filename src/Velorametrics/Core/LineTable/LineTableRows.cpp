@@ -6,7 +6,7 @@
 
 namespace velorametrics {
 
-LineTableRows::LineTableRows(std::shared_ptr<Project> project) : project_(std::move(project)) {}
+LineTableRows::LineTableRows(std::shared_ptr<const Project> project) : project_(std::move(project)) {}
 
 void LineTableRows::setRows(std::vector<LineTableRow> rows) {
     rows_ = std::move(rows);

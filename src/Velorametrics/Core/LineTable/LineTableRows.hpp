@@ -27,7 +27,7 @@ class VelorametricsViewModel;
 class LineTableRows {
 public:
     /// The rows of a window of `project`, whose filter setting hides rows.
-    explicit LineTableRows(std::shared_ptr<Project> project);
+    explicit LineTableRows(std::shared_ptr<const Project> project);
     LineTableRows(const LineTableRows&) = delete;
     LineTableRows& operator=(const LineTableRows&) = delete;
 
@@ -66,7 +66,7 @@ private:
     std::optional<std::size_t> selectedRowIndex() const;
     void sortRowsInPlace();
 
-    std::shared_ptr<Project> project_;
+    std::shared_ptr<const Project> project_;
     std::vector<LineTableRow> rows_;
     std::optional<LineTableRow> selectedRow_;
 };

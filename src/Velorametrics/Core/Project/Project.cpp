@@ -95,7 +95,10 @@ std::shared_ptr<Project> Project::makeNew() {
     return project;
 }
 
-std::vector<std::shared_ptr<Spectrum>> Project::spectra() const { return spectra_.wrappedValue(); }
+std::vector<std::shared_ptr<const Spectrum>> Project::spectra() const {
+    const auto spectra = writableSpectra();
+    return {spectra.begin(), spectra.end()};
+}
 void Project::setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra) { spectra_.setWrappedValue(std::move(spectra)); }
 platform::PassthroughSubject<ProjectStatus> Project::statusSubject() const { return statusSubject_.wrappedValue(); }
 void Project::send(const Status& status) const { statusSubject().send(status); }
@@ -161,14 +164,14 @@ std::shared_ptr<Project> Project::copy(bool deep) const {
     } else {
         copy->spectrometers = spectrometers;
     }
-    copy->setSpectra(spectra());
+    copy->setSpectra(writableSpectra());
     copy->selectedSpectrumIDSubject.send(selectedSpectrumIDSubject.value());
     copy->statusSubject_.setWrappedValue(statusSubject());
     copy->lineTypeLibrary = lineTypeLibrary;
     return copy;
 }
 
-void Project::handle(const ReferenceStatus& referenceStatus) {
+void Project::handle(const ReferenceStatus& referenceStatus) const {
     using Kind = ReferenceStatus::Kind;
     switch (referenceStatus.kind) {
     case Kind::lineCatalogWillChange:

@@ -57,11 +57,13 @@ public:
     /// The settings of each instrument, stored as "spectrometers"; shared objects that an edit
     /// changes in place.
     SpectrometerTable spectrometers;
-    /// The x range of the spectrum plot (window state, not stored).
-    dataplot::PlotRange plotRange;
-    /// The spectrum selected in the navigator (window state, not stored).
-    platform::CurrentValueSubject<std::optional<platform::UUID>> selectedSpectrumIDSubject{std::nullopt};
-    bool isFiltering = false;
+    // Window state, not stored and not part of the document's value: the windows set it through
+    // their read-only project, and no edit or undo step covers it.
+    /// The x range of the spectrum plot.
+    mutable dataplot::PlotRange plotRange;
+    /// The spectrum selected in the navigator.
+    mutable platform::CurrentValueSubject<std::optional<platform::UUID>> selectedSpectrumIDSubject{std::nullopt};
+    mutable bool isFiltering = false;
 
     /// The stored values of the table, as one value (for the edit history's capture and restore).
     struct StoredValues {
@@ -80,8 +82,10 @@ public:
     /// this project's settings never changes another's), 2000 V / 2100 V / 5 V, no spectra.
     static std::shared_ptr<Project> makeNew();
 
-    /// A snapshot of the spectra (the objects are shared).
-    std::vector<std::shared_ptr<Spectrum>> spectra() const;
+    /// A snapshot of the list of spectra (the objects are shared), read-only: a spectrum of a
+    /// project changes only through an edit of its history (ProjectWriter), or while the project
+    /// is built (decoding, migration, import).
+    std::vector<std::shared_ptr<const Spectrum>> spectra() const;
     void setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra);
     /// The channel of the change notices.
     platform::PassthroughSubject<Status> statusSubject() const;
@@ -105,7 +109,7 @@ public:
 
     /// Reloads the line-type catalog or cluster-type library when the saved one is this
     /// project's, between will- and did-change notices. Throws TypeCatalogError.
-    void handle(const ReferenceStatus& referenceStatus);
+    void handle(const ReferenceStatus& referenceStatus) const;
 
     /// Four lines about the project to the log.
     void logSummary() const;
@@ -142,6 +146,13 @@ public:
     Project();
 
 private:
+    /// The spectra, writable: for the project's own operations, the history's writer and the
+    /// document's loading.
+    std::vector<std::shared_ptr<Spectrum>> writableSpectra() const { return spectra_.wrappedValue(); }
+    friend class ProjectWriter;
+    friend class ProjectEditHistory;
+    friend class VelorametricsDocument;
+
     primitives::Locked<std::vector<std::shared_ptr<Spectrum>>> spectra_;
     primitives::Locked<platform::PassthroughSubject<Status>> statusSubject_;
 };

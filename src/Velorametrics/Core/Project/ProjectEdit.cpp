@@ -48,8 +48,27 @@ private:
 
 } // namespace
 
+std::shared_ptr<Spectrum> ProjectWriter::shared(const std::shared_ptr<const Spectrum>& spectrum) const {
+    if (!spectrum || std::find(named_.begin(), named_.end(), spectrum) == named_.end())
+        platform::fatalError("An edit wrote a spectrum that it does not name");
+    // Every spectrum is made writable; the history is the one place that hands that back out.
+    return std::const_pointer_cast<Spectrum>(spectrum);
+}
+
+void ProjectWriter::setSpectra(const std::vector<std::shared_ptr<const Spectrum>>& spectra) const {
+    const auto current = project_.writableSpectra();
+    std::vector<std::shared_ptr<Spectrum>> list;
+    list.reserve(spectra.size());
+    for (const auto& spectrum : spectra) {
+        const auto found = std::find(current.begin(), current.end(), spectrum);
+        if (found == current.end()) platform::fatalError("An edit put a spectrum into the list that it does not hold");
+        list.push_back(*found);
+    }
+    project_.setSpectra(std::move(list));
+}
+
 const std::shared_ptr<ProjectEditHistory>& requireHistory(const std::shared_ptr<ProjectEditHistory>& history,
-                                                          const std::shared_ptr<Project>& project) {
+                                                          const std::shared_ptr<const Project>& project) {
     if (!history) platform::fatalError("A model of a project was made without the document's edit history");
     if (history->project() != project) platform::fatalError("A model of a project was given another project's edit history");
     return history;
@@ -59,10 +78,11 @@ ProjectEditHistory::ProjectEditHistory(std::shared_ptr<Project> project) : proje
 
 ProjectEditHistory::State ProjectEditHistory::capture(const ProjectEdit& edit) const {
     State state;
-    if (edit.changesSpectrumList) state.spectrumList = project_->spectra();
+    if (edit.changesSpectrumList) state.spectrumList = project_->writableSpectra();
     for (const auto& spectrum : edit.spectra) {
         if (!spectrum) continue;
-        state.spectra.push_back({spectrum, spectrum->lines(), spectrum->storedValues()});
+        state.spectra.push_back(
+            {std::const_pointer_cast<Spectrum>(spectrum), spectrum->lines(), spectrum->storedValues()});
     }
     if (edit.changesSettings) {
         SettingsState values{project_->storedValues(), {}};
@@ -131,7 +151,7 @@ const platform::Logger& logger() {
 void ProjectEditHistory::restoreSpectrumList(const std::vector<std::shared_ptr<Spectrum>>& state,
                                              const std::vector<std::shared_ptr<Spectrum>>& other) {
     if (state == other) return;
-    auto current = project_->spectra();
+    auto current = project_->writableSpectra();
     if (current == other) {
         project_->setSpectra(state);
         return;
@@ -171,7 +191,7 @@ void ProjectEditHistory::restoreSpectrum(const SpectrumState& state, const Spect
 
 void ProjectEditHistory::restore(const State& state, const State& other, const std::string& name) {
     if (state.spectrumList && other.spectrumList) restoreSpectrumList(*state.spectrumList, *other.spectrumList);
-    const auto spectra = project_->spectra();
+    const auto spectra = project_->writableSpectra();
     for (std::size_t i = 0; i < state.spectra.size() && i < other.spectra.size(); ++i) {
         const SpectrumState& values = state.spectra[i];
         if (values == other.spectra[i]) continue;
@@ -210,7 +230,7 @@ bool ProjectEditHistory::apply(ProjectEdit edit) {
         Applying applying(applying_);
         project_->send(willChangeNotice(edit.notice));
         try {
-            if (edit.change) edit.change(*project_);
+            if (edit.change) edit.change(ProjectWriter(*project_, edit.spectra));
         } catch (...) {
             // A failed change leaves the project as it was: the values it touched come back.
             restore(before, capture(edit), edit.name);
@@ -229,6 +249,19 @@ bool ProjectEditHistory::apply(ProjectEdit edit) {
         events.send({Action::applied, edit.name, edit.notice});
     }
     return changed;
+}
+
+void ProjectEditHistory::applyDerived(ProjectEdit edit) {
+    platform::assertMainThread();
+    if (!edit.change) return;
+    State before = capture(edit);
+    Applying applying(applying_);
+    try {
+        edit.change(ProjectWriter(*project_, edit.spectra));
+    } catch (...) {
+        restore(before, capture(edit), edit.name);
+        throw;
+    }
 }
 
 std::optional<std::string> ProjectEditHistory::undoName() const {

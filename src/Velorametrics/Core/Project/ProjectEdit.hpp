@@ -5,7 +5,7 @@
 // that says what changed, and records one undo step.
 //
 //     history->apply({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
-//                     [spectrum](Project&) { spectrum->setLines({}); }});
+//                     [spectrum](const ProjectWriter& w) { w.spectrum(spectrum).setLines({}); }});
 //     history->undo();     // the spectrum's lines are back, between the same notices
 //
 // A step keeps what the edit touched before and after it (the lines and stored values of the
@@ -15,6 +15,12 @@
 // never takes back another's. What the step changed but has gone since (a removed spectrum or
 // line) is skipped and logged. "Edited" means the history is not at its clean index: saving
 // marks it clean; undoing back to it makes the document unedited.
+//
+// Windows, view models and views hold their project and its spectra read-only (a document hands
+// out `shared_ptr<const Project>`, a project `shared_ptr<const Spectrum>`); the only write access
+// is the `ProjectWriter` that the history hands to an edit's change, so a write that bypasses
+// the history does not compile. Decoding, migration and import build projects before any history
+// exists and write them directly.
 //
 // Threads: main thread only; background work computes on snapshots and applies its result here.
 
@@ -38,6 +44,34 @@
 
 namespace velorametrics {
 
+class ProjectEditHistory;
+
+/// The write access of one edit's change, made by the history only: the project and the spectra
+/// the edit names.
+class ProjectWriter {
+public:
+    Project& project() const noexcept { return project_; }
+    /// The writable spectrum behind `spectrum`, which must be one the edit names (a fatal error
+    /// otherwise: the step would not know the write, and undo would miss it).
+    Spectrum& spectrum(const std::shared_ptr<const Spectrum>& spectrum) const { return *shared(spectrum); }
+    std::shared_ptr<Spectrum> shared(const std::shared_ptr<const Spectrum>& spectrum) const;
+    /// The project's list of spectra, writable (for an edit that reorders or removes spectra).
+    std::vector<std::shared_ptr<Spectrum>> spectra() const { return project_.writableSpectra(); }
+    /// Sets the project's list to `spectra`, each of which must be in the list already (a
+    /// reordered or shortened list; new spectra are added writable through `project()`).
+    void setSpectra(const std::vector<std::shared_ptr<const Spectrum>>& spectra) const;
+
+    ProjectWriter(const ProjectWriter&) = delete;
+    ProjectWriter& operator=(const ProjectWriter&) = delete;
+
+private:
+    friend class ProjectEditHistory;
+    ProjectWriter(Project& project, const std::vector<std::shared_ptr<const Spectrum>>& named)
+        : project_(project), named_(named) {}
+    Project& project_;
+    const std::vector<std::shared_ptr<const Spectrum>>& named_;
+};
+
 /// One named change of a project.
 struct ProjectEdit {
     /// The name of the undo step ("Clear Spectrum"); the Edit menu shows "Undo " + name.
@@ -45,24 +79,22 @@ struct ProjectEdit {
     /// The did-change notice of what changes; its will-change partner is sent before.
     ProjectStatus notice = ProjectStatus::Kind::projectDidChange;
     /// The spectra whose lines or stored values (SpectrumFields.hpp) the change writes.
-    std::vector<std::shared_ptr<Spectrum>> spectra;
+    std::vector<std::shared_ptr<const Spectrum>> spectra;
     /// Whether the change writes the project's stored values (ProjectFields.hpp) or the values of
     /// its spectrometer settings.
     bool changesSettings = false;
     /// Carries the change out with the model's operations. What it throws is passed on after the
     /// values it touched are restored; no step is recorded then.
-    std::function<void(Project&)> change;
+    std::function<void(const ProjectWriter&)> change;
     /// Whether the change adds, removes or reorders the project's spectra.
     bool changesSpectrumList = false;
 };
-
-class ProjectEditHistory;
 
 /// `history` when it is the history of `project`'s edits; a fatal error otherwise. A model that
 /// writes to a document is given the document's history (tests pass one), never makes its own:
 /// a step recorded elsewhere would not reach the document's Edit menu nor its "edited" state.
 const std::shared_ptr<ProjectEditHistory>& requireHistory(const std::shared_ptr<ProjectEditHistory>& history,
-                                                          const std::shared_ptr<Project>& project);
+                                                          const std::shared_ptr<const Project>& project);
 
 /// The will-change notice that pairs with a did-change notice (the same notice for one without
 /// a partner).
@@ -82,12 +114,19 @@ public:
     ProjectEditHistory(const ProjectEditHistory&) = delete;
     ProjectEditHistory& operator=(const ProjectEditHistory&) = delete;
 
-    const std::shared_ptr<Project>& project() const noexcept { return project_; }
+    /// The project, read-only; an edit's change gets write access (ProjectWriter).
+    std::shared_ptr<const Project> project() const noexcept { return project_; }
 
     /// Applies the edit and records its step, dropping the steps that could be redone. An edit
     /// that changes nothing records no step. True when a step was recorded. Rethrows the change's
     /// error (see `ProjectEdit::change`).
     bool apply(ProjectEdit edit);
+    /// Writes values that follow from what the project holds, such as the times of flight and
+    /// strongest lines a load derives from the stored lines and settings: the change runs with
+    /// the edit's write access, but records no step, sends no notice and leaves "edited" as it
+    /// is, as a load derives the same values again. Rethrows the change's error after restoring
+    /// what it touched.
+    void applyDerived(ProjectEdit edit);
 
     bool canUndo() const noexcept { return index_ > 0; }
     bool canRedo() const noexcept { return index_ < steps_.size(); }

@@ -40,7 +40,7 @@ void Project::migrateIfNeeded() {
                     projectBuild);
     // Reconcile every line's type; database work happens outside the spectrum's lock, the result
     // is written to the line found again by its id.
-    for (const auto& spectrum : spectra()) {
+    for (const auto& spectrum : writableSpectra()) {
         for (const auto& line : spectrum->lines()) {
             Line resolved = line;
             std::exception_ptr failure;
@@ -59,7 +59,7 @@ void Project::migrateIfNeeded() {
     const auto build = parseBuildNumber(projectBuild);
     if (!build) return;
     if (*build == 1 || *build == 2) {
-        for (const auto& spectrum : spectra())
+        for (const auto& spectrum : writableSpectra())
             for (const auto& line : spectrum->lines()) {
                 std::optional<chemistry::LineType> type;
                 try {
@@ -74,7 +74,7 @@ void Project::migrateIfNeeded() {
             }
     }
     if (*build >= 1 && *build <= 9) {
-        for (const auto& spectrum : spectra())
+        for (const auto& spectrum : writableSpectra())
             spectrum->modifyLines([&](std::vector<Line>& lines) {
                 for (auto& line : lines) line.ionRetentionTime = ionRetentionTime;
             });

@@ -17,7 +17,7 @@ bool sameValues(const Spectrometer& a, const Spectrometer& b) {
 
 } // namespace
 
-ProjectSheetModel::ProjectSheetModel(const std::shared_ptr<Project>& project, std::shared_ptr<ProjectEditHistory> history)
+ProjectSheetModel::ProjectSheetModel(const std::shared_ptr<const Project>& project, std::shared_ptr<ProjectEditHistory> history)
     : project_(project),
       history_(requireHistory(history, project)),
       copy_(project->copy(true)), settings_(std::make_unique<ProjectViewModel>(copy_)) {}
@@ -25,9 +25,10 @@ ProjectSheetModel::ProjectSheetModel(const std::shared_ptr<Project>& project, st
 ProjectSheetModel::~ProjectSheetModel() = default;
 
 bool ProjectSheetModel::confirm() {
-    const std::shared_ptr<Project> edited = copy_;
+    const std::shared_ptr<const Project> edited = copy_;
     return history_->apply({"Project Settings", ProjectStatus::Kind::projectDidChange, {}, true,
-                            [edited](Project& project) {
+                            [edited](const ProjectWriter& w) {
+                                Project& project = w.project();
                                 // The settings with the notices of what they change, then the
                                 // dates of the general page, which those notices leave out.
                                 project.migrate(*edited);

@@ -25,12 +25,13 @@ class ProjectSheetModel {
 public:
     /// Copies `project` (deep); the edit goes through `history`, the document's (without one, or
     /// with one of another project, a history of its own).
-    ProjectSheetModel(const std::shared_ptr<Project>& project, std::shared_ptr<ProjectEditHistory> history);
+    ProjectSheetModel(const std::shared_ptr<const Project>& project, std::shared_ptr<ProjectEditHistory> history);
     ~ProjectSheetModel();
     ProjectSheetModel(const ProjectSheetModel&) = delete;
     ProjectSheetModel& operator=(const ProjectSheetModel&) = delete;
 
     /// The sheet's private copy; the panes' edits land here.
+    /// The sheet's own copy, which its fields write; the document's project changes on `confirm()`.
     const std::shared_ptr<Project>& copy() const noexcept { return copy_; }
     /// The settings model over the copy.
     ProjectViewModel& settings() noexcept { return *settings_; }
@@ -43,7 +44,7 @@ public:
     bool confirm();
 
 private:
-    std::shared_ptr<Project> project_;
+    std::shared_ptr<const Project> project_;
     std::shared_ptr<ProjectEditHistory> history_;
     std::shared_ptr<Project> copy_;
     std::unique_ptr<ProjectViewModel> settings_;

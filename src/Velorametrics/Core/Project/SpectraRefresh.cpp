@@ -58,11 +58,11 @@ std::shared_ptr<const Spectrum> SpectraRefresh::computed(const platform::UUID& i
     return found->work;
 }
 
-std::vector<std::shared_ptr<Spectrum>> SpectraRefresh::apply(ProjectEditHistory& history) const {
+std::vector<std::shared_ptr<const Spectrum>> SpectraRefresh::apply(ProjectEditHistory& history) const {
     platform::assertMainThread();
     const auto present = history.project()->spectra();
     std::vector<const Entry*> changed;
-    std::vector<std::shared_ptr<Spectrum>> targets;
+    std::vector<std::shared_ptr<const Spectrum>> targets;
     for (const auto& entry : entries_) {
         const bool listed = std::find(present.begin(), present.end(), entry.target) != present.end();
         // Work on a spectrum that has moved on would undo what happened since: it is dropped.
@@ -72,8 +72,8 @@ std::vector<std::shared_ptr<Spectrum>> SpectraRefresh::apply(ProjectEditHistory&
         targets.push_back(entry.target);
     }
     if (changed.empty()) return {};
-    history.apply({"Update Spectra", ProjectStatus::Kind::linesDidChange, targets, false, [&changed](Project&) {
-                       for (const Entry* entry : changed) entry->target->adopt(*entry->work);
+    history.apply({"Update Spectra", ProjectStatus::Kind::linesDidChange, targets, false, [&changed](const ProjectWriter& w) {
+                       for (const Entry* entry : changed) w.spectrum(entry->target).adopt(*entry->work);
                    }});
     return targets;
 }

@@ -47,11 +47,11 @@ public:
     /// Main thread: the snapshots that differ from their spectrum become the spectra's lines and
     /// computed values, as the edit "Update Spectra"; a spectrum that has changed since or left
     /// the project is left alone. The spectra changed.
-    std::vector<std::shared_ptr<Spectrum>> apply(ProjectEditHistory& history) const;
+    std::vector<std::shared_ptr<const Spectrum>> apply(ProjectEditHistory& history) const;
 
 private:
     struct Entry {
-        std::shared_ptr<Spectrum> target;
+        std::shared_ptr<const Spectrum> target;
         std::uint64_t revision = 0;
         std::shared_ptr<Spectrum> work;
         bool update = false;

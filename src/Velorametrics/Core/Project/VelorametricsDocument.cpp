@@ -22,7 +22,7 @@ const platform::Logger& logger() {
 VelorametricsDocument::VelorametricsDocument() : project(Project::makeNew()), id_(platform::UUID::random()) {}
 
 const std::shared_ptr<ProjectEditHistory>& VelorametricsDocument::history() const {
-    if (!history_ || history_->project() != project) history_ = std::make_shared<ProjectEditHistory>(project);
+    if (!history_ || history_->project() != project) history_ = std::make_shared<ProjectEditHistory>(writableProject());
     return history_;
 }
 
@@ -48,7 +48,7 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const platfor
 
     project->setUpCatalogs();
     project->migrateIfNeeded();
-    for (const auto& spectrum : project->spectra()) {
+    for (const auto& spectrum : project->writableSpectra()) {
         spectrum->refreshLineTypes(); // ends with update()
     }
     project->logSummary();
@@ -76,6 +76,8 @@ void VelorametricsDocument::assignExtractedProject(const Project& extracted) {
         logger().error("The project associated with document {} has already been extracted.", id_.uuidString());
         return;
     }
+    // A new document's project being made from the import, before anything was edited or saved.
+    const auto project = writableProject();
     project->projectName = extracted.projectName;
     project->projectDescription = extracted.projectDescription;
     if (extracted.lineCatalogUUID) {

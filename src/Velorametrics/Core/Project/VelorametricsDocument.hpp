@@ -37,7 +37,9 @@ public:
 
     const platform::UUID& id() const noexcept { return id_; }
     bool isNew() const noexcept { return isNew_; }
-    std::shared_ptr<Project> project;
+    /// The project, read-only for everyone: its changes go through `history()`. Replacing it
+    /// (reading a file again) is the document's own road.
+    std::shared_ptr<const Project> project;
 
     /// The history of the edits of `project`: every change of the project goes through it, and
     /// the document counts as edited while it is not at its clean index. Made on first use (and
@@ -64,6 +66,10 @@ public:
     friend bool operator==(const VelorametricsDocument& a, const VelorametricsDocument& b) { return a.id_ == b.id_; }
 
 private:
+    /// The project, writable: for the history and the document's own building of it (reading,
+    /// taking over an imported project's settings). Every project is made writable.
+    std::shared_ptr<Project> writableProject() const { return std::const_pointer_cast<Project>(project); }
+
     platform::UUID id_;
     bool isNew_ = true;
     mutable std::shared_ptr<ProjectEditHistory> history_;

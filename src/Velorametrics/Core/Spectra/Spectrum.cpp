@@ -230,15 +230,15 @@ std::shared_ptr<Spectrum> Spectrum::decode(platform::Decoder& decoder) {
     return spectrum;
 }
 
-std::vector<std::shared_ptr<Spectrum>> snapshotsOf(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
-    std::vector<std::shared_ptr<Spectrum>> copies;
+std::vector<std::shared_ptr<const Spectrum>> snapshotsOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+    std::vector<std::shared_ptr<const Spectrum>> copies;
     copies.reserve(spectra.size());
     for (const auto& spectrum : spectra) copies.push_back(spectrum ? spectrum->snapshot() : nullptr);
     return copies;
 }
 
-std::shared_ptr<Spectrum> findSpectrum(const std::vector<std::shared_ptr<Spectrum>>& spectra,
-                                       const std::optional<platform::UUID>& id) {
+std::shared_ptr<const Spectrum> findSpectrum(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                             const std::optional<platform::UUID>& id) {
     if (!id) return nullptr;
     for (const auto& spectrum : spectra)
         if (spectrum && spectrum->id() == *id) return spectrum;

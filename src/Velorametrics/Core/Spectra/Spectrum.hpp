@@ -138,10 +138,10 @@ private:
 };
 
 /// A `snapshot()` of each spectrum (none stays none), for background work. Main thread.
-std::vector<std::shared_ptr<Spectrum>> snapshotsOf(const std::vector<std::shared_ptr<Spectrum>>& spectra);
+std::vector<std::shared_ptr<const Spectrum>> snapshotsOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
 
 /// The spectrum with this id; an absent id matches none.
-std::shared_ptr<Spectrum> findSpectrum(const std::vector<std::shared_ptr<Spectrum>>& spectra,
-                                       const std::optional<platform::UUID>& id);
+std::shared_ptr<const Spectrum> findSpectrum(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                             const std::optional<platform::UUID>& id);
 
 } // namespace velorametrics

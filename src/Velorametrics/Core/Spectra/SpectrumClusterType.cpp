@@ -146,11 +146,11 @@ std::optional<double> Spectrum::clusterFraction(const platform::UUID& clusterTyp
 namespace velorametrics {
 
 void Project::assignClusterIons(const std::stop_token& stop) {
-    const std::size_t count = spectra().size();
+    const std::size_t count = writableSpectra().size();
     for (std::size_t i = 0; i < count; ++i) {
         if (stop.stop_requested()) return;
         // The list may have changed meanwhile: a spectrum that is gone is skipped.
-        const auto current = spectra();
+        const auto current = writableSpectra();
         if (i >= current.size()) return;
         current[i]->assignClusterIons();
     }

@@ -4,11 +4,11 @@
 
 namespace velorametrics {
 
-SpectrumEditorViewModel::SpectrumEditorViewModel(std::shared_ptr<Spectrum> spectrum) : spectrum_(std::move(spectrum)) {
+SpectrumEditorViewModel::SpectrumEditorViewModel(std::shared_ptr<const Spectrum> spectrum) : spectrum_(std::move(spectrum)) {
     reload();
 }
 
-void SpectrumEditorViewModel::setSpectrum(std::shared_ptr<Spectrum> spectrum) {
+void SpectrumEditorViewModel::setSpectrum(std::shared_ptr<const Spectrum> spectrum) {
     spectrum_ = std::move(spectrum);
     reload();
 }
@@ -29,7 +29,7 @@ void SpectrumEditorViewModel::reload() {
     });
 }
 
-std::shared_ptr<Spectrum> SpectrumEditorViewModel::edited() const {
+std::shared_ptr<const Spectrum> SpectrumEditorViewModel::edited() const {
     auto result = spectrum_->snapshot();
     result->name = name.value();
     result->isSelected = isSelected.value();

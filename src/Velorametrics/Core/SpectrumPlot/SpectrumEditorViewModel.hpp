@@ -16,7 +16,7 @@ public:
     /// The speed a spectrum gets when "Has Speed assigned" is switched on.
     static constexpr double defaultSpeed = 5.0;
 
-    explicit SpectrumEditorViewModel(std::shared_ptr<Spectrum> spectrum);
+    explicit SpectrumEditorViewModel(std::shared_ptr<const Spectrum> spectrum);
     SpectrumEditorViewModel(const SpectrumEditorViewModel&) = delete;
     SpectrumEditorViewModel& operator=(const SpectrumEditorViewModel&) = delete;
 
@@ -25,17 +25,17 @@ public:
     platform::Published<double> speed{0.0};
     platform::Published<std::string> name{std::string()};
 
-    const std::shared_ptr<Spectrum>& spectrum() const noexcept { return spectrum_; }
+    const std::shared_ptr<const Spectrum>& spectrum() const noexcept { return spectrum_; }
     /// Edits another spectrum object (the sheet sets the one it was opened for) and reloads.
-    void setSpectrum(std::shared_ptr<Spectrum> spectrum);
+    void setSpectrum(std::shared_ptr<const Spectrum> spectrum);
     /// Reads the spectrum into the fields; earlier edits are dropped.
     void reload();
     /// A detached copy of the spectrum (same id) holding the fields: the speed shown while
     /// "Has Speed assigned" is on, no speed when it is off. The spectrum itself is unchanged.
-    std::shared_ptr<Spectrum> edited() const;
+    std::shared_ptr<const Spectrum> edited() const;
 
 private:
-    std::shared_ptr<Spectrum> spectrum_;
+    std::shared_ptr<const Spectrum> spectrum_;
     platform::Cancellable speedSwitch_;
 };
 

@@ -24,7 +24,7 @@ SequenceWindowContent SequenceWindowContent::resolve(const VelorametricsAppModel
     return {};
 }
 
-std::shared_ptr<Spectrum> SequenceWindowContent::spectrum(const std::shared_ptr<Project>& project,
+std::shared_ptr<const Spectrum> SequenceWindowContent::spectrum(const std::shared_ptr<const Project>& project,
                                                           const std::optional<platform::UUID>& spectrumID) {
     if (!spectrumID || !project) return nullptr;
     const auto spectra = project->spectra(); // a snapshot, taken under the list's lock

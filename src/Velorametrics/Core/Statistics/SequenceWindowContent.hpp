@@ -20,7 +20,7 @@ class VelorametricsAppModel;
 struct SequenceWindowContent {
     enum class Branch { located, current, empty };
     Branch branch = Branch::empty;
-    std::shared_ptr<Project> project;
+    std::shared_ptr<const Project> project;
     /// The history of edits of the project's document, through which the window writes.
     std::shared_ptr<ProjectEditHistory> history;
     std::optional<platform::UUID> spectrumID;
@@ -33,7 +33,7 @@ struct SequenceWindowContent {
                                          const std::optional<platform::UUID>& spectrumID, bool needsSpectrum = true);
     /// The first spectrum of a snapshot of the project's spectra whose id is `spectrumID`;
     /// none when nothing matches (an absent id matches none).
-    static std::shared_ptr<Spectrum> spectrum(const std::shared_ptr<Project>& project,
+    static std::shared_ptr<const Spectrum> spectrum(const std::shared_ptr<const Project>& project,
                                               const std::optional<platform::UUID>& spectrumID);
 };
 

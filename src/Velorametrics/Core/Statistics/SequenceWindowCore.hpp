@@ -225,8 +225,8 @@ protected:
             const bool held = std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.id == id; });
             if (held)
                 applyEdit({"Select for Fit", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
-                           [spectrum, id, value, &updated](Project&) {
-                               spectrum->modifyLines([&](std::vector<Line>& all) {
+                           [spectrum, id, value, &updated](const ProjectWriter& w) {
+                               w.spectrum(spectrum).modifyLines([&](std::vector<Line>& all) {
                                    for (auto& l : all)
                                        if (l.id == id) {
                                            l.useForFit = value;

@@ -53,7 +53,7 @@ QWidget* makeCompositionTypeCatalogWindow(const CompositionTypeCatalogWindowMode
         arguments.catalogID, model.database(), arguments.archive, arguments.canEditDefault, arguments.completion));
 }
 
-void connectLineCatalogButton(QAbstractButton& button, std::function<std::shared_ptr<Project>()> project,
+void connectLineCatalogButton(QAbstractButton& button, std::function<std::shared_ptr<const Project>()> project,
                               AppIntentService& service) {
     button.setEnabled(true);
     QObject::connect(&button, &QAbstractButton::clicked, &button, [project = std::move(project), &service] {

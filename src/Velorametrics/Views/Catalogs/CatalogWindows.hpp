@@ -37,7 +37,7 @@ QWidget* makeCompositionTypeCatalogWindow(const CompositionTypeCatalogWindowMode
 
 /// Enables `button` and makes each click perform the line catalog button's intent for the
 /// project `project` gives then.
-void connectLineCatalogButton(QAbstractButton& button, std::function<std::shared_ptr<Project>()> project,
+void connectLineCatalogButton(QAbstractButton& button, std::function<std::shared_ptr<const Project>()> project,
                               AppIntentService& service = AppIntentService::shared());
 
 } // namespace velorametrics

@@ -21,14 +21,14 @@ class Project;
 /// What the navigator hands the menu.
 struct NavigatorMenuHandlers {
     /// The navigator's remove action for one spectrum.
-    std::function<void(const std::shared_ptr<Spectrum>&)> removeSpectrum;
+    std::function<void(const std::shared_ptr<const Spectrum>&)> removeSpectrum;
     /// Opens the spectrum editor for a spectrum; called with none to clear the request.
-    std::function<void(const std::shared_ptr<Spectrum>&)> showEditorDialog;
+    std::function<void(const std::shared_ptr<const Spectrum>&)> showEditorDialog;
     /// The project of the application's current document; none without one. Read when the
     /// menu is built.
-    std::function<std::shared_ptr<Project>()> currentProject;
+    std::function<std::shared_ptr<const Project>()> currentProject;
     /// Starts adding HDF5 data to a project (none without a current document).
-    std::function<void(const std::shared_ptr<Project>&)> addH5Data;
+    std::function<void(const std::shared_ptr<const Project>&)> addH5Data;
 };
 
 /// The menu for the spectrum with `selectedRowID` (the first of the rows it was opened on).

@@ -101,14 +101,14 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<DocumentW
         if (auto* item = list_->itemAt(position))
             row = platform::UUID::fromString(item->data(idRole).toString().toStdString());
         NavigatorMenuHandlers handlers;
-        handlers.removeSpectrum = [this](const std::shared_ptr<Spectrum>& spectrum) { confirmRemoval(spectrum); };
-        handlers.showEditorDialog = [this](const std::shared_ptr<Spectrum>& spectrum) { edit(spectrum); };
+        handlers.removeSpectrum = [this](const std::shared_ptr<const Spectrum>& spectrum) { confirmRemoval(spectrum); };
+        handlers.showEditorDialog = [this](const std::shared_ptr<const Spectrum>& spectrum) { edit(spectrum); };
         // The menu opens in the window the user works in: its project is the current document's.
-        handlers.currentProject = [weak = std::weak_ptr<DocumentWindowModel>(windowModel_)]() -> std::shared_ptr<Project> {
+        handlers.currentProject = [weak = std::weak_ptr<DocumentWindowModel>(windowModel_)]() -> std::shared_ptr<const Project> {
             const auto window = weak.lock();
             return window ? window->project() : nullptr;
         };
-        handlers.addH5Data = [this](const std::shared_ptr<Project>&) {
+        handlers.addH5Data = [this](const std::shared_ptr<const Project>&) {
             // The request of the navigator's import button: a file dialog, then the intent.
             windowModel_->addH5Data(openDialogChooser(this));
         };
@@ -198,7 +198,7 @@ QDialog* VelorametricsNavigatorView::importSheet() const { return uiextensions::
 
 QMessageBox* VelorametricsNavigatorView::alertBox() const { return uiextensions::shownMessageBox(this, alertName); }
 
-void VelorametricsNavigatorView::confirmRemoval(const std::shared_ptr<Spectrum>& spectrum) {
+void VelorametricsNavigatorView::confirmRemoval(const std::shared_ptr<const Spectrum>& spectrum) {
     if (!spectrum) return;
     using Role = platform::ConfirmationButton::Role;
     const std::string question = tr("Are you sure you want to remove this spectrum?").toStdString();
@@ -212,19 +212,19 @@ void VelorametricsNavigatorView::confirmRemoval(const std::shared_ptr<Spectrum>&
         removeConfirmationName);
 }
 
-void VelorametricsNavigatorView::edit(const std::shared_ptr<Spectrum>& spectrum) {
+void VelorametricsNavigatorView::edit(const std::shared_ptr<const Spectrum>& spectrum) {
     if (!spectrum) return;
     auto& presenter = uiextensions::presenterFor(this);
     presenter.registerSheet(editorSheetName, [alive = std::weak_ptr<bool>(alive_)](
                                                  const platform::PresentationRequest& request, QWidget* parent) -> QDialog* {
         if (!alive.lock()) return nullptr;
         // The editor's result comes back through the request.
-        return new SpectrumEditorSheet(std::any_cast<std::shared_ptr<Spectrum>>(request.content),
-                                       [](std::shared_ptr<Spectrum>) {}, parent);
+        return new SpectrumEditorSheet(std::any_cast<std::shared_ptr<const Spectrum>>(request.content),
+                                       [](std::shared_ptr<const Spectrum>) {}, parent);
     });
-    presenter.queue().presentSheet<std::shared_ptr<Spectrum>>(
+    presenter.queue().presentSheet<std::shared_ptr<const Spectrum>>(
         editorSheetName, spectrum,
-        [this, alive = std::weak_ptr<bool>(alive_)](std::optional<std::shared_ptr<Spectrum>> result) {
+        [this, alive = std::weak_ptr<bool>(alive_)](std::optional<std::shared_ptr<const Spectrum>> result) {
             if (!alive.lock()) return;
             model_->replaceSpectrum(result.value_or(nullptr)); // one edit of the document's history
         });
@@ -245,7 +245,7 @@ void VelorametricsNavigatorView::presentImportSelection() {
             std::any_cast<ImportedData>(request.content), windowModel_->preferences()->projectPlotTheme(),
             windowModel_->plotDataBuilder(),
             [done](const ImportSelectionViewModel::Result& result) {
-                if (const auto* project = std::get_if<std::shared_ptr<Project>>(&result)) {
+                if (const auto* project = std::get_if<std::shared_ptr<const Project>>(&result)) {
                     done(ImportSelectionOutcome::success(*project));
                     return;
                 }

@@ -44,9 +44,9 @@ public:
     QProgressDialog* importProgress() const { return importProgress_; }
 
     /// Asks whether to remove the spectrum (none does nothing).
-    void confirmRemoval(const std::shared_ptr<Spectrum>& spectrum);
+    void confirmRemoval(const std::shared_ptr<const Spectrum>& spectrum);
     /// Opens the editor of the spectrum (none does nothing).
-    void edit(const std::shared_ptr<Spectrum>& spectrum);
+    void edit(const std::shared_ptr<const Spectrum>& spectrum);
 
 private:
     void refill();

@@ -40,7 +40,7 @@ QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsi
 
 } // namespace
 
-CSVExportView::CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoStack, QWidget* parent,
+CSVExportView::CSVExportView(std::shared_ptr<const Project> project, QUndoStack* undoStack, QWidget* parent,
                              FileChooser chooseFile, std::shared_ptr<ProjectEditHistory> history)
     : SheetBase(parent), model_(std::make_shared<CSVExportViewModel>(std::move(project), std::move(history))),
       undoStack_(undoStack), chooseFile_(std::move(chooseFile)) {
@@ -144,14 +144,14 @@ void registerCSVExportSheet(uiextensions::Presenter& presenter, QUndoStack* undo
     presenter.registerSheet(csvExportSheetName, [undoStack, chooseFile, history](
                                                     const platform::PresentationRequest& request,
                                                     QWidget* parent) -> QDialog* {
-        const auto* project = std::any_cast<std::shared_ptr<Project>>(&request.content);
+        const auto* project = std::any_cast<std::shared_ptr<const Project>>(&request.content);
         if (!project || !*project) return nullptr;
         return new CSVExportView(*project, undoStack, parent, chooseFile, history);
     });
 }
 
 platform::Cancellable presentCSVExportSheet(QWidget* window, platform::Published<bool>& isPresented,
-                                            std::function<std::shared_ptr<Project>()> project, QUndoStack* undoStack,
+                                            std::function<std::shared_ptr<const Project>()> project, QUndoStack* undoStack,
                                             CSVExportView::FileChooser chooseFile,
                                             std::shared_ptr<ProjectEditHistory> history) {
     QPointer<uiextensions::Presenter> presenter = &uiextensions::presenterFor(window);

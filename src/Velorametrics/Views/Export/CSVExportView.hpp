@@ -30,7 +30,7 @@ public:
     /// sheet owns, each under its column's action name: they choose what to export and change
     /// nothing in the document, so they never reach the window's history. Export stores the
     /// choice through `history` (the document's). Without a chooser a save dialog asks.
-    CSVExportView(std::shared_ptr<Project> project, QUndoStack* undoStack, QWidget* parent = nullptr,
+    CSVExportView(std::shared_ptr<const Project> project, QUndoStack* undoStack, QWidget* parent = nullptr,
                   FileChooser chooseFile = {}, std::shared_ptr<ProjectEditHistory> history = nullptr);
     ~CSVExportView() override;
 
@@ -64,7 +64,7 @@ private:
 };
 
 /// The name of the CSV export sheet on a window's presentation queue; its content is the
-/// project (`std::shared_ptr<Project>`).
+/// project (`std::shared_ptr<const Project>`).
 inline constexpr const char* csvExportSheetName = "csvExportSheet";
 /// Lets `presenter` make the CSV export sheet.
 void registerCSVExportSheet(uiextensions::Presenter& presenter, QUndoStack* undoStack,
@@ -78,7 +78,7 @@ void registerCSVExportSheet(uiextensions::Presenter& presenter, QUndoStack* undo
 /// or takes back its request. Keep the returned subscription as long as the
 /// window; `isPresented` must outlive it.
 [[nodiscard]] platform::Cancellable presentCSVExportSheet(QWidget* window, platform::Published<bool>& isPresented,
-                                                          std::function<std::shared_ptr<Project>()> project,
+                                                          std::function<std::shared_ptr<const Project>()> project,
                                                           QUndoStack* undoStack,
                                                           CSVExportView::FileChooser chooseFile = {},
                                                           std::shared_ptr<ProjectEditHistory> history = nullptr);

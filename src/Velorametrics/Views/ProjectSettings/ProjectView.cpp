@@ -184,7 +184,7 @@ void ProjectView::selectTab(Tabs tab) {
     pane_->show();
 }
 
-std::uint64_t presentProjectSheet(QWidget& window, const std::shared_ptr<Project>& project,
+std::uint64_t presentProjectSheet(QWidget& window, const std::shared_ptr<const Project>& project,
                                   std::shared_ptr<ProjectEditHistory> history, std::function<void()> closed) {
     auto& presenter = uiextensions::presenterFor(&window);
     auto sheet = std::make_shared<ProjectSheetModel>(project, std::move(history));
@@ -206,7 +206,7 @@ std::uint64_t presentProjectSheet(QWidget& window, const std::shared_ptr<Project
 }
 
 platform::Cancellable presentProjectSheet(QWidget* window, platform::Published<bool>& isPresented,
-                                          std::function<std::shared_ptr<Project>()> project,
+                                          std::function<std::shared_ptr<const Project>()> project,
                                           std::shared_ptr<ProjectEditHistory> history) {
     QPointer<QWidget> target = window;
     // The request while it is queued or shown; once the subscription ends the flag (which may be

@@ -78,13 +78,13 @@ private:
 /// Shows the settings sheet of `project` over `window`; "OK" applies the copy to `project` as one
 /// edit of `history` and reports a failure in an alert over the window. `closed` runs once the
 /// sheet has closed. Gives the presenter's request id.
-std::uint64_t presentProjectSheet(QWidget& window, const std::shared_ptr<Project>& project,
+std::uint64_t presentProjectSheet(QWidget& window, const std::shared_ptr<const Project>& project,
                                   std::shared_ptr<ProjectEditHistory> history, std::function<void()> closed = {});
 
 /// Shows the sheet of the document's project whenever `isPresented` becomes true (once, however
 /// often it is raised while the sheet is up) and lowers the flag when the sheet closes.
 [[nodiscard]] platform::Cancellable presentProjectSheet(QWidget* window, platform::Published<bool>& isPresented,
-                                                        std::function<std::shared_ptr<Project>()> project,
+                                                        std::function<std::shared_ptr<const Project>()> project,
                                                         std::shared_ptr<ProjectEditHistory> history);
 
 /// The control bar's project button: it asks for the sheet of the project of `model` through the

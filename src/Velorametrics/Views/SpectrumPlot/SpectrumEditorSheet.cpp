@@ -13,9 +13,9 @@
 
 namespace velorametrics {
 
-SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<Spectrum> spectrum, OnDismiss onDismiss, QWidget* parent)
+SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<const Spectrum> spectrum, OnDismiss onDismiss, QWidget* parent)
     : SheetBase(parent), model_(std::move(spectrum)), speedFormatter_(VelorametricsFormatter().speedFormatter) {
-    using Edited = std::shared_ptr<Spectrum>;
+    using Edited = std::shared_ptr<const Spectrum>;
     setResultHandler<Edited>([onDismiss = std::move(onDismiss)](std::optional<Edited> edited) {
         if (onDismiss) onDismiss(edited.value_or(nullptr));
     });
@@ -59,7 +59,7 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<Spectrum> spectrum, OnD
     connect(speed_, &QLineEdit::editingFinished, this, &SpectrumEditorSheet::commitSpeedText);
     connect(okButton(), &QAbstractButton::clicked, this, [this] {
         if (model_.hasSpeed.value()) commitSpeedText();
-        finish<std::shared_ptr<Spectrum>>(model_.edited());
+        finish<std::shared_ptr<const Spectrum>>(model_.edited());
     });
 }
 

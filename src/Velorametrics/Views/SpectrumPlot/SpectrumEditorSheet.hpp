@@ -20,9 +20,9 @@ namespace velorametrics {
 /// nothing and the spectrum stays as it was. Both close the sheet.
 class SpectrumEditorSheet : public uiextensions::SheetBase {
 public:
-    using OnDismiss = std::function<void(std::shared_ptr<Spectrum>)>;
+    using OnDismiss = std::function<void(std::shared_ptr<const Spectrum>)>;
 
-    SpectrumEditorSheet(std::shared_ptr<Spectrum> spectrum, OnDismiss onDismiss, QWidget* parent = nullptr);
+    SpectrumEditorSheet(std::shared_ptr<const Spectrum> spectrum, OnDismiss onDismiss, QWidget* parent = nullptr);
 
     SpectrumEditorViewModel& model() noexcept { return model_; }
     QLineEdit* nameField() const noexcept { return name_; }

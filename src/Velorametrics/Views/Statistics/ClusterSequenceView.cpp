@@ -8,7 +8,7 @@ namespace velorametrics {
 
 namespace {
 
-std::shared_ptr<ClusterSequenceViewModel> makeModel(const std::shared_ptr<Project>& project,
+std::shared_ptr<ClusterSequenceViewModel> makeModel(const std::shared_ptr<const Project>& project,
                                                     const std::optional<platform::UUID>& spectrumID,
                                                     const SequenceViewServices& services, QWidget* parent) {
     return ClusterSequenceViewModel::make(
@@ -18,7 +18,7 @@ std::shared_ptr<ClusterSequenceViewModel> makeModel(const std::shared_ptr<Projec
 
 } // namespace
 
-ClusterSequenceView::ClusterSequenceView(const std::shared_ptr<Project>& project,
+ClusterSequenceView::ClusterSequenceView(const std::shared_ptr<const Project>& project,
                                          const std::optional<platform::UUID>& spectrumID,
                                          const SequenceViewServices& services, QWidget* parent)
     : SequenceContentView(makeModel(project, spectrumID, services, parent),

@@ -19,7 +19,7 @@ namespace velorametrics {
 class ClusterSequenceView
     : public SequenceContentView<ClusterSequenceViewModel, ClusterSequencePlotViewModel, ClusterSequenceCorePlotView> {
 public:
-    ClusterSequenceView(const std::shared_ptr<Project>& project, const std::optional<platform::UUID>& spectrumID,
+    ClusterSequenceView(const std::shared_ptr<const Project>& project, const std::optional<platform::UUID>& spectrumID,
                         const SequenceViewServices& services, QWidget* parent = nullptr);
 
     QMenu* makeContextMenu(QWidget* parent) override;

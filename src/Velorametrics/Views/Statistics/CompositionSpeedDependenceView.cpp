@@ -7,7 +7,7 @@ namespace velorametrics {
 
 namespace {
 
-std::shared_ptr<CompositionSpeedDependenceViewModel> makeModel(const std::shared_ptr<Project>& project,
+std::shared_ptr<CompositionSpeedDependenceViewModel> makeModel(const std::shared_ptr<const Project>& project,
                                                                const SequenceViewServices& services, QWidget* parent) {
     return CompositionSpeedDependenceViewModel::make(
         project, services.settings,
@@ -17,7 +17,7 @@ std::shared_ptr<CompositionSpeedDependenceViewModel> makeModel(const std::shared
 
 } // namespace
 
-CompositionSpeedDependenceView::CompositionSpeedDependenceView(const std::shared_ptr<Project>& project,
+CompositionSpeedDependenceView::CompositionSpeedDependenceView(const std::shared_ptr<const Project>& project,
                                                                const SequenceViewServices& services, QWidget* parent)
     : SequenceContentView(makeModel(project, services, parent),
                           std::make_shared<CompositionSpeedDependencePlotViewModel>(), parent,

@@ -16,7 +16,7 @@ class CompositionSpeedDependenceView
     : public SequenceContentView<CompositionSpeedDependenceViewModel, CompositionSpeedDependencePlotViewModel,
                                  CompositionSpeedDependenceGraphView> {
 public:
-    CompositionSpeedDependenceView(const std::shared_ptr<Project>& project, const SequenceViewServices& services,
+    CompositionSpeedDependenceView(const std::shared_ptr<const Project>& project, const SequenceViewServices& services,
                                    QWidget* parent = nullptr);
 
     QMenu* makeContextMenu(QWidget* parent) override;

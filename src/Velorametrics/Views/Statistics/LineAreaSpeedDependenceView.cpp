@@ -7,7 +7,7 @@ namespace velorametrics {
 
 namespace {
 
-std::shared_ptr<LineAreaSpeedDependenceViewModel> makeModel(const std::shared_ptr<Project>& project,
+std::shared_ptr<LineAreaSpeedDependenceViewModel> makeModel(const std::shared_ptr<const Project>& project,
                                                             const SequenceViewServices& services, QWidget* parent) {
     return LineAreaSpeedDependenceViewModel::make(
         project, services.history, services.settings,
@@ -26,7 +26,7 @@ uiextensions::Binding<T> bindingTo(const std::shared_ptr<LineAreaSpeedDependence
 
 } // namespace
 
-LineAreaSpeedDependenceView::LineAreaSpeedDependenceView(const std::shared_ptr<Project>& project,
+LineAreaSpeedDependenceView::LineAreaSpeedDependenceView(const std::shared_ptr<const Project>& project,
                                                          const SequenceViewServices& services, QWidget* parent)
     : SequenceContentView(makeModel(project, services, parent), std::make_shared<LineAreaSpeedDependencePlotViewModel>(),
                           parent, services.presentations),

@@ -19,7 +19,7 @@ class LineAreaSpeedDependenceView
     : public SequenceContentView<LineAreaSpeedDependenceViewModel, LineAreaSpeedDependencePlotViewModel,
                                  LineAreaSpeedDependenceGraphView> {
 public:
-    LineAreaSpeedDependenceView(const std::shared_ptr<Project>& project, const SequenceViewServices& services,
+    LineAreaSpeedDependenceView(const std::shared_ptr<const Project>& project, const SequenceViewServices& services,
                                 QWidget* parent = nullptr);
 
     QMenu* makeContextMenu(QWidget* parent) override;

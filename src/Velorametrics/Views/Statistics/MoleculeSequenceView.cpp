@@ -7,7 +7,7 @@ namespace velorametrics {
 
 namespace {
 
-MoleculeSequenceWindowState makeState(const std::shared_ptr<Project>& project,
+MoleculeSequenceWindowState makeState(const std::shared_ptr<const Project>& project,
                                       const std::optional<platform::UUID>& spectrumID,
                                       const SequenceViewServices& services, QWidget* parent) {
     return MoleculeSequenceWindowState::make(
@@ -17,7 +17,7 @@ MoleculeSequenceWindowState makeState(const std::shared_ptr<Project>& project,
 
 } // namespace
 
-MoleculeSequenceView::MoleculeSequenceView(const std::shared_ptr<Project>& project,
+MoleculeSequenceView::MoleculeSequenceView(const std::shared_ptr<const Project>& project,
                                            const std::optional<platform::UUID>& spectrumID,
                                            const SequenceViewServices& services, QWidget* parent)
     : MoleculeSequenceView(makeState(project, spectrumID, services, parent), parent, services.presentations) {}

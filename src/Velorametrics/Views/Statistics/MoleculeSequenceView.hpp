@@ -17,7 +17,7 @@ namespace velorametrics {
 class MoleculeSequenceView : public SequenceContentView<MoleculeSequenceViewModel, MoleculeSequencePlotViewModel,
                                                        MoleculeSequenceCorePlotView> {
 public:
-    MoleculeSequenceView(const std::shared_ptr<Project>& project, const std::optional<platform::UUID>& spectrumID,
+    MoleculeSequenceView(const std::shared_ptr<const Project>& project, const std::optional<platform::UUID>& spectrumID,
                          const SequenceViewServices& services, QWidget* parent = nullptr);
 
     QMenu* makeContextMenu(QWidget* parent) override;

@@ -7,7 +7,7 @@ namespace velorametrics {
 
 namespace {
 
-std::shared_ptr<MoleculeSpeedDependenceViewModel> makeModel(const std::shared_ptr<Project>& project,
+std::shared_ptr<MoleculeSpeedDependenceViewModel> makeModel(const std::shared_ptr<const Project>& project,
                                                             const SequenceViewServices& services, QWidget* parent) {
     return MoleculeSpeedDependenceViewModel::make(
         project, services.settings,
@@ -16,7 +16,7 @@ std::shared_ptr<MoleculeSpeedDependenceViewModel> makeModel(const std::shared_pt
 
 } // namespace
 
-MoleculeSpeedDependenceView::MoleculeSpeedDependenceView(const std::shared_ptr<Project>& project,
+MoleculeSpeedDependenceView::MoleculeSpeedDependenceView(const std::shared_ptr<const Project>& project,
                                                          const SequenceViewServices& services, QWidget* parent)
     : SequenceContentView(makeModel(project, services, parent), std::make_shared<MoleculeSpeedDependencePlotViewModel>(),
                           parent, services.presentations),

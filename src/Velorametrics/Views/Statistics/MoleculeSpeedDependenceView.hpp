@@ -17,7 +17,7 @@ class MoleculeSpeedDependenceView
     : public SequenceContentView<MoleculeSpeedDependenceViewModel, MoleculeSpeedDependencePlotViewModel,
                                  MoleculeSpeedDependenceGraphView> {
 public:
-    MoleculeSpeedDependenceView(const std::shared_ptr<Project>& project, const SequenceViewServices& services,
+    MoleculeSpeedDependenceView(const std::shared_ptr<const Project>& project, const SequenceViewServices& services,
                                 QWidget* parent = nullptr);
 
     QMenu* makeContextMenu(QWidget* parent) override;

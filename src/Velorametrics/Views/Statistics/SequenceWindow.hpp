@@ -73,7 +73,7 @@ private:
         }
         SequenceViewServices services = services_;
         services.history = shown.history;
-        if constexpr (std::is_constructible_v<Content, std::shared_ptr<Project>, const SequenceViewServices&, QWidget*>)
+        if constexpr (std::is_constructible_v<Content, std::shared_ptr<const Project>, const SequenceViewServices&, QWidget*>)
             content_ = new Content(shown.project, services, this);
         else
             content_ = new Content(shown.project, shown.spectrumID, services, this);

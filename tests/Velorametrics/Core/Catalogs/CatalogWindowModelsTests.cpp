@@ -26,11 +26,12 @@ protected:
     std::shared_ptr<VelorametricsDocument> openDocument(IonType ionType, std::optional<platform::UUID> lineCatalog,
                                                         std::optional<platform::UUID> clusterCatalog) {
         auto document = std::make_shared<VelorametricsDocument>();
-        document->project = std::make_shared<Project>();
-        document->project->ionType = ionType;
-        document->project->lineCatalogUUID = lineCatalog;
-        document->project->lineTypeLibrary = std::make_shared<chemistry::LineTypeLibrary>();
-        document->project->lineTypeLibrary->setClusterCatalogUUID(clusterCatalog);
+        auto project = std::make_shared<Project>();
+        project->ionType = ionType;
+        project->lineCatalogUUID = lineCatalog;
+        project->lineTypeLibrary = std::make_shared<chemistry::LineTypeLibrary>();
+        project->lineTypeLibrary->setClusterCatalogUUID(clusterCatalog);
+        document->project = project;
         appModel.setCurrentDocument(document);
         return document;
     }

@@ -83,7 +83,7 @@ protected:
     }
     VelorametricsViewModel& main() const { return *model_->viewModel(); }
     VelorametricsNavigatorViewModel& navigator() const { return *model_->navigator(); }
-    std::shared_ptr<Spectrum> spectrum(std::size_t index) const { return project_->spectra()[index]; }
+    std::shared_ptr<const Spectrum> spectrum(std::size_t index) const { return project_->spectra()[index]; }
 
     std::shared_ptr<Project> currentDocumentProject_ = project_;
     AppIntentService intents_;

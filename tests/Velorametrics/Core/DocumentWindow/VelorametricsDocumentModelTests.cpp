@@ -68,7 +68,7 @@ TEST_F(DocumentModelTest, IsProjectComparesTheEntityWithTheDocumentsProject) {
 
 TEST_F(DocumentModelTest, CreatingAProjectTakesTheImportedSettingsAndReloads) {
     const auto model = makeModel();
-    std::vector<std::shared_ptr<Project>> reloads;
+    std::vector<std::shared_ptr<const Project>> reloads;
     auto subscription = model->requestReload.sink([&](const auto& project) { reloads.push_back(project); });
     std::optional<ImportedData> result;
     model->createProject(std::filesystem::path("run7.h5"),
@@ -232,8 +232,10 @@ TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetWriteTheNamedFileOrCopyTheRefere
     Line line;
     line.typeMass = line.massAtPeak = 16.0;
     line.area = 2.5;
-    model->document->project->setSpectra(
+    auto project = Project::makeNew();
+    project->setSpectra(
         {std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{line}, "S", 4.71e-7, std::nullopt)});
+    model->document->project = project;
     model->exportData(Model::ExportType::exportCSV, folder.path / "lines.csv");
     executor->runUntilIdle();
     EXPECT_FALSE(model->presentExportCSVDialog.value());
@@ -241,7 +243,7 @@ TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetWriteTheNamedFileOrCopyTheRefere
     std::ifstream written(folder.path / "lines.csv");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "???, 16.000, 2.5\n");
     // Without lines to write it says so.
-    model->document->project->setSpectra({});
+    project->setSpectra({});
     model->exportData(Model::ExportType::exportCSV, folder.path / "none.csv");
     executor->runUntilIdle();
     ASSERT_TRUE(model->alert);

@@ -83,7 +83,7 @@ TEST_F(Inspector, FractionsOfTheSelectedSpectrum) {
     for (const auto& row : model_->clusterFractions())
         for (const auto& old : first) EXPECT_NE(row.id, old.id) << "every update makes new rows";
 
-    for (const auto& spectrum : {plain_, project_->spectra()[2]}) {
+    for (const auto& spectrum : {std::shared_ptr<const Spectrum>(plain_), project_->spectra()[2]}) {
         model_->update(spectrum->id(), true);
         executor_->runUntilIdle();
         EXPECT_TRUE(model_->isValid());

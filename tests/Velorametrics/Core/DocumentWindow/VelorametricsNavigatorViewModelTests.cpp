@@ -36,7 +36,7 @@ protected:
         scrollToken_ = model_->scrollToSubject.sink([this](const platform::UUID& id) { scrolled_.push_back(id); });
         model_->load(project, std::make_shared<ProjectEditHistory>(project));
     }
-    static std::vector<std::string> names(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+    static std::vector<std::string> names(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
         std::vector<std::string> out;
         for (const auto& s : spectra) out.push_back(s->name);
         return out;
@@ -133,7 +133,7 @@ TEST_F(Navigator, RemovingOrUpdatingAnUnknownSpectrumChangesNothing) {
     EXPECT_TRUE(notices_.empty());
     EXPECT_EQ(willChange, 0);
 
-    const auto edited = project->spectra()[1];
+    const auto edited = project->spectra()[1]->snapshot();
     edited->name = "edited";
     model_->replaceSpectrum(edited);
     EXPECT_EQ(willChange, 1);
@@ -183,7 +183,10 @@ TEST_F(Navigator, FinishingTheImportSelection) {
     const auto imported = projectWith(3);
     model_->importSelectionDidFinish(ImportSelectionOutcome::success(imported));
     ASSERT_EQ(project->spectra().size(), 2u) << "only the first spectrum of the result is added";
-    EXPECT_EQ(project->spectra()[1], imported->spectra()[0]);
+    // The document takes its own copy: the data set's project never shares a spectrum with it.
+    EXPECT_NE(project->spectra()[1], imported->spectra()[0]);
+    EXPECT_EQ(project->spectra()[1]->id(), imported->spectra()[0]->id());
+    EXPECT_EQ(project->spectra()[1]->lines(), imported->spectra()[0]->lines());
     EXPECT_EQ(model_->selectedSpectrumID.value(), imported->spectra()[0]->id());
 
     // A project created from the file already holds the chosen spectrum: selected, not doubled.
@@ -253,13 +256,13 @@ TEST_F(Navigator, EveryEditOfTheListIsANamedStepThatUndoesAndRedoesExactly) {
          }},
     };
     struct Values {
-        std::vector<std::shared_ptr<Spectrum>> spectra;
+        std::vector<std::shared_ptr<const Spectrum>> spectra;
         std::vector<std::string> names;
         std::vector<bool> selected;
         std::vector<bool> hasSpeed;
         bool operator==(const Values&) const = default;
     };
-    const auto values = [](const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+    const auto values = [](const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
         Values v{spectra, {}, {}, {}};
         for (const auto& s : spectra) {
             v.names.push_back(s->name);

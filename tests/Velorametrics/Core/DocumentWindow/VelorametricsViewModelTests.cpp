@@ -41,7 +41,7 @@ protected:
     std::shared_ptr<Spectrum> addSpectrum(std::vector<Line> lines) {
         auto spectrum =
             std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines), "S", 4.71e-7, std::nullopt);
-        auto spectra = project_->spectra();
+        auto spectra = testing::writable(project_->spectra());
         spectra.push_back(spectrum);
         project_->setSpectra(spectra);
         return spectrum;

@@ -88,7 +88,7 @@ protected:
     struct Snapshot {
         std::string name;
         customunits::IonType ionType;
-        std::vector<std::shared_ptr<Spectrum>> spectra;
+        std::vector<std::shared_ptr<const Spectrum>> spectra;
         double voltage;
         bool operator==(const Snapshot&) const = default;
     };
@@ -159,8 +159,8 @@ TEST_F(ImportSelectionViewModelTest, ImportMakesTheChosenSpectrumTheProjectsOnly
         m->selection.send(chosen.uuid);
         for (int attempt = 0; attempt < 2; ++attempt) {
             const auto result = importSelected(*m);
-            ASSERT_TRUE(std::holds_alternative<std::shared_ptr<Project>>(result));
-            EXPECT_EQ(std::get<std::shared_ptr<Project>>(result), project_);
+            ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const Project>>(result));
+            EXPECT_EQ(std::get<std::shared_ptr<const Project>>(result), project_);
             EXPECT_EQ(project_->projectName, c.projectName); // also after a second import
             EXPECT_EQ(project_->ionType, c.ionType);
             const auto spectra = project_->spectra();
@@ -176,12 +176,12 @@ TEST_F(ImportSelectionViewModelTest, AccelerationVoltageFollowsTheSpectrumsStret
     ASSERT_TRUE(derived);
     auto same = model({h5Spectrum("same", 1, 0, customunits::Polarity::positive, *derived)});
     const double before = project_->accelerationVoltage.value();
-    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<Project>>(importSelected(*same)));
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const Project>>(importSelected(*same)));
     EXPECT_EQ(project_->accelerationVoltage.value(), before);
 
     const auto& settings = *project_->spectrometers.at(project_->instrument);
     auto other = model({h5Spectrum("other", 1, 0, customunits::Polarity::positive, 5.2e-7)});
-    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<Project>>(importSelected(*other)));
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const Project>>(importSelected(*other)));
     const double ratio = settings.stretchParameter / 5.2e-7;
     EXPECT_DOUBLE_EQ(project_->accelerationVoltage.value(), settings.referenceVoltage.value() * ratio * ratio);
 }

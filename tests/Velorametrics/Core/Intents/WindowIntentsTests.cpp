@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../ModelFixtures.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "PostedIntents.hpp"
@@ -17,7 +18,7 @@ std::shared_ptr<Project> projectWithSpectra(int count) {
 
 TEST(OpenStatisticsViewerIntent, LocatorsFollowTheKindProjectAndSpectrum) {
     const auto project = projectWithSpectra(2);
-    const auto spectra = project->spectra();
+    const auto spectra = testing::writable(project->spectra());
     spectra[1]->name = "Second";
     const auto p = project->id;
     const auto given = spectra[0]->id();

@@ -187,7 +187,7 @@ TEST_F(ClusterAssignment, TheRefreshWorksOnSnapshotsAndAppliesOneEditToTheSpectr
     EXPECT_EQ(refresh.computed(kept->id())->lines()[0].typeMass, minor.mass());
 
     changed->setLines(changed->lines()); // written meanwhile: its result is dropped
-    EXPECT_EQ(refresh.apply(history), std::vector<std::shared_ptr<Spectrum>>{kept});
+    EXPECT_EQ(refresh.apply(history), std::vector<std::shared_ptr<const Spectrum>>{kept});
     EXPECT_EQ(kept->lines()[0].typeMass, minor.mass());
     EXPECT_EQ(changed->lines(), changedBefore);
     EXPECT_EQ(untouched->revision(), untouchedRevision) << "a spectrum the work did not change is not written";
@@ -216,7 +216,7 @@ TEST_F(ClusterAssignment, AReloadUpdatesOnlyTheSpectraWrittenSinceTheirLastUpdat
 
     auto refresh = SpectraRefresh::take(*project, true, false);
     EXPECT_FALSE(refresh.run({}));
-    EXPECT_EQ(refresh.apply(history), std::vector<std::shared_ptr<Spectrum>>{written});
+    EXPECT_EQ(refresh.apply(history), std::vector<std::shared_ptr<const Spectrum>>{written});
     EXPECT_EQ(updated->revision(), updatedRevision);
     EXPECT_EQ(written->lines()[0].mass(), 12.0) << "ordered by mass";
     EXPECT_TRUE(written->isUpdated()) << "the adopted result is an update's";

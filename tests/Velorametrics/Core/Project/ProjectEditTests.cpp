@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "../ModelFixtures.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
@@ -15,6 +18,23 @@ namespace velorametrics {
 namespace {
 
 using Kind = ProjectStatus::Kind;
+
+// Read-only by default: whatever reaches a document's project (the document, its history, the
+// window models) holds it and its spectra const; the one writable road is the writer that the
+// history hands to an edit's change, which nothing else can make.
+template <class T> constexpr bool isReadOnlyProject = std::is_same_v<std::remove_cvref_t<T>, std::shared_ptr<const Project>>;
+static_assert(isReadOnlyProject<decltype(std::declval<VelorametricsDocument&>().project)>);
+static_assert(isReadOnlyProject<decltype(std::declval<const ProjectEditHistory&>().project())>);
+static_assert(isReadOnlyProject<decltype(std::declval<const VelorametricsNavigatorViewModel&>().project())>);
+static_assert(isReadOnlyProject<decltype(std::declval<const VelorametricsViewModel&>().project())>);
+static_assert(std::is_same_v<decltype(std::declval<const Project&>().spectra()), std::vector<std::shared_ptr<const Spectrum>>>);
+static_assert(std::is_same_v<decltype(std::declval<const VelorametricsNavigatorViewModel&>().spectrum({})),
+                             std::shared_ptr<const Spectrum>>);
+static_assert(std::is_same_v<decltype(ProjectEdit::spectra), std::vector<std::shared_ptr<const Spectrum>>>);
+static_assert(std::is_same_v<decltype(ProjectEdit::change), std::function<void(const ProjectWriter&)>>);
+static_assert(std::is_same_v<decltype(std::declval<const ProjectWriter&>().spectrum(nullptr)), Spectrum&>);
+static_assert(!std::is_constructible_v<ProjectWriter, Project&, const std::vector<std::shared_ptr<const Spectrum>>&>);
+static_assert(!std::is_copy_constructible_v<ProjectWriter>);
 
 class EditHistory : public ::testing::Test {
 protected:
@@ -29,7 +49,7 @@ protected:
         });
     }
     ProjectEdit clearEdit() {
-        return {"Clear Spectrum", Kind::linesDidChange, {spectrum_}, false, [this](Project&) {
+        return {"Clear Spectrum", Kind::linesDidChange, {spectrum_}, false, [this](const ProjectWriter&) {
                     spectrum_->setLines({});
                     spectrum_->update();
                 }};
@@ -80,10 +100,10 @@ TEST_F(EditHistory, AnEditIsOneNamedStepThatUndoesAndRedoesExactly) {
     history_.markClean();
     history_.undo();
     EXPECT_FALSE(history_.isClean());
-    EXPECT_FALSE(history_.apply({"Nothing", Kind::linesDidChange, {spectrum_}, false, [](Project&) {}}))
+    EXPECT_FALSE(history_.apply({"Nothing", Kind::linesDidChange, {spectrum_}, false, [](const ProjectWriter&) {}}))
         << "an edit that changes nothing is no step";
     EXPECT_TRUE(history_.canRedo());
-    history_.apply({"Rename", Kind::linesDidChange, {spectrum_}, false, [this](Project&) {
+    history_.apply({"Rename", Kind::linesDidChange, {spectrum_}, false, [this](const ProjectWriter&) {
                         spectrum_->modifyLines([](std::vector<Line>& all) { all[0].molecule = "X"; });
                     }});
     EXPECT_FALSE(history_.canRedo());
@@ -96,7 +116,8 @@ TEST_F(EditHistory, AFailedChangeIsRestoredAndRecordsNoStep) {
     const auto lines = spectrum_->lines();
     const auto removed = project_->removedClusters;
     EXPECT_THROW(history_.apply({"Broken", Kind::linesDidChange, {spectrum_}, true,
-                                 [&](Project& project) {
+                                 [&](const ProjectWriter& w) {
+        Project& project = w.project();
                                      spectrum_->setLines({});
                                      project.removedClusters.push_back(platform::UUID::random());
                                      throw std::runtime_error("half way");
@@ -114,7 +135,8 @@ TEST_F(EditHistory, SettingsStepsRestoreInstrumentClustersAndDriftLengths) {
     const auto instrument = project_->instrument;
     const auto length = project_->spectrometers.at(instrument)->driftLength;
     const auto cluster = platform::UUID::random();
-    history_.apply({"Settings", ProjectStatus::spectrometerDidChange(Instrument::kevu), {}, true, [&](Project& project) {
+    history_.apply({"Settings", ProjectStatus::spectrometerDidChange(Instrument::kevu), {}, true, [&](const ProjectWriter& w) {
+        Project& project = w.project();
                         project.spectrometers.at(project.instrument)->driftLength = customunits::measurement::meters(3.0);
                         project.instrument = Instrument::kevu;
                         project.removedClusters = {cluster};
@@ -131,7 +153,8 @@ TEST_F(EditHistory, SettingsStepsRestoreInstrumentClustersAndDriftLengths) {
 }
 
 TEST_F(EditHistory, UndoAndRedoTakeBackOnlyWhatTheirStepChanged) {
-    history_.apply({"Rename", Kind::projectDidChange, {spectrum_}, true, [this](Project& project) {
+    history_.apply({"Rename", Kind::projectDidChange, {spectrum_}, true, [this](const ProjectWriter& w) {
+        Project& project = w.project();
                         project.projectName = "Plume";
                         spectrum_->name = "Impact 7";
                     }});
@@ -160,7 +183,7 @@ TEST_F(EditHistory, UndoRestoresTheLinesItsStepChangedByIDAndKeepsOthersLaterWri
             if (line.id == id) return line.area;
         return -1.0;
     };
-    history_.apply({"Edit Line", Kind::linesDidChange, {spectrum_}, false, [&](Project&) {
+    history_.apply({"Edit Line", Kind::linesDidChange, {spectrum_}, false, [&](const ProjectWriter&) {
                         spectrum_->modifyLines([&](std::vector<Line>& all) { all[0].area = 5; });
                         spectrum_->updateArea();
                     }});
@@ -181,7 +204,7 @@ TEST_F(EditHistory, UndoRestoresTheLinesItsStepChangedByIDAndKeepsOthersLaterWri
 
     // A removed line comes back at its place; a line the step added goes; a line gone since is
     // skipped.
-    history_.apply({"Remove Line", Kind::linesDidChange, {spectrum_}, false, [&](Project&) {
+    history_.apply({"Remove Line", Kind::linesDidChange, {spectrum_}, false, [&](const ProjectWriter&) {
                         spectrum_->modifyLines([&](std::vector<Line>& all) { all.erase(all.begin()); });
                     }});
     spectrum_->modifyLines([&](std::vector<Line>& all) { all.back().area = 7; });
@@ -196,12 +219,25 @@ TEST_F(EditHistory, UndoRestoresTheLinesItsStepChangedByIDAndKeepsOthersLaterWri
 }
 
 TEST_F(EditHistory, AStepOfASpectrumThatHasLeftTheProjectUndoesNothing) {
-    history_.apply({"Rename", Kind::spectrumDidChange, {spectrum_}, false, [this](Project&) { spectrum_->name = "T"; }});
+    history_.apply({"Rename", Kind::spectrumDidChange, {spectrum_}, false, [this](const ProjectWriter&) { spectrum_->name = "T"; }});
     const auto other = Spectrum::makeUntitled();
     project_->setSpectra({other});
     history_.undo();
     EXPECT_EQ(spectrum_->name, "T") << "not in the project: left alone";
     EXPECT_FALSE(history_.canUndo());
+}
+
+TEST_F(EditHistory, AWriterGivesOutOnlyTheSpectraItsEditNames) {
+    const std::shared_ptr<const Spectrum> named = spectrum_;
+    history_.apply({"Rename", Kind::spectrumDidChange, {named}, false,
+                    [&](const ProjectWriter& w) { w.spectrum(named).name = "T"; }});
+    EXPECT_EQ(spectrum_->name, "T");
+    history_.undo();
+    EXPECT_EQ(spectrum_->name, "S");
+    // A write the step would not know of stops the program rather than escape undo.
+    EXPECT_DEATH(history_.apply({"Rename", Kind::spectrumDidChange, {}, false,
+                                 [&](const ProjectWriter& w) { w.spectrum(named).name = "U"; }}),
+                 "does not name");
 }
 
 TEST(ProjectEditNotices, EveryDidChangeNoticePairsWithItsWillChangeNotice) {

@@ -377,7 +377,7 @@ TEST_F(ProjectWithDatabase, DocumentsRoundTripThroughTheFile) {
     EXPECT_TRUE(lines[0].height);
     // A project without a catalog identifier takes its library's, unless it is named "Default".
     EXPECT_TRUE(read->project->lineCatalogUUID);
-    document.project->lineCatalogName = "Default";
+    testing::writable(document.project)->lineCatalogName = "Default";
     document.save(path);
     EXPECT_FALSE(VelorametricsDocument::read(path)->project->lineCatalogUUID);
 

@@ -55,7 +55,8 @@ protected:
         ASSERT_TRUE(mainModel().plot().plotData()) << "no plot published for " << name;
         testsupport::writeScreenshot(*window_, name);
     }
-    std::shared_ptr<Project> project() const { return document_->project; }
+    /// The document's project, writable for setting up a test directly.
+    std::shared_ptr<Project> project() const { return testing::writable(document_->project); }
     VelorametricsView& dataView() const { return *window_->content()->dataView(); }
     VelorametricsViewModel& mainModel() const { return *dataView().model(); }
 

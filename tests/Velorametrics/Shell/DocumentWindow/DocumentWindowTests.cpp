@@ -655,7 +655,7 @@ TEST_F(DocumentWindow, PlotTableAndExportShowOneTimeOfFlightAfterTheVoltageChang
     edited->accelerationVoltage = platform::Measurement<platform::UnitElectricPotentialDifference>(
         project()->accelerationVoltage.value() / 4, project()->accelerationVoltage.unit());
     document_->history()->apply({"Project Settings", ProjectStatus::Kind::projectDidChange, {}, true,
-                                 [&](Project& p) { p.migrate(*edited); }});
+                                 [&](const ProjectWriter& w) { Project& p = w.project(); p.migrate(*edited); }});
     settle();
     const auto stretch = project()->stretchParameter();
     ASSERT_TRUE(stretch);
@@ -710,7 +710,7 @@ TEST_F(DocumentWindow, DialogsAndAlerts) {
     EXPECT_EQ(window_->undoStack()->count(), windowSteps);
     csv->reject();
     EXPECT_FALSE(window_->content()->documentModel()->presentExportCSVDialog.value());
-    EXPECT_TRUE(document_->history()->isClean());
+    EXPECT_TRUE(document_->history()->isClean()) << document_->history()->undoName().value_or("none");
 }
 
 TEST_F(DocumentWindow, TheWindowModelsRequestsShowThroughTheWindowsPresenter) {

@@ -596,7 +596,7 @@ TEST_F(DocumentRoad, TheWindowsOfAFiftySpectrumProjectAsTheyFirstOpen) {
     const auto sodium = catalogSodium();
     ASSERT_TRUE(sodium);
     VelorametricsDocument made;
-    auto& project = made.project;
+    const auto project = testing::writable(made.project);
     project->projectName = "Campaign Fifty";
     std::vector<std::shared_ptr<Spectrum>> spectra;
     for (int i = 0; i < 50; ++i) {

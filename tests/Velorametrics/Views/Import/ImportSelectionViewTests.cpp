@@ -100,7 +100,7 @@ TEST_F(ImportSelectionSheet, ListsTheModelsSpectraAndImportsTheSelectedOne) {
     view->importButton()->click();
     EXPECT_FALSE(view->isVisible());
     ASSERT_EQ(results_.size(), 1u);
-    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<Project>>(results_[0]));
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const Project>>(results_[0]));
     const auto spectra = project_->spectra();
     ASSERT_EQ(spectra.size(), 1u);
     EXPECT_EQ(spectra[0]->id(), later.uuid);

@@ -155,8 +155,8 @@ TEST_F(LineTableMenu, DataSourcePickerShowsAndSetsTheSelectedRowsSource) {
 
 class FakeNavigator : public NavigatorMenuActions {
 public:
-    std::vector<std::shared_ptr<Spectrum>> spectra;
-    std::shared_ptr<Spectrum> spectrum(const std::optional<platform::UUID>& id) const override {
+    std::vector<std::shared_ptr<const Spectrum>> spectra;
+    std::shared_ptr<const Spectrum> spectrum(const std::optional<platform::UUID>& id) const override {
         for (const auto& spectrum : spectra)
             if (id && spectrum->id() == *id) return spectrum;
         return nullptr;
@@ -167,9 +167,9 @@ public:
 TEST(NavigatorMenu, ItemsActOnTheSpectrumTheMenuWasOpenedOn) {
     testsupport::qtApplication();
     auto navigator = std::make_shared<FakeNavigator>();
-    std::vector<std::shared_ptr<Spectrum>> removed, editorRequests;
-    std::vector<std::shared_ptr<Project>> imports;
-    std::shared_ptr<Project> current;
+    std::vector<std::shared_ptr<const Spectrum>> removed, editorRequests;
+    std::vector<std::shared_ptr<const Project>> imports;
+    std::shared_ptr<const Project> current;
     const auto menu = [&](const std::optional<platform::UUID>& id) {
         NavigatorMenuHandlers handlers{[&](const auto& spectrum) { removed.push_back(spectrum); },
                                        [&](const auto& spectrum) { editorRequests.push_back(spectrum); },
@@ -186,8 +186,8 @@ TEST(NavigatorMenu, ItemsActOnTheSpectrumTheMenuWasOpenedOn) {
     item(*empty, "Edit...")->trigger();
     item(*empty, "Add...")->trigger();
     EXPECT_TRUE(removed.empty());
-    EXPECT_EQ(editorRequests, std::vector<std::shared_ptr<Spectrum>>{nullptr});
-    EXPECT_EQ(imports, std::vector<std::shared_ptr<Project>>{nullptr});
+    EXPECT_EQ(editorRequests, std::vector<std::shared_ptr<const Spectrum>>{nullptr});
+    EXPECT_EQ(imports, std::vector<std::shared_ptr<const Project>>{nullptr});
 
     item(*empty, "Add Empty")->trigger(); // works without any spectrum
     ASSERT_EQ(navigator->spectra.size(), 1u);

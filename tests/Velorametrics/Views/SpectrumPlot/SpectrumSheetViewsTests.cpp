@@ -138,7 +138,7 @@ TEST(SpectrumEditorSheet, EditsReachTheSpectrumOnlyThroughOk) {
     testsupport::qtApplication();
     auto spectrum = Spectrum::makeUntitled();
     spectrum->name = "Impact 7";
-    std::vector<std::shared_ptr<Spectrum>> results;
+    std::vector<std::shared_ptr<const Spectrum>> results;
     {
         SpectrumEditorSheet sheet(spectrum, [&](auto s) { results.push_back(s); });
         sheet.show();
@@ -152,7 +152,7 @@ TEST(SpectrumEditorSheet, EditsReachTheSpectrumOnlyThroughOk) {
         testsupport::writeScreenshot(sheet, "SpectrumEditorSheet");
         sheet.cancelButton()->click();
     }
-    EXPECT_EQ(results, std::vector<std::shared_ptr<Spectrum>>{nullptr});
+    EXPECT_EQ(results, std::vector<std::shared_ptr<const Spectrum>>{nullptr});
     EXPECT_EQ(spectrum->name, "Impact 7");
     EXPECT_FALSE(spectrum->impactSpeed);
 

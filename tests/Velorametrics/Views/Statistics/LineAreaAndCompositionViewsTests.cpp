@@ -113,7 +113,7 @@ TEST_F(SpeedDependenceViews, CompositionContentShowsItsAlertsAndOKClearsThem) {
     actionNamed(*menu, "Save as CSV...")->trigger();
     EXPECT_EQ(csv->proposed, (std::vector<std::string>{"Untitled_CompositionSpeedDependency"}));
 
-    project_->spectra()[0]->setLines({line(storeType("Z", 5), 0)});
+    std::const_pointer_cast<Spectrum>(project_->spectra()[0])->setLines({line(storeType("Z", 5), 0)});
     project_->statusSubject().send(ProjectStatus::Kind::spectrumDidChange);
     executor->advance(0.2);
     QMessageBox* box = view.presenter()->messageBox();

@@ -27,7 +27,7 @@ class Spectrum;
 struct ClusterSequencePlotModel {
     /// The plot theme as the window read it from the settings.
     dataplot::PlotTheme theme = dataplot::PlotTheme::black;
-    std::shared_ptr<Spectrum> spectrum;
+    std::shared_ptr<const Spectrum> spectrum;
     /// The cluster type of the series.
     platform::UUID clusterSequence;
     bool showFit = true;

@@ -10,7 +10,7 @@
 namespace velorametrics {
 
 
-ClusterSequenceViewModel::ClusterSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
+ClusterSequenceViewModel::ClusterSequenceViewModel(std::shared_ptr<const Spectrum> spectrum, std::shared_ptr<const Project> project,
                                                    std::shared_ptr<ProjectEditHistory> history,
                                                    std::shared_ptr<SequenceSettings> settings,
                                                    SequencePDFExport<ClusterSequencePlotData> pdfExport,
@@ -22,7 +22,7 @@ ClusterSequenceViewModel::ClusterSequenceViewModel(std::shared_ptr<Spectrum> spe
       settings_(std::move(settings)) {}
 
 std::shared_ptr<ClusterSequenceViewModel> ClusterSequenceViewModel::make(
-    std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+    std::shared_ptr<const Spectrum> spectrum, std::shared_ptr<const Project> project, std::shared_ptr<ProjectEditHistory> history,
     std::shared_ptr<SequenceSettings> settings, SequencePDFExport<ClusterSequencePlotData> pdfExport,
     std::shared_ptr<platform::Executor> worker) {
     auto model = std::make_shared<ClusterSequenceViewModel>(std::move(spectrum), std::move(project), std::move(history),
@@ -72,7 +72,7 @@ void ClusterSequenceViewModel::storeClusterSequence(const platform::UUID& value)
     if (!spectrum || spectrum->clusterSequence == value) return;
     const auto target = spectrum;
     applyEdit({"Cluster Type", ProjectStatus::Kind::spectrumDidChange, {target}, false,
-               [target, value](Project&) { target->clusterSequence = value; }});
+               [target, value](const ProjectWriter& w) { w.spectrum(target).clusterSequence = value; }});
 }
 
 void ClusterSequenceViewModel::plot() {
@@ -136,9 +136,10 @@ void ClusterSequenceViewModel::setSelectedLineAreaToFit() {
     const auto target = spectrum;
     try {
         applyEdit({"Set Area to Fit", ProjectStatus::Kind::spectrumDidChange, {target}, false,
-                   [target, fitted](Project& project) {
-                       updateLineAndIsotopologues(*target, fitted, LineDataSource::fitted, project);
-                       target->updateHeights();
+                   [target, fitted](const ProjectWriter& w) {
+                       Spectrum& written = w.spectrum(target);
+                       updateLineAndIsotopologues(written, fitted, LineDataSource::fitted, w.project());
+                       written.updateHeights();
                    }});
     } catch (const std::exception& error) {
         alert = VelorametricsAlert("Failed to update line shapes", error);

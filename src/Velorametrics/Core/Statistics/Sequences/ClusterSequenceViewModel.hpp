@@ -29,8 +29,8 @@ public:
     std::optional<std::string> missingData() const;
 
     /// `history` is the document's history of edits, through which the window's writes go.
-    static std::shared_ptr<ClusterSequenceViewModel> make(std::shared_ptr<Spectrum> spectrum,
-                                                          std::shared_ptr<Project> project,
+    static std::shared_ptr<ClusterSequenceViewModel> make(std::shared_ptr<const Spectrum> spectrum,
+                                                          std::shared_ptr<const Project> project,
                                                           std::shared_ptr<ProjectEditHistory> history,
                                                           std::shared_ptr<SequenceSettings> settings,
                                                           SequencePDFExport<ClusterSequencePlotData> pdfExport = {},
@@ -38,7 +38,7 @@ public:
 
     /// Read only: every write goes through the document's history of edits.
     const std::shared_ptr<const Project> project;
-    const std::shared_ptr<Spectrum> spectrum;
+    const std::shared_ptr<const Spectrum> spectrum;
     /// The spectrum's cluster types when the window was made.
     std::vector<chemistry::ClusterType> clusterTypes;
     platform::Published<platform::UUID> clusterSequence;
@@ -71,7 +71,7 @@ public:
     void plot();
     std::optional<ClusterSequencePlotModel> makePlotModel() const;
 
-    ClusterSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
+    ClusterSequenceViewModel(std::shared_ptr<const Spectrum> spectrum, std::shared_ptr<const Project> project,
                              std::shared_ptr<ProjectEditHistory> history, std::shared_ptr<SequenceSettings> settings,
                              SequencePDFExport<ClusterSequencePlotData> pdfExport,
                              std::shared_ptr<platform::Executor> worker);

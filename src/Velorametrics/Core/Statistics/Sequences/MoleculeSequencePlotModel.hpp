@@ -51,7 +51,7 @@ struct MoleculeSequencePoints {
 struct MoleculeSequencePlotModel {
     /// The plot theme as the window read it from the settings.
     dataplot::PlotTheme theme = dataplot::PlotTheme::black;
-    std::shared_ptr<Spectrum> spectrum;
+    std::shared_ptr<const Spectrum> spectrum;
     /// The line type whose clusters form the sequence.
     platform::UUID moleculeSequence;
     bool showFit = true;

@@ -10,8 +10,8 @@
 namespace velorametrics {
 
 
-MoleculeSequenceViewModel::MoleculeSequenceViewModel(std::shared_ptr<Spectrum> spectrum,
-                                                     std::shared_ptr<Project> project,
+MoleculeSequenceViewModel::MoleculeSequenceViewModel(std::shared_ptr<const Spectrum> spectrum,
+                                                     std::shared_ptr<const Project> project,
                                                      std::shared_ptr<ProjectEditHistory> history,
                                                      std::shared_ptr<SequenceSettings> settings,
                                                      SequencePDFExport<MoleculeSequencePlotData> pdfExport,
@@ -25,7 +25,7 @@ MoleculeSequenceViewModel::MoleculeSequenceViewModel(std::shared_ptr<Spectrum> s
       settings_(std::move(settings)) {}
 
 std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceViewModel::make(
-    std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+    std::shared_ptr<const Spectrum> spectrum, std::shared_ptr<const Project> project, std::shared_ptr<ProjectEditHistory> history,
     std::shared_ptr<SequenceSettings> settings, SequencePDFExport<MoleculeSequencePlotData> pdfExport,
     std::shared_ptr<platform::Executor> worker) {
     auto model = std::make_shared<MoleculeSequenceViewModel>(std::move(spectrum), std::move(project), std::move(history),
@@ -113,7 +113,7 @@ void MoleculeSequenceViewModel::storeMoleculeSequence(const platform::UUID& valu
     if (!spectrum || spectrum->moleculeSequence == value) return;
     const auto target = spectrum;
     applyEdit({"Molecule Type", ProjectStatus::Kind::spectrumDidChange, {target}, false,
-               [target, value](Project&) { target->moleculeSequence = value; }});
+               [target, value](const ProjectWriter& w) { w.spectrum(target).moleculeSequence = value; }});
 }
 
 void MoleculeSequenceViewModel::savePDF(const std::optional<PlotViewSize>& view) {
@@ -126,7 +126,7 @@ void MoleculeSequenceViewModel::savePDF(const std::optional<PlotViewSize>& view)
 }
 
 std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceWindowState::makeModel(
-    const std::shared_ptr<Project>& project, std::shared_ptr<ProjectEditHistory> history,
+    const std::shared_ptr<const Project>& project, std::shared_ptr<ProjectEditHistory> history,
     const std::optional<platform::UUID>& spectrumID, std::shared_ptr<SequenceSettings> settings,
     SequencePDFExport<MoleculeSequencePlotData> pdfExport) {
     auto spectrum = SequenceWindowContent::spectrum(project, spectrumID);
@@ -134,7 +134,7 @@ std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceWindowState::makeMode
                                            std::move(pdfExport));
 }
 
-MoleculeSequenceWindowState MoleculeSequenceWindowState::make(const std::shared_ptr<Project>& project,
+MoleculeSequenceWindowState MoleculeSequenceWindowState::make(const std::shared_ptr<const Project>& project,
                                                               std::shared_ptr<ProjectEditHistory> history,
                                                               const std::optional<platform::UUID>& spectrumID,
                                                               std::shared_ptr<SequenceSettings> settings,

@@ -42,8 +42,8 @@ public:
     /// Made and set up: the molecule types, the choice repaired and stored in the spectrum, the
     /// subscriptions, and one plot 0.05 s later. `worker` runs the plot data (none: the shared pool).
     /// `history` is the document's history of edits, through which the window's writes go.
-    static std::shared_ptr<MoleculeSequenceViewModel> make(std::shared_ptr<Spectrum> spectrum,
-                                                           std::shared_ptr<Project> project,
+    static std::shared_ptr<MoleculeSequenceViewModel> make(std::shared_ptr<const Spectrum> spectrum,
+                                                           std::shared_ptr<const Project> project,
                                                            std::shared_ptr<ProjectEditHistory> history,
                                                            std::shared_ptr<SequenceSettings> settings,
                                                            SequencePDFExport<MoleculeSequencePlotData> pdfExport = {},
@@ -51,7 +51,7 @@ public:
 
     /// Read only: every write goes through the document's history of edits.
     const std::shared_ptr<const Project> project;
-    const std::shared_ptr<Spectrum> spectrum;
+    const std::shared_ptr<const Spectrum> spectrum;
     /// The backbones of the project's cluster types, without repeats; fixed at creation.
     std::vector<chemistry::LineType> moleculeTypes;
     platform::Published<platform::UUID> moleculeSequence;
@@ -82,7 +82,7 @@ public:
     /// and replots.
     void setUseForFit(bool value) { writeUseForFit(*this, value); }
 
-    MoleculeSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
+    MoleculeSequenceViewModel(std::shared_ptr<const Spectrum> spectrum, std::shared_ptr<const Project> project,
                               std::shared_ptr<ProjectEditHistory> history, std::shared_ptr<SequenceSettings> settings,
                               SequencePDFExport<MoleculeSequencePlotData> pdfExport,
                               std::shared_ptr<platform::Executor> worker);
@@ -105,14 +105,14 @@ struct MoleculeSequenceWindowState {
     std::shared_ptr<MoleculeSequencePlotViewModel> plotModel;
 
     /// The window's first state for `project` and the spectrum named `spectrumID`.
-    static MoleculeSequenceWindowState make(const std::shared_ptr<Project>& project,
+    static MoleculeSequenceWindowState make(const std::shared_ptr<const Project>& project,
                                             std::shared_ptr<ProjectEditHistory> history,
                                             const std::optional<platform::UUID>& spectrumID,
                                             std::shared_ptr<SequenceSettings> settings,
                                             SequencePDFExport<MoleculeSequencePlotData> pdfExport = {});
     /// The model: the first spectrum of a snapshot of the project's spectra whose id is
     /// `spectrumID`, none when nothing matches.
-    static std::shared_ptr<MoleculeSequenceViewModel> makeModel(const std::shared_ptr<Project>& project,
+    static std::shared_ptr<MoleculeSequenceViewModel> makeModel(const std::shared_ptr<const Project>& project,
                                                                 std::shared_ptr<ProjectEditHistory> history,
                                                                 const std::optional<platform::UUID>& spectrumID,
                                                                 std::shared_ptr<SequenceSettings> settings,

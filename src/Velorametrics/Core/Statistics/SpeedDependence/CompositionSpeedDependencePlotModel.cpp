@@ -96,7 +96,7 @@ dataplot::GraphColor clusterColor(const platform::UUID& clusterType, const char*
 
 } // namespace
 
-SelectedSpeedRange selectedSpeedRange(const std::vector<std::shared_ptr<Spectrum>>& spectra,
+SelectedSpeedRange selectedSpeedRange(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
                                       std::optional<dataplot::PlotTheme> theme) {
     SelectedSpeedRange selected;
     selected.theme = theme ? *theme : PreferenceManager::shared().projectPlotTheme();
@@ -209,13 +209,13 @@ Model::Row rowOf(const SpectrumReading& reading, const std::vector<LineType>& li
 /// A selected spectrum with a speed: its position in the model and the speed as it was read.
 struct Studied {
     std::size_t index;
-    std::shared_ptr<Spectrum> spectrum;
+    std::shared_ptr<const Spectrum> spectrum;
     double speed;
 };
 
 /// The selected spectra with a speed. The speed is read once here: the user may clear it while
 /// the study runs, and a second read would then find none.
-std::vector<Studied> studied(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+std::vector<Studied> studied(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
     std::vector<Studied> result;
     for (std::size_t i = 0; i < spectra.size(); ++i) {
         if (!spectra[i] || !spectra[i]->isSelected) continue;

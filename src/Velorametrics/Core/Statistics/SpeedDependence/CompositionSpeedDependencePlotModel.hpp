@@ -51,7 +51,7 @@ struct CompositionSpeedDependencePlotModel {
 
     dataplot::PlotTheme theme = dataplot::PlotTheme::black;
     /// The selected spectra of the project, in project order.
-    std::vector<std::shared_ptr<Spectrum>> spectra;
+    std::vector<std::shared_ptr<const Spectrum>> spectra;
     /// The plot's x range: the lowest to the highest speed of `spectra`.
     dataplot::PlotRange speedRange{0.0, 0.0};
 
@@ -99,14 +99,14 @@ struct CompositionSpeedDependencePlotModel {
 /// What the composition of the selected spectra is computed from.
 struct SelectedSpeedRange {
     dataplot::PlotTheme theme = dataplot::PlotTheme::black;
-    std::vector<std::shared_ptr<Spectrum>> spectra;
+    std::vector<std::shared_ptr<const Spectrum>> spectra;
     double lowest = 0;
     double highest = 0;
 };
 
 /// The selected ones of `spectra` in their order, the theme (the user's plot theme when none is
 /// given) and the lowest and highest speed among them (0 and 0 without speeds).
-SelectedSpeedRange selectedSpeedRange(const std::vector<std::shared_ptr<Spectrum>>& spectra,
+SelectedSpeedRange selectedSpeedRange(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
                                       std::optional<dataplot::PlotTheme> theme);
 
 // The line types and cluster types the composition knows by identifier.

@@ -24,7 +24,7 @@ VelorametricsAlert compositionErrorAlert(const CompositionSpeedDependencError& e
 }
 
 CompositionSpeedDependenceViewModel::CompositionSpeedDependenceViewModel(
-    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    std::shared_ptr<const Project> project, std::shared_ptr<SequenceSettings> settings,
     SequencePDFExport<CompositionSpeedDependencePlotData> pdfExport, std::shared_ptr<CSVFileChooser> csvChooser,
     std::shared_ptr<platform::Executor> worker)
     : SequenceWindowCore(std::move(pdfExport), std::move(worker)),
@@ -33,7 +33,7 @@ CompositionSpeedDependenceViewModel::CompositionSpeedDependenceViewModel(
       csvChooser_(std::move(csvChooser)) {}
 
 std::shared_ptr<CompositionSpeedDependenceViewModel> CompositionSpeedDependenceViewModel::make(
-    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    std::shared_ptr<const Project> project, std::shared_ptr<SequenceSettings> settings,
     SequencePDFExport<CompositionSpeedDependencePlotData> pdfExport, std::shared_ptr<CSVFileChooser> csvChooser,
     std::shared_ptr<platform::Executor> worker) {
     auto model = std::make_shared<CompositionSpeedDependenceViewModel>(
@@ -54,7 +54,8 @@ void CompositionSpeedDependenceViewModel::update() {
 CompositionSpeedDependencePlotModel CompositionSpeedDependenceViewModel::makePlotModel(dataplot::PlotTheme theme) const {
     // The workers read copies taken here, never the spectra that edits change meanwhile.
     auto selection =
-        selectedSpeedRange(project ? snapshotsOf(project->spectra()) : std::vector<std::shared_ptr<Spectrum>>{}, theme);
+        selectedSpeedRange(project ? snapshotsOf(project->spectra()) : std::vector<std::shared_ptr<const Spectrum>>{},
+                           theme);
     CompositionSpeedDependencePlotModel model;
     model.theme = selection.theme;
     model.spectra = std::move(selection.spectra);

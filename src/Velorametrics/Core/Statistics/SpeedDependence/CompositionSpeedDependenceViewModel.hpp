@@ -26,7 +26,7 @@ public:
 
     /// Made and set up: the title, the subscriptions and one plot 0.05 s later.
     static std::shared_ptr<CompositionSpeedDependenceViewModel> make(
-        std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+        std::shared_ptr<const Project> project, std::shared_ptr<SequenceSettings> settings,
         SequencePDFExport<CompositionSpeedDependencePlotData> pdfExport = {},
         std::shared_ptr<CSVFileChooser> csvChooser = nullptr, std::shared_ptr<platform::Executor> worker = nullptr);
 
@@ -47,7 +47,7 @@ public:
     /// The alert of a data problem of the computation.
     void showError(const CompositionSpeedDependencError& error);
 
-    CompositionSpeedDependenceViewModel(std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    CompositionSpeedDependenceViewModel(std::shared_ptr<const Project> project, std::shared_ptr<SequenceSettings> settings,
                                         SequencePDFExport<CompositionSpeedDependencePlotData> pdfExport,
                                         std::shared_ptr<CSVFileChooser> csvChooser,
                                         std::shared_ptr<platform::Executor> worker);

@@ -93,7 +93,7 @@ std::int64_t LineAreaSpeedDependencePlotModel::effectiveLength(const ClusterType
 }
 
 std::optional<LineAreaSpeedDependencePlotModel> LineAreaSpeedDependencePlotModel::make(
-    const std::vector<std::shared_ptr<Spectrum>>& spectra, const ClusterType& reference,
+    const std::vector<std::shared_ptr<const Spectrum>>& spectra, const ClusterType& reference,
     const std::vector<ClusterType>& clusters, std::int64_t clusterNumber, bool showUncertainties,
     std::optional<dataplot::PlotTheme> theme) {
     LineAreaSpeedDependencePlotModel model;
@@ -157,7 +157,7 @@ std::optional<LineAreaSpeedDependencePlotData> LineAreaSpeedDependencePlotModel:
     if (compared.empty() || stop.stop_requested()) return std::nullopt;
 
     // The selection is read again: the user may have changed it since the model was made.
-    std::vector<std::pair<double, std::shared_ptr<Spectrum>>> bySpeed;
+    std::vector<std::pair<double, std::shared_ptr<const Spectrum>>> bySpeed;
     for (const auto& spectrum : spectra) {
         if (!spectrum->isSelected) continue;
         // Read once: a speed cleared meanwhile must not be read again as present.
@@ -168,7 +168,7 @@ std::optional<LineAreaSpeedDependencePlotData> LineAreaSpeedDependencePlotModel:
     std::vector<platform::UUID> comparedUUIDs;
     for (const auto& type : compared) comparedUUIDs.push_back(type.uuid);
     const auto results = platform::mapConcurrently(
-        bySpeed, [&](const std::pair<double, std::shared_ptr<Spectrum>>& entry) {
+        bySpeed, [&](const std::pair<double, std::shared_ptr<const Spectrum>>& entry) {
             return findLines(*entry.second, entry.first, referenceType.uuid, comparedUUIDs);
         },
         stop);

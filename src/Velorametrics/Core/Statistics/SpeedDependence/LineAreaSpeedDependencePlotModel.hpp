@@ -26,7 +26,7 @@ class Spectrum;
 struct LineAreaSpeedDependencePlotModel {
     dataplot::PlotTheme theme = dataplot::PlotTheme::black;
     /// The spectra selected when the model was made, in the caller's order.
-    std::vector<std::shared_ptr<Spectrum>> spectra;
+    std::vector<std::shared_ptr<const Spectrum>> spectra;
     chemistry::ClusterType reference;
     /// The cluster types compared with the reference, in the caller's order.
     std::vector<chemistry::ClusterType> clusters;
@@ -42,7 +42,7 @@ struct LineAreaSpeedDependencePlotModel {
     /// database holds no cation line type of the reference cluster type at its length; throws the
     /// database's ReferenceDatabaseError when the query fails. Without a theme the user's plot
     /// theme is taken.
-    static std::optional<LineAreaSpeedDependencePlotModel> make(const std::vector<std::shared_ptr<Spectrum>>& spectra,
+    static std::optional<LineAreaSpeedDependencePlotModel> make(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
                                                                 const chemistry::ClusterType& reference,
                                                                 const std::vector<chemistry::ClusterType>& clusters,
                                                                 std::int64_t clusterNumber, bool showUncertainties,

@@ -22,7 +22,7 @@ const platform::Logger& logger() {
 } // namespace
 
 LineAreaSpeedDependenceViewModel::LineAreaSpeedDependenceViewModel(
-    std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+    std::shared_ptr<const Project> project, std::shared_ptr<ProjectEditHistory> history,
     std::shared_ptr<SequenceSettings> settings, SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport,
     std::shared_ptr<platform::Executor> worker)
     : SequenceWindowCore(std::move(pdfExport), std::move(worker), std::move(history)),
@@ -30,7 +30,7 @@ LineAreaSpeedDependenceViewModel::LineAreaSpeedDependenceViewModel(
       settings_(std::move(settings)) {}
 
 std::shared_ptr<LineAreaSpeedDependenceViewModel> LineAreaSpeedDependenceViewModel::make(
-    std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+    std::shared_ptr<const Project> project, std::shared_ptr<ProjectEditHistory> history,
     std::shared_ptr<SequenceSettings> settings, SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport,
     std::shared_ptr<platform::Executor> worker) {
     auto model = std::make_shared<LineAreaSpeedDependenceViewModel>(std::move(project), std::move(history),
@@ -43,7 +43,8 @@ std::shared_ptr<LineAreaSpeedDependenceViewModel> LineAreaSpeedDependenceViewMod
 std::int64_t LineAreaSpeedDependenceViewModel::clusterNumber() const { return project->speedStatisticsClusterNumber; }
 
 void LineAreaSpeedDependenceViewModel::storeChoice(const std::string& name, std::function<void(Project&)> change) {
-    applyEdit({name, ProjectStatus::Kind::projectDidChange, {}, true, std::move(change)});
+    applyEdit({name, ProjectStatus::Kind::projectDidChange, {}, true,
+               [&change](const ProjectWriter& w) { change(w.project()); }});
 }
 
 void LineAreaSpeedDependenceViewModel::setClusterNumber(std::int64_t value) {

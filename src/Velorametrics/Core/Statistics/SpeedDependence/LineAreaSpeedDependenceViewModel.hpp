@@ -36,7 +36,7 @@ public:
     /// subscriptions and one plot 0.05 s later. The choices are written as edits of `history`,
     /// the document's history ("Line Cluster #", "Reference Line", "Select Clusters").
     static std::shared_ptr<LineAreaSpeedDependenceViewModel> make(
-        std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+        std::shared_ptr<const Project> project, std::shared_ptr<ProjectEditHistory> history,
         std::shared_ptr<SequenceSettings> settings,
         SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport = {},
         std::shared_ptr<platform::Executor> worker = nullptr);
@@ -68,7 +68,7 @@ public:
     std::string pdfFileName() const;
     void savePDF(const std::optional<PlotViewSize>& view);
 
-    LineAreaSpeedDependenceViewModel(std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+    LineAreaSpeedDependenceViewModel(std::shared_ptr<const Project> project, std::shared_ptr<ProjectEditHistory> history,
                                      std::shared_ptr<SequenceSettings> settings,
                                      SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport,
                                      std::shared_ptr<platform::Executor> worker);

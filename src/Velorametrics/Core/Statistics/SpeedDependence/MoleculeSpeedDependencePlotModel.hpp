@@ -57,7 +57,7 @@ struct MoleculeSpeedDependencePlotData {
 struct MoleculeSpeedDependencePlotModel {
     /// The theme of the spectra's records, their labels and formulas.
     dataplot::PlotTheme theme = dataplot::PlotTheme::black;
-    std::vector<std::shared_ptr<Spectrum>> spectra;
+    std::vector<std::shared_ptr<const Spectrum>> spectra;
     platform::UUID moleculeSequence;
     bool showFit = true;
     bool showUncertainties = true;

@@ -10,7 +10,7 @@
 namespace velorametrics {
 
 MoleculeSpeedDependenceViewModel::MoleculeSpeedDependenceViewModel(
-    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    std::shared_ptr<const Project> project, std::shared_ptr<SequenceSettings> settings,
     SequencePDFExport<MoleculeSpeedDependencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker)
     : SequenceWindowCore(std::move(pdfExport), std::move(worker)),
       project(std::move(project)),
@@ -19,7 +19,7 @@ MoleculeSpeedDependenceViewModel::MoleculeSpeedDependenceViewModel(
       settings_(std::move(settings)) {}
 
 std::shared_ptr<MoleculeSpeedDependenceViewModel> MoleculeSpeedDependenceViewModel::make(
-    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    std::shared_ptr<const Project> project, std::shared_ptr<SequenceSettings> settings,
     SequencePDFExport<MoleculeSpeedDependencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker) {
     auto model = std::make_shared<MoleculeSpeedDependenceViewModel>(std::move(project), std::move(settings),
                                                                     std::move(pdfExport), std::move(worker));

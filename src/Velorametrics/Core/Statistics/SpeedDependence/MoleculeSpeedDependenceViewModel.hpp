@@ -26,7 +26,7 @@ public:
     /// Made and set up: molecule types, the choice repaired, the title, the subscriptions and
     /// one plot 0.05 s later.
     static std::shared_ptr<MoleculeSpeedDependenceViewModel> make(
-        std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+        std::shared_ptr<const Project> project, std::shared_ptr<SequenceSettings> settings,
         SequencePDFExport<MoleculeSpeedDependencePlotData> pdfExport = {},
         std::shared_ptr<platform::Executor> worker = nullptr);
 
@@ -50,7 +50,7 @@ public:
     std::string proposedPDFName() const;
     void savePDF(const std::optional<PlotViewSize>& view);
 
-    MoleculeSpeedDependenceViewModel(std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    MoleculeSpeedDependenceViewModel(std::shared_ptr<const Project> project, std::shared_ptr<SequenceSettings> settings,
                                      SequencePDFExport<MoleculeSpeedDependencePlotData> pdfExport,
                                      std::shared_ptr<platform::Executor> worker);
 

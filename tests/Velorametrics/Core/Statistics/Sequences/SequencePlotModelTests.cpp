@@ -233,7 +233,7 @@ TEST_F(SequencePlotModel, SpeedDependenceMergesSpectraInTheirOrder) {
     spectra.insert(spectra.begin() + 2, spectrumOf({line(memberType(0), 1, 1)})); // contributes nothing
     MoleculeSpeedDependencePlotModel model;
     model.theme = dataplot::PlotTheme::white;
-    model.spectra = spectra;
+    model.spectra = {spectra.begin(), spectra.end()};
     model.moleculeSequence = molecule.uuid;
     model.showFit = false;
     model.showUncertainties = false;

@@ -18,7 +18,7 @@ using Model = CompositionSpeedDependencePlotModel;
 class CompositionSpeedDependence : public testing::SpeedDependenceFixture {
 protected:
     Model model(const std::vector<std::shared_ptr<Spectrum>>& spectra, PlotTheme theme = PlotTheme::white) const {
-        const auto selected = selectedSpeedRange(spectra, theme);
+        const auto selected = selectedSpeedRange({spectra.begin(), spectra.end()}, theme);
         return Model{selected.theme, selected.spectra, dataplot::PlotRange(selected.lowest, selected.highest)};
     }
     /// A line type that is not stored, of a cluster type when given.
@@ -47,7 +47,7 @@ TEST_F(CompositionSpeedDependence, SpeciesComeFromNonIgnoredLinesOfSelectedSpect
     // By mass; C and B have equal masses and keep the order in which they were first met.
     EXPECT_EQ(names(model(spectra).speciesLineTypes()), (std::vector<std::string>{"A", "C", "B"}));
 
-    const auto range = selectedSpeedRange(spectra, PlotTheme::print);
+    const auto range = selectedSpeedRange({spectra.begin(), spectra.end()}, PlotTheme::print);
     EXPECT_EQ(range.spectra.size(), 3u);
     EXPECT_EQ(range.lowest, 1.0);
     EXPECT_EQ(range.highest, 3.0);

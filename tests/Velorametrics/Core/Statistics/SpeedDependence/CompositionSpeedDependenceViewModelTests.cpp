@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../../ModelFixtures.hpp"
 #include "../SequenceFakes.hpp"
 #include "../SpeedDependenceFixture.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
@@ -49,9 +50,9 @@ protected:
         return Model::make(project_, settings_, {chooser_, renderer_}, csvChooser_, std::move(worker));
     }
     /// Makes the first selected spectrum's areas add up to nothing: inconsistent data.
-    void spoil() { project_->spectra()[0]->setLines({line(a, 0)}); }
+    void spoil() { testing::writable(project_->spectra()[0])->setLines({line(a, 0)}); }
     void selectOnly(std::optional<std::size_t> index) {
-        const auto spectra = project_->spectra();
+        const auto spectra = testing::writable(project_->spectra());
         for (std::size_t k = 0; k < spectra.size(); ++k) spectra[k]->isSelected = index == k;
     }
     static std::string contents(const std::filesystem::path& file) {
@@ -175,7 +176,7 @@ TEST_F(CompositionSpeedDependenceModel, CSVExport) {
     const auto file = folder_.path / "composition.csv";
     csvChooser_->answer = file;
     csvChooser_->whileOpen = [this] {
-        auto spectra = project_->spectra();
+        auto spectra = testing::writable(project_->spectra());
         spectra.push_back(spectrumAt(9.0, {line(a, 50), line(b, 50)}));
         project_->setSpectra(spectra);
     };

@@ -42,7 +42,7 @@ protected:
     std::optional<LineAreaSpeedDependencePlotModel> model(const std::vector<std::shared_ptr<Spectrum>>& spectra,
                                                           std::vector<ClusterType> clusters, bool uncertainties = true,
                                                           std::int64_t n = 3) const {
-        return LineAreaSpeedDependencePlotModel::make(spectra, waterCluster, clusters, n, uncertainties,
+        return LineAreaSpeedDependencePlotModel::make({spectra.begin(), spectra.end()}, waterCluster, clusters, n, uncertainties,
                                                       dataplot::PlotTheme::white);
     }
 

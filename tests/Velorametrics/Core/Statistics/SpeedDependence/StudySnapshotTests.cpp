@@ -53,7 +53,9 @@ TEST_F(StudiesOnSnapshots, ASpeedEditedAndUndoneWhileTheStudiesRunChangesNothing
         composition->presentPlot.send(true);
         executor->advance(0.06); // both plots now run on the pool
         history_->apply({"Edit Spectrum", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
-                         [&](Project&) { spectrum->impactSpeed = Spectrum::Speed(10.0 + round, speed.unit()); }});
+                         [&](const ProjectWriter& w) {
+                             w.spectrum(spectrum).impactSpeed = Spectrum::Speed(10.0 + round, speed.unit());
+                         }});
         history_->undo();
         executor->runUntilIdle();
     }
