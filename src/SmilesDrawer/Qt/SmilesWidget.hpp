@@ -71,6 +71,8 @@ private:
 
     void reload();
     void start(const QString& text, std::uint64_t generation);
+    /// Takes the finished layout from the mailbox.
+    void collect();
     void finished(std::uint64_t generation, std::shared_ptr<DrawerModel> model);
     void presentAlert(const SmilesAlert& alert);
 
