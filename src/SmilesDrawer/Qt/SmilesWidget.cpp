@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -61,6 +63,12 @@ private:
     bool stopping_ = false;
     std::thread thread_;
 };
+
+/// The nudge of a finished layout.
+QEvent::Type layoutFinishedEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 } // namespace
 
@@ -127,11 +135,17 @@ void SmilesWidget::start(const QString& text, std::uint64_t generation) {
         if (!mailbox->owner) return;
         mailbox->generation = generation;
         mailbox->result = std::move(model);
-        // Only a nudge crosses the event queue; the result waits in the mailbox. Queued to the
-        // widget's thread, and dropped by Qt if the widget goes first.
-        SmilesWidget* owner = mailbox->owner;
-        QMetaObject::invokeMethod(owner, [owner] { owner->collect(); }, Qt::QueuedConnection);
+        // Only a plain event crosses the queue, posted under the lock; the result waits in the
+        // mailbox. The widget takes the lock before anything else, so the hand-over is ordered by
+        // this mutex, which the thread checkers see, and not only by Qt's queue, which they do not.
+        // Qt drops the event if the widget goes first.
+        QCoreApplication::postEvent(mailbox->owner, new QEvent(layoutFinishedEvent()));
     });
+}
+
+void SmilesWidget::customEvent(QEvent*) {
+    // The worker's nudge is the only custom event the widget gets; a stray one finds no result.
+    collect();
 }
 
 void SmilesWidget::collect() {
