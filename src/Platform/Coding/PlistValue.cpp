@@ -1,5 +1,7 @@
 #include "Platform/Coding/PlistValue.hpp"
 
+#include "Platform/Coding/BinaryPropertyList.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -109,7 +111,7 @@ PlistValue* PlistValue::find(std::string_view key) {
 // ---------------------------------------------------------------------------------------------
 // Text helpers
 
-namespace {
+namespace detail {
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -192,336 +194,63 @@ std::string utf8FromUtf16(const std::u16string& units) {
     return out;
 }
 
+} // namespace detail
+
+namespace {
+
+using detail::utf16FromUtf8;
+
 // ---------------------------------------------------------------------------------------------
 // Binary property lists ("bplist00")
 
-class BinaryWriter {
-public:
-    Data write(const PlistValue& root) {
-        add(root);
-        refSize_ = bytesFor(objects_.size());
-        std::vector<std::uint64_t> offsets;
-        offsets.reserve(objects_.size());
-        out_.assign({'b', 'p', 'l', 'i', 's', 't', '0', '0'});
-        for (const auto& object : objects_) {
-            offsets.push_back(out_.size());
-            writeObject(object);
-        }
-        const std::uint64_t tableOffset = out_.size();
-        const int offsetSize = bytesFor(tableOffset);
-        for (auto offset : offsets) putBigEndian(offset, offsetSize);
-        for (int i = 0; i < 6; ++i) out_.push_back(0);
-        out_.push_back(static_cast<std::uint8_t>(offsetSize));
-        out_.push_back(static_cast<std::uint8_t>(refSize_));
-        putBigEndian(objects_.size(), 8);
-        putBigEndian(0, 8);
-        putBigEndian(tableOffset, 8);
-        return std::move(out_);
+struct PlistTraits {
+    using Value = PlistValue;
+    using Array = PlistValue::Array;
+    using Dictionary = PlistValue::Dictionary;
+
+    static Value boolean(bool value) { return PlistValue(value); }
+    static Value signedInteger(std::int64_t value) { return PlistValue(value); }
+    static Value unsignedInteger(std::uint64_t value) { return PlistValue(value); }
+    static Value real(double value) { return PlistValue(value); }
+    static Value date(Date value) { return PlistValue(value); }
+    static Value data(Data value) { return PlistValue(std::move(value)); }
+    static Value string(std::string value) { return PlistValue(std::move(value)); }
+    static Value uid(std::uint64_t value) { return PlistValue(PlistValue::Uid{value}); }
+    static Value array(Array value) { return PlistValue(std::move(value)); }
+    static Value dictionary(Dictionary value) { return PlistValue(std::move(value)); }
+    static void insert(Dictionary& dictionary, std::string key, Value value) {
+        dictionary.insert_or_assign(std::move(key), std::move(value));
     }
 
-private:
-    struct Object {
-        const PlistValue* value = nullptr; // null for a dictionary key
-        const std::string* key = nullptr;
-        std::vector<std::uint64_t> children; // array elements, or keys then values
-    };
-
-    static int bytesFor(std::uint64_t value) {
-        if (value <= 0xFF) return 1;
-        if (value <= 0xFFFF) return 2;
-        if (value <= 0xFFFFFFFFull) return 4;
-        return 8;
-    }
-
-    std::uint64_t addString(const std::string& text, const PlistValue* value) {
-        if (auto it = strings_.find(text); it != strings_.end()) return it->second;
-        const std::uint64_t index = objects_.size();
-        objects_.push_back(Object{value, &text, {}});
-        strings_.emplace(text, index);
-        return index;
-    }
-
-    std::uint64_t add(const PlistValue& value) {
-        if (value.isString()) return addString(value.asString(), &value);
-        const std::uint64_t index = objects_.size();
-        objects_.push_back(Object{&value, nullptr, {}});
-        std::vector<std::uint64_t> children;
-        if (value.isArray()) {
-            for (const auto& element : value.asArray()) children.push_back(add(element));
-        } else if (value.isDictionary()) {
-            const auto& dictionary = value.asDictionary();
-            for (const auto& [key, _] : dictionary) children.push_back(addString(key, nullptr));
-            for (const auto& [_, element] : dictionary) children.push_back(add(element));
-        }
-        objects_[index].children = std::move(children);
-        return index;
-    }
-
-    void putBigEndian(std::uint64_t value, int bytes) {
-        for (int i = bytes - 1; i >= 0; --i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-
-    void putDouble(double value) { putBigEndian(std::bit_cast<std::uint64_t>(value), 8); }
-
-    void putMarker(std::uint8_t kind, std::uint64_t count) {
-        if (count < 15) {
-            out_.push_back(static_cast<std::uint8_t>(kind | count));
-        } else {
-            out_.push_back(static_cast<std::uint8_t>(kind | 0x0F));
-            putUnsigned(count);
-        }
-    }
-
-    void putUnsigned(std::uint64_t value) {
-        const int bytes = bytesFor(value);
-        const int power = bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3;
-        out_.push_back(static_cast<std::uint8_t>(0x10 | power));
-        putBigEndian(value, bytes);
-    }
-
-    void writeString(const std::string& text) {
-        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii) {
-            putMarker(0x50, text.size());
-            out_.insert(out_.end(), text.begin(), text.end());
-            return;
-        }
-        const auto units = utf16FromUtf8(text);
-        putMarker(0x60, units.size());
-        for (char16_t unit : units) putBigEndian(unit, 2);
-    }
-
-    void writeObject(const Object& object) {
-        if (object.key) {
-            writeString(*object.key);
-            return;
-        }
-        const PlistValue& value = *object.value;
+    static detail::BinaryKind kind(const Value& value) {
+        using K = detail::BinaryKind;
         switch (value.type()) {
-        case PlistValue::Type::dictionary:
-            putMarker(0xD0, object.children.size() / 2);
-            for (auto child : object.children) putBigEndian(child, refSize_);
-            break;
-        case PlistValue::Type::array:
-            putMarker(0xA0, object.children.size());
-            for (auto child : object.children) putBigEndian(child, refSize_);
-            break;
-        case PlistValue::Type::string: writeString(value.asString()); break;
-        case PlistValue::Type::integer:
-            if (value.isLargeUnsigned()) {
-                out_.push_back(0x14);
-                putBigEndian(0, 8);
-                putBigEndian(value.asUnsignedInteger(), 8);
-            } else if (value.asInteger() < 0) {
-                out_.push_back(0x13);
-                putBigEndian(static_cast<std::uint64_t>(value.asInteger()), 8);
-            } else {
-                putUnsigned(static_cast<std::uint64_t>(value.asInteger()));
-            }
-            break;
-        case PlistValue::Type::real:
-            out_.push_back(0x23);
-            putDouble(value.asReal());
-            break;
-        case PlistValue::Type::boolean: out_.push_back(value.asBoolean() ? 0x09 : 0x08); break;
-        case PlistValue::Type::date:
-            out_.push_back(0x33);
-            putDouble(value.asDate().timeIntervalSinceReferenceDate());
-            break;
-        case PlistValue::Type::data: {
-            const auto& data = value.asData();
-            putMarker(0x40, data.size());
-            out_.insert(out_.end(), data.begin(), data.end());
-            break;
+        case PlistValue::Type::dictionary: return K::dictionary;
+        case PlistValue::Type::array: return K::array;
+        case PlistValue::Type::string: return K::string;
+        case PlistValue::Type::integer: return value.isLargeUnsigned() ? K::largeUnsignedInteger : K::signedInteger;
+        case PlistValue::Type::real: return K::real;
+        case PlistValue::Type::boolean: return K::boolean;
+        case PlistValue::Type::date: return K::date;
+        case PlistValue::Type::data: return K::data;
+        case PlistValue::Type::uid: return K::uid;
         }
-        case PlistValue::Type::uid: {
-            const std::uint64_t uid = value.asUid().value;
-            const int bytes = bytesFor(uid);
-            out_.push_back(static_cast<std::uint8_t>(0x80 | (bytes - 1)));
-            putBigEndian(uid, bytes);
-            break;
-        }
-        }
+        return K::dictionary;
     }
-
-    std::vector<Object> objects_;
-    std::unordered_map<std::string_view, std::uint64_t> strings_;
-    int refSize_ = 1;
-    Data out_;
+    static const std::string& text(const Value& value) { return value.asString(); }
+    static const Array& elements(const Value& value) { return value.asArray(); }
+    static const Dictionary& entries(const Value& value) { return value.asDictionary(); }
+    static std::int64_t signedValue(const Value& value) { return value.asInteger(); }
+    static std::uint64_t largeUnsignedValue(const Value& value) { return value.asUnsignedInteger(); }
+    static double realValue(const Value& value) { return value.asReal(); }
+    static bool booleanValue(const Value& value) { return value.asBoolean(); }
+    static Date dateValue(const Value& value) { return value.asDate(); }
+    static const Data& dataValue(const Value& value) { return value.asData(); }
+    static std::uint64_t uidValue(const Value& value) { return value.asUid().value; }
 };
 
-class BinaryReader {
-public:
-    explicit BinaryReader(std::string_view bytes) : bytes_(bytes) {}
-
-    PlistValue read() {
-        constexpr std::size_t trailerSize = 32;
-        if (bytes_.size() < 8 + trailerSize || bytes_.substr(0, 7) != "bplist0")
-            corrupt("the header or trailer is missing");
-        const std::size_t trailer = bytes_.size() - trailerSize;
-        offsetSize_ = byteAt(trailer + 6);
-        refSize_ = byteAt(trailer + 7);
-        const std::uint64_t count = bigEndian(trailer + 8, 8);
-        const std::uint64_t top = bigEndian(trailer + 16, 8);
-        const std::uint64_t tableOffset = bigEndian(trailer + 24, 8);
-        if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8) corrupt("the trailer is invalid");
-        if (count == 0 || top >= count || tableOffset < 8 || tableOffset > trailer ||
-            count > (trailer - tableOffset) / offsetSize_)
-            corrupt("the offset table is invalid");
-        count_ = count;
-        tableOffset_ = tableOffset;
-        inProgress_.assign(count, false);
-        budget_ = 16 * bytes_.size() + (1u << 20);
-        return object(top, 0);
-    }
-
-private:
-    [[noreturn]] static void corrupt(std::string_view why) {
-        throw PlistError(fmt::format("The binary property list is corrupt: {}.", why));
-    }
-
-    std::uint8_t byteAt(std::size_t position) const {
-        if (position >= bytes_.size()) corrupt("an object lies outside the data");
-        return static_cast<std::uint8_t>(bytes_[position]);
-    }
-
-    std::uint64_t bigEndian(std::size_t position, std::size_t length) const {
-        if (position > bytes_.size() || length > bytes_.size() - position) corrupt("an object lies outside the data");
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < length; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes_[position + i]);
-        return value;
-    }
-
-    void need(std::size_t position, std::uint64_t length) const {
-        if (position > tableOffset_ || length > tableOffset_ - position) corrupt("an object lies outside the data");
-    }
-
-    // The count of a collection, string or data object whose marker is at `position`;
-    // moves `position` past the marker and any count object.
-    std::uint64_t count(std::size_t& position) const {
-        const std::uint8_t marker = byteAt(position++);
-        if ((marker & 0x0F) != 0x0F) return marker & 0x0F;
-        const std::uint8_t intMarker = byteAt(position++);
-        if ((intMarker & 0xF0) != 0x10 || (intMarker & 0x0F) > 3) corrupt("a count is invalid");
-        const std::size_t length = std::size_t{1} << (intMarker & 0x0F);
-        const std::uint64_t value = bigEndian(position, length);
-        position += length;
-        return value;
-    }
-
-    PlistValue object(std::uint64_t index, int depth) {
-        if (index >= count_) corrupt("an object reference is out of range");
-        if (depth > 512) corrupt("the nesting is too deep");
-        if (budget_-- == 0) corrupt("it holds too many objects");
-        if (inProgress_[index]) corrupt("an object contains itself");
-        const std::uint64_t offset = bigEndian(tableOffset_ + index * offsetSize_, offsetSize_);
-        if (offset < 8 || offset >= tableOffset_) corrupt("an object offset is out of range");
-        std::size_t position = static_cast<std::size_t>(offset);
-        const std::uint8_t marker = byteAt(position);
-        const std::uint8_t low = marker & 0x0F;
-        switch (marker >> 4) {
-        case 0x0:
-            if (marker == 0x08) return PlistValue(false);
-            if (marker == 0x09) return PlistValue(true);
-            corrupt("it holds an unsupported object");
-        case 0x1: {
-            if (low > 4) corrupt("an integer is invalid");
-            const std::size_t length = std::size_t{1} << low;
-            need(position + 1, length);
-            if (length < 8) return PlistValue(bigEndian(position + 1, length));
-            if (length == 8) return PlistValue(static_cast<std::int64_t>(bigEndian(position + 1, 8)));
-            const std::uint64_t high = bigEndian(position + 1, 8);
-            const std::uint64_t value = bigEndian(position + 9, 8);
-            if (high == 0) return PlistValue(value);
-            if (high == ~std::uint64_t{0} && static_cast<std::int64_t>(value) < 0)
-                return PlistValue(static_cast<std::int64_t>(value));
-            corrupt("an integer is out of range");
-        }
-        case 0x2:
-            if (low == 2) {
-                need(position + 1, 4);
-                return PlistValue(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(position + 1, 4))));
-            }
-            if (low == 3) {
-                need(position + 1, 8);
-                return PlistValue(std::bit_cast<double>(bigEndian(position + 1, 8)));
-            }
-            corrupt("a real is invalid");
-        case 0x3:
-            if (marker != 0x33) corrupt("a date is invalid");
-            need(position + 1, 8);
-            return PlistValue(Date(std::bit_cast<double>(bigEndian(position + 1, 8))));
-        case 0x4: {
-            const std::uint64_t length = count(position);
-            need(position, length);
-            // One block copy: an element-wise char-to-byte copy dominates reading large files.
-            Data data(static_cast<std::size_t>(length));
-            if (length > 0) std::memcpy(data.data(), bytes_.data() + position, data.size());
-            return PlistValue(std::move(data));
-        }
-        case 0x5: {
-            const std::uint64_t length = count(position);
-            need(position, length);
-            std::string text;
-            text.reserve(length);
-            for (std::size_t i = 0; i < length; ++i) appendUtf8(text, static_cast<unsigned char>(bytes_[position + i]));
-            return PlistValue(std::move(text));
-        }
-        case 0x6: {
-            const std::uint64_t length = count(position);
-            if (length > tableOffset_ / 2) corrupt("a string is too long");
-            need(position, length * 2);
-            std::u16string units(length, u'\0');
-            for (std::size_t i = 0; i < length; ++i)
-                units[i] = static_cast<char16_t>(bigEndian(position + 2 * i, 2));
-            return PlistValue(utf8FromUtf16(units));
-        }
-        case 0x8: {
-            const std::size_t length = low + 1u;
-            if (length > 8) corrupt("a UID is out of range");
-            need(position + 1, length);
-            return PlistValue(PlistValue::Uid{bigEndian(position + 1, length)});
-        }
-        case 0xA:
-        case 0xC: {
-            const std::uint64_t length = count(position);
-            if (length > tableOffset_ / refSize_) corrupt("an array is too long");
-            need(position, length * refSize_);
-            inProgress_[index] = true;
-            PlistValue::Array array;
-            array.reserve(length);
-            for (std::size_t i = 0; i < length; ++i)
-                array.push_back(object(bigEndian(position + i * refSize_, refSize_), depth + 1));
-            inProgress_[index] = false;
-            return PlistValue(std::move(array));
-        }
-        case 0xD: {
-            const std::uint64_t length = count(position);
-            if (length > tableOffset_ / (2 * refSize_)) corrupt("a dictionary is too long");
-            need(position, length * 2 * refSize_);
-            inProgress_[index] = true;
-            PlistValue::Dictionary dictionary;
-            for (std::size_t i = 0; i < length; ++i) {
-                PlistValue key = object(bigEndian(position + i * refSize_, refSize_), depth + 1);
-                if (!key.isString()) corrupt("a dictionary key is not a string");
-                dictionary.insert_or_assign(
-                    key.asString(), object(bigEndian(position + (length + i) * refSize_, refSize_), depth + 1));
-            }
-            inProgress_[index] = false;
-            return PlistValue(std::move(dictionary));
-        }
-        default: corrupt("it holds an unsupported object");
-        }
-    }
-
-    std::string_view bytes_;
-    std::size_t offsetSize_ = 0;
-    std::size_t refSize_ = 0;
-    std::uint64_t count_ = 0;
-    std::size_t tableOffset_ = 0;
-    std::vector<bool> inProgress_;
-    std::uint64_t budget_ = 0;
-};
+using BinaryReader = detail::BinaryPlistReader<PlistTraits>;
+using BinaryWriter = detail::BinaryPlistWriter<PlistTraits>;
 
 // ---------------------------------------------------------------------------------------------
 // XML property lists: written here, read through libplist

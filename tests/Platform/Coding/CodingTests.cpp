@@ -6,6 +6,7 @@
 #include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
+#include "ThreadExecutor.hpp"
 
 namespace {
 
@@ -385,6 +386,106 @@ TEST(Coding, ContainersOfEveryKind) {
     EXPECT_EQ(platform::JSONEncoder().encode(byNumber), R"({"1":"H","8":"O"})");
     using ByNumber = std::map<std::int64_t, std::string>;
     EXPECT_EQ(platform::JSONDecoder().decode<ByNumber>(R"({"1":"H","8":"O"})"), byNumber);
+}
+
+TEST(Coding, BinaryPropertyListsAreTheBytesOfThePropertyListTree) {
+    // The coders write and read binary bytes straight from their own tree: the same bytes as the
+    // property-list tree gives, and the same values back, for every value form.
+    struct Forms {
+        std::vector<std::int64_t> integers{0, -1, 255, 65536, INT64_MIN, INT64_MAX};
+        std::uint64_t large = UINT64_MAX;
+        std::optional<double> none;
+        std::string text = "Fe²⁺ 😀 and \u00e9";
+        std::vector<std::string> repeated{"a", "b", "a"};
+        void encode(platform::Encoder& encoder) const {
+            auto c = encoder.container();
+            c.encode("integers", integers);
+            c.encode("large", large);
+            c.encode("none", none);
+            c.encode("text", text);
+            c.encode("repeated", repeated);
+        }
+        static Forms decode(platform::Decoder& decoder) {
+            auto c = decoder.container();
+            return {c.decode<std::vector<std::int64_t>>("integers"), c.decode<std::uint64_t>("large"),
+                    c.decodeIfPresent<double>("none"), c.decode<std::string>("text"),
+                    c.decode<std::vector<std::string>>("repeated")};
+        }
+    };
+    const platform::PropertyListEncoder encoder;
+    const platform::PropertyListDecoder decoder;
+    const Record record = fullRecord();
+    const Data bytes = encoder.encode(record);
+    EXPECT_EQ(bytes, encoder.encodeToValue(record).toBinary());
+    EXPECT_TRUE(decoder.decode<Record>(bytes) == record);
+    EXPECT_TRUE(decoder.decode<Record>(PlistValue::fromBytes(bytes)) == record);
+
+    const Forms forms;
+    const Data formBytes = encoder.encode(forms);
+    EXPECT_EQ(formBytes, encoder.encodeToValue(forms).toBinary());
+    const Forms back = decoder.decode<Forms>(formBytes);
+    EXPECT_EQ(back.integers, forms.integers);
+    EXPECT_EQ(back.large, forms.large);
+    EXPECT_FALSE(back.none);
+    EXPECT_EQ(back.text, forms.text);
+    EXPECT_EQ(back.repeated, forms.repeated);
+
+    // Errors name their path in binary input as in any other.
+    PlistValue value = encoder.encodeToValue(record);
+    value.asDictionary()["peaks"].asArray()[1].asDictionary().erase("mass");
+    try {
+        (void)decoder.decode<Record>(value.toBinary());
+        FAIL();
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), Kind::keyNotFound);
+        EXPECT_EQ(platform::codingPathText(error.codingPath()), "peaks.Index 1.mass");
+    }
+    EXPECT_THROW((void)decoder.decode<Record>(Data(bytes.begin(), bytes.end() - 3)), DecodingError);
+}
+
+// A record that opts in to decoding its arrays on several threads.
+struct Sample {
+    std::int64_t number = 0;
+    std::vector<double> values;
+    static constexpr bool decodesConcurrently = true;
+    void encode(platform::Encoder& encoder) const {
+        auto c = encoder.container();
+        c.encode("number", number);
+        c.encode("values", values);
+    }
+    static std::shared_ptr<Sample> decode(platform::Decoder& decoder) {
+        auto c = decoder.container();
+        auto sample = std::make_shared<Sample>();
+        sample->number = c.decode<std::int64_t>("number");
+        sample->values = c.decode<std::vector<double>>("values");
+        return sample;
+    }
+};
+
+TEST(Coding, ArraysOfConcurrentRecordsDecodeInOrderWithTheFirstErrorInOrder) {
+    const auto worker = std::make_shared<testsupport::ThreadExecutor>(4);
+    const auto previous = platform::installExecutors({nullptr, worker});
+    std::vector<std::shared_ptr<Sample>> samples;
+    for (int i = 0; i < 300; ++i)
+        samples.push_back(std::make_shared<Sample>(Sample{i, std::vector<double>(static_cast<std::size_t>(i % 5), 0.5 * i)}));
+    PlistValue value = platform::PropertyListEncoder().encodeToValue(samples);
+    const auto decoded = platform::PropertyListDecoder().decode<std::vector<std::shared_ptr<Sample>>>(value.toBinary());
+    ASSERT_EQ(decoded.size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(decoded[i]->number, samples[i]->number);
+        EXPECT_EQ(decoded[i]->values, samples[i]->values);
+    }
+
+    value.asArray()[250].asDictionary()["number"] = "many";
+    value.asArray()[97].asDictionary().erase("values");
+    try {
+        (void)platform::PropertyListDecoder().decode<std::vector<std::shared_ptr<Sample>>>(value);
+        ADD_FAILURE();
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), Kind::keyNotFound);
+        EXPECT_EQ(platform::codingPathText(error.codingPath()), "Index 97.values");
+    }
+    platform::installExecutors(previous);
 }
 
 TEST(Coding, UserInfoReachesRecords) {

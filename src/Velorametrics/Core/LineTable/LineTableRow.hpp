@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Foundation/PlatformColor.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -42,6 +43,9 @@ struct LineTableRow {
     /// Looks the line's line type up in the reference database for the texts.
     LineTableRow(const Line& line, support::Color color, double spectrumArea, double stretchParameter, bool isIgnored,
                  bool isSelected);
+    /// The same with the line's line type as already read (none: none is stored).
+    LineTableRow(const Line& line, const std::optional<chemistry::LineType>& lineType, support::Color color,
+                 double spectrumArea, double stretchParameter, bool isIgnored, bool isSelected);
 
     /// The identity: the line's id.
     const platform::UUID& id() const noexcept { return line.id; }
@@ -65,6 +69,7 @@ struct LineTableRow {
 
 private:
     void deriveTexts();
+    void deriveTexts(const std::optional<chemistry::LineType>& lineType);
 };
 
 /// The platform's text colour (the cluster colour of a row without line type).

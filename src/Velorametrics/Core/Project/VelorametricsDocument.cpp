@@ -1,12 +1,16 @@
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
+#include <set>
+
 #include <fmt/format.h>
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Velorametrics/Core/Lines/StoredLineType.hpp"
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/DocumentType.hpp"
 
@@ -48,9 +52,18 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const platfor
 
     project->setUpCatalogs();
     project->migrateIfNeeded();
-    for (const auto& spectrum : project->spectra()) {
-        spectrum->refreshLineTypes(); // ends with update()
-    }
+    // The spectra mostly share their line types: each is read once, and the spectra are refreshed
+    // side by side (each refresh ends with its spectrum's update()).
+    const auto spectra = project->spectra();
+    std::set<platform::UUID> used;
+    for (const auto& spectrum : spectra)
+        spectrum->readLines([&](const std::vector<Line>& lines) {
+            for (const auto& line : lines)
+                if (line.lineTypeUUID) used.insert(*line.lineTypeUUID);
+            return 0;
+        });
+    const auto known = storedLineTypes(used);
+    platform::concurrentPerform(spectra.size(), [&](std::size_t i) { spectra[i]->refreshLineTypes(known); });
     project->logSummary();
 
     auto document = std::make_shared<VelorametricsDocument>();
