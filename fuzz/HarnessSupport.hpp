@@ -1,16 +1,22 @@
 #pragma once
 
-// Helpers the harnesses share: the input as bytes, quiet logs, an in-memory scratch file.
+// Helpers the harnesses share: the input as bytes, quiet logs, in-memory and shared-memory scratch files.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
+#include <signal.h>
 #include <spdlog/spdlog.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -55,12 +61,79 @@ template <typename Record> bool decodeRecord(std::string_view text) {
     return true;
 }
 
-/// A file of this process in shared memory (or the temporary folder when there is none), for
-/// readers that need a real path: "velo-fuzz-<stem>-<pid><extension>".
-inline std::filesystem::path scratchPath(const std::string& stem, const std::string& extension) {
+namespace scratch {
+
+inline constexpr std::string_view prefix = "velo-fuzz-";
+
+inline std::filesystem::path folder() {
     const std::filesystem::path shm("/dev/shm");
-    const auto folder = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-    return folder / ("velo-fuzz-" + stem + "-" + std::to_string(::getpid()) + extension);
+    return std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+}
+
+/// The process that made a scratch file, read from its name "velo-fuzz-<stem>-<pid><extension>"
+/// (SQLite's "-journal" and "-wal" companions included); nothing for other names.
+inline std::optional<::pid_t> ownerOf(std::string_view name) {
+    if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+    const auto dot = name.find('.', prefix.size());
+    if (dot == std::string_view::npos) return std::nullopt;
+    const auto dash = name.rfind('-', dot);
+    if (dash == std::string_view::npos || dash < prefix.size() || dash + 1 == dot) return std::nullopt;
+    ::pid_t pid = 0;
+    for (const char c : name.substr(dash + 1, dot - dash - 1)) {
+        if (c < '0' || c > '9' || pid > 100'000'000) return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+inline void removeWithCompanions(const std::filesystem::path& path) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        std::filesystem::remove(path.string() + suffix, ignored);
+}
+
+/// Files left by processes that have ended. libFuzzer leaves by _Exit after a finding, a timeout
+/// or running out of memory, which runs no exit handler, so each process clears its forerunners'
+/// files when it makes its own.
+inline void removeFilesOfEndedProcesses(const std::filesystem::path& in) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(in, error)) {
+        const auto owner = ownerOf(entry.path().filename().native());
+        if (!owner || *owner == ::getpid()) continue;
+        if (::kill(*owner, 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
+
+/// The scratch files of this process, removed when it exits normally.
+inline void removeAtExit(const std::filesystem::path& path) {
+    static std::mutex mutex;
+    static std::vector<std::filesystem::path> paths;
+    static const bool registered = [] {
+        std::atexit([] {
+            const std::lock_guard lock(mutex);
+            for (const auto& p : paths) removeWithCompanions(p);
+        });
+        return true;
+    }();
+    (void)registered;
+    const std::lock_guard lock(mutex);
+    paths.push_back(path);
+}
+
+} // namespace scratch
+
+/// A file of this process in shared memory (or the temporary folder when there is none), for
+/// readers that need a real path: "velo-fuzz-<stem>-<pid><extension>". Callers keep it for the
+/// process; it is removed when the process ends.
+inline std::filesystem::path scratchPath(const std::string& stem, const std::string& extension) {
+    const auto folder = scratch::folder();
+    scratch::removeFilesOfEndedProcesses(folder);
+    auto path = folder / (std::string(scratch::prefix) + stem + "-" + std::to_string(::getpid()) + extension);
+    scratch::removeAtExit(path);
+    return path;
 }
 
 /// An in-memory file that holds the current input of the LeCroy reader, which reads from paths

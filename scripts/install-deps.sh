@@ -26,8 +26,9 @@ packages=(
   # network, digests, identifiers
   libcurl4-openssl-dev libssl-dev uuid-dev
   qtkeychain-qt6-dev
-  # libFuzzer targets of the decoders (-DVELO_FUZZ=ON, fuzz/); clang 14 lacks std::source_location
-  clang-16 libclang-rt-16-dev libfuzzer-16-dev
+  # libFuzzer targets of the decoders (-DVELO_FUZZ=ON, fuzz/); clang 14 lacks std::source_location;
+  # llvm-16 brings the symbolizer that clang 16's sanitizer runtime needs for readable stacks
+  clang-16 libclang-rt-16-dev libfuzzer-16-dev llvm-16
   # generators of the committed data tables (scripts/)
   python3 python3-mpmath python3-numpy python3-scipy python3-periodictable python3-pymatgen
   gmt-common python3-matplotlib

@@ -23,6 +23,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+#ifdef VELO_LLVM_SYMBOLIZER
+// The symbolizer that matches the compiler's sanitizer runtime, unless ASAN_OPTIONS or
+// UBSAN_OPTIONS name another.
+extern "C" const char* __asan_default_options() { return "external_symbolizer_path=" VELO_LLVM_SYMBOLIZER; }
+extern "C" const char* __ubsan_default_options() { return "external_symbolizer_path=" VELO_LLVM_SYMBOLIZER; }
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     (void)fuzz::VELO_FUZZ_HARNESS(data, size);
     return 0;

@@ -1,51 +1,39 @@
 #include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 
-#include "Chemistry/Catalogs/MockAppDataBase.hpp"
-#include "Chemistry/Clusters/ClusterType.hpp"
-#include "ChemistryUI/ClusterCatalog/ClusterCatalogView.hpp"
-#include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
-#include "Velorametrics/Core/Intents/CatalogWindows.hpp"
+#include "Velorametrics/Core/Catalogs/CatalogWindowModels.hpp"
 #include "Velorametrics/Core/Intents/WindowLocators.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
+#include "Velorametrics/Views/Catalogs/CatalogWindows.hpp"
 
 namespace velorametrics {
 
 namespace {
 
-/// The application's reference database; without one every command fails with its "no
-/// connection" alert.
-std::shared_ptr<referencedatabase::ReferenceDatabase> catalogDatabase() {
-    std::shared_ptr<referencedatabase::ReferenceDatabase> database = chemistry::ClusterType::appDatabase();
-    if (!database) database = chemistry::MockAppDataBase::shared();
-    return database;
+template <class Locator> std::optional<Locator> located(const WindowLocator& locator) {
+    const auto* value = locator.as<Locator>();
+    return value ? std::optional(*value) : std::nullopt;
 }
 
 } // namespace
 
-void installClusterCatalogWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel) {
-    windows.setLocatorWindowFactory(ClusterCatalogWindowLocator::windowKind, [&appModel](const WindowLocator& locator) {
-        const auto* value = locator.as<ClusterCatalogWindowLocator>();
-        const auto arguments =
-            ClusterCatalogWindow(appModel, value ? std::optional(*value) : std::nullopt).viewArguments();
-        auto* window = new chemistryui::ClusterCatalogView(
-            arguments.clusterCatalogID, arguments.lineCatalogID, catalogDatabase(), arguments.archive,
-            arguments.canEditDefault, arguments.developerMode, {}, arguments.minimumIsotopologueAbundance);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return static_cast<QWidget*>(window);
-    });
-}
-
-void installCompositionTypeCatalogWindowFactory(WindowManager& windows) {
-    windows.setLocatorWindowFactory(CompositionTypeCatalogWindowLocator::windowKind, [](const WindowLocator& locator) {
-        const auto* value = locator.as<CompositionTypeCatalogWindowLocator>();
-        const auto arguments =
-            CompositionTypeCatalogWindow(value ? std::optional(*value) : std::nullopt).viewArguments();
-        auto* window = new chemistryui::CompositionTypesCatalogView(arguments.catalogID, catalogDatabase(),
-                                                                    arguments.archive, arguments.canEditDefault, {});
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return static_cast<QWidget*>(window);
-    });
+void installCatalogWindowFactories(WindowManager& windows, VelorametricsAppModel& appModel,
+                                   std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
+    windows.setLocatorWindowFactory(LineCatalogWindowLocator::windowKind,
+                                    [&appModel, database](const WindowLocator& locator) {
+                                        return makeLineCatalogWindow(appModel, database,
+                                                                     located<LineCatalogWindowLocator>(locator));
+                                    });
+    windows.setLocatorWindowFactory(ClusterCatalogWindowLocator::windowKind,
+                                    [&appModel, database](const WindowLocator& locator) {
+                                        return makeClusterCatalogWindow(ClusterCatalogWindowModel(
+                                            appModel, located<ClusterCatalogWindowLocator>(locator), database));
+                                    });
+    windows.setLocatorWindowFactory(CompositionTypeCatalogWindowLocator::windowKind,
+                                    [database](const WindowLocator& locator) {
+                                        return makeCompositionTypeCatalogWindow(CompositionTypeCatalogWindowModel(
+                                            located<CompositionTypeCatalogWindowLocator>(locator), database));
+                                    });
 }
 
 } // namespace velorametrics

@@ -4,7 +4,6 @@
 #include <QProcess>
 
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
-#include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Application/AppResources.hpp"
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
 #include "Velorametrics/Core/Application/FetchResourcesViewModel.hpp"
@@ -16,7 +15,6 @@
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
-#include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
 #include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
 #include "Velorametrics/Views/About/AboutView.hpp"
 #include "Velorametrics/Views/About/ReleaseNotesView.hpp"
@@ -100,12 +98,13 @@ void registerStatisticsWindows(WindowManager& windows, VelorametricsAppModel& ap
 }
 
 void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,
-                            AppZorvik& zorvik, AppIntentService& service, platform::NotificationCenter& center) {
+                            AppZorvik& zorvik, std::shared_ptr<referencedatabase::ReferenceDatabase> database,
+                            AppIntentService& service, platform::NotificationCenter& center) {
     windows.setWindowFactory(AppWindows::settingsView, [&preferences, &zorvik, &center] {
         return new PreferencesView(PreferencesView::Services{preferences, zorvik, zorvik, zorvik.secrets(), center});
     });
     installFetchResourcesWindowFactory(windows, appModel, preferences);
-    installLineDatabaseWindowFactory(windows, AppDatabase::shared(), preferences.userDefaults());
+    installLineDatabaseWindowFactory(windows, database, preferences.userDefaults());
     windows.setWindowFactory(AppWindows::aboutView, [] { return new AboutView(AboutView::Pane::credits); });
     windows.setWindowFactory(AppWindows::releaseNotesView, [] { return new ReleaseNotesView; });
     // "Import ▸ H5 Data...": a project from an HDF5 file, in an empty document window.
@@ -120,10 +119,7 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     });
     installDocumentWindowFactory(windows, appModel, preferences, service);
     registerStatisticsWindows(windows, appModel, preferences);
-    installClusterCatalogWindowFactory(windows, appModel);
-    installCompositionTypeCatalogWindowFactory(windows);
-    windows.setLocatorWindowFactory(LineCatalogWindowLocator::windowKind,
-                                    [&appModel](const WindowLocator&) { return makeLineCatalogWindow(appModel); });
+    installCatalogWindowFactories(windows, appModel, database);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);

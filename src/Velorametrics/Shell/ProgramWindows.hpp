@@ -35,8 +35,11 @@ void installLineDatabaseWindowFactory(WindowManager& windows,
                                       std::shared_ptr<referencedatabase::ReferenceDatabase> database,
                                       platform::UserDefaults& defaults);
 
+/// Every window of the program; the windows that read or edit reference data get `database`,
+/// the program's reference database.
 void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appModel, PreferenceManager& preferences,
-                            AppZorvik& zorvik, AppIntentService& service = AppIntentService::shared(),
+                            AppZorvik& zorvik, std::shared_ptr<referencedatabase::ReferenceDatabase> database,
+                            AppIntentService& service = AppIntentService::shared(),
                             platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter());
 
 /// The factories of the statistics windows: the molecule and cluster sequence windows and the

@@ -29,7 +29,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Velorametrics/Core/Application/AppWindows.hpp"
+#include "Velorametrics/Core/Intents/AppWindows.hpp"
 #include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
 #include "Velorametrics/Core/Intents/WindowLocators.hpp"
 

@@ -20,6 +20,7 @@
 #include "Platform/Foundation/UserAlert.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Application/AppStartup.hpp"
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
         preferences.h5ImportTimeLimitPublisher().sink([](double seconds) { H5Import::setTimeLimitSeconds(seconds); });
     VelorametricsAppModel& appModel = sharedAppModel();
     WindowManager& windows = WindowManager::shared();
-    registerProgramWindows(windows, appModel, preferences, AppZorvik::shared());
+    registerProgramWindows(windows, appModel, preferences, AppZorvik::shared(), AppDatabase::shared());
     appModel.setDocumentCreator([&windows] { return windows.newDocument() != nullptr; });
     VelorametricsAppScene scene(appModel, preferences, AppIntentService::shared(),
                                 {[&windows](std::string_view key) { windows.openWindow(key); },

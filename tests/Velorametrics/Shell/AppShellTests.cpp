@@ -6,7 +6,7 @@
 #include "ProgramWindowsFixture.hpp"
 #include "Velorametrics/Core/Application/AppBundle.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
-#include "Velorametrics/Core/Application/AppWindows.hpp"
+#include "Velorametrics/Core/Intents/AppWindows.hpp"
 #include "Velorametrics/Core/Application/CommandLine.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include <fstream>
+#include <tuple>
 
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
@@ -15,11 +16,13 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "ProgramWindowsFixture.hpp"
+#include "../Core/ReferenceDatabaseFixture.hpp"
 #include "../Views/QtTestApplication.hpp"
 #include "TemporaryFolder.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogView.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
+#include "ChemistryUI/LineCatalog/LineCatalogView.hpp"
 #include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -102,13 +105,14 @@ TEST_F(ProgramWindowsTest, LocatorWindowsAreKeptPerValue) {
 
 TEST_F(ProgramWindowsTest, TheLineDatabaseWindowShowsTheMaintenanceOfTheReferenceDatabase) {
     EXPECT_FALSE(windows.canOpen(AppWindows::lineDatabaseView));
-    installLineDatabaseWindowFactory(windows, chemistry::MockAppDataBase::shared(), defaults);
+    const auto database = std::make_shared<chemistry::MockAppDataBase>();
+    installLineDatabaseWindowFactory(windows, database, defaults);
     ASSERT_TRUE(windows.canOpen(AppWindows::lineDatabaseView));
     QWidget* window = windows.openWindow(AppWindows::lineDatabaseView);
     const auto* view = dynamic_cast<chemistryui::LineTypeMaintenanceView*>(window);
     ASSERT_TRUE(view);
     EXPECT_EQ(window->windowTitle(), "Line Types Database");
-    EXPECT_EQ(view->model()->appDatabase, chemistry::MockAppDataBase::shared());
+    EXPECT_EQ(view->model()->appDatabase, database);
     EXPECT_EQ(windows.openWindow(AppWindows::lineDatabaseView), window) << "one window";
 }
 
@@ -117,17 +121,15 @@ struct InstrumentCatalogWindowLocator {
     static constexpr std::string_view windowKind = "instrumentCatalogView";
     platform::UUID projectID;
     friend bool operator==(const InstrumentCatalogWindowLocator&, const InstrumentCatalogWindowLocator&) = default;
+    auto fields() const noexcept { return std::tie(projectID); }
 };
 
 TEST_F(ProgramWindowsTest, ANewWindowKindIsOneRegistryEntry) {
-    WindowKindRegistry::shared().add(
-        {.key = "instrumentCatalogView",
-         .title = "Instruments Catalog",
+    WindowKindRegistry::shared().add(WindowKind::byLocator<InstrumentCatalogWindowLocator>(
+        {.title = "Instruments Catalog",
          .buttonTitle = "Instruments",
          .menu = WindowMenuSection::catalogs,
-         .catalog = CatalogType::instrumentsCatalog,
-         .locator = [](const platform::UUID& project, const std::optional<platform::UUID>&)
-             -> std::optional<WindowLocator> { return InstrumentCatalogWindowLocator{project}; }});
+         .catalog = CatalogType::instrumentsCatalog}));
     struct Unregister {
         ~Unregister() { WindowKindRegistry::shared().remove("instrumentCatalogView"); }
     } unregister;
@@ -144,10 +146,13 @@ TEST_F(ProgramWindowsTest, ANewWindowKindIsOneRegistryEntry) {
     appModel.setCurrentDocument(document);
     const WindowLocator locator = InstrumentCatalogWindowLocator{document->project->id};
 
-    // Intents: the catalog's button and intent carry the new kind's title and locator.
+    // Intents: the catalog's button and intent carry the new kind's title and locator; the
+    // record hashes by its fields.
     const CatalogButton button{CatalogType::instrumentsCatalog, std::nullopt, document->project};
     EXPECT_EQ(button.title(), "Instruments");
     EXPECT_EQ(button.intent().locator, locator);
+    EXPECT_EQ(std::hash<InstrumentCatalogWindowLocator>{}({document->project->id}),
+              std::hash<InstrumentCatalogWindowLocator>{}(*locator.as<InstrumentCatalogWindowLocator>()));
 
     // Menus: offered after the program's catalogs, enabled by its factory.
     QMainWindow window;
@@ -167,27 +172,64 @@ TEST_F(ProgramWindowsTest, ANewWindowKindIsOneRegistryEntry) {
     EXPECT_EQ(windows.locatorWindows()[0]->windowTitle(), "Instruments Catalog");
 }
 
-TEST_F(ProgramWindowsTest, TheCatalogCommandsOpenTheChemistryCatalogWindows) {
-    const WindowLocator locator{ClusterCatalogWindowLocator{platform::UUID()}};
-    EXPECT_FALSE(windows.canOpen(locator));
-    installClusterCatalogWindowFactory(windows, appModel);
-    ASSERT_TRUE(windows.canOpen(locator));
-    auto* window = dynamic_cast<chemistryui::ClusterCatalogView*>(windows.openWindow(locator));
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->model()->clusterCatalogID.value(), appModel.currentClusterCatalogID());
-    EXPECT_EQ(window->model()->lineCatalogID.value(), appModel.currentLineCatalogID());
-    EXPECT_FALSE(window->model()->canEditDefault);
-    EXPECT_DOUBLE_EQ(window->model()->minimumIsotoplogueAbundance, 0.02);
-    EXPECT_EQ(windows.openWindow(locator), window);
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(windows.locatorWindows().empty());
+/// The rows of a reference-database table with this uuid.
+int rowsWithUUID(const referencedatabase::ReferenceDatabase& database, std::string_view table,
+                 const platform::UUID& uuid) {
+    return database.database()
+        ->execAndGet("SELECT COUNT(*) FROM \"" + std::string(table) + "\" WHERE uuid = '" + uuid.uuidString() + "'")
+        .getInt();
+}
+
+TEST_F(ProgramWindowsTest, EveryWindowOfReferenceDataEditsTheDatabaseItIsGiven) {
+    testing::ReferenceDatabaseFixture reference;
+    const auto& database = reference.database;
+    installLineDatabaseWindowFactory(windows, database, defaults);
+    installCatalogWindowFactories(windows, appModel, database);
+    const auto document = documentWithSpectra(1);
+
+    // The line types database.
+    const auto* maintenance =
+        dynamic_cast<chemistryui::LineTypeMaintenanceView*>(windows.openWindow(AppWindows::lineDatabaseView));
+    ASSERT_TRUE(maintenance);
+    EXPECT_EQ(maintenance->model()->appDatabase, database);
+
+    // The line catalog window needs a current document.
+    const WindowLocator lines{LineCatalogWindowLocator{document->project->id}};
+    ASSERT_TRUE(windows.canOpen(lines));
+    EXPECT_FALSE(windows.openWindow(lines)) << "no current document: no window";
+    appModel.setCurrentDocument(document);
+    auto* lineWindow = dynamic_cast<chemistryui::LineCatalogView*>(windows.openWindow(lines));
+    ASSERT_TRUE(lineWindow);
+    EXPECT_EQ(lineWindow->model()->database, database);
+    lineWindow->model()->newCatalog();
+    EXPECT_EQ(rowsWithUUID(*database, "LineTypeLibrary", lineWindow->model()->lineCatalogID.value()), 1);
+
+    const WindowLocator clusters{ClusterCatalogWindowLocator{platform::UUID()}};
+    auto* clusterWindow = dynamic_cast<chemistryui::ClusterCatalogView*>(windows.openWindow(clusters));
+    ASSERT_TRUE(clusterWindow);
+    EXPECT_EQ(clusterWindow->model()->database, database);
+    EXPECT_EQ(clusterWindow->model()->clusterCatalogID.value(), appModel.currentClusterCatalogID());
+    EXPECT_EQ(clusterWindow->model()->lineCatalogID.value(), appModel.currentLineCatalogID());
+    EXPECT_FALSE(clusterWindow->model()->canEditDefault);
+    EXPECT_DOUBLE_EQ(clusterWindow->model()->minimumIsotoplogueAbundance, 0.02);
+    EXPECT_EQ(windows.openWindow(clusters), clusterWindow);
+    clusterWindow->model()->newCatalog();
+    EXPECT_EQ(rowsWithUUID(*database, "ClusterTypeLibrary", clusterWindow->model()->clusterCatalogID.value()), 1);
 
     const WindowLocator compositions{CompositionTypeCatalogWindowLocator{platform::UUID()}};
-    installCompositionTypeCatalogWindowFactory(windows);
-    auto* other = dynamic_cast<chemistryui::CompositionTypesCatalogView*>(windows.openWindow(compositions));
-    ASSERT_TRUE(other);
-    EXPECT_EQ(other->model()->compositionTypesCatalogID.value(), chemistry::CompositionTypeLibrary::defaultLibraryUUID());
+    auto* compositionWindow = dynamic_cast<chemistryui::CompositionTypesCatalogView*>(windows.openWindow(compositions));
+    ASSERT_TRUE(compositionWindow);
+    EXPECT_EQ(compositionWindow->model()->database, database);
+    EXPECT_EQ(compositionWindow->model()->compositionTypesCatalogID.value(),
+              chemistry::CompositionTypeLibrary::defaultLibraryUUID());
+    chemistry::CompositionType type;
+    type.name = "Olivine";
+    compositionWindow->model()->updateInDatabase(type);
+    EXPECT_EQ(rowsWithUUID(*database, "CompositionType", type.uuid), 1);
+
+    windows.closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windows.locatorWindows().empty());
 }
 
 TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {

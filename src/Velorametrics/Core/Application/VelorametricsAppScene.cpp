@@ -34,7 +34,8 @@ void VelorametricsAppScene::openWindowForIntent(const AppIntentService::HandledI
     } else if (const auto* intent = AppIntentService::intentAs<OpenStatisticsViewerIntent>(handled)) {
         if (intent->locator) opener_.openLocator(*intent->locator);
     } else if (const auto* intent = AppIntentService::intentAs<OpenWindowIntent>(handled)) {
-        if (intent->type) opener_.openWindow(rawValue(appWindow(*intent->type)));
+        if (const auto window = intent->type ? appWindow(*intent->type) : std::nullopt)
+            opener_.openWindow(rawValue(*window));
     } else if (AppIntentService::intentAs<OpenAboutIntent>(handled)) {
         opener_.openWindow(rawValue(AppWindows::aboutView));
     } else if (const auto* intent = AppIntentService::intentAs<ImportDataIntent>(handled)) {

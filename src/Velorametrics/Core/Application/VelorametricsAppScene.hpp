@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "Platform/Observation/Cancellable.hpp"
-#include "Velorametrics/Core/Application/AppWindows.hpp"
+#include "Velorametrics/Core/Intents/AppWindows.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
 #include "Velorametrics/Core/Intents/WindowLocators.hpp"

@@ -1,17 +1,12 @@
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 
+#include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
+
 namespace velorametrics {
 
-AppWindows appWindow(WindowType type) noexcept {
-    switch (type) {
-    case WindowType::about: return AppWindows::aboutView;
-    case WindowType::settings: return AppWindows::settingsView;
-    // There is no separate what's-new window: the release notes say what is new.
-    case WindowType::whatsNew: return AppWindows::releaseNotesView;
-    case WindowType::releaseNotes: return AppWindows::releaseNotesView;
-    case WindowType::lineDatebase: return AppWindows::lineDatabaseView;
-    }
-    return AppWindows::aboutView;
+std::optional<AppWindows> appWindow(WindowType type) noexcept {
+    const WindowKind* kind = WindowKindRegistry::shared().kind(type);
+    return kind ? appWindowsFromRawValue(kind->key) : std::nullopt;
 }
 
 } // namespace velorametrics

@@ -9,16 +9,16 @@
 #include <string>
 #include <string_view>
 
-#include "Velorametrics/Core/Application/AppWindows.hpp"
+#include "Velorametrics/Core/Intents/AppWindows.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
 #include "Velorametrics/Core/Intents/IntentEnumerations.hpp"
 
 namespace velorametrics {
 
-/// The window identifier a type opens: aboutView, settingsView, releaseNotesView (for both
-/// whatsNew and releaseNotes: the release notes are the program's news), releaseNotesView,
-/// lineDatabaseView.
-AppWindows appWindow(WindowType type) noexcept;
+/// The window identifier a type opens, as the program's window kinds say: aboutView,
+/// settingsView, releaseNotesView (for both whatsNew and releaseNotes: the release notes are the
+/// program's news), releaseNotesView, lineDatabaseView. None where no kind answers the type.
+std::optional<AppWindows> appWindow(WindowType type) noexcept;
 
 /// "Open Window".
 class OpenWindowIntent : public AppIntentBase<OpenWindowIntent> {

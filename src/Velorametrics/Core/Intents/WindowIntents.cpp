@@ -1,7 +1,12 @@
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
 
-#include "Platform/Foundation/Error.hpp"
+#include <string>
+
+#include <fmt/format.h>
+
+#include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
+#include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 
 namespace velorametrics {
@@ -35,7 +40,11 @@ OpenCatalogIntent::OpenCatalogIntent(CatalogEntity catalog, const std::shared_pt
     : project(ProjectEntity::of(project)) {
     if (project) {
         locator = windowLocator(catalog.type, project->id);
-        if (!locator) platform::fatalError("OpenCatalogIntent: no catalog window for this catalog type");
+        // A catalog type a user can name need not have a window: such an intent opens nothing.
+        if (!locator) {
+            static const platform::Logger logger(std::string(applicationIdentifier), "OpenCatalogIntent");
+            logger.error(fmt::format("No catalog window for the catalog type {}", platform::description(catalog.type)));
+        }
     }
     this->catalog = std::move(catalog);
 }

@@ -55,9 +55,9 @@ public:
     std::optional<WindowLocator> locator;
 
     OpenCatalogIntent() = default;
-    /// With a project the catalog's type must have a window kind (the line, composition and
-    /// cluster type catalogs have one; a precondition: the program stops otherwise); without one
-    /// there is no locator.
+    /// With a project, the locator of the window kind of the catalog's type (the line,
+    /// composition and cluster type catalogs have one); a type without a window kind is logged
+    /// and gets no locator, so the intent opens nothing. Without a project there is no locator.
     OpenCatalogIntent(CatalogEntity catalog, const std::shared_ptr<Project>& project);
 
     /// The locator of a catalog kind's window for a project; none for the catalog kinds without

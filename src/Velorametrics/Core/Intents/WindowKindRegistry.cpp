@@ -5,86 +5,74 @@
 
 namespace velorametrics {
 
-namespace {
-
-using SpectrumID = std::optional<platform::UUID>;
-
-WindowKind singleWindow(AppWindows window, std::string title, std::string buttonTitle = {}) {
-    return WindowKind{.key = std::string(rawValue(window)), .title = std::move(title), .buttonTitle = std::move(buttonTitle)};
-}
-
-/// A window per project: its locator record has one field, the project's id.
-template <class Locator> WindowKind projectWindow(std::string title, std::string buttonTitle, WindowMenuSection menu) {
-    return WindowKind{.key = std::string(Locator::windowKind),
-                      .title = std::move(title),
-                      .buttonTitle = std::move(buttonTitle),
-                      .menu = menu,
-                      .locator = [](const platform::UUID& project, const SpectrumID&) -> std::optional<WindowLocator> {
-                          return Locator{project};
-                      }};
-}
-
-WindowKind catalogWindow(WindowKind kind, CatalogType catalog) {
-    kind.catalog = catalog;
-    return kind;
-}
-
-WindowKind statisticsWindow(WindowKind kind, StatisticsViewer statistics) {
-    kind.statistics = statistics;
-    return kind;
-}
-
-} // namespace
-
 std::vector<WindowKind> WindowKindRegistry::programKinds() {
     using enum WindowMenuSection;
+    using Kind = WindowKind;
     // A sequence window needs a spectrum: without one there is nothing to open.
-    auto sequenceWindow = [](AppWindows window, std::string title, std::string buttonTitle, auto makeLocator) {
-        return WindowKind{.key = std::string(rawValue(window)),
-                          .title = std::move(title),
-                          .buttonTitle = std::move(buttonTitle),
-                          .menu = statistics,
-                          .locator = [makeLocator](const platform::UUID& project,
-                                                   const SpectrumID& spectrum) -> std::optional<WindowLocator> {
-                              if (!spectrum) return std::nullopt;
-                              return makeLocator(project, *spectrum);
-                          }};
+    const auto ofSpectrum = [](auto makeLocator) {
+        return [makeLocator](const platform::UUID& project,
+                             const std::optional<platform::UUID>& spectrum) -> std::optional<WindowLocator> {
+            if (!spectrum) return std::nullopt;
+            return makeLocator(project, *spectrum);
+        };
     };
+    // In the order in which the scenes declare them.
     return {
-        singleWindow(AppWindows::fetchRessources, "Fetch Resources"),
-        singleWindow(AppWindows::mainView, ""),
-        singleWindow(AppWindows::lineDatabaseView, "Line Types Database", "Line Database..."),
-        catalogWindow(projectWindow<LineCatalogWindowLocator>("Line Types Catalog", "Line Catalogs", catalogs),
-                      CatalogType::lineTypesCatalog),
-        catalogWindow(projectWindow<ClusterCatalogWindowLocator>("Cluster Types Catalog", "Cluster Catalogs", catalogs),
-                      CatalogType::clusterTypesCatalog),
-        catalogWindow(projectWindow<CompositionTypeCatalogWindowLocator>("Composition Types Catalog",
-                                                                         "Composition Types", none),
-                      CatalogType::compositionTypesCatalog),
-        singleWindow(AppWindows::releaseNotesView, "Spectrum Release Notes", "Release Notes..."),
-        statisticsWindow(sequenceWindow(AppWindows::clusterSequenceView, "Ion Cluster Sequence",
-                                        "Ion Cluster Sequence",
-                                        [](const platform::UUID& project, const platform::UUID& spectrum) {
-                                            return ClusterSequenceWindowLocator{project, spectrum};
-                                        }),
-                         StatisticsViewer::clusterSequence),
-        statisticsWindow(sequenceWindow(AppWindows::moleculeSequenceView, "Molecule Cluster Sequence",
-                                        "Molecule Sequence",
-                                        [](const platform::UUID& project, const platform::UUID& spectrum) {
-                                            return MoleculeSequenceWindowLocator{project, spectrum};
-                                        }),
-                         StatisticsViewer::moleculeSequence),
-        statisticsWindow(projectWindow<CompositionSpeedDependenceWindowLocator>(
-                             "Composition Speed Dependence", "Composition Speed Dependence", speedDependence),
-                         StatisticsViewer::compositionSpeedDependence),
-        statisticsWindow(projectWindow<LineAreaSpeedDependenceWindowLocator>(
-                             "Line Area Speed Dependence", "Line Area Speed Dependence", speedDependence),
-                         StatisticsViewer::lineAreaSpeedDependence),
-        statisticsWindow(projectWindow<MoleculeSpeedDependenceWindowLocator>(
-                             "Sequence Speed Dependence", "Sequence Speed Dependence", speedDependence),
-                         StatisticsViewer::moleculeSpeedDependence),
-        singleWindow(AppWindows::aboutView, "About Velorametrics", "About Velorametrics"),
-        singleWindow(AppWindows::settingsView, "Settings", "Settings..."),
+        Kind::single(AppWindows::fetchRessources, {.title = "Fetch Resources"}),
+        Kind::single(AppWindows::mainView, {}),
+        Kind::single(AppWindows::lineDatabaseView, {.title = "Line Types Database",
+                                                    .buttonTitle = "Line Database...",
+                                                    .windowTypes = {WindowType::lineDatebase}}),
+        Kind::byLocator<LineCatalogWindowLocator>({.title = "Line Types Catalog",
+                                                   .buttonTitle = "Line Catalogs",
+                                                   .menu = catalogs,
+                                                   .catalog = CatalogType::lineTypesCatalog}),
+        Kind::byLocator<ClusterCatalogWindowLocator>({.title = "Cluster Types Catalog",
+                                                      .buttonTitle = "Cluster Catalogs",
+                                                      .menu = catalogs,
+                                                      .catalog = CatalogType::clusterTypesCatalog}),
+        Kind::byLocator<CompositionTypeCatalogWindowLocator>({.title = "Composition Types Catalog",
+                                                              .buttonTitle = "Composition Types",
+                                                              .catalog = CatalogType::compositionTypesCatalog}),
+        // There is no separate what's-new window: the release notes say what is new.
+        Kind::single(AppWindows::releaseNotesView,
+                     {.title = "Spectrum Release Notes",
+                      .buttonTitle = "Release Notes...",
+                      .windowTypes = {WindowType::whatsNew, WindowType::releaseNotes}}),
+        Kind::byLocator<ClusterSequenceWindowLocator>(
+            {.title = "Ion Cluster Sequence",
+             .buttonTitle = "Ion Cluster Sequence",
+             .menu = statistics,
+             .statistics = StatisticsViewer::clusterSequence,
+             .locator = ofSpectrum([](const platform::UUID& project, const platform::UUID& spectrum) {
+                 return ClusterSequenceWindowLocator{project, spectrum};
+             })}),
+        Kind::byLocator<MoleculeSequenceWindowLocator>(
+            {.title = "Molecule Cluster Sequence",
+             .buttonTitle = "Molecule Sequence",
+             .menu = statistics,
+             .statistics = StatisticsViewer::moleculeSequence,
+             .locator = ofSpectrum([](const platform::UUID& project, const platform::UUID& spectrum) {
+                 return MoleculeSequenceWindowLocator{project, spectrum};
+             })}),
+        Kind::byLocator<CompositionSpeedDependenceWindowLocator>({.title = "Composition Speed Dependence",
+                                                                  .buttonTitle = "Composition Speed Dependence",
+                                                                  .menu = speedDependence,
+                                                                  .statistics =
+                                                                      StatisticsViewer::compositionSpeedDependence}),
+        Kind::byLocator<LineAreaSpeedDependenceWindowLocator>({.title = "Line Area Speed Dependence",
+                                                               .buttonTitle = "Line Area Speed Dependence",
+                                                               .menu = speedDependence,
+                                                               .statistics = StatisticsViewer::lineAreaSpeedDependence}),
+        Kind::byLocator<MoleculeSpeedDependenceWindowLocator>({.title = "Sequence Speed Dependence",
+                                                               .buttonTitle = "Sequence Speed Dependence",
+                                                               .menu = speedDependence,
+                                                               .statistics = StatisticsViewer::moleculeSpeedDependence}),
+        Kind::single(AppWindows::aboutView, {.title = "About Velorametrics",
+                                             .buttonTitle = "About Velorametrics",
+                                             .windowTypes = {WindowType::about}}),
+        Kind::single(AppWindows::settingsView,
+                     {.title = "Settings", .buttonTitle = "Settings...", .windowTypes = {WindowType::settings}}),
     };
 }
 
@@ -100,7 +88,9 @@ WindowKindRegistry::WindowKindRegistry(std::vector<WindowKind> kinds) {
 void WindowKindRegistry::add(WindowKind kind) {
     if (kind.key.empty()) throw std::invalid_argument("a window kind needs a key");
     if (this->kind(kind.key)) throw std::invalid_argument("the window kind \"" + kind.key + "\" is registered already");
-    if ((kind.statistics && this->kind(*kind.statistics)) || (kind.catalog && this->kind(*kind.catalog)))
+    const bool typeTaken = std::any_of(kind.windowTypes.begin(), kind.windowTypes.end(),
+                                       [this](WindowType type) { return this->kind(type) != nullptr; });
+    if ((kind.statistics && this->kind(*kind.statistics)) || (kind.catalog && this->kind(*kind.catalog)) || typeTaken)
         throw std::invalid_argument("another window kind answers the intent of \"" + kind.key + "\"");
     kinds_.push_back(std::make_unique<const WindowKind>(std::move(kind)));
 }
@@ -124,6 +114,12 @@ const WindowKind* WindowKindRegistry::kind(std::string_view key) const noexcept 
 
 const WindowKind* WindowKindRegistry::kind(StatisticsViewer statistics) const noexcept {
     return findKind(kinds_, [statistics](const WindowKind& kind) { return kind.statistics == statistics; });
+}
+
+const WindowKind* WindowKindRegistry::kind(WindowType type) const noexcept {
+    return findKind(kinds_, [type](const WindowKind& kind) {
+        return std::find(kind.windowTypes.begin(), kind.windowTypes.end(), type) != kind.windowTypes.end();
+    });
 }
 
 const WindowKind* WindowKindRegistry::kind(CatalogType catalog) const noexcept {

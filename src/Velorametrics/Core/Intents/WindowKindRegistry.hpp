@@ -1,18 +1,15 @@
 #pragma once
 
 // The kinds of the program's windows, one entry each: the key a window is opened and
-// remembered by, its title, where the main menu offers it, and what the intents need to open
-// it. The window manager keys its factories and windows by these keys, the main menu builds its
+// remembered by, its title, where the main menu offers it, and the intent cases that open it.
+// The window manager keys its factories and windows by these keys, the main menu builds its
 // window items from the entries, and the open-window, statistics and catalog intents find their
 // window here. A new kind of window is one entry (and, for a window per value, its locator
 // record); the shell registers the factory that makes its widget under the entry's key.
 //
-//     registry.add({.key = "instrumentCatalogView", .title = "Instruments Catalog",
-//                   .buttonTitle = "Instruments", .menu = WindowMenuSection::catalogs,
-//                   .catalog = CatalogType::instrumentsCatalog,
-//                   .locator = [](const platform::UUID& project, const auto&) -> std::optional<WindowLocator> {
-//                       return InstrumentCatalogWindowLocator{project};
-//                   }});
+//     registry.add(WindowKind::byLocator<InstrumentCatalogWindowLocator>(
+//         {.title = "Instruments Catalog", .buttonTitle = "Instruments",
+//          .menu = WindowMenuSection::catalogs, .catalog = CatalogType::instrumentsCatalog}));
 //
 // Main thread only.
 
@@ -23,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Velorametrics/Core/Application/AppWindows.hpp"
+#include "Velorametrics/Core/Intents/AppWindows.hpp"
 #include "Velorametrics/Core/Intents/IntentEnumerations.hpp"
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Core/Intents/WindowLocators.hpp"
@@ -53,6 +50,8 @@ struct WindowKind {
     /// The statistics or catalog kind whose intent opens this window.
     std::optional<StatisticsViewer> statistics{};
     std::optional<CatalogType> catalog{};
+    /// The window types whose open-window intent opens this window.
+    std::vector<WindowType> windowTypes{};
     /// For a window per value: the value for a project (and its spectrum); none where the ids do
     /// not suffice. Empty for a single window.
     std::function<std::optional<WindowLocator>(const platform::UUID& projectID,
@@ -60,6 +59,26 @@ struct WindowKind {
         locator{};
 
     bool opensByLocator() const noexcept { return static_cast<bool>(locator); }
+
+    /// The kind of a single window: its key is the identifier's raw value.
+    static WindowKind single(AppWindows window, WindowKind kind) {
+        kind.key = std::string(rawValue(window));
+        return kind;
+    }
+    /// The kind of a window per value of the locator record `L`, keyed by the record's kind.
+    /// A record that holds one project id alone (`projectID` or `id`) is made for a project
+    /// unless `kind` brings its own `locator`; any other record needs one.
+    template <WindowLocatorRecord L> static WindowKind byLocator(WindowKind kind) {
+        kind.key = std::string(L::windowKind);
+        if (kind.locator) return kind;
+        if constexpr (requires(platform::UUID id) { L{.projectID = id}; })
+            kind.locator = [](const platform::UUID& project, const std::optional<platform::UUID>&)
+                -> std::optional<WindowLocator> { return L{.projectID = project}; };
+        else if constexpr (requires(platform::UUID id) { L{.id = id}; } && !requires(L l) { l.spectrumID; })
+            kind.locator = [](const platform::UUID& project, const std::optional<platform::UUID>&)
+                -> std::optional<WindowLocator> { return L{.id = project}; };
+        return kind;
+    }
 };
 
 class WindowKindRegistry {
@@ -82,8 +101,8 @@ public:
     const WindowKind* kind(std::string_view key) const noexcept;
     const WindowKind* kind(AppWindows window) const noexcept { return kind(rawValue(window)); }
     const WindowKind* kind(const WindowLocator& locator) const noexcept { return kind(locator.kind()); }
-    /// The single window an open-window intent of the type opens (`appWindow`).
-    const WindowKind* kind(WindowType type) const noexcept { return kind(appWindow(type)); }
+    /// The single window an open-window intent of the type opens.
+    const WindowKind* kind(WindowType type) const noexcept;
     const WindowKind* kind(StatisticsViewer statistics) const noexcept;
     const WindowKind* kind(CatalogType catalog) const noexcept;
     /// The kinds offered in a section of the menu, in registry order.

@@ -4,8 +4,9 @@
 // kind shows the window of an equal value or makes a new one.
 //
 // Each locator record names its window kind (`windowKind`, the key of its entry in the window
-// kind registry); `WindowLocator` holds any of them, so a new kind of window brings its record
-// and its registry entry and nothing else.
+// kind registry: the raw value of its `AppWindows` case) and lists its fields once (`fields()`),
+// from which its hash follows; `WindowLocator` holds any of them, so a new kind of window brings
+// its record and its registry entry and nothing else.
 
 #include <concepts>
 #include <cstddef>
@@ -13,10 +14,12 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 #include "Platform/Coding/CodingContainers.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "Velorametrics/Core/Intents/AppWindows.hpp"
 
 namespace velorametrics {
 
@@ -24,29 +27,17 @@ namespace detail {
 inline void combineHash(std::size_t& seed, std::size_t value) noexcept {
     seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
-/// The coded form of a locator of one project: the single key "id".
-inline void encodeProjectIDAsID(platform::Encoder& encoder, const platform::UUID& id) {
-    auto c = encoder.container();
-    c.encode("id", id);
-}
-inline platform::UUID decodeProjectIDAsID(platform::Decoder& decoder) {
-    return decoder.container().decode<platform::UUID>("id");
-}
 } // namespace detail
-
-/// Hashes a locator by its own `hash()`.
-struct WindowLocatorHash {
-    template <class L> std::size_t operator()(const L& locator) const noexcept { return locator.hash(); }
-};
 
 /// The cluster sequence window of a project's spectrum.
 /// Coded with the keys "id" and "spectrumID", the latter only when present; a missing or null
 /// "spectrumID" reads as absent.
 struct ClusterSequenceWindowLocator {
-    static constexpr std::string_view windowKind = "clusterSequenceView";
+    static constexpr std::string_view windowKind = rawValue(AppWindows::clusterSequenceView);
     platform::UUID id;
     std::optional<platform::UUID> spectrumID;
     friend bool operator==(const ClusterSequenceWindowLocator&, const ClusterSequenceWindowLocator&) = default;
+    auto fields() const noexcept { return std::tie(id, spectrumID); }
 
     void encode(platform::Encoder& encoder) const {
         auto c = encoder.container();
@@ -57,22 +48,16 @@ struct ClusterSequenceWindowLocator {
         const auto c = decoder.container();
         return {c.decode<platform::UUID>("id"), c.decodeIfPresent<platform::UUID>("spectrumID")};
     }
-    /// `id`, then a 0 marker for an absent spectrum or a 1 marker and the spectrum's id.
-    std::size_t hash() const noexcept {
-        std::size_t seed = std::hash<platform::UUID>{}(id);
-        detail::combineHash(seed, spectrumID ? 1 : 0);
-        if (spectrumID) detail::combineHash(seed, std::hash<platform::UUID>{}(*spectrumID));
-        return seed;
-    }
 };
 
 /// The molecule sequence window of a project's spectrum.
 /// Coded with the keys "id" and "spectrumID", both required.
 struct MoleculeSequenceWindowLocator {
-    static constexpr std::string_view windowKind = "moleculeSequenceView";
+    static constexpr std::string_view windowKind = rawValue(AppWindows::moleculeSequenceView);
     platform::UUID id;
     platform::UUID spectrumID;
     friend bool operator==(const MoleculeSequenceWindowLocator&, const MoleculeSequenceWindowLocator&) = default;
+    auto fields() const noexcept { return std::tie(id, spectrumID); }
 
     void encode(platform::Encoder& encoder) const {
         auto c = encoder.container();
@@ -83,74 +68,51 @@ struct MoleculeSequenceWindowLocator {
         const auto c = decoder.container();
         return {c.decode<platform::UUID>("id"), c.decode<platform::UUID>("spectrumID")};
     }
-    std::size_t hash() const noexcept {
-        std::size_t seed = std::hash<platform::UUID>{}(id);
-        detail::combineHash(seed, std::hash<platform::UUID>{}(spectrumID));
-        return seed;
+};
+
+/// A statistics window of one project: its locator holds the project's id alone, coded as
+/// {"id": "<UUID>"}. Each window is its own type, so equal ids of two kinds never compare equal.
+template <AppWindows Window> struct ProjectStatisticsWindowLocator {
+    static constexpr std::string_view windowKind = rawValue(Window);
+    platform::UUID id;
+    friend bool operator==(const ProjectStatisticsWindowLocator&, const ProjectStatisticsWindowLocator&) = default;
+    auto fields() const noexcept { return std::tie(id); }
+
+    void encode(platform::Encoder& encoder) const {
+        auto c = encoder.container();
+        c.encode("id", id);
+    }
+    static ProjectStatisticsWindowLocator decode(platform::Decoder& decoder) {
+        return {decoder.container().decode<platform::UUID>("id")};
     }
 };
 
-/// The speed-dependence study windows of a project, each coded with the single key "id".
-struct CompositionSpeedDependenceWindowLocator {
-    static constexpr std::string_view windowKind = "compositionSpeedDependenceView";
-    platform::UUID id;
-    friend bool operator==(const CompositionSpeedDependenceWindowLocator&,
-                           const CompositionSpeedDependenceWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectIDAsID(encoder, id); }
-    static CompositionSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectIDAsID(decoder)}; }
-    std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
-};
-struct LineAreaSpeedDependenceWindowLocator {
-    static constexpr std::string_view windowKind = "lineAreaSpeedDependenceView";
-    platform::UUID id;
-    friend bool operator==(const LineAreaSpeedDependenceWindowLocator&,
-                           const LineAreaSpeedDependenceWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectIDAsID(encoder, id); }
-    static LineAreaSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectIDAsID(decoder)}; }
-    std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
-};
-struct MoleculeSpeedDependenceWindowLocator {
-    static constexpr std::string_view windowKind = "moleculeSpeedDependenceView";
-    platform::UUID id;
-    friend bool operator==(const MoleculeSpeedDependenceWindowLocator&,
-                           const MoleculeSpeedDependenceWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectIDAsID(encoder, id); }
-    static MoleculeSpeedDependenceWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectIDAsID(decoder)}; }
-    std::size_t hash() const noexcept { return std::hash<platform::UUID>{}(id); }
-};
+/// The speed-dependence study windows of a project.
+using CompositionSpeedDependenceWindowLocator = ProjectStatisticsWindowLocator<AppWindows::compositionSpeedDependenceView>;
+using LineAreaSpeedDependenceWindowLocator = ProjectStatisticsWindowLocator<AppWindows::lineAreaSpeedDependenceView>;
+using MoleculeSpeedDependenceWindowLocator = ProjectStatisticsWindowLocator<AppWindows::moleculeSpeedDependenceView>;
 
-/// The catalog windows; one project id can name one window of each kind. Each is coded as
+/// A catalog window; one project id can name one window of each kind. Coded as
 /// {"projectID": "<UUID>"}; decoding fails with the coder's missing-key or type-mismatch error.
 /// The windows show the current document's catalogs, whatever project the locator names.
-namespace detail {
-void encodeProjectID(platform::Encoder& encoder, const platform::UUID& projectID);
-platform::UUID decodeProjectID(platform::Decoder& decoder);
-} // namespace detail
+template <AppWindows Window> struct CatalogWindowLocator {
+    static constexpr std::string_view windowKind = rawValue(Window);
+    platform::UUID projectID;
+    friend bool operator==(const CatalogWindowLocator&, const CatalogWindowLocator&) = default;
+    auto fields() const noexcept { return std::tie(projectID); }
 
-struct LineCatalogWindowLocator {
-    static constexpr std::string_view windowKind = "lineCatalogView";
-    platform::UUID projectID;
-    friend bool operator==(const LineCatalogWindowLocator&, const LineCatalogWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, projectID); }
-    static LineCatalogWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
-};
-struct CompositionTypeCatalogWindowLocator {
-    static constexpr std::string_view windowKind = "compositionTypeCatalogView";
-    platform::UUID projectID;
-    friend bool operator==(const CompositionTypeCatalogWindowLocator&,
-                           const CompositionTypeCatalogWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, projectID); }
-    static CompositionTypeCatalogWindowLocator decode(platform::Decoder& decoder) {
-        return {detail::decodeProjectID(decoder)};
+    void encode(platform::Encoder& encoder) const {
+        auto c = encoder.container();
+        c.encode("projectID", projectID);
+    }
+    static CatalogWindowLocator decode(platform::Decoder& decoder) {
+        return {decoder.container().decode<platform::UUID>("projectID")};
     }
 };
-struct ClusterCatalogWindowLocator {
-    static constexpr std::string_view windowKind = "clusterCatalogView";
-    platform::UUID projectID;
-    friend bool operator==(const ClusterCatalogWindowLocator&, const ClusterCatalogWindowLocator&) = default;
-    void encode(platform::Encoder& encoder) const { detail::encodeProjectID(encoder, projectID); }
-    static ClusterCatalogWindowLocator decode(platform::Decoder& decoder) { return {detail::decodeProjectID(decoder)}; }
-};
+
+using LineCatalogWindowLocator = CatalogWindowLocator<AppWindows::lineCatalogView>;
+using CompositionTypeCatalogWindowLocator = CatalogWindowLocator<AppWindows::compositionTypeCatalogView>;
+using ClusterCatalogWindowLocator = CatalogWindowLocator<AppWindows::clusterCatalogView>;
 
 /// A locator record: it names its window kind and compares by value.
 template <class L>
@@ -158,6 +120,21 @@ concept WindowLocatorRecord = requires(const L& a, const L& b) {
     { L::windowKind } -> std::convertible_to<std::string_view>;
     { a == b } -> std::convertible_to<bool>;
 };
+
+/// A locator record that lists its fields: it hashes by them.
+template <class L>
+concept HashableWindowLocatorRecord = WindowLocatorRecord<L> && requires(const L& a) { a.fields(); };
+
+/// The hash of a record's fields, in their order (an absent optional hashes apart from every id).
+template <HashableWindowLocatorRecord L> std::size_t hashValue(const L& locator) noexcept {
+    std::size_t seed = std::hash<std::string_view>{}(L::windowKind);
+    std::apply(
+        [&seed](const auto&... field) {
+            (detail::combineHash(seed, std::hash<std::remove_cvref_t<decltype(field)>>{}(field)), ...);
+        },
+        locator.fields());
+    return seed;
+}
 
 /// Any window locator, an immutable value: equal when of the same record type with equal fields.
 class WindowLocator {
@@ -198,8 +175,7 @@ private:
 
 } // namespace velorametrics
 
-template <> struct std::hash<velorametrics::ClusterSequenceWindowLocator> : velorametrics::WindowLocatorHash {};
-template <> struct std::hash<velorametrics::MoleculeSequenceWindowLocator> : velorametrics::WindowLocatorHash {};
-template <> struct std::hash<velorametrics::CompositionSpeedDependenceWindowLocator> : velorametrics::WindowLocatorHash {};
-template <> struct std::hash<velorametrics::LineAreaSpeedDependenceWindowLocator> : velorametrics::WindowLocatorHash {};
-template <> struct std::hash<velorametrics::MoleculeSpeedDependenceWindowLocator> : velorametrics::WindowLocatorHash {};
+/// Every locator record that lists its fields hashes by them.
+template <velorametrics::HashableWindowLocatorRecord L> struct std::hash<L> {
+    std::size_t operator()(const L& locator) const noexcept { return velorametrics::hashValue(locator); }
+};

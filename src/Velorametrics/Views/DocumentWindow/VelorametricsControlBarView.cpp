@@ -10,7 +10,7 @@
 
 #include "UIExtensions/Binding.hpp"
 #include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
-#include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
+#include "Velorametrics/Views/Catalogs/CatalogWindows.hpp"
 #include "Velorametrics/Views/LineTable/AddLineButton.hpp"
 #include "UIExtensions/SearchTextField.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"

@@ -11,24 +11,9 @@ namespace {
 std::shared_ptr<ClusterSequenceViewModel> makeModel(const std::shared_ptr<Project>& project,
                                                     const std::optional<platform::UUID>& spectrumID,
                                                     const SequenceViewServices& services, QWidget* parent) {
-    SequencePDFExport<ClusterSequencePlotData> pdfExport{
-        services.fileChooser ? services.fileChooser : std::make_shared<PDFSaveDialog>(parent),
-        std::make_shared<SequencePlotPDFRenderer<ClusterSequencePlot, ClusterSequencePlotData>>()};
-    return ClusterSequenceViewModel::make(SequenceWindowContent::spectrum(project, spectrumID), project,
-                                          services.settings, std::move(pdfExport));
-}
-
-/// The working line's fit flag, written through the view model.
-uiextensions::Binding<bool> fitFlag(const std::shared_ptr<ClusterSequenceViewModel>& model) {
-    std::weak_ptr<ClusterSequenceViewModel> weak = model;
-    return uiextensions::Binding<bool>(
-        [weak] {
-            const auto model = weak.lock();
-            return model && model->line.value().useForFit;
-        },
-        [weak](const bool& value) {
-            if (const auto model = weak.lock()) model->setUseForFit(value);
-        });
+    return ClusterSequenceViewModel::make(
+        SequenceWindowContent::spectrum(project, spectrumID), project, services.settings,
+        sequencePDFExport<ClusterSequencePlot, ClusterSequencePlotData>(services.fileChooser, parent));
 }
 
 } // namespace
@@ -37,8 +22,8 @@ ClusterSequenceView::ClusterSequenceView(const std::shared_ptr<Project>& project
                                          const std::optional<platform::UUID>& spectrumID,
                                          const SequenceViewServices& services, QWidget* parent)
     : SequenceContentView(makeModel(project, spectrumID, services, parent),
-                          std::make_shared<ClusterSequencePlotViewModel>(), parent),
-      selectForFit_(fitFlag(model()), "Select for Fit"),
+                          std::make_shared<ClusterSequencePlotViewModel>(), parent, services.presentations),
+      selectForFit_(useForFitBinding(model()), "Select for Fit"),
       showFit_(uiextensions::Binding<bool>::to(model()->showClusterFit), "Show Cluster Fit"),
       showUncertainties_(uiextensions::Binding<bool>::to(model()->showClusterFractionUncertainties),
                          "Show Uncertainties") {

@@ -9,11 +9,9 @@ namespace {
 
 std::shared_ptr<CompositionSpeedDependenceViewModel> makeModel(const std::shared_ptr<Project>& project,
                                                                const SequenceViewServices& services, QWidget* parent) {
-    SequencePDFExport<CompositionSpeedDependencePlotData> pdfExport{
-        services.fileChooser ? services.fileChooser : std::make_shared<PDFSaveDialog>(parent),
-        std::make_shared<SequencePlotPDFRenderer<CompositionSpeedDependencePlot, CompositionSpeedDependencePlotData>>()};
     return CompositionSpeedDependenceViewModel::make(
-        project, services.settings, std::move(pdfExport),
+        project, services.settings,
+        sequencePDFExport<CompositionSpeedDependencePlot, CompositionSpeedDependencePlotData>(services.fileChooser, parent),
         services.csvChooser ? services.csvChooser : std::make_shared<CSVSaveDialog>(parent));
 }
 
@@ -22,7 +20,8 @@ std::shared_ptr<CompositionSpeedDependenceViewModel> makeModel(const std::shared
 CompositionSpeedDependenceView::CompositionSpeedDependenceView(const std::shared_ptr<Project>& project,
                                                                const SequenceViewServices& services, QWidget* parent)
     : SequenceContentView(makeModel(project, services, parent),
-                          std::make_shared<CompositionSpeedDependencePlotViewModel>(), parent) {}
+                          std::make_shared<CompositionSpeedDependencePlotViewModel>(), parent,
+                          services.presentations) {}
 
 QMenu* CompositionSpeedDependenceView::makeContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);

@@ -9,10 +9,8 @@ namespace {
 
 std::shared_ptr<LineAreaSpeedDependenceViewModel> makeModel(const std::shared_ptr<Project>& project,
                                                             const SequenceViewServices& services, QWidget* parent) {
-    SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport{
-        services.fileChooser ? services.fileChooser : std::make_shared<PDFSaveDialog>(parent),
-        std::make_shared<SequencePlotPDFRenderer<LineAreaSpeedDependencePlot, LineAreaSpeedDependencePlotData>>()};
-    return LineAreaSpeedDependenceViewModel::make(project, services.settings, std::move(pdfExport));
+    return LineAreaSpeedDependenceViewModel::make(project, services.settings,
+                            sequencePDFExport<LineAreaSpeedDependencePlot, LineAreaSpeedDependencePlotData>(services.fileChooser, parent));
 }
 
 /// A binding to a property of the model, held weakly.
@@ -30,7 +28,7 @@ uiextensions::Binding<T> bindingTo(const std::shared_ptr<LineAreaSpeedDependence
 LineAreaSpeedDependenceView::LineAreaSpeedDependenceView(const std::shared_ptr<Project>& project,
                                                          const SequenceViewServices& services, QWidget* parent)
     : SequenceContentView(makeModel(project, services, parent), std::make_shared<LineAreaSpeedDependencePlotViewModel>(),
-                          parent),
+                          parent, services.presentations),
       clusterNumber_(bindingTo<std::int64_t>(
                          model(), [](const auto& m) { return m.clusterNumber(); },
                          [](auto& m, std::int64_t n) { m.setClusterNumber(n); }),

@@ -10,22 +10,9 @@ namespace {
 MoleculeSequenceWindowState makeState(const std::shared_ptr<Project>& project,
                                       const std::optional<platform::UUID>& spectrumID,
                                       const SequenceViewServices& services, QWidget* parent) {
-    SequencePDFExport<MoleculeSequencePlotData> pdfExport{
-        services.fileChooser ? services.fileChooser : std::make_shared<PDFSaveDialog>(parent),
-        std::make_shared<SequencePlotPDFRenderer<MoleculeSequencePlot, MoleculeSequencePlotData>>()};
-    return MoleculeSequenceWindowState::make(project, spectrumID, services.settings, std::move(pdfExport));
-}
-
-uiextensions::Binding<bool> fitFlag(const std::shared_ptr<MoleculeSequenceViewModel>& model) {
-    std::weak_ptr<MoleculeSequenceViewModel> weak = model;
-    return uiextensions::Binding<bool>(
-        [weak] {
-            const auto model = weak.lock();
-            return model && model->line.value().useForFit;
-        },
-        [weak](const bool& value) {
-            if (const auto model = weak.lock()) model->setUseForFit(value);
-        });
+    return MoleculeSequenceWindowState::make(
+        project, spectrumID, services.settings,
+        sequencePDFExport<MoleculeSequencePlot, MoleculeSequencePlotData>(services.fileChooser, parent));
 }
 
 } // namespace
@@ -33,11 +20,12 @@ uiextensions::Binding<bool> fitFlag(const std::shared_ptr<MoleculeSequenceViewMo
 MoleculeSequenceView::MoleculeSequenceView(const std::shared_ptr<Project>& project,
                                            const std::optional<platform::UUID>& spectrumID,
                                            const SequenceViewServices& services, QWidget* parent)
-    : MoleculeSequenceView(makeState(project, spectrumID, services, parent), parent) {}
+    : MoleculeSequenceView(makeState(project, spectrumID, services, parent), parent, services.presentations) {}
 
-MoleculeSequenceView::MoleculeSequenceView(MoleculeSequenceWindowState state, QWidget* parent)
-    : SequenceContentView(std::move(state.model), std::move(state.plotModel), parent),
-      selectForFit_(fitFlag(model()), "Select for Fit"),
+MoleculeSequenceView::MoleculeSequenceView(MoleculeSequenceWindowState state, QWidget* parent,
+                                           std::shared_ptr<platform::PresentationQueue> presentations)
+    : SequenceContentView(std::move(state.model), std::move(state.plotModel), parent, std::move(presentations)),
+      selectForFit_(useForFitBinding(model()), "Select for Fit"),
       showFit_(uiextensions::Binding<bool>::to(model()->showMoleculeFit), "Show Molecule Fit"),
       showUncertainties_(uiextensions::Binding<bool>::to(model()->showMoleculeFractionUncertainties),
                          "Show Uncertainties") {}

@@ -23,7 +23,8 @@ public:
     QMenu* makeContextMenu(QWidget* parent) override;
 
 private:
-    MoleculeSequenceView(MoleculeSequenceWindowState state, QWidget* parent);
+    MoleculeSequenceView(MoleculeSequenceWindowState state, QWidget* parent,
+                         std::shared_ptr<platform::PresentationQueue> presentations = nullptr);
 
     uiextensions::UndoProvider<bool> selectForFit_;
     uiextensions::UndoProvider<bool> showFit_;

@@ -9,10 +9,9 @@ namespace {
 
 std::shared_ptr<MoleculeSpeedDependenceViewModel> makeModel(const std::shared_ptr<Project>& project,
                                                             const SequenceViewServices& services, QWidget* parent) {
-    SequencePDFExport<MoleculeSpeedDependencePlotData> pdfExport{
-        services.fileChooser ? services.fileChooser : std::make_shared<PDFSaveDialog>(parent),
-        std::make_shared<SequencePlotPDFRenderer<MoleculeSpeedDependencePlot, MoleculeSpeedDependencePlotData>>()};
-    return MoleculeSpeedDependenceViewModel::make(project, services.settings, std::move(pdfExport));
+    return MoleculeSpeedDependenceViewModel::make(
+        project, services.settings,
+        sequencePDFExport<MoleculeSpeedDependencePlot, MoleculeSpeedDependencePlotData>(services.fileChooser, parent));
 }
 
 } // namespace
@@ -20,7 +19,7 @@ std::shared_ptr<MoleculeSpeedDependenceViewModel> makeModel(const std::shared_pt
 MoleculeSpeedDependenceView::MoleculeSpeedDependenceView(const std::shared_ptr<Project>& project,
                                                          const SequenceViewServices& services, QWidget* parent)
     : SequenceContentView(makeModel(project, services, parent), std::make_shared<MoleculeSpeedDependencePlotViewModel>(),
-                          parent),
+                          parent, services.presentations),
       moleculeType_(uiextensions::Binding<platform::UUID>::to(model()->moleculeSequence), "Molecule Type"),
       showFit_(uiextensions::Binding<bool>::to(model()->showFit), "Show Fits"),
       showUncertainties_(uiextensions::Binding<bool>::to(model()->showUncertainties), "Show Uncertainties") {}

@@ -17,10 +17,24 @@
 
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+#include "UIExtensions/Binding.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Views/Statistics/SequencePlotView.hpp"
 
 namespace velorametrics {
+
+/// The fit flag of a sequence view model's working line, written through the view model.
+template <class ViewModel> uiextensions::Binding<bool> useForFitBinding(const std::shared_ptr<ViewModel>& model) {
+    std::weak_ptr<ViewModel> weak = model;
+    return uiextensions::Binding<bool>(
+        [weak] {
+            const auto model = weak.lock();
+            return model && model->line.value().useForFit;
+        },
+        [weak](const bool& value) {
+            if (const auto model = weak.lock()) model->setUseForFit(value);
+        });
+}
 
 template <class ViewModel, class PlotModel, class Host>
 class SequenceContentView : public QWidget {
@@ -41,8 +55,12 @@ public:
     virtual QMenu* makeContextMenu(QWidget* parent) = 0;
 
 protected:
-    SequenceContentView(std::shared_ptr<ViewModel> model, std::shared_ptr<PlotModel> plotModel, QWidget* parent)
-        : QWidget(parent), model_(std::move(model)), plotModel_(std::move(plotModel)) {
+    /// `presentations`: the window's queue, where the content's alerts wait their turn (none: a
+    /// queue of the content's own).
+    SequenceContentView(std::shared_ptr<ViewModel> model, std::shared_ptr<PlotModel> plotModel, QWidget* parent,
+                        std::shared_ptr<platform::PresentationQueue> presentations = nullptr)
+        : QWidget(parent), model_(std::move(model)), plotModel_(std::move(plotModel)),
+          queue_(presentations ? std::move(presentations) : std::make_shared<platform::PresentationQueue>()) {
         auto* layout = new QGridLayout(this);
         layout->setContentsMargins(5, 5, 5, 5);
         plotView_ = new PlotView(plotModel_, this);
@@ -102,7 +120,7 @@ private:
     std::shared_ptr<PlotModel> plotModel_;
     PlotView* plotView_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    std::shared_ptr<platform::PresentationQueue> queue_ = std::make_shared<platform::PresentationQueue>();
+    std::shared_ptr<platform::PresentationQueue> queue_;
     uiextensions::Presenter* presenter_ = nullptr;
     bool alertShown_ = false;
     std::vector<platform::Cancellable> subscriptions_;

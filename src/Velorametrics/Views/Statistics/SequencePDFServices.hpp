@@ -16,6 +16,7 @@
 #include "DataPlot/DataPlot.hpp"
 #include "DataPlot/Model/View.hpp"
 #include "Velorametrics/Core/Statistics/SequencePlotExport.hpp"
+#include "Velorametrics/Core/Statistics/SequenceWindowCore.hpp"
 
 namespace velorametrics {
 
@@ -58,5 +59,13 @@ public:
         return page;
     }
 };
+
+/// A sequence window's PDF export: `chooser` (a PDF save dialog over `parent` when none) and
+/// the off-screen renderer of `Plot`.
+template <class Plot, class Data>
+SequencePDFExport<Data> sequencePDFExport(std::shared_ptr<PDFFileChooser> chooser, QWidget* parent) {
+    return {chooser ? std::move(chooser) : std::make_shared<PDFSaveDialog>(parent),
+            std::make_shared<SequencePlotPDFRenderer<Plot, Data>>()};
+}
 
 } // namespace velorametrics

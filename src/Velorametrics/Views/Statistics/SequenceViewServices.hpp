@@ -3,13 +3,14 @@
 #include <memory>
 #include <utility>
 
+#include "Platform/Foundation/PresentationQueue.hpp"
 #include "Velorametrics/Core/Statistics/SequencePlotExport.hpp"
 #include "Velorametrics/Core/Statistics/SequenceSettings.hpp"
 
 namespace velorametrics {
 
-/// What a sequence window's content needs from the program: the settings it reads and writes,
-/// and the save dialogs of its exports.
+/// What a sequence window's content needs from the program and its window: the settings it
+/// reads and writes, the save dialogs of its exports and the window's presentation queue.
 struct SequenceViewServices {
     SequenceViewServices(std::shared_ptr<SequenceSettings> settings = nullptr,
                          std::shared_ptr<PDFFileChooser> fileChooser = nullptr,
@@ -20,6 +21,8 @@ struct SequenceViewServices {
     std::shared_ptr<PDFFileChooser> fileChooser;
     /// The save dialog of a CSV export (none: a CSV save dialog over the window).
     std::shared_ptr<CSVFileChooser> csvChooser;
+    /// The window's alerts and sheets (none: the content's own queue).
+    std::shared_ptr<platform::PresentationQueue> presentations;
 };
 
 } // namespace velorametrics

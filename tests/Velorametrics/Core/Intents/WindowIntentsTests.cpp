@@ -68,7 +68,11 @@ TEST(OpenCatalogIntent, LocatorsOfTheThreeCatalogWindows) {
     const OpenCatalogIntent noProject(entity(CatalogType::targetsCatalog), nullptr);
     EXPECT_FALSE(noProject.locator);
     EXPECT_FALSE(noProject.project);
-    EXPECT_DEATH(OpenCatalogIntent(entity(CatalogType::materialsCatalog), project), "no catalog window");
+    // A catalog type without a window: the intent keeps its parameters and opens nothing.
+    const OpenCatalogIntent materials(entity(CatalogType::materialsCatalog), project);
+    EXPECT_FALSE(materials.locator);
+    ASSERT_TRUE(materials.catalog);
+    EXPECT_EQ(materials.catalog->type, CatalogType::materialsCatalog);
 }
 
 TEST(AppIntentService, ReceiversSeeEachPostingBeforeTheChangeHandlerClearsIt) {

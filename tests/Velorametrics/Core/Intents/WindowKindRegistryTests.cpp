@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
@@ -67,6 +68,7 @@ TEST(WindowKindRegistry, AKindNeedsItsOwnKeyAndIntent) {
         {WindowKind{.key = "settingsView"}, "a taken key"},
         {WindowKind{.key = "otherSequence", .statistics = StatisticsViewer::moleculeSequence}, "a statistics kind taken"},
         {WindowKind{.key = "otherCatalog", .catalog = CatalogType::lineTypesCatalog}, "a catalog kind taken"},
+        {WindowKind{.key = "otherAbout", .windowTypes = {WindowType::about}}, "a window type taken"},
     };
     for (const auto& [kind, why] : refused) EXPECT_THROW(registry.add(kind), std::invalid_argument) << why;
     EXPECT_EQ(registry.kinds().size(), WindowKindRegistry::programKinds().size()) << "nothing refused was kept";
@@ -93,6 +95,18 @@ TEST(WindowLocator, EqualOnlyForTheSameKindAndValue) {
     ASSERT_TRUE(sequence.as<ClusterSequenceWindowLocator>());
     EXPECT_EQ(sequence.as<ClusterSequenceWindowLocator>()->spectrumID, b);
     EXPECT_FALSE(sequence.as<MoleculeSequenceWindowLocator>());
+}
+
+TEST(WindowLocator, RecordsHashByTheirFields) {
+    const platform::UUID a = platform::UUID::random();
+    const platform::UUID b = platform::UUID::random();
+    const std::unordered_set<ClusterSequenceWindowLocator> sequences{
+        {a, std::nullopt}, {a, b}, {b, a}, {a, b} /* again */};
+    EXPECT_EQ(sequences.size(), 3u);
+    EXPECT_TRUE(sequences.contains({a, std::nullopt}));
+    const std::unordered_set<LineCatalogWindowLocator> catalogs{{a}, {b}, {a}};
+    EXPECT_EQ(catalogs.size(), 2u);
+    EXPECT_EQ(std::hash<MoleculeSpeedDependenceWindowLocator>{}({a}), std::hash<MoleculeSpeedDependenceWindowLocator>{}({a}));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "TemporaryFolder.hpp"
@@ -8,6 +10,7 @@
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Statistics/SequenceWindowContent.hpp"
+#include "Velorametrics/Core/Statistics/StatisticsWindowModel.hpp"
 
 namespace velorametrics {
 namespace {
@@ -53,6 +56,27 @@ TEST_F(SequenceWindowContentTest, LocatedProjectElseCurrentDocumentElseEmpty) {
 
     appModel.removeDocument(current);
     EXPECT_EQ(SequenceWindowContent::resolve(appModel, id, std::nullopt).branch, Branch::empty);
+}
+
+TEST_F(SequenceWindowContentTest, TheWindowModelSendsEachNewBranchAndClosesWithItsOwnProject) {
+    const auto model = StatisticsWindowModel::make(appModel, located->project->id, platform::UUID::random());
+    std::vector<Branch> shown;
+    int closings = 0;
+    auto contents = model->content.sink([&](const SequenceWindowContent& content) { shown.push_back(content.branch); });
+    auto closing = model->shouldClose.sink([&](const auto&) { ++closings; });
+
+    appModel.add(current);
+    appModel.setCurrentDocument(current);
+    appModel.add(located);
+    appModel.setCurrentDocument(located);
+    appModel.setCurrentDocument(current); // still located: no new content
+    EXPECT_EQ(shown, (std::vector<Branch>{Branch::empty, Branch::current, Branch::located}));
+
+    appModel.requestDismiss.send(current->project->id);
+    EXPECT_EQ(closings, 0) << "another project's window went";
+    appModel.requestDismiss.send(located->project->id);
+    EXPECT_EQ(closings, 1);
+    EXPECT_NE(model->presentations(), nullptr);
 }
 
 } // namespace

@@ -38,7 +38,8 @@
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
-#include "Velorametrics/Views/Catalogs/LineCatalogWindow.hpp"
+#include "Chemistry/Catalogs/MockAppDataBase.hpp"
+#include "Velorametrics/Views/Catalogs/CatalogWindows.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsControlBarView.hpp"
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/ProjectGeneralView.hpp"
@@ -574,9 +575,10 @@ TEST_F(DocumentWindow, TheCatalogButtonAsksForTheLineCatalogWindowOfTheCurrentPr
 
     // The window the locator opens follows the current document.
     appModel_.setCurrentDocument(nullptr);
-    EXPECT_FALSE(makeLineCatalogWindow(appModel_));
+    const auto database = std::make_shared<chemistry::MockAppDataBase>();
+    EXPECT_FALSE(makeLineCatalogWindow(appModel_, database));
     appModel_.setCurrentDocument(document_);
-    std::unique_ptr<QWidget> catalogWindow(makeLineCatalogWindow(appModel_));
+    std::unique_ptr<QWidget> catalogWindow(makeLineCatalogWindow(appModel_, database));
     ASSERT_TRUE(catalogWindow);
     EXPECT_EQ(catalogWindow->width(), 600);
 }
