@@ -76,9 +76,11 @@ BENCHMARK(BM_DecodeProjectOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRe
 
 } // namespace
 
+// The phases of reading and writing one at a time (1,000 spectra), to see where the time goes:
+// the archive, the tree of the property list, the records from the tree; the tree of the records,
+// the bytes of the tree.
 namespace {
 using namespace velorametrics;
-// Phases of reading, for finding where the time goes.
 void BM_PhaseUnarchive(benchmark::State& state) {
     const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
     for (auto _ : state) benchmark::DoNotOptimize(platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"}));
@@ -88,14 +90,14 @@ void BM_PhaseTree(benchmark::State& state) {
     PoolExecutors pool;
     const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
     const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
-    for (auto _ : state) benchmark::DoNotOptimize(platform::detail::nodeFromBytesForDecoding(*root.data()));
+    for (auto _ : state) benchmark::DoNotOptimize(platform::detail::nodeFromPlist(platform::detail::plistFromBytesForDecoding(*root.data())));
 }
 BENCHMARK(BM_PhaseTree)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 void BM_PhaseTreeAndFree(benchmark::State& state) {
     const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
     const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
     for (auto _ : state) {
-        auto tree = platform::detail::nodeFromBytesForDecoding(*root.data());
+        auto tree = platform::detail::nodeFromPlist(platform::detail::plistFromBytesForDecoding(*root.data()));
         state.PauseTiming();
         benchmark::DoNotOptimize(tree);
         state.ResumeTiming();
@@ -106,7 +108,7 @@ void BM_PhaseRecords(benchmark::State& state) {
     PoolExecutors pool;
     const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
     const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
-    const auto tree = platform::detail::nodeFromBytesForDecoding(*root.data());
+    const auto tree = platform::detail::nodeFromPlist(platform::detail::plistFromBytesForDecoding(*root.data()));
     platform::detail::DecodingContext context;
     for (auto _ : state) benchmark::DoNotOptimize(platform::detail::decodeFrom<std::shared_ptr<Project>>(tree, nullptr, context));
 }
@@ -126,7 +128,7 @@ void BM_PhaseWriteBytes(benchmark::State& state) {
     platform::detail::Node root;
     const platform::detail::EncodingContext context{};
     platform::detail::encodeInto(root, nullptr, context, *project);
-    for (auto _ : state) benchmark::DoNotOptimize(platform::detail::plistBytes(root, platform::PropertyListFormat::binary));
+    for (auto _ : state) benchmark::DoNotOptimize(platform::detail::plistBytes(platform::detail::plistFromNode(root), platform::PropertyListFormat::binary));
 }
 BENCHMARK(BM_PhaseWriteBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 } // namespace

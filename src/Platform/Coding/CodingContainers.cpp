@@ -1,7 +1,6 @@
 #include "Platform/Coding/CodingContainers.hpp"
 
 #include <charconv>
-#include <utility>
 
 namespace platform {
 
@@ -65,39 +64,15 @@ const char* Node::kindName() const noexcept {
     }
 }
 
-Path Path::child(std::string_view key) const {
-    Path path = owned();
-    path.lastKey_ = key;
-    path.last_ = Last::key;
-    return path;
+Path appendPath(const Path& path, CodingKey key) {
+    return std::make_shared<const PathLink>(PathLink{path, std::move(key)});
 }
 
-Path Path::child(std::int64_t index) const {
-    Path path = owned();
-    path.lastIndex_ = index;
-    path.last_ = Last::index;
-    return path;
-}
-
-Path Path::owned() const& {
-    if (last_ == Last::none) return Path(link_);
-    return Path(std::make_shared<const PathLink>(
-        PathLink{link_, last_ == Last::key ? CodingKey(std::string(lastKey_)) : CodingKey::index(lastIndex_)}));
-}
-
-Path Path::owned() && {
-    if (last_ == Last::none) return Path(std::move(link_));
-    return std::as_const(*this).owned();
-}
-
-CodingPath Path::keys() const {
+CodingPath materialize(const Path& path) {
     CodingPath keys;
-    if (last_ != Last::none) keys.push_back(last_ == Last::key ? CodingKey(std::string(lastKey_)) : CodingKey::index(lastIndex_));
-    for (const PathLink* link = link_.get(); link; link = link->parent.get()) keys.push_back(link->key);
+    for (const PathLink* link = path.get(); link; link = link->parent.get()) keys.push_back(link->key);
     return CodingPath(keys.rbegin(), keys.rend());
 }
-
-CodingPath materialize(const Path& path) { return path.keys(); }
 
 bool DecodingContext::isNull(const Node& node) const {
     if (node.isNull()) return true;
@@ -229,9 +204,7 @@ SingleValueEncodingContainer Encoder::singleValueContainer() {
     return SingleValueEncodingContainer(*node_, path_, *context_);
 }
 
-void KeyedEncodingContainer::encodeNil(std::string_view key) {
-    object_->try_emplace(std::string(key)).first->second.value = std::monostate{};
-}
+void KeyedEncodingContainer::encodeNil(std::string_view key) { (*object_)[std::string(key)].value = std::monostate{}; }
 
 KeyedEncodingContainer KeyedEncodingContainer::nestedContainer(std::string_view key) {
     return superEncoder(key).container();
@@ -242,8 +215,8 @@ UnkeyedEncodingContainer KeyedEncodingContainer::nestedUnkeyedContainer(std::str
 }
 
 Encoder KeyedEncodingContainer::superEncoder(std::string_view key) {
-    const auto slot = object_->try_emplace(std::string(key)).first;
-    return Encoder(slot->second, path_.child(slot->first), *context_);
+    const std::string name(key);
+    return Encoder((*object_)[name], detail::appendPath(path_, CodingKey(name)), *context_);
 }
 
 void UnkeyedEncodingContainer::encodeNil() { array_->emplace_back(); }
@@ -255,9 +228,9 @@ UnkeyedEncodingContainer UnkeyedEncodingContainer::nestedUnkeyedContainer() {
 }
 
 Encoder UnkeyedEncodingContainer::superEncoder() {
-    const auto index = static_cast<std::int64_t>(array_->size());
+    auto path = detail::appendPath(path_, CodingKey::index(static_cast<std::int64_t>(array_->size())));
     array_->emplace_back();
-    return Encoder(array_->back(), path_.child(index), *context_);
+    return Encoder(array_->back(), std::move(path), *context_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,13 +272,14 @@ std::string KeyedDecodingContainer::singleKey() const {
 }
 
 void KeyedDecodingContainer::throwKeyNotFound(const std::string& key) const {
-    throw DecodingError(DecodingError::Kind::keyNotFound, detail::materialize(path_.child(key)),
+    throw DecodingError(DecodingError::Kind::keyNotFound, detail::materialize(detail::appendPath(path_, CodingKey(key))),
                         fmt::format("No value associated with key \"{}\".", key));
 }
 
 const detail::Node& KeyedDecodingContainer::child(std::string_view key) const {
-    const auto it = object_->find(key);
-    if (it == object_->end()) throwKeyNotFound(std::string(key));
+    const std::string name(key);
+    auto it = object_->find(name);
+    if (it == object_->end()) throwKeyNotFound(name);
     return it->second;
 }
 
@@ -321,13 +295,13 @@ UnkeyedDecodingContainer KeyedDecodingContainer::nestedUnkeyedContainer(std::str
 
 Decoder KeyedDecodingContainer::superDecoder(std::string_view key) const {
     const detail::Node& node = child(key);
-    return Decoder(node, path_.child(key), *context_);
+    return Decoder(node, detail::appendPath(path_, CodingKey(std::string(key))), *context_);
 }
 
 const detail::Node& UnkeyedDecodingContainer::next() const {
     if (isAtEnd())
         throw DecodingError(DecodingError::Kind::valueNotFound,
-                            detail::materialize(path_.child(static_cast<std::int64_t>(index_))),
+                            detail::materialize(detail::appendPath(path_, CodingKey::index(static_cast<std::int64_t>(index_)))),
                             "Unkeyed container is at end.");
     return (*array_)[index_];
 }
@@ -348,7 +322,8 @@ UnkeyedDecodingContainer UnkeyedDecodingContainer::nestedUnkeyedContainer() {
 
 Decoder UnkeyedDecodingContainer::superDecoder() {
     const detail::Node& node = next();
-    return Decoder(node, path_.child(static_cast<std::int64_t>(index_++)), *context_);
+    auto path = detail::appendPath(path_, CodingKey::index(static_cast<std::int64_t>(index_++)));
+    return Decoder(node, std::move(path), *context_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,7 +22,6 @@
 
 #include <fmt/format.h>
 
-#include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -106,8 +105,7 @@ namespace detail {
 /// convert it to and from their own trees with their value forms.
 struct Node {
     using Array = std::vector<Node>;
-    // Looked up by any text without making a string of it.
-    using Object = std::map<std::string, Node, std::less<>>;
+    using Object = std::map<std::string, Node>;
     // null, boolean, signed and unsigned (above INT64_MAX) integers, real, text, date, data, array, object
     std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string, Date, Data, Array, Object>
         value;
@@ -123,41 +121,13 @@ struct Node {
     const char* kindName() const noexcept;
 };
 
-struct PathLink;
-
-/// A coding path. Containers share the links of the path above them; the last key of a value
-/// being read or written is only viewed, so that reading a field costs no allocation. A path with
-/// a viewed key lives no longer than the call it was made for: whatever keeps a path (a
-/// container, an encoder or decoder, an error) keeps it `owned()`.
-class Path {
-public:
-    Path() = default;
-    Path(std::nullptr_t) {}
-    explicit Path(std::shared_ptr<const PathLink> link) : link_(std::move(link)) {}
-
-    /// The path of the value under `key`; the text must outlive the path.
-    Path child(std::string_view key) const;
-    /// The path of the array element at `index`.
-    Path child(std::int64_t index) const;
-    /// The same path held in shared links only.
-    Path owned() const&;
-    Path owned() &&;
-    /// The keys from the root.
-    CodingPath keys() const;
-
-private:
-    enum class Last : std::uint8_t { none, key, index };
-    std::shared_ptr<const PathLink> link_;
-    std::string_view lastKey_;
-    std::int64_t lastIndex_ = 0;
-    Last last_ = Last::none;
-};
-
+/// A coding path shared between a container and its children without copying.
 struct PathLink {
     std::shared_ptr<const PathLink> parent;
     CodingKey key;
 };
-
+using Path = std::shared_ptr<const PathLink>;
+Path appendPath(const Path& path, CodingKey key);
 CodingPath materialize(const Path& path);
 
 enum class Format { propertyList, json };
@@ -194,16 +164,6 @@ concept HasSharedDecodeMember = requires(Decoder& decoder) {
 };
 template <typename T>
 concept HasDecodingConstructor = std::constructible_from<T, Decoder&> && !std::same_as<T, Decoder>;
-
-/// A record whose decoding touches nothing but its own values declares
-/// `static constexpr bool decodesConcurrently = true;`: the elements of an array of it (or of
-/// shared pointers to it) are then decoded on several threads (see concurrentPerform).
-template <typename T>
-concept DecodesConcurrently = requires {
-    requires T::decodesConcurrently;
-};
-template <typename T> struct ElementsDecodeConcurrently : std::bool_constant<DecodesConcurrently<T>> {};
-template <typename T> struct ElementsDecodeConcurrently<std::shared_ptr<T>> : std::bool_constant<DecodesConcurrently<T>> {};
 
 template <typename T> void encodeInto(Node& node, const Path& path, const EncodingContext& context, const T& value);
 template <typename T> T decodeFrom(const Node& node, const Path& path, const DecodingContext& context);
@@ -248,7 +208,7 @@ class SingleValueEncodingContainer;
 class Encoder {
 public:
     Encoder(detail::Node& node, detail::Path path, const detail::EncodingContext& context)
-        : node_(&node), path_(std::move(path).owned()), context_(&context) {}
+        : node_(&node), path_(std::move(path)), context_(&context) {}
 
     /// A keyed container (an object / dictionary). Asking again gives the same storage.
     KeyedEncodingContainer container();
@@ -268,12 +228,12 @@ private:
 class KeyedEncodingContainer {
 public:
     KeyedEncodingContainer(detail::Node::Object& object, detail::Path path, const detail::EncodingContext& context)
-        : object_(&object), path_(std::move(path).owned()), context_(&context) {}
+        : object_(&object), path_(std::move(path)), context_(&context) {}
 
     /// Writes the value under `key`; an empty optional or null pointer is written as the coder's null.
     template <typename T> void encode(std::string_view key, const T& value) {
-        const auto slot = object_->try_emplace(std::string(key)).first;
-        detail::encodeInto(slot->second, path_.child(slot->first), *context_, value);
+        const std::string name(key);
+        detail::encodeInto((*object_)[name], detail::appendPath(path_, CodingKey(name)), *context_, value);
     }
     void encode(std::string_view key, const char* value) { encode(key, std::string(value)); }
     void encode(std::string_view key, std::string_view value) { encode(key, std::string(value)); }
@@ -306,12 +266,12 @@ private:
 class UnkeyedEncodingContainer {
 public:
     UnkeyedEncodingContainer(detail::Node::Array& array, detail::Path path, const detail::EncodingContext& context)
-        : array_(&array), path_(std::move(path).owned()), context_(&context) {}
+        : array_(&array), path_(std::move(path)), context_(&context) {}
 
     template <typename T> void encode(const T& value) {
-        const auto index = static_cast<std::int64_t>(array_->size());
+        auto path = detail::appendPath(path_, CodingKey::index(static_cast<std::int64_t>(array_->size())));
         array_->emplace_back();
-        detail::encodeInto(array_->back(), path_.child(index), *context_, value);
+        detail::encodeInto(array_->back(), path, *context_, value);
     }
     void encode(const char* value) { encode(std::string(value)); }
     void encode(std::string_view value) { encode(std::string(value)); }
@@ -332,7 +292,7 @@ private:
 class SingleValueEncodingContainer {
 public:
     SingleValueEncodingContainer(detail::Node& node, detail::Path path, const detail::EncodingContext& context)
-        : node_(&node), path_(std::move(path).owned()), context_(&context) {}
+        : node_(&node), path_(std::move(path)), context_(&context) {}
 
     template <typename T> void encode(const T& value) { detail::encodeInto(*node_, path_, *context_, value); }
     void encode(const char* value) { encode(std::string(value)); }
@@ -358,7 +318,7 @@ class SingleValueDecodingContainer;
 class Decoder {
 public:
     Decoder(const detail::Node& node, detail::Path path, const detail::DecodingContext& context)
-        : node_(&node), path_(std::move(path).owned()), context_(&context) {}
+        : node_(&node), path_(std::move(path)), context_(&context) {}
 
     /// The keyed container; type mismatch when the value is no object / dictionary.
     KeyedDecodingContainer container() const;
@@ -379,10 +339,10 @@ class KeyedDecodingContainer {
 public:
     KeyedDecodingContainer(const detail::Node::Object& object, detail::Path path,
                            const detail::DecodingContext& context)
-        : object_(&object), path_(std::move(path).owned()), context_(&context) {}
+        : object_(&object), path_(std::move(path)), context_(&context) {}
 
     /// True when the key is present, even with a null value.
-    bool contains(std::string_view key) const { return object_->find(key) != object_->end(); }
+    bool contains(std::string_view key) const { return object_->find(std::string(key)) != object_->end(); }
     std::vector<std::string> allKeys() const;
     /// The one key of an enumeration-with-cases object ({"case": {payload}}); type mismatch
     /// ("Invalid number of keys found, expected one.") when the object has no key or more than one.
@@ -391,15 +351,18 @@ public:
     /// The value under `key`: key not found when missing, value not found when null (unless T
     /// is an optional), type mismatch or data corrupted when it cannot be read as T.
     template <typename T> T decode(std::string_view key) const {
-        const auto it = object_->find(key);
-        if (it == object_->end()) throwKeyNotFound(std::string(key));
-        return detail::decodeFrom<T>(it->second, path_.child(it->first), *context_);
+        const std::string name(key);
+        auto it = object_->find(name);
+        auto path = detail::appendPath(path_, CodingKey(name));
+        if (it == object_->end()) throwKeyNotFound(name);
+        return detail::decodeFrom<T>(it->second, path, *context_);
     }
     /// The value under `key`, or nothing when the key is missing or null.
     template <typename T> std::optional<T> decodeIfPresent(std::string_view key) const {
-        const auto it = object_->find(key);
+        const std::string name(key);
+        auto it = object_->find(name);
         if (it == object_->end() || context_->isNull(it->second)) return std::nullopt;
-        return detail::decodeFrom<T>(it->second, path_.child(it->first), *context_);
+        return detail::decodeFrom<T>(it->second, detail::appendPath(path_, CodingKey(name)), *context_);
     }
     /// True when the value under `key` is null; key not found when missing.
     bool decodeNil(std::string_view key) const;
@@ -424,7 +387,7 @@ class UnkeyedDecodingContainer {
 public:
     UnkeyedDecodingContainer(const detail::Node::Array& array, detail::Path path,
                              const detail::DecodingContext& context)
-        : array_(&array), path_(std::move(path).owned()), context_(&context) {}
+        : array_(&array), path_(std::move(path)), context_(&context) {}
 
     std::size_t count() const noexcept { return array_->size(); }
     bool isAtEnd() const noexcept { return index_ >= array_->size(); }
@@ -433,7 +396,8 @@ public:
     /// The next value; value not found at the end or for a null (unless T is an optional).
     template <typename T> T decode() {
         const detail::Node& node = next();
-        return detail::decodeFrom<T>(node, path_.child(static_cast<std::int64_t>(index_++)), *context_);
+        return detail::decodeFrom<T>(node, detail::appendPath(path_, CodingKey::index(static_cast<std::int64_t>(index_++))),
+                                     *context_);
     }
     /// The next value, or nothing when it is null.
     template <typename T> std::optional<T> decodeIfPresent() {
@@ -464,7 +428,7 @@ private:
 class SingleValueDecodingContainer {
 public:
     SingleValueDecodingContainer(const detail::Node& node, detail::Path path, const detail::DecodingContext& context)
-        : node_(&node), path_(std::move(path).owned()), context_(&context) {}
+        : node_(&node), path_(std::move(path)), context_(&context) {}
 
     template <typename T> T decode() const { return detail::decodeFrom<T>(*node_, path_, *context_); }
     bool decodeNil() const { return context_->isNull(*node_); }
@@ -544,38 +508,34 @@ template <typename T> void encodeInto(Node& node, const Path& path, const Encodi
         node.value = Node::Array{};
         auto& array = std::get<Node::Array>(node.value);
         array.reserve(value.size());
-        const Path base = path.owned();
         std::int64_t i = 0;
         for (const auto& element : value) {
             array.emplace_back();
-            encodeInto(array.back(), base.child(i++), context, element);
+            encodeInto(array.back(), appendPath(path, CodingKey::index(i++)), context, element);
         }
     } else if constexpr (IsMap<T>::value) {
         using Key = typename T::key_type;
         if constexpr (std::same_as<Key, std::string> || Integer<Key>) {
             node.value = Node::Object{};
             auto& object = std::get<Node::Object>(node.value);
-            const Path base = path.owned();
             for (const auto& [key, element] : value) {
                 std::string name;
                 if constexpr (std::same_as<Key, std::string>)
                     name = key;
                 else
                     name = std::to_string(key);
-                const auto slot = object.try_emplace(std::move(name)).first;
-                encodeInto(slot->second, base.child(slot->first), context, element);
+                encodeInto(object[name], appendPath(path, CodingKey(name)), context, element);
             }
         } else {
             // Keys that are neither text nor integers: one array alternating key and value.
             node.value = Node::Array{};
             auto& array = std::get<Node::Array>(node.value);
-            const Path base = path.owned();
             std::int64_t i = 0;
             for (const auto& [key, element] : value) {
                 array.emplace_back();
-                encodeInto(array.back(), base.child(i++), context, key);
+                encodeInto(array.back(), appendPath(path, CodingKey::index(i++)), context, key);
                 array.emplace_back();
-                encodeInto(array.back(), base.child(i++), context, element);
+                encodeInto(array.back(), appendPath(path, CodingKey::index(i++)), context, element);
             }
         }
     } else if constexpr (HasEncodeMember<T>) {
@@ -646,20 +606,9 @@ template <typename T> T decodeFrom(const Node& node, const Path& path, const Dec
             if (!array) throwTypeMismatch(node, path, "Array");
             T result;
             if constexpr (IsVector<T>::value) result.reserve(array->size());
-            const Path base = path.owned();
-            if constexpr (IsVector<T>::value && ElementsDecodeConcurrently<typename T::value_type>::value) {
-                // The first failure in index order is the one thrown, as when read one by one.
-                std::vector<std::optional<typename T::value_type>> decoded(array->size());
-                concurrentPerform(array->size(), [&](std::size_t k) {
-                    decoded[k].emplace(decodeFrom<typename T::value_type>((*array)[k],
-                                                                          base.child(static_cast<std::int64_t>(k)), context));
-                });
-                for (auto& element : decoded) result.push_back(std::move(*element));
-                return result;
-            }
             std::int64_t i = 0;
             for (const auto& element : *array) {
-                auto value = decodeFrom<typename T::value_type>(element, base.child(i++), context);
+                auto value = decodeFrom<typename T::value_type>(element, appendPath(path, CodingKey::index(i++)), context);
                 if constexpr (IsVector<T>::value)
                     result.push_back(std::move(value));
                 else
@@ -673,9 +622,8 @@ template <typename T> T decodeFrom(const Node& node, const Path& path, const Dec
             if constexpr (std::same_as<Key, std::string> || Integer<Key>) {
                 const auto* object = std::get_if<Node::Object>(&node.value);
                 if (!object) throwTypeMismatch(node, path, "Dictionary");
-                const Path base = path.owned();
                 for (const auto& [name, element] : *object) {
-                    const Path childPath = base.child(name);
+                    auto childPath = appendPath(path, CodingKey(name));
                     if constexpr (std::same_as<Key, std::string>) {
                         result.emplace(name, decodeFrom<Mapped>(element, childPath, context));
                     } else {
@@ -695,10 +643,12 @@ template <typename T> T decodeFrom(const Node& node, const Path& path, const Dec
                     throw DecodingError::dataCorrupted(materialize(path),
                                                        "Expected collection of key-value pairs; encountered odd-length "
                                                        "array instead.");
-                const Path base = path.owned();
                 for (std::size_t i = 0; i < array->size(); i += 2) {
-                    auto key = decodeFrom<Key>((*array)[i], base.child(static_cast<std::int64_t>(i)), context);
-                    auto value = decodeFrom<Mapped>((*array)[i + 1], base.child(static_cast<std::int64_t>(i + 1)), context);
+                    auto key = decodeFrom<Key>((*array)[i], appendPath(path, CodingKey::index(static_cast<std::int64_t>(i))),
+                                               context);
+                    auto value = decodeFrom<Mapped>((*array)[i + 1],
+                                                    appendPath(path, CodingKey::index(static_cast<std::int64_t>(i + 1))),
+                                                    context);
                     // A key that occurs twice keeps the value of its later pair.
                     result.insert_or_assign(std::move(key), std::move(value));
                 }

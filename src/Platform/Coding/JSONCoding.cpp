@@ -49,16 +49,14 @@ nlohmann::json jsonFromNode(const Node& node, const Path& path, JSONDateStrategy
                 return base64Encode(value);
             } else if constexpr (std::same_as<T, Node::Array>) {
                 nlohmann::json array = nlohmann::json::array();
-                const Path base = path.owned();
                 std::int64_t i = 0;
                 for (const auto& element : value)
-                    array.push_back(jsonFromNode(element, base.child(i++), strategy, custom));
+                    array.push_back(jsonFromNode(element, appendPath(path, CodingKey::index(i++)), strategy, custom));
                 return array;
             } else if constexpr (std::same_as<T, Node::Object>) {
                 nlohmann::json object = nlohmann::json::object();
-                const Path base = path.owned();
                 for (const auto& [key, element] : value)
-                    object[key] = jsonFromNode(element, base.child(key), strategy, custom);
+                    object[key] = jsonFromNode(element, appendPath(path, CodingKey(key)), strategy, custom);
                 return object;
             } else {
                 return value;

@@ -203,54 +203,8 @@ using detail::utf16FromUtf8;
 // ---------------------------------------------------------------------------------------------
 // Binary property lists ("bplist00")
 
-struct PlistTraits {
-    using Value = PlistValue;
-    using Array = PlistValue::Array;
-    using Dictionary = PlistValue::Dictionary;
-
-    static Value boolean(bool value) { return PlistValue(value); }
-    static Value signedInteger(std::int64_t value) { return PlistValue(value); }
-    static Value unsignedInteger(std::uint64_t value) { return PlistValue(value); }
-    static Value real(double value) { return PlistValue(value); }
-    static Value date(Date value) { return PlistValue(value); }
-    static Value data(Data value) { return PlistValue(std::move(value)); }
-    static Value string(std::string value) { return PlistValue(std::move(value)); }
-    static Value uid(std::uint64_t value) { return PlistValue(PlistValue::Uid{value}); }
-    static Value array(Array value) { return PlistValue(std::move(value)); }
-    static Value dictionary(Dictionary value) { return PlistValue(std::move(value)); }
-    static void insert(Dictionary& dictionary, std::string key, Value value) {
-        dictionary.insert_or_assign(std::move(key), std::move(value));
-    }
-
-    static detail::BinaryKind kind(const Value& value) {
-        using K = detail::BinaryKind;
-        switch (value.type()) {
-        case PlistValue::Type::dictionary: return K::dictionary;
-        case PlistValue::Type::array: return K::array;
-        case PlistValue::Type::string: return K::string;
-        case PlistValue::Type::integer: return value.isLargeUnsigned() ? K::largeUnsignedInteger : K::signedInteger;
-        case PlistValue::Type::real: return K::real;
-        case PlistValue::Type::boolean: return K::boolean;
-        case PlistValue::Type::date: return K::date;
-        case PlistValue::Type::data: return K::data;
-        case PlistValue::Type::uid: return K::uid;
-        }
-        return K::dictionary;
-    }
-    static const std::string& text(const Value& value) { return value.asString(); }
-    static const Array& elements(const Value& value) { return value.asArray(); }
-    static const Dictionary& entries(const Value& value) { return value.asDictionary(); }
-    static std::int64_t signedValue(const Value& value) { return value.asInteger(); }
-    static std::uint64_t largeUnsignedValue(const Value& value) { return value.asUnsignedInteger(); }
-    static double realValue(const Value& value) { return value.asReal(); }
-    static bool booleanValue(const Value& value) { return value.asBoolean(); }
-    static Date dateValue(const Value& value) { return value.asDate(); }
-    static const Data& dataValue(const Value& value) { return value.asData(); }
-    static std::uint64_t uidValue(const Value& value) { return value.asUid().value; }
-};
-
-using BinaryReader = detail::BinaryPlistReader<PlistTraits>;
-using BinaryWriter = detail::BinaryPlistWriter<PlistTraits>;
+using BinaryReader = detail::BinaryPlistReader<detail::PlistValueTraits>;
+using BinaryWriter = detail::BinaryPlistWriter<detail::PlistValueTraits>;
 
 // ---------------------------------------------------------------------------------------------
 // XML property lists: written here, read through libplist

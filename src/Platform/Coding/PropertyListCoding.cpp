@@ -1,94 +1,42 @@
 #include "Platform/Coding/PropertyListCoding.hpp"
 
-#include <limits>
+#include <string_view>
 
 #include "Platform/Coding/BinaryPropertyList.hpp"
+#include "Platform/Concurrency/ConcurrentPerform.hpp"
 
 namespace platform::detail {
 
 namespace {
 
-// The coders' tree as a binary property list, in the forms plistFromNode and nodeFromPlist give.
-struct NodeTraits {
-    using Value = Node;
-    using Array = Node::Array;
-    using Dictionary = Node::Object;
+// Arrays this long near the top of a tree (the spectra of a project, say) are converted element
+// by element side by side; the rest of a tree one value after the other.
+constexpr std::size_t concurrentLength = 32;
+constexpr int concurrentDepth = 2;
 
-    template <class T> static Node make(T value) {
-        Node node;
-        node.value = std::move(value);
-        return node;
-    }
-    static Value boolean(bool value) { return make(value); }
-    static Value signedInteger(std::int64_t value) { return make(value); }
-    static Value unsignedInteger(std::uint64_t value) {
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return make(value);
-        return make(static_cast<std::int64_t>(value));
-    }
-    static Value real(double value) { return make(value); }
-    static Value date(Date value) { return make(value); }
-    static Value data(Data value) { return make(std::move(value)); }
-    static Value string(std::string value) { return make(std::move(value)); }
-    static Value uid(std::uint64_t value) { return make(value); }
-    static Value array(Array value) { return make(std::move(value)); }
-    static Value dictionary(Dictionary value) { return make(std::move(value)); }
-    static void insert(Dictionary& dictionary, std::string key, Value value) {
-        // Keys written by the coders come sorted: the end is then the right place.
-        dictionary.insert_or_assign(dictionary.end(), std::move(key), std::move(value));
-    }
+PlistValue plistFromNode(const Node& node, int depth);
 
-    static BinaryKind kind(const Value& node) {
-        switch (node.value.index()) {
-        case 0: return BinaryKind::string; // null: the text "$null"
-        case 1: return BinaryKind::boolean;
-        case 2: return BinaryKind::signedInteger;
-        case 3:
-            return std::get<std::uint64_t>(node.value) > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                       ? BinaryKind::largeUnsignedInteger
-                       : BinaryKind::signedInteger;
-        case 4: return BinaryKind::real;
-        case 5: return BinaryKind::string;
-        case 6: return BinaryKind::date;
-        case 7: return BinaryKind::data;
-        case 8: return BinaryKind::array;
-        default: return BinaryKind::dictionary;
-        }
-    }
-    static const std::string& text(const Value& node) {
-        static const std::string null = "$null";
-        const auto* text = std::get_if<std::string>(&node.value);
-        return text ? *text : null;
-    }
-    static const Array& elements(const Value& node) { return std::get<Array>(node.value); }
-    static const Dictionary& entries(const Value& node) { return std::get<Dictionary>(node.value); }
-    static std::int64_t signedValue(const Value& node) {
-        if (const auto* value = std::get_if<std::int64_t>(&node.value)) return *value;
-        return static_cast<std::int64_t>(std::get<std::uint64_t>(node.value));
-    }
-    static std::uint64_t largeUnsignedValue(const Value& node) { return std::get<std::uint64_t>(node.value); }
-    static double realValue(const Value& node) { return std::get<double>(node.value); }
-    static bool booleanValue(const Value& node) { return std::get<bool>(node.value); }
-    static Date dateValue(const Value& node) { return std::get<Date>(node.value); }
-    static const Data& dataValue(const Value& node) { return std::get<Data>(node.value); }
-    static std::uint64_t uidValue(const Value&) { return 0; } // the coders' tree holds no UIDs
-};
+PlistValue::Array plistArray(const Node::Array& elements, int depth) {
+    PlistValue::Array array(elements.size());
+    if (depth <= concurrentDepth && elements.size() >= concurrentLength)
+        concurrentPerform(elements.size(), [&](std::size_t i) { array[i] = plistFromNode(elements[i], depth + 1); });
+    else
+        for (std::size_t i = 0; i < elements.size(); ++i) array[i] = plistFromNode(elements[i], depth + 1);
+    return array;
+}
 
-} // namespace
-
-PlistValue plistFromNode(const Node& node) {
+PlistValue plistFromNode(const Node& node, int depth) {
     return std::visit(
-        [](const auto& value) -> PlistValue {
+        [depth](const auto& value) -> PlistValue {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::same_as<T, std::monostate>) {
                 return PlistValue("$null");
             } else if constexpr (std::same_as<T, Node::Array>) {
-                PlistValue::Array array;
-                array.reserve(value.size());
-                for (const auto& element : value) array.push_back(plistFromNode(element));
-                return PlistValue(std::move(array));
+                return PlistValue(plistArray(value, depth));
             } else if constexpr (std::same_as<T, Node::Object>) {
                 PlistValue::Dictionary dictionary;
-                for (const auto& [key, element] : value) dictionary.emplace(key, plistFromNode(element));
+                for (const auto& [key, element] : value)
+                    dictionary.emplace_hint(dictionary.end(), key, plistFromNode(element, depth + 1));
                 return PlistValue(std::move(dictionary));
             } else {
                 return PlistValue(value);
@@ -97,19 +45,23 @@ PlistValue plistFromNode(const Node& node) {
         node.value);
 }
 
-Node nodeFromPlist(const PlistValue& value) {
+Node nodeFromPlist(const PlistValue& value, int depth) {
     Node node;
     switch (value.type()) {
     case PlistValue::Type::dictionary: {
         Node::Object object;
-        for (const auto& [key, element] : value.asDictionary()) object.emplace(key, nodeFromPlist(element));
+        for (const auto& [key, element] : value.asDictionary())
+            object.emplace_hint(object.end(), key, nodeFromPlist(element, depth + 1));
         node.value = std::move(object);
         break;
     }
     case PlistValue::Type::array: {
-        Node::Array array;
-        array.reserve(value.asArray().size());
-        for (const auto& element : value.asArray()) array.push_back(nodeFromPlist(element));
+        const auto& elements = value.asArray();
+        Node::Array array(elements.size());
+        if (depth <= concurrentDepth && elements.size() >= concurrentLength)
+            concurrentPerform(elements.size(), [&](std::size_t i) { array[i] = nodeFromPlist(elements[i], depth + 1); });
+        else
+            for (std::size_t i = 0; i < elements.size(); ++i) array[i] = nodeFromPlist(elements[i], depth + 1);
         node.value = std::move(array);
         break;
     }
@@ -129,6 +81,12 @@ Node nodeFromPlist(const PlistValue& value) {
     return node;
 }
 
+} // namespace
+
+PlistValue plistFromNode(const Node& node) { return plistFromNode(node, 0); }
+
+Node nodeFromPlist(const PlistValue& value) { return nodeFromPlist(value, 0); }
+
 Data plistBytes(const PlistValue& value, PropertyListFormat format) {
     try {
         if (format == PropertyListFormat::binary) return value.toBinary();
@@ -139,27 +97,11 @@ Data plistBytes(const PlistValue& value, PropertyListFormat format) {
     }
 }
 
-Data plistBytes(const Node& node, PropertyListFormat format) {
-    if (format != PropertyListFormat::binary) return plistBytes(plistFromNode(node), format);
-    try {
-        return BinaryPlistWriter<NodeTraits>().write(node);
-    } catch (const PlistError& error) {
-        throw EncodingError({}, error.description());
-    }
-}
-
-Node nodeFromBytesForDecoding(const Data& bytes) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!text.starts_with("bplist")) return nodeFromPlist(plistFromBytesForDecoding(bytes));
-    try {
-        return BinaryPlistReader<NodeTraits>(text, true).read();
-    } catch (const PlistError& error) {
-        throw DecodingError::dataCorrupted({}, "The given data was not a valid property list. " + error.description());
-    }
-}
-
 PlistValue plistFromBytesForDecoding(const Data& bytes) {
     try {
+        // A binary property list (a project document, say) is read with its large arrays side by side.
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (text.starts_with("bplist")) return BinaryPlistReader<PlistValueTraits>(text, true).read();
         return PlistValue::fromBytes(bytes);
     } catch (const PlistError& error) {
         throw DecodingError::dataCorrupted({}, "The given data was not a valid property list. " + error.description());

@@ -11,11 +11,7 @@ namespace detail {
 PlistValue plistFromNode(const Node& node);
 Node nodeFromPlist(const PlistValue& value);
 Data plistBytes(const PlistValue& value, PropertyListFormat format);
-/// The bytes of a tree in the format, written straight from the tree for the binary one.
-Data plistBytes(const Node& node, PropertyListFormat format);
 PlistValue plistFromBytesForDecoding(const Data& bytes);
-/// The tree of binary or XML bytes; a binary property list is read straight into it.
-Node nodeFromBytesForDecoding(const Data& bytes);
 } // namespace detail
 
 /// Writes values as property lists: dates as plist dates, data as plist data, UUIDs as their
@@ -33,10 +29,7 @@ public:
     }
     /// The bytes in `outputFormat`; EncodingError when a value cannot be written.
     template <typename T> Data encode(const T& value) const {
-        detail::Node root;
-        const detail::EncodingContext context{detail::Format::propertyList, userInfo};
-        detail::encodeInto(root, nullptr, context, value);
-        return detail::plistBytes(root, outputFormat);
+        return detail::plistBytes(encodeToValue(value), outputFormat);
     }
 };
 
@@ -46,18 +39,16 @@ class PropertyListDecoder {
 public:
     CodingUserInfo userInfo;
 
-    template <typename T> T decode(const PlistValue& value) const { return decodeNode<T>(detail::nodeFromPlist(value)); }
-    /// Binary or XML bytes; data corrupted when they are no property list.
-    template <typename T> T decode(const Data& bytes) const {
-        return decodeNode<T>(detail::nodeFromBytesForDecoding(bytes));
-    }
-
-private:
-    template <typename T> T decodeNode(const detail::Node& root) const {
+    template <typename T> T decode(const PlistValue& value) const {
+        const detail::Node root = detail::nodeFromPlist(value);
         detail::DecodingContext context;
         context.format = detail::Format::propertyList;
         context.userInfo = userInfo;
         return detail::decodeFrom<T>(root, nullptr, context);
+    }
+    /// Binary or XML bytes; data corrupted when they are no property list.
+    template <typename T> T decode(const Data& bytes) const {
+        return decode<T>(detail::plistFromBytesForDecoding(bytes));
     }
 };
 

@@ -388,9 +388,9 @@ TEST(Coding, ContainersOfEveryKind) {
     EXPECT_EQ(platform::JSONDecoder().decode<ByNumber>(R"({"1":"H","8":"O"})"), byNumber);
 }
 
-TEST(Coding, BinaryPropertyListsAreTheBytesOfThePropertyListTree) {
-    // The coders write and read binary bytes straight from their own tree: the same bytes as the
-    // property-list tree gives, and the same values back, for every value form.
+TEST(Coding, BinaryPropertyListsKeepEveryValueForm) {
+    // The bytes the coder writes are those of the property-list tree, and read back as it, for
+    // every value form; the large arrays of a tree are converted side by side.
     struct Forms {
         std::vector<std::int64_t> integers{0, -1, 255, 65536, INT64_MIN, INT64_MAX};
         std::uint64_t large = UINT64_MAX;
@@ -443,49 +443,17 @@ TEST(Coding, BinaryPropertyListsAreTheBytesOfThePropertyListTree) {
     EXPECT_THROW((void)decoder.decode<Record>(Data(bytes.begin(), bytes.end() - 3)), DecodingError);
 }
 
-// A record that opts in to decoding its arrays on several threads.
-struct Sample {
-    std::int64_t number = 0;
-    std::vector<double> values;
-    static constexpr bool decodesConcurrently = true;
-    void encode(platform::Encoder& encoder) const {
-        auto c = encoder.container();
-        c.encode("number", number);
-        c.encode("values", values);
-    }
-    static std::shared_ptr<Sample> decode(platform::Decoder& decoder) {
-        auto c = decoder.container();
-        auto sample = std::make_shared<Sample>();
-        sample->number = c.decode<std::int64_t>("number");
-        sample->values = c.decode<std::vector<double>>("values");
-        return sample;
-    }
-};
-
-TEST(Coding, ArraysOfConcurrentRecordsDecodeInOrderWithTheFirstErrorInOrder) {
+TEST(Coding, LargeArraysAreConvertedSideBySideAsOneByOne) {
+    std::vector<std::vector<Peak>> series(40);
+    for (std::size_t s = 0; s < series.size(); ++s)
+        for (int p = 0; p < 50; ++p) series[s].push_back({0.5 * p + static_cast<double>(s), static_cast<std::int8_t>(p % 5)});
+    const Data bytes = platform::PropertyListEncoder().encode(series);
     const auto worker = std::make_shared<testsupport::ThreadExecutor>(4);
     const auto previous = platform::installExecutors({nullptr, worker});
-    std::vector<std::shared_ptr<Sample>> samples;
-    for (int i = 0; i < 300; ++i)
-        samples.push_back(std::make_shared<Sample>(Sample{i, std::vector<double>(static_cast<std::size_t>(i % 5), 0.5 * i)}));
-    PlistValue value = platform::PropertyListEncoder().encodeToValue(samples);
-    const auto decoded = platform::PropertyListDecoder().decode<std::vector<std::shared_ptr<Sample>>>(value.toBinary());
-    ASSERT_EQ(decoded.size(), samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        EXPECT_EQ(decoded[i]->number, samples[i]->number);
-        EXPECT_EQ(decoded[i]->values, samples[i]->values);
-    }
-
-    value.asArray()[250].asDictionary()["number"] = "many";
-    value.asArray()[97].asDictionary().erase("values");
-    try {
-        (void)platform::PropertyListDecoder().decode<std::vector<std::shared_ptr<Sample>>>(value);
-        ADD_FAILURE();
-    } catch (const DecodingError& error) {
-        EXPECT_EQ(error.kind(), Kind::keyNotFound);
-        EXPECT_EQ(platform::codingPathText(error.codingPath()), "Index 97.values");
-    }
+    EXPECT_EQ(platform::PropertyListEncoder().encode(series), bytes);
+    EXPECT_EQ(platform::PropertyListDecoder().decode<std::vector<std::vector<Peak>>>(bytes), series);
     platform::installExecutors(previous);
+    EXPECT_EQ(platform::PropertyListDecoder().decode<std::vector<std::vector<Peak>>>(bytes), series);
 }
 
 TEST(Coding, UserInfoReachesRecords) {

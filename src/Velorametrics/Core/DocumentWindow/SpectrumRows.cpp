@@ -2,10 +2,9 @@
 #include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
 
 #include <algorithm>
-#include <set>
 
 #include "Chemistry/LineTypes/LineType.hpp"
-#include "Platform/Concurrency/ConcurrentPerform.hpp"
+#include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -36,34 +35,26 @@ std::vector<LineTableRow> makeRows(Spectrum& spectrum, const std::vector<Line>& 
     const double stretch = spectrum.stretchParameter;
     // The molecules' colour positions follow the spectrum's own list of molecules.
     const auto molecules = distinctMolecules(spectrum.lines());
-    // The rows' line types in one read of the reference database; the rows are then made side
-    // by side, each from what was read.
-    std::set<platform::UUID> used;
-    for (const auto& line : lines)
-        if (line.lineTypeUUID) used.insert(*line.lineTypeUUID);
-    const auto types = storedLineTypes(used);
-    std::vector<std::optional<LineTableRow>> made(lines.size());
-    platform::concurrentPerform(lines.size(), [&](std::size_t i) {
-        const Line& line = lines[i];
-        if (stop.stop_requested()) {
-            spectrumRowsLogger().debug("Task for line {} was not added", storedFormula(line.lineTypeUUID));
-            return;
-        }
+    platform::TaskGroup<LineTableRow> group(stop);
+    for (const auto& line : lines) {
+        if (stop.stop_requested()) group.cancelAll();
         const auto found = std::find(molecules.begin(), molecules.end(), line.molecule);
         const auto position = found == molecules.end() ? 0 : found - molecules.begin();
         const auto color = support::Color::plotColor(position);
         const bool ignored = line.shouldBeIgnored(&spectrum, &project);
         const bool selected = line.shouldBeSelected(&spectrum, &project);
-        const auto type = line.lineTypeUUID ? types.find(*line.lineTypeUUID) : types.end();
-        if (type != types.end())
-            made[i].emplace(line, type->second, color, area, stretch, ignored, selected);
-        else
-            made[i].emplace(line, color, area, stretch, ignored, selected);
-    });
+        if (group.isCancelled()) {
+            spectrumRowsLogger().debug("Task for line {} was not added", storedFormula(line.lineTypeUUID));
+            continue;
+        }
+        group.addTask([line, color, area, stretch, ignored, selected] {
+            return LineTableRow(line, color, area, stretch, ignored, selected);
+        });
+    }
     std::vector<LineTableRow> rows;
     rows.reserve(lines.size());
-    for (auto& row : made)
-        if (row) rows.push_back(std::move(*row));
+    while (auto outcome = group.next())
+        if (outcome->succeeded()) rows.push_back(outcome->value());
     return rows;
 }
 

@@ -20,10 +20,10 @@ class Project;
 class Spectrum;
 
 /// Marks each molecule's strongest line and the mass groups in the spectrum, then builds one row
-/// per given line with its molecule's plot colour and its initial ignore and display flags, the
-/// rows side by side on the worker threads, in the order of the lines. A stop requested before
-/// the rows are started gives none; one requested meanwhile gives the rows already started and
-/// logs each line that got none.
+/// per given line with its molecule's plot colour and its initial ignore and display flags. The
+/// rows come in the order their child tasks finished. A stop requested before the rows are
+/// started gives none; one requested meanwhile gives the rows already started and logs each line
+/// that got none.
 std::vector<LineTableRow> makeRows(Spectrum& spectrum, const std::vector<Line>& lines, const Project& project,
                                    const std::stop_token& stop = {});
 

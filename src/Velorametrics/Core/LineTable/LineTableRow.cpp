@@ -24,17 +24,9 @@ void LineTableRow::update(std::optional<double> area, std::optional<double> stre
     deriveTexts();
 }
 
-LineTableRow::LineTableRow(const Line& line, const std::optional<chemistry::LineType>& lineType, support::Color color,
-                           double spectrumArea, double stretchParameter, bool isIgnored, bool isSelected)
-    : color(color), isSelected(isSelected), isIgnored(isIgnored), source(line.source), line(line),
-      stretchParameter(stretchParameter), spectrumArea(spectrumArea) {
-    deriveTexts(lineType);
-}
-
-// One look-up serves all texts; a failed read counts as no line type.
-void LineTableRow::deriveTexts() { deriveTexts(storedLineType(line.lineTypeUUID)); }
-
-void LineTableRow::deriveTexts(const std::optional<chemistry::LineType>& type) {
+void LineTableRow::deriveTexts() {
+    // One look-up serves all texts; a failed read counts as no line type.
+    const auto type = storedLineType(line.lineTypeUUID);
     name = type ? type->formula() : std::string("???");
     molecule = line.molecule;
     cluster = type ? type->clusterTypeName().value_or("") : std::string();

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Foundation/PlatformColor.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -43,9 +42,6 @@ struct LineTableRow {
     /// Looks the line's line type up in the reference database for the texts.
     LineTableRow(const Line& line, support::Color color, double spectrumArea, double stretchParameter, bool isIgnored,
                  bool isSelected);
-    /// The same with the line's line type as already read (none: none is stored).
-    LineTableRow(const Line& line, const std::optional<chemistry::LineType>& lineType, support::Color color,
-                 double spectrumArea, double stretchParameter, bool isIgnored, bool isSelected);
 
     /// The identity: the line's id.
     const platform::UUID& id() const noexcept { return line.id; }
@@ -69,7 +65,6 @@ struct LineTableRow {
 
 private:
     void deriveTexts();
-    void deriveTexts(const std::optional<chemistry::LineType>& lineType);
 };
 
 /// The platform's text colour (the cluster colour of a row without line type).

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -16,10 +14,5 @@ std::optional<chemistry::LineType> storedLineType(const std::optional<platform::
 
 /// The formula of that line type, or "???" without one.
 std::string storedFormula(const std::optional<platform::UUID>& uuid);
-
-/// The stored line types under `uuids` in one read of the reference database, none for those
-/// not stored (all of them without a database). Empty when the read fails: the callers then look
-/// each one up themselves.
-std::map<platform::UUID, std::optional<chemistry::LineType>> storedLineTypes(const std::set<platform::UUID>& uuids);
 
 } // namespace velorametrics

@@ -1,7 +1,5 @@
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
-#include <set>
-
 #include <fmt/format.h>
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -10,7 +8,6 @@
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Lines/StoredLineType.hpp"
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/DocumentType.hpp"
 
@@ -52,18 +49,10 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const platfor
 
     project->setUpCatalogs();
     project->migrateIfNeeded();
-    // The spectra mostly share their line types: each is read once, and the spectra are refreshed
-    // side by side (each refresh ends with its spectrum's update()).
+    // The spectra are refreshed side by side: each refresh touches only its own spectrum (and ends
+    // with its update()).
     const auto spectra = project->spectra();
-    std::set<platform::UUID> used;
-    for (const auto& spectrum : spectra)
-        spectrum->readLines([&](const std::vector<Line>& lines) {
-            for (const auto& line : lines)
-                if (line.lineTypeUUID) used.insert(*line.lineTypeUUID);
-            return 0;
-        });
-    const auto known = storedLineTypes(used);
-    platform::concurrentPerform(spectra.size(), [&](std::size_t i) { spectra[i]->refreshLineTypes(known); });
+    platform::concurrentPerform(spectra.size(), [&](std::size_t i) { spectra[i]->refreshLineTypes(); });
     project->logSummary();
 
     auto document = std::make_shared<VelorametricsDocument>();

@@ -126,28 +126,19 @@ void Spectrum::updateTotalArea() {
     });
 }
 
-void Spectrum::refreshLineTypes() { refreshLineTypes({}); }
-
-void Spectrum::refreshLineTypes(const std::map<platform::UUID, std::optional<chemistry::LineType>>& known) {
+void Spectrum::refreshLineTypes() {
     // Look the types up outside the lock, then apply them to the lines as they are now.
     std::map<platform::UUID, std::optional<chemistry::LineType>> types;
-    readLines([&](const std::vector<Line>& lines) {
-        for (const auto& line : lines)
-            if (line.lineTypeUUID && !known.contains(*line.lineTypeUUID)) types.emplace(*line.lineTypeUUID, std::nullopt);
-        return 0;
-    });
-    for (auto& [uuid, type] : types) type = storedLineType(uuid);
+    for (const auto& line : lines())
+        if (line.lineTypeUUID && !types.contains(*line.lineTypeUUID))
+            types.emplace(*line.lineTypeUUID, storedLineType(line.lineTypeUUID));
     modifyLines([&](std::vector<Line>& lines) {
         for (auto& line : lines) {
             const chemistry::LineType* type = nullptr;
             if (line.lineTypeUUID) {
-                const std::optional<chemistry::LineType>* found = nullptr;
-                if (const auto it = known.find(*line.lineTypeUUID); it != known.end())
-                    found = &it->second;
-                else if (const auto read = types.find(*line.lineTypeUUID); read != types.end())
-                    found = &read->second;
-                if (!found) continue; // identified meanwhile: its next refresh sees it
-                if (*found) type = &**found;
+                const auto it = types.find(*line.lineTypeUUID);
+                if (it == types.end()) continue; // identified meanwhile: its next refresh sees it
+                if (it->second) type = &*it->second;
             }
             line.abundance = type ? type->abundance : 1.0;
             line.typeMass = type ? std::optional<double>(type->mass()) : std::nullopt;

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "Chemistry/Clusters/ClusterType.hpp"
-#include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -98,9 +96,6 @@ public:
     void updateTotalArea();
     /// Re-reads every line's abundance and type mass from the reference data, then `update()`.
     void refreshLineTypes();
-    /// The same, taking the line types found in `known` (none: not stored) from there and reading
-    /// only the others.
-    void refreshLineTypes(const std::map<platform::UUID, std::optional<chemistry::LineType>>& known);
     /// Sets every line's time of flight (its shape parameter at the model's time-of-flight slot)
     /// to stretchParameter × √mass, on the calling thread. Lines of shape `none` or without
     /// shape parameters are left alone.
@@ -131,8 +126,6 @@ public:
     void encode(platform::Encoder& encoder) const;
     /// Reads a spectrum without refreshing or updating it; a missing "totalArea" is computed.
     static std::shared_ptr<Spectrum> decode(platform::Decoder& decoder);
-    /// Decoding reads only the spectrum's own values: the spectra of a project decode in parallel.
-    static constexpr bool decodesConcurrently = true;
 
 private:
     struct Stored {};

@@ -8,17 +8,11 @@
 namespace velorametrics {
 
 void SequenceLookup::prefetch(const std::vector<Line>& lines) {
-    std::vector<platform::UUID> uuids;
-    uuids.reserve(lines.size());
-    for (const auto& line : lines)
-        if (line.lineTypeUUID) uuids.push_back(*line.lineTypeUUID);
-    prefetch(uuids);
-}
-
-void SequenceLookup::prefetch(const std::vector<platform::UUID>& lineTypeUUIDs) {
     std::set<platform::UUID> wanted;
-    for (const auto& uuid : lineTypeUUIDs)
-        if (!lineTypes_.count(uuid) && !(shared_ && shared_->lineTypes_.count(uuid))) wanted.insert(uuid);
+    for (const auto& line : lines)
+        if (line.lineTypeUUID && !lineTypes_.count(*line.lineTypeUUID) &&
+            !(shared_ && shared_->lineTypes_.count(*line.lineTypeUUID)))
+            wanted.insert(*line.lineTypeUUID);
     const auto database = chemistry::LineType::appDatabase();
     if (wanted.empty() || !database) return;
     try {

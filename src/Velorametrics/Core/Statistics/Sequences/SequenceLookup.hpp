@@ -29,8 +29,6 @@ public:
     /// Reads the line types of the lines in one read of the database (one transaction instead of
     /// one per line). A failed read leaves them to the single look-ups.
     void prefetch(const std::vector<Line>& lines);
-    /// The same for the line types under these identifiers.
-    void prefetch(const std::vector<platform::UUID>& lineTypeUUIDs);
     /// The stored line type; none without identifier, when none is stored or when the read
     /// fails (a single line's failure makes it no member, so the error is dropped).
     const chemistry::LineType* lineType(const std::optional<platform::UUID>& uuid);

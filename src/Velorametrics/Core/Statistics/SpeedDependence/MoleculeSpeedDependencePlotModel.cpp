@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <set>
-#include <unordered_set>
+#include <iterator>
 
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Task.hpp"
@@ -19,6 +19,40 @@ namespace {
 
 // Legend entries fill a column of 19 from the top, then continue in the next column to the left.
 constexpr std::size_t legendRows = 19;
+
+/// One line of each line type the spectra's lines have: the line types of the whole study at the
+/// cost of one pass over each spectrum's lines, side by side, and a merge of what they found.
+std::vector<Line> linesOfEachLineType(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+    std::vector<std::vector<platform::UUID>> found(spectra.size());
+    platform::concurrentPerform(spectra.size(), [&](std::size_t i) {
+        if (!spectra[i]) return;
+        auto& uuids = found[i];
+        spectra[i]->readLines([&](const std::vector<Line>& lines) {
+            for (const auto& line : lines)
+                if (line.lineTypeUUID) uuids.push_back(*line.lineTypeUUID);
+            return 0;
+        });
+        std::sort(uuids.begin(), uuids.end());
+        uuids.erase(std::unique(uuids.begin(), uuids.end()), uuids.end());
+    });
+    // Pairwise merges of the sorted lists, each round side by side.
+    for (std::size_t step = 1; step < found.size(); step *= 2)
+        platform::concurrentPerform((found.size() + 2 * step - 1) / (2 * step), [&](std::size_t k) {
+            const std::size_t into = 2 * step * k, from = into + step;
+            if (from >= found.size()) return;
+            std::vector<platform::UUID> merged;
+            merged.reserve(found[into].size() + found[from].size());
+            std::set_union(found[into].begin(), found[into].end(), found[from].begin(), found[from].end(),
+                           std::back_inserter(merged));
+            found[into] = std::move(merged);
+            found[from].clear();
+        });
+    std::vector<Line> lines;
+    if (found.empty()) return lines;
+    lines.resize(found.front().size());
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i].lineTypeUUID = found.front()[i];
+    return lines;
+}
 
 } // namespace
 
@@ -76,18 +110,7 @@ std::optional<MoleculeSpeedDependencePlotData> MoleculeSpeedDependencePlotModel:
     // The spectra of a study mostly share their line types: they are read once for the request,
     // before the spectra are studied, and the studies only read what was read.
     const auto shared = std::make_shared<SequenceLookup>();
-    {
-        std::unordered_set<platform::UUID> seen;
-        std::vector<platform::UUID> uuids;
-        for (const auto& spectrum : spectra)
-            if (spectrum)
-                spectrum->readLines([&](const std::vector<Line>& lines) {
-                    for (const auto& line : lines)
-                        if (line.lineTypeUUID && seen.insert(*line.lineTypeUUID).second) uuids.push_back(*line.lineTypeUUID);
-                    return 0;
-                });
-        shared->prefetch(uuids);
-    }
+    shared->prefetch(linesOfEachLineType(spectra));
     platform::checkCancellation(stop);
 
     // The spectra side by side; the error of the first spectrum (in project order) that fails
