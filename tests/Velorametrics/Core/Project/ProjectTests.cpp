@@ -392,10 +392,10 @@ TEST_F(ProjectWithDatabase, ReadingSpectraSideBySideGivesWhatReadingThemOneByOne
     // without type; read once on the calling thread alone and once with workers beside it.
     const auto water = chemistry::LineType::water();
     chemistry::insertLineType(*reference_.database, water);
-    auto carbon = chemistry::LineType::water();
-    carbon.uuid = platform::UUID::random();
-    carbon.abundance = 0.25;
+    auto carbon = chemistry::LineType::carbon();
     chemistry::insertLineType(*reference_.database, carbon);
+    const auto storedCarbon = chemistry::LineType::fromReferenceDatabase(carbon.uuid);
+    ASSERT_TRUE(storedCarbon);
     auto project = sampleProject();
     std::vector<std::shared_ptr<Spectrum>> spectra;
     for (int s = 0; s < 40; ++s) {
@@ -440,7 +440,8 @@ TEST_F(ProjectWithDatabase, ReadingSpectraSideBySideGivesWhatReadingThemOneByOne
     for (const auto& line : beside->project->spectra()[0]->lines()) {
         if (line.lineTypeUUID == carbon.uuid) {
             ++carbons;
-            EXPECT_EQ(line.abundance, 0.25);
+            EXPECT_EQ(line.abundance, storedCarbon->abundance);
+            EXPECT_EQ(line.typeMass, storedCarbon->mass());
         } else if (line.lineTypeUUID == water.uuid) {
             ++waters;
             EXPECT_EQ(line.typeMass, water.mass());
