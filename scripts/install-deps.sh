@@ -23,6 +23,9 @@ packages=(
   libeigen3-dev liblapack-dev libblas-dev libfftw3-dev
   # reference implementations the benchmarks compare against
   libcminpack-dev
+  # RDKit, the anchor of the structure drawer: its library for the benchmark, its Python
+  # module and sample molecules for the comparison of the drawings (scripts/compare_smiles_drawings.py)
+  librdkit-dev python3-rdkit rdkit-data
   # network, digests, identifiers
   libcurl4-openssl-dev libssl-dev uuid-dev
   qtkeychain-qt6-dev

@@ -1,7 +1,7 @@
 // Graph building, bridges and ring perception of the structure drawer: ring systems of drawn
 // molecules (cubane, coronene, a steroid, the C60 fullerene), a chain of 2,000 atoms, and fused
-// ring texts towards the 2,000 characters that the structure view accepts. Ring perception is
-// cubic in a ring system and keeps path lists per atom pair. And the force layout of bridged
+// ring texts up to the 2,000 characters that the structure view accepts, and ladders of fused
+// cyclohexanes of up to 80 rings. And the force layout of bridged
 // cages (norbornane, cubane, C60) with the drawer's default settings.
 
 #include <benchmark/benchmark.h>
@@ -67,10 +67,14 @@ const bool registered = [] {
     }
     benchmark::RegisterBenchmark("GraphBuilding/chain2000", graphBuilding, chain(2000))->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Bridges/chain2000", bridges, chain(2000))->Unit(benchmark::kMillisecond);
-    // 800 characters (530 ring atoms) take about two minutes and gigabytes; 2,000 are out of reach.
-    for (const std::size_t length : {50, 100, 200, 400})
+    for (const std::size_t length : {50, 100, 200, 400, 800, 2000})
         benchmark::RegisterBenchmark(("RingPerception/phenacene" + std::to_string(length)).c_str(), ringPerception,
                                      phenacene(length))
+            ->Unit(benchmark::kMillisecond);
+    // Perhydro-[n]acenes, the ladder of fused cyclohexanes; 80 rings fill 766 characters.
+    for (const int rings : {10, 20, 40, 60, 80})
+        benchmark::RegisterBenchmark(("RingPerception/perhydroAcene" + std::to_string(rings)).c_str(), ringPerception,
+                                     smilesdrawer::testing::perhydroAcene(rings))
             ->Unit(benchmark::kMillisecond);
     return true;
 }();

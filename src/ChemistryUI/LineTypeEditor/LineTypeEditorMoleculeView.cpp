@@ -44,6 +44,10 @@ LineTypeEditorMoleculeView::LineTypeEditorMoleculeView(std::shared_ptr<LineTypeE
     smiles_ = textField(member(&Model::smiles, &Model::setSmiles), "SMILES",
                         [this] { inChI_->setFocus(Qt::OtherFocusReason); });
     smiles_->setToolTip(QString::fromUtf8(smilesHelp));
+    // While typing, the drawing says inline what does not parse; a finished text alerts.
+    connect(smiles_, &QLineEdit::editingFinished, this, [this] {
+        if (drawing_) drawing_->commit();
+    });
     identifiers->addRow(QStringLiteral("SMILES"), smiles_);
     inChI_ = textField(member(&Model::inChI, &Model::setInChI), "InChI",
                        [this] { noteEditor()->setFocus(Qt::OtherFocusReason); });
@@ -160,8 +164,15 @@ void LineTypeEditorMoleculeView::refresh() {
     refreshFields();
     // The note's own typing comes back as a change: only another text is written into it.
     if (note_ && note_->view() && noteEditor()->toPlainText().toStdString() != model()->note()) note_->updateView();
-    // The drawing follows every edit of the text, and nothing else of the line type.
-    if (QString::fromStdString(model()->smiles()) != drawnText_ || !drawnDark_) rebuildDrawing();
+    // The drawing follows every edit of the text, and nothing else of the line type; a new text
+    // goes to the drawing on screen, which keeps its last good result while the text is laid out.
+    const QString text = QString::fromStdString(model()->smiles());
+    if (drawing_ && drawnDark_ && !text.isEmpty() && text != drawnText_) {
+        drawnText_ = text;
+        drawing_->setText(text);
+    } else if (text != drawnText_ || !drawnDark_) {
+        rebuildDrawing();
+    }
 }
 
 void LineTypeEditorMoleculeView::changeEvent(QEvent* event) {

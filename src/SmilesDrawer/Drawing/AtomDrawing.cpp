@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 
@@ -29,7 +30,9 @@ bool DrawerModel::isLabelled(const Vertex& v) const {
     const bool carbon = isCarbon(atom.effectiveElement());
     const bool terminal =
         (!terminalCarbons && carbon && !atom.hasAttachedPseudoElements) ? false : v.isTerminal();
-    return atom.isDrawn && (!carbon || atom.drawExplicit || terminal || atom.hasAttachedPseudoElements);
+    // A carbon with an isotope or a charge shows them: "13C", "C-".
+    const bool marked = atom.bracket && (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0);
+    return atom.isDrawn && (!carbon || atom.drawExplicit || terminal || atom.hasAttachedPseudoElements || marked);
 }
 
 void DrawerModel::drawVertices(Canvas& canvas, bool debug) const {
@@ -67,25 +70,55 @@ void DrawerModel::drawVertices(Canvas& canvas, bool debug) const {
     }
 }
 
-Vector2 DrawerModel::labelExtent(const Vertex& v, const TextMeasurer& measurer) const {
-    if (atomVisualization != DrawerOptions::AtomVisualization::default_ || !v.value->isDrawn || !isLabelled(v))
-        return {};
+std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer) const {
+    const bool lone = graph->vertices.size() == 1;
+    if (atomVisualization != DrawerOptions::AtomVisualization::default_ || !v.value->isDrawn ||
+        !(isLabelled(v) || lone))
+        return std::nullopt;
     const Label label(v, terminalCarbons, v.labelDirection(graph->vertices, false));
     const auto lines = label.labelText(measurer, canvasWrapper.theme);
-    if (lines.empty()) return {};
-    const double width = lineWidth(lines.front(), measurer);
-    return {label.direction == Vertex::Direction::left ? -width : width, 0};
+    if (lines.empty()) return std::nullopt;
+    // The label as the canvas wrapper sets it: the symbol centred on the atom, raised marks and
+    // lowered counts half an "H" off the baseline, a second line of hydrogens above or below,
+    // and the cleared disc behind the symbol. The font size stands in for the glyph height.
+    const double p = v.position->x, q = v.position->y;
+    const double symbol = measurer.width(label.elementText(LabelFont::large, canvasWrapper.theme).text, LabelFont::large);
+    const double half = CanvasWrapper::hydrogenWidth(measurer) / 2;
+    const double height = options.fontSizeLarge;
+    const double first = lineWidth(lines.front(), measurer);
+    double left = label.direction == Vertex::Direction::left ? p - first + symbol / 2 : p - symbol / 2;
+    double right = left + first;
+    double top = q - height / 2 - half;
+    double bottom = q + height / 2 + half;
+    if (lines.size() > 1) {
+        const double shift = height + half;
+        right = std::max(right, p - symbol / 2 + lineWidth(lines[1], measurer));
+        if (label.direction == Vertex::Direction::up) top -= shift;
+        else bottom += shift;
+    }
+    const double disc = std::max(symbol, options.fontSizeLarge) / 1.5;
+    left = std::min(left, p - disc);
+    right = std::max(right, p + disc);
+    top = std::min(top, q - disc);
+    bottom = std::max(bottom, q + disc);
+    return DrawingRect{left, top, right - left, bottom - top};
 }
 
 DrawingRect DrawerModel::drawingBounds(const TextMeasurer& measurer) const {
     double minX = 1e10, minY = 1e10, maxX = -1e10, maxY = -1e10;
+    const auto include = [&](double x, double y) {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    };
     for (const auto& v : graph->vertices) {
         if (!v->value->isDrawn) continue;
-        const Vector2 p = *v->position + labelExtent(*v, measurer);
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
+        include(v->position->x, v->position->y);
+        if (const auto box = labelBounds(*v, measurer)) {
+            include(box->x, box->y);
+            include(box->x + box->width, box->y + box->height);
+        }
     }
     const double padding = options.padding;
     return {minX - padding, minY - padding, (maxX + padding) - (minX - padding), (maxY + padding) - (minY - padding)};

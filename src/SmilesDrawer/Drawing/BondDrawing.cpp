@@ -111,8 +111,9 @@ void DrawerModel::drawEdge(std::int64_t edgeId, Canvas& canvas, bool debug) cons
         canvasWrapper.drawLine(line(pa, pb), false, canvas);
     } else if (edge.bondType != Bond::noBond) {
         auto bond = line(pa, pb);
-        bond.chiralFrom = a.value->isStereoCenter;
-        bond.chiralTo = b.value->isStereoCenter;
+        // The narrow end of a wedge is its stereocentre, also where both atoms are centres.
+        bond.chiralFrom = edge.wedgeCentre >= 0 ? edge.wedgeCentre == a.id : a.value->isStereoCenter;
+        bond.chiralTo = edge.wedgeCentre >= 0 ? edge.wedgeCentre == b.id : b.value->isStereoCenter;
         switch (edge.wedge) {
         case Edge::WedgeDirection::none: canvasWrapper.drawLine(bond, false, canvas); break;
         case Edge::WedgeDirection::up: canvasWrapper.drawWedge(bond, canvas); break;

@@ -53,10 +53,11 @@ bool CanvasWrapper::fit(const DrawingRect& bounds, double width, double height, 
     if (!drawable) return false;
     const double sx = width / drawingWidth;
     const double sy = height / drawingHeight;
-    const double s = std::min(sx, sy);
+    // Fitting alone would blow a lone atom or a small ion up to fill the frame: a drawing is
+    // never shown larger than its own units, and is centred both ways.
+    const double s = std::min({sx, sy, maximumScale});
     canvas.scale(s);
-    if (sx < sy) offset = {-bounds.x, height / (2 * s) - drawingHeight / 2 - bounds.y};
-    else offset = {width / (2 * s) - drawingWidth / 2 - bounds.x, -bounds.y};
+    offset = {width / (2 * s) - drawingWidth / 2 - bounds.x, height / (2 * s) - drawingHeight / 2 - bounds.y};
     return true;
 }
 

@@ -37,8 +37,12 @@ struct CanvasWrapper {
     Vector2 offset;
     double halfBondThickness;
 
-    /// Fits `bounds` into a canvas of the given size: scales the canvas uniformly and centres the
-    /// drawing along the axis with room to spare. Bounds without a finite positive size (no atom
+    /// The largest scale of a fitted drawing: one canvas unit per drawing unit, the scale at which
+    /// bonds and labels have their set sizes.
+    static constexpr double maximumScale = 1.0;
+
+    /// Fits `bounds` into a canvas of the given size: scales the canvas uniformly, at most by
+    /// `maximumScale`, and centres the drawing in both directions. Bounds without a finite positive size (no atom
     /// drawn) fit nothing and answer false: the caller then draws nothing.
     bool fit(const DrawingRect& bounds, double width, double height, Canvas& canvas);
 

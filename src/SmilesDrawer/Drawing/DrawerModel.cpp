@@ -103,6 +103,21 @@ void DrawerModel::closeRingBond(std::int64_t index, std::int64_t number, Bond bo
     }
     const auto [partnerId, storedBond] = *open;
     const Bond bondType = storedBond != Bond::single ? storedBond : bond;
+    // Which ring bond of each atom this is: the stereocentres count their neighbours in text order.
+    const auto notePartner = [number](Atom& atom, std::int64_t ringbondIndex, std::int64_t partner) {
+        atom.ringClosurePartners.resize(atom.ringbonds.size(), -1);
+        if (ringbondIndex < 0) {
+            for (std::size_t i = 0; i < atom.ringbonds.size(); ++i)
+                if (atom.ringbonds[i].id == number && atom.ringClosurePartners[i] < 0) {
+                    ringbondIndex = static_cast<std::int64_t>(i);
+                    break;
+                }
+        }
+        if (ringbondIndex >= 0 && static_cast<std::size_t>(ringbondIndex) < atom.ringClosurePartners.size())
+            atom.ringClosurePartners[static_cast<std::size_t>(ringbondIndex)] = partner;
+    };
+    notePartner(*v.value, index, partnerId);
+    notePartner(*vertex(partnerId).value, -1, v.id);
     graph->addEdge(std::make_shared<Edge>(v.id, partnerId, bondWeight(bondType), bondType));
     Vertex& partner = vertex(partnerId);
     v.insertRingClosureChild(partnerId, index);

@@ -11,10 +11,11 @@
 //       model.drawVertices(canvas, debug);
 //   }
 //
-// Layout is deterministic and headless; drawing goes through an abstract Canvas. Runs on the GUI
-// thread only; not thread-safe.
+// Layout is deterministic and headless; drawing goes through an abstract Canvas. Not thread-safe:
+// one thread at a time (the structure widget lays a model out on a worker, then hands it over).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,7 +94,8 @@ public:
     DrawerOptions options;
     Theme theme;
     DrawerOptions::AtomVisualization atomVisualization;
-    /// A copy of the view's setting; the hydrogen pass reads the options' value.
+    /// The view's setting: without it, explicit hydrogen atoms are hidden (those that carry the
+    /// wedge of a stereocentre in two rings stay).
     bool explicitHydrogens;
     bool terminalCarbons;
     bool highlightAtoms = false;
@@ -152,12 +154,41 @@ public:
     void rotateSubtree(std::int64_t vertexId, std::int64_t parentId, const Vector2& center, double angle);
     void spreadRingSubstituents();
     OverlapScores resolveSubtreeOverlaps();
+    /// Turns crowded end atoms away from their closest atom, then relieves the clashes left.
     void nudgeTerminalAtoms(const SortedVertexScores& sorted);
+
+    /// Drawn atoms closer than half a bond and crossing bonds: how many, how deep, and some of
+    /// the atom pairs involved.
+    struct ClashScore {
+        std::int64_t count = 0;
+        double depth = 0;
+        std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+    };
+    ClashScore clashScore() const;
+    /// Turns or mirrors the side of an acyclic single bond between clashing atoms, while that
+    /// leaves fewer clashes.
+    void relieveClashes();
+    std::vector<bool> sideOfBond(std::int64_t from, std::int64_t across) const;
+    std::vector<std::int64_t> pathBonds(std::int64_t from, std::int64_t to) const;
+    void moveSide(const std::vector<bool>& side, const std::function<void(Vector2&)>& move);
+    /// Turns each part of the drawing onto the 30° grid, and sets parts joined by the dot side by
+    /// side.
     void orientDrawing();
+    void orientPart(const std::vector<std::int64_t>& part);
+    /// The vertex ids of each part joined to the others only by the dot, in text order.
+    std::vector<std::vector<std::int64_t>> fragments() const;
+    void placeFragmentsSideBySide(const std::vector<std::vector<std::int64_t>>& parts);
 
     // Stereochemistry and condensed groups.
 
+    /// Double bonds drawn with the geometry their "/" and "\\" give, then a wedge at every
+    /// tetrahedral stereocentre chosen from the drawn positions so that the drawing has the
+    /// text's configuration, then the centres' R or S labels.
     void orientStereoCenters(bool debug = false);
+    void orientDoubleBonds();
+    void wedgeStereoCentre(Vertex& centre);
+    /// The neighbours of an atom in the order its SMILES text names them.
+    std::vector<std::int64_t> neighboursInTextOrder(const Vertex& centre) const;
     void collectPriorityLevels(std::int64_t vertexId, std::int64_t fromId, std::vector<bool> visited,
                                std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
                                std::int64_t depth, std::int64_t parentAtomicNumber) const;
@@ -172,8 +203,11 @@ public:
     std::shared_ptr<Ring> preferredCommonRing(const Vertex& a, const Vertex& b) const;
     std::optional<Bond> ringbondType(const Vertex& a, const Vertex& b) const;
     void drawVertices(Canvas& canvas, bool debug) const;
+    /// The drawn atoms with their whole labels, and the padding around them.
     DrawingRect drawingBounds(const TextMeasurer& measurer) const;
-    Vector2 labelExtent(const Vertex& vertex, const TextMeasurer& measurer) const;
+    /// The box a drawn label covers, all its lines and the cleared disc behind its symbol;
+    /// none for an atom drawn without a label.
+    std::optional<DrawingRect> labelBounds(const Vertex& vertex, const TextMeasurer& measurer) const;
 
     /// Tells observers (the view) that the model is about to change.
     void announceChange() { objectWillChange.send(this); }

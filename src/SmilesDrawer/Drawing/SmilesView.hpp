@@ -30,15 +30,15 @@ struct SmilesEnvironment {
 };
 
 inline constexpr std::string_view smilesAlertTitle = "Failed to parse SMILES";
-/// Longer texts are not parsed: the parser and graph builder recurse once per chained atom and
-/// ring perception grows steeply with the atoms, all on the GUI thread.
+/// Longer texts are not parsed: the parser and graph builder recurse once per chained atom.
 inline constexpr std::size_t maximumSmilesLength = 2000;
 
-/// The alert for a failure: the parser's message for a ParserError, else the error's text.
+/// The alert for a failure: the parser's message with where it lies for a ParserError
+/// (`locatedMessage`), else the error's text.
 inline SmilesAlert makeSmilesAlert(std::string title, const std::exception& error) {
     SmilesAlert alert;
     alert.title = std::move(title);
-    if (const auto* parserError = dynamic_cast<const ParserError*>(&error)) alert.message = parserError->message();
+    if (const auto* parserError = dynamic_cast<const ParserError*>(&error)) alert.message = locatedMessage(*parserError);
     else alert.message = error.what();
     return alert;
 }

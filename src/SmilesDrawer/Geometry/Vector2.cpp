@@ -33,6 +33,15 @@ double Vector2::angleAtMiddlePoint(const Vector2& a, const Vector2& b, const Vec
     return std::acos(std::clamp(cosine, -1.0, 1.0));
 }
 
+Vector2& Vector2::mirrorAcross(const Vector2& point, const Vector2& direction) {
+    const double dx = x - point.x;
+    const double dy = y - point.y;
+    const double along = dx * direction.x + dy * direction.y;
+    x = point.x + 2 * along * direction.x - dx;
+    y = point.y + 2 * along * direction.y - dy;
+    return *this;
+}
+
 Vector2& Vector2::rotateAround(const Vector2& center, double angle) {
     const double s = std::sin(angle);
     const double c = std::cos(angle);

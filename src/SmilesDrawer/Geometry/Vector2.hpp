@@ -62,6 +62,9 @@ public:
 
     /// Rotates this point about `center` by `angle` radians, in place.
     Vector2& rotateAround(const Vector2& center, double angle);
+    /// In place: the mirror image across the line through `point` along the unit vector
+    /// `direction`.
+    Vector2& mirrorAcross(const Vector2& point, const Vector2& direction);
     /// Rotates this point about `center` by +angle or −angle, whichever ends farther from `vec`;
     /// −angle when both are equally far.
     void turnAwayFrom(const Vector2& vec, const Vector2& center, double angle);

@@ -38,6 +38,8 @@ public:
     std::optional<Bracket> bracket;
     bool drawExplicit = false;
     std::vector<RingBond> ringbonds;
+    /// The vertex each ring bond closes to, by ring bond index; -1 while open.
+    std::vector<std::int64_t> ringClosurePartners;
     /// The bond written after the "(" of the side chain this atom opens.
     std::optional<Bond> branchBond;
     /// Ids of the rings the atom belongs to.
@@ -78,9 +80,10 @@ public:
     /// A copy of the condensed neighbours ordered by ascending key; the atom is unchanged.
     platform::OrderedMap<std::string, PseudoElement> sortedAttachedPseudoElements() const;
     /// Counts one more condensed neighbour under the key hydrogen count, symbol and charge
-    /// ("3C0", "0O-1"); a new key starts at count 1 with these values.
+    /// ("3C0", "0O-1"), led by the isotope and "/" when one is written ("18/0O0"); a new key
+    /// starts at count 1 with these values.
     void addPseudoElement(const std::string& element, const std::string& previousElement,
-                          std::int64_t hydrogenCount, std::int64_t charge);
+                          std::int64_t hydrogenCount, std::int64_t charge, std::int64_t isotope = 0);
 };
 
 } // namespace smilesdrawer

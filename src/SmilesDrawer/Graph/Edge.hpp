@@ -32,6 +32,8 @@ public:
     /// The drawer's centring flag.
     bool center = false;
     WedgeDirection wedge = WedgeDirection::none;
+    /// The stereocentre at the narrow end of the wedge; -1 without a wedge.
+    std::int64_t wedgeCentre = -1;
 
     /// "ID: 0 sourceID: 0 targetID: 1) weight: 1 bondType: Single Bond center: false" (the ")"
     /// has no opening one).

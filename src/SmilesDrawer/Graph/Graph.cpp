@@ -9,18 +9,6 @@ namespace smilesdrawer {
 
 namespace {
 
-bool isAromaticElement(Element element) {
-    switch (element) {
-    case Element::b:
-    case Element::c:
-    case Element::n:
-    case Element::o:
-    case Element::p:
-    case Element::s: return true;
-    default: return false;
-    }
-}
-
 std::size_t at(std::int64_t id) { return static_cast<std::size_t>(id); }
 
 } // namespace
@@ -44,7 +32,7 @@ void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId
     atom->bracket = node.bracket;
     atom->branchBond = node.branchBond;
     atom->ringbonds = node.ringbonds;
-    atom->isPartOfAromaticRing = isAromaticElement(atom->effectiveElement());
+    atom->isPartOfAromaticRing = isAromatic(atom->effectiveElement());
 
     if (node.atom != Element::H || (!node.next && !parentVertexId)) atom->index = atomIndex++;
 

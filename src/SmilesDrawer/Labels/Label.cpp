@@ -9,27 +9,12 @@ namespace {
 bool isCarbon(Element e) { return e == Element::C || e == Element::c; }
 bool isNitrogen(Element e) { return e == Element::N || e == Element::n; }
 
-// The symbol of a label: aromatic forms in capitals.
-std::string symbolText(Element element) {
-    switch (element) {
-    case Element::b: return "B";
-    case Element::c: return "C";
-    case Element::n: return "N";
-    case Element::o: return "O";
-    case Element::p: return "P";
-    case Element::s: return "S";
-    default: return std::string(description(element));
-    }
-}
-
+// "+", "-", then "2+", "3-" ...: a charge of any size, its magnitude before the sign.
 std::string chargeText(std::int64_t charge) {
-    switch (charge) {
-    case -2: return "2-";
-    case -1: return "-";
-    case 1: return "+";
-    case 2: return "2+";
-    default: return ""; // 0 writes nothing; other charges an empty run
-    }
+    if (charge == 0) return "";
+    const std::string sign = charge > 0 ? "+" : "-";
+    const std::int64_t magnitude = charge > 0 ? charge : -charge;
+    return magnitude == 1 ? sign : std::to_string(magnitude) + sign;
 }
 
 } // namespace
@@ -58,7 +43,7 @@ Label::Label(const Vertex& vertex, bool terminalCarbons, Vertex::Direction direc
     // The keys are those of this rule; the drawer files a neutral oxygen under "0O0".
     if (element == Element::N && charge == 1 && pseudoElements.contains("0O") && pseudoElements.contains("0O-1")) {
         pseudoElements.removeAll();
-        pseudoElements.insertOrAssign("0O", PseudoElement{"O", "C", 2, 0, 0});
+        pseudoElements.insertOrAssign("0O", PseudoElement{"O", "C", 2, 0, 0, 0});
         charge = 0;
     }
 }
@@ -76,7 +61,7 @@ std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme
 
     AttributedText isotopeRuns, symbolRuns, chargeRuns, hydrogenRuns;
     if (isotope >= 1) isotopeRuns.push_back(mark(std::to_string(isotope)));
-    symbolRuns.push_back(plain(symbolText(element)));
+    symbolRuns.push_back(plain(std::string(drawnSymbol(element))));
     if (charge != 0) chargeRuns.push_back(mark(chargeText(charge)));
     const auto appendHydrogens = [&](AttributedText& runs, std::int64_t number) {
         if (number < 1) return;
@@ -90,27 +75,50 @@ std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme
         for (const auto* part : parts) line.insert(line.end(), part->begin(), part->end());
         return line;
     };
-    switch (direction) {
-    case Vertex::Direction::right: {
-        AttributedText groups;
+    // Each condensed group as a unit that keeps its isotope, hydrogens, charge and count:
+    // "CF3", "COOH", "COO-", "C(OH)2", "C[18O]", read from the atom outwards on either side.
+    const auto groupUnit = [&](const PseudoElement& group, bool mirrored) {
+        AttributedText core;
+        if (group.isotope >= 1) core.push_back(mark(std::to_string(group.isotope)));
+        core.push_back(plain(group.element));
+        AttributedText hydrogensOfGroup;
+        appendHydrogens(hydrogensOfGroup, group.hydrogenCount);
+        if (mirrored) core.insert(core.begin(), hydrogensOfGroup.begin(), hydrogensOfGroup.end());
+        else core.insert(core.end(), hydrogensOfGroup.begin(), hydrogensOfGroup.end());
+        AttributedText unit;
+        if (group.count > 1 && group.hydrogenCount >= 1) {
+            unit.push_back(plain("("));
+            unit.insert(unit.end(), core.begin(), core.end());
+            unit.push_back(plain(")"));
+        } else {
+            unit = core;
+        }
+        if (group.count > 1) unit.push_back(count(std::to_string(group.count)));
+        if (group.charge != 0) {
+            const auto sign = mark(chargeText(group.charge));
+            if (mirrored) unit.insert(unit.begin(), sign);
+            else unit.push_back(sign);
+        }
+        return unit;
+    };
+    // Charged groups go outermost, where their sign ends the label: "COO-", "-OOC".
+    AttributedText groups, mirroredGroups;
+    for (const bool charged : {false, true})
         for (const auto& [key, group] : pseudoElements) {
-            groups.push_back(plain(group.element));
-            appendHydrogens(groups, group.hydrogenCount);
+            if ((group.charge != 0) != charged) continue;
+            const auto unit = groupUnit(group, false);
+            groups.insert(groups.end(), unit.begin(), unit.end());
+            const auto mirroredUnit = groupUnit(group, true);
+            mirroredGroups.insert(mirroredGroups.begin(), mirroredUnit.begin(), mirroredUnit.end());
         }
-        return {join({&isotopeRuns, &symbolRuns, &chargeRuns, &hydrogenRuns, &groups})};
-    }
-    case Vertex::Direction::left: {
-        AttributedText groups;
-        for (auto entry = pseudoElements.end(); entry != pseudoElements.begin();) {
-            --entry;
-            appendHydrogens(groups, entry->second.hydrogenCount);
-            groups.push_back(plain(entry->second.element));
-        }
-        return {join({&groups, &hydrogenRuns, &isotopeRuns, &symbolRuns, &chargeRuns})};
-    }
+
+    switch (direction) {
+    case Vertex::Direction::right: return {join({&isotopeRuns, &symbolRuns, &chargeRuns, &hydrogenRuns, &groups})};
+    case Vertex::Direction::left:
+        return {join({&mirroredGroups, &hydrogenRuns, &isotopeRuns, &symbolRuns, &chargeRuns})};
     case Vertex::Direction::up:
     case Vertex::Direction::down: {
-        std::vector<AttributedText> lines{join({&isotopeRuns, &symbolRuns, &chargeRuns})};
+        std::vector<AttributedText> lines{join({&isotopeRuns, &symbolRuns, &chargeRuns, &groups})};
         if (!hydrogenRuns.empty()) lines.push_back(hydrogenRuns);
         return lines;
     }

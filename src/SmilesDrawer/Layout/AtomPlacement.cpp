@@ -25,7 +25,8 @@ bool isCarbon(const Atom& atom) {
 } // namespace
 
 void DrawerModel::hideHydrogens() {
-    if (options.explicitHydrogens) return;
+    // The model's own setting: the view's hydrogen switch, copied at every reload.
+    if (explicitHydrogens) return;
     for (const auto& h : graph->vertices) {
         if (h->value->effectiveElement() != Element::H || h->neighbours.empty()) continue;
         const Atom& a = *vertex(h->neighbours.front()).value;
@@ -48,6 +49,9 @@ void DrawerModel::placeAtoms() {
     if (!start) start = !rings.empty() && !rings.front()->members.empty() ? &vertex(rings.front()->members.front())
                                                                           : graph->vertices.front().get();
     placeVertex(*start, nullptr, false, 0);
+    // Parts joined by the dot are placed as if bonded: set them apart before the overlaps are
+    // resolved, so that no part is bent to make room for another.
+    if (const auto parts = fragments(); parts.size() > 1) placeFragmentsSideBySide(parts);
 }
 
 void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double angle) {

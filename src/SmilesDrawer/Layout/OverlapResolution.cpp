@@ -214,18 +214,77 @@ void DrawerModel::nudgeTerminalAtoms(const SortedVertexScores& sorted) {
         const Vector2 center = v.previousPosition ? *v.previousPosition : Vector2();
         v.position->turnAwayFrom(from, center, terminalNudge);
     }
+    relieveClashes();
+}
+
+std::vector<std::vector<std::int64_t>> DrawerModel::fragments() const {
+    // Parts joined only by the dot: connected through every bond but "."
+    std::vector<std::vector<std::int64_t>> parts;
+    std::vector<bool> seen(graph->vertices.size(), false);
+    for (const auto& start : graph->vertices) {
+        if (seen[static_cast<std::size_t>(start->id)]) continue;
+        std::vector<std::int64_t> part{start->id}, stack{start->id};
+        seen[static_cast<std::size_t>(start->id)] = true;
+        while (!stack.empty()) {
+            const auto u = stack.back();
+            stack.pop_back();
+            for (const auto w : vertex(u).neighbours) {
+                const auto edge = graph->edgeBetween(u, w);
+                if (!edge || edge->bondType == Bond::noBond || seen[static_cast<std::size_t>(w)]) continue;
+                seen[static_cast<std::size_t>(w)] = true;
+                part.push_back(w);
+                stack.push_back(w);
+            }
+        }
+        std::sort(part.begin(), part.end());
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+void DrawerModel::placeFragmentsSideBySide(const std::vector<std::vector<std::int64_t>>& parts) {
+    // Left to right in text order, a bond and a half apart, centred on one horizontal line.
+    const double gap = 1.5 * options.bondLength;
+    double nextLeft = 0;
+    for (const auto& part : parts) {
+        double minX = 1e10, maxX = -1e10, minY = 1e10, maxY = -1e10;
+        for (const auto id : part) {
+            const Vector2& p = *vertex(id).position;
+            if (!vertex(id).value->isDrawn && part.size() > 1) continue;
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        if (minX > maxX) continue;
+        const Vector2 shift(nextLeft - minX, -(minY + maxY) / 2);
+        std::vector<bool> inPart(graph->vertices.size(), false);
+        for (const auto id : part) {
+            inPart[static_cast<std::size_t>(id)] = true;
+            *vertex(id).position += shift;
+        }
+        for (const auto& ring : rings)
+            if (!ring->members.empty() && inPart[static_cast<std::size_t>(ring->members.front())]) *ring->center += shift;
+        nextLeft += maxX - minX + gap;
+    }
 }
 
 void DrawerModel::orientDrawing() {
-    const auto count = graph->vertices.size();
+    const auto parts = fragments();
+    for (const auto& part : parts) orientPart(part);
+    if (parts.size() > 1) placeFragmentsSideBySide(parts);
+}
+
+void DrawerModel::orientPart(const std::vector<std::int64_t>& part) {
+    const auto count = part.size();
     std::size_t first = 0;
     std::size_t second = 0;
     double largest = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!graph->vertices[i]->value->isDrawn) continue;
+        if (!vertex(part[i]).value->isDrawn) continue;
         for (std::size_t j = i + 1; j < count; ++j) {
-            if (!graph->vertices[j]->value->isDrawn) continue;
-            const double d2 = graph->vertices[i]->position->distanceSquared(*graph->vertices[j]->position);
+            if (!vertex(part[j]).value->isDrawn) continue;
+            const double d2 = vertex(part[i]).position->distanceSquared(*vertex(part[j]).position);
             if (d2 > largest) {
                 largest = d2;
                 first = i;
@@ -234,15 +293,20 @@ void DrawerModel::orientDrawing() {
         }
     }
     if (count == 0) return;
-    const Vector2 pi_ = *graph->vertices[first]->position;
-    const Vector2 pj = *graph->vertices[second]->position;
+    const Vector2 pi_ = *vertex(part[first]).position;
+    const Vector2 pj = *vertex(part[second]).position;
     const double theta = -std::atan2(pi_.y - pj.y, pi_.x - pj.x);
     if (std::isnan(theta)) return;
     const double r = std::fmod(theta, orientationGrid);
     const double turn = r < halfOrientationGrid ? theta - r : theta + (orientationGrid - r);
-    for (std::size_t i = 0; i < count; ++i)
-        if (i != second) graph->vertices[i]->position->rotateAround(pj, turn);
-    for (const auto& ring : rings) ring->center->rotateAround(pj, turn);
+    std::vector<bool> inPart(graph->vertices.size(), false);
+    for (std::size_t i = 0; i < count; ++i) {
+        inPart[static_cast<std::size_t>(part[i])] = true;
+        if (i != second) vertex(part[i]).position->rotateAround(pj, turn);
+    }
+    for (const auto& ring : rings)
+        if (!ring->members.empty() && inPart[static_cast<std::size_t>(ring->members.front())])
+            ring->center->rotateAround(pj, turn);
 }
 
 } // namespace smilesdrawer

@@ -1,6 +1,7 @@
 // Compact drawing: small terminal groups of a branching chain atom (carboxyl, sulfonyl, nitro
 // centres) fold into that atom's label.
 
+#include <algorithm>
 #include <string>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
@@ -42,12 +43,14 @@ void DrawerModel::condensePseudoElements() {
             terminal.isDrawn = false;
             std::int64_t hydrogens = defaultValence(terminal.element).value_or(0) - terminal.bondCount;
             std::int64_t charge = 0;
+            std::int64_t isotope = 0;
             if (terminal.bracket) {
                 hydrogens = terminal.bracket->hcount.value_or(0);
                 charge = terminal.bracket->charge.value_or(0);
+                isotope = terminal.bracket->isotope.value_or(0);
             }
-            atom.addPseudoElement(std::string(description(terminal.effectiveElement())), previousElement, hydrogens,
-                                  charge);
+            atom.addPseudoElement(std::string(drawnSymbol(terminal.effectiveElement())), previousElement,
+                                  std::max<std::int64_t>(hydrogens, 0), charge, isotope);
         }
     }
 }

@@ -21,10 +21,6 @@ bool sharesRing(const Atom& a, const Atom& b) {
                        [&](auto id) { return std::find(b.rings.begin(), b.rings.end(), id) != b.rings.end(); });
 }
 
-Edge::WedgeDirection other(Edge::WedgeDirection direction, Edge::WedgeDirection a, Edge::WedgeDirection b) {
-    return direction == a ? b : a;
-}
-
 } // namespace
 
 bool priorityRanksHigher(const NeighbourPriority& a, const NeighbourPriority& b) {
@@ -65,7 +61,161 @@ void DrawerModel::collectPriorityLevels(std::int64_t vertexId, std::int64_t from
     }
 }
 
+std::vector<std::int64_t> DrawerModel::neighboursInTextOrder(const Vertex& centre) const {
+    // The preceding atom, the hydrogens of the bracket (the graph adds them as the first
+    // children), the ring closures in the order of their digits, then branches and the next atom.
+    const Atom& atom = *centre.value;
+    std::vector<std::int64_t> ordered;
+    const auto realBond = [&](std::int64_t other) {
+        const auto edge = graph->edgeBetween(centre.id, other);
+        return edge && edge->bondType != Bond::noBond;
+    };
+    if (centre.parentVertexId && realBond(*centre.parentVertexId)) ordered.push_back(*centre.parentVertexId);
+    const auto hydrogens = static_cast<std::size_t>(std::max<std::int64_t>(0, atom.bracket ? atom.bracket->hcount.value_or(0) : 0));
+    std::vector<std::int64_t> rest;
+    for (std::size_t i = 0; i < centre.children.size(); ++i) {
+        const auto child = centre.children[i];
+        const bool closure = std::find(atom.ringClosurePartners.begin(), atom.ringClosurePartners.end(), child) !=
+                             atom.ringClosurePartners.end();
+        if (closure || !realBond(child)) continue;
+        if (i < hydrogens) ordered.push_back(child);
+        else rest.push_back(child);
+    }
+    for (const auto partner : atom.ringClosurePartners)
+        if (partner >= 0 && realBond(partner)) ordered.push_back(partner);
+    ordered.insert(ordered.end(), rest.begin(), rest.end());
+    return ordered;
+}
+
+void DrawerModel::wedgeStereoCentre(Vertex& centre) {
+    const Atom& atom = *centre.value;
+    if (!atom.bracket || !atom.bracket->chirality) return;
+    const std::string& mark = *atom.bracket->chirality;
+    // Tetrahedral marks only: "@" (and "@TH1") anticlockwise, "@@" (and "@TH2") clockwise.
+    int wanted = 0;
+    if (mark == "@" || mark == "@TH1") wanted = -1;
+    else if (mark == "@@" || mark == "@TH2") wanted = 1;
+    if (wanted == 0) return;
+    auto ordered = neighboursInTextOrder(centre);
+    constexpr std::int64_t implied = -1;
+    // Three neighbours: the lone pair or missing hydrogen stands where a bracket hydrogen would.
+    if (ordered.size() == 3) ordered.insert(ordered.begin() + (centre.parentVertexId ? 1 : 0), implied);
+    if (ordered.size() != 4) return;
+
+    struct Point {
+        double x, y, z;
+    };
+    const auto isShown = [&](std::int64_t id) { return id != implied && vertex(id).value->isDrawn; };
+    // Unit directions from the centre, y up so that the frame is right-handed, z towards the
+    // viewer; a neighbour that is not drawn lies opposite the others.
+    const auto directions = [&](std::int64_t raised, double z) {
+        std::vector<Point> points(4, Point{0, 0, 0});
+        std::vector<std::size_t> hidden;
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (!isShown(ordered[k])) {
+                hidden.push_back(k);
+                continue;
+            }
+            Vector2 d = *vertex(ordered[k]).position - *centre.position;
+            const double length = d.length();
+            if (length > 0) d = d / length;
+            points[k] = {d.x, -d.y, ordered[k] == raised ? z : 0.0};
+        }
+        if (hidden.size() == 1) {
+            Point sum{0, 0, 0};
+            for (std::size_t k = 0; k < 4; ++k)
+                if (k != hidden[0]) sum = {sum.x + points[k].x, sum.y + points[k].y, sum.z + points[k].z};
+            points[hidden[0]] = {-sum.x, -sum.y, -sum.z};
+        }
+        return std::pair{points, hidden.size()};
+    };
+    const auto volume = [](const std::vector<Point>& p) {
+        const Point u{p[1].x - p[0].x, p[1].y - p[0].y, p[1].z - p[0].z};
+        const Point v{p[2].x - p[0].x, p[2].y - p[0].y, p[2].z - p[0].z};
+        const Point w{p[3].x - p[0].x, p[3].y - p[0].y, p[3].z - p[0].z};
+        return u.x * (v.y * w.z - v.z * w.y) - u.y * (v.x * w.z - v.z * w.x) + u.z * (v.x * w.y - v.y * w.x);
+    };
+
+    // The bond to wedge: a drawn single bond not wedged yet, preferably out of the centre's
+    // rings, to an atom that is no stereocentre, a hydrogen or an end atom; never one that
+    // leaves the drawing ambiguous.
+    std::optional<std::int64_t> best;
+    double bestScore = 0, bestVolume = 0;
+    for (const auto id : ordered) {
+        if (!isShown(id)) continue;
+        const auto edge = graph->edgeBetween(centre.id, id);
+        if (!edge || edge->wedge != Edge::WedgeDirection::none || bondWeight(edge->bondType) != 1 ||
+            edge->bondType == Bond::double_)
+            continue;
+        const auto [points, hiddenCount] = directions(id, 1.0);
+        if (hiddenCount > 1) return;
+        const double v = volume(points);
+        if (std::abs(v) < 0.05) continue;
+        const Atom& other = *vertex(id).value;
+        double score = std::min(std::abs(v), 1.0);
+        if (!sharesRing(other, atom)) score += 8;
+        if (!other.isStereoCenter) score += 4;
+        if (other.effectiveElement() == Element::H) score += 2;
+        if (vertex(id).neighbours.size() == 1) score += 1;
+        if (!best || score > bestScore) {
+            best = id;
+            bestScore = score;
+            bestVolume = v;
+        }
+    }
+    if (!best) return;
+    const auto edge = graph->edgeBetween(centre.id, *best);
+    // "@" has the later three anticlockwise seen from the first: a negative volume.
+    edge->wedge = (bestVolume > 0) == (wanted > 0) ? Edge::WedgeDirection::up : Edge::WedgeDirection::down;
+    edge->wedgeCentre = centre.id;
+}
+
+void DrawerModel::orientDoubleBonds() {
+    // A double bond outside rings whose neighbours carry "/" or "\": each side says whether its
+    // neighbour lies above or below, and the neighbours are cis when both say the same. Where
+    // the layout disagrees, one side is mirrored across the bond, which keeps every other
+    // geometry in it.
+    const auto upOf = [&](const Edge& bond, std::int64_t atomId) -> std::optional<bool> {
+        if (bond.bondType != Bond::directionalLeft && bond.bondType != Bond::directionalRight) return std::nullopt;
+        // Only bonds of the tree read left to right: the source is written first.
+        const Vertex& target = vertex(bond.targetID);
+        if (!target.parentVertexId || *target.parentVertexId != bond.sourceID) return std::nullopt;
+        const bool slash = bond.bondType == Bond::directionalRight;
+        return atomId == bond.sourceID ? slash : !slash;
+    };
+    const auto reference = [&](std::int64_t atomId, std::int64_t across) -> std::optional<std::pair<std::int64_t, bool>> {
+        for (const auto n : vertex(atomId).neighbours) {
+            if (n == across) continue;
+            const auto edge = graph->edgeBetween(atomId, n);
+            if (!edge || !vertex(n).value->isDrawn) continue;
+            if (const auto up = upOf(*edge, atomId)) return std::pair{n, *up};
+        }
+        return std::nullopt;
+    };
+    for (const auto& edge : graph->edges) {
+        if (edge->bondType != Bond::double_) continue;
+        const auto a = edge->sourceID, b = edge->targetID;
+        if (sharesRing(*vertex(a).value, *vertex(b).value)) continue;
+        const auto left = reference(a, b), right = reference(b, a);
+        if (!left || !right) continue;
+        const bool cis = left->second == right->second;
+        const Vector2 pa = *vertex(a).position, pb = *vertex(b).position;
+        const int sideLeft = vertex(left->first).position->sideOfLine(pa, pb);
+        const int sideRight = vertex(right->first).position->sideOfLine(pa, pb);
+        if (sideLeft == 0 || sideRight == 0 || (sideLeft == sideRight) == cis) continue;
+
+        // Mirror b's side across the bond; a bond in a cycle has no side to mirror.
+        const auto side = sideOfBond(b, a);
+        if (side.empty()) continue;
+        const Vector2 axis = (pb - pa).normalized();
+        moveSide(side, [&](Vector2& p) { p.mirrorAcross(pa, axis); });
+    }
+}
+
 void DrawerModel::orientStereoCenters(bool debug) {
+    orientDoubleBonds();
+    for (const auto& centre : graph->vertices)
+        if (centre->value->isStereoCenter) wedgeStereoCentre(*centre);
     const auto count = graph->vertices.size();
     for (const auto& centre : graph->vertices) {
         Atom& atom = *centre->value;
@@ -102,68 +252,14 @@ void DrawerModel::orientStereoCenters(bool debug) {
         std::vector<std::int64_t> order;
         for (const auto& priority : priorities) order.push_back(priority.index);
         atom.priority = static_cast<std::int64_t>(n) - 1;
-        const auto ranked = [&](std::size_t rank) { return neighbours[static_cast<std::size_t>(order[rank])]; };
         if (debug) {
             std::string text;
             for (const auto index : order) text += " " + std::to_string(index);
             drawerLog().debug(platform::stringWithFormat("vertex %ld order: %s", static_cast<long>(centre->id), text.c_str()));
         }
 
-        const Vector2& a = *vertex(ranked(0)).position;
-        const Vector2& b = *vertex(ranked(1)).position;
-        const Vector2& c = *centre->position;
-        const bool clockwise = (a.x - b.x) * (c.y - b.y) < (a.y - b.y) * (c.x - b.x);
         const int rotation = atom.bracket && atom.bracket->chirality == std::string("@") ? -1 : 1;
         const bool isR = permutationParity(order) * rotation == 1;
-        auto hydrogenWedge = Edge::WedgeDirection::down;
-        auto substituentWedge = Edge::WedgeDirection::up;
-        if ((clockwise && !isR) || (!clockwise && isR)) {
-            hydrogenWedge = Edge::WedgeDirection::up;
-            substituentWedge = Edge::WedgeDirection::down;
-            atom.hydrogenDirection = Edge::WedgeDirection::up;
-        }
-        const auto setWedge = [&](Edge& edge, Edge::WedgeDirection direction) {
-            edge.wedge = direction;
-            if (debug)
-                drawerLog().debug(platform::stringWithFormat("edge %ld set to %s", static_cast<long>(edge.id),
-                                                         std::string(description(direction)).c_str()));
-        };
-        if (atom.hasHydrogen)
-            if (const auto edge = graph->edgeBetween(centre->id, ranked(n - 1))) setWedge(*edge, hydrogenWedge);
-
-        std::vector<WedgeCandidate> candidates;
-        const auto ranks = atom.hasHydrogen ? n - 1 : n;
-        for (std::size_t k = 0; k < ranks; ++k) {
-            const Vertex& x = vertex(ranked(k));
-            const Atom& xAtom = *x.value;
-            const auto element = xAtom.effectiveElement();
-            std::int64_t score = 1000 - xAtom.subtreeDepth;
-            if (!xAtom.isStereoCenter) score += 100000;
-            if (!sharesRing(xAtom, atom)) score += 10000;
-            if (element != Element::C && element != Element::c && element != Element::H) score += 1000;
-            if (xAtom.subtreeDepth == 0) score -= 1000;
-            candidates.push_back({score, x.id});
-        }
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const auto& l, const auto& r) { return l.score > r.score; });
-        if (debug)
-            for (const auto& candidate : candidates)
-                drawerLog().debug(platform::stringWithFormat("wedge order: score: %ld wedgeID: %ld",
-                                                         static_cast<long>(candidate.score),
-                                                         static_cast<long>(candidate.vertexId)));
-
-        if (!(atom.rings.size() > 1 && atom.hasHydrogen) && !candidates.empty()) {
-            const auto w = candidates.front().vertexId;
-            if (const auto edge = graph->edgeBetween(centre->id, w)) {
-                auto direction = substituentWedge;
-                if (!atom.hasHydrogen)
-                    for (std::size_t k = n; k-- > 0;) {
-                        direction = other(direction, hydrogenWedge, substituentWedge);
-                        if (ranked(k) == w) break;
-                    }
-                setWedge(*edge, direction);
-            }
-        }
         atom.chirality = isR ? Chirality::R : Chirality::S;
         if (debug)
             drawerLog().debug(platform::stringWithFormat("vertex %ld chirality set to %s", static_cast<long>(centre->id),

@@ -109,16 +109,19 @@ std::optional<std::string> Parser::parseChirality() {
     }
     if (!atEnd()) recordLiteral("@");
 
+    // Each class with its numbers: trigonal bipyramidal 1 to 20, octahedral 1 to 30. A second
+    // digit is taken only where it makes a number of the class ("@TB21" is "@TB2" and a "1").
     struct ChiralityClass {
         std::string_view letters;
-        std::array<const CharacterClass*, 2> digits;
+        const CharacterClass* firstDigit;
+        int largest;
     };
     static const std::array<ChiralityClass, 5> classes{{
-        {"TH", {&detail::oneOrTwo, nullptr}},
-        {"AL", {&detail::oneOrTwo, nullptr}},
-        {"SP", {&detail::oneToThree, nullptr}},
-        {"TB", {&detail::nonZeroDigit, &detail::nonZeroDigit}},
-        {"OH", {&detail::nonZeroDigit, &detail::nonZeroDigit}},
+        {"TH", &detail::oneOrTwo, 2},
+        {"AL", &detail::oneOrTwo, 2},
+        {"SP", &detail::oneToThree, 3},
+        {"TB", &detail::nonZeroDigit, 20},
+        {"OH", &detail::nonZeroDigit, 30},
     }};
     const std::size_t afterAt = currentPosition_;
     for (const auto& chiralityClass : classes) {
@@ -128,18 +131,16 @@ std::optional<std::string> Parser::parseChirality() {
             continue;
         }
         currentPosition_ += 2;
-        std::string text = "@" + std::string(chiralityClass.letters);
-        bool complete = true;
-        for (const auto* digit : chiralityClass.digits) {
-            if (!digit) break;
-            if (!matchesHere(*digit)) {
-                if (!atEnd()) recordPattern(*digit);
-                complete = false;
-                break;
-            }
-            text += input_[currentPosition_++];
+        if (!matchesHere(*chiralityClass.firstDigit)) {
+            if (!atEnd()) recordPattern(*chiralityClass.firstDigit);
+            continue;
         }
-        if (complete) return text;
+        std::string text = "@" + std::string(chiralityClass.letters) + input_[currentPosition_];
+        const int first = leadHere() - '0';
+        ++currentPosition_;
+        if (matchesHere(detail::digit) && first * 10 + (leadHere() - '0') <= chiralityClass.largest)
+            text += input_[currentPosition_++];
+        return text;
     }
     currentPosition_ = afterAt;
     return "@";

@@ -20,6 +20,8 @@ const platform::Logger& parserLog() {
 
 constexpr std::string_view unbalancedParentheses =
     "The number of opening parentheses does not match the number of closing parentheses.";
+constexpr std::string_view danglingBond = "The bond is not followed by an atom.";
+constexpr std::string_view unclosedRingBond = "The ring bond is not closed.";
 
 bool isLineFeed(const std::string& character) { return character == "\n" || character == "\r\n"; }
 
@@ -40,6 +42,7 @@ std::shared_ptr<Node> Parser::parse(std::string_view text, bool debug) {
     savedPosition_ = 0;
     posDetailsCache_[0] = {1, 1};
     failedBranchAt_.assign(input_.size(), false);
+    ringNumbers_.clear();
 
     const auto opening = std::count(input_.begin(), input_.end(), "(");
     const auto closing = std::count(input_.begin(), input_.end(), ")");
@@ -50,9 +53,24 @@ std::shared_ptr<Node> Parser::parse(std::string_view text, bool debug) {
     }
 
     auto root = parseChain();
-    if (currentPosition_ == input_.size()) return root;
+    if (currentPosition_ == input_.size()) {
+        checkRingBondsClosed();
+        return root;
+    }
     throw ParserError("Error message", maxFailExpected_, input_[currentPosition_],
                       {position(maxFailPos_), position(currentPosition_)});
+}
+
+void Parser::checkRingBondsClosed() {
+    // A text read to its end kept every ring number it read (only a failed parse discards one),
+    // in text order: each number opens and closes in turn.
+    std::map<std::int64_t, std::size_t> open;
+    for (const auto& [offset, number] : ringNumbers_)
+        if (!open.erase(number)) open.emplace(number, offset);
+    if (open.empty()) return;
+    std::size_t first = open.begin()->second;
+    for (const auto& [number, offset] : open) first = std::min(first, offset);
+    throw ParserError(std::string(unclosedRingBond), std::nullopt, input_[first], {position(first), position(first)});
 }
 
 // MARK: Failures and positions
@@ -168,10 +186,16 @@ std::shared_ptr<Node> Parser::parseChain() {
     };
     appendBranches();
 
-    const Bond bond = parseBond().value_or(Bond::single);
+    const std::size_t bondOffset = currentPosition_;
+    const auto writtenBond = parseBond();
+    const Bond bond = writtenBond.value_or(Bond::single);
     if (debug_) parserLog().debug("parse N{} {} bond: {}", number, stateText(), description(bond));
 
     auto next = parseChain();
+    // A bond needs an atom after it: "CC=" or "C(C=)C" would otherwise pass for complete texts.
+    if (writtenBond && !next)
+        throw ParserError(std::string(danglingBond), std::nullopt, input_[bondOffset],
+                          {position(bondOffset), position(bondOffset)});
     if (debug_) {
         if (next) parserLog().debug("parse N{} {} next node: {}", number, stateText(), next->description());
         else parserLog().debug("parse N{} {} next node: nil", number, stateText());
@@ -232,12 +256,14 @@ std::vector<RingBond> Parser::parseRingBonds() {
     while (true) {
         const std::size_t beforeBond = currentPosition_;
         const auto bond = parseBond();
+        const std::size_t numberOffset = currentPosition_;
         const auto number = parseRingNumber();
         if (!number) {
             // The bond belongs to what follows.
             currentPosition_ = beforeBond;
             break;
         }
+        ringNumbers_.emplace_back(numberOffset, *number);
         ringbonds.push_back({*number, bond.value_or(Bond::single)});
     }
     return ringbonds;

@@ -34,8 +34,9 @@ namespace smilesdrawer {
 class Parser {
 public:
     /// The root of the parse tree of `text`, or null for an empty text. Throws ParserError for a
-    /// text with unbalanced parentheses, with a bond symbol repeated, or that cannot be read to
-    /// its end. With `debug`, each step of the chain and branch rules is written to the debug log.
+    /// text with unbalanced parentheses, with a bond symbol repeated, with a bond that no atom
+    /// follows, with a ring bond left open, or that cannot be read to its end. With `debug`,
+    /// each step of the chain and branch rules is written to the debug log.
     std::shared_ptr<Node> parse(std::string_view text, bool debug = false);
 
     /// A character class of a pattern test, with the pattern text that a failure records.
@@ -67,6 +68,11 @@ private:
     std::vector<bool> failedBranchAt_;
     std::int64_t nodeNumber_ = 0;
     bool debug_ = false;
+    /// (offset, number) of every ring number read, in text order.
+    std::vector<std::pair<std::size_t, std::int64_t>> ringNumbers_;
+
+    /// Throws for a ring number that opens a ring bond and is never used again to close it.
+    void checkRingBondsClosed();
 
     // Failure tracking and positions.
     void recordFailure(ParserError::Expectation expectation);

@@ -68,4 +68,9 @@ private:
     Location location_;
 };
 
+/// The error as a person reads it: the column where it lies and what was wrong or expected there
+/// ("Column 3: expected \"]\".", "Column 2: the ring bond is not closed."); an error at the
+/// start of a one-line text is its message alone.
+std::string locatedMessage(const ParserError& error);
+
 } // namespace smilesdrawer

@@ -4,8 +4,20 @@
 // puts it under the SMILES field and sets its text at every keystroke. The page sets the six
 // drawing settings; the text and the settings reach the drawer model at the next reload (when
 // the widget is first shown and at every change of the text), except the theme and the debug
-// flag, which apply at every paint. A text that cannot be parsed shows a window-modal alert
-// "Failed to parse SMILES" with the parser's message, once per failed change.
+// flag, which apply at every paint.
+//
+// Parsing and layout run on a worker thread: the widget keeps drawing the last good result, and
+// while one text is being laid out only the newest text typed meanwhile is laid out after it
+// (older ones are dropped, and so is a result that a newer text has overtaken). A text that
+// cannot be parsed shows the parser's located message inside the widget, under the drawing,
+// with no modal box, so typing goes on undisturbed. A committed text (the owner calls commit()
+// when editing ends) that does not parse raises the alert "Failed to parse SMILES": through the
+// owner's alert handler where one is set, else in a window-modal box of the widget's own.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include <QMessageBox>
 #include <QPointer>
@@ -20,10 +32,16 @@ namespace smilesdrawer {
 class SmilesWidget : public QWidget {
 public:
     explicit SmilesWidget(QWidget* parent = nullptr);
+    ~SmilesWidget() override;
 
     QString text() const { return text_; }
     /// Reloads when the text differs from the current one and the widget has been shown.
     void setText(const QString& text);
+    /// Editing of the text has ended: a text that does not parse raises the alert, once per
+    /// text (at once, or when its layout finishes).
+    void commit();
+    /// Who shows the alert of a committed text; without a handler the widget opens a box.
+    void setAlertHandler(std::function<void(const SmilesAlert&)> handler) { alertHandler_ = std::move(handler); }
 
     void setDrawerOptions(const DrawerOptions& options) { environment_.drawerOptions = options; }
     void setDrawerTheme(Theme theme);
@@ -35,7 +53,12 @@ public:
     void setDrawerDebug(bool on);
     const SmilesEnvironment& environment() const { return environment_; }
 
-    const DrawerModel& model() const { return model_; }
+    /// The model drawn: the last text that parsed (or the newest one, when it failed).
+    const DrawerModel& model() const { return *model_; }
+    /// Whether a text is still being laid out.
+    bool isBusy() const { return running_; }
+    /// The message shown under the drawing for the current text; empty when it parsed.
+    QString message() const { return message_; }
     /// The alert on screen, if any.
     QMessageBox* alertBox() const { return alertBox_; }
 
@@ -44,13 +67,26 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Mailbox;
+
     void reload();
-    void presentAlert();
+    void start(const QString& text, std::uint64_t generation);
+    void finished(std::uint64_t generation, std::shared_ptr<DrawerModel> model);
+    void presentAlert(const SmilesAlert& alert);
 
     QString text_;
     SmilesEnvironment environment_;
-    DrawerModel model_;
+    std::shared_ptr<DrawerModel> model_;
     bool shown_ = false;
+    bool running_ = false;
+    /// The generation of the newest text asked for and of the one being laid out.
+    std::uint64_t requested_ = 0;
+    std::uint64_t runningGeneration_ = 0;
+    bool commitPending_ = false;
+    std::optional<SmilesAlert> failure_;
+    QString message_;
+    std::function<void(const SmilesAlert&)> alertHandler_;
+    std::shared_ptr<Mailbox> mailbox_;
     QPointer<QMessageBox> alertBox_;
 };
 

@@ -18,6 +18,8 @@ struct PseudoElement {
     std::int64_t count = 0;
     std::int64_t hydrogenCount = 0;
     std::int64_t charge = 0;
+    /// Mass number written for the group's atom; 0 when none was written.
+    std::int64_t isotope = 0;
 
     friend bool operator==(const PseudoElement&, const PseudoElement&) = default;
 };

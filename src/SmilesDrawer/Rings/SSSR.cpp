@@ -1,249 +1,224 @@
 #include "SmilesDrawer/Rings/SSSR.hpp"
 
 #include <algorithm>
-#include <functional>
-#include <iterator>
-#include <optional>
-
-#include <fmt/format.h>
-
-#include "SmilesDrawer/Rings/RemovingRepeats.hpp"
+#include <deque>
+#include <tuple>
 
 namespace smilesdrawer {
 
 namespace {
 
-std::size_t at(std::int64_t index) { return static_cast<std::size_t>(index); }
+using Bits = std::vector<std::uint64_t>;
 
-using Path = SSSR::Path;
-using PathSteps = SSSR::PathSteps;
+void setBit(Bits& bits, std::size_t i) { bits[i / 64] |= std::uint64_t(1) << (i % 64); }
+bool hasBit(const Bits& bits, std::size_t i) { return (bits[i / 64] >> (i % 64)) & 1; }
 
-Path firstOccurrences(const Path& steps) {
-    // Most paths are short: a scan beats hashing there.
-    if (steps.size() > 24)
-        return removingRepeats(steps, [](const SSSR::VertexIndex& step) { return step; }, SSSR::VertexIndexHash{});
-    Path distinct;
-    distinct.reserve(steps.size());
-    for (const auto& step : steps)
-        if (std::find(distinct.begin(), distinct.end(), step) == distinct.end()) distinct.push_back(step);
-    return distinct;
+std::optional<std::size_t> lowestBit(const Bits& bits) {
+    for (std::size_t w = 0; w < bits.size(); ++w)
+        if (bits[w]) return w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits[w]));
+    return std::nullopt;
 }
 
-Path lastOccurrences(Path steps) {
-    std::reverse(steps.begin(), steps.end());
-    steps = firstOccurrences(steps);
-    std::reverse(steps.begin(), steps.end());
-    return steps;
-}
+/// One ring system in local indices: neighbours in ascending order, bonds numbered.
+struct RingSystem {
+    std::vector<std::vector<std::size_t>> neighbours;
+    std::vector<std::pair<std::size_t, std::size_t>> bonds;
+    /// bondIndex[u][k]: the number of the bond to neighbours[u][k].
+    std::vector<std::vector<std::size_t>> bondIndex;
 
-Path concatenated(const Path& a, const Path& b) {
-    Path steps = a;
-    steps.insert(steps.end(), b.begin(), b.end());
-    return steps;
-}
-
-// All paths of an entry one after the other, the whole step list then reversed: the first
-// occurrences of the reversed list are the last ones of the list, reversed, and the other way.
-PathSteps reversedConcatenation(const std::vector<PathSteps>& paths) {
-    Path first, last;
-    for (const auto& path : paths) {
-        first.insert(first.end(), path.firstOrder.begin(), path.firstOrder.end());
-        last.insert(last.end(), path.lastOrder.begin(), path.lastOrder.end());
+    std::size_t size() const { return neighbours.size(); }
+    std::size_t bondBetween(std::size_t u, std::size_t w) const {
+        const auto& row = neighbours[u];
+        const auto k = static_cast<std::size_t>(std::lower_bound(row.begin(), row.end(), w) - row.begin());
+        return bondIndex[u][k];
     }
-    PathSteps reversed{lastOccurrences(std::move(last)), firstOccurrences(first)};
-    std::reverse(reversed.firstOrder.begin(), reversed.firstOrder.end());
-    std::reverse(reversed.lastOrder.begin(), reversed.lastOrder.end());
-    return reversed;
+};
+
+/// Breadth-first trees from every atom: distance, parent, and the first atom after the root.
+struct ShortestPaths {
+    std::size_t m;
+    std::vector<std::size_t> distance, parent, branch;
+
+    explicit ShortestPaths(const RingSystem& system)
+        : m(system.size()), distance(m * m, SIZE_MAX), parent(m * m, SIZE_MAX), branch(m * m, SIZE_MAX) {
+        std::deque<std::size_t> queue;
+        for (std::size_t root = 0; root < m; ++root) {
+            const std::size_t row = root * m;
+            distance[row + root] = 0;
+            queue.assign({root});
+            while (!queue.empty()) {
+                const auto u = queue.front();
+                queue.pop_front();
+                for (const auto w : system.neighbours[u]) {
+                    if (distance[row + w] != SIZE_MAX) continue;
+                    distance[row + w] = distance[row + u] + 1;
+                    parent[row + w] = u;
+                    branch[row + w] = u == root ? w : branch[row + u];
+                    queue.push_back(w);
+                }
+            }
+        }
+    }
+};
+
+struct Candidate {
+    std::size_t length, root, bond;
+};
+
+struct Ring {
+    std::vector<std::size_t> vertices;
+    Bits vertexBits, bondBits;
+};
+
+Ring ringOf(const Candidate& candidate, const RingSystem& system, const ShortestPaths& paths) {
+    const std::size_t m = system.size();
+    const std::size_t row = candidate.root * m;
+    const auto [x, y] = system.bonds[candidate.bond];
+    Ring ring{{}, Bits((m + 63) / 64, 0), Bits((system.bonds.size() + 63) / 64, 0)};
+    setBit(ring.bondBits, candidate.bond);
+    // Root to x, then y back towards the root: the order around the ring.
+    for (std::size_t v = x; v != candidate.root; v = paths.parent[row + v]) {
+        ring.vertices.push_back(v);
+        setBit(ring.bondBits, system.bondBetween(v, paths.parent[row + v]));
+    }
+    ring.vertices.push_back(candidate.root);
+    std::reverse(ring.vertices.begin(), ring.vertices.end());
+    for (std::size_t v = y; v != candidate.root; v = paths.parent[row + v]) {
+        ring.vertices.push_back(v);
+        setBit(ring.bondBits, system.bondBetween(v, paths.parent[row + v]));
+    }
+    for (const auto v : ring.vertices) setBit(ring.vertexBits, v);
+    return ring;
 }
 
-PathSteps joined(const PathSteps& a, const PathSteps& b) {
-    return {firstOccurrences(concatenated(a.firstOrder, b.firstOrder)),
-            lastOccurrences(concatenated(a.lastOrder, b.lastOrder))};
+/// Whether a bond joins two atoms of the ring that are not neighbours along it.
+bool hasChord(const Ring& ring, const RingSystem& system) {
+    std::size_t bonds = 0;
+    for (const auto v : ring.vertices)
+        for (const auto w : system.neighbours[v]) bonds += hasBit(ring.vertexBits, w);
+    return bonds / 2 != ring.vertices.size();
+}
+
+bool holdsWhole(const Ring& outer, const Ring& inner) {
+    if (outer.vertices.size() < inner.vertices.size()) return false;
+    for (std::size_t w = 0; w < inner.vertexBits.size(); ++w)
+        if (inner.vertexBits[w] & ~outer.vertexBits[w]) return false;
+    return true;
+}
+
+std::vector<std::vector<std::size_t>> systemRings(const RingSystem& system, bool experimental) {
+    const std::size_t m = system.size();
+    const std::size_t bonds = system.bonds.size();
+    const bool allThree =
+        std::all_of(system.neighbours.begin(), system.neighbours.end(), [](const auto& n) { return n.size() == 3; });
+    const std::size_t rank = bonds - m + 1;
+    // The drawer's ring count, and the rings it may take: one more, for the envelope of a
+    // bridged system.
+    const std::size_t ringCount = rank + (allThree ? 1 : 0);
+    const std::size_t limit = ringCount + 1;
+
+    const ShortestPaths paths(system);
+    std::vector<Candidate> candidates;
+    for (std::size_t root = 0; root < m; ++root) {
+        const std::size_t row = root * m;
+        for (std::size_t b = 0; b < bonds; ++b) {
+            const auto [x, y] = system.bonds[b];
+            // Bonds at the root and bonds of the tree close no cycle; paths that share their
+            // first step share an atom besides the root.
+            if (x == root || y == root || paths.parent[row + x] == y || paths.parent[row + y] == x) continue;
+            if (paths.branch[row + x] == paths.branch[row + y]) continue;
+            candidates.push_back({paths.distance[row + x] + paths.distance[row + y] + 1, root, b});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.length < b.length; });
+
+    std::vector<Ring> chosen;
+    std::vector<std::pair<std::size_t, Bits>> basis; // (pivot bond, reduced bonds)
+    std::vector<std::size_t> ringCounts(m, 0);
+    Bits coveredBonds((bonds + 63) / 64, 0);
+    const auto accept = [&](Ring ring) {
+        for (const auto v : ring.vertices) ++ringCounts[v];
+        for (std::size_t w = 0; w < coveredBonds.size(); ++w) coveredBonds[w] |= ring.bondBits[w];
+        chosen.push_back(std::move(ring));
+    };
+    for (const auto& candidate : candidates) {
+        if (basis.size() == rank && !experimental && chosen.size() >= limit) break;
+        Ring ring = ringOf(candidate, system, paths);
+        if (basis.size() < rank) {
+            Bits reduced = ring.bondBits;
+            for (const auto& [pivot, vector] : basis)
+                if (hasBit(reduced, pivot))
+                    for (std::size_t w = 0; w < reduced.size(); ++w) reduced[w] ^= vector[w];
+            if (const auto pivot = lowestBit(reduced)) {
+                basis.emplace_back(*pivot, std::move(reduced));
+                accept(std::move(ring));
+                continue;
+            }
+        }
+        // A dependent cycle: an envelope only where it still brings something.
+        if (!experimental && chosen.size() >= limit) continue;
+        bool brings = false;
+        for (const auto v : ring.vertices) brings = brings || ringCounts[v] < system.neighbours[v].size();
+        for (std::size_t w = 0; w < coveredBonds.size(); ++w) brings = brings || (ring.bondBits[w] & ~coveredBonds[w]);
+        if (!brings || hasChord(ring, system)) continue;
+        if (std::any_of(chosen.begin(), chosen.end(), [&](const Ring& other) { return holdsWhole(ring, other); }))
+            continue;
+        accept(std::move(ring));
+    }
+    std::vector<std::vector<std::size_t>> result;
+    for (auto& ring : chosen) result.push_back(std::move(ring.vertices));
+    return result;
 }
 
 } // namespace
 
-SSSR::PathSteps SSSR::PathSteps::step(std::int64_t source, std::int64_t target) {
-    return {{{source, target}}, {{source, target}}};
-}
-
-std::string SSSR::VertexIndex::description() const { return fmt::format("({}, {})", sourceIndex, targetIndex); }
-
-std::size_t SSSR::VertexIndexHash::operator()(const VertexIndex& step) const noexcept {
-    const std::hash<std::int64_t> hash;
-    return hash(step.sourceIndex) * 31 + hash(step.targetIndex);
-}
-
 std::optional<std::vector<std::vector<std::int64_t>>> SSSR::rings(Graph& graph, bool experimental) {
-    const Matrix ringBonds = graph.bridgelessAdjacencyMatrix();
+    const Graph::Matrix ringBonds = graph.bridgelessAdjacencyMatrix();
     if (ringBonds.empty()) return std::nullopt;
-    const auto components = Graph::connectedComponents(ringBonds);
     std::vector<std::vector<std::int64_t>> result;
+    std::vector<std::size_t> local(ringBonds.size(), SIZE_MAX);
 
-    for (const auto& component : components) {
+    for (const auto& component : Graph::connectedComponents(ringBonds)) {
         const std::size_t m = component.size();
-        Matrix adjacency(m);
-        for (auto& row : adjacency) row.assign(m, 0);
+        for (std::size_t u = 0; u < m; ++u) local[static_cast<std::size_t>(component[u])] = u;
+        RingSystem system;
+        system.neighbours.resize(m);
+        system.bondIndex.resize(m);
+        for (std::size_t u = 0; u < m; ++u) {
+            const auto& row = ringBonds[static_cast<std::size_t>(component[u])];
+            for (std::size_t g = 0; g < row.size(); ++g)
+                if (row[g] && local[g] != SIZE_MAX && local[g] != u) system.neighbours[u].push_back(local[g]);
+            std::sort(system.neighbours[u].begin(), system.neighbours[u].end());
+        }
         for (std::size_t u = 0; u < m; ++u)
-            for (std::size_t w = 0; w < m; ++w)
-                if (u != w && graph.vertexIDsToEdgeID.count(fmt::format("{}_{}", component[u], component[w])))
-                    adjacency[u][w] = 1;
-
-        std::vector<std::int64_t> bondCounts(m, 0);
-        std::int64_t bonds = 0;
-        for (std::size_t u = 0; u < m; ++u)
-            for (std::size_t w = 0; w < m; ++w) {
-                bondCounts[u] += adjacency[u][w];
-                if (u < w) bonds += adjacency[u][w];
+            for (const auto w : system.neighbours[u]) {
+                if (u < w) system.bonds.emplace_back(u, w);
+                system.bondIndex[u].push_back(0);
             }
-        const bool allThree = std::all_of(bondCounts.begin(), bondCounts.end(), [](auto c) { return c == 3; });
-        const std::int64_t ringCount = bonds - static_cast<std::int64_t>(m) + (allThree ? 2 : 1);
+        for (std::size_t b = 0; b < system.bonds.size(); ++b) {
+            const auto [u, w] = system.bonds[b];
+            for (const auto [from, to] : {std::pair{u, w}, std::pair{w, u}}) {
+                const auto& row = system.neighbours[from];
+                system.bondIndex[from][static_cast<std::size_t>(std::lower_bound(row.begin(), row.end(), to) -
+                                                                row.begin())] = b;
+            }
+        }
 
-        if (ringCount == 1) {
+        if (system.bonds.size() == m) {
+            // One ring: the component itself, which its depth-first order walks around.
             result.push_back(component);
-            continue;
-        }
-        const std::int64_t limit = experimental ? 999 : ringCount;
-        const auto matrices = pathIncludedMatrices(adjacency);
-        const auto candidates = ringCandidates(matrices.d, matrices.p, matrices.pPrime);
-
-        std::vector<platform::OrderedSet<std::int64_t>> chosen;
-        Path allBonds;
-        std::vector<std::int64_t> ringCounts(m, 0);
-        // Tries the ring of the two paths one after the other; returns whether the walk is to stop.
-        const auto tryRing = [&](const PathSteps& a, const PathSteps& b) {
-            const Path steps = firstOccurrences(concatenated(a.firstOrder, b.firstOrder));
-            auto ring = ringVertices(steps);
-            const std::int64_t count = bondCount(ring, adjacency);
-            const bool covered = isCovered(ring, chosen, steps, allBonds, bondCounts, ringCounts);
-            if (count == static_cast<std::int64_t>(ring.size()) && !covered) {
-                chosen.push_back(std::move(ring));
-                allBonds.insert(allBonds.end(), steps.begin(), steps.end());
+        } else {
+            for (const auto& ring : systemRings(system, experimental)) {
+                std::vector<std::int64_t> ids;
+                ids.reserve(ring.size());
+                for (const auto v : ring) ids.push_back(component[v]);
+                result.push_back(std::move(ids));
             }
-            return static_cast<std::int64_t>(chosen.size()) > limit;
-        };
-
-        bool stop = false;
-        for (const auto& candidate : candidates) {
-            if (candidate.size % 2 == 1) {
-                for (const auto& q : candidate.pPrime)
-                    if ((stop = tryRing(candidate.p.front(), q))) break;
-            } else if (candidate.p.size() > 1) {
-                for (std::size_t k = 0; k + 1 < candidate.p.size(); ++k)
-                    if ((stop = tryRing(candidate.p[k], candidate.p[k + 1]))) break;
-            }
-            if (stop) break;
         }
-        for (const auto& ring : chosen) {
-            std::vector<std::int64_t> ids;
-            ids.reserve(ring.size());
-            for (const auto local : ring) ids.push_back(component[at(local)]);
-            result.push_back(std::move(ids));
-        }
+        for (const auto id : component) local[static_cast<std::size_t>(id)] = SIZE_MAX;
     }
     return result;
-}
-
-SSSR::PathIncludedMatrices SSSR::pathIncludedMatrices(const Matrix& adjacency) {
-    const std::size_t m = adjacency.size();
-    PathIncludedMatrices result{Matrix(m, std::vector<std::int64_t>(m, 0)),
-                                PathMatrix(m, std::vector<std::vector<PathSteps>>(m)),
-                                PathMatrix(m, std::vector<std::vector<PathSteps>>(m))};
-    auto& d = result.d;
-    auto& p = result.p;
-    auto& pPrime = result.pPrime;
-    for (std::size_t i = 0; i < m; ++i)
-        for (std::size_t j = 0; j < m; ++j) {
-            if (i == j) d[i][j] = adjacency[i][i];
-            else d[i][j] = adjacency[i][j] == 1 ? 1 : infinity;
-            if (d[i][j] == 1) p[i][j] = {PathSteps::step(static_cast<std::int64_t>(i), static_cast<std::int64_t>(j))};
-        }
-
-    // Row and column k do not change while k is the intermediate vertex (the diagonal stays 0),
-    // so their reversed concatenations are made once per k, when first needed.
-    std::vector<std::optional<PathSteps>> viaRow(m), viaColumn(m);
-    for (std::size_t k = m; k-- > 0;) {
-        std::fill(viaRow.begin(), viaRow.end(), std::nullopt);
-        std::fill(viaColumn.begin(), viaColumn.end(), std::nullopt);
-        for (std::size_t i = m; i-- > 0;)
-            for (std::size_t j = m; j-- > 0;) {
-                const std::int64_t newDistance = d[i][k] + d[k][j];
-                const std::int64_t oldDistance = d[i][j];
-                const auto joinedPath = [&] {
-                    if (!viaRow[i]) viaRow[i] = reversedConcatenation(p[i][k]);
-                    if (!viaColumn[j]) viaColumn[j] = reversedConcatenation(p[k][j]);
-                    return joined(*viaRow[i], *viaColumn[j]);
-                };
-                if (newDistance < oldDistance) {
-                    if (oldDistance == newDistance + 1) pPrime[i][j] = p[i][j];
-                    else pPrime[i][j].clear();
-                    d[i][j] = newDistance;
-                    p[i][j] = {joinedPath()};
-                } else if (newDistance == oldDistance) {
-                    if (!p[i][k].empty() && !p[k][j].empty()) p[i][j].push_back(joinedPath());
-                } else if (newDistance == oldDistance + 1) {
-                    pPrime[i][j].push_back(joinedPath());
-                }
-            }
-    }
-    return result;
-}
-
-std::vector<SSSR::RingCandidate> SSSR::ringCandidates(const Matrix& d, const PathMatrix& p, const PathMatrix& pPrime) {
-    std::vector<RingCandidate> candidates;
-    const std::size_t m = d.size();
-    for (std::size_t i = 0; i < m; ++i)
-        for (std::size_t j = 0; j < m; ++j) {
-            if (d[i][j] == 0) continue;
-            const std::int64_t size = 2 * d[i][j] + (pPrime[i][j].empty() ? 0 : 1);
-            if (size > infinity - 1) continue;
-            candidates.push_back({size, p[i][j], pPrime[i][j]});
-        }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const RingCandidate& a, const RingCandidate& b) { return a.size < b.size; });
-    return candidates;
-}
-
-bool SSSR::isCovered(const platform::OrderedSet<std::int64_t>& ring,
-                     const std::vector<platform::OrderedSet<std::int64_t>>& chosen, const Path& bonds,
-                     const Path& allBonds, const std::vector<std::int64_t>& bondCounts,
-                     std::vector<std::int64_t>& ringCounts) {
-    for (const auto& other : chosen)
-        if (ring.size() >= other.size() &&
-            std::all_of(other.begin(), other.end(), [&](auto vertex) { return ring.contains(vertex); }))
-            return true;
-
-    std::size_t count = 0;
-    bool allContained = false;
-    for (auto s = bonds.rbegin(); s != bonds.rend(); ++s)
-        for (auto a = allBonds.rbegin(); a != allBonds.rend(); ++a) {
-            if ((s->sourceIndex == a->sourceIndex && s->targetIndex == a->targetIndex) ||
-                (s->sourceIndex == a->targetIndex && s->targetIndex == a->sourceIndex))
-                ++count;
-            if (count == bonds.size()) allContained = true;
-        }
-    if (allContained &&
-        std::all_of(ring.begin(), ring.end(), [&](auto x) { return ringCounts[at(x)] >= bondCounts[at(x)]; }))
-        return true;
-    for (const auto x : ring) ++ringCounts[at(x)];
-    return false;
-}
-
-std::int64_t SSSR::bondCount(const platform::OrderedSet<std::int64_t>& vertices, const Matrix& adjacency) {
-    std::int64_t sum = 0;
-    for (const auto u : vertices)
-        for (const auto w : vertices)
-            if (u != w) sum += adjacency[at(u)][at(w)];
-    return sum / 2;
-}
-
-platform::OrderedSet<std::int64_t> SSSR::ringVertices(const Path& steps) {
-    platform::OrderedSet<std::int64_t> vertices;
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-        vertices.append(step->sourceIndex);
-        vertices.append(step->targetIndex);
-    }
-    return vertices;
 }
 
 } // namespace smilesdrawer

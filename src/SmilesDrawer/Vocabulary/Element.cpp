@@ -41,6 +41,34 @@ std::optional<std::int64_t> defaultValence(Element element) noexcept {
     return valence;
 }
 
+bool isAromatic(Element element) noexcept {
+    switch (element) {
+    case Element::b:
+    case Element::c:
+    case Element::n:
+    case Element::o:
+    case Element::p:
+    case Element::s:
+    case Element::se:
+    case Element::as: return true;
+    default: return false;
+    }
+}
+
+std::string_view drawnSymbol(Element element) noexcept {
+    switch (element) {
+    case Element::b: return "B";
+    case Element::c: return "C";
+    case Element::n: return "N";
+    case Element::o: return "O";
+    case Element::p: return "P";
+    case Element::s: return "S";
+    case Element::se: return "Se";
+    case Element::as: return "As";
+    default: return description(element);
+    }
+}
+
 } // namespace smilesdrawer
 
 std::span<const platform::EnumerationCase<smilesdrawer::Element>>

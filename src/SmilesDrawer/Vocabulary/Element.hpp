@@ -161,6 +161,10 @@ std::optional<Element> elementWithSymbol(std::string_view symbol) noexcept;
 std::int64_t atomicNumber(Element element) noexcept;
 /// The valence that gives the implicit hydrogen count, for the organic subset only.
 std::optional<std::int64_t> defaultValence(Element element) noexcept;
+/// Whether the symbol is an aromatic form: `b`, `c`, `n`, `o`, `p`, `s`, `se`, `as`.
+bool isAromatic(Element element) noexcept;
+/// The symbol as a chemist writes it in a drawing: aromatic forms capitalised ("se" → "Se").
+std::string_view drawnSymbol(Element element) noexcept;
 
 // Elements order by atomic number alone: `C` and `c` are neither less nor greater than each
 // other, yet they are different cases (equality stays by case). Not for ordered containers that

@@ -20,7 +20,7 @@
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
-#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -20,13 +21,16 @@ Vector2 middleOf(const testing::Stroke& s) { return (s.points[0] + s.points[1]) 
 TEST(CanvasFitTests, WideTallAndMatchingDrawings) {
     RecordingCanvas canvas;
     CanvasWrapper wrapper(Theme::dark, DrawerOptions());
-    ASSERT_TRUE(wrapper.fit({10, 20, 200, 100}, 500, 500, canvas));
-    EXPECT_DOUBLE_EQ(canvas.scaleFactor, 2.5);
+    ASSERT_TRUE(wrapper.fit({10, 20, 200, 100}, 100, 100, canvas));
+    EXPECT_DOUBLE_EQ(canvas.scaleFactor, 0.5);
     EXPECT_EQ(wrapper.offset, Vector2(-10, 100 - 50 - 20)); // centred vertically
-    ASSERT_TRUE(wrapper.fit({10, 20, 100, 200}, 500, 500, canvas));
+    ASSERT_TRUE(wrapper.fit({10, 20, 100, 200}, 100, 100, canvas));
     EXPECT_EQ(wrapper.offset, Vector2(100 - 50 - 10, -20)); // centred horizontally
-    ASSERT_TRUE(wrapper.fit({10, 20, 100, 100}, 300, 300, canvas));
-    EXPECT_EQ(wrapper.offset, Vector2(-10, -20));
+    // A small drawing is not magnified past its own units, and is centred both ways.
+    RecordingCanvas small;
+    ASSERT_TRUE(wrapper.fit({10, 20, 20, 20}, 300, 300, small));
+    EXPECT_DOUBLE_EQ(small.scaleFactor, 1.0);
+    EXPECT_EQ(wrapper.offset, Vector2(150 - 10 - 10, 150 - 10 - 20));
     // Nothing drawn: the bounds have no positive finite size.
     EXPECT_FALSE(wrapper.fit({1e10 - 10, 1e10 - 10, -2e10 + 20, -2e10 + 20}, 500, 500, canvas));
     EXPECT_FALSE(wrapper.fit({0, 0, std::nan(""), 10}, 500, 500, canvas));
@@ -158,16 +162,24 @@ TEST(AtomDrawingTests, LabelsAndBounds) {
     RecordingCanvas canvas;
     ASSERT_TRUE(drawInto(*methane, canvas));
     ASSERT_EQ(canvas.of(Kind::text).size(), 1u);
-    // The single-vertex label does not widen the bounds.
+    // A lone label counts whole: "CH4" is 6 + 6 + 4 wide from the symbol's left edge, and
+    // the cleared disc reaches 13 / 1.5 to either side of the atom.
     const auto bounds = methane->drawingBounds(canvas);
-    EXPECT_DOUBLE_EQ(bounds.width, 20);
+    EXPECT_DOUBLE_EQ(bounds.width, 13 / 1.5 + (16 - 3) + 20);
 
     const auto ethanol = laidOut("CCO");
     const auto& oxygen = *ethanol->graph->vertices[2];
-    const Vector2 extent = ethanol->labelExtent(oxygen, canvas);
-    EXPECT_DOUBLE_EQ(std::abs(extent.x), 12); // "OH": two characters of the large font
+    const auto box = ethanol->labelBounds(oxygen, canvas);
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->width, 12); // "OH": two characters of the large font
+    EXPECT_GE(box->height, 13);
     const auto chain = laidOut("CCC");
-    EXPECT_EQ(chain->labelExtent(*chain->graph->vertices[0], canvas), Vector2());
+    EXPECT_FALSE(chain->labelBounds(*chain->graph->vertices[0], canvas));
+    // A carbon inside a chain is labelled where it carries an isotope or a charge.
+    const auto marked = laidOut("C[13CH2]C[CH-]C");
+    EXPECT_TRUE(marked->labelBounds(*marked->graph->vertices[1], canvas));
+    EXPECT_TRUE(marked->labelBounds(*marked->graph->vertices[3], canvas));
+    EXPECT_FALSE(marked->labelBounds(*marked->graph->vertices[2], canvas));
 
     // A label clears at least fontSizeLarge / 1.5 around its atom.
     RecordingCanvas labels;
@@ -175,6 +187,33 @@ TEST(AtomDrawingTests, LabelsAndBounds) {
     const auto discs = labels.of(Kind::clearDisc);
     ASSERT_EQ(discs.size(), 1u);
     EXPECT_DOUBLE_EQ(discs[0].width, 13 / 1.5);
+}
+
+TEST(AtomDrawingTests, CondensedGroupsKeepEveryAtomCountIsotopeAndCharge) {
+    // The drawn texts of each molecule must hold one of the spellings, either side of the atom.
+    const struct {
+        const char* text;
+        std::vector<std::string> spellings;
+    } cases[] = {
+        {"FC(F)(F)c1ccccc1", {"CF3", "F3C"}},
+        {"OS(=O)(=O)c1ccccc1", {"SO2OH", "HOO2S"}},
+        {"[NH3+]CC([O-])=O", {"COO-", "-OOC"}},
+        {"[Fe+3]", {"Fe3+"}},
+        {"[13C](=[18O])O", {"13C"}},
+        // Every end atom of the acid folds in, the methyl too.
+        {"CC(=[18O])O", {"C18OOHCH3", "H3CHO18OC"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto model = laidOut(c.text);
+        RecordingCanvas canvas;
+        ASSERT_TRUE(drawInto(*model, canvas));
+        std::string texts;
+        for (const auto& stroke : canvas.of(Kind::text)) texts += stroke.text + "|";
+        EXPECT_TRUE(std::any_of(c.spellings.begin(), c.spellings.end(),
+                                [&](const std::string& s) { return texts.find(s + "|") != std::string::npos; }))
+            << texts;
+    }
 }
 
 TEST(AtomDrawingTests, NoDrawnAtomDrawsNothing) {

@@ -159,5 +159,38 @@ TEST(OverlapResolutionTests, RotatableBonds) {
     EXPECT_TRUE(model->isRotatable(*model->graph->edgeBetween(2, 3)));
 }
 
+TEST(OverlapResolutionTests, CrowdedCentresAndBiarylsDrawWithoutClashes) {
+    // Three rings on one centre, an ortho-substituted biaryl, diphenyl carbinols: each clashed
+    // (atoms closer than half a bond, or crossing bonds) as first placed.
+    for (const char* text : {"N#CC(Cc1ccccc1)(c1ccccc1)c1ccccc1", "CC(=O)C(Cc1ccccc1)(c1ccccc1)c1ccccc1",
+                             "CN1C(=O)CN=C(c2ccccc2F)c2c(Cl)cccc21", "OC(CN1CCCCC1)(C2=CC=CC=C2)C3=CC=CC=C3",
+                             "CCCOP(=S)(OCCC)OP(=S)(OCCC)OCCC"}) {
+        const auto model = testing::laidOut(text);
+        EXPECT_EQ(model->clashScore().count, 0) << text;
+    }
+}
+
+TEST(OverlapResolutionTests, PartsJoinedByTheDotLieSideBySide) {
+    const auto model = testing::laidOut("CC(C)C1CCC(O)CC1.CC(C)C2CCC(O)CC2.[Na+]");
+    const auto parts = model->fragments();
+    ASSERT_EQ(parts.size(), 3u);
+    // Each part lies wholly to the right of the one before, all centred on one line.
+    double previousRight = -1e10;
+    for (const auto& part : parts) {
+        double left = 1e10, right = -1e10, top = 1e10, bottom = -1e10;
+        for (const auto id : part) {
+            const Vector2 p = testing::positionOf(*model, id);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        EXPECT_GT(left, previousRight + 30);
+        EXPECT_NEAR((top + bottom) / 2, 0, 1e-9);
+        previousRight = right;
+    }
+    EXPECT_EQ(model->clashScore().count, 0);
+}
+
 } // namespace
 } // namespace smilesdrawer

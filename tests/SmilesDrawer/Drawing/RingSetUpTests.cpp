@@ -54,14 +54,10 @@ TEST(RingSetUpTests, RingClosureBondSymbols) {
     }
 }
 
-TEST(RingSetUpTests, ReusedNumbersOpenRingsAndOpenNumbersAreDropped) {
+TEST(RingSetUpTests, ReusedNumbersOpenRings) {
     const auto twice = withRings("C1CC1C1CC1");
     EXPECT_EQ(twice->rings.size(), 2u);
     EXPECT_TRUE(twice->ringConnections.empty());
-
-    const auto open = withRings("C1CC");
-    EXPECT_EQ(open->graph->edges.size(), 2u);
-    EXPECT_TRUE(open->rings.empty());
 
     const auto chain = withRings("CCO");
     EXPECT_TRUE(chain->rings.empty());

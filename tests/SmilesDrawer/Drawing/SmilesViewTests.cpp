@@ -174,10 +174,11 @@ TEST(SmilesViewTests, RenderScalesAndCentres) {
         double scale;
         Vector2 offset;
     };
-    // A square canvas of 300: wide drawings centre vertically, tall ones horizontally.
-    for (const auto& c : {Case{{10, 20, 200, 100}, 1.5, {-10, 100 - 50 - 20}},
-                          Case{{10, 20, 100, 200}, 1.5, {100 - 50 - 10, -20}},
-                          Case{{10, 20, 150, 150}, 2.0, {-10, -20}}}) {
+    // A square canvas of 100: wide drawings centre vertically, tall ones horizontally, and a
+    // small one keeps its own size, centred both ways.
+    for (const auto& c : {Case{{10, 20, 200, 100}, 0.5, {-10, 100 - 50 - 20}},
+                          Case{{10, 20, 100, 200}, 0.5, {100 - 50 - 10, -20}},
+                          Case{{10, 20, 50, 50}, 1.0, {50 - 25 - 10, 50 - 25 - 20}}}) {
         FakeModel model;
         reloadSmiles(model, SmilesEnvironment(), "CC");
         model.bounds = c.bounds;
@@ -185,7 +186,7 @@ TEST(SmilesViewTests, RenderScalesAndCentres) {
         testing::RecordingCanvas canvas;
         SmilesEnvironment environment;
         environment.drawerTheme = Theme::github;
-        renderSmiles(model, environment, canvas, 300, 300);
+        renderSmiles(model, environment, canvas, 100, 100);
         EXPECT_DOUBLE_EQ(canvas.scaleFactor, c.scale);
         EXPECT_EQ(model.canvasWrapper.offset, c.offset);
         EXPECT_EQ(model.theme, Theme::github);

@@ -52,15 +52,67 @@ TEST(StereochemistryTests, NeighboursEqualEverywhereRankByVertexId) {
     EXPECT_EQ(levels[0], (std::vector<std::int64_t>{6008, 6008}));
 }
 
-TEST(StereochemistryTests, WedgeGoesToTheBestCandidate) {
-    // The nitrogen of alanine: no stereocentre, no shared ring, a hetero atom, shallow.
-    const auto model = laidOut("N[C@@H](C)C(=O)O");
-    const auto edge = model->graph->edgeBetween(0, 1);
-    EXPECT_NE(edge->wedge, Edge::WedgeDirection::none);
-    // Drawn as the opposite wedge for the mirror image.
-    const auto mirror = laidOut("N[C@H](C)C(=O)O");
-    EXPECT_NE(mirror->graph->edgeBetween(0, 1)->wedge, Edge::WedgeDirection::none);
-    EXPECT_NE(mirror->graph->edgeBetween(0, 1)->wedge, edge->wedge);
+TEST(StereochemistryTests, MirrorImagesGetOppositeWedgesWithTheNarrowEndAtTheCentre) {
+    for (const auto& [text, mirrorText] :
+         {std::pair{"N[C@@H](C)C(=O)O", "N[C@H](C)C(=O)O"}, std::pair{"C[C@](F)(Cl)Br", "C[C@@](F)(Cl)Br"},
+          std::pair{"C1CC[C@H](O)CC1C", "C1CC[C@@H](O)CC1C"}, std::pair{"[C@@H](F)(Cl)Br", "[C@H](F)(Cl)Br"}}) {
+        SCOPED_TRACE(text);
+        const auto model = laidOut(text);
+        const auto mirror = laidOut(mirrorText);
+        std::size_t wedges = 0;
+        for (std::size_t e = 0; e < model->graph->edges.size(); ++e) {
+            const Edge& edge = *model->graph->edges[e];
+            if (edge.wedge == Edge::WedgeDirection::none) continue;
+            ++wedges;
+            EXPECT_TRUE(model->graph->vertices[static_cast<std::size_t>(edge.wedgeCentre)]->value->isStereoCenter);
+            EXPECT_TRUE(edge.wedgeCentre == edge.sourceID || edge.wedgeCentre == edge.targetID);
+            const Edge& mirrored = *mirror->graph->edges[e];
+            EXPECT_NE(mirrored.wedge, Edge::WedgeDirection::none);
+            EXPECT_NE(mirrored.wedge, edge.wedge);
+        }
+        EXPECT_EQ(wedges, 1u);
+    }
+}
+
+TEST(StereochemistryTests, TheHydrogenSwitchHidesTheHydrogenAndTheWedgeStays) {
+    DrawerOptions options;
+    options.explicitHydrogens = false;
+    const auto hidden = laidOut("N[C@@H](C)C(=O)O", options);
+    const auto shown = laidOut("N[C@@H](C)C(=O)O");
+    std::size_t hiddenHydrogens = 0;
+    for (const auto& v : hidden->graph->vertices)
+        if (v->value->effectiveElement() == Element::H) hiddenHydrogens += !v->value->isDrawn;
+    EXPECT_EQ(hiddenHydrogens, 1u);
+    for (const auto& v : shown->graph->vertices) EXPECT_TRUE(v->value->isDrawn || v->value->effectiveElement() != Element::H);
+    EXPECT_EQ(wedgesAt(*hidden, 1).size(), 1u);
+    EXPECT_EQ(wedgesAt(*shown, 1).size(), 1u);
+}
+
+TEST(StereochemistryTests, DoubleBondsTakeTheGeometryOfTheirSlashes) {
+    // (text, the two atoms across the bond, cis)
+    const struct {
+        const char* text;
+        std::int64_t a, b, x, y;
+        bool cis;
+    } cases[] = {
+        {"F/C=C/F", 1, 2, 0, 3, false},
+        {"F/C=C\\F", 1, 2, 0, 3, true},
+        {"F\\C=C/F", 1, 2, 0, 3, true},
+        {"C(/F)=C/F", 0, 2, 1, 3, true},
+        {"CC/C=C\\CC", 2, 3, 1, 4, true},
+        {"CC/C=C/CC", 2, 3, 1, 4, false},
+        {"OC(=O)/C=C\\C(=O)O", 3, 4, 1, 5, true}, // maleic acid
+        {"OC(=O)/C=C/C(=O)O", 3, 4, 1, 5, false},   // fumaric acid
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto model = laidOut(c.text);
+        const auto at = [&](std::int64_t id) { return testing::positionOf(*model, id); };
+        const int sideX = at(c.x).sideOfLine(at(c.a), at(c.b));
+        const int sideY = at(c.y).sideOfLine(at(c.a), at(c.b));
+        ASSERT_NE(sideX, 0);
+        EXPECT_EQ(sideX == sideY, c.cis);
+    }
 }
 
 TEST(StereochemistryTests, CentresThatCannotBeOrientedAreSkipped) {

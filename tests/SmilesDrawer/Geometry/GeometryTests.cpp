@@ -52,6 +52,12 @@ TEST(Vector2Test, RotatesInPlaceAboutACentre) {
     expectNear(p, 1, -1);
     p.rotateAround({0, 0}, 0);
     expectNear(p, 1, -1);
+    // Mirrored across the horizontal line through (0, 1), then across the diagonal.
+    Vector2& mirrored = p.mirrorAcross({0, 1}, {1, 0});
+    EXPECT_EQ(&mirrored, &p);
+    expectNear(p, 1, 3);
+    p.mirrorAcross({0, 0}, Vector2(1, 1).normalized());
+    expectNear(p, 3, 1);
 }
 
 TEST(Vector2Test, TurnsAwayFromAPointAndPicksMinusOnATie) {

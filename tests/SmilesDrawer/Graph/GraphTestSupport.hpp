@@ -38,4 +38,16 @@ inline std::unique_ptr<Graph> graphOf(const std::string& text, bool withRingClos
     return graph;
 }
 
+/// Perhydro-[n]acene: n cyclohexane rings fused in a line (decalin for two), ring numbers
+/// written with "%" from 10 on; 80 rings take 766 characters.
+inline std::string perhydroAcene(int rings) {
+    if (rings == 1) return "C1CCCCC1";
+    const auto number = [](int i) { return i < 10 ? std::to_string(i) : "%" + std::to_string(i); };
+    std::string text = "C1CCC2";
+    for (int i = 3; i <= rings; ++i) text += "CC" + number(i);
+    text += "CCCC";
+    for (int i = rings; i >= 3; --i) text += "C" + number(i) + "C";
+    return text + "C2C1";
+}
+
 } // namespace smilesdrawer::testing

@@ -66,9 +66,13 @@ TEST(LabelTest, TextRunsByDirection) {
         {"[O-2]", 0, Direction::right, "O|_2-|"},
         {"[O-]", 0, Direction::right, "O|_-|"},
         {"[Fe+2]", 0, Direction::right, "Fe|_2+|"},
-        {"[Fe+3]", 0, Direction::right, "Fe|_|"},
+        {"[Fe+3]", 0, Direction::right, "Fe|_3+|"},
+        {"[P-3]", 0, Direction::right, "P|_3-|"},
+        {"[Ti+12]", 0, Direction::right, "Ti|_12+|"},
         {"[Cu+0]", 0, Direction::right, "Cu|"},
-        {"[Fe+3]", 0, Direction::up, "Fe|_|"},
+        {"[Fe+3]", 0, Direction::up, "Fe|_3+|"},
+        {"c1cc[se]c1", 3, Direction::right, "Se|"},
+        {"c1cc[as]c1", 3, Direction::left, "As|"},
         // Aromatic forms in capitals; an aromatic nitrogen has no implicit hydrogen.
         {"c1ccncc1", 3, Direction::right, "N|"},
         {"c1cc[nH]c1", 3, Direction::right, "N|H|"},
@@ -120,10 +124,11 @@ TEST(LabelTest, GroupsForwardAndBackward) {
     const auto text = [&](Direction direction) {
         return shape(Label(*graph->vertices[1], false, direction).labelText(FixedWidths(), Theme::dark));
     };
-    // Ordered by key: "0F0", "1O0", "3C0"; count and charge of a group are not written.
-    EXPECT_EQ(text(Direction::right), "N|F|O|H|C|H|^3|");
-    EXPECT_EQ(text(Direction::left), "H|^3|C|H|O|F|N|");
-    EXPECT_EQ(text(Direction::down), "N|");
+    // Ordered by key: "0F0", "1O0", "3C0", read outwards from the atom on either side; a
+    // counted group with hydrogens goes in parentheses.
+    EXPECT_EQ(text(Direction::right), "N|F|O|H|(|C|H|^3|)|^2|");
+    EXPECT_EQ(text(Direction::left), "(|H|^3|C|)|^2|H|O|F|N|");
+    EXPECT_EQ(text(Direction::down), "N|F|O|H|(|C|H|^3|)|^2|");
     EXPECT_TRUE(Label(*graph->vertices[1], false, Direction::right).isTerminal);
 
     // The colours and offsets of the runs.

@@ -37,14 +37,12 @@ TEST(ParserTest, TextFormsOfTrees) {
         {"C=1CC1", "{N1: C- \u274D1=} -> {N2: C-} -> {N3: C- \u274D1-}"},
         {"C%12CC%12", "{N1: C- \u274D12-} -> {N2: C-} -> {N3: C- \u274D12-}"},
         {"C12CC1C2", "{N1: C- \u274D1- \u274D2-} -> {N2: C-} -> {N3: C- \u274D1-} -> {N4: C- \u274D2-}"},
-        {"C=", "{N1: C=}"},
         {"C.C", "{N1: C.} -> {N2: C-}"},
         {"C/C=C/C", "{N1: C/} -> {N2: C=} -> {N3: C/} -> {N4: C-}"},
         {"F\\C=C\\F", "{N1: F\\} -> {N2: C=} -> {N3: C\\} -> {N4: F-}"},
         {"C#N", "{N1: C\u2261} -> {N2: N-}"},
         {"C$C", "{N1: C\u2263} -> {N2: C-}"},
         {"c:c", "{N1: c\u2B21} -> {N2: c-}"},
-        {"C=(C)", "{N1: C= ({N2: C-})-}"},
         {"CC(C)(C)C", "{N1: C-} -> {N2: C- ({N3: C-})- ({N4: C-})-} -> {N5: C-}"},
         {"C(C(O))N", "{N1: C- ({N2: C- ({N3: O-})-})-} -> {N4: N-}"},
         {"C(C)1CC1", "{N1: C- ({N2: C-})- \u274D1-} -> {N3: C-} -> {N4: C- \u274D1-}"},
@@ -133,7 +131,10 @@ TEST(ParserTest, BracketAtoms) {
         {"[C@AL2]", {Element::C, none, none, none, "@AL2", noText}},
         {"[C@SP3]", {Element::C, none, none, none, "@SP3", noText}},
         {"[C@TB12]", {Element::C, none, none, none, "@TB12", noText}},
-        {"[C@OH99H]", {Element::C, 1, none, none, "@OH99", noText}},
+        {"[C@TB1]", {Element::C, none, none, none, "@TB1", noText}},
+        {"[C@TB20]", {Element::C, none, none, none, "@TB20", noText}},
+        {"[C@OH9]", {Element::C, none, none, none, "@OH9", noText}},
+        {"[C@OH30H]", {Element::C, 1, none, none, "@OH30", noText}},
         {"[C:0]", {Element::C, none, none, none, noText, "0"}},
         {"[C:7]", {Element::C, none, none, none, noText, "7"}},
         {"[C:12]", {Element::C, none, none, none, noText, "12"}},
@@ -199,8 +200,7 @@ TEST(ParserTest, FailuresWithTheirMessageSpanAndExpectations) {
         {"C==C", repetition, std::nullopt, origin, {1, 1, 2}, std::nullopt},
         {"CC(==O)", repetition, std::nullopt, {1, 1, 2}, {3, 1, 4}, std::nullopt},
         {"C1..C", repetition, std::nullopt, {1, 1, 2}, {2, 1, 3}, std::nullopt},
-        {"C=-C", "Error message", "-", {2, 1, 3}, {2, 1, 3},
-         join({{literal("%"), pattern("^[1-9]")}, noChain})},
+        {"C=-C", "The bond is not followed by an atom.", "=", {1, 1, 2}, {1, 1, 2}, std::nullopt},
         {"C(C", unbalanced, std::nullopt, origin, origin, std::nullopt},
         {"C)C", unbalanced, std::nullopt, origin, origin, std::nullopt},
         {")(", "Error message", ")", origin, origin, noAtom},
@@ -215,7 +215,6 @@ TEST(ParserTest, FailuresWithTheirMessageSpanAndExpectations) {
         // Bracket atoms fail as a whole; the error is at the "[" and the expectations at the
         // furthest test inside.
         {"[C@TH3]", "Error message", "[", {5, 1, 6}, origin, std::vector{pattern("^[12]")}},
-        {"[C@TB1]", "Error message", "[", {6, 1, 7}, origin, std::vector{pattern("^[1-9]")}},
         {"[0007C]", "Error message", "[", {4, 1, 5}, origin,
          std::vector{literal("se"), literal("as"), pattern("^[bcnops]"), pattern("^[A-Z]"), literal("*")}},
         {"[Cx]", "Error message", "[", {1, 1, 2}, origin,
@@ -259,6 +258,35 @@ TEST(ParserTest, FailuresWithTheirMessageSpanAndExpectations) {
     }
 }
 
+TEST(ParserTest, IncompleteTextsAndStereoClassesOutOfRangeFailAtTheirPosition) {
+    const std::string dangling = "The bond is not followed by an atom.";
+    const std::string unclosed = "The ring bond is not closed.";
+    const struct {
+        const char* text;
+        std::string message;
+        std::int64_t offset;
+    } cases[] = {
+        {"C1CC", unclosed, 1},
+        {"C1CC2CC1", unclosed, 4},
+        {"C%12CC", unclosed, 1},
+        {"CC=", dangling, 2},
+        {"C.", dangling, 1},
+        {"C=(C)", dangling, 1},
+        {"C(C=)C", dangling, 3},
+        // Past the largest number of a class, the second digit is left over.
+        {"[C@TB21]", "Error message", 0},
+        {"[C@OH31]", "Error message", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ParserError error = errorOf(c.text);
+        EXPECT_EQ(error.message(), c.message);
+        EXPECT_EQ(error.location().end.offset, c.offset);
+    }
+    // Reused numbers close in turn.
+    EXPECT_NO_THROW(Parser().parse("C1CC1C1CC1"));
+}
+
 TEST(ParserTest, UnbalancedParenthesesAreLoggedAsErrors) {
     testsupport::LogCapture log("SmilesDrawer", "Parser");
     EXPECT_THROW(Parser().parse("C(C"), ParserError);
@@ -288,8 +316,8 @@ TEST(ParserTest, PositionDetailsCountLinesAfterLineFeeds) {
 
 TEST(ParserTest, DebugTraceFollowsTheRules) {
     testsupport::LogCapture log("SmilesDrawer", "Parser", spdlog::level::debug);
-    const auto root = Parser().parse("C(O)1C", true);
-    EXPECT_EQ(root->description(), "{N1: C- ({N2: O-})- \u274D1-} -> {N3: C-}");
+    const auto root = Parser().parse("C(O)1C1", true);
+    EXPECT_EQ(root->description(), "{N1: C- ({N2: O-})- \u274D1-} -> {N3: C- \u274D1-}");
     const std::vector<std::string> expected{
         "debug|parse N1 <@1 C> atom: C",
         "debug|parse N2 <@3 C(O> atom: O",
@@ -302,16 +330,18 @@ TEST(ParserTest, DebugTraceFollowsTheRules) {
         "debug|parse N1 ring bond0: ID: 1, ring bond: Single Bond)",
         "debug|parse N1 <@5 C(O)1> bond: Single Bond",
         "debug|parse N3 <@6 C(O)1C> atom: C",
-        "debug|parse N3 <@6 C(O)1C> bond: Single Bond",
-        "debug|parse N3 <@6 C(O)1C> next node: nil",
-        "debug|parse N3 <@6 C(O)1C> create node {N3: C-}",
-        "debug|parse N1 <@6 C(O)1C> next node: {N3: C-}",
-        "debug|parse N1 <@6 C(O)1C> create node {N1: C- ({N2: O-})- \u274D1-} -> {N3: C-}",
+        "debug|parse N3 <@7 C(O)1C1> ring bonds: 1",
+        "debug|parse N3 ring bond0: ID: 1, ring bond: Single Bond)",
+        "debug|parse N3 <@7 C(O)1C1> bond: Single Bond",
+        "debug|parse N3 <@7 C(O)1C1> next node: nil",
+        "debug|parse N3 <@7 C(O)1C1> create node {N3: C- \u274D1-}",
+        "debug|parse N1 <@7 C(O)1C1> next node: {N3: C- \u274D1-}",
+        "debug|parse N1 <@7 C(O)1C1> create node {N1: C- ({N2: O-})- \u274D1-} -> {N3: C- \u274D1-}",
     };
     EXPECT_EQ(log.entries(), expected);
 
     testsupport::LogCapture quiet("SmilesDrawer", "Parser", spdlog::level::debug);
-    Parser().parse("C(O)1C");
+    Parser().parse("C(O)1C1");
     EXPECT_TRUE(quiet.entries().empty());
 }
 

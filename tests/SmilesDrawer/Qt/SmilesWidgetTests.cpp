@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
+
+#include "SmilesDrawer/Graph/GraphTestSupport.hpp"
 
 #include "QtTestSupport.hpp"
 #include "SmilesDrawer/Qt/SmilesWidget.hpp"
@@ -15,6 +18,11 @@ using testing::application;
 using testing::paintedPixels;
 
 
+
+/// Waits for the layout of the newest text.
+void settle(SmilesWidget& widget) {
+    while (widget.isBusy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
 
 /// The widget on a plain white page, as grabbed.
 QImage grabbed(SmilesWidget& widget) {
@@ -43,18 +51,40 @@ TEST(SmilesWidgetTests, DefaultsAndAMoleculeDrawnWhenShown) {
     widget.setText("CN1C=NC2=C1C(=O)N(C(=O)N2C)C");
     EXPECT_TRUE(widget.model().graph->vertices.empty()); // nothing before the first show
     widget.show();
+    settle(widget);
     EXPECT_EQ(widget.model().graph->vertices.size(), 14u);
     EXPECT_GT(paintedPixels(grabbed(widget), qRgb(255, 255, 255)), 500u);
     // Without setters the options' hydrogens stay on.
     EXPECT_TRUE(widget.model().options.explicitHydrogens);
 }
 
-TEST(SmilesWidgetTests, AnInvalidTextAlertsUntilOkAndTheCorrectedTextDraws) {
+TEST(SmilesWidgetTests, TypingShowsTheMessageInlineAndACommittedTextAlerts) {
     application();
     SmilesWidget widget;
     widget.resize(600, 300);
     widget.show();
+    widget.setText("CC(C)O");
+    settle(widget);
+    ASSERT_EQ(widget.model().graph->vertices.size(), 4u);
+    // Each incomplete keystroke: no box, the message under the last good drawing.
+    for (const char* typed : {"[", "[N", "[Na", "[Na+"}) {
+        widget.setText(typed);
+        settle(widget);
+        EXPECT_EQ(widget.alertBox(), nullptr) << typed;
+        EXPECT_FALSE(widget.message().isEmpty()) << typed;
+        EXPECT_EQ(widget.model().graph->vertices.size(), 4u) << typed;
+    }
+    EXPECT_EQ(widget.message(), "Column 5: expected \"+\", \"]\".");
+    widget.setText("[Na+]");
+    settle(widget);
+    EXPECT_TRUE(widget.message().isEmpty());
+    EXPECT_EQ(widget.model().graph->vertices.size(), 1u);
+
+    // A committed text that does not parse alerts, in the widget's own box without a handler.
     widget.setText("CC(C");
+    settle(widget);
+    EXPECT_EQ(widget.alertBox(), nullptr);
+    widget.commit();
     QMessageBox* box = widget.alertBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Failed to parse SMILES");
@@ -63,20 +93,45 @@ TEST(SmilesWidgetTests, AnInvalidTextAlertsUntilOkAndTheCorrectedTextDraws) {
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
     ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->buttons().front()->text(), "OK");
-    EXPECT_TRUE(widget.model().presentAlert);
-    EXPECT_EQ(paintedPixels(grabbed(widget), qRgb(255, 255, 255)), 0u);
     box->buttons().front()->click();
-    EXPECT_FALSE(widget.model().presentAlert);
 
-    widget.setText("CC(C)O");
-    EXPECT_EQ(widget.model().graph->vertices.size(), 4u);
-    EXPECT_GT(paintedPixels(grabbed(widget), qRgb(255, 255, 255)), 100u);
-
-    // A text too long for the view.
+    // With a handler the owner shows it; a text that parses raises nothing.
+    std::vector<SmilesAlert> alerts;
+    widget.setAlertHandler([&](const SmilesAlert& alert) { alerts.push_back(alert); });
+    widget.setText("C1CC");
+    widget.commit(); // while the layout runs: raised when it ends
+    settle(widget);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "Column 2: the ring bond is not closed.");
+    widget.setText("C1CC1");
+    settle(widget);
+    widget.commit();
+    EXPECT_EQ(alerts.size(), 1u);
     widget.setText(QString(2001, 'C'));
-    ASSERT_NE(widget.alertBox(), nullptr);
-    EXPECT_EQ(widget.alertBox()->informativeText(), "The SMILES text is longer than 2000 characters.");
-    EXPECT_TRUE(widget.model().graph->vertices.empty());
+    settle(widget);
+    widget.commit();
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[1].message, "The SMILES text is longer than 2000 characters.");
+}
+
+TEST(SmilesWidgetTests, TheNewestTextWinsAndAGoneWidgetIsNotReportedTo) {
+    application();
+    SmilesWidget widget;
+    widget.resize(400, 200);
+    widget.show();
+    // A ladder of 80 fused rings, then texts typed while it is laid out: only the last counts.
+    widget.setText(QString::fromStdString(testing::perhydroAcene(80)));
+    for (const char* typed : {"C", "CC", "CCO", "CCN"}) widget.setText(typed);
+    settle(widget);
+    EXPECT_EQ(widget.model().graph->vertices.size(), 3u);
+    EXPECT_EQ(widget.model().graph->vertices[2]->value->element, Element::N);
+    {
+        SmilesWidget gone;
+        gone.show();
+        gone.setText(QString::fromStdString(testing::perhydroAcene(40)));
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 TEST(SmilesWidgetTests, ANewThemeAppliesWithoutAReload) {
@@ -85,6 +140,7 @@ TEST(SmilesWidgetTests, ANewThemeAppliesWithoutAReload) {
     widget.resize(600, 300);
     widget.setText("c1ccccc1O");
     widget.show();
+    settle(widget);
     const auto graph = widget.model().graph;
     const QImage before = grabbed(widget);
     widget.setDrawerTheme(Theme::cyberpunk);
@@ -98,19 +154,29 @@ TEST(SmilesWidgetTests, ANewThemeAppliesWithoutAReload) {
     widget.setDrawerOptions(options);
     EXPECT_EQ(widget.model().options.bondLength, 30);
     widget.setText("c1ccccc1N");
+    settle(widget);
     EXPECT_EQ(widget.model().options.bondLength, 50);
 }
 
 TEST(SmilesWidgetTests, Screenshots) {
     application();
-    for (const auto& [name, smiles] : {std::pair{"caffeine", "CN1C=NC2=C1C(=O)N(C(=O)N2C)C"},
-                                       std::pair{"norbornane", "C1CC2CCC1C2"}}) {
+    // Lone atoms and small ions, a salt, stereocentres and double bonds, condensed groups.
+    for (const auto& [name, smiles] :
+         {std::pair{"caffeine", "CN1C=NC2=C1C(=O)N(C(=O)N2C)C"}, std::pair{"norbornane", "C1CC2CCC1C2"},
+          std::pair{"methane", "C"}, std::pair{"iron3", "[Fe+3]"}, std::pair{"sulfurhexafluoride", "FS(F)(F)(F)(F)F"},
+          std::pair{"sulfuricacid", "OS(=O)(=O)O"}, std::pair{"thiourea", "NC(N)=S"}, std::pair{"indole", "c1ccc2[nH]ccc2c1"},
+          std::pair{"salt", "CC(C)C1CCC(O)CC1.CC(C)C2CCC(O)CC2"}, std::pair{"sodiumacetate", "CC(=O)[O-].[Na+]"},
+          std::pair{"lalanine", "N[C@@H](C)C(=O)O"}, std::pair{"testosterone", "C[C@]12CC[C@H]3[C@@H](CCC4=CC(=O)CC[C@]34C)[C@@H]1CC[C@@H]2O"},
+          std::pair{"maleicacid", "OC(=O)/C=C\\C(=O)O"}, std::pair{"fumaricacid", "OC(=O)/C=C/C(=O)O"},
+          std::pair{"trifluorotoluene", "FC(F)(F)c1ccccc1"}, std::pair{"benzenesulfonicacid", "OS(=O)(=O)c1ccccc1"},
+          std::pair{"glycine", "[NH3+]CC([O-])=O"}, std::pair{"labelled", "[13C](=[18O])O"}, std::pair{"selenophene", "c1cc[se]c1"}}) {
         for (const auto theme : {Theme::gruvbox, Theme::gruvboxDark, Theme::solarized}) {
             SmilesWidget widget;
             widget.resize(600, 300);
             widget.setDrawerTheme(theme);
             widget.setText(smiles);
             widget.show();
+            settle(widget);
             save(widget, QString("%1-%2").arg(name, QString::fromUtf8(std::string(description(theme))).remove(' ').toLower()));
         }
         SmilesWidget debug;
@@ -118,6 +184,7 @@ TEST(SmilesWidgetTests, Screenshots) {
         debug.setDrawerDebug(true);
         debug.setText(smiles);
         debug.show();
+        settle(debug);
         save(debug, QString("%1-debug").arg(name));
     }
 }

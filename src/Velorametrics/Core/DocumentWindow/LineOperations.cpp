@@ -13,7 +13,7 @@
 #include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
-#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotRequests.hpp"
+#include "Velorametrics/Core/DocumentWindow/SpectrumPlotRequests.hpp"
 #include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
 #include "Velorametrics/Core/DocumentWindow/LineOperations.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"

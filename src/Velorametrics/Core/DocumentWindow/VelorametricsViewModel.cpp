@@ -11,7 +11,7 @@
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/SpectraRefresh.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
-#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotRequests.hpp"
+#include "Velorametrics/Core/DocumentWindow/SpectrumPlotRequests.hpp"
 #include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModelDetail.hpp"
 

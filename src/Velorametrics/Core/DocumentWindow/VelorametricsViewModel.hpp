@@ -47,7 +47,7 @@
 #include "Velorametrics/Core/LineTable/LineTableRow.hpp"
 #include "Velorametrics/Core/LineTable/LineTableRows.hpp"
 #include "Velorametrics/Core/DocumentWindow/LineOperations.hpp"
-#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotRequests.hpp"
+#include "Velorametrics/Core/DocumentWindow/SpectrumPlotRequests.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SpectrumPlotting.hpp"
 #include "Velorametrics/Core/Settings/VelorametricsViewModelPreferences.hpp"
 

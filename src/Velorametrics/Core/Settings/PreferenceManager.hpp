@@ -29,7 +29,7 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Observation/Publisher.hpp"
 #include "Velorametrics/Core/Settings/ReportingLevel.hpp"
-#include "Velorametrics/Core/Statistics/SequenceSettings.hpp"
+#include "Velorametrics/Core/Settings/SequenceSettings.hpp"
 #include "Velorametrics/Core/Settings/VelorametricsViewModelPreferences.hpp"
 #include "ZorvikQuery/AccountsProvider.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Views/About/AboutLabels.hpp"
-#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 

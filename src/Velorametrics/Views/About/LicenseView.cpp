@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "Velorametrics/Views/About/AboutLabels.hpp"
-#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 

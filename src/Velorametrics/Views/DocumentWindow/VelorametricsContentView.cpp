@@ -14,7 +14,7 @@
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsNavigatorView.hpp"
-#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 #include "Velorametrics/Views/Export/CSVExportView.hpp"
 
 namespace velorametrics {

@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "UIExtensions/Binding.hpp"
-#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 #include "Velorametrics/Views/Catalogs/CatalogWindows.hpp"
 #include "Velorametrics/Views/LineTable/AddLineButton.hpp"
 #include "UIExtensions/SearchTextField.hpp"

@@ -22,7 +22,7 @@
 #include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
 #include "Velorametrics/Core/Settings/VelorametricsViewModelPreferences.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
-#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 #include "Velorametrics/Views/DocumentWindow/NavigatorContextMenu.hpp"
 #include "Velorametrics/Views/Import/ImportProgressView.hpp"
 #include "Velorametrics/Views/Import/ImportSelectionView.hpp"

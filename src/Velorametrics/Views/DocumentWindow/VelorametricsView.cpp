@@ -22,7 +22,7 @@
 #include "Velorametrics/Views/DocumentWindow/VelorametricsControlBarView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsInspectorView.hpp"
 #include "Velorametrics/Views/DocumentWindow/SpectrumPlotPane.hpp"
-#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 #include "Velorametrics/Views/LineTable/LineEditorView.hpp"
 #include "Velorametrics/Views/SpectrumPlot/ClusterFilterDialog.hpp"
 #include "Velorametrics/Views/SpectrumPlot/DynamicRangeDialog.hpp"

@@ -12,7 +12,7 @@
 
 #include "Velorametrics/Core/Export/CSVExportColumns.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
-#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 

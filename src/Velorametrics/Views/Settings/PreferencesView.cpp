@@ -14,7 +14,7 @@
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManagerSettings.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
-#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 #include "Velorametrics/Views/Settings/FeatureIcon.hpp"
 #include "Velorametrics/Views/Settings/HighlightedTextDelegate.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"

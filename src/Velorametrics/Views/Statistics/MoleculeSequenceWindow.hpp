@@ -7,11 +7,6 @@
 namespace velorametrics {
 
 /// The "Molecule Cluster Sequence" window of a locator.
-class MoleculeSequenceWindow : public SequenceWindow<MoleculeSequenceView> {
-public:
-    MoleculeSequenceWindow(const MoleculeSequenceWindowLocator& locator, VelorametricsAppModel& appModel,
-                           SequenceViewServices services, QWidget* parent = nullptr)
-        : SequenceWindow(locator.id, locator.spectrumID, appModel, std::move(services), parent) {}
-};
+using MoleculeSequenceWindow = SpectrumSequenceWindow<MoleculeSequenceWindowLocator, MoleculeSequenceView>;
 
 } // namespace velorametrics

@@ -5,7 +5,7 @@
 
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "Velorametrics/Core/Statistics/SequencePlotExport.hpp"
-#include "Velorametrics/Core/Statistics/SequenceSettings.hpp"
+#include "Velorametrics/Core/Settings/SequenceSettings.hpp"
 
 namespace velorametrics {
 

@@ -88,4 +88,14 @@ private:
     std::vector<platform::Cancellable> subscriptions_;
 };
 
+/// A sequence window of a project's spectrum, made from its locator (its fields `id` and
+/// `spectrumID`); a cluster locator without spectrum shows the current document's project with
+/// its selected spectrum.
+template <class Locator, class Content> class SpectrumSequenceWindow : public SequenceWindow<Content> {
+public:
+    SpectrumSequenceWindow(const Locator& locator, VelorametricsAppModel& appModel, SequenceViewServices services,
+                           QWidget* parent = nullptr)
+        : SequenceWindow<Content>(locator.id, locator.spectrumID, appModel, std::move(services), parent) {}
+};
+
 } // namespace velorametrics

@@ -15,7 +15,7 @@
 
 #include "Platform/Concurrency/Executor.hpp"
 #include "Velorametrics/Core/Statistics/SequencePlotExport.hpp"
-#include "Velorametrics/Core/Statistics/SequenceSettings.hpp"
+#include "Velorametrics/Core/Settings/SequenceSettings.hpp"
 
 namespace velorametrics::testing::fakes {
 

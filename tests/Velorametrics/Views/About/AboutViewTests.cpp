@@ -19,7 +19,7 @@
 #include "Velorametrics/Views/About/LicenseView.hpp"
 #include "Velorametrics/Views/About/ReleaseNotesView.hpp"
 #include "Velorametrics/Views/About/TabPickerButtonView.hpp"
-#include "Velorametrics/Views/DocumentWindow/WindowUtilityViews.hpp"
+#include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 
 namespace velorametrics {
 namespace {

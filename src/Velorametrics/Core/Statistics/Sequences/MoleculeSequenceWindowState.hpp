@@ -19,7 +19,7 @@
 #include "Velorametrics/Core/Lines/Line.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
-#include "Velorametrics/Core/Statistics/SequenceSettings.hpp"
+#include "Velorametrics/Core/Settings/SequenceSettings.hpp"
 #include "Velorametrics/Core/Statistics/SequenceWindowCore.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/MoleculeSequencePlot.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/MoleculeSequencePlotModel.hpp"

@@ -7,7 +7,7 @@
 
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Statistics/SequenceSettings.hpp"
+#include "Velorametrics/Core/Settings/SequenceSettings.hpp"
 #include "Velorametrics/Core/Statistics/SequenceWindowCore.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependencePlotModel.hpp"
 

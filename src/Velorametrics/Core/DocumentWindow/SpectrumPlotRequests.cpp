@@ -1,4 +1,4 @@
-#include "Velorametrics/Core/SpectrumPlot/SpectrumPlotRequests.hpp"
+#include "Velorametrics/Core/DocumentWindow/SpectrumPlotRequests.hpp"
 
 #include <algorithm>
 #include <cmath>

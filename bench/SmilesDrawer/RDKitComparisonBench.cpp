@@ -1,0 +1,130 @@
+// Parse and layout of the structure drawer beside RDKit's on the same texts: the SMILES files of
+// Debian's rdkit-data (NCI, ChEMBL samples), each text read and laid out by both; RDKit reads
+// with SmilesToMol and lays out with Compute2DCoords. Only texts that both read are timed. The
+// counters give the median time per text of each and their ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <GraphMol/Depictor/RDDepictor.h>
+#include <GraphMol/GraphMol.h>
+#include <GraphMol/SmilesParse/SmilesParse.h>
+#include <RDGeneral/RDLog.h>
+
+#include "SmilesDrawer/Drawing/DrawerModel.hpp"
+#include "SmilesDrawer/Drawing/SmilesView.hpp"
+
+namespace {
+
+const std::filesystem::path rdkitData = "/usr/share/RDKit";
+
+std::vector<std::string> readTexts() {
+    std::vector<std::string> texts;
+    if (!std::filesystem::exists(rdkitData)) return texts;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(rdkitData)) {
+        if (entry.path().extension() != ".smi") continue;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            std::string smiles;
+            fields >> smiles;
+            if (!smiles.empty() && smiles.size() <= 2000 && smiles.rfind("smiles", 0) != 0 &&
+                smiles.rfind("SMILES", 0) != 0)
+                texts.push_back(smiles);
+        }
+    }
+    return texts;
+}
+
+bool oursReads(const std::string& text) {
+    smilesdrawer::DrawerModel model;
+    smilesdrawer::reloadSmiles(model, smilesdrawer::SmilesEnvironment(), text);
+    return !model.smilesAlert;
+}
+
+std::unique_ptr<RDKit::ROMol> rdkitLaidOut(const std::string& text) {
+    std::unique_ptr<RDKit::ROMol> mol;
+    try {
+        mol.reset(RDKit::SmilesToMol(text));
+    } catch (...) {
+        return nullptr;
+    }
+    if (mol) RDDepict::compute2DCoords(*mol);
+    return mol;
+}
+
+/// The texts both read, once per process.
+const std::vector<std::string>& corpus() {
+    static const std::vector<std::string> both = [] {
+        RDLog::LogStateSetter quiet; // RDKit's warnings about the texts it refuses
+        std::vector<std::string> accepted;
+        for (const auto& text : readTexts())
+            if (oursReads(text) && rdkitLaidOut(text)) accepted.push_back(text);
+        return accepted;
+    }();
+    return both;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename Run> std::vector<double> perText(Run run) {
+    std::vector<double> seconds;
+    for (const auto& text : corpus()) {
+        const auto start = std::chrono::steady_clock::now();
+        run(text);
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return seconds;
+}
+
+void drawer(const std::string& text) {
+    smilesdrawer::DrawerModel model;
+    smilesdrawer::reloadSmiles(model, smilesdrawer::SmilesEnvironment(), text);
+    benchmark::DoNotOptimize(model.graph);
+}
+
+void rdkit(const std::string& text) { benchmark::DoNotOptimize(rdkitLaidOut(text)); }
+
+void parseAndLayout(benchmark::State& state, void (*run)(const std::string&)) {
+    RDLog::LogStateSetter quiet;
+    std::vector<double> medians;
+    for (auto _ : state) medians.push_back(median(perText(run)));
+    state.counters["texts"] = static_cast<double>(corpus().size());
+    state.counters["median_us"] = 1e6 * median(medians);
+}
+
+void ratio(benchmark::State& state) {
+    // Both on the same texts in one run, text by text: RDKit's median over ours.
+    RDLog::LogStateSetter quiet;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        ours = median(perText(drawer));
+        theirs = median(perText(rdkit));
+    }
+    state.counters["ours_median_us"] = 1e6 * ours;
+    state.counters["rdkit_median_us"] = 1e6 * theirs;
+    state.counters["rdkit_over_ours"] = ours > 0 ? theirs / ours : 0;
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark("ParseAndLayout/SmilesDrawer", parseAndLayout, drawer)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ParseAndLayout/RDKit", parseAndLayout, rdkit)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ParseAndLayout/RDKitOverSmilesDrawer", ratio)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    return true;
+}();
+
+} // namespace

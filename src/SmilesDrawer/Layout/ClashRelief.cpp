@@ -1,0 +1,190 @@
+// Relieving the clashes the placement leaves: two drawn atoms closer than half a bond, or two
+// bonds that cross. The rings and substituents crowding a quaternary centre, or the ortho
+// substituent of a biaryl, are turned or mirrored as a whole about an acyclic single bond on the
+// path between the two clashing atoms; a move is kept only when it leaves fewer clashes. Runs
+// before the stereo bonds are chosen, which read the final geometry.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "SmilesDrawer/Drawing/DrawerModel.hpp"
+
+namespace smilesdrawer {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+// Beyond this many drawn atoms the quadratic clash count costs more than it brings.
+constexpr std::size_t largestRelievedDrawing = 250;
+constexpr int maximumMoves = 24;
+
+double cross(const Vector2& o, const Vector2& a, const Vector2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+/// Turns a point about the pivot, or mirrors it across the axis through the pivot (angle 0).
+void turnOrMirror(Vector2& p, const Vector2& pivot, const Vector2& axis, double angle) {
+    if (angle != 0) p.rotateAround(pivot, angle);
+    else p.mirrorAcross(pivot, axis);
+}
+
+bool better(const DrawerModel::ClashScore& a, const DrawerModel::ClashScore& b) {
+    return a.count < b.count || (a.count == b.count && a.depth + 1e-9 < b.depth);
+}
+
+} // namespace
+
+DrawerModel::ClashScore DrawerModel::clashScore() const {
+    ClashScore score;
+    const double limit = 0.5 * options.bondLength;
+    std::vector<const Vertex*> drawn;
+    for (const auto& v : graph->vertices)
+        if (v->value->isDrawn) drawn.push_back(v.get());
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+            const double d = drawn[i]->position->distance(*drawn[j]->position);
+            if (d < limit) {
+                ++score.count;
+                score.depth += limit - d;
+                if (score.pairs.size() < 8) score.pairs.emplace_back(drawn[i]->id, drawn[j]->id);
+            }
+        }
+    std::vector<const Edge*> bonds;
+    for (const auto& e : graph->edges)
+        if (e->bondType != Bond::noBond && vertex(e->sourceID).value->isDrawn && vertex(e->targetID).value->isDrawn)
+            bonds.push_back(e.get());
+    for (std::size_t k = 0; k < bonds.size(); ++k)
+        for (std::size_t l = k + 1; l < bonds.size(); ++l) {
+            const Edge& e = *bonds[k];
+            const Edge& f = *bonds[l];
+            if (e.sourceID == f.sourceID || e.sourceID == f.targetID || e.targetID == f.sourceID ||
+                e.targetID == f.targetID)
+                continue;
+            const Vector2 &a = *vertex(e.sourceID).position, &b = *vertex(e.targetID).position;
+            const Vector2 &c = *vertex(f.sourceID).position, &d = *vertex(f.targetID).position;
+            if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0) {
+                ++score.count;
+                score.depth += limit;
+                if (score.pairs.size() < 8) score.pairs.emplace_back(e.sourceID, f.sourceID);
+            }
+        }
+    return score;
+}
+
+std::vector<bool> DrawerModel::sideOfBond(std::int64_t from, std::int64_t across) const {
+    // The atoms reached from `from` without crossing to `across` or a dot; empty when the bond
+    // lies in a cycle.
+    std::vector<bool> side(graph->vertices.size(), false);
+    std::vector<std::int64_t> stack{from};
+    side[static_cast<std::size_t>(from)] = true;
+    while (!stack.empty()) {
+        const auto u = stack.back();
+        stack.pop_back();
+        for (const auto w : vertex(u).neighbours) {
+            const auto e = graph->edgeBetween(u, w);
+            if (!e || e->bondType == Bond::noBond || (u == from && w == across)) continue;
+            if (w == across) return {};
+            if (!side[static_cast<std::size_t>(w)]) {
+                side[static_cast<std::size_t>(w)] = true;
+                stack.push_back(w);
+            }
+        }
+    }
+    return side;
+}
+
+void DrawerModel::moveSide(const std::vector<bool>& side, const std::function<void(Vector2&)>& move) {
+    for (std::size_t i = 0; i < side.size(); ++i)
+        if (side[i]) move(*graph->vertices[i]->position);
+    for (const auto& ring : rings)
+        if (!ring->members.empty() && side[static_cast<std::size_t>(ring->members.front())]) move(*ring->center);
+}
+
+std::vector<std::int64_t> DrawerModel::pathBonds(std::int64_t from, std::int64_t to) const {
+    // Breadth-first over bonds but the dot; the bond ids from `from` to `to`.
+    std::vector<std::int64_t> via(graph->vertices.size(), -1);
+    std::vector<bool> seen(graph->vertices.size(), false);
+    std::vector<std::int64_t> queue{from};
+    seen[static_cast<std::size_t>(from)] = true;
+    for (std::size_t head = 0; head < queue.size() && !seen[static_cast<std::size_t>(to)]; ++head) {
+        const auto u = queue[head];
+        for (const auto w : vertex(u).neighbours) {
+            const auto edge = graph->edgeBetween(u, w);
+            if (!edge || edge->bondType == Bond::noBond || seen[static_cast<std::size_t>(w)]) continue;
+            seen[static_cast<std::size_t>(w)] = true;
+            via[static_cast<std::size_t>(w)] = edge->id;
+            queue.push_back(w);
+        }
+    }
+    std::vector<std::int64_t> bonds;
+    if (!seen[static_cast<std::size_t>(to)]) return bonds;
+    for (auto v = to; v != from;) {
+        const Edge& edge = *graph->edges[static_cast<std::size_t>(via[static_cast<std::size_t>(v)])];
+        bonds.push_back(edge.id);
+        v = edge.sourceID == v ? edge.targetID : edge.sourceID;
+    }
+    return bonds;
+}
+
+void DrawerModel::relieveClashes() {
+    std::size_t drawnCount = 0;
+    for (const auto& v : graph->vertices) drawnCount += v->value->isDrawn;
+    if (drawnCount > largestRelievedDrawing) return;
+    auto current = clashScore();
+    for (int move = 0; move < maximumMoves && current.count > 0; ++move) {
+        // The single bonds on the paths between the clashing atoms.
+        std::vector<std::int64_t> bonds;
+        for (const auto& [u, w] : current.pairs)
+            for (const auto id : pathBonds(u, w)) {
+                const auto& edge = *graph->edges[static_cast<std::size_t>(id)];
+                if (edge.bondType == Bond::single && std::find(bonds.begin(), bonds.end(), id) == bonds.end())
+                    bonds.push_back(id);
+            }
+        struct Move {
+            std::int64_t bond;
+            bool sourceSide;
+            double angle; // 0: mirror across the bond
+        };
+        std::optional<Move> best;
+        ClashScore bestScore = current;
+        for (const auto id : bonds) {
+            const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
+            auto sourceSide = sideOfBond(edge.sourceID, edge.targetID);
+            if (sourceSide.empty()) continue;
+            const auto sourceCount = std::count(sourceSide.begin(), sourceSide.end(), true);
+            const bool moveSource = 2 * sourceCount <= static_cast<std::ptrdiff_t>(graph->vertices.size());
+            const auto side = moveSource ? sourceSide : sideOfBond(edge.targetID, edge.sourceID);
+            const std::int64_t pivotId = moveSource ? edge.targetID : edge.sourceID;
+            const std::int64_t endId = moveSource ? edge.sourceID : edge.targetID;
+            for (const double angle : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3}) {
+                std::vector<std::pair<std::size_t, Vector2>> saved;
+                for (std::size_t i = 0; i < side.size(); ++i)
+                    if (side[i]) saved.emplace_back(i, *graph->vertices[i]->position);
+                std::vector<Vector2> centres;
+                for (const auto& ring : rings) centres.push_back(*ring->center);
+                const Vector2 pivot = *vertex(pivotId).position;
+                const Vector2 axis = (*vertex(endId).position - pivot).normalized();
+                moveSide(side, [&](Vector2& p) { turnOrMirror(p, pivot, axis, angle); });
+                auto score = clashScore();
+                if (better(score, bestScore)) {
+                    bestScore = std::move(score);
+                    best = Move{id, moveSource, angle};
+                }
+                for (const auto& [i, p] : saved) *graph->vertices[i]->position = p;
+                for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+            }
+        }
+        if (!best || bestScore.count >= current.count) return;
+        const Edge& edge = *graph->edges[static_cast<std::size_t>(best->bond)];
+        const auto side = best->sourceSide ? sideOfBond(edge.sourceID, edge.targetID)
+                                           : sideOfBond(edge.targetID, edge.sourceID);
+        const Vector2 pivot = *vertex(best->sourceSide ? edge.targetID : edge.sourceID).position;
+        const Vector2 axis = (*vertex(best->sourceSide ? edge.sourceID : edge.targetID).position - pivot).normalized();
+        const double angle = best->angle;
+        moveSide(side, [&](Vector2& p) { turnOrMirror(p, pivot, axis, angle); });
+        current = std::move(bestScore);
+    }
+}
+
+} // namespace smilesdrawer
