@@ -79,6 +79,8 @@ void fill(const std::shared_ptr<OutputDatabase>& database) {
 
     const auto compositions = std::make_shared<chemistry::CompositionTypeLibrary>();
     compositions->loadDefault();
+    // The composition window opens the default catalog by its fixed UUID.
+    compositions->setUUID(chemistry::CompositionTypeLibrary::defaultLibraryUUID());
     compositions->setIsDefault(true);
     compositions->saveToDatabase();
 

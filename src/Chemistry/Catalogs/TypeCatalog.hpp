@@ -19,7 +19,7 @@
 //         void copy(const ClusterTypeLibrary& other);          // every property but `source`
 //         void resetToDefault();
 //         void upgrade();                                      // throws TypeCatalogError
-//         void save(const std::optional<std::string>& producer, bool archive);
+//         bool save(const std::optional<std::string>& producer, bool archive);
 //         void encode(platform::Encoder&) const;
 //         static std::shared_ptr<ClusterTypeLibrary> decode(platform::Decoder&);
 //     };

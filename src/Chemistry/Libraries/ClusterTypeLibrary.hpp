@@ -116,7 +116,9 @@ public:
     /// Stamps the catalog and writes it to the database or, with `archive`, as the archive
     /// file named by its identifier (then the index is rebuilt). The default catalog is never
     /// saved.
-    void save(const std::optional<std::string>& producer, bool archive);
+    /// True once the catalog is written; false when nothing was written and no error says why
+    /// (no reference database; for some kinds the built-in default catalog).
+    bool save(const std::optional<std::string>& producer, bool archive);
     /// Removes the catalog's row or archive file; the default catalog is never removed.
     static void delete_(const std::shared_ptr<ClusterTypeLibrary>& catalog, bool archive);
 

@@ -67,6 +67,8 @@ void ClusterTypeLibrary::loadDefault() {
     }
     setCatalogItems(std::move(items));
     setUUID(defaultLibraryUUID());
+    // Marked as the default so that the windows offer it read-only: it is never stored.
+    setIsDefault(true);
     setName(std::string(defaultCatalogName));
     setIdentifier(newCatalogIdentifier());
     setVersion(currentFormatVersion);
@@ -154,22 +156,24 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withIdentifier(const std
 
 // ---- Saving and deleting --------------------------------------------------------------------
 
-void ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
-    if (uuid() == defaultLibraryUUID()) return;
+bool ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
+    // The default catalog is built from the built-in types on every load: there is nothing to write.
+    if (uuid() == defaultLibraryUUID()) return false;
     stampSave(currentFormatVersion, producer, archive);
     if (!archive) {
         log().info("Update cluster type library {} ({}) in data base", name(), uuid().uuidString());
         if (!appDatabase()) {
             log().warning("No reference database: cluster type library {} was not written", name());
-            return;
+            return false;
         }
         throughDatabase([&] { saveToDatabase(); });
-        return;
+        return true;
     }
     const auto id = archiveInDirectory(prefix("save(producer:archive:)", 274) + " Project's directory for " +
                                            std::string(typeName) + " cluster type libraries does not exist!");
     log().info("Saved cluster type library <{} - {}>", name(), id);
     refreshArchiveIndex();
+    return true;
 }
 
 void ClusterTypeLibrary::delete_(const std::shared_ptr<ClusterTypeLibrary>& catalog, bool archive) {
@@ -193,13 +197,12 @@ void ClusterTypeLibrary::delete_(const std::shared_ptr<ClusterTypeLibrary>& cata
 
 CatalogList ClusterTypeLibrary::catalogList(CatalogSource source) {
     CatalogList result{{"Default", defaultLibraryUUID()}};
-    if (source == CatalogSource::dataBase) {
-        const auto stored = sortedCatalogList(throughDatabase([] { return nameDictionary(); }));
-        result.insert(result.end(), stored.begin(), stored.end());
-    } else {
-        const auto archived = archivedCatalogList();
-        result.insert(result.end(), archived.begin(), archived.end());
-    }
+    const auto others = source == CatalogSource::dataBase
+                            ? sortedCatalogList(throughDatabase([] { return nameDictionary(); }))
+                            : archivedCatalogList();
+    // A stored row of the default catalog is the built-in one again: it is listed once, first.
+    for (const auto& entry : others)
+        if (entry.second != defaultLibraryUUID()) result.push_back(entry);
     return result;
 }
 

@@ -116,7 +116,9 @@ public:
     static std::shared_ptr<CompositionTypeLibrary> withIdentifier(const std::string& identifier,
                                                                   CatalogSource source);
 
-    void save(const std::optional<std::string>& producer, bool archive);
+    /// True once the catalog is written; false when nothing was written and no error says why
+    /// (no reference database; for some kinds the built-in default catalog).
+    bool save(const std::optional<std::string>& producer, bool archive);
     static void delete_(const std::shared_ptr<CompositionTypeLibrary>& catalog, bool archive);
 
     static CatalogList catalogList(CatalogSource source);

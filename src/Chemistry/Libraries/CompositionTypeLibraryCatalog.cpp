@@ -140,16 +140,16 @@ std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::withIdentifier(c
 
 // ---- Saving and deleting --------------------------------------------------------------------
 
-void CompositionTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
+bool CompositionTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
     stampSave(currentVersion, producer, archive);
     if (!archive) {
         log().info(" Update composition types libraries {} ({}) in data base", name(), uuid().uuidString());
         if (!appDatabase()) {
             log().warning("No reference database: composition types library {} was not written", name());
-            return;
+            return false;
         }
         throughDatabase([&] { saveToDatabase(); });
-        return;
+        return true;
     }
     const auto id = identifier();
     try {
@@ -163,6 +163,7 @@ void CompositionTypeLibrary::save(const std::optional<std::string>& producer, bo
     }
     log().info(" Saved composition types libraries <{} - {}>", name(), id);
     refreshArchiveIndex();
+    return true;
 }
 
 void CompositionTypeLibrary::delete_(const std::shared_ptr<CompositionTypeLibrary>& catalog, bool archive) {

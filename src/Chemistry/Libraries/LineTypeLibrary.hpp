@@ -204,7 +204,9 @@ public:
     /// Stamps the catalog (version, revision + 1, now, producer) and writes it: to the database
     /// (row and line types in one savepoint; the reference line-type cache emptied) or as the
     /// archive file named by its identifier (a new one when empty), then the index is rebuilt.
-    void save(const std::optional<std::string>& producer, bool archive);
+    /// True once the catalog is written; false when nothing was written and no error says why
+    /// (no reference database; for some kinds the built-in default catalog).
+    bool save(const std::optional<std::string>& producer, bool archive);
     /// Rebinds each line type to its one match in the reference database; one without a match,
     /// or with several, becomes the catalog's own stamped copy.
     void updateFromReferenceLibrary();

@@ -182,11 +182,12 @@ void LineTypeLibrary::loadClusterTypeLibraryNamed(const std::string& name) {
 
 // ---- Saving ---------------------------------------------------------------------------------
 
-void LineTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
+bool LineTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
     // The database keeps a catalog without identifier as it is; an archive file needs one.
     stampSave(currentVersion, producer, archive, archive);
     if (!archive) {
-        if (!appDatabase()) {
+        const bool written = static_cast<bool>(appDatabase());
+        if (!written) {
             log().warning("No reference database: line type library {} ({}) was not written", name(),
                           uuid().uuidString());
         } else {
@@ -194,12 +195,13 @@ void LineTypeLibrary::save(const std::optional<std::string>& producer, bool arch
             throughDatabase([&] { store().save(*this); });
         }
         LineType::clearReferenceTypes();
-        return;
+        return written;
     }
     const auto id = archiveInDirectory(prefix("archive(producer:)", 178) + " Project's directory for " +
                                        std::string(typeName) + " catalogs does not exist!");
     log().info(" Saved catalog <{} - {}>", name(), id);
     refreshArchiveIndex();
+    return true;
 }
 
 void LineTypeLibrary::updateFromReferenceLibrary() {

@@ -95,9 +95,11 @@ public:
     static std::shared_ptr<ReferenceLibrary> withUUID(const std::optional<platform::UUID>& uuid,
                                                       CatalogSource source = CatalogSource::dataBase);
     /// Stamps (version 1.4, revision + 1, now, producer) and writes the database row.
-    void updateInDatabase(const std::optional<std::string>& producer);
+    bool updateInDatabase(const std::optional<std::string>& producer);
     /// The database save, whatever `archive` says.
-    void save(const std::optional<std::string>& producer, bool archive);
+    /// True once the catalog is written; false when nothing was written and no error says why
+    /// (no reference database; for some kinds the built-in default catalog).
+    bool save(const std::optional<std::string>& producer, bool archive);
     static void delete_(const std::shared_ptr<ReferenceLibrary>& catalog, bool archive);
     /// The stored libraries as (name, UUID), in the localized order of their names.
     static CatalogList catalogList();

@@ -51,18 +51,19 @@ std::shared_ptr<ReferenceLibrary> ReferenceLibrary::withUUID(const std::optional
     return library;
 }
 
-void ReferenceLibrary::updateInDatabase(const std::optional<std::string>& producer) {
+bool ReferenceLibrary::updateInDatabase(const std::optional<std::string>& producer) {
     // The database keeps a library without identifier.
     stampSave(currentVersion, producer, false, false, "reference library");
     if (!appDatabase()) {
         log().warning("No reference database: reference library {} was not written", name());
-        return;
+        return false;
     }
     log().info(" Update reference libraries {} ({}) in data base", name(), uuid().uuidString());
     throughDatabase([&] { store().save(*this); });
+    return true;
 }
 
-void ReferenceLibrary::save(const std::optional<std::string>& producer, bool) { updateInDatabase(producer); }
+bool ReferenceLibrary::save(const std::optional<std::string>& producer, bool) { return updateInDatabase(producer); }
 
 void ReferenceLibrary::delete_(const std::shared_ptr<ReferenceLibrary>& catalog, bool) {
     if (!catalog)

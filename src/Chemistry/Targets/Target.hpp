@@ -210,8 +210,10 @@ public:
 
     /// Stamps (version 3.0, revision + 1, now, producer, an identifier when empty), then writes
     /// the database row or the archive file named by the identifier.
-    void save(const std::optional<std::string>& producer, bool archive);
-    void save() { save(std::nullopt, false); }
+    /// True once the catalog is written; false when nothing was written and no error says why
+    /// (no reference database; for some kinds the built-in default catalog).
+    bool save(const std::optional<std::string>& producer, bool archive);
+    bool save() { return save(std::nullopt, false); }
     static void delete_(const std::shared_ptr<Target>& target, bool archive);
 
     /// Database: the stored (name, UUID) pairs in the table's order; archive: the sorted list.

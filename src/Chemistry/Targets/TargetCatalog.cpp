@@ -144,16 +144,16 @@ std::shared_ptr<Target> Target::withTargetID(const std::string& targetID, bool a
 
 // ---- Saving and deleting ----------------------------------------------------------------------
 
-void Target::save(const std::optional<std::string>& producer, bool archive) {
+bool Target::save(const std::optional<std::string>& producer, bool archive) {
     stampSave(currentVersion, producer, archive);
     if (!archive) {
         if (!appDatabase()) {
             log().warning("No reference database: target {} was not written", name());
-            return;
+            return false;
         }
         throughDatabase([&] { store().save(*this); });
         log().info(" Updated target {} ({}) in data base", name(), uuid().uuidString());
-        return;
+        return true;
     }
     const auto id = archiveInDirectory(
         prefix("save(producer:archive:)", saveDirectoryLine) + " Project's directory for " + std::string(typeName) +
@@ -164,6 +164,7 @@ void Target::save(const std::optional<std::string>& producer, bool archive) {
         });
     log().info(" Saved target <{} - {}>", name(), id);
     refreshArchiveIndex();
+    return true;
 }
 
 void Target::delete_(const std::shared_ptr<Target>& target, bool archive) {

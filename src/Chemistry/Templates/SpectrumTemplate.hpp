@@ -136,7 +136,9 @@ public:
 
     /// Stamps (version 3.4, revision + 1, now, producer, an identifier when empty), then writes
     /// the database row or the archive file named by the identifier.
-    void save(const std::optional<std::string>& producer, bool archive);
+    /// True once the catalog is written; false when nothing was written and no error says why
+    /// (no reference database; for some kinds the built-in default catalog).
+    bool save(const std::optional<std::string>& producer, bool archive);
     static void delete_(const std::shared_ptr<SpectrumTemplate>& catalog, bool archive);
 
     static CatalogList catalogList(bool archive);

@@ -138,17 +138,17 @@ std::shared_ptr<SpectrumTemplate> SpectrumTemplate::fromArchiveName(const std::s
 
 // ---- Saving and deleting ----------------------------------------------------------------------
 
-void SpectrumTemplate::save(const std::optional<std::string>& producer, bool archive) {
+bool SpectrumTemplate::save(const std::optional<std::string>& producer, bool archive) {
     stampSave(currentVersion, producer, archive);
     if (!archive) {
         const auto open = openDatabase();
         if (!open) {
             log().warning("No reference database: template {} was not written", name());
-            return;
+            return false;
         }
         log().info("Update template {} ({}) in data base", name(), uuid().uuidString());
         throughDatabase([&] { open->second.save(*open->first, *this); });
-        return;
+        return true;
     }
     const auto id = archiveInDirectory(
         prefix("save(producer:archive:)", 303) + " Project's directory for " + std::string(typeName) +
@@ -159,6 +159,7 @@ void SpectrumTemplate::save(const std::optional<std::string>& producer, bool arc
         });
     log().info("Saved template <{} - {}>", name(), id);
     refreshArchiveIndex();
+    return true;
 }
 
 void SpectrumTemplate::delete_(const std::shared_ptr<SpectrumTemplate>& catalog, bool archive) {

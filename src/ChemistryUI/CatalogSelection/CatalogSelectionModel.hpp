@@ -15,6 +15,7 @@
 // Main thread only; the catalog objects guard their own properties.
 
 #include <algorithm>
+#include <cctype>
 #include <any>
 #include <concepts>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogCommandTexts.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogSelectionState.hpp"
+#include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 
@@ -115,7 +117,7 @@ public:
         post(K::willChangeNotification());
         const auto name = catalog_->name();
         const auto uuid = catalog_->uuid().uuidString();
-        catalog_->save(std::nullopt, false);
+        requireWritten(catalog_->save(std::nullopt, false), kindName(), name);
         post(K::didChangeNotification());
         log().notice(text(texts_.saved, name, uuid));
         catalogDidChange.send(false);
@@ -152,7 +154,8 @@ public:
     }
 
     /// Renames and stores the loaded catalog. A name that some listed catalog has (the loaded
-    /// one included; exact, case-sensitive), or none, is refused with a log line only.
+    /// one included; exact, case-sensitive), or none, is refused with a log line, and with an
+    /// alert when another catalog has the name.
     void rename(const std::optional<std::string>& newName) {
         const auto taken = [&] {
             return std::any_of(catalogMapping_.begin(), catalogMapping_.end(),
@@ -160,17 +163,23 @@ public:
         };
         if (!catalog_ || !newName || taken()) {
             log().error(texts_.nameInUse);
+            if (catalog_ && newName && nameTakenByAnother(catalogMapping_, *newName, catalog_->uuid()))
+                alert.send(ChemistryAlert(text(texts_.renameFailedTitle, catalog_->name()),
+                                          std::optional(nameInUseMessage(*newName))));
             return;
         }
+        const auto previous = catalog_->name();
         catalog_->setName(*newName);
         try {
             post(K::willChangeNotification());
-            catalog_->save(std::nullopt, false);
+            requireWritten(catalog_->save(std::nullopt, false), kindName(), previous);
             post(K::didChangeNotification());
             log().notice(text(texts_.renamed, *newName, catalog_->uuid().uuidString()));
             catalogMapping_ = sortedList();
             objectWillChange.send({});
         } catch (const std::exception& error) {
+            // Nothing was stored under the new name.
+            catalog_->setName(previous);
             log().error(text(texts_.renameFailed, *newName, "", error.what()));
             alert.send(ChemistryAlert(text(texts_.renameFailedTitle, *newName), error));
         }
@@ -210,6 +219,14 @@ private:
         return detail::commandText(format, K::displayName, name, uuid, error);
     }
 
+    /// The kind's display name in lower case, as the not-written message says it.
+    static std::string kindName() {
+        std::string name(K::displayName);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return name;
+    }
+
     static chemistry::CatalogList sortedList() {
         auto list = K::catalogList(chemistry::CatalogSource::dataBase);
         chemistry::sortByLocalizedName(list);
@@ -239,7 +256,7 @@ private:
         made->setVersion(K::currentVersion);
         made->setRevision(1);
         try {
-            made->save(std::nullopt, false);
+            requireWritten(made->save(std::nullopt, false), kindName(), made->name());
             log().notice(text(texts_.copied, source->name(), source->uuid().uuidString()));
             catalogMapping_ = sortedList();
         } catch (const std::exception& error) {

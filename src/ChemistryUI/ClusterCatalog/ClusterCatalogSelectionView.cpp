@@ -52,9 +52,7 @@ ClusterCatalogSelectionView::ClusterCatalogSelectionView(std::shared_ptr<Cluster
     buttons->addStretch(1);
     buttons->addWidget(rename_);
     for (auto* button : {new_, copy_, remove_, rename_}) button->setAutoDefault(false);
-    QPalette red = remove_->palette();
-    red.setColor(QPalette::ButtonText, QColor(255, 59, 48));
-    remove_->setPalette(red);
+    markDestructive(*remove_);
     stack->addLayout(buttons);
     stack->addSpacing(12);
     stack->addWidget(isDefault_);

@@ -19,6 +19,7 @@
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 
 namespace chemistryui {
@@ -33,7 +34,7 @@ ClusterCatalogView::ClusterCatalogView(std::optional<platform::UUID> clusterCata
     : QWidget(parent),
       model_(std::make_shared<ClusterCatalogViewModel>(clusterCatalogID, lineCatalogID, minimumIsotoplogueAbundance,
                                                        archive, std::move(database), canEditDefault, developer)),
-      completion_(std::move(completion)), tabs_(new QTabWidget), save_(dialogButton("Save")),
+      completion_(std::move(completion)), tabs_(new QTabWidget), save_(makeSaveButton()),
       close_(dialogButton("Close")), undoStack_(new QUndoStack(this)) {
     setWindowTitle(tr("Cluster Types Catalog"));
     uiextensions::setUndoStack(this, undoStack_);
@@ -56,9 +57,9 @@ ClusterCatalogView::ClusterCatalogView(std::optional<platform::UUID> clusterCata
     row->addWidget(close_);
     stack->addLayout(row);
     save_->setDefault(true);
-    uiextensions::applyButtonTone(save_, uiextensions::ButtonTone::confirm);
     close_->setAutoDefault(false);
-    setFixedWidth(windowWidth);
+    // The width is in points, as the table's column widths are: at 96 dpi it is a third wider.
+    setFixedWidth(uiextensions::pointsToPixels(*this, windowWidth));
 
     connect(save_, &QPushButton::clicked, this, [this] { model_->saveCatalogOrAlert(); });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });
@@ -84,9 +85,7 @@ ClusterCatalogView::~ClusterCatalogView() = default;
 
 void ClusterCatalogView::refresh() {
     const bool changed = model_->catalogDidChange.value();
-    const auto& catalog = model_->clusterCatalog();
-    const bool lockedDefault = catalog && catalog->isDefault() && !model_->canEditDefault && !model_->developer;
-    save_->setEnabled(changed && !lockedDefault);
+    save_->setEnabled(changed && !model_->isReadOnly());
     close_->setEnabled(!changed);
 }
 
@@ -119,7 +118,7 @@ void ClusterCatalogView::fitHeight() {
     const int content = page->sizeHint().height();
     const int target = content + 100;
     if (std::abs(height() - target) <= 1) return;
-    resize(windowWidth, target);
+    resize(width(), target);
 }
 
 void ClusterCatalogView::closeEvent(QCloseEvent* event) {
@@ -138,27 +137,20 @@ void ClusterCatalogView::closeEvent(QCloseEvent* event) {
 void ClusterCatalogView::askBeforeClosing() {
     if (asking_) return;
     asking_ = true;
-    using Role = platform::ConfirmationButton::Role;
     QPointer<ClusterCatalogView> self(this);
-    uiextensions::presenterFor(this).queue().confirm(
-        {"Would you like to save the catalog changes?", std::string()},
-        {{"Save", Role::accept}, {"Don\u2019t Save", Role::destructive}, {"Cancel", Role::cancel}},
-        [self](std::optional<std::size_t> chosen) {
+    askToSaveBeforeClosing(
+        *this, [self] { return self && self->model_->saveCatalogOrAlert(); }, {},
+        [self] {
             if (!self) return;
-            self->asking_ = false;
-            if (chosen == 0u) {
-                // Only a saved catalog lets the window go; a failed save keeps it and its edits.
-                if (!self->model_->saveCatalogOrAlert()) return;
-            } else if (chosen != 1u) {
-                return;
-            }
             self->model_->catalogDidChange.send(false);
             self->confirmedClose_ = true;
             QTimer::singleShot(0, self, [self] {
                 if (self) self->close();
             });
         },
-        "closeCatalog");
+        [self] {
+            if (self) self->asking_ = false;
+        });
 }
 
 } // namespace chemistryui

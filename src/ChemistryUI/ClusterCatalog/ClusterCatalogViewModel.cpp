@@ -7,6 +7,7 @@
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
 #include "ChemistryUI/Kit/ChemistryUIInfo.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -26,6 +27,10 @@ const platform::Logger& log() {
 }
 
 chemistry::CatalogList clusterCatalogList() { return ClusterTypeLibrary::catalogList(chemistry::CatalogSource::dataBase); }
+
+constexpr std::string_view kindName = "cluster catalog";
+
+bool isBuiltIn(const ClusterTypeLibrary& catalog) { return catalog.uuid() == ClusterTypeLibrary::defaultLibraryUUID(); }
 
 } // namespace
 
@@ -81,7 +86,10 @@ void ClusterCatalogViewModel::setPrivateAccess(bool value) {
 }
 
 bool ClusterCatalogViewModel::isReadOnly() const {
-    return clusterCatalog_ && clusterCatalog_->isDefault() && !canEditDefault && !developer;
+    if (!clusterCatalog_) return false;
+    // The built-in default catalog is made anew on every load and never stored, whoever edits it.
+    if (isBuiltIn(*clusterCatalog_)) return true;
+    return clusterCatalog_->isDefault() && !canEditDefault && !developer;
 }
 
 // ---- Catalogs ---------------------------------------------------------------------------------
@@ -133,7 +141,8 @@ void ClusterCatalogViewModel::save() {
     for (const auto& r : rows.value()) items.push_back(r->clusterType);
     clusterCatalog_->setCatalogItems(std::move(items));
     post(ClusterTypeLibrary::willChangeNotification());
-    clusterCatalog_->save(std::nullopt, false);
+    requireWritten(clusterCatalog_->save(std::nullopt, false), kindName, clusterCatalog_->name(),
+                   isBuiltIn(*clusterCatalog_));
     post(ClusterTypeLibrary::didChangeNotification());
     log().notice("Saved cluster catalog {} ({})", clusterCatalog_->name(), clusterCatalog_->uuid().uuidString());
     catalogDidChange.send(false);
@@ -160,7 +169,7 @@ void ClusterCatalogViewModel::newCatalog() {
     made->setVersion(3.0f);
     made->setRevision(1);
     try {
-        made->save(std::nullopt, false);
+        requireWritten(made->save(std::nullopt, false), kindName, made->name());
         log().notice("Created new cluster types library {} ({})", made->name(), made->uuid().uuidString());
         clusterCatalogMapping_ = clusterCatalogList();
         objectWillChange.send({});
@@ -183,7 +192,7 @@ void ClusterCatalogViewModel::copyCatalog() {
     made->setRevision(1);
     made->setIsDefault(false);
     try {
-        made->save(std::nullopt, false);
+        requireWritten(made->save(std::nullopt, false), kindName, made->name());
         log().notice("Copied cluster types library {} ({})", clusterCatalog_->name(),
                      clusterCatalog_->uuid().uuidString());
         clusterCatalogMapping_ = clusterCatalogList();
@@ -198,15 +207,24 @@ void ClusterCatalogViewModel::copyCatalog() {
 
 void ClusterCatalogViewModel::renameCatalog(const std::optional<std::string>& name) {
     if (!clusterCatalog_ || !name) return;
+    if (nameTakenByAnother(clusterCatalogMapping_, *name, clusterCatalog_->uuid())) {
+        log().error("Name is already in use.");
+        raise(ChemistryAlert("Failed to rename cluster catalog " + clusterCatalog_->name(),
+                             std::optional(nameInUseMessage(*name))));
+        return;
+    }
+    const auto previous = clusterCatalog_->name();
     clusterCatalog_->setName(*name);
     try {
         post(ClusterTypeLibrary::willChangeNotification());
-        clusterCatalog_->save(std::nullopt, false);
+        requireWritten(clusterCatalog_->save(std::nullopt, false), kindName, previous, isBuiltIn(*clusterCatalog_));
         post(ClusterTypeLibrary::didChangeNotification());
         log().notice("Renamed library to {} ({})", *name, clusterCatalog_->uuid().uuidString());
         clusterCatalogMapping_ = clusterCatalogList();
         objectWillChange.send({});
     } catch (const std::exception& error) {
+        // Nothing was stored under the new name.
+        clusterCatalog_->setName(previous);
         log().error("Failed to rename cluster catalog {}: {}", *name, error.what());
         raise(ChemistryAlert("Failed to rename cluster catalog " + *name, error));
     }
@@ -214,6 +232,12 @@ void ClusterCatalogViewModel::renameCatalog(const std::optional<std::string>& na
 
 void ClusterCatalogViewModel::deleteCatalog() {
     if (!clusterCatalog_) return;
+    if (isBuiltIn(*clusterCatalog_)) {
+        raise(ChemistryAlert("Failed to delete cluster catalog " + clusterCatalog_->name(),
+                             std::optional<std::string>("The cluster catalog " + clusterCatalog_->name() +
+                                                        " is built into the program and cannot be deleted.")));
+        return;
+    }
     const auto& list = clusterCatalogMapping_;
     const auto found = std::find_if(list.begin(), list.end(),
                                     [this](const auto& entry) { return entry.second == clusterCatalogID.value(); });

@@ -84,8 +84,8 @@ public:
     void setIsDefault(bool value);
     bool privateAccess() const;
     void setPrivateAccess(bool value);
-    /// The loaded catalog is the default one and neither editing the default nor developer mode
-    /// is allowed.
+    /// The loaded catalog is the built-in default one (never stored), or a default one while
+    /// neither editing the default nor developer mode is allowed.
     bool isReadOnly() const;
 
     // ---- Catalogs ------------------------------------------------------------------------
@@ -103,7 +103,9 @@ public:
     void post(const std::string& name) const;
     void newCatalog();
     void copyCatalog();
+    /// Refuses, with an alert, a name that another listed catalog has and the built-in default.
     void renameCatalog(const std::optional<std::string>& name);
+    /// The built-in default catalog is refused with an alert.
     void deleteCatalog();
 
     // ---- Rows ----------------------------------------------------------------------------

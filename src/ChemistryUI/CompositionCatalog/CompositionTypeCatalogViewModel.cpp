@@ -4,6 +4,7 @@
 #include <any>
 
 #include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
+#include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
@@ -80,7 +81,7 @@ bool CompositionTypeCatalogViewModel::save() {
     post(CompositionTypeLibrary::willChangeNotification());
     bool saved = true;
     try {
-        catalog_->save(std::nullopt, archive);
+        requireWritten(catalog_->save(std::nullopt, archive), "composition type catalog", catalog_->name());
     } catch (const std::exception& error) {
         log().error("Failed to save composition type catalog: {}", error.what());
         raise(ChemistryAlert("Failed to save composition type catalog", error));

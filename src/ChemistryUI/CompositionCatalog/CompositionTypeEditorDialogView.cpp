@@ -18,13 +18,10 @@ CompositionTypeEditorDialogView::CompositionTypeEditorDialogView(CompositionType
     form_ = new CompositionTypeEditorView(
         request_.compositionType, [this](const chemistry::CompositionType& edited) { model_.update(edited); }, this);
     stack->addWidget(form_);
-    auto* row = new QHBoxLayout;
-    row->addWidget(save_);
-    row->addWidget(cancel_);
-    stack->addLayout(row);
+    // The row of the other editor sheets: Save at the leading edge, Cancel at the trailing one.
+    addDividedButtonRow(*stack, save_, cancel_);
     stack->setSizeConstraint(QLayout::SetFixedSize);
     save_->setDefault(true);
-    cancel_->setAutoDefault(false);
     uiextensions::applyButtonTone(save_, uiextensions::ButtonTone::confirm);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });

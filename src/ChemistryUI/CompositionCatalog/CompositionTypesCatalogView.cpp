@@ -10,8 +10,10 @@
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogSelectionView.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogTableView.hpp"
+#include "ChemistryUI/Kit/Presentation.hpp"
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 
 namespace chemistryui {
@@ -50,7 +52,8 @@ CompositionTypesCatalogView::CompositionTypesCatalogView(std::optional<platform:
     divider->setFrameShadow(QFrame::Sunken);
     stack->addWidget(divider);
     stack->addWidget(panel_);
-    setFixedWidth(windowWidth);
+    // The width is in points, as the table's column widths are: at 96 dpi it is a third wider.
+    setFixedWidth(uiextensions::pointsToPixels(*this, windowWidth));
 
     QPointer<CompositionTypesCatalogView> self(this);
     subscriptions_.push_back(model_->isDefault.sink([self](bool isDefault) {
@@ -86,22 +89,19 @@ void CompositionTypesCatalogView::closeEvent(QCloseEvent* event) {
         activateWindow();
         if (asking_) return;
         asking_ = true;
-        using Role = platform::ConfirmationButton::Role;
         QPointer<CompositionTypesCatalogView> self(this);
-        uiextensions::presenterFor(this).queue().confirm(
-            {"Do you want to save the changes of the catalog?", std::string()},
-            {{"Yes", Role::accept}, {"No", Role::cancel}},
-            [self](std::optional<std::size_t> chosen) {
+        askToSaveBeforeClosing(
+            *this, [self] { return self && self->model_->save(); }, {},
+            [self] {
                 if (!self) return;
-                self->asking_ = false;
-                // A failed save shows its alert and keeps the window with its edits.
-                if (chosen == 0u && !self->model_->save()) return;
                 self->confirmedClose_ = true;
                 QTimer::singleShot(0, self, [self] {
                     if (self) self->close();
                 });
             },
-            "closeCatalog");
+            [self] {
+                if (self) self->asking_ = false;
+            });
         return;
     }
     confirmedClose_ = false;

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "UIExtensions/ButtonTheme.hpp"
+
 namespace chemistryui {
 
 void dialogButtonLabel(QAbstractButton& button, const char* key) {
@@ -17,6 +19,20 @@ QPushButton* dialogButton(const char* key, QWidget* parent) {
     auto* button = new QPushButton(parent);
     dialogButtonLabel(*button, key);
     return button;
+}
+
+QPushButton* makeSaveButton(QWidget* parent) {
+    auto* button = dialogButton("Save", parent);
+    uiextensions::applyButtonTone(button, uiextensions::ButtonTone::confirm);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void markDestructive(QAbstractButton& button) {
+    QPalette palette = button.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, uiextensions::buttonToneColor(uiextensions::ButtonTone::destructive));
+    button.setPalette(palette);
 }
 
 void showUnsavedEdits(QPushButton& save, bool unsaved) {

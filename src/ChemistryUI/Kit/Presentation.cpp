@@ -40,6 +40,28 @@ void presentConfirmation(QWidget& over, Confirmation confirmation) {
         shared->name);
 }
 
+void askToSaveBeforeClosing(QWidget& over, std::function<bool()> save, std::function<void()> discard,
+                            std::function<void()> close, std::function<void()> answered) {
+    using Role = platform::ConfirmationButton::Role;
+    uiextensions::presenterFor(&over).queue().confirm(
+        {"Do you want to save the changes of the catalog?", std::string()},
+        {{"Save", Role::accept}, {"Don\u2019t Save", Role::destructive}, {"Cancel", Role::cancel}},
+        [save = std::move(save), discard = std::move(discard), close = std::move(close),
+         answered = std::move(answered)](std::optional<std::size_t> chosen) {
+            if (answered) answered();
+            if (chosen == 0u) {
+                // Only saved edits let the window go; a failed save keeps it with its edits.
+                if (save && !save()) return;
+            } else if (chosen == 1u) {
+                if (discard) discard();
+            } else {
+                return;
+            }
+            if (close) close();
+        },
+        "saveBeforeClosing");
+}
+
 void presentSheet(QWidget& over, const std::string& name, std::function<QDialog*(QWidget* window)> make) {
     uiextensions::presenterFor(&over).presentSheet(name, std::move(make));
 }

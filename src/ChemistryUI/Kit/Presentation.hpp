@@ -33,6 +33,12 @@ struct Confirmation {
 /// "Ignore" runs `ignore` (the edits are dropped), a cancel runs `keep`.
 Confirmation unsavedChangesConfirmation(std::function<void()> ignore, std::function<void()> keep);
 
+/// The question a catalog window asks before it closes with unsaved changes, the same in every
+/// one: "Save" runs `save` (which tells whether the window may close now), "Don’t Save" runs
+/// `discard`, "Cancel" keeps the window. `close` runs after either when the window may go.
+void askToSaveBeforeClosing(QWidget& over, std::function<bool()> save, std::function<void()> discard,
+                            std::function<void()> close, std::function<void()> answered = {});
+
 /// The alert with its title, its message when it has one, and one button that only closes it.
 void presentAlert(QWidget& over, const ChemistryAlert& alert);
 /// The same; `dismissed` runs with the alert's identity once it has been closed (the windows

@@ -58,9 +58,7 @@ LineCatalogSelectionView::LineCatalogSelectionView(std::shared_ptr<LineCatalogVi
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 10, 0, 0);
     for (auto* button : {new_, copy_, remove_}) buttons->addWidget(button);
-    QPalette red = remove_->palette();
-    red.setColor(QPalette::ButtonText, Qt::red);
-    remove_->setPalette(red);
+    markDestructive(*remove_);
     buttons->addStretch(1);
     buttons->addWidget(rename_);
     stack->addLayout(buttons);

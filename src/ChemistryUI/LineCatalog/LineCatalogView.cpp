@@ -15,6 +15,7 @@
 #include "ChemistryUI/LineCatalog/LineCatalogSelectionView.hpp"
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 
 namespace chemistryui {
 
@@ -24,7 +25,8 @@ LineCatalogView::LineCatalogView(std::optional<platform::UUID> lineCatalogID, cu
                                  std::optional<uiextensions::TableLayoutStore> layout, QWidget* parent)
     : QWidget(parent), model_(LineCatalogViewModel::make(lineCatalogID, std::move(database), ionType, options)),
       completion_(std::move(completion)) {
-    setFixedWidth(windowWidth);
+    // The width is in points, as the table's column widths are: at 96 dpi it is a third wider.
+    setFixedWidth(uiextensions::pointsToPixels(*this, windowWidth));
     auto* stack = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     selection_ = new LineCatalogSelectionView(model_);
@@ -38,7 +40,7 @@ LineCatalogView::LineCatalogView(std::optional<platform::UUID> lineCatalogID, cu
     divider->setFrameShadow(QFrame::Sunken);
     stack->addWidget(divider);
     auto* row = new QHBoxLayout;
-    save_ = dialogButton("Save");
+    save_ = makeSaveButton();
     close_ = dialogButton("Close");
     save_->setAutoDefault(false);
     close_->setAutoDefault(false);
@@ -95,7 +97,7 @@ void LineCatalogView::fitToTab() {
     // Changes of a point or less are not worth a resize.
     if (std::abs(contentHeight_ - height) <= 1) return;
     contentHeight_ = height;
-    resize(windowWidth, height + 100);
+    resize(width(), height + 100);
 }
 
 void LineCatalogView::closeEvent(QCloseEvent* event) {
@@ -116,23 +118,18 @@ void LineCatalogView::askBeforeClosing() {
     pendingClose_ = true;
     raise();
     activateWindow();
-    using Role = platform::ConfirmationButton::Role;
     QPointer<LineCatalogView> self(this);
-    uiextensions::presenterFor(this).queue().confirm(
-        {"Do you want to save the changes of the catalog?", std::string()},
-        {{"Save", Role::accept}, {"Don\u2019t Save", Role::destructive}, {"Cancel", Role::cancel}},
-        [self](std::optional<std::size_t> chosen) {
-            if (!self) return;
-            self->pendingClose_ = false;
-            if (chosen == 0u) {
-                // Closes only once the edits are saved: a failed save keeps the window and its edits.
-                if (self->model_->saveCatalog()) self->closeNow();
-            } else if (chosen == 1u) {
-                self->model_->catalogDidChange.send(false);
-                self->closeNow();
-            }
+    askToSaveBeforeClosing(
+        *this, [self] { return self && self->model_->saveCatalog(); },
+        [self] {
+            if (self) self->model_->catalogDidChange.send(false);
         },
-        "saveBeforeClosing");
+        [self] {
+            if (self) self->closeNow();
+        },
+        [self] {
+            if (self) self->pendingClose_ = false;
+        });
 }
 
 void LineCatalogView::closeNow() {

@@ -5,6 +5,8 @@
 
 #include "Chemistry/Catalogs/CatalogSource.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
+#include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
+#include "ChemistryUI/Kit/SearchText.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 
@@ -149,8 +151,7 @@ std::vector<const LineCatalogViewModel::Row*> LineCatalogViewModel::filteredRows
     found.reserve(rows_.size());
     for (const auto& row : rows_) {
         if (shown != customunits::IonType::undefined && row.lineType.ionType != shown) continue;
-        if (!text.empty() && row.shortName().find(text) == std::string::npos &&
-            row.ionName().find(text) == std::string::npos)
+        if (!searchMatches(row.shortName(), text) && !searchMatches(row.ionName(), text))
             continue;
         found.push_back(&row);
     }
@@ -184,7 +185,7 @@ void LineCatalogViewModel::save() {
                      [](const chemistry::LineType& a, const chemistry::LineType& b) { return a.mass() < b.mass(); });
     lineCatalog->setCatalogItems(std::move(items));
     post(LineTypeLibrary::willChangeNotification());
-    lineCatalog->save(std::nullopt, false);
+    requireWritten(lineCatalog->save(std::nullopt, false), "line catalog", lineCatalog->name());
     post(LineTypeLibrary::didChangeNotification());
     lineCatalogLog().notice("Saved line catalog {} ({})", lineCatalog->name(), lineCatalog->uuid().uuidString());
     catalogDidChange.send(false);
@@ -215,7 +216,7 @@ void LineCatalogViewModel::newCatalog() {
     created->setVersion(3.2f);
     created->setRevision(1);
     try {
-        created->save(std::nullopt, false);
+        requireWritten(created->save(std::nullopt, false), "line catalog", created->name());
         lineCatalogLog().notice("Created new line types library {} ({})", created->name(), created->uuid().uuidString());
         lineCatalogMapping = LineTypeLibrary::catalogList(archive);
     } catch (const std::exception& error) {
@@ -238,7 +239,7 @@ void LineCatalogViewModel::copyCatalog() {
     copied->setRevision(1);
     copied->setIsDefault(false);
     try {
-        copied->save(std::nullopt, false);
+        requireWritten(copied->save(std::nullopt, false), "line catalog", copied->name());
         lineCatalogLog().notice("Copied line types library {} ({})", lineCatalog->name(),
                                 lineCatalog->uuid().uuidString());
         lineCatalogMapping = LineTypeLibrary::catalogList(archive);
@@ -253,15 +254,24 @@ void LineCatalogViewModel::copyCatalog() {
 
 void LineCatalogViewModel::renameCatalog(const std::optional<std::string>& name) {
     if (!lineCatalog || !name) return;
+    if (nameTakenByAnother(lineCatalogMapping, *name, lineCatalog->uuid())) {
+        lineCatalogLog().error("Name is already in use.");
+        showAlert(ChemistryAlert("Failed to rename line catalog " + lineCatalog->name(),
+                                 std::optional(nameInUseMessage(*name))));
+        return;
+    }
+    const auto previous = lineCatalog->name();
     lineCatalog->setName(*name);
     post(LineTypeLibrary::willChangeNotification());
     try {
-        lineCatalog->save(std::nullopt, false);
+        requireWritten(lineCatalog->save(std::nullopt, false), "line catalog", previous);
         post(LineTypeLibrary::didChangeNotification());
         lineCatalogLog().notice("Renamed library to {} ({})", *name, lineCatalog->uuid().uuidString());
         lineCatalogMapping = LineTypeLibrary::catalogList(archive);
         objectWillChange.send({});
     } catch (const std::exception& error) {
+        // Nothing was stored under the new name.
+        lineCatalog->setName(previous);
         lineCatalogLog().error("Failed to rename line catalog {}: {}", *name, alertMessage(error));
         showAlert(ChemistryAlert("Failed to rename line catalog " + *name, error));
     }

@@ -123,7 +123,8 @@ public:
     bool saveCatalog();
     void newCatalog();
     void copyCatalog();
-    /// Renames and saves the catalog object as it is (the rows are not written back).
+    /// Renames and saves the catalog object as it is (the rows are not written back). A name that
+    /// another listed catalog has is refused with an alert.
     void renameCatalog(const std::optional<std::string>& name);
     /// Deletes the catalog and opens the one after it in the list (the first after the last).
     void deleteCatalog();
@@ -164,7 +165,8 @@ public:
     /// The rows' line types of the ion type; none for `undefined`.
     std::vector<chemistry::LineType> catalogTypes(customunits::IonType ionType) const;
     void addDatabaseType(const std::optional<chemistry::LineType>& lineType);
-    /// Adds the isotopologues of the selected line type.
+    /// Adds the isotopologues of the selected line type: the stored type of each one the reference
+    /// database holds, none that is a row already.
     void addIsotopologues();
     /// Takes back an edit: written to the reference database at once (abundance recomputed),
     /// then into its row.

@@ -137,16 +137,40 @@ void LineCatalogViewModel::addDatabaseType(const std::optional<LineType>& lineTy
 
 void LineCatalogViewModel::addIsotopologues() {
     const auto selected = selectedLineType.value();
-    const auto found = chemistry::isotopologueLineTypes(selected, 0.0);
+    auto found = chemistry::isotopologueLineTypes(selected, 0.0);
     if (!found || found->empty()) return;
+    // An isotopologue the reference database holds already is added as the stored type, as
+    // "+ Database" adds it, so that saving writes no second line type of it; one that is a row
+    // already is not added again.
+    std::vector<LineType> added;
+    try {
+        for (auto& type : *found) {
+            if (auto stored = lookUpInDatabase(type)) type = std::move(*stored);
+            const auto same = [&type](const LineType& other) {
+                return other.uuid == type.uuid ||
+                       (other.formula() == type.formula() && other.ionType == type.ionType &&
+                        other.degreeOfIonisation == type.degreeOfIonisation);
+            };
+            const bool isRow = std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) { return same(r.lineType); }) ||
+                               std::any_of(added.begin(), added.end(), same);
+            if (!isRow) added.push_back(std::move(type));
+        }
+    } catch (const std::exception& error) {
+        showAlert(ChemistryAlert("Failed to look up new type in database!", error));
+        return;
+    }
+    if (added.empty()) {
+        selectedRowID.send(found->front().uuid);
+        return;
+    }
     if (lineCatalog) {
         auto items = lineCatalog->catalogItems();
-        items.insert(items.end(), found->begin(), found->end());
+        items.insert(items.end(), added.begin(), added.end());
         lineCatalog->setCatalogItems(std::move(items));
     }
-    for (const auto& type : *found) rows_.emplace_back(type);
+    for (const auto& type : added) rows_.emplace_back(type);
     sortRows(sortOrder.value());
-    selectedRowID.send(found->front().uuid);
+    selectedRowID.send(added.front().uuid);
     catalogDidChange.send(true);
     objectWillChange.send({});
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
+#include "ChemistryUI/Kit/Presentation.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorAlternativesView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorClusterView.hpp"
@@ -159,6 +160,23 @@ void LineTypeEditorDialog::showPage() {
     page_ = makePage(selectedTab_, model_, this);
     pageArea_->addWidget(page_);
     page_->show();
+}
+
+void LineTypeEditorDialog::reject() {
+    // Escape and the close button drop edits only when the user says so; Cancel is that choice.
+    if (isFinished() || !model_->lineTypeDidChange()) return SheetBase::reject();
+    if (askingToDiscard_) return;
+    askingToDiscard_ = true;
+    const QPointer<LineTypeEditorDialog> self(this);
+    presentConfirmation(*this, unsavedChangesConfirmation(
+                                   [self] {
+                                       if (!self) return;
+                                       self->askingToDiscard_ = false;
+                                       self->SheetBase::reject();
+                                   },
+                                   [self] {
+                                       if (self) self->askingToDiscard_ = false;
+                                   }));
 }
 
 void LineTypeEditorDialog::updateSaveButton() {

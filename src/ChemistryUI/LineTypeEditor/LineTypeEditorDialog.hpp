@@ -4,8 +4,9 @@
 // ("Definition", "Molecule", "Properties", "Ion", "Cluster", "Alternatives"), each page built anew
 // when its tab is chosen, and hands the edited line type to its opener only on "Save". Save is
 // available once anything was edited, or at once with `alwaysAllowSave` (a merge result); it
-// clears the opener's flag and then calls the save action once. "Cancel", Escape and the close
-// button only close. The model's mass alert shows over the sheet with one button.
+// clears the opener's flag and then calls the save action once. "Cancel" only closes; Escape and
+// the close button ask first when something was edited (the catalog windows' unsaved-changes
+// question). The model's mass alert shows over the sheet with one button.
 //
 //     presentSheet(*this, "editLineType", [=](QWidget* window) {
 //         return new LineTypeEditorDialog({.lineType = type, .isPresented = flag, .clusterTypes = types,
@@ -70,6 +71,9 @@ public:
     QUndoStack* undoStack() const noexcept { return undoStack_; }
     bool hasTitle() const noexcept { return arguments_.hasTitle; }
 
+    /// Escape and the close button: closes at once without edits, else asks first.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -88,6 +92,7 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QUndoStack* undoStack_ = nullptr;
+    bool askingToDiscard_ = false;
     platform::Cancellable lineTypeChanges_;
     platform::Cancellable alertChanges_;
 };

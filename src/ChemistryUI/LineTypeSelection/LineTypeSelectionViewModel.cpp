@@ -7,6 +7,7 @@
 #include "Chemistry/Catalogs/CatalogSource.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "ChemistryUI/Kit/SearchText.hpp"
 
 namespace chemistryui {
 
@@ -110,7 +111,7 @@ std::vector<LineTypeSelectionViewModel::Item> LineTypeSelectionViewModel::filter
     if (text.empty()) return items;
     std::vector<Item> found;
     for (const auto& row : items)
-        if (row.name.find(text) != std::string::npos || row.molecule.find(text) != std::string::npos)
+        if (searchMatches(row.name, text) || searchMatches(row.molecule, text))
             found.push_back(row);
     return found;
 }

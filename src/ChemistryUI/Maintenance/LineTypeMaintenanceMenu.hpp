@@ -102,7 +102,7 @@ std::vector<MaintenanceMenuEntry> maintenanceMenu(Model& model, const LineTypeRo
             if (const auto merged = model.mergeTypes(current()); merged && editors.editMergedType)
                 editors.editMergedType(*merged);
         }));
-    entries.push_back(Entry::button(model.deleteLabel(), [&model] { model.deleteTypes(); }));
+    entries.push_back(Entry::button(model.deleteLabel(), [&model] { model.askToDeleteTypes(); }));
     entries.push_back(Entry::button(model.updateLabel(), [&model] { model.updateSelectedType(); }));
     return entries;
 }

@@ -6,12 +6,16 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
+#include <QHeaderView>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/Presentation.hpp"
 #include "ChemistryUI/Kit/SearchField.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceTableView.hpp"
 #include "Platform/Foundation/PresentationQueue.hpp"
@@ -121,6 +125,9 @@ LineTypeMaintenanceView::LineTypeMaintenanceView(std::shared_ptr<referencedataba
     subscriptions_.push_back(model_->objectWillChange.sink([self](const auto&) {
         if (self) self->scheduleRefresh();
     }));
+    subscriptions_.push_back(model_->deleteQuestion.sink([self](const auto& question) {
+        if (self && question) self->askToDelete(*question);
+    }));
     // The model sets its record, then the flag; each record shows once.
     subscriptions_.push_back(model_->presentAlert.sink([self, model](bool present) {
         const auto alert = model->alert.value();
@@ -140,6 +147,36 @@ LineTypeMaintenanceView::LineTypeMaintenanceView(std::shared_ptr<referencedataba
 }
 
 LineTypeMaintenanceView::~LineTypeMaintenanceView() = default;
+
+void LineTypeMaintenanceView::askToDelete(const LineTypeMaintenanceViewModel::DeleteQuestion& question) {
+    const auto model = model_;
+    presentConfirmation(*this, Confirmation{.name = "deleteLineTypesConfirmation",
+                                            .title = question.title,
+                                            .message = question.message,
+                                            .actionTitle = "Delete",
+                                            .destructive = true,
+                                            .action =
+                                                [model] {
+                                                    model->deleteQuestion.send(std::nullopt);
+                                                    model->deleteTypes();
+                                                },
+                                            .cancelled = [model] { model->deleteQuestion.send(std::nullopt); }});
+}
+
+QSize LineTypeMaintenanceView::sizeHint() const {
+    const QSize around = QWidget::sizeHint(); // the rows above and below the table, the margins
+    const int tableWidth = table_->horizontalHeader()->length() + table_->verticalScrollBar()->sizeHint().width() +
+                           2 * table_->frameWidth() + 10; // the table's frame of 5 on each side
+    const int tableHeight = table_->horizontalHeader()->sizeHint().height() +
+                            20 * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth();
+    QSize wanted(std::max(around.width(), tableWidth + 2 * layout()->contentsMargins().left()),
+                 around.height() - table_->sizeHint().height() + tableHeight);
+    if (const QScreen* screen = this->screen()) {
+        const QSize room = screen->availableSize() * 0.9;
+        wanted = wanted.boundedTo(room);
+    }
+    return wanted;
+}
 
 void LineTypeMaintenanceView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

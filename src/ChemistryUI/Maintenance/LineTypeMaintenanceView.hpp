@@ -49,10 +49,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+public:
+    /// Wide enough for every column at its width (within the screen), some twenty rows high.
+    QSize sizeHint() const override;
+
 private:
     void showProcessing(bool processing);
     void placeBusyIndicator();
     void scheduleRefresh();
+    void askToDelete(const LineTypeMaintenanceViewModel::DeleteQuestion& question);
 
     std::shared_ptr<LineTypeMaintenanceViewModel> model_;
     uiextensions::Binding<std::string> filter_ = uiextensions::Binding<std::string>::stored({});

@@ -3,11 +3,12 @@
 #include <map>
 
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "ChemistryUI/Kit/SearchText.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
+#include "ChemistryUI/Maintenance/WriteBatch.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "ChemistryUI/Maintenance/WriteBatch.hpp"
 
 namespace chemistryui {
 
@@ -45,8 +46,7 @@ LineTypeMaintenanceViewModel::Rows LineTypeMaintenanceViewModel::filteredRows() 
     for (const auto& row : rows.value()) {
         const auto& type = row->lineType();
         if (polarity != customunits::IonType::undefined && type.ionType != polarity) continue;
-        if (!text.empty() && type.shortName.find(text) == std::string::npos &&
-            type.formula().find(text) == std::string::npos)
+        if (!searchMatches(type.shortName, text) && !searchMatches(type.formula(), text))
             continue;
         shown.push_back(row);
     }

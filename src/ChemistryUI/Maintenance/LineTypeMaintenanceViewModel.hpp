@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -78,6 +79,15 @@ public:
     /// Sent where a change has no published field of its own (main isotopologue decisions).
     platform::PassthroughSubject<std::monostate> objectWillChange;
 
+    /// The question asked before selected types are deleted; the window shows it and answers
+    /// "Delete" with deleteTypes(). None while nothing is asked.
+    struct DeleteQuestion {
+        std::string title;
+        std::string message;
+        friend bool operator==(const DeleteQuestion&, const DeleteQuestion&) = default;
+    };
+    platform::Published<std::optional<DeleteQuestion>> deleteQuestion{std::nullopt};
+
     // ---- Queries ----------------------------------------------------------------------------
 
     /// The rows of the polarity and, with a search text, those whose short name or formula
@@ -123,6 +133,9 @@ public:
     /// Marks the rows that share a line type UUID, and those whose mass is not unique among the
     /// rows of their polarity (exact equality). Main thread.
     static void markUniqueness(const Rows& rows);
+    /// The types a compatibility record says were merged into another (empty when the records
+    /// cannot be read): they keep their stored rows but are no longer shown or marked default.
+    static std::set<platform::UUID> supersededTypes(const referencedatabase::ReferenceDatabase& database);
 
     // ---- Repair actions ------------------------------------------------------------------------
     // The actions on the selection work on `selectedRows()` in table order (hidden selected rows
@@ -152,6 +165,10 @@ public:
     /// The main isotopologues of the type's polarity strictly within 5 u of its mass, of all rows,
     /// by ascending mass.
     std::vector<chemistry::LineType> mainIsotopologueCandidates(const chemistry::LineType& lineType) const;
+    /// The menu's delete entry: asks first (`deleteQuestion`), naming the selected types and how
+    /// many line catalogs of the database hold them, since deleting removes them from every one.
+    /// Nothing is asked with nothing selected; a failed count shows the alert instead.
+    void askToDeleteTypes();
     /// Deletes the selected shown types in one call and drops their rows; the selection stays.
     void deleteTypes();
     /// Writes the first selected row's type (one row, whatever the selection holds).

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
+#include <tuple>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "ChemistryUI/Maintenance/WriteBatch.hpp"
 #include "Platform/Concurrency/Executor.hpp"
@@ -175,6 +181,39 @@ LineTypeMaintenanceViewModel::mainIsotopologueCandidates(const chemistry::LineTy
 
 // ---- Deleting and writing -----------------------------------------------------------------------
 
+void LineTypeMaintenanceViewModel::askToDeleteTypes() {
+    const auto selected = selectedRows();
+    if (selected.empty()) return;
+    std::set<platform::UUID> uuids;
+    for (const auto& row : selected) uuids.insert(row->id());
+    std::vector<std::string> holders;
+    try {
+        // The list of catalogs comes without their items: each is read whole.
+        for (const auto& listed : chemistry::allLineTypeLibraries(*appDatabase).value_or(
+                 std::vector<chemistry::LineTypeLibraryRecord>{})) {
+            const auto catalog = chemistry::lineTypeLibrary(*appDatabase, listed.uuid);
+            if (catalog && std::any_of(catalog->catalogItems.begin(), catalog->catalogItems.end(),
+                                       [&](const chemistry::LineType& item) { return uuids.contains(item.uuid); }))
+                holders.push_back(catalog->name);
+        }
+    } catch (const std::exception& error) {
+        showAlert("Failed to read the line catalogs", error);
+        return;
+    }
+    const bool one = selected.size() == 1;
+    const auto what = one ? selected.front()->lineType().formula() : fmt::format("{} line types", selected.size());
+    std::string message;
+    if (holders.empty()) {
+        message = fmt::format("No line catalog holds {}.", one ? "it" : "them");
+    } else {
+        message = fmt::format("{} held by {} line catalog{}: {}. Deleting removes {} from every one of them.",
+                              one ? "It is" : "They are", holders.size(), holders.size() == 1 ? "" : "s",
+                              fmt::join(holders, ", "), one ? "it" : "them");
+    }
+    message += " This cannot be undone.";
+    deleteQuestion.send(DeleteQuestion{"Delete " + what + " from the reference database?", std::move(message)});
+}
+
 void LineTypeMaintenanceViewModel::deleteTypes() {
     const auto selected = selectedRows();
     if (selected.empty()) return;
@@ -244,9 +283,19 @@ void LineTypeMaintenanceViewModel::load(Completion completion) {
         if (completion) completion();
         return;
     }
-    // Single atoms of count one are the default types of their elements.
+    // Single atoms of count one are the default types of their elements: one type per atom, ion
+    // type and degree of ionisation (a second one is a duplicate, to be merged into the first),
+    // and none that was merged away already.
+    const auto superseded = supersededTypes(*appDatabase);
+    std::set<std::tuple<std::string, customunits::IonType, std::int64_t>> taken;
+    const auto key = [](const chemistry::LineType& type) {
+        return std::tuple(type.formula(), type.ionType, static_cast<std::int64_t>(type.degreeOfIonisation));
+    };
+    for (const auto& type : *stored)
+        if (type.isDefault && type.isSingleAtom()) taken.insert(key(type));
     for (const auto& type : *stored) {
-        if (!type.isSingleAtom() || type.isDefault) continue;
+        if (!type.isSingleAtom() || type.isDefault || superseded.contains(type.uuid)) continue;
+        if (!taken.insert(key(type)).second) continue;
         chemistry::Atoms atoms;
         try {
             atoms = type.molecule.condensedAtoms();

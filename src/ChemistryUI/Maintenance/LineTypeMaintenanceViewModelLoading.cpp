@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "ChemistryUI/Maintenance/DatabaseIsotopologues.hpp"
 #include "ChemistryUI/Maintenance/WriteBatch.hpp"
@@ -28,6 +29,17 @@ template <typename F> void withError(const std::exception_ptr& error, F&& body) 
 
 } // namespace
 
+std::set<platform::UUID> LineTypeMaintenanceViewModel::supersededTypes(const referencedatabase::ReferenceDatabase& database) {
+    std::set<platform::UUID> result;
+    try {
+        for (const auto& record : database.withConnection(chemistry::CompatibilityTable::allRecords))
+            if (record.size() == 2) result.insert(record.front());
+    } catch (const std::exception& error) {
+        log().error("Failed to read the compatibility records: {}", error.what());
+    }
+    return result;
+}
+
 void LineTypeMaintenanceViewModel::loadRows(Completion completion) {
     struct Loaded {
         Rows rows;
@@ -37,6 +49,11 @@ void LineTypeMaintenanceViewModel::loadRows(Completion completion) {
     std::weak_ptr<LineTypeMaintenanceViewModel> weak = weak_from_this();
     auto task = platform::startTask(platform::workerExecutor(), [database, weak]() -> std::optional<Loaded> {
         auto lineTypes = chemistry::allLineTypes(*database);
+        if (lineTypes) {
+            // A merged type keeps its stored row for the compatibility record; it is not shown again.
+            const auto superseded = supersededTypes(*database);
+            std::erase_if(*lineTypes, [&](const chemistry::LineType& type) { return superseded.contains(type.uuid); });
+        }
         if (!lineTypes || lineTypes->empty()) return std::nullopt;
         // Rows reach their owner weakly: the owner holds the rows.
         const auto changed = [weak](LineTypeTableRow& row, const LineTypeTableRow::Change& change) {

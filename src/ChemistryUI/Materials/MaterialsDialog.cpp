@@ -43,6 +43,8 @@ MaterialsDialog::MaterialsDialog(platform::UserDefaults* defaults) {
 
     content_ = new MaterialsView(false, canClose, save.publisher(), {});
     content_->setDismiss([this] { willClose.send({}); });
+    // The sheet's row below does what the content's own row does: one row of them is shown.
+    content_->hideButtonRow();
     sheet->closeRequested = [this] { content_->requestClose(); };
 
     save_ = dialogButton("Save");

@@ -59,14 +59,18 @@ MaterialsView::MaterialsView(bool canEditDefault, uiextensions::Binding<bool> ca
     column->addLayout(listBox);
     column->addWidget(divider());
     column->addWidget(editor_);
-    column->addWidget(divider());
+    buttonBar_ = new QWidget;
+    auto* bar = new QVBoxLayout(buttonBar_);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(divider());
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 12);
     buttons->addStretch(1);
     buttons->addWidget(save_);
     buttons->addWidget(close_);
     buttons->addStretch(1);
-    column->addLayout(buttons);
+    bar->addLayout(buttons);
+    column->addWidget(buttonBar_);
     // The content takes its own size, whatever the window offers.
     setFixedWidth(contentWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -91,6 +95,8 @@ MaterialsView::MaterialsView(bool canEditDefault, uiextensions::Binding<bool> ca
 }
 
 MaterialsView::~MaterialsView() { subscriptions_.clear(); }
+
+void MaterialsView::hideButtonRow() { buttonBar_->hide(); }
 
 void MaterialsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

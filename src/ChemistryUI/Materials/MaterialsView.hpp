@@ -57,6 +57,9 @@ public:
 
     /// What closing does once allowed; by default the view's window closes.
     void setDismiss(std::function<void()> dismiss) { dismiss_ = std::move(dismiss); }
+    /// Leaves out the view's own Save and Close row (and its divider), for a host that shows its
+    /// own row of the same actions, so that the window has one row of them.
+    void hideButtonRow();
     /// The Close button: closes at once while the host's flag allows it, else asks first.
     void requestClose();
     /// Saves; closes when the save succeeded.
@@ -80,6 +83,7 @@ private:
     MaterialsEditorView* editor_;
     QPushButton* save_;
     QPushButton* close_;
+    QWidget* buttonBar_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<platform::Cancellable> subscriptions_;
 };

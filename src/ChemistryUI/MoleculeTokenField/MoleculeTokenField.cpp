@@ -14,7 +14,9 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QToolTip>
 
+#include "ChemistryUI/MoleculeToken/FormulaText.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 
 namespace chemistryui {
@@ -26,6 +28,18 @@ constexpr int spacing = 3;
 constexpr int minimumTailWidth = 48;
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+/// Counts from this one on go into submenus of ten, so that a token's menu fits the screen.
+constexpr std::int64_t firstGroupedCount = 10;
+
+/// The count or multiplier a menu title sets; 0 for a title of no atom or closing bracket.
+std::int64_t countOf(const std::string& title) {
+    const auto token = MoleculeToken::fromString(title);
+    if (!token) return 0;
+    if (const auto* atom = token->atomValue()) return atom->count;
+    if (const auto* bracket = token->rightDelimiterValue()) return bracket->multiplier;
+    return 0;
+}
 
 } // namespace
 
@@ -139,7 +153,10 @@ void MoleculeTokenField::build() {
 }
 
 void MoleculeTokenField::refresh() {
-    if (auto tokens = controller_->tokensToShow()) setChips(*tokens);
+    if (auto tokens = controller_->tokensToShow()) {
+        setChips(*tokens);
+        committed_ = *tokens;
+    }
     const bool editable = controller_->isEditable();
     const bool wasEditable = wasEditable_;
     wasEditable_ = editable;
@@ -222,18 +239,51 @@ void MoleculeTokenField::tokenizeTail(bool all) {
     QStringList pieces = text.split(QLatin1Char(','));
     QString rest = all ? QString() : pieces.takeLast();
     if (all && pieces.isEmpty()) return;
-    std::vector<TokenFieldObject> typed;
-    for (const QString& piece : pieces)
-        if (!piece.isEmpty()) typed.emplace_back(piece.toStdString());
+    // A piece that cannot be read stays in the tail, to be mended, and the field says why.
+    const auto reading = readFormulaText(pieces.join(QLatin1Char(',')).toStdString());
+    QStringList kept;
+    for (const auto& piece : reading.unread) kept << qt(piece);
+    if (!rest.isEmpty()) kept << rest;
     {
         const QSignalBlocker blocker(editor_);
-        editor_->setText(rest);
+        editor_->setText(kept.join(QLatin1Char(',')));
     }
-    if (rest.isEmpty()) completer_->popup()->hide();
-    const auto added = MoleculeTokenFieldController::tokensToAdd(typed);
-    if (added.empty()) return;
-    insertChips(added);
+    if (editor_->text().isEmpty()) completer_->popup()->hide();
+    showProblem(reading.problem);
+    if (reading.tokens.empty()) return;
+    insertChips(reading.tokens);
     userChanged();
+}
+
+void MoleculeTokenField::showProblem(const std::optional<std::string>& problem) {
+    problem_ = problem;
+    editor_->setToolTip(problem ? qt(*problem) : QString());
+    if (problem)
+        QToolTip::showText(editor_->mapToGlobal(QPoint(0, editor_->height())), qt(*problem), editor_);
+    else
+        QToolTip::hideText();
+}
+
+void MoleculeTokenField::undoTokens() {
+    if (undo_.empty() || !controller_->isEditable()) return;
+    redo_.push_back(shownTokens());
+    restore(undo_.back());
+    undo_.pop_back();
+}
+
+void MoleculeTokenField::redoTokens() {
+    if (redo_.empty() || !controller_->isEditable()) return;
+    undo_.push_back(shownTokens());
+    restore(redo_.back());
+    redo_.pop_back();
+}
+
+void MoleculeTokenField::restore(const MoleculeTokens& tokens) {
+    setChips(tokens);
+    committed_ = tokens;
+    controller_->updateTokens(objects(), [field = QPointer<MoleculeTokenField>(this)] {
+        if (field) field->refresh();
+    });
 }
 
 void MoleculeTokenField::updateCompletions(const QString& typed) {
@@ -297,13 +347,13 @@ void MoleculeTokenField::cutSelection() {
 void MoleculeTokenField::paste() {
     if (!controller_->isEditable()) return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    std::optional<std::string> text;
-    if (data && data->hasText()) text = data->text().toStdString();
-    const auto tokens = MoleculeTokenFieldController::paste(text);
-    if (!tokens) return;
+    if (!data || !data->hasText()) return;
+    const auto reading = readFormulaText(data->text().toStdString());
     tokenizeTail(true);
+    showProblem(reading.problem);
+    if (reading.tokens.empty()) return;
     for (auto* chip : chips_) chip->setSelected(false);
-    insertChips(*tokens);
+    insertChips(reading.tokens);
     userChanged();
 }
 
@@ -323,12 +373,31 @@ QMenu* MoleculeTokenField::openTokenMenu(int index, std::optional<QPoint> global
     if (menu_) menu_->deleteLater();
     menu_ = new QMenu(this);
     menu_->setAttribute(Qt::WA_DeleteOnClose);
-    for (const auto& item : menu->items) {
+    // The last section holds the counts; from ten on they go into submenus of ten each.
+    std::size_t lastSection = 0;
+    for (std::size_t i = 0; i < menu->items.size(); ++i)
+        if (menu->items[i].isSeparator) lastSection = i + 1;
+    QMenu* group = nullptr;
+    std::int64_t groupStart = 0;
+    std::string groupFirst;
+    for (std::size_t i = 0; i < menu->items.size(); ++i) {
+        const auto& item = menu->items[i];
         if (item.isSeparator) {
             menu_->addSeparator();
             continue;
         }
-        QAction* action = menu_->addAction(qt(item.title));
+        QMenu* into = menu_;
+        if (const auto count = countOf(item.title); i >= lastSection && count >= firstGroupedCount) {
+            const auto start = count / 10 * 10;
+            if (!group || start != groupStart) {
+                group = menu_->addMenu(qt(item.title));
+                groupStart = start;
+                groupFirst = item.title;
+            }
+            group->setTitle(qt(groupFirst + " … " + item.title));
+            into = group;
+        }
+        QAction* action = into->addAction(qt(item.title));
         connect(action, &QAction::triggered, this, [this, title = item.title, payload = menu->payload] {
             if (!MoleculeToken::fromString(title)) return;
             // The choice is applied after the menu has closed, to the chips as they are then.
@@ -348,6 +417,11 @@ QMenu* MoleculeTokenField::openTokenMenu(int index, std::optional<QPoint> global
 QMenu* MoleculeTokenField::tokenMenu() const { return menu_; }
 
 void MoleculeTokenField::userChanged() {
+    if (auto now = shownTokens(); now != committed_) {
+        undo_.push_back(std::move(committed_));
+        redo_.clear();
+        committed_ = std::move(now);
+    }
     controller_->updateTokens(objects(), [field = QPointer<MoleculeTokenField>(this)] {
         if (field) field->refresh();
     });
@@ -370,6 +444,9 @@ bool MoleculeTokenField::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->matches(QKeySequence::SelectAll) && editor_->text().isEmpty()) return selectAllTokens(), true;
     if (!controller_->isEditable()) return false;
+    // Undo and redo take back typing in the tail first, then whole token edits.
+    if (key->matches(QKeySequence::Undo) && !editor_->isUndoAvailable()) return undoTokens(), true;
+    if (key->matches(QKeySequence::Redo) && !editor_->isRedoAvailable()) return redoTokens(), true;
     if ((key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) && hasSelection) {
         deleteSelection();
         return true;

@@ -1,10 +1,13 @@
 #pragma once
 
 // The formula token field: a chemical formula as a row of token chips with an editable tail, in
-// a frame that feels like a text field. Typing "13C2" or "¹³C₂" and then "," or Return makes one
-// chip (text that is no token is dropped); element symbols complete while typing; an atom or
-// closing-bracket chip's context menu swaps its isotope, count or multiplier; Backspace and
-// Delete remove chips; copy writes the selected chips as "C,¹³C₂" and paste reads such text back.
+// a frame that feels like a text field. Typing a token ("13C2", "¹³C₂") or a plain formula
+// ("K2O", "(H2O)5H+") and then "," or Return makes its chips; text that cannot be read stays in
+// the tail and the field says why (`problem()`, shown as the tail's tool tip). Element symbols
+// complete while typing; an atom or closing-bracket chip's context menu swaps its isotope, count
+// (from ten on in submenus) or multiplier; Backspace and Delete remove chips; Undo and Redo take
+// back token edits once the tail has nothing left to undo; copy writes the selected chips as
+// "C,¹³C₂" and paste reads such text, or a plain formula, back.
 //
 //     auto* field = new MoleculeTokenField(uiextensions::Binding<chemistry::Molecule>(get, set), parent);
 //
@@ -73,6 +76,12 @@ public:
     void paste();
     void deleteSelection();
 
+    /// What the last typed or pasted text held that could not be read; none when all was read.
+    const std::optional<std::string>& problem() const noexcept { return problem_; }
+    /// Take back the last token edit, or bring it again.
+    void undoTokens();
+    void redoTokens();
+
     /// Opens the menu of chip `index` at `globalPosition` (beside the chip when none); none for
     /// chips without menu and in a read-only field. The menu lives until it closes.
     QMenu* openTokenMenu(int index, std::optional<QPoint> globalPosition = std::nullopt);
@@ -101,6 +110,9 @@ private:
     /// The user changed the chips: the binding follows after this event.
     void userChanged();
     void relayout();
+    void showProblem(const std::optional<std::string>& problem);
+    /// Shows tokens as the user's edit, without recording it.
+    void restore(const MoleculeTokens& tokens);
 
     std::shared_ptr<MoleculeTokenFieldController> controller_;
     QWidget* canvas_ = nullptr;
@@ -110,6 +122,11 @@ private:
     std::vector<TokenChip*> chips_;
     QPointer<QMenu> menu_;
     bool wasEditable_ = true;
+    std::optional<std::string> problem_;
+    /// The tokens after the last recorded edit, and the edits before and after them.
+    MoleculeTokens committed_;
+    std::vector<MoleculeTokens> undo_;
+    std::vector<MoleculeTokens> redo_;
     platform::Cancellable tokenChanges_;
     platform::Cancellable editableChanges_;
 };

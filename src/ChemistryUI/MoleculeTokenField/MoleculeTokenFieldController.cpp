@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ChemistryUI/MoleculeToken/FormulaText.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Support/ScriptText.hpp"
@@ -96,8 +97,8 @@ MoleculeTokens MoleculeTokenFieldController::tokensToAdd(const std::vector<Token
     for (const auto& object : objects) {
         if (const auto* token = std::get_if<MoleculeToken>(&object))
             added.push_back(*token);
-        else if (auto read = MoleculeToken::fromString(std::get<std::string>(object)))
-            added.push_back(std::move(*read));
+        else
+            for (auto& read : readFormulaText(std::get<std::string>(object)).tokens) added.push_back(std::move(read));
     }
     return added;
 }
@@ -213,16 +214,7 @@ MoleculeTokenFieldController::applyMenuChoice(std::vector<TokenFieldObject> obje
 
 std::optional<MoleculeTokens> MoleculeTokenFieldController::paste(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    MoleculeTokens tokens;
-    std::string_view rest = *text;
-    while (true) {
-        const auto comma = rest.find(',');
-        const std::string_view piece = rest.substr(0, comma);
-        if (!piece.empty())
-            if (auto token = MoleculeToken::fromString(piece)) tokens.push_back(std::move(*token));
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
+    auto tokens = readFormulaText(*text).tokens;
     if (tokens.empty()) return std::nullopt;
     return tokens;
 }

@@ -85,7 +85,7 @@ public:
 
     // Field to binding.
     /// The objects to add for objects the field is about to add: tokens pass, text is read as
-    /// one token text and dropped when it is none.
+    /// token texts or a plain formula (readFormulaText); what cannot be read is left out.
     static MoleculeTokens tokensToAdd(const std::vector<TokenFieldObject>& objects);
     /// The field's tokens (unfinished text skipped) go to the binding in a main-queue task, when
     /// they differ from the binding's; `written` runs after a write.
@@ -112,7 +112,7 @@ public:
 
     // Clipboard.
     /// The tokens of pasted text: pieces between "," (empty ones skipped, none trimmed), each
-    /// one token text; none without text or when no piece is a token.
+    /// one token text or a plain formula; none without text or when no piece gives a token.
     static std::optional<MoleculeTokens> paste(const std::optional<std::string>& text);
     /// The display texts joined by ",": the text that `paste` reads back.
     static std::string copyText(const MoleculeTokens& tokens);

@@ -181,6 +181,11 @@ void SpectrumTemplateViewModel::loadTemplate() {
         presentAlert.send(true);
         return;
     }
+    showTemplate(std::move(loaded));
+}
+
+void SpectrumTemplateViewModel::showTemplate(std::shared_ptr<SpectrumTemplate> loaded) {
+    if (loaded->uuid() != templateID.value()) templateID.send(loaded->uuid());
     rows.clear();
     for (const auto& item : loaded->catalogItems()) rows.push_back(std::make_shared<SpectrumTemplateTableRow>(item));
     sortRows();
@@ -356,8 +361,8 @@ void SpectrumTemplateViewModel::newTemplate() {
         made->save(std::nullopt, false);
         logger().notice("Copied {} {} ({})", displayName, spectrumTemplate->name(), made->uuid().uuidString());
         templateMapping = SpectrumTemplate::catalogList(false);
-        selectTemplate(made->uuid());
-        objectWillChange.send({});
+        // What was made is shown as it is: in archive mode it is in the database, not the archive.
+        showTemplate(made);
     } catch (const std::exception& error) {
         logger().error("Failed to save copied {} {}: {}", displayName, made->name(), alertMessage(error));
         alert.send(ChemistryAlert("Failed to save copied " + displayName + " " + made->name(), error));
@@ -377,8 +382,7 @@ void SpectrumTemplateViewModel::copyTemplate() {
         copy->save(std::nullopt, false);
         logger().notice("Copied {} {} ({})", displayName, spectrumTemplate->name(), copy->uuid().uuidString());
         templateMapping = sortedByName(SpectrumTemplate::catalogList(false));
-        selectTemplate(copy->uuid());
-        objectWillChange.send({});
+        showTemplate(copy);
     } catch (const std::exception& error) {
         logger().error("Failed to save copied {} {}: {}", displayName, copy->name(), alertMessage(error));
         alert.send(ChemistryAlert("Failed to save copied " + displayName + " " + copy->name(), error));

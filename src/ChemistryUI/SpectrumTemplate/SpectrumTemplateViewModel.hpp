@@ -109,6 +109,8 @@ public:
 
     void selectTemplate(const std::optional<platform::UUID>& id);
     void loadTemplate();
+    /// Shows `shown` (its rows, title and identity) as the loaded template, with no changes.
+    void showTemplate(std::shared_ptr<chemistry::SpectrumTemplate> shown);
     void selectRow(const std::optional<platform::UUID>& id);
     Row row(const std::optional<platform::UUID>& id) const;
     void addTemplateType(const std::optional<chemistry::TemplateType>& templateType);

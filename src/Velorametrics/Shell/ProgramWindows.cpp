@@ -12,6 +12,7 @@
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
+#include "UIExtensions/WindowFrameAutosave.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
@@ -63,9 +64,13 @@ void installLineDatabaseWindowFactory(WindowManager& windows,
                                       std::shared_ptr<referencedatabase::ReferenceDatabase> database,
                                       platform::UserDefaults& defaults) {
     windows.setWindowFactory(AppWindows::lineDatabaseView, [database, &defaults] {
-        return new chemistryui::LineTypeMaintenanceView(
+        auto* window = new chemistryui::LineTypeMaintenanceView(
             database, nullptr,
             uiextensions::TableLayoutStore::inDefaults(defaults, "LineTypeMaintenanceTableViewConfig"));
+        // Opens at the size that shows the table, then where the user left it.
+        window->resize(window->sizeHint());
+        uiextensions::setFrameAutosaveName(*window, "LineTypeMaintenanceWindow", defaults);
+        return static_cast<QWidget*>(window);
     });
 }
 

@@ -31,7 +31,7 @@
 #include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
-#include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 using namespace velorametrics;

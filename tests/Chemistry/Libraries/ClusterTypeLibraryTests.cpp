@@ -146,6 +146,7 @@ TEST_F(ClusterLibraryTest, DefaultCatalogNeedsNoDatabaseNorIndex) {
             const auto library = Library::withUUID(uuid, archive);
             EXPECT_EQ(library->uuid(), Library::defaultLibraryUUID());
             EXPECT_EQ(library->name(), "Default");
+            EXPECT_TRUE(library->isDefault()) << "the windows offer it read-only";
             EXPECT_FALSE(library->identifier().empty());
             EXPECT_TRUE(library->catalogItems().empty()) << "no cluster type database";
         }
@@ -213,14 +214,14 @@ TEST_F(ClusterLibraryTest, ArchiveLoadsByUUID) {
 TEST_F(ClusterLibraryTest, SaveStampsAndWritesTheDatabaseOrTheArchive) {
     Library library;
     library.setName("Ions");
-    library.save(std::nullopt, false); // no database: stamped, nothing written, no error
+    EXPECT_FALSE(library.save(std::nullopt, false)); // no database: stamped, nothing written, no error
     EXPECT_EQ(library.revision(), 1);
     EXPECT_EQ(library.lastRevisedBy(), "");
     EXPECT_FALSE(library.identifier().empty());
 
     useDatabase();
     const auto identifier = library.identifier();
-    library.save("me", false);
+    EXPECT_TRUE(library.save("me", false));
     EXPECT_EQ(library.identifier(), identifier);
     EXPECT_EQ(library.lastRevisedBy(), "me");
     ASSERT_TRUE(table.rows.contains(library.uuid()));
@@ -230,14 +231,14 @@ TEST_F(ClusterLibraryTest, SaveStampsAndWritesTheDatabaseOrTheArchive) {
     EXPECT_THROW(library.save(std::nullopt, false), TypeCatalogError);
     table.failing = false;
 
-    library.save(std::nullopt, true);
+    EXPECT_TRUE(library.save(std::nullopt, true));
     EXPECT_TRUE(fs::exists(dir() / identifier));
     EXPECT_EQ(Library::archiveURLs().at("Ions"), dir() / identifier);
 
     // The default catalog is never stamped or written.
     auto defaults = Library::withDefault(true);
     const auto writes = table.writes;
-    defaults->save("me", false);
+    EXPECT_FALSE(defaults->save("me", false));
     EXPECT_EQ(defaults->revision(), 0);
     EXPECT_EQ(table.writes, writes);
 
@@ -327,6 +328,10 @@ TEST_F(ClusterLibraryTest, CatalogListsStartWithTheDefaultCatalog) {
     EXPECT_EQ(Library::catalogList(CatalogSource::archive), onlyDefault);
 
     useDatabase();
+    const auto builtIn = Library::withDefault(true);
+    table.rows[builtIn->uuid()] = Library::copying(*builtIn, true);
+    EXPECT_EQ(Library::catalogList(CatalogSource::dataBase), onlyDefault) << "a stored default is listed once";
+    table.rows.erase(builtIn->uuid());
     const auto beta = stored("beta");
     const auto alpha = stored("Alpha");
     auto named = std::make_shared<Library>();

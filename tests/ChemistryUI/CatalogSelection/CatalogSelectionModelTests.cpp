@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,21 @@ TYPED_TEST(CatalogSelectionModelTest, AFailedSavePostsWillChangeOnlyKeepsTheFlag
     EXPECT_EQ(model->catalog()->name(), "Water edited") << "the edits stay in the object";
 }
 
+TYPED_TEST(CatalogSelectionModelTest, ASaveThatWroteNothingIsAFailure) {
+    using K = TypeParam;
+    const auto water = this->database.template store<K>("Water");
+    auto model = this->modelOn(water);
+    model->catalogDidChange.send(true);
+    K::setAppDatabase(nullptr); // nothing to write to: the kind's save writes nothing
+    model->save();
+    EXPECT_TRUE(model->catalogDidChange.value());
+    ASSERT_TRUE(model->alert.value());
+    std::string kind(K::displayName);
+    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    EXPECT_EQ(model->alert.value()->message, "No reference database is connected: the " + kind + " Water was not written.");
+    for (const auto& line : this->log.entries()) EXPECT_EQ(line.find("info|Saved"), std::string::npos) << line;
+}
+
 TYPED_TEST(CatalogSelectionModelTest, NewAndCopySaveAChangedSourceFirstAndStopWhenThatFails) {
     using K = TypeParam;
     const std::string d(K::displayName);
@@ -228,8 +244,11 @@ TYPED_TEST(CatalogSelectionModelTest, RenameRefusesListedNamesAndAcceptsACaseCha
         EXPECT_EQ(this->log.entries().back(), "error|Name is already in use.");
     }
     EXPECT_TRUE(notifications.posted().empty());
-    EXPECT_EQ(model->alert.value(), std::nullopt);
+    ASSERT_TRUE(model->alert.value()) << "another catalog's name is refused with a message";
+    EXPECT_EQ(model->alert.value()->title, "Failed to rename " + std::string(K::displayName) + " Water");
+    EXPECT_EQ(model->alert.value()->message, "The name Ice is already in use. Choose another name.");
     EXPECT_EQ(this->stored(water->uuid())->name(), "Water");
+    EXPECT_EQ(model->catalog()->name(), "Water");
 
     int listChanges = 0;
     auto subscription = model->objectWillChange.sink([&](const auto&) {

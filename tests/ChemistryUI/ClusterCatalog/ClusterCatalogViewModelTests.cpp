@@ -9,6 +9,7 @@
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogViewModel.hpp"
+#include "ReferenceDatabase/Statement.hpp"
 
 namespace chemistryui {
 namespace {
@@ -136,15 +137,24 @@ TEST_F(ClusterCatalogViewModelTest, NewAndCopySaveChangesFirstAndPickTheMadeCata
     }
 }
 
-TEST_F(ClusterCatalogViewModelTest, RenameAcceptsAnyNameAndDeletePicksTheNextOrTheFirst) {
+TEST_F(ClusterCatalogViewModelTest, RenameRefusesATakenNameAndDeletePicksTheNextOrTheFirst) {
     auto m = loaded();
     m->renameCatalog(std::nullopt);
     EXPECT_EQ(m->clusterCatalog()->name(), "Ions");
     m->removeRow(waterH.uuid);
-    m->renameCatalog("Empty");
-    EXPECT_EQ(m->clusterCatalog()->name(), "Empty");
+    for (const char* taken : {"Empty", "Default"}) {
+        m->renameCatalog(std::string(taken));
+        EXPECT_EQ(alertTitle(*m), "Failed to rename cluster catalog Ions");
+        EXPECT_EQ(m->alert->message, "The name " + std::string(taken) + " is already in use. Choose another name.");
+        EXPECT_EQ(m->clusterCatalog()->name(), "Ions");
+    }
+    EXPECT_EQ(catalogNames(*m), (std::vector<std::string>{"Default", "Empty", "Ions"})) << "nothing vanishes";
+    m->renameCatalog("Salts");
+    EXPECT_EQ(m->clusterCatalog()->name(), "Salts");
     EXPECT_TRUE(m->catalogDidChange.value()) << "pending row changes stay pending";
-    EXPECT_EQ(ClusterTypeLibrary::withUUID(ions->uuid(), chemistry::CatalogSource::dataBase)->catalogItems().size(), 3u);
+    const auto stored = ClusterTypeLibrary::withUUID(ions->uuid(), chemistry::CatalogSource::dataBase);
+    EXPECT_EQ(stored->name(), "Salts");
+    EXPECT_EQ(stored->catalogItems().size(), 3u);
     m->renameCatalog("Ions");
 
     // A catalog that is not listed is not deleted.
@@ -160,6 +170,44 @@ TEST_F(ClusterCatalogViewModelTest, RenameAcceptsAnyNameAndDeletePicksTheNextOrT
     EXPECT_EQ(catalogNames(*m), (std::vector<std::string>{"Default", "Ions"}));
     m->deleteCatalog();
     EXPECT_EQ(m->clusterCatalogID.value(), ClusterTypeLibrary::defaultLibraryUUID());
+}
+
+TEST_F(ClusterCatalogViewModelTest, TheBuiltInDefaultIsReadOnlyListedOnceAndNeverReportedAsSaved) {
+    // The shipped database holds a row of the built-in catalog too: it is listed once.
+    ClusterTypeLibrary::withDefault(true)->saveToDatabase();
+    const auto storedCatalogs = [this] {
+        return db.database->withConnection([](referencedatabase::Connection& c) {
+            return referencedatabase::Statement(c, "SELECT count(*) * 1000000 + coalesce(sum(\"revision\"), 0) FROM \"ClusterTypeLibrary\"")
+                .scalarInt64();
+        });
+    };
+    const auto before = storedCatalogs();
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "developer" : "user");
+        auto m = model(ClusterTypeLibrary::defaultLibraryUUID(), {}, developer, developer);
+        m->loadClusterCatalog();
+        EXPECT_TRUE(m->isDefault());
+        EXPECT_TRUE(m->isReadOnly()) << "nothing edited in the built-in catalog could be stored";
+        EXPECT_EQ(catalogNames(*m), (std::vector<std::string>{"Default", "Empty", "Ions"}));
+
+        m->appendClusterType(ammoniaNa);
+        EXPECT_FALSE(m->saveCatalogOrAlert());
+        EXPECT_EQ(alertTitle(*m), "Failed to save cluster catalog Default");
+        EXPECT_EQ(m->alert->message, "The cluster catalog Default is built into the program and cannot be changed. "
+                                     "Copy it to keep your changes.");
+        EXPECT_TRUE(m->catalogDidChange.value()) << "the edit is still unsaved";
+
+        m->renameCatalog("Mine");
+        EXPECT_EQ(alertTitle(*m), "Failed to rename cluster catalog Mine");
+        EXPECT_EQ(m->clusterCatalog()->name(), "Default");
+        m->deleteCatalog();
+        EXPECT_EQ(alertTitle(*m), "Failed to delete cluster catalog Default");
+        EXPECT_EQ(m->clusterCatalogID.value(), ClusterTypeLibrary::defaultLibraryUUID());
+    }
+    EXPECT_EQ(storedCatalogs(), before) << "nothing was written";
+    auto reopened = model(ClusterTypeLibrary::defaultLibraryUUID());
+    reopened->loadClusterCatalog();
+    EXPECT_TRUE(reopened->rows.value().empty()) << "the built-in types are not in this database";
 }
 
 TEST_F(ClusterCatalogViewModelTest, FlagsMarkTheCatalogChangedEvenWithoutOne) {

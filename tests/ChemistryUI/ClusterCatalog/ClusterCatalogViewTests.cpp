@@ -32,6 +32,7 @@
 #include "ChemistryUI/ClusterCatalog/ClusterTypeEditorDialogView.hpp"
 #include "ChemistryUI/TypeSelection/TypeSelectionView.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 #include "UIExtensions/WidgetTest.hpp"
 
 namespace chemistryui {
@@ -99,7 +100,7 @@ protected:
 
 TEST_F(ClusterCatalogViewTest, OpensOnTheCatalogTabWithTheTypesInTheirColumns) {
     auto* view = open(ions->uuid());
-    EXPECT_EQ(view->width(), ClusterCatalogView::windowWidth);
+    EXPECT_EQ(view->width(), uiextensions::pointsToPixels(*view, ClusterCatalogView::windowWidth));
     ASSERT_EQ(view->tabs()->count(), 2);
     EXPECT_EQ(view->tabs()->tabText(0), "Database");
     EXPECT_EQ(view->tabs()->tabText(1), "Catalog");
@@ -270,7 +271,7 @@ TEST_F(ClusterCatalogViewTest, ClosingWithChangesAsksAndOnlyASuccessfulSaveLetsT
     view->model()->removeRow(waterH.uuid);
     view->close();
     ASSERT_NE(box(), nullptr);
-    EXPECT_EQ(box()->text(), "Would you like to save the catalog changes?");
+    EXPECT_EQ(box()->text(), "Do you want to save the changes of the catalog?");
     EXPECT_EQ(buttonTexts(*box()), (std::vector<QString>{"Cancel", "Don\u2019t Save", "Save"}));
     answer("Cancel");
     EXPECT_TRUE(view->isVisible());

@@ -23,6 +23,7 @@
 #include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogTableView.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 #include "UIExtensions/WidgetTest.hpp"
 
 namespace chemistryui {
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(CompositionTypesCatalogViewTest, ShowsThePickedCatalogsTypesAndItsFlags) {
     auto* view = open(rocks->uuid());
-    EXPECT_EQ(view->width(), CompositionTypesCatalogView::windowWidth);
+    EXPECT_EQ(view->width(), uiextensions::pointsToPixels(*view, CompositionTypesCatalogView::windowWidth));
     EXPECT_FALSE(view->picker()->newButton()->isVisible());
     EXPECT_EQ(listed(), (std::vector<std::string>{"Ice", "Silicate", "Organic"}));
     EXPECT_FALSE(view->model()->catalogDidChange.value());
@@ -111,7 +112,7 @@ TEST_F(CompositionTypesCatalogViewTest, ClosingAsksOnlyWithChangesAndAFailedSave
     view->close();
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(box()->text(), "Do you want to save the changes of the catalog?");
-    answer("Yes");
+    answer("Save");
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(box()->text(), "Failed to save composition type catalog");
     answer("OK");
@@ -119,16 +120,16 @@ TEST_F(CompositionTypesCatalogViewTest, ClosingAsksOnlyWithChangesAndAFailedSave
     EXPECT_TRUE(view->model()->catalogDidChange.value());
 
     view->close();
-    answer("No");
+    answer("Don\u2019t Save");
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(completions, 2);
 }
 
-TEST_F(CompositionTypesCatalogViewTest, YesSavesTheEditsBeforeTheWindowCloses) {
+TEST_F(CompositionTypesCatalogViewTest, SaveStoresTheEditsBeforeTheWindowCloses) {
     auto* view = open(rocks->uuid());
     view->model()->removeCompositionType(organic.uuid);
     view->close();
-    answer("Yes");
+    answer("Save");
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(stored(*rocks)->catalogItems().size(), 2u);
 }

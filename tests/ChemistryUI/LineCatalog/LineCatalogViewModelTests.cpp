@@ -191,6 +191,12 @@ TEST_F(LineCatalogViewModelTest, NewCopyRenameAndDelete) {
         << "the pending change was saved first";
 
     model->renameCatalog(std::nullopt);
+    model->renameCatalog("Dust");
+    EXPECT_EQ(takeAlert(*model), (std::pair<std::string, std::string>{
+                                     "Failed to rename line catalog Dust Copy",
+                                     "The name Dust is already in use. Choose another name."}));
+    EXPECT_EQ(LineTypeLibrary::withUUID(model->lineCatalogID.value(), false, chemistry::CatalogSource::dataBase)->name(),
+              "Dust Copy");
     model->deleteLineType(carbon.uuid);
     model->renameCatalog("Ice");
     EXPECT_EQ(model->windowTitle.value(), "Dust Copy") << "the title stays until the next load";
@@ -343,10 +349,31 @@ TEST_F(LineCatalogViewModelTest, IsotopologuesOfTheSelectedTypeAreAddedAndTheFir
     EXPECT_TRUE(model->catalogDidChange.value());
     EXPECT_EQ(model->lineCatalog->catalogItems().size(), 6u);
 
+    // An isotopologue the database holds is added as the stored type, and saving stores no twin.
+    const auto formulaCount = [this](const std::string& formula) {
+        const auto all = chemistry::allLineTypes(*db.database).value_or(std::vector<LineType>{});
+        return std::count_if(all.begin(), all.end(), [&](const LineType& t) { return t.formula() == formula; });
+    };
+    auto stored = LineType::fromDescriptiveString("!U12!NC", std::nullopt, IonType::cation);
+    chemistry::saveLineType(*db.database, stored);
+    const auto again = loaded();
+    again->selectedRowID.send(carbon.uuid);
+    again->addIsotopologues();
+    ASSERT_EQ(again->rows().size(), 6u);
+    EXPECT_TRUE(again->row(stored.uuid)) << "the stored ¹²C";
+    again->addIsotopologues();
+    EXPECT_EQ(again->rows().size(), 6u) << "no second row of an isotopologue";
+    ASSERT_TRUE(again->saveCatalog());
+    EXPECT_EQ(formulaCount("¹²C"), 1);
+    EXPECT_EQ(formulaCount("¹³C"), 1);
+    const auto reopened = loaded();
+    EXPECT_TRUE(reopened->row(stored.uuid));
+    EXPECT_EQ(reopened->rows().size(), 6u);
+
     const auto fresh = loaded();
     fresh->selectedLineType.send(LineType::fromDescriptiveString("Dust grain", 50.0, IonType::cation));
     fresh->addIsotopologues();
-    EXPECT_EQ(fresh->rows().size(), 4u) << "a molecule without isotopologues changes nothing";
+    EXPECT_EQ(fresh->rows().size(), 6u) << "a molecule without isotopologues changes nothing";
     EXPECT_FALSE(fresh->catalogDidChange.value());
 }
 

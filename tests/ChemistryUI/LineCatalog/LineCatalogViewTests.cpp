@@ -28,6 +28,7 @@
 #include "ChemistryUI/LineTypeSelection/LineTypeSelectionView.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 #include "UIExtensions/WidgetTest.hpp"
 
 namespace chemistryui {
@@ -85,7 +86,7 @@ TEST_F(LineCatalogViewTest, OpensOnTheCatalogTabWithTheCatalogsTitleAndRows) {
     EXPECT_EQ(w.tabs()->currentIndex(), LineCatalogView::catalogTab);
     EXPECT_EQ(w.tabs()->tabText(0), "Database");
     EXPECT_EQ(w.tabs()->tabText(1), "Catalog");
-    EXPECT_EQ(w.width(), 600);
+    EXPECT_EQ(w.width(), uiextensions::pointsToPixels(w, LineCatalogView::windowWidth)) << "600 points";
     EXPECT_EQ(w.windowTitle(), "Dust");
     EXPECT_EQ(names(), (QStringList{"Water", "Sodium"}));
     EXPECT_FALSE(w.saveButton()->isEnabled());

@@ -92,15 +92,36 @@ TEST_F(LineTypeEditorDialogTest, SaveFollowsTheEditsOrTheMergeFlagAndCallsOnceAf
     EXPECT_EQ(saves[1].formula(), water.formula());
     EXPECT_EQ(saves[1].descriptiveName, "Ethanol");
 
+    auto cancelled = open(water, true);
+    cancelled->model()->setNote("dropped");
+    cancelled->cancelButton()->click();
+    EXPECT_FALSE(presented.get()) << "Cancel drops the edits without a question";
+    EXPECT_FALSE(cancelled->isVisible());
+
+    // Escape and the close button ask before edits are dropped; unedited, they close at once.
     for (const auto& close : std::vector<std::function<void(LineTypeEditorDialog&)>>{
-             [](LineTypeEditorDialog& d) { d.cancelButton()->click(); },
              [](LineTypeEditorDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
              [](LineTypeEditorDialog& d) { d.close(); }}) {
-        auto cancelled = open(water, true);
-        cancelled->model()->setNote("dropped");
-        close(*cancelled);
+        auto unedited = open(water, true);
+        close(*unedited);
+        EXPECT_FALSE(unedited->isVisible());
+
+        auto edited = open(water, true);
+        edited->model()->setNote("kept");
+        close(*edited);
+        auto& queue = uiextensions::presenterFor(edited.get()).queue();
+        ASSERT_TRUE(queue.current.value());
+        EXPECT_EQ(queue.current.value()->name, "unsavedChanges");
+        queue.finish(std::size_t(1)); // Cancel: go on editing
+        EXPECT_TRUE(edited->isVisible());
+        EXPECT_TRUE(presented.get());
+        EXPECT_EQ(edited->model()->lineType().note, "kept");
+
+        close(*edited);
+        ASSERT_TRUE(queue.current.value());
+        queue.finish(std::size_t(0)); // "Ignore": the edits go
+        EXPECT_FALSE(edited->isVisible());
         EXPECT_FALSE(presented.get());
-        EXPECT_FALSE(cancelled->isVisible());
     }
     EXPECT_EQ(saves.size(), 2u) << "only Save hands the line type on";
 }

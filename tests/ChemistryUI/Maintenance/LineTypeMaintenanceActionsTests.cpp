@@ -4,6 +4,7 @@
 
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "LogCapture.hpp"
 #include "MaintenanceFixture.hpp"
 
@@ -276,6 +277,44 @@ TEST_F(LineTypeMaintenanceActionsTest, WritingAnEditedTypeRefreshesItsNameWherev
     EXPECT_EQ(model->alert.value()->title, "Failed to write edited type");
     EXPECT_EQ(rows[0]->lineType().shortName, "twelve");
     EXPECT_EQ(rows[1]->mainIsotopologue(), "twelve");
+}
+
+TEST_F(LineTypeMaintenanceActionsTest, DeleteAsksFirstNamingTheCatalogsThatHoldTheTypes) {
+    const auto sodium = store(type("Na")), potassium = store(type("K")), caffeine = store(type("C!L8!NH!L10!NN!L4!NO!L2!N"));
+    for (const auto& [name, items] : std::vector<std::pair<std::string, std::vector<LineType>>>{
+             {"Dust Salts", {sodium, caffeine}}, {"Organics", {caffeine}}, {"Metals", {potassium}}}) {
+        chemistry::LineTypeLibraryRecord catalog;
+        catalog.uuid = platform::UUID::random();
+        catalog.name = name;
+        catalog.identifier = name;
+        catalog.catalogItems = items;
+        chemistry::saveLineTypeLibrary(*database.database, catalog);
+    }
+    const auto rows = setRows(*model, {sodium, potassium, caffeine});
+    model->askToDeleteTypes();
+    EXPECT_FALSE(model->deleteQuestion.value()) << "nothing selected, nothing asked";
+
+    select({rows[2]});
+    model->askToDeleteTypes();
+    ASSERT_TRUE(model->deleteQuestion.value());
+    EXPECT_EQ(model->deleteQuestion.value()->title, "Delete " + caffeine.formula() + " from the reference database?");
+    const auto message = model->deleteQuestion.value()->message;
+    EXPECT_EQ(message.find("It is held by 2 line catalogs: "), 0u) << message;
+    EXPECT_NE(message.find("Dust Salts"), std::string::npos);
+    EXPECT_NE(message.find("Organics"), std::string::npos);
+    EXPECT_NE(message.find("Deleting removes it from every one of them. This cannot be undone."), std::string::npos);
+    EXPECT_TRUE(stored(caffeine.uuid)) << "asking deletes nothing";
+    EXPECT_EQ(model->rows.value().size(), 3u);
+
+    select({rows[0], rows[1]});
+    model->askToDeleteTypes();
+    EXPECT_EQ(model->deleteQuestion.value()->title, "Delete 2 line types from the reference database?");
+    select({});
+    auto unheld = store(type("Li"));
+    setRows(*model, {unheld});
+    select(model->rows.value());
+    model->askToDeleteTypes();
+    EXPECT_EQ(model->deleteQuestion.value()->message, "No line catalog holds it. This cannot be undone.");
 }
 
 TEST_F(LineTypeMaintenanceActionsTest, LoadingMarksSingleAtomsAsDefaultAndLoadsDespiteAClusterTypeFailure) {

@@ -39,7 +39,7 @@ struct FakeModel {
         calls.push_back("mergeTypes " + text(t));
         return merged;
     }
-    void deleteTypes() { calls.push_back("deleteTypes"); }
+    void askToDeleteTypes() { calls.push_back("askToDeleteTypes"); }
     void updateSelectedType() { calls.push_back("updateSelectedType"); }
 };
 
@@ -141,7 +141,7 @@ TEST(LineTypeMaintenanceMenuTest, EachEntryCallsItsOperation) {
     EXPECT_EQ(model.calls,
               (std::vector<std::string>{"resetShortName", "resetPhysicalProperties", "recomputeMass ³⁹K",
                                         "recomputeAbundance ³⁹K", "resetClusterIon", "verifyIsotopologues ³⁹K",
-                                        "assignMainIsotopologue ³⁹K", "mergeTypes ³⁹K", "deleteTypes",
+                                        "assignMainIsotopologue ³⁹K", "mergeTypes ³⁹K", "askToDeleteTypes",
                                         "updateSelectedType",
                                         "assignCategory " + categories.back().label, "assignClusterType Water",
                                         "assignClusterLength 9", "assignMainIsotopologue ⁴¹K"}));

@@ -268,6 +268,36 @@ TEST_F(LineTypeMergeTest, BuildsTheMergedTypeFromFreshCopiesOfTheShownSelection)
     EXPECT_EQ(model->alert.value()->message, "Line masses are too different: 23.0 != 40.0");
 }
 
+TEST_F(LineTypeMergeTest, ATwinOfAnElementCanBeMergedAndStaysMergedAfterReopening) {
+    // Two stored ³⁹K (as an earlier "+ Isotopologues" made them) and one merged away before.
+    const auto first = store(type("!U39!NK")), second = store(type("!U39!NK")), gone = store(type("!U39!NK"));
+    chemistry::setCompatible(*database.database, gone.uuid, first.uuid);
+    const auto opened = [this] {
+        auto made = makeModel();
+        made->load();
+        executor->runUntilIdle();
+        return made;
+    };
+    model = opened();
+    EXPECT_NE(stored(first.uuid)->isDefault, stored(second.uuid)->isDefault) << "one default type per element";
+    EXPECT_FALSE(stored(gone.uuid)->isDefault);
+    EXPECT_FALSE(findRow(model->rows.value(), gone.uuid)) << "a merged type is not shown";
+    const auto& target = stored(first.uuid)->isDefault ? first : second;
+    const auto& twin = stored(first.uuid)->isDefault ? second : first;
+
+    select({target, twin});
+    const auto merged = model->mergeTypes(target);
+    ASSERT_TRUE(merged) << (model->alert.value() ? model->alert.value()->message.value_or("") : "");
+    model->mergeSelectedTypes(*merged);
+    EXPECT_FALSE(model->presentAlert.value());
+    EXPECT_EQ(compatibleWith(twin), target.uuid);
+
+    const auto reopened = opened();
+    EXPECT_TRUE(findRow(reopened->rows.value(), target.uuid));
+    EXPECT_FALSE(findRow(reopened->rows.value(), twin.uuid)) << "the merged type does not come back";
+    EXPECT_FALSE(stored(twin.uuid)->isDefault);
+}
+
 TEST_F(LineTypeMergeTest, CommitsRecordsRedirectsAndRefreshesTheTargetsRow) {
     chemistry::LineTypeLibraryRecord catalog;
     catalog.uuid = platform::UUID::random();

@@ -80,11 +80,15 @@ TEST_F(MoleculeTokenFieldTest, TypedTextBecomesTokensAndTheMoleculeFollowsOncePe
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(moleculeTokens(), (MoleculeTokens{atom(12, "C", 1), atom(13, "C", 2)}));
 
-    // Text that is no token goes; script digits and Return end a token as well.
+    // Text that cannot be read stays to be mended, and the field says why; script digits and
+    // Return end a token as well.
     QTest::keyClicks(field->editor(), "xyz,");
     settle();
     EXPECT_EQ(writes, 1) << "nothing changed";
-    EXPECT_TRUE(field->editor()->text().isEmpty());
+    EXPECT_EQ(field->editor()->text(), "xyz");
+    EXPECT_EQ(field->problem(), "Could not read xyz: an element symbol starts with a capital letter, not xyz.");
+    EXPECT_EQ(field->editor()->toolTip().toStdString(), *field->problem());
+    field->editor()->clear();
     QTest::keyClicks(field->editor(), "O");
     typeText(field->editor(), "₂");
     EXPECT_EQ(field->chipCount(), 2) << "still being typed";
@@ -171,9 +175,15 @@ TEST_F(MoleculeTokenFieldTest, AChipMenuChoiceReplacesTheToken) {
     EXPECT_EQ(moleculeTokens(), (MoleculeTokens{MoleculeToken::leftDelimiter(), atom(13, "C", 1), atom(1, "H", 3),
                                                 MoleculeToken::rightDelimiter(2)}));
 
+    // Counts from ten on sit in submenus of ten, so that the menu fits the screen.
     QMenu* bracket = field->openTokenMenu(3);
     ASSERT_TRUE(bracket);
-    EXPECT_EQ(bracket->actions().size(), 44);
+    QStringList titles;
+    for (auto* action : bracket->actions()) titles << action->text();
+    EXPECT_EQ(titles, (QStringList{")", ")₂", ")₃", ")₄", ")₅", ")₆", ")₇", ")₈", ")₉", ")₁₀ … )₁₉", ")₂₀ … )₂₉",
+                                   ")₃₀ … )₃₉", ")₄₀ … )₄₄"}));
+    ASSERT_TRUE(bracket->actions().at(9)->menu());
+    EXPECT_EQ(bracket->actions().at(9)->menu()->actions().size(), 10);
     bracket->actions().at(3)->trigger();
     settle();
     EXPECT_EQ(field->shownTokens().back(), MoleculeToken::rightDelimiter(4));
@@ -200,6 +210,40 @@ TEST_F(MoleculeTokenFieldTest, CopyWritesTheSelectionThatPasteReadsBack) {
     settle();
     EXPECT_EQ(field->chipCount(), 2);
     EXPECT_TRUE(field->editor()->text().isEmpty()) << "text without tokens pastes nothing";
+    EXPECT_TRUE(field->problem());
+}
+
+TEST_F(MoleculeTokenFieldTest, PlainFormulasAreReadAsTypedOrPastedAndUndoTakesTokenEditsBack) {
+    auto window = windowWithField("");
+    QTest::keyClicks(field->editor(), "K2O");
+    QTest::keyClick(field->editor(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(moleculeTokens(), (MoleculeTokens{atom(0, "K", 2), atom(0, "O", 1)}));
+    EXPECT_TRUE(field->editor()->text().isEmpty());
+    EXPECT_FALSE(field->problem());
+
+    QGuiApplication::clipboard()->setText("C6H5OH");
+    QTest::keyClick(field->editor(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(moleculeTokens(), (MoleculeTokens{atom(0, "K", 2), atom(0, "O", 1), atom(0, "C", 6), atom(0, "H", 5),
+                                                atom(0, "O", 1), atom(0, "H", 1)}));
+
+    // Ctrl+Z takes back the paste, then the typed formula; Ctrl+Shift+Z brings the formula again.
+    QTest::keyClick(field->editor(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(moleculeTokens(), (MoleculeTokens{atom(0, "K", 2), atom(0, "O", 1)}));
+    QTest::keyClick(field->editor(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(moleculeTokens().empty());
+    QTest::keyClick(field->editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(moleculeTokens(), (MoleculeTokens{atom(0, "K", 2), atom(0, "O", 1)}));
+
+    // Typing in the tail is undone first, as in any text field.
+    QTest::keyClicks(field->editor(), "Na");
+    QTest::keyClick(field->editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(field->editor()->text().isEmpty());
+    EXPECT_EQ(field->chipCount(), 2);
 }
 
 TEST_F(MoleculeTokenFieldTest, SwitchingToReadOnlyWhileEditingMovesTheFocusAway) {

@@ -242,6 +242,38 @@ TEST_F(SpectrumTemplateViewModelTest, SavingPostsTheNoticesAndAFailureKeepsTheCh
     EXPECT_EQ(log.messages()[0].rfind("Failed to save template: ", 0), 0u);
 }
 
+TEST_F(SpectrumTemplateViewModelTest, NewAndCopyInArchiveModeShowWhatTheyMade) {
+    SpectrumTemplate::setArchiveDirectory(database.folder.path);
+    SpectrumTemplate::setArchiveURLs({});
+    SpectrumTemplate::setArchiveUUIDs({});
+    auto archived = std::make_shared<SpectrumTemplate>();
+    archived->setName("Archived");
+    archived->setCatalogItems({TemplateType(a)});
+    archived->save(std::nullopt, true);
+    const auto model = Model::make(archived->uuid(), catalog->uuid(), IonType::undefined, true, false, std::nullopt,
+                                   std::nullopt, false);
+    model->loadTemplate();
+    ASSERT_EQ(model->spectrumTemplate->name(), "Archived");
+
+    model->newTemplate();
+    EXPECT_FALSE(model->presentAlert.value()) << (model->alert.value() ? model->alert.value()->title : "");
+    EXPECT_EQ(model->spectrumTemplate->name(), "New");
+    EXPECT_EQ(model->templateID.value(), model->spectrumTemplate->uuid()) << "the identity and the shown template agree";
+    EXPECT_EQ(model->windowTitle.value(), "New");
+
+    model->selectTemplate(archived->uuid());
+    model->copyTemplate();
+    EXPECT_FALSE(model->presentAlert.value());
+    EXPECT_EQ(model->spectrumTemplate->name(), "Archived Copy");
+    EXPECT_EQ(model->templateID.value(), model->spectrumTemplate->uuid());
+    EXPECT_EQ(model->rows.size(), 1u);
+    EXPECT_TRUE(SpectrumTemplate::withUUID(model->templateID.value(), chemistry::CatalogSource::dataBase))
+        << "made in the database";
+    SpectrumTemplate::setArchiveDirectory(std::nullopt);
+    SpectrumTemplate::setArchiveURLs({});
+    SpectrumTemplate::setArchiveUUIDs({});
+}
+
 TEST_F(SpectrumTemplateViewModelTest, NewCopyRenameAndDeleteTemplates) {
     const auto salts = storeTemplate("salts", {a});
     storeTemplate("Oxides", {});

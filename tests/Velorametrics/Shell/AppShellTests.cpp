@@ -10,7 +10,7 @@
 #include "Velorametrics/Core/Application/CommandLine.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
-#include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
@@ -214,7 +214,7 @@ TEST(AppBundleTest, VersionLine) {
     EXPECT_EQ(PreferenceViewModel::versionText(std::string("1.0"), std::string("100")),
               "You are running version 1.0, build 100.");
     EXPECT_EQ(PreferenceViewModel::versionText(std::nullopt, std::string("100")), "You are running version , build 100.");
-    EXPECT_EQ(PreferenceViewModel::versionText(),
+    EXPECT_EQ(PreferenceViewModel::versionText(AppBundle::main().version(), AppBundle::main().build()),
               "You are running version " + AppInfo::versionString() + ", build " + AppInfo::buildString() + ".");
 }
 

@@ -16,6 +16,7 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
+#include "ZorvikQuery/AccountPasswords.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
@@ -26,6 +27,14 @@
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics::testing {
+
+/// A secret store that holds nothing and keeps nothing.
+class NoSecrets : public zorvikquery::SecretStore {
+public:
+    std::optional<platform::Data> read(const std::string&) override { return std::nullopt; }
+    Result write(const std::string&, const platform::Data&) override { return {}; }
+    Result remove(const std::string&) override { return {Status::itemNotFound, "not found"}; }
+};
 
 /// A document of the project "Saturn ring impacts" with `count` spectra named "Impact 1", ...
 inline std::shared_ptr<VelorametricsDocument> documentWithSpectra(std::size_t count) {

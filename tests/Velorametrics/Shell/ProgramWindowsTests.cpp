@@ -25,6 +25,7 @@
 #include "ChemistryUI/LineCatalog/LineCatalogView.hpp"
 #include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
+#include "Velorametrics/Core/Application/AppZorvik.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
@@ -230,6 +231,24 @@ TEST_F(ProgramWindowsTest, EveryWindowOfReferenceDataEditsTheDatabaseItIsGiven) 
     windows.closeAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(windows.locatorWindows().empty());
+}
+
+TEST_F(ProgramWindowsTest, EveryWindowKindGetsItsFactoryFromTheProgram) {
+    AppZorvik zorvik(preferences, nullptr, std::make_shared<testing::NoSecrets>());
+    registerProgramWindows(windows, appModel, preferences, zorvik, std::make_shared<chemistry::MockAppDataBase>(),
+                           service, center);
+    for (const WindowKind* kind : windows.kinds().kinds()) {
+        SCOPED_TRACE(kind->key);
+        if (kind->key == rawValue(AppWindows::mainView)) continue; // documents open through their own factory
+        if (!kind->opensByLocator()) {
+            EXPECT_TRUE(windows.canOpen(kind->key));
+            continue;
+        }
+        const auto locator = kind->locator(platform::UUID::random(), platform::UUID::random());
+        ASSERT_TRUE(locator);
+        EXPECT_TRUE(windows.canOpen(*locator));
+    }
+    EXPECT_TRUE(windows.newDocument()) << "the document windows' factory";
 }
 
 TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {

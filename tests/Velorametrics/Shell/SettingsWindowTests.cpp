@@ -18,6 +18,7 @@
 #include "../Views/QtTestApplication.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
+#include "Velorametrics/Core/Application/AppBundle.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 #include "Velorametrics/Views/Settings/HighlightedTextDelegate.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
@@ -40,20 +41,13 @@ public:
     void invalidateToken(const zorvikquery::AccountData&) override {}
 };
 
-class NoSecrets : public zorvikquery::SecretStore {
-public:
-    std::optional<platform::Data> read(const std::string&) override { return std::nullopt; }
-    Result write(const std::string&, const platform::Data&) override { return {}; }
-    Result remove(const std::string&) override { return {Status::itemNotFound, "not found"}; }
-};
-
 class SettingsWindowTest : public testing::ProgramStateFixture {
 protected:
     SettingsWindowTest() { testsupport::qtApplication(); }
 
     std::unique_ptr<PreferencesView> makeWindow() {
         auto window = std::make_unique<PreferencesView>(
-            PreferencesView::Services{preferences, preferences, tokens, std::make_shared<NoSecrets>(), center});
+            PreferencesView::Services{preferences, preferences, tokens, std::make_shared<testing::NoSecrets>(), center});
         window->show();
         executor->runUntilIdle();
         QCoreApplication::sendPostedEvents();
@@ -134,7 +128,8 @@ TEST_F(SettingsWindowTest, GeneralPaneShowsUpdatesVersionAndLevel) {
     auto* general = pane<PreferencesGeneralView>(*window, Page::general);
     ASSERT_TRUE(general);
     EXPECT_EQ(general->updateText()->text(), packageManagerUpdatesText);
-    EXPECT_EQ(general->versionText()->text().toStdString(), PreferenceViewModel::versionText());
+    EXPECT_EQ(general->versionText()->text().toStdString(),
+              PreferenceViewModel::versionText(AppBundle::main().version(), AppBundle::main().build()));
     EXPECT_EQ(general->reportingLevelPicker()->currentText(), "Debug");
     const QStringList levels{"All", "Debug", "Informational", "Warning", "Error", "None"};
     for (int i = 0; i < levels.size(); ++i) EXPECT_EQ(general->reportingLevelPicker()->itemText(i), levels[i]);

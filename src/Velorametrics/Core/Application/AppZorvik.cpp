@@ -5,22 +5,9 @@
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "ZorvikQuery/CurlTransport.hpp"
 #include "ZorvikQuery/Keychain/QtKeychainSecretStore.hpp"
-#include "ZorvikQuery/ServerPresets.hpp"
 #include "ZorvikQuery/ZorvikQueryError.hpp"
 
 namespace velorametrics {
-
-ZorvikDatabase ZorvikDatabase::shared() {
-    static const ZorvikDatabase instance = [] {
-        ZorvikDatabase defaults;
-        defaults.defaultRoute = zorvikquery::QueryRoute::none;
-        defaults.defaultHost = std::string(zorvikquery::presetServers().front().host);
-        defaults.localhost = "127.0.0.1";
-        defaults.defaultPort = 8080;
-        return defaults;
-    }();
-    return instance;
-}
 
 AppZorvik::AppZorvik(PreferenceManager& preferences, std::shared_ptr<zorvikquery::HTTPTransport> transport,
                      std::shared_ptr<zorvikquery::SecretStore> secrets)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The application's supplier of data-service accounts and access tokens, and the service's
-// connection defaults.
+// The application's supplier of data-service accounts and access tokens over the service's
+// connection defaults (ZorvikDatabase).
 
 #include <cstdint>
 #include <memory>
@@ -18,24 +18,12 @@
 #include "ZorvikQuery/HTTPTransport.hpp"
 #include "ZorvikQuery/QueryRoute.hpp"
 #include "ZorvikQuery/ZorvikURLBuilder.hpp"
+#include "Velorametrics/Core/Settings/ZorvikDatabase.hpp"
 
 namespace velorametrics {
 
 class PreferenceManager;
 
-/// The data service's connection defaults: route `none`, the service's host, the local server
-/// "127.0.0.1" on port 8080 (a local server is "127.0.0.1" or "localhost", exactly).
-struct ZorvikDatabase : zorvikquery::ZorvikQueryDefaults<zorvikquery::QueryRoute> {
-    /// A copy of the one instance.
-    static ZorvikDatabase shared();
-
-    using ZorvikQueryDefaults::port;
-    /// For a local server `defaultPort` (with `useDefault`) or the given port; else none.
-    std::optional<std::int64_t> port(std::string_view host, std::int64_t port, bool useDefault) const {
-        if (!isLocalhost(host)) return std::nullopt;
-        return useDefault ? defaultPort : port;
-    }
-};
 
 /// Keeps the accounts and the account in use in step with the settings and obtains tokens with
 /// the account's password from the secret store. Accounts and the current account are used on

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
 
 namespace velorametrics {
 

@@ -5,7 +5,7 @@
 
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Core/Settings/ZorvikDatabase.hpp"
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
 
 namespace velorametrics {

@@ -1,6 +1,5 @@
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 
-#include "Velorametrics/Core/Application/AppBundle.hpp"
 
 namespace velorametrics {
 
@@ -44,11 +43,6 @@ void PreferenceViewModel::setupSubscriptions() {
 std::string PreferenceViewModel::versionText(const std::optional<std::string>& version,
                                              const std::optional<std::string>& build) {
     return "You are running version " + version.value_or("") + ", build " + build.value_or("") + ".";
-}
-
-std::string PreferenceViewModel::versionText() {
-    const AppBundle& bundle = AppBundle::main();
-    return versionText(bundle.version(), bundle.build());
 }
 
 } // namespace velorametrics

@@ -40,9 +40,8 @@ public:
     platform::Published<dataplot::PlotTheme> plotTheme{dataplot::PlotTheme::black};
     platform::Published<ReportingLevel> reportingLevel{ReportingLevel::debug};
 
-    /// "You are running version <version>, build <build>." of the program's bundle (an empty
-    /// text stands for a value the bundle lacks).
-    static std::string versionText();
+    /// "You are running version <version>, build <build>." (an empty text stands for a value
+    /// the program's bundle lacks).
     static std::string versionText(const std::optional<std::string>& version, const std::optional<std::string>& build);
 
     /// Drops the subscriptions held and subscribes anew.

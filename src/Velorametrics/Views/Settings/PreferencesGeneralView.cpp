@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/Coding/Enumeration.hpp"
+#include "Velorametrics/Core/Application/AppBundle.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesFormView.hpp"
@@ -21,7 +22,8 @@ PreferencesGeneralView::PreferencesGeneralView(PreferenceViewModel& model, Prefe
     layout->addWidget(form);
 
     // Both update settings stay in the store; the program itself has nothing to switch.
-    QFormLayout* updates = form->addSection(QString::fromStdString(PreferenceViewModel::versionText()));
+    QFormLayout* updates = form->addSection(QString::fromStdString(
+        PreferenceViewModel::versionText(AppBundle::main().version(), AppBundle::main().build())));
     versionText_ = form->lastFooter();
     updateText_ = new QLabel(packageManagerUpdatesText);
     updateText_->setWordWrap(true);

@@ -4,6 +4,7 @@
 #include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
 #include "Chemistry/Database/Compositions/CompositionTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
@@ -36,6 +37,8 @@ TEST(ShippedDatabase, HoldsTheDefaultCatalogsAtTheCurrentVersion) {
     EXPECT_FALSE(clusterCatalogs[0].catalogItems.empty());
     const auto compositionCatalogs = chemistry::CompositionTypeLibraryTable::allItems(c);
     ASSERT_EQ(compositionCatalogs.size(), 1u);
+    EXPECT_EQ(compositionCatalogs[0].uuid, chemistry::CompositionTypeLibrary::defaultLibraryUUID());
+    EXPECT_TRUE(compositionCatalogs[0].isDefault);
     EXPECT_FALSE(compositionCatalogs[0].catalogItems.empty());
 
     EXPECT_EQ(count(c, "SELECT count(*) FROM \"TargetTable\" WHERE \"isDefault\" = 1"), 1);

@@ -28,6 +28,7 @@
 #include "../../Views/QtTestApplication.hpp"
 #include "../TestAppModel.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
+#include "UIExtensions/TableColumnLayout.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
@@ -580,7 +581,7 @@ TEST_F(DocumentWindow, TheCatalogButtonAsksForTheLineCatalogWindowOfTheCurrentPr
     appModel_.setCurrentDocument(document_);
     std::unique_ptr<QWidget> catalogWindow(makeLineCatalogWindow(appModel_, database));
     ASSERT_TRUE(catalogWindow);
-    EXPECT_EQ(catalogWindow->width(), 600);
+    EXPECT_EQ(catalogWindow->width(), uiextensions::pointsToPixels(*catalogWindow, 600)) << "600 points";
 }
 
 TEST_F(DocumentWindow, TheProjectButtonAsksForTheSettingsSheetWhichOnlyThisWindowShows) {

@@ -5,7 +5,7 @@
 
 #include "../QtTestApplication.hpp"
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
-#include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
 #include "Velorametrics/Views/Export/CSVExportView.hpp"
 
 namespace velorametrics {

@@ -2,12 +2,12 @@
 
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
-#include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "PostedIntents.hpp"
+#include "../Intents/PostedIntents.hpp"
 
 namespace velorametrics {
 namespace {

@@ -1,4 +1,4 @@
-#include "Velorametrics/Core/Intents/IntentCommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
 
 #include <algorithm>
 #include <map>

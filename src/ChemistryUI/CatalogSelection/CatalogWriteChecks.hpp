@@ -1,0 +1,34 @@
+#pragma once
+
+// Checks the catalog windows make around a catalog kind's save and rename, so that a failure
+// reaches the user as a failure: a save that wrote nothing (the kind's save answers false for
+// the built-in default catalog and without a reference database) becomes an error for the
+// window's alert, and a name that another listed catalog has is refused before anything is
+// written.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "Chemistry/Catalogs/CatalogLists.hpp"
+#include "Platform/Foundation/UUID.hpp"
+
+namespace chemistryui {
+
+/// A catalog save that wrote nothing; its text says why and what to do.
+class CatalogNotWrittenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Throws CatalogNotWrittenError unless `written`. `kind` names the catalog kind in lower case
+/// ("cluster catalog"); `builtIn` tells that the catalog is the built-in default one.
+void requireWritten(bool written, std::string_view kind, std::string_view name, bool builtIn = false);
+
+/// The message of a refused rename: `name` is taken.
+std::string nameInUseMessage(std::string_view name);
+
+/// Some listed catalog other than `self` has exactly `name` (letter case counts).
+bool nameTakenByAnother(const chemistry::CatalogList& list, const std::string& name, const platform::UUID& self);
+
+} // namespace chemistryui

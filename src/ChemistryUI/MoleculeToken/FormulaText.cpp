@@ -1,0 +1,224 @@
+#include "ChemistryUI/MoleculeToken/FormulaText.hpp"
+
+#include <cstdint>
+#include <limits>
+
+#include "Platform/Foundation/UnicodeScalars.hpp"
+
+namespace chemistryui {
+
+namespace {
+
+constexpr char32_t superscripts[10] = {U'\u2070', U'\u00B9', U'\u00B2', U'\u00B3', U'\u2074',
+                                       U'\u2075', U'\u2076', U'\u2077', U'\u2078', U'\u2079'};
+
+int superscriptValue(char32_t c) {
+    for (int d = 0; d < 10; ++d)
+        if (c == superscripts[d]) return d;
+    return -1;
+}
+/// An ASCII or subscript digit: a count.
+int countDigitValue(char32_t c) {
+    if (c >= U'0' && c <= U'9') return int(c - U'0');
+    if (c >= U'\u2080' && c <= U'\u2089') return int(c - U'\u2080');
+    return -1;
+}
+bool isUpper(char32_t c) { return c >= U'A' && c <= U'Z'; }
+bool isLower(char32_t c) { return c >= U'a' && c <= U'z'; }
+bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u00A0'; }
+bool isChargeSign(char32_t c) {
+    return c == U'+' || c == U'-' || c == U'\u207A' || c == U'\u207B' || c == U'\u2212';
+}
+
+std::string utf8(std::u32string_view scalars) {
+    std::string text;
+    for (char32_t c : scalars) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (c >> 18));
+            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+bool hasMassNumber(const chemistry::Element& element, std::int64_t massNumber) {
+    for (const auto& isotope : element.isotopes)
+        if (isotope.atomicNumber + isotope.neutronNumber == massNumber) return true;
+    return false;
+}
+
+/// Reads one plain formula; the reason it cannot be read otherwise.
+class PlainFormula {
+public:
+    explicit PlainFormula(std::u32string scalars) : s_(std::move(scalars)) {}
+
+    std::optional<std::string> read(std::vector<MoleculeToken>& tokens) {
+        // The mass number waiting for its symbol; 0 while there is none.
+        std::int64_t massNumber = 0;
+        bool hasMass = false;
+        bool counted = false; // the last token has its count already
+        int depth = 0;
+        while (i_ < s_.size()) {
+            const char32_t c = s_[i_];
+            if (isSpace(c)) {
+                ++i_;
+            } else if (superscriptValue(c) >= 0) {
+                const auto start = i_;
+                const auto n = number([](char32_t d) { return superscriptValue(d); });
+                if (!n) return "the number " + utf8(s_.substr(start, i_ - start)) + " is too large.";
+                if (chargeFollows()) break; // "Ca²⁺"
+                if (!nextIsSymbol()) return "the mass number " + utf8(s_.substr(start, i_ - start)) +
+                                            " stands before no element symbol.";
+                massNumber = *n;
+                hasMass = true;
+            } else if (countDigitValue(c) >= 0) {
+                const auto start = i_;
+                const auto n = number(countDigitValue);
+                const auto text = utf8(s_.substr(start, i_ - start));
+                if (!n) return "the number " + text + " is too large.";
+                const bool after = !tokens.empty() && !counted &&
+                                   (tokens.back().atomValue() || tokens.back().rightDelimiterValue());
+                if (after && !hasMass) {
+                    if (*n < 1) return "the count " + text + " is below 1.";
+                    tokens.back() = withCount(tokens.back(), *n);
+                    counted = true;
+                } else if (s_[start] < 0x80 && nextIsSymbol()) {
+                    massNumber = *n;
+                    hasMass = true;
+                } else if (chargeFollows()) {
+                    break; // "Ca 2+"
+                } else {
+                    return "the number " + text + " follows no element or closing bracket.";
+                }
+            } else if (c == U'(' || c == U'[') {
+                if (hasMass) return "a mass number stands before a bracket.";
+                tokens.push_back(MoleculeToken::leftDelimiter());
+                counted = false;
+                ++depth;
+                ++i_;
+            } else if (c == U')' || c == U']') {
+                if (depth == 0) return "a bracket is closed that was not opened.";
+                tokens.push_back(MoleculeToken::rightDelimiter(1));
+                counted = false;
+                --depth;
+                ++i_;
+            } else if (isUpper(c)) {
+                const auto start = i_;
+                auto element = symbol();
+                if (!element) {
+                    std::size_t end = start + 1;
+                    while (end < s_.size() && isLower(s_[end])) ++end;
+                    return "there is no element " + utf8(s_.substr(start, end - start)) + ".";
+                }
+                const std::int64_t mass = hasMass ? massNumber : 0; // 0: the element as found in nature
+                if (mass != 0 && !hasMassNumber(*element, mass))
+                    return element->symbol + " has no isotope of mass number " + std::to_string(mass) + ".";
+                tokens.push_back(MoleculeToken::atom(mass, std::move(element), 1));
+                counted = false;
+                hasMass = false;
+            } else if (isChargeSign(c) && chargeFollows()) {
+                break;
+            } else if (isLower(c)) {
+                std::size_t end = i_ + 1;
+                while (end < s_.size() && isLower(s_[end])) ++end;
+                return "an element symbol starts with a capital letter, not " + utf8(s_.substr(i_, end - i_)) + ".";
+            } else {
+                return "the character " + utf8(s_.substr(i_, 1)) + " is no part of a formula.";
+            }
+        }
+        if (hasMass) return "the last mass number stands before no element symbol.";
+        if (depth > 0) return "a bracket is opened that is not closed.";
+        if (tokens.empty()) return "it holds no element.";
+        return std::nullopt;
+    }
+
+private:
+    template <typename Digit> std::optional<std::int64_t> number(Digit digit) {
+        std::int64_t value = 0;
+        bool overflow = false;
+        for (; i_ < s_.size() && digit(s_[i_]) >= 0; ++i_) {
+            const int d = digit(s_[i_]);
+            if (value > (std::numeric_limits<std::int64_t>::max() - d) / 10) overflow = true;
+            else value = value * 10 + d;
+        }
+        if (overflow) return std::nullopt;
+        return value;
+    }
+    bool nextIsSymbol() const {
+        std::size_t j = i_;
+        while (j < s_.size() && isSpace(s_[j])) ++j;
+        return j < s_.size() && isUpper(s_[j]);
+    }
+    /// From here on only a charge: digits, signs and spaces with at least one sign.
+    bool chargeFollows() const {
+        bool sign = false;
+        for (std::size_t j = i_; j < s_.size(); ++j) {
+            if (isChargeSign(s_[j])) sign = true;
+            else if (!isSpace(s_[j]) && countDigitValue(s_[j]) < 0 && superscriptValue(s_[j]) < 0) return false;
+        }
+        return sign;
+    }
+    /// The longest element symbol at the position (a capital and up to two small letters).
+    chemistry::ElementPointer symbol() {
+        std::size_t letters = 1;
+        while (letters < 3 && i_ + letters < s_.size() && isLower(s_[i_ + letters])) ++letters;
+        for (; letters >= 1; --letters) {
+            if (auto element = chemistry::Element::element(utf8(s_.substr(i_, letters)))) {
+                i_ += letters;
+                return element;
+            }
+        }
+        return nullptr;
+    }
+    static MoleculeToken withCount(const MoleculeToken& token, std::int64_t count) {
+        if (const auto* atom = token.atomValue()) return MoleculeToken::atom(atom->massNumber, atom->element, count);
+        return MoleculeToken::rightDelimiter(count);
+    }
+
+    std::u32string s_;
+    std::size_t i_ = 0;
+};
+
+} // namespace
+
+FormulaReading readFormulaText(std::string_view text) {
+    FormulaReading reading;
+    while (true) {
+        const auto comma = text.find(',');
+        const std::string_view piece = text.substr(0, comma);
+        const bool blank = piece.find_first_not_of(" \t") == std::string_view::npos;
+        // A token text holds no charge; "Ca²⁺" is a formula, not the token Ca₂.
+        const bool charged = piece.find_first_of("+-") != std::string_view::npos ||
+                             piece.find("\u207A") != std::string_view::npos || piece.find("\u207B") != std::string_view::npos ||
+                             piece.find("\u2212") != std::string_view::npos;
+        if (!blank) {
+            if (auto token = charged ? std::nullopt : MoleculeToken::fromString(piece)) {
+                reading.tokens.push_back(std::move(*token));
+            } else {
+                std::vector<MoleculeToken> tokens;
+                if (const auto problem = PlainFormula(platform::unicodeScalars(piece)).read(tokens)) {
+                    reading.unread.emplace_back(piece);
+                    if (!reading.problem) reading.problem = "Could not read " + std::string(piece) + ": " + *problem;
+                } else {
+                    reading.tokens.insert(reading.tokens.end(), tokens.begin(), tokens.end());
+                }
+            }
+        }
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return reading;
+}
+
+} // namespace chemistryui

@@ -1,0 +1,36 @@
+#pragma once
+
+// Reading a formula as a chemist types or pastes it into tokens: a list of token texts between
+// "," ("13C2", "¹³C₂", "K2,O"), or a plain formula ("K2O", "C6H5OH", "(H2O)5H+", "Na+", "¹³CO"):
+// element symbols, each with its count after it; a mass number in superscript digits, or in
+// plain digits at the start or after a bracket, before a symbol; groups in round or square
+// brackets with their multiplier after the closing one; spaces anywhere. A charge at the end
+// ("+", "2-", "⁺") is the ion type's business and is left out of the tokens. What cannot be
+// read is said in a sentence that names the piece and the place. Plain values, any thread.
+//
+//     auto reading = readFormulaText("K2O");   // tokens K₂, O; no problem
+//     readFormulaText("K2Q").problem;          // "Could not read K2Q: there is no element Q."
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ChemistryUI/MoleculeToken/MoleculeToken.hpp"
+
+namespace chemistryui {
+
+struct FormulaReading {
+    /// The tokens of every piece that could be read, in order.
+    std::vector<MoleculeToken> tokens;
+    /// The pieces (between ",") that could not be read, as typed.
+    std::vector<std::string> unread;
+    /// What went wrong with the first unread piece; none when everything was read.
+    std::optional<std::string> problem;
+};
+
+/// Reads the text piece by piece (between ","; empty pieces are skipped): a piece that is one
+/// token text gives that token, else it is read as a plain formula.
+FormulaReading readFormulaText(std::string_view text);
+
+} // namespace chemistryui
