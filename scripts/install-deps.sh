@@ -11,8 +11,9 @@ packages=(
   # storage and formats
   libsqlite3-dev libsqlitecpp-dev libhdf5-dev zlib1g-dev liblz4-dev liblzma-dev
   libplist-dev nlohmann-json3-dev
-  # the Qt event loop behind the main queue
-  qt6-base-dev
+  # the Qt event loop behind the main queue; Qt Network's local sockets hand a later start's
+  # requests to the running program
+  qt6-base-dev libqt6network6
   # the program's own SVG icons (fallbacks of the icon theme)
   libqt6svg6
   # colour management
@@ -22,7 +23,7 @@ packages=(
   # numerics
   libeigen3-dev liblapack-dev libblas-dev libfftw3-dev
   # reference implementations the benchmarks compare against
-  libcminpack-dev
+  libcminpack-dev libisospec++-dev
   # RDKit, the anchor of the structure drawer: its library for the benchmark, its Python
   # module and sample molecules for the comparison of the drawings (scripts/compare_smiles_drawings.py)
   librdkit-dev python3-rdkit rdkit-data

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
+#include <isoSpec++.h>
+#include <fixedEnvelopes.h>
 
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
+#include "SideBySide.hpp"
 
 using namespace chemistry;
 
@@ -22,18 +28,13 @@ void loadTable() {
     (void)loaded;
 }
 
-struct Case {
-    const char* markup;
-    double isoSpecMicroseconds; // IsoSpec, threshold mode, same configurations, this machine class
-};
-
 // arg 0: (H₂O)₂₀H⁺, 1: C₆₀, 2: C₁₀₀H₂₀₂, 3: C₂₅₄H₃₇₇N₆₅O₇₅S₆ (insulin)
-constexpr std::array<Case, 4> cases{{
-    {"(H!L2!NO)!L20!NH", 3.0},
-    {"C!L60!N", 1.5},
-    {"C!L100!NH!L202!N", 2.9},
-    {"C!L254!NH!L377!NN!L65!NO!L75!NS!L6!N", 91.0},
-}};
+constexpr std::array<const char*, 4> cases{
+    "(H!L2!NO)!L20!NH",
+    "C!L60!N",
+    "C!L100!NH!L202!N",
+    "C!L254!NH!L377!NN!L65!NO!L75!NS!L6!N",
+};
 
 // minimum abundance 10^-range(1) (0 for range 0)
 double minimum(std::int64_t exponent) { return exponent == 0 ? 0.0 : std::pow(10.0, -static_cast<double>(exponent)); }
@@ -42,30 +43,15 @@ double minimum(std::int64_t exponent) { return exponent == 0 ? 0.0 : std::pow(10
 // compact pattern of the same isotopologues, returned afresh or filled into a reused one.
 enum class Work { molecules, moleculesConcurrently, pattern, reusedPattern };
 
-// Best time of one call in microseconds, from several timings of a few milliseconds each, which
-// a shared machine disturbs least.
-template <typename Call>
-double bestMicroseconds(Call&& call, double expectedMicroseconds) {
-    using Clock = std::chrono::steady_clock;
-    double best = 1e30;
-    const int repeats = std::max(10, static_cast<int>(2000.0 / expectedMicroseconds));
-    for (int r = 0; r < 7; ++r) {
-        const auto t = Clock::now();
-        for (int i = 0; i < repeats; ++i) call();
-        best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - t).count() / repeats);
-    }
-    return best;
-}
-
 template <Work work>
 void isotopologues(benchmark::State& state) {
     loadTable();
-    const auto& which = cases[static_cast<std::size_t>(state.range(0))];
-    const Isotopologue isotopologue(Molecule::fromDescriptiveString(which.markup, 0.0));
+    const char* markup = cases[static_cast<std::size_t>(state.range(0))];
+    const Isotopologue isotopologue(Molecule::fromDescriptiveString(markup, 0.0));
     const double min = minimum(state.range(1));
     IsotopologuePattern reused;
     std::size_t count = 0;
-    auto call = [&] {
+    for (auto _ : state) {
         if constexpr (work == Work::molecules || work == Work::moleculesConcurrently) {
             const auto molecules = work == Work::moleculesConcurrently
                                        ? isotopologue.getMoleculesConcurrently(false, min, false)
@@ -81,19 +67,9 @@ void isotopologues(benchmark::State& state) {
             count = reused.size();
             benchmark::DoNotOptimize(reused);
         }
-    };
-    for (auto _ : state) call();
-    state.counters["isotopologues"] = static_cast<double>(count);
-    if (state.range(1) != 6) {
-        state.SetLabel(which.markup);
-        return;
     }
-    // IsoSpec's time for the 10^-6 cases beside ours (microseconds), and ours/IsoSpec from the
-    // best of several timings.
-    state.counters["IsoSpec_us"] = which.isoSpecMicroseconds;
-    const double best = bestMicroseconds(call, which.isoSpecMicroseconds);
-    state.counters["best_us"] = best;
-    state.SetLabel(fmt::format("{} ours/IsoSpec {:.2f}", which.markup, best / which.isoSpecMicroseconds));
+    state.counters["isotopologues"] = static_cast<double>(count);
+    state.SetLabel(markup);
 }
 
 void isotopologuePattern(benchmark::State& state) { isotopologues<Work::molecules>(state); }
@@ -105,14 +81,13 @@ void isotopologueCompactPatternReused(benchmark::State& state) { isotopologues<W
 // cost (a share of the list's atom source each, freeing), the floor under isotopologuePattern.
 void isotopologueListCopy(benchmark::State& state) {
     loadTable();
-    const auto& which = cases[static_cast<std::size_t>(state.range(0))];
-    const auto molecules = *Isotopologue(Molecule::fromDescriptiveString(which.markup, 0.0)).getMolecules(false, 1e-6,
-                                                                                                         false);
+    const char* markup = cases[static_cast<std::size_t>(state.range(0))];
+    const auto molecules = *Isotopologue(Molecule::fromDescriptiveString(markup, 0.0)).getMolecules(false, 1e-6, false);
     for (auto _ : state) {
         auto copy = molecules;
         benchmark::DoNotOptimize(copy);
     }
-    state.SetLabel(which.markup);
+    state.SetLabel(markup);
 }
 
 // Making and releasing the isotope atoms of one record, and copying an atom: the cost of the
@@ -144,6 +119,93 @@ void moleculeAbundance(benchmark::State& state) {
     Molecule::setMaximumMultiplicity(20);
 }
 
+// IsoSpec on the same formula, isotopes, masses and abundances as ours: the isotopes each element
+// is split over, those above the minimum, from our element table.
+struct IsoSpecInput {
+    std::vector<int> isotopeNumbers, atomCounts;
+    std::vector<double> masses, abundances;
+
+    explicit IsoSpecInput(const IsotopologuePattern& pattern) {
+        for (const auto& part : pattern.parts) {
+            if (!part.isSplit()) continue;
+            std::int64_t n = 0;
+            for (const auto c : part.countsOf(0)) n += c;
+            isotopeNumbers.push_back(static_cast<int>(part.isotopes.size()));
+            atomCounts.push_back(static_cast<int>(n));
+            for (const auto& isotope : part.isotopes) {
+                masses.push_back(isotope.isotopicMass);
+                abundances.push_back(isotope.abundance);
+            }
+        }
+    }
+    IsoSpec::Iso iso() const {
+        return IsoSpec::Iso(static_cast<int>(atomCounts.size()), isotopeNumbers.data(), atomCounts.data(),
+                            masses.data(), abundances.data());
+    }
+};
+
+// What IsoSpec does for a threshold: every configuration of probability at or above it, with its
+// mass and probability. Its generator takes the description over, so each call makes its own.
+IsoSpec::FixedEnvelope isoSpecEnvelope(const IsoSpecInput& input, double minimum) {
+    return IsoSpec::FixedEnvelope::FromThreshold(input.iso(), minimum, true, true);
+}
+
+// Whether both found the same isotopologues: the configurations of each side missing from the
+// other, and the largest differences of abundance (relative) and mass of the common ones.
+std::string agreement(const IsotopologuePattern& pattern, const IsoSpec::FixedEnvelope& envelope) {
+    std::map<std::vector<std::int64_t>, std::pair<double, double>> ours;
+    std::vector<std::int64_t> counts;
+    for (std::size_t q = 0; q < pattern.size(); ++q) {
+        pattern.configuration(q, counts);
+        ours[counts] = {pattern.abundance[q], pattern.mass[q]};
+    }
+    const auto dimensions = static_cast<std::size_t>(envelope.getAllDim());
+    std::size_t onlyTheirs = 0, common = 0;
+    double abundance = 0, mass = 0;
+    for (std::size_t i = 0; i < envelope.confs_no(); ++i) {
+        const int* conf = envelope.conf(i);
+        const auto found = ours.find(std::vector<std::int64_t>(conf, conf + dimensions));
+        if (found == ours.end()) {
+            ++onlyTheirs;
+            continue;
+        }
+        ++common;
+        abundance = std::max(abundance, std::fabs(found->second.first - envelope.prob(i)) / envelope.prob(i));
+        mass = std::max(mass, std::fabs(found->second.second - envelope.mass(i)));
+    }
+    return fmt::format("{} isotopologues, {} only ours, {} only IsoSpec, abundances differ by {:.1e}, masses by "
+                       "{:.1e}",
+                       pattern.size(), pattern.size() - common, onlyTheirs, abundance, mass);
+}
+
+// Ours beside IsoSpec linked in this program, at 10^-6: the compact pattern (arg 1 = 0) or the
+// molecule list (arg 1 = 1) against IsoSpec's envelope with configurations, timed side by side.
+void againstIsoSpec(benchmark::State& state) {
+    loadTable();
+    const char* markup = cases[static_cast<std::size_t>(state.range(0))];
+    const bool molecules = state.range(1) == 1;
+    const double min = 1e-6;
+    const Isotopologue isotopologue(Molecule::fromDescriptiveString(markup, 0.0));
+    const auto pattern = isotopologue.getPattern(false, min);
+    const IsoSpecInput input(*pattern);
+    const std::string agreed = agreement(*pattern, isoSpecEnvelope(input, min));
+
+    const std::function<void()> ours = molecules ? std::function<void()>([&] {
+        benchmark::DoNotOptimize(isotopologue.getMolecules(false, min, false));
+    })
+                                                 : std::function<void()>([&] {
+                                                       benchmark::DoNotOptimize(isotopologue.getPattern(false, min));
+                                                   });
+    const std::function<void()> theirs = [&] {
+        auto envelope = isoSpecEnvelope(input, min);
+        benchmark::DoNotOptimize(envelope.probs());
+    };
+    const auto t = bench::sideBySide<2>({ours, theirs});
+    for (auto _ : state) ours();
+    state.SetLabel(fmt::format("{} {}: {}; {}", markup, molecules ? "molecules" : "pattern",
+                               bench::ratioLabel("IsoSpec", t[0], t[1]), agreed));
+}
+
 } // namespace
 
 // The four reference molecules at 10^-6, and the two small ones down to no minimum at all.
@@ -160,3 +222,5 @@ BENCHMARK(isotopologueListCopy)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)
 BENCHMARK(atomLifetime);
 BENCHMARK(atomCopy);
 BENCHMARK(moleculeAbundance)->Unit(benchmark::kMicrosecond);
+BENCHMARK(againstIsoSpec)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->ArgNames({"molecule", "list"})
+    ->Unit(benchmark::kMicrosecond);

@@ -1,8 +1,9 @@
-// Our transforms beside FFTW's own measured plans on the same data, in one run: BM_Ours/... and
+// Our transforms beside FFTW's best plans on the same data, in one run: BM_Ours/... and
 // BM_FFTW/... with the same first arguments do the same work. FFTW runs in place and out of place
-// (its default of keeping the input), each planned with FFTW_MEASURE without a time limit and
-// reusing the process's wisdom; the label of ours gives ours/FFTW against the faster of the two,
-// and against each, from side-by-side timings of all three.
+// (its default of keeping the input), each planned with FFTW_PATIENT without a time limit and
+// reusing the process's wisdom (which our first transform reads from the cache folder); the label
+// of ours gives ours/FFTW against the faster of the two, and against each, from side-by-side
+// timings of all three, and how far our result lies from FFTW's.
 //
 // A transform is repeated on its own output, as FFT benchmarks do: the values grow without bound,
 // which does not change the time of a transform (they never become subnormal).
@@ -10,17 +11,19 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <fftw3.h>
 #include <fmt/format.h>
 
 #include "NumericalMethods/Signal/FFT.hpp"
+#include "Platform/Foundation/Paths.hpp"
+#include "SideBySide.hpp"
 
 using namespace numericalmethods;
 
@@ -36,17 +39,27 @@ struct FFTW<double> {
     static Plan complexPlan(int n, double* in, double* out) {
         fftw_set_timelimit(FFTW_NO_TIMELIMIT);
         return fftw_plan_dft_1d(n, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out), FFTW_BACKWARD,
-                                FFTW_MEASURE);
+                                FFTW_PATIENT);
     }
     static Plan realPlan(int n, double* in, double* out) {
         fftw_set_timelimit(FFTW_NO_TIMELIMIT);
-        return fftw_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_MEASURE);
+        return fftw_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_PATIENT);
     }
     static void execute(Plan p) { fftw_execute(p); }
     static void destroy(Plan p) { fftw_destroy_plan(p); }
     static double* allocate(std::size_t n) { return fftw_alloc_real(n); }
     static void release(double* p) { fftw_free(p); }
+    static void importWisdom(const char* file) { fftw_import_wisdom_from_filename(file); }
+    static void exportWisdom(const char* file) { fftw_export_wisdom_to_filename(file); }
+    static constexpr const char* wisdomFileName = "fftw-wisdom-double-benchmark";
 };
+
+// FFTW's patient plans of the anchor take minutes at 2^20; the benchmark keeps what FFTW learnt
+// planning them in a file of its own beside the program's, so that only its first run pays.
+template <typename T>
+std::string benchmarkWisdomFile() {
+    return (platform::cacheDirectory() / FFTW<T>::wisdomFileName).string();
+}
 
 template <>
 struct FFTW<float> {
@@ -55,16 +68,19 @@ struct FFTW<float> {
     static Plan complexPlan(int n, float* in, float* out) {
         fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
         return fftwf_plan_dft_1d(n, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out), FFTW_BACKWARD,
-                                 FFTW_MEASURE);
+                                 FFTW_PATIENT);
     }
     static Plan realPlan(int n, float* in, float* out) {
         fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
-        return fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_MEASURE);
+        return fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_PATIENT);
     }
     static void execute(Plan p) { fftwf_execute(p); }
     static void destroy(Plan p) { fftwf_destroy_plan(p); }
     static float* allocate(std::size_t n) { return fftwf_alloc_real(n); }
     static void release(float* p) { fftwf_free(p); }
+    static void importWisdom(const char* file) { fftwf_import_wisdom_from_filename(file); }
+    static void exportWisdom(const char* file) { fftwf_export_wisdom_to_filename(file); }
+    static constexpr const char* wisdomFileName = "fftw-wisdom-float-benchmark";
 };
 
 template <typename T>
@@ -80,23 +96,6 @@ std::vector<T> noise(std::size_t n) {
 enum Kind : std::int64_t { complexKind = 0, realKind = 1 };
 enum Placement : std::int64_t { outOfPlace = 0, inPlace = 1 };
 
-// The smallest time of one run of each function, over rounds that alternate them: a busy machine
-// slows all alike.
-template <std::size_t N>
-std::array<double, N> sideBySide(const std::array<std::function<void()>, N>& runs, int repeats, int rounds = 9) {
-    using Clock = std::chrono::steady_clock;
-    std::array<double, N> best;
-    best.fill(HUGE_VAL);
-    for (int r = 0; r < rounds; ++r)
-        for (std::size_t f = 0; f < N; ++f) {
-            const auto t = Clock::now();
-            for (int i = 0; i < repeats; ++i)
-                runs[f]();
-            best[f] = std::min(best[f], std::chrono::duration<double>(Clock::now() - t).count() / repeats);
-        }
-    return best;
-}
-
 int repeatsFor(std::size_t n) { return n >= (1u << 20) ? 5 : n >= (1u << 16) ? 50 : 2000; }
 
 // One case: n values of a complex (2n reals) or real (n reals) transform, forward, by us and by
@@ -106,6 +105,11 @@ class Case {
 public:
     Case(Kind kind, std::size_t n) : kind_(kind), n_(n), input_(noise<T>(kind == complexKind ? 2 * n : n)) {
         ours_ = input_;
+        // Ours first, which reads the wisdom kept in the cache folder, and then as it runs once
+        // its plans are found; FFTW's planner must not run beside our background planning.
+        runOurs();
+        fftdetail::finishPlanning();
+        FFTW<T>::importWisdom(benchmarkWisdomFile<T>().c_str());
         // FFTW's real transform in place needs room for n/2 + 1 complex values.
         const std::size_t room = kind == complexKind ? 2 * n : n + 2;
         inPlace_ = FFTW<T>::allocate(room);
@@ -119,8 +123,8 @@ public:
             inPlacePlan_ = FFTW<T>::realPlan(size, inPlace_, inPlace_);
             outOfPlacePlan_ = FFTW<T>::realPlan(size, in_, out_);
         }
-        // Our plans for this size settle after a few uses.
-        for (int i = 0; i < 32; ++i)
+        FFTW<T>::exportWisdom(benchmarkWisdomFile<T>().c_str());
+        for (int i = 0; i < 8; ++i)
             runOurs();
         reset();
     }
@@ -178,7 +182,7 @@ public:
 
     // Times of one transform: ours, FFTW in place, FFTW out of place.
     std::array<double, 3> times() {
-        const auto t = sideBySide<3>(
+        const auto t = bench::sideBySide<3>(
             {[this] { runOurs(); }, [this] { runFFTW(inPlace); }, [this] { runFFTW(outOfPlace); }}, repeatsFor(n_));
         reset();
         return t;
@@ -237,7 +241,7 @@ void BM_Route(benchmark::State& state) {
     };
     for (int i = 0; i < 8; ++i)
         run();
-    const auto t = sideBySide<3>(
+    const auto t = bench::sideBySide<3>(
         {run, [&] { reference.runFFTW(inPlace); }, [&] { reference.runFFTW(outOfPlace); }}, repeatsFor(n));
     for (auto _ : state)
         run();

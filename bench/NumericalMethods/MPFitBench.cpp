@@ -1,18 +1,20 @@
-// The Gaussian fit on its own, and beside cminpack's lmdif on the same model, data, start values,
-// tolerances and derivative steps: BM_GaussFitOurs/... and BM_GaussFitCminpack/... with the same
-// arguments do the same work. The label of ours gives ours/cminpack from a side-by-side timing in
-// the same run, the model calls of both and the largest difference of the fitted parameters.
+// The Gaussian fit on its own, and beside cminpack's lmdif with its covariance (covar) on the same
+// model, data, start values, tolerances and derivative steps: BM_GaussFitOurs/... and
+// BM_GaussFitCminpack/... with the same arguments do the same work. The label of ours gives both
+// times and ours/cminpack from a side-by-side timing in the same run, the model calls of both and
+// the largest differences of the fitted parameters and of their errors.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <cminpack.h>
 #include <fmt/format.h>
 
 #include "NumericalMethods/Fitting/GaussFit.hpp"
+#include "SideBySide.hpp"
 
 using namespace numericalmethods;
 
@@ -71,8 +73,9 @@ struct Cminpack {
           a(data.start), fvec(data.x.size()), diag(a.size()), fjac(data.x.size() * a.size()), ipvt(a.size()),
           qtf(a.size()), wa1(a.size()), wa2(a.size()), wa3(a.size()), wa4(data.x.size()) {}
 
-    // The fit from the start values; MPFit's defaults: tolerances 1e-10, factor 100, the derivative
-    // step √ε relative to the parameter.
+    // The fit from the start values and the errors of its parameters from the covariance, as ours
+    // gives them; MPFit's defaults: tolerances 1e-10, factor 100, the derivative step √ε relative
+    // to the parameter, the covariance's rank tolerance 1e-14.
     void fit() {
         std::copy(problem.data->start.begin(), problem.data->start.end(), a.begin());
         problem.calls = 0;
@@ -80,6 +83,9 @@ struct Cminpack {
         info = lmdif(residuals, &problem, m, n, a.data(), fvec.data(), 1e-10, 1e-10, 1e-10, 100000, 0.0, diag.data(),
                      1, 100.0, 0, &nfev, fjac.data(), m, ipvt.data(), qtf.data(), wa1.data(), wa2.data(), wa3.data(),
                      wa4.data());
+        covar(n, fjac.data(), m, ipvt.data(), 1e-14, wa1.data());
+        for (int k = 0; k < n; ++k)
+            perror[static_cast<std::size_t>(k)] = std::sqrt(fjac[static_cast<std::size_t>(k * m + k)]);
     }
 
     Problem problem;
@@ -87,6 +93,7 @@ struct Cminpack {
     std::vector<double> a, fvec, diag, fjac;
     std::vector<int> ipvt;
     std::vector<double> qtf, wa1, wa2, wa3, wa4;
+    std::vector<double> perror = std::vector<double>(a.size());
     int info = 0;
 };
 
@@ -109,30 +116,23 @@ void BM_GaussFitOurs(benchmark::State& state) {
         },
         data.x, data.y, data.dy, data.start, false);
     anchor.fit();
-    double difference = 0;
-    for (std::size_t k = 0; k < counted.p.size(); ++k)
+    double difference = 0, errorDifference = 0;
+    for (std::size_t k = 0; k < counted.p.size(); ++k) {
         difference = std::max(difference, std::fabs(counted.p[k] - anchor.a[k]) / std::max(1.0, std::fabs(anchor.a[k])));
-
-    using Clock = std::chrono::steady_clock;
-    const int repeats = data.x.size() > 1000 ? 5 : 500;
-    double bestOurs = 1e30, bestAnchor = 1e30;
-    for (int r = 0; r < 7; ++r) {
-        auto t = Clock::now();
-        for (int i = 0; i < repeats; ++i)
-            benchmark::DoNotOptimize(oursFit(data).p.data());
-        bestOurs = std::min(bestOurs, std::chrono::duration<double>(Clock::now() - t).count());
-        t = Clock::now();
-        for (int i = 0; i < repeats; ++i) {
-            anchor.fit();
-            benchmark::DoNotOptimize(anchor.a.data());
-        }
-        bestAnchor = std::min(bestAnchor, std::chrono::duration<double>(Clock::now() - t).count());
+        errorDifference =
+            std::max(errorDifference, std::fabs(counted.perror[k] - anchor.perror[k]) / anchor.perror[k]);
     }
 
+    const auto t = bench::sideBySide<2>({[&] { benchmark::DoNotOptimize(oursFit(data).p.data()); },
+                                         [&] {
+                                             anchor.fit();
+                                             benchmark::DoNotOptimize(anchor.perror.data());
+                                         }});
     for (auto _ : state)
         benchmark::DoNotOptimize(oursFit(data).p.data());
-    state.SetLabel(fmt::format("ours/cminpack {:.2f}, model calls {} / {}, parameters differ by {:.1e}",
-                               bestOurs / bestAnchor, ourCalls, anchor.problem.calls, difference));
+    state.SetLabel(fmt::format("{}, model calls {} / {}, parameters differ by {:.1e}, their errors by {:.1e}",
+                               bench::ratioLabel("cminpack", t[0], t[1]), ourCalls, anchor.problem.calls, difference,
+                               errorDifference));
 }
 
 void BM_GaussFitCminpack(benchmark::State& state) {

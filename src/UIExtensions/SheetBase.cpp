@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -45,6 +46,9 @@ QDialogButtonBox* SheetBase::addButtonRow(QBoxLayout* layout, const QString& okT
         if (auto* row = buttonBox_->layout()) row->setSpacing(spacing);
     }
     connect(cancel_, &QAbstractButton::clicked, this, &SheetBase::reject);
+    // The box makes its first confirming button the default when it is shown, unless a default
+    // was chosen: the filter sees which was the case.
+    buttonBox_->installEventFilter(this);
     layout->addWidget(buttonBox_);
     return buttonBox_;
 }
@@ -70,5 +74,30 @@ void SheetBase::finishWith(std::any result) {
 }
 
 void SheetBase::reject() { finishWith({}); }
+
+void SheetBase::keyPressEvent(QKeyEvent* event) {
+    // A field has committed its text when Return reaches the sheet; without a default of the
+    // sheet's own choosing, Return confirms nothing, half edited or not.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !hasChosenDefault_) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool SheetBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == buttonBox_ && event->type() == QEvent::Show) {
+        hasChosenDefault_ = false;
+        for (const auto* button : findChildren<QPushButton*>())
+            if (button->isDefault()) hasChosenDefault_ = true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SheetBase::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (buttonBox_ && !hasChosenDefault_)
+        for (auto* button : buttonBox_->findChildren<QPushButton*>()) button->setDefault(false);
+}
 
 } // namespace uiextensions

@@ -16,7 +16,10 @@
 //         }
 //     };
 //
-// Cancel, Escape and the window's close button end the sheet with no result.
+// Cancel, Escape and the window's close button end the sheet with no result. Return commits the
+// focused field (its editingFinished) and closes nothing, unless the sheet made one of its
+// buttons the default itself (a harmless confirmation, such as choosing from a list): the
+// confirming button of the row is never the default by itself.
 
 #include <any>
 #include <functional>
@@ -30,6 +33,8 @@
 #include "Platform/Foundation/UserAlert.hpp"
 
 class QBoxLayout;
+class QKeyEvent;
+class QShowEvent;
 class QDialogButtonBox;
 class QMessageBox;
 
@@ -74,6 +79,11 @@ public:
     void reject() override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
     /// Who hears the result when the sheet closes (once; none when it closes without one).
     template <class Result> void setResultHandler(std::function<void(std::optional<Result>)> handler) {
         if (!handler) return resultHandler_ = nullptr, void();
@@ -96,6 +106,8 @@ private:
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     Presenter* alertPresenter_ = nullptr;
+    /// Whether the sheet chose a default button before the button row was shown.
+    bool hasChosenDefault_ = false;
 };
 
 } // namespace uiextensions

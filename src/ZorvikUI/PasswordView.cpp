@@ -1,8 +1,6 @@
 #include "ZorvikUI/PasswordView.hpp"
 
 #include <QFormLayout>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -10,36 +8,26 @@
 namespace zorvikui {
 
 PasswordView::PasswordView(Handler onDismiss, QWidget* parent)
-    : QDialog(parent), onDismiss_(std::move(onDismiss)), field_(new QLineEdit(this)), ok_(new QPushButton("OK", this)) {
+    : SheetBase(parent), onDismiss_(std::move(onDismiss)), field_(new QLineEdit(this)) {
     setWindowTitle("Password");
     setFixedWidth(250);
     field_->setEchoMode(QLineEdit::Password);
     field_->setAccessibleName("Password");
     auto* form = new QFormLayout;
     form->addRow("Password", field_);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    ok_->setMinimumWidth(56);
-    // Return in the field does nothing by itself: only the button confirms.
-    ok_->setAutoDefault(false);
-    ok_->setDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(divider);
-    layout->addLayout(buttons);
-    connect(ok_, &QPushButton::clicked, this, [this] { confirm(); });
+    // Return in the field does nothing by itself: only the button confirms.
+    addButtonRow(layout, "OK", true);
+    connect(okButton(), &QPushButton::clicked, this, [this] { confirm(); });
+    connect(this, &QDialog::rejected, field_, &QLineEdit::clear);
 }
 
 void PasswordView::confirm() {
     const std::string password = field_->text().toStdString();
     field_->clear();
     if (onDismiss_) onDismiss_(password);
-    accept();
+    finishWith(std::any(true));
 }
 
 } // namespace zorvikui

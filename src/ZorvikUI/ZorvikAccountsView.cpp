@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "UIExtensions/IconButtonStyle.hpp"
@@ -62,15 +62,17 @@ ZorvikAccountsView::ZorvikAccountsView(zorvikquery::AccountsProvider& accountsPr
     form_ = new QWidget(this);
     auto* formLayout = new QFormLayout(form_);
     host_ = new QLineEdit(form_);
-    port_ = new QSpinBox(form_);
-    port_->setRange(0, 65535);
-    port_->setGroupSeparatorShown(true);
-    port_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    port_ = new QLineEdit(form_);
+    portMessage_ = new QLabel(form_);
+    portMessage_->setWordWrap(true);
+    portMessage_->setStyleSheet("color: rgb(255, 59, 48);");
+    portMessage_->hide();
     user_ = new QLineEdit(form_);
     signInButton_ = new QPushButton("Sign In", form_);
     signInButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     formLayout->addRow("Host", host_);
     formLayout->addRow("Port", port_);
+    formLayout->addRow(QString(), portMessage_);
     formLayout->addRow("User", user_);
     formLayout->addRow(QString(), signInButton_);
 
@@ -94,8 +96,16 @@ ZorvikAccountsView::ZorvikAccountsView(zorvikquery::AccountsProvider& accountsPr
     connect(signInButton_, &QPushButton::clicked, this, [this] { presentPasswordDialog(selectedAccountID_); });
     connect(host_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->host.send(text.toStdString()); });
     connect(user_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->user.send(text.toStdString()); });
-    connect(port_, &QSpinBox::valueChanged, this, [this](int value) {
-        if (!refreshing_) model_->port.send(value);
+    // A port out of range is refused with a word, never cut to fit: the text stays for mending.
+    connect(port_, &QLineEdit::editingFinished, this, [this] {
+        if (refreshing_) return;
+        const auto port = portNumber(port_->text());
+        portMessage_->setVisible(!port);
+        if (!port) {
+            portMessage_->setText(QString("“%1” is not a port: enter a whole number from 0 to 65535.").arg(port_->text()));
+            return;
+        }
+        if (*port != model_->port.value()) model_->port.send(*port);
     });
 
     // The model's values reach the widgets synchronously on the main thread.
@@ -224,8 +234,11 @@ void ZorvikAccountsView::refreshForm() {
     if (host_->text() != host) host_->setText(host);
     const QString user = QString::fromStdString(model_->user.value());
     if (user_->text() != user) user_->setText(user);
-    const auto port = static_cast<int>(model_->port.value());
-    if (port_->value() != port) port_->setValue(port);
+    const QString port = QString::number(model_->port.value());
+    if (port_->text() != port && !port_->hasFocus()) {
+        port_->setText(port);
+        portMessage_->hide();
+    }
     QPalette palette = this->palette();
     if (model_->statusColor.value() == StatusColor::red) palette.setColor(QPalette::Text, QColor(255, 59, 48));
     host_->setPalette(palette);
@@ -236,6 +249,16 @@ void ZorvikAccountsView::refreshForm() {
         for (int row = 0; row < list_->count(); ++row)
             if (rowID(list_->item(row)) == selectedAccountID_) list_->item(row)->setText(host);
     refreshing_ = false;
+}
+
+std::optional<int> ZorvikAccountsView::portNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 5) return std::nullopt;
+    for (const QChar c : trimmed)
+        if (c < '0' || c > '9') return std::nullopt;
+    const int value = trimmed.toInt();
+    if (value > 65535) return std::nullopt;
+    return value;
 }
 
 void ZorvikAccountsView::showAlert() {

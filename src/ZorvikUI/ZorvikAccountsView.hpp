@@ -24,7 +24,7 @@ class QLineEdit;
 class QListWidget;
 class QMessageBox;
 class QPushButton;
-class QSpinBox;
+class QLabel;
 class QWidget;
 
 namespace uiextensions { class IconButton; }
@@ -61,7 +61,12 @@ public:
     QListWidget* accountList() const noexcept { return list_; }
     QWidget* connectionForm() const noexcept { return form_; }
     QLineEdit* hostField() const noexcept { return host_; }
-    QSpinBox* portField() const noexcept { return port_; }
+    /// The port, as plain digits (an identifier, not a quantity).
+    QLineEdit* portField() const noexcept { return port_; }
+    /// Says why a typed port was refused; hidden while the port is sound.
+    QLabel* portMessage() const noexcept { return portMessage_; }
+    /// The port a text names: a whole number from 0 to 65535, else none.
+    static std::optional<int> portNumber(const QString& text);
     QLineEdit* userField() const noexcept { return user_; }
     QPushButton* signInButton() const noexcept { return signInButton_; }
     uiextensions::IconButton* addButton() const noexcept { return plus_; }
@@ -88,7 +93,8 @@ private:
     uiextensions::IconButton* minus_;
     QWidget* form_;
     QLineEdit* host_;
-    QSpinBox* port_;
+    QLineEdit* port_;
+    QLabel* portMessage_;
     QLineEdit* user_;
     QPushButton* signInButton_;
     PasswordView* sheet_ = nullptr;

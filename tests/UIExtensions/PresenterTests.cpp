@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -186,6 +187,34 @@ TEST_F(PresenterTest, ASheetClosedWithoutOKHandsNoResultOnceAndAWrongTypeEndsUna
     shown->okButton()->click();
     EXPECT_EQ(texts, (std::vector<std::optional<std::string>>{std::nullopt}));
     EXPECT_TRUE(queue->isEmpty());
+}
+
+TEST_F(PresenterTest, ReturnInAFieldCommitsTheFieldAndClosesNoSheet) {
+    std::vector<std::optional<int>> results;
+    auto* sheet = new NumberSheet(window.get(), [&](std::optional<int> value) { results.push_back(value); });
+    int committed = 0;
+    QObject::connect(sheet->field, &QLineEdit::editingFinished, [&] { ++committed; });
+    sheet->openSheet();
+    sheet->field->setText("40");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(sheet->field, &press);
+    EXPECT_EQ(committed, 1) << "the field is committed";
+    EXPECT_TRUE(sheet->isVisible()) << "Return confirms nothing";
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(sheet->okButton()->isDefault()) << "the row's confirming button is no default";
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::sendEvent(sheet, &enter);
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->okButton()->click();
+    EXPECT_EQ(results, (std::vector<std::optional<int>>{40}));
+
+    // A sheet that chose its default (a harmless confirmation) keeps Return for it.
+    auto* chosen = new NumberSheet(window.get(), [&](std::optional<int> value) { results.push_back(value); });
+    chosen->okButton()->setDefault(true);
+    chosen->openSheet();
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(chosen->field, &again);
+    EXPECT_EQ(results, (std::vector<std::optional<int>>{40, 12}));
 }
 
 TEST_F(PresenterTest, FrontmostIsTheActiveWindowsElseTheWindowMadeOrActivatedLast) {

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
 
 #include "AccountFakes.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
@@ -71,7 +71,7 @@ TEST_F(AccountsViewTest, AppearingSelectsTheCurrentAccountAndHidingHandsTheListB
     EXPECT_EQ(view.selectedAccountID(), current->id());
     EXPECT_TRUE(view.connectionForm()->isVisible());
     EXPECT_EQ(view.hostField()->text(), "b.example.org");
-    EXPECT_EQ(view.portField()->value(), 8443);
+    EXPECT_EQ(view.portField()->text(), "8443");
     EXPECT_EQ(view.userField()->text(), "bo");
     EXPECT_TRUE(view.signInButton()->isVisible()); // no password stored: not signed in
     EXPECT_EQ(view.hostField()->palette().color(QPalette::Text), QColor(255, 59, 48));
@@ -150,11 +150,44 @@ TEST_F(AccountsViewTest, AlertIsShownAndDismissingClearsIt) {
     EXPECT_FALSE(view.model()->alert.value());
 }
 
-TEST_F(AccountsViewTest, PasswordOkWithoutHandlerOnlyCloses) {
+TEST_F(AccountsViewTest, PasswordOkWithoutHandlerOnlyClosesAndCancelHandsNothing) {
     PasswordView sheet(nullptr);
     sheet.show();
     sheet.okButton()->click();
     EXPECT_FALSE(sheet.isVisible());
+
+    std::vector<std::string> typed;
+    PasswordView cancelled([&](const std::string& password) { typed.push_back(password); });
+    cancelled.show();
+    cancelled.passwordField()->setText("secret");
+    ASSERT_TRUE(cancelled.cancelButton());
+    EXPECT_EQ(cancelled.cancelButton()->text(), "Cancel");
+    cancelled.cancelButton()->click();
+    EXPECT_FALSE(cancelled.isVisible());
+    EXPECT_TRUE(typed.empty());
+    EXPECT_TRUE(cancelled.passwordField()->text().isEmpty()) << "the text does not outlive the sheet";
+}
+
+TEST_F(AccountsViewTest, ThePortIsPlainDigitsAndAnOutOfRangePortIsRefusedWithAMessage) {
+    accounts.current = accounts.add("a.example.org", 8080, "al")->id();
+    ZorvikAccountsView view(accounts, tokens, secrets);
+    view.show();
+    executor->runUntilIdle();
+    ASSERT_TRUE(view.selectedAccountID());
+    EXPECT_EQ(view.portField()->text(), "8080") << "no grouping separators in an identifier";
+    for (const char* text : {"70000", "-1", "80a", ""}) {
+        SCOPED_TRACE(text);
+        view.portField()->setText(text);
+        emit view.portField()->editingFinished();
+        EXPECT_EQ(view.model()->port.value(), 8080) << "nothing changes";
+        EXPECT_EQ(view.portField()->text(), text) << "never truncated";
+        EXPECT_FALSE(view.portMessage()->isHidden());
+        EXPECT_TRUE(view.portMessage()->text().contains("0 to 65535"));
+    }
+    view.portField()->setText("65535");
+    emit view.portField()->editingFinished();
+    EXPECT_EQ(view.model()->port.value(), 65535);
+    EXPECT_TRUE(view.portMessage()->isHidden());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "TemporaryReferenceDatabase.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Export/CSVExportViewModel.hpp"
 
 namespace {
@@ -40,7 +41,7 @@ void BM_CSVText(benchmark::State& state) {
     spectrum->area = 5000;
     auto project = std::make_shared<Project>();
     project->setSpectra({spectrum});
-    CSVExportViewModel model(project);
+    CSVExportViewModel model(project, std::make_shared<ProjectEditHistory>(project));
     model.selectAll();
     for (auto _ : state) benchmark::DoNotOptimize(model.prepareExport());
     state.counters["bytes"] = static_cast<double>(model.csvDocument.csv.size());

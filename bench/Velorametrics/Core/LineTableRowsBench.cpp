@@ -13,6 +13,7 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "TemporaryReferenceDatabase.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
@@ -91,7 +92,8 @@ BENCHMARK(BM_BuildRowsOf2000Lines)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_ResortAndFilter2000Rows(benchmark::State& state) {
     LineTableSetUp setUp;
     auto executor = platform::TestExecutor::install();
-    const auto model = VelorametricsViewModel::make(setUp.project, std::make_shared<Preferences>(), std::make_shared<NoPlot>());
+    const auto model = VelorametricsViewModel::make(setUp.project, std::make_shared<Preferences>(), std::make_shared<NoPlot>(),
+                                                    std::make_shared<ProjectEditHistory>(setUp.project));
     model->loadSpectrum(setUp.spectrum->id());
     executor->runUntilIdle();
     const RowSortOrder orders[] = {{{RowSortKey::molecule, false}, {RowSortKey::mass, true}},

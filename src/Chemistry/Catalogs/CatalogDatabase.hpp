@@ -1,9 +1,9 @@
 #pragma once
 
 // A catalog kind's access to the reference database: the kind's database handle and the table
-// functions of its catalog table (installed by the table), with the neutral results of a kind
-// without a database (nothing found, nothing written, no error). Failures of the table are
-// ReferenceDatabaseError; a database whose table functions were never installed is one too.
+// functions of its catalog table (the reference database's own from the start), with the neutral
+// results of a kind without a database (nothing found, nothing written, no error). Failures of
+// the table are ReferenceDatabaseError.
 
 #include <map>
 #include <memory>
@@ -20,7 +20,8 @@ namespace chemistry {
 template <typename K, typename Table>
 class CatalogDatabase {
 public:
-    explicit CatalogDatabase(std::string tableName) : store_(std::move(tableName)) {}
+    /// `table` holds the functions of the reference database's catalog table.
+    explicit CatalogDatabase(Table table) : store_(std::move(table)) {}
 
     std::shared_ptr<referencedatabase::ReferenceDatabase> database() const { return store_.database(); }
     void setDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
@@ -61,6 +62,7 @@ public:
     void remove(const K& catalog) const {
         if (const auto o = open()) o->second.remove(*o->first, catalog);
     }
+
     /// None for no UUID; else a new catalog, overwritten with the stored one when there is one.
     std::shared_ptr<K> library(const std::optional<platform::UUID>& uuid) const {
         if (!uuid) return nullptr;

@@ -1,5 +1,6 @@
 #include "Chemistry/Clusters/ClusterType.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
@@ -19,7 +20,7 @@ const platform::Logger& logger() {
 platform::UUID constantUUID(const char* text) { return *platform::UUID::fromString(text); }
 
 ReferenceItemStore<ClusterType, ClusterTypeTableAccess>& store() {
-    static ReferenceItemStore<ClusterType, ClusterTypeTableAccess> instance("cluster type");
+    static ReferenceItemStore<ClusterType, ClusterTypeTableAccess> instance(clusterTypeTableFunctions());
     return instance;
 }
 GlobalLockBox<std::map<platform::UUID, ClusterType>>& unidentifiedClusterTypeBox() {

@@ -1,5 +1,6 @@
 #include "Chemistry/Compositions/CompositionType.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
@@ -15,7 +16,7 @@ const platform::Logger& logger() {
 }
 
 ReferenceItemStore<CompositionType, CompositionTypeTableAccess>& store() {
-    static ReferenceItemStore<CompositionType, CompositionTypeTableAccess> instance("composition type");
+    static ReferenceItemStore<CompositionType, CompositionTypeTableAccess> instance(compositionTypeTableFunctions());
     return instance;
 }
 GlobalLockBox<std::map<platform::UUID, CompositionType>>& unidentifiedBox() {

@@ -1,5 +1,6 @@
 #include "Chemistry/Contaminations/Contamination.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
@@ -11,7 +12,7 @@ namespace chemistry {
 namespace {
 
 ReferenceItemStore<Contamination, ContaminationTableAccess>& store() {
-    static ReferenceItemStore<Contamination, ContaminationTableAccess> instance("contamination");
+    static ReferenceItemStore<Contamination, ContaminationTableAccess> instance(contaminationTableFunctions());
     return instance;
 }
 

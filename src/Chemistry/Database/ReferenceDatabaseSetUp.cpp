@@ -151,6 +151,8 @@ void prepareReferenceDatabase(const ReferenceDatabase& database) {
 void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     if (database) prepareReferenceDatabase(*database);
 
+    // Every kind starts on the reference database's own table functions; these calls only put
+    // them back where a test stood in for a table.
     // Line types and line type catalogs.
     installLineTypeTable();
     installLineTypeLibraryTable();
@@ -158,8 +160,7 @@ void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     LineType::setAppDatabase(database);
     LineTypeLibrary::setAppDatabase(database);
 
-    // References, reference libraries, targets and spectrum templates (their tables install their
-    // table functions).
+    // References, reference libraries, targets and spectrum templates.
     Reference::setAppDatabase(database);
     ReferenceLibrary::setAppDatabase(database);
     Target::setAppDatabase(database);

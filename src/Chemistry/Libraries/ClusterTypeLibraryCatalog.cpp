@@ -2,6 +2,7 @@
 
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -15,7 +16,7 @@ const platform::Logger& log() {
 }
 
 CatalogDatabase<ClusterTypeLibrary, ClusterTypeLibraryTableAccess>& store() {
-    static CatalogDatabase<ClusterTypeLibrary, ClusterTypeLibraryTableAccess> s("ClusterTypeLibrary");
+    static CatalogDatabase<ClusterTypeLibrary, ClusterTypeLibraryTableAccess> s(clusterTypeLibraryTableFunctions());
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -15,8 +16,7 @@ const platform::Logger& log() {
 }
 
 CatalogDatabase<CompositionTypeLibrary, CompositionTypeLibraryTableAccess>& store() {
-    static CatalogDatabase<CompositionTypeLibrary, CompositionTypeLibraryTableAccess> s(
-        "CompositionTypeLibraryTable");
+    static CatalogDatabase<CompositionTypeLibrary, CompositionTypeLibraryTableAccess> s(compositionTypeLibraryTableFunctions());
     return s;
 }
 

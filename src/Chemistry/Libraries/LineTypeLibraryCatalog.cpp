@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -25,7 +26,7 @@ const platform::Logger& clusterLog() {
 }
 
 CatalogDatabase<LineTypeLibrary, LineTypeLibraryTableAccess>& store() {
-    static CatalogDatabase<LineTypeLibrary, LineTypeLibraryTableAccess> s("LineTypeLibrary");
+    static CatalogDatabase<LineTypeLibrary, LineTypeLibraryTableAccess> s(lineTypeLibraryTableFunctions());
     return s;
 }
 

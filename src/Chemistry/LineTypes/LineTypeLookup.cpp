@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Chemistry/Elements/Element.hpp"
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Formulas/StructFormula.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
@@ -21,7 +22,7 @@ const platform::Logger& logger() {
 }
 
 ReferenceItemStore<LineType, LineTypeTableAccess>& store() {
-    static ReferenceItemStore<LineType, LineTypeTableAccess> instance("line type");
+    static ReferenceItemStore<LineType, LineTypeTableAccess> instance(lineTypeTableFunctions());
     return instance;
 }
 

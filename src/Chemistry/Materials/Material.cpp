@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "NumericalMethods/SpecialFunctions/RootFinding.hpp"
@@ -17,7 +18,7 @@ const platform::Logger& logger() {
 }
 
 ReferenceItemStore<Material, MaterialTableAccess>& store() {
-    static ReferenceItemStore<Material, MaterialTableAccess> instance("material");
+    static ReferenceItemStore<Material, MaterialTableAccess> instance(materialTableFunctions());
     return instance;
 }
 

@@ -1,6 +1,7 @@
 // Loading reference libraries from, saving them to and deleting them from the reference database.
 
 #include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/References/ReferenceLibrary.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -14,7 +15,7 @@ const platform::Logger& log() {
 }
 
 CatalogDatabase<ReferenceLibrary, ReferenceLibraryTableAccess>& store() {
-    static CatalogDatabase<ReferenceLibrary, ReferenceLibraryTableAccess> s("ReferenceLibraryTable");
+    static CatalogDatabase<ReferenceLibrary, ReferenceLibraryTableAccess> s(referenceLibraryTableFunctions());
     return s;
 }
 

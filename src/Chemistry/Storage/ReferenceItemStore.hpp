@@ -1,8 +1,9 @@
 #pragma once
 
 // The process-wide storage state of one kind of chemistry item kept in the reference database:
-// the database handle, the table functions that read and write the item's table, and the cache
-// of items found or saved. Each value sits behind the chemistry model's global lock; the
+// the database handle, the table functions that read and write the item's table (from the
+// start the reference database's own, so no set-up order changes what a failure says), and the
+// cache of items found or saved. Each value sits behind the chemistry model's global lock; the
 // database itself is used outside it.
 
 #include <map>
@@ -21,26 +22,26 @@ namespace chemistry {
 template <typename Item, typename Table>
 class ReferenceItemStore {
 public:
-    /// `tableName` names the table in the error of a database without table functions.
-    explicit ReferenceItemStore(std::string tableName) : tableName_(std::move(tableName)) {}
+    /// `table` holds the functions of the reference database's table behind the kind.
+    explicit ReferenceItemStore(Table table) : defaultTable_(table) {
+        connection_.modify([&](Connection& c) { c.table = std::move(table); });
+    }
 
     std::shared_ptr<referencedatabase::ReferenceDatabase> database() const { return connection_.get().database; }
     void setDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
         connection_.modify([&](Connection& c) { c.database = std::move(database); });
     }
+    /// Replaces the table functions (tests stand in for the table with functions of their own);
+    /// none restores the reference database's.
     void setTable(std::optional<Table> table) {
-        connection_.modify([&](Connection& c) { c.table = std::move(table); });
+        connection_.modify([&](Connection& c) { c.table = table ? std::move(*table) : defaultTable_; });
     }
 
-    /// The database with its table functions; none without a database. A database whose table
-    /// functions were never installed is a ReferenceDatabaseError.
+    /// The database with its table functions; none without a database.
     std::optional<std::pair<std::shared_ptr<referencedatabase::ReferenceDatabase>, Table>> open() const {
         auto c = connection_.get();
         if (!c.database) return std::nullopt;
-        if (!c.table)
-            throw referencedatabase::ReferenceDatabaseError::unknown("The reference database has no " + tableName_ +
-                                                                     " table.");
-        return std::pair{std::move(c.database), std::move(*c.table)};
+        return std::pair{std::move(c.database), std::move(c.table)};
     }
 
     /// Copies only the entry asked for, under the lock: lists look items up one by one, often.
@@ -60,10 +61,10 @@ public:
 private:
     struct Connection {
         std::shared_ptr<referencedatabase::ReferenceDatabase> database;
-        std::optional<Table> table;
+        Table table;
     };
 
-    std::string tableName_;
+    const Table defaultTable_;
     GlobalLockBox<Connection> connection_;
     mutable GlobalLockBox<std::map<platform::UUID, Item>> cache_; // mutable for the locked reads of cached()
 };

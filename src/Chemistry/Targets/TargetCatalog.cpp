@@ -1,6 +1,7 @@
 // Loading, saving and deleting targets, their lists and the reference database's target table.
 
 #include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -14,7 +15,7 @@ const platform::Logger& log() {
 }
 
 CatalogDatabase<Target, TargetTableAccess>& store() {
-    static CatalogDatabase<Target, TargetTableAccess> s("TargetTable");
+    static CatalogDatabase<Target, TargetTableAccess> s(targetTableFunctions());
     return s;
 }
 

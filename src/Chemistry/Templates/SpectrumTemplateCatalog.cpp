@@ -2,6 +2,7 @@
 // spectrum template table.
 
 #include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -21,7 +22,7 @@ const platform::Logger& recordLog() {
 }
 
 CatalogDatabase<SpectrumTemplate, SpectrumTemplateTableAccess>& store() {
-    static CatalogDatabase<SpectrumTemplate, SpectrumTemplateTableAccess> s("SpectrumTemplateTable");
+    static CatalogDatabase<SpectrumTemplate, SpectrumTemplateTableAccess> s(spectrumTemplateTableFunctions());
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "Chemistry/Templates/TemplateType.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
@@ -19,7 +20,7 @@ const platform::Logger& logger() {
 }
 
 ReferenceItemStore<TemplateType, TemplateTypeTableAccess>& store() {
-    static ReferenceItemStore<TemplateType, TemplateTypeTableAccess> instance("template type");
+    static ReferenceItemStore<TemplateType, TemplateTypeTableAccess> instance(templateTypeTableFunctions());
     return instance;
 }
 

@@ -1,5 +1,6 @@
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
@@ -141,33 +142,40 @@ void LineTypeMaintenanceViewModel::restrictSelectionToVisibleRows() {
 
 void LineTypeMaintenanceViewModel::updateTypes(Completion completion) {
     isProcessing.send(true);
-    updateRow(0, WriteBatch::open(*appDatabase), std::move(completion));
+    // The window shows its busy indicator before the first slice is written.
+    platform::mainQueue()->execute(
+        [self = shared_from_this(), completion = std::move(completion)] { self->updateRows(0, completion); });
 }
 
-void LineTypeMaintenanceViewModel::updateRow(std::size_t index, bool inSavepoint, Completion completion) {
-    // One row per turn of the main queue, so the window repaints its busy indicator between rows.
-    // The window takes no input meanwhile, so the rows keep their order and the index stays valid.
+void LineTypeMaintenanceViewModel::updateRows(std::size_t index, Completion completion) {
+    // A slice of rows per turn of the main queue, so the window repaints its busy indicator
+    // between slices; each slice is one batch of writes begun and ended in this call. The window
+    // takes no input meanwhile, so the rows keep their order and the index stays valid.
+    constexpr std::size_t rowsPerTurn = 100;
     const auto current = rows.value();
-    if (index < current.size()) {
-        try {
-            current[index]->update(updateInDatabase(current[index]->lineType()));
-        } catch (const std::exception& error) {
-            showAlert("Failed to update types in database!", error);
-            index = current.size();
-        }
+    const std::size_t end = std::min(current.size(), index + rowsPerTurn);
+    bool failed = false;
+    try {
+        WriteBatch::perform(*appDatabase, [&] {
+            for (; index < end; ++index) {
+                try {
+                    current[index]->update(updateInDatabase(current[index]->lineType()));
+                } catch (const std::exception& error) {
+                    showAlert("Failed to update types in database!", error);
+                    failed = true;
+                    return;
+                }
+            }
+        });
+    } catch (const std::exception& error) {
+        showAlert("Failed to update types in database!", error);
+        failed = true;
     }
-    if (index + 1 < current.size()) {
-        platform::mainQueue()->execute([self = shared_from_this(), index, inSavepoint, completion = std::move(completion)] {
-            self->updateRow(index + 1, inSavepoint, completion);
+    if (!failed && index < current.size()) {
+        platform::mainQueue()->execute([self = shared_from_this(), index, completion = std::move(completion)] {
+            self->updateRows(index, completion);
         });
         return;
-    }
-    if (inSavepoint) {
-        try {
-            WriteBatch::release(*appDatabase);
-        } catch (const std::exception& error) {
-            showAlert("Failed to update types in database!", error);
-        }
     }
     isProcessing.send(false);
     if (completion) completion();

@@ -206,7 +206,7 @@ public:
 
 private:
     void observe();
-    void updateRow(std::size_t index, bool inSavepoint, Completion completion);
+    void updateRows(std::size_t index, Completion completion);
     /// Writes the changed copy of the row's type back; a failure: the alert titled prefix + formula.
     void writeBack(LineTypeTableRow& row, const chemistry::LineType& changed, const std::string& titlePrefix);
     /// The selected shown row of the type; none without type or row.

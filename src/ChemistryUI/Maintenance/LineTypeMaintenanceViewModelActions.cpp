@@ -46,15 +46,14 @@ template <typename Change> void LineTypeMaintenanceViewModel::changeSelectedRows
     const auto selected = selectedRows();
     if (selected.empty()) return;
     objectWillChange.send({});
-    const bool batched = WriteBatch::open(*appDatabase);
-    for (const auto& row : selected) {
-        chemistry::LineType changed = row->lineType();
-        const std::string prefix = change(changed);
-        writeBack(*row, changed, prefix);
-    }
-    if (!batched) return;
     try {
-        WriteBatch::release(*appDatabase);
+        WriteBatch::perform(*appDatabase, [&] {
+            for (const auto& row : selected) {
+                chemistry::LineType changed = row->lineType();
+                const std::string prefix = change(changed);
+                writeBack(*row, changed, prefix);
+            }
+        });
     } catch (const std::exception& error) {
         showAlert("Failed to update types in database!", error);
     }

@@ -3,6 +3,7 @@
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
@@ -94,9 +95,10 @@ void LineTypeMaintenanceViewModel::loadRows(Completion completion) {
 }
 
 void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(std::exception_ptr)> completion) {
-    // One child per row; their results are applied here on the main queue as they finish. The
-    // first failure cancels the children still running, later results are dropped, and the
-    // completion comes once every child has ended.
+    // One child per row; their results are collected here on the main queue as they finish. The
+    // first failure cancels the children still running, later results are dropped. Once every
+    // child has ended, the decisions are written in one batch (begun and ended in that call) and
+    // the completion comes.
     struct Group {
         std::size_t remaining = 0;
         std::exception_ptr failure;
@@ -110,33 +112,19 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
         }
         void ended() {
             if (--remaining != 0) return;
-            if (batched) {
-                try {
-                    WriteBatch::release(*database);
-                } catch (...) {
-                    if (!failure) failure = std::current_exception();
-                }
+            try {
+                WriteBatch::perform(*database, [this] {
+                    for (const auto& [row, flag] : decisions) {
+                        if (failure) return;
+                        write(row, flag);
+                    }
+                });
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
             }
             if (completion) completion(failure);
         }
-
-        std::shared_ptr<referencedatabase::ReferenceDatabase> database;
-        bool batched = false;
-    };
-    const auto current = rows.value();
-    auto group = std::make_shared<Group>();
-    group->remaining = current.size();
-    group->completion = std::move(completion);
-    if (current.empty()) {
-        platform::mainQueue()->execute([group] { group->completion(nullptr); });
-        return;
-    }
-    const auto database = appDatabase;
-    // The decisions are written in one batch, released once every child has ended.
-    group->database = database;
-    group->batched = WriteBatch::open(*database);
-    const auto apply = [group, database](const LineTypeRowPointer& row, bool flag) {
-        if (!group->failure) {
+        void write(const LineTypeRowPointer& row, bool flag) {
             try {
                 if (!row->lineType().isMainIsotopologue) {
                     // The decision is stored, the row's own line type stays undecided; the
@@ -147,9 +135,25 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
                 }
                 row->setIsMainIsotopologue(flag ? LineTypeTableRow::MainIsotope::yes : LineTypeTableRow::MainIsotope::no);
             } catch (...) {
-                group->fail(std::current_exception());
+                fail(std::current_exception());
             }
         }
+
+        std::shared_ptr<referencedatabase::ReferenceDatabase> database;
+        std::vector<std::pair<LineTypeRowPointer, bool>> decisions;
+    };
+    const auto current = rows.value();
+    auto group = std::make_shared<Group>();
+    group->remaining = current.size();
+    group->completion = std::move(completion);
+    if (current.empty()) {
+        platform::mainQueue()->execute([group] { group->completion(nullptr); });
+        return;
+    }
+    const auto database = appDatabase;
+    group->database = database;
+    const auto apply = [group](const LineTypeRowPointer& row, bool flag) {
+        if (!group->failure) group->decisions.emplace_back(row, flag);
         group->ended();
     };
     for (const auto& row : current) {

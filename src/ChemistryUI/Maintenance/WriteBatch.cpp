@@ -8,10 +8,10 @@
 namespace chemistryui {
 
 namespace {
-const std::string name = "\"maintenance_batch\"";
-}
 
-bool WriteBatch::open(const referencedatabase::ReferenceDatabase& database) {
+const std::string name = "\"maintenance_batch\"";
+
+bool open(const referencedatabase::ReferenceDatabase& database) {
     try {
         database.perform([](referencedatabase::Connection& c) { referencedatabase::execute(c, "SAVEPOINT " + name); });
         return true;
@@ -20,7 +20,7 @@ bool WriteBatch::open(const referencedatabase::ReferenceDatabase& database) {
     }
 }
 
-void WriteBatch::release(const referencedatabase::ReferenceDatabase& database) {
+void release(const referencedatabase::ReferenceDatabase& database) {
     try {
         database.perform([](referencedatabase::Connection& c) { referencedatabase::execute(c, "RELEASE " + name); });
     } catch (const std::exception&) {
@@ -33,6 +33,36 @@ void WriteBatch::release(const referencedatabase::ReferenceDatabase& database) {
         }
         throw;
     }
+}
+
+} // namespace
+
+void WriteBatch::perform(const referencedatabase::ReferenceDatabase& database, const std::function<void()>& writes) {
+    referencedatabase::ConnectionPointer connection;
+    try {
+        connection = database.connection();
+    } catch (const std::exception&) {
+        writes();
+        return;
+    }
+    // The connection's lock is recursive: the writes take it again on this thread, other threads
+    // wait until the batch has ended.
+    const referencedatabase::ConnectionLock lock(*connection);
+    if (!open(database)) {
+        writes();
+        return;
+    }
+    try {
+        writes();
+    } catch (...) {
+        try {
+            release(database);
+        } catch (const std::exception&) {
+            // The writes' own failure is the one to report.
+        }
+        throw;
+    }
+    release(database);
 }
 
 } // namespace chemistryui

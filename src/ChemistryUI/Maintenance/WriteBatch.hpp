@@ -3,8 +3,11 @@
 // Many single writes of the maintenance window in one savepoint: thousands of separate commits
 // take tens of seconds. The writes that succeed stay, also when others fail (each failing write
 // rolls back only its own inner savepoint), so a batch is released at its end in every case.
-// It is opened and released under the connection's lock, so no other operation is inside a
-// savepoint of its own then; between the two, the main queue may turn (the lock is not held).
+// A batch begins and ends within one call, with the connection held and locked throughout: the
+// writes of other windows and threads (which wait for the lock) never join it and are never
+// rolled back with it.
+
+#include <functional>
 
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
@@ -12,11 +15,12 @@ namespace chemistryui {
 
 class WriteBatch {
 public:
-    /// Opens a batch; false when there is no connection (each write then fails on its own).
-    static bool open(const referencedatabase::ReferenceDatabase& database);
-    /// Releases the batch opened last; when that fails, rolls it back so that no transaction
-    /// stays open, and throws the release's error (ReferenceDatabaseError).
-    static void release(const referencedatabase::ReferenceDatabase& database);
+    /// Runs `writes` (which write through `database`) in one batch. Without a connection, or when
+    /// the batch cannot be opened, the writes run on their own (each then fails or commits by
+    /// itself). What `writes` throws is passed on after the batch is released. When releasing
+    /// fails, the batch is rolled back so that no transaction stays open, and the release's error
+    /// (ReferenceDatabaseError) is thrown.
+    static void perform(const referencedatabase::ReferenceDatabase& database, const std::function<void()>& writes);
 };
 
 } // namespace chemistryui

@@ -1,6 +1,9 @@
 #include "NumericalMethods/Fitting/GaussFit.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "Platform/Foundation/Logger.hpp"
 
@@ -13,9 +16,52 @@ const platform::Logger& gaussFitLogger() {
     return logger;
 }
 
-// The model values into `result`; none for a parameter count outside 3 to 6.
-template <typename T>
-void gaussModel(const std::vector<T>& x, const std::vector<T>& a, std::vector<T>& result) {
+// The exponentials exp(−z²/2) of the last few centres and widths of a thread's fit. Most of a
+// fit's derivative steps (in the amplitude and the background) leave centre and width as they
+// were, and the model takes its exponentials from here instead of computing them again: the same
+// values, so the fit gives the same bits. Valid for the abscissae of one fit, which stay in place
+// while it runs.
+class GaussExponentials {
+public:
+    static GaussExponentials& ofThread() {
+        thread_local GaussExponentials exponentials;
+        return exponentials;
+    }
+    void clear() {
+        for (auto& entry : entries_) entry.valid = false;
+    }
+    const std::vector<double>& get(const std::vector<double>& x, double centre, double width) {
+        for (const auto& entry : entries_)
+            if (entry.valid && entry.centre == centre && entry.width == width && entry.x == x.data() &&
+                entry.values.size() == x.size())
+                return entry.values;
+        auto& entry = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        entry.values.resize(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const double z = (x[i] - centre) / width;
+            entry.values[i] = std::exp(-0.5 * z * z);
+        }
+        entry = {centre, width, x.data(), std::move(entry.values), true};
+        return entry.values;
+    }
+
+private:
+    struct Entry {
+        double centre = 0, width = 0;
+        const double* x = nullptr;
+        std::vector<double> values;
+        bool valid = false;
+    };
+    // a trial step, the steps in centre and width, and one more
+    std::array<Entry, 4> entries_;
+    std::size_t next_ = 0;
+};
+
+// The model values into `result` from the exponential of each point; none for a parameter count
+// outside 3 to 6.
+template <typename T, typename Exponential>
+void gaussModel(const std::vector<T>& x, const std::vector<T>& a, std::vector<T>& result, Exponential exponential) {
     const std::size_t count = a.size();
     if (count < 3 || count > 6) {
         result.clear();
@@ -24,10 +70,8 @@ void gaussModel(const std::vector<T>& x, const std::vector<T>& a, std::vector<T>
     result.resize(x.size());
     // One loop per parameter count, so that the loops carry no branch.
     const auto fill = [&](auto value) {
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            const T z = (x[i] - a[1]) / a[2];
-            result[i] = value(x[i], a[0] * std::exp(T(-0.5) * z * z));
-        }
+        for (std::size_t i = 0; i < x.size(); ++i)
+            result[i] = value(x[i], a[0] * exponential(i));
     };
     switch (count) {
     case 3: fill([](T, T g) { return g; }); break;
@@ -38,10 +82,28 @@ void gaussModel(const std::vector<T>& x, const std::vector<T>& a, std::vector<T>
 }
 
 template <typename T>
+void gaussModel(const std::vector<T>& x, const std::vector<T>& a, std::vector<T>& result) {
+    gaussModel(x, a, result, [&](std::size_t i) {
+        const T z = (x[i] - a[1]) / a[2];
+        return std::exp(T(-0.5) * z * z);
+    });
+}
+
+template <typename T>
 std::vector<T> gaussModel(const std::vector<T>& x, const std::vector<T>& a) {
     std::vector<T> result;
     gaussModel(x, a, result);
     return result;
+}
+
+// The model of a fit, its exponentials kept for the thread's fit.
+void fittedGaussModel(const std::vector<double>& x, const std::vector<double>& a, std::vector<double>& result) {
+    if (a.size() < 3) {
+        result.clear();
+        return;
+    }
+    const auto& exponentials = GaussExponentials::ofThread().get(x, a[1], a[2]);
+    gaussModel(x, a, result, [&](std::size_t i) { return exponentials[i]; });
 }
 
 } // namespace
@@ -66,12 +128,10 @@ MPFitResult gaussFit(const std::vector<double>& x, const std::vector<double>& y,
         gaussFitLogger().error(countError);
         throw MPFit::MPFitError(MPFitErrorKind::failedImproperInputParameters, countError);
     }
+    // What a fit before this one left is not for this one, whose abscissae may lie where its lay.
+    GaussExponentials::ofThread().clear();
     try {
-        return detail::fitWithDefaultSettings(
-            [](const std::vector<double>& x, const std::vector<double>& p, std::vector<double>& values) {
-                gaussModel(x, p, values);
-            },
-            x, y, dy, a, verbose);
+        return detail::fitWithDefaultSettings(fittedGaussModel, x, y, dy, a, verbose);
     } catch (const MPFit::MPFitError&) {
         gaussFitLogger().error("MPFit failed");
         throw;

@@ -6,10 +6,15 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include <fftw3.h>
@@ -161,7 +166,7 @@ struct FFTW<float> {
 // FFTW's planners are not thread-safe (neither is planning in one precision while the other plans);
 // executing a finished plan is.
 std::mutex& plannerMutex() {
-    static std::mutex mutex;
+    static auto& mutex = *new std::mutex; // never destroyed: the planning thread may hold it at exit
     return mutex;
 }
 
@@ -194,6 +199,14 @@ enum class Kind {
 };
 constexpr std::size_t kindCount = 8;
 
+// The cache folder of the background's planning: the one of the moment a transform asked for its
+// plans, for the planning thread reads nothing of the rest of the program, which may be going away
+// while it plans.
+const std::filesystem::path*& planningFolder() {
+    thread_local const std::filesystem::path* folder = nullptr;
+    return folder;
+}
+
 // FFTW's wisdom (what it learnt measuring plans) kept in the user's cache folder, one file per
 // precision, so that measuring a size costs its pause once per machine instead of once per run.
 // Used under the planner's lock.
@@ -202,8 +215,7 @@ class Wisdom {
 public:
     // Whether plans can be kept in the cache folder; a folder new to the process is read first (a
     // missing or damaged file reads as nothing: FFTW takes a file whole or not at all).
-    static bool prepare() {
-        const auto folder = platform::cacheDirectory();
+    static bool prepare(const std::filesystem::path& folder) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error || ::access(folder.c_str(), W_OK) != 0)
@@ -231,20 +243,21 @@ public:
 
 private:
     static std::filesystem::path& readFolder() {
-        static std::filesystem::path folder;
+        static auto& folder = *new std::filesystem::path; // never destroyed, as the planner's lock
         return folder;
     }
 };
 
 // Plans, one per kind, size and alignment of the caller's array, made on first use and kept for the
-// life of the process; reading a plan takes no lock. Plans are measured, at the price of a pause on
-// the first use of a size, paid once per machine where FFTW's wisdom can be kept (see `planning`);
-// since a size keeps its one plan, repeated transforms give the same bits.
+// life of the process; reading a plan takes no lock. Plans are sought patiently, which takes long
+// once per machine where FFTW's wisdom can be kept (see `planning`), and the transforms find their
+// plans in the background (see `Routes`); since a size keeps its one plan, repeated transforms give
+// the same bits.
 template <typename T>
 class Plans {
 public:
     static Plans& shared() {
-        static Plans plans;
+        static auto& plans = *new Plans; // never destroyed: the planning thread may use it at exit
         return plans;
     }
 
@@ -256,7 +269,7 @@ public:
         std::lock_guard lock(plannerMutex());
         if (auto plan = slot.load(std::memory_order_relaxed))
             return plan;
-        const bool kept = Wisdom<T>::prepare();
+        const bool kept = Wisdom<T>::prepare(planningFolder() ? *planningFolder() : platform::cacheDirectory());
         const auto [level, timeLimit] = planning(kind, log2n, kept);
         FFTW<T>::setTimeLimit(timeLimit);
         auto plan = make(kind, log2n, aligned, level);
@@ -267,17 +280,15 @@ public:
     }
 
 private:
-    // How thoroughly a plan is sought. Where the wisdom cannot be kept, FFTW measures for at most two
-    // seconds and takes the best plan found so far: every run would pay the pause again. Where it
-    // is kept, measuring runs to its end, and plans of at most 2^12 values are sought patiently
-    // (FFTW then tries a wider range of decompositions, in well under a second at these sizes).
-    // Patient plans of large sizes find faster plans still (close to twice as fast at 2^19), but
-    // cost up to a minute of planning per size and direction on the first use, which a user who
-    // opens a spectrum would wait through: they are not sought.
-    static std::pair<unsigned, double> planning(Kind, unsigned log2n, bool kept) {
+    // How thoroughly a plan is sought: patiently (FFTW tries a wider range of decompositions than
+    // when it only measures, and finds plans close to twice as fast at 2^19), which costs up to a
+    // minute per size and direction, in the background, once per machine. Where the wisdom cannot
+    // be kept, every run would search again: FFTW only measures, for at most two seconds, and takes
+    // the best plan found so far.
+    static std::pair<unsigned, double> planning(Kind, unsigned, bool kept) {
         if (!kept)
             return {FFTW_MEASURE, 2.0};
-        return {log2n <= 12 ? FFTW_PATIENT : FFTW_MEASURE, FFTW_NO_TIMELIMIT};
+        return {FFTW_PATIENT, FFTW_NO_TIMELIMIT};
     }
 
     // Planning works on scratch arrays of the plan's alignment, never on the caller's data.
@@ -531,12 +542,29 @@ void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) 
 
 // The routes of the complex and of the real transform: how each runs and how many values a
 // transform of 2^log2 takes.
+// The out-of-place plan from the caller's aligned array into another aligned one: the route through
+// scratch without its copy, where the arrays can change places (see `complexTransform`).
+template <typename T>
+void complexIntoOther(T* data, T* other, unsigned log2m, bool forward) {
+    using Complex = typename FFTW<T>::Complex;
+    auto plan = Plans<T>::shared().get(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2m, true);
+    FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), reinterpret_cast<Complex*>(other));
+}
+
 template <typename T>
 struct ComplexRoutes {
     using Route = fftdetail::ComplexRoute;
     static constexpr std::array all{Route::inPlace, Route::throughScratch};
     static std::size_t values(unsigned log2m) { return std::size_t{2} << log2m; }
     static void run(T* data, unsigned log2m, bool forward, Route route) { runComplex(data, log2m, forward, route); }
+    // A route as the transforms of vectors take it: on aligned arrays the route through scratch
+    // writes into `other`, and the two change places.
+    static void timed(T*& data, T*& other, unsigned log2m, bool forward, Route route, bool aligned) {
+        if (route != Route::throughScratch || !aligned)
+            return run(data, log2m, forward, route);
+        complexIntoOther(data, other, log2m, forward);
+        std::swap(data, other);
+    }
 };
 
 template <typename T>
@@ -546,51 +574,115 @@ struct RealRoutes {
                                     Route::halfSpectrumInPlace};
     static std::size_t values(unsigned log2n) { return std::size_t{1} << log2n; }
     static void run(T* data, unsigned log2n, bool forward, Route route) { runReal(data, log2n, forward, route); }
+    static void timed(T*& data, T*&, unsigned log2n, bool forward, Route route, bool) {
+        run(data, log2n, forward, route);
+    }
 };
 
-// Which route is fastest depends on the length, the precision and the machine: FFTW's in-place
-// plans against its out-of-place ones, its real plans against its complex plans of half the length,
-// the copies and passes each route adds, and scratch against the caches. Each size and direction
-// is timed once, on scratch data, on first use; the choice is kept for the life of the process, and
-// threads that time a size at the same moment all take the first choice stored.
+// Finds the plans of the transforms in use, one job at a time, on a thread of its own, so that no
+// transform waits for planning. Never destroyed, nor its thread joined: a search that is under way
+// when the program exits is given up with it.
+class BackgroundPlanner {
+public:
+    static BackgroundPlanner& shared() {
+        static auto& planner = *new BackgroundPlanner;
+        return planner;
+    }
+
+    void submit(std::function<void()> job) {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (!started_) {
+            std::thread([this] { work(); }).detach();
+            started_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    void waitUntilIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    }
+
+private:
+    [[noreturn]] void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !jobs_.empty(); });
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            busy_ = false;
+            if (jobs_.empty())
+                idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;
+    bool started_ = false;
+};
+
+// Which route is fastest depends on the length, the precision, the alignment and the machine:
+// FFTW's in-place plans against its out-of-place ones, its real plans against its complex plans of
+// half the length, the copies and passes each route adds, and scratch against the caches. The
+// first use of a size, direction and alignment asks the background to make the plans of every
+// route and time the routes on scratch of that alignment; until the fastest is known, the
+// transform runs on the quick route (this file's own transform), and from then on on that one, for
+// the life of the process.
 template <typename T, typename Routes>
 class RouteChoice {
 public:
     using Route = typename Routes::Route;
 
     static RouteChoice& shared() {
-        static RouteChoice choice;
+        static auto& choice = *new RouteChoice; // never destroyed, as the planner
         return choice;
     }
 
-    Route get(unsigned log2, bool forward) {
-        auto& slot = slots_[static_cast<std::size_t>(log2) * 2 + forward];
-        // 0 while unknown, else the route's value + 1
-        int known = slot.load(std::memory_order_acquire);
-        if (known != 0)
-            return static_cast<Route>(known - 1);
-        int measured = static_cast<int>(measure(log2, forward)) + 1;
-        if (!slot.compare_exchange_strong(known, measured, std::memory_order_acq_rel))
-            measured = known; // another thread stored its choice first
-        return static_cast<Route>(measured - 1);
+    // The route of a transform; none while it is sought.
+    std::optional<Route> get(unsigned log2, bool forward, bool aligned) {
+        auto& slot = slots_[(static_cast<std::size_t>(log2) * 2 + forward) * 2 + aligned];
+        int state = slot.load(std::memory_order_acquire);
+        if (state >= found)
+            return static_cast<Route>(state - found);
+        if (state == unused && slot.compare_exchange_strong(state, sought, std::memory_order_acq_rel))
+            BackgroundPlanner::shared().submit([&slot, log2, forward, aligned, folder = platform::cacheDirectory()] {
+                planningFolder() = &folder;
+                const Route route = measure(log2, forward, aligned);
+                planningFolder() = nullptr;
+                slot.store(static_cast<int>(route) + found, std::memory_order_release);
+            });
+        return std::nullopt;
     }
 
 private:
-    static Route measure(unsigned log2, bool forward) {
+    static constexpr int unused = 0, sought = 1, found = 2; // found + the route's value once known
+
+    static Route measure(unsigned log2, bool forward, bool aligned) {
         using Clock = std::chrono::steady_clock;
         const std::size_t values = Routes::values(log2);
-        FFTWArray<T> scratchData(values * sizeof(T));
-        T* data = static_cast<T*>(scratchData.p);
+        // One value further on, the array is not aligned as FFTW's allocator aligns.
+        FFTWArray<T> scratchData((values + 1) * sizeof(T));
+        FFTWArray<T> otherData((values + 1) * sizeof(T));
+        T* data = static_cast<T*>(scratchData.p) + (aligned ? 0 : 1);
+        T* other = static_cast<T*>(otherData.p) + (aligned ? 0 : 1);
         // transforms of 2^17 values per timing, and never fewer than three
         const unsigned log2Values = static_cast<unsigned>(std::countr_zero(values));
         const std::size_t repeats = std::max<std::size_t>(3, (std::size_t{1} << 17) >> std::min(log2Values, 17u));
         auto time = [&](Route route) {
             const auto start = Clock::now();
             for (std::size_t r = 0; r < repeats; ++r)
-                Routes::run(data, log2, forward, route);
+                Routes::timed(data, other, log2, forward, route, aligned);
             return std::chrono::duration<double>(Clock::now() - start).count();
         };
         std::fill(data, data + values, T(0)); // zeros stay zeros, however often transformed
+        std::fill(other, other + values, T(0));
         for (const auto route : Routes::all)
             Routes::run(data, log2, forward, route); // makes the plans
         // Alternating timings, the best of each: a busy machine slows all alike.
@@ -602,16 +694,65 @@ private:
         return Routes::all[static_cast<std::size_t>(std::min_element(best.begin(), best.end()) - best.begin())];
     }
 
-    std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2> slots_{};
+    std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2 * 2> slots_{};
 };
+
+// The spare array of a thread's complex transforms of vectors.
+template <typename T>
+std::vector<T>& spare() {
+    thread_local std::vector<T> array;
+    return array;
+}
+
+template <typename T>
+void complexTransform(std::vector<T>& data, unsigned log2m, bool forward) {
+    const bool aligned = FFTW<T>::alignmentOf(data.data()) == 0;
+    const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, aligned);
+    if (!route) {
+        fftdetail::ownComplexFFT(data.data(), log2m, forward);
+        return;
+    }
+    if (*route == fftdetail::ComplexRoute::throughScratch && aligned) {
+        auto& other = spare<T>();
+        other.resize(data.size());
+        if (FFTW<T>::alignmentOf(other.data()) == 0) {
+            complexIntoOther(data.data(), other.data(), log2m, forward);
+            data.swap(other);
+            return;
+        }
+    }
+    runComplex(data.data(), log2m, forward, *route);
+}
+
+template <typename T>
+void complexTransform(T* data, unsigned log2m, bool forward) {
+    const bool aligned = FFTW<T>::alignmentOf(data) == 0;
+    if (const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, aligned))
+        runComplex(data, log2m, forward, *route);
+    else
+        fftdetail::ownComplexFFT(data, log2m, forward);
+}
+
+template <typename T>
+void realTransform(T* data, unsigned log2n, bool forward) {
+    const bool aligned = FFTW<T>::alignmentOf(data) == 0;
+    if (const auto route = RouteChoice<T, RealRoutes<T>>::shared().get(log2n, forward, aligned))
+        runReal(data, log2n, forward, *route);
+    else
+        fftdetail::ownRealFFT(data, log2n, forward);
+}
 
 } // namespace
 
 void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward) {
-    runComplex(data, log2m, forward, RouteChoice<double, ComplexRoutes<double>>::shared().get(log2m, forward));
+    complexTransform(data, log2m, forward);
 }
-void fftdetail::engineComplexFFT(float* data, unsigned log2m, bool forward) {
-    runComplex(data, log2m, forward, RouteChoice<float, ComplexRoutes<float>>::shared().get(log2m, forward));
+void fftdetail::engineComplexFFT(float* data, unsigned log2m, bool forward) { complexTransform(data, log2m, forward); }
+void fftdetail::engineComplexFFT(std::vector<double>& data, unsigned log2m, bool forward) {
+    complexTransform(data, log2m, forward);
+}
+void fftdetail::engineComplexFFT(std::vector<float>& data, unsigned log2m, bool forward) {
+    complexTransform(data, log2m, forward);
 }
 void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward, ComplexRoute route) {
     runComplex(data, log2m, forward, route);
@@ -619,17 +760,14 @@ void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward, Com
 void fftdetail::engineComplexFFT(float* data, unsigned log2m, bool forward, ComplexRoute route) {
     runComplex(data, log2m, forward, route);
 }
-void fftdetail::engineRealFFT(double* data, unsigned log2n, bool forward) {
-    runReal(data, log2n, forward, RouteChoice<double, RealRoutes<double>>::shared().get(log2n, forward));
-}
-void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward) {
-    runReal(data, log2n, forward, RouteChoice<float, RealRoutes<float>>::shared().get(log2n, forward));
-}
+void fftdetail::engineRealFFT(double* data, unsigned log2n, bool forward) { realTransform(data, log2n, forward); }
+void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward) { realTransform(data, log2n, forward); }
 void fftdetail::engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route) {
     runReal(data, log2n, forward, route);
 }
 void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward, RealRoute route) {
     runReal(data, log2n, forward, route);
 }
+void fftdetail::finishPlanning() { BackgroundPlanner::shared().waitUntilIdle(); }
 
 } // namespace numericalmethods

@@ -24,11 +24,14 @@ namespace numericalmethods {
 /// - `realft`: element 0 holds F(0), element 1 holds F(n/2), elements 2k and 2k+1 the real and
 ///   imaginary parts of F(k), with F(k) = sum_j x(j) exp(+2πi·jk/n).
 /// - `complexFFT`: M complex values stored as 2M reals (re, im interleaved), M a power of two.
-/// Neither transform normalises. Double and single precision run on FFTW: the first transform of a
-/// length (per direction) pauses to find the fastest plan. FFTW's findings are kept in the user's
-/// cache folder, so on a machine the pause is long once (up to a few minutes at 2^19 and 2^20 values)
-/// and short afterwards; where that folder cannot be written, each run pauses a few seconds at most.
-/// Later transforms of that length, from any thread, reuse the plan and give the same bits.
+/// Neither transform normalises. Double and single precision run on FFTW's patient plans, which a
+/// thread of their own seeks while the transforms are in use: the first transform of a length (per
+/// direction) starts that search and runs at once on the transform of this file, which needs no
+/// planning, and so do the transforms of that length until the plans are found (up to a few minutes
+/// at 2^19 and 2^20 values). Then they switch to the fastest way through FFTW's plans. The two
+/// agree to rounding, not bit for bit; from the switch on, transforms of that length, from any
+/// thread, give the same bits. FFTW's findings are kept in the user's cache folder, so on a machine
+/// the search is long once and short afterwards.
 struct FFT {
     FFT() = delete;
 
@@ -70,16 +73,27 @@ template <typename T>
 concept FFTWElement = std::same_as<T, double> || std::same_as<T, float>;
 
 /// In-place complex transform of M = 2^log2m interleaved values on FFTW, with the sign convention of
-/// `FFT::complexFFT` and no normalisation. It takes the faster of two routes for the size and
-/// direction, measured on its first use; plans are made once per size and direction and shared by
-/// every thread.
+/// `FFT::complexFFT` and no normalisation. It takes the faster of two routes for the size, direction
+/// and alignment of the array, measured with FFTW's patient plans in the background; until then it
+/// runs on `ownComplexFFT`. Plans are made once and shared by every thread.
 void engineComplexFFT(double* data, unsigned log2m, bool forward);
 void engineComplexFFT(float* data, unsigned log2m, bool forward);
+/// The same on a vector, which may receive other storage of the same size: where FFTW's
+/// out-of-place plan is the faster route, it writes the transform into a spare array of the
+/// thread's, which then changes places with the vector's, instead of copying the values first.
+/// The bits are those of the route through scratch.
+void engineComplexFFT(std::vector<double>& data, unsigned log2m, bool forward);
+void engineComplexFFT(std::vector<float>& data, unsigned log2m, bool forward);
 /// In-place packed real transform of n = 2^log2n values on FFTW, with the layout, sign convention
-/// and scaling of `FFT::realft`. It takes the fastest of its routes for the length, measured on its
-/// first use; the length keeps that route, so repeated transforms give the same bits.
+/// and scaling of `FFT::realft`. It takes the fastest of its routes, found as the complex transform
+/// finds its own, and runs on `ownRealFFT` until then; the length keeps that route, so repeated
+/// transforms give the same bits.
 void engineRealFFT(double* data, unsigned log2n, bool forward);
 void engineRealFFT(float* data, unsigned log2n, bool forward);
+
+/// Waits until the background has found the plans and routes of every transform started so far,
+/// so that from then on they run as fast as they will (for benchmarks and tests).
+void finishPlanning();
 
 /// The routes of the complex transform: FFTW's in-place plan on the caller's array; or a copy into
 /// scratch and FFTW's out-of-place plan back into the caller's array, which FFTW often runs faster
@@ -110,7 +124,8 @@ template <std::floating_point T>
 const T* twiddles(unsigned log2s) {
     constexpr unsigned slots = 8 * sizeof(std::size_t);
     static std::array<std::once_flag, slots> built;
-    static std::array<std::unique_ptr<T[]>, slots> tables;
+    // never destroyed: the planning thread may still read a table while the program exits
+    static auto& tables = *new std::array<std::unique_ptr<T[]>, slots>;
     std::call_once(built[log2s], [log2s] {
         const std::size_t s = std::size_t{1} << log2s;
         const std::size_t half = s / 2;
@@ -416,6 +431,32 @@ template <std::floating_point T, std::size_t VectorBytes = 16>
 }
 #pragma GCC diagnostic pop
 
+/// The complex transform of this file, without FFTW: bit reversal, then the butterflies.
+template <std::floating_point T>
+void ownComplexFFT(T* data, unsigned log2m, bool forward) {
+    bitReverse(data, log2m);
+    if (log2m == 0)
+        return;
+    if (forward)
+        butterflies<true>(data, log2m);
+    else
+        butterflies<false>(data, log2m);
+}
+
+/// The packed real transform of this file on n = 2^log2n values (n ≥ 4): the complex transform of
+/// half the length and the separating pass.
+template <std::floating_point T>
+void ownRealFFT(T* data, unsigned log2n, bool forward) {
+    const std::size_t n = std::size_t{1} << log2n;
+    if (forward) {
+        ownComplexFFT(data, log2n - 1, true);
+        separateHalves(data, data, n, true);
+    } else {
+        separateHalves(data, data, n, false);
+        ownComplexFFT(data, log2n - 1, false);
+    }
+}
+
 } // namespace fftdetail
 
 template <std::floating_point T>
@@ -426,17 +467,10 @@ void FFT::complexFFT(std::vector<T>& data, bool forward) {
     if (n % 2 != 0 || !isPowerOfTwo(n / 2))
         platform::fatalError("NumericalMethods/FFT: complexFFT needs a power-of-two number of complex values");
     const auto log2m = static_cast<unsigned>(std::countr_zero(n / 2));
-    if constexpr (fftdetail::FFTWElement<T>) {
-        fftdetail::engineComplexFFT(data.data(), log2m, forward);
-    } else {
-        fftdetail::bitReverse(data.data(), log2m);
-        if (log2m == 0)
-            return;
-        if (forward)
-            fftdetail::butterflies<true>(data.data(), log2m);
-        else
-            fftdetail::butterflies<false>(data.data(), log2m);
-    }
+    if constexpr (fftdetail::FFTWElement<T>)
+        fftdetail::engineComplexFFT(data, log2m, forward);
+    else
+        fftdetail::ownComplexFFT(data.data(), log2m, forward);
 }
 
 template <std::floating_point T>
@@ -444,18 +478,11 @@ void FFT::realft(std::vector<T>& data, bool forward) {
     const std::size_t n = data.size();
     if (n < 4 || !isPowerOfTwo(n))
         platform::fatalError("NumericalMethods/FFT: realft needs a power-of-two length of at least 4");
-    if constexpr (fftdetail::FFTWElement<T>) {
-        fftdetail::engineRealFFT(data.data(), static_cast<unsigned>(std::countr_zero(n)), forward);
-        return;
-    }
-
-    if (forward) {
-        complexFFT(data, true);
-        fftdetail::separateHalves(data.data(), data.data(), n, true);
-    } else {
-        fftdetail::separateHalves(data.data(), data.data(), n, false);
-        complexFFT(data, false);
-    }
+    const auto log2n = static_cast<unsigned>(std::countr_zero(n));
+    if constexpr (fftdetail::FFTWElement<T>)
+        fftdetail::engineRealFFT(data.data(), log2n, forward);
+    else
+        fftdetail::ownRealFFT(data.data(), log2n, forward);
 }
 
 template <std::floating_point T>

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QThread>
 #include <QUndoStack>
 
 #include "Platform/Foundation/Logger.hpp"
@@ -16,6 +15,7 @@
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/DocumentType.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
@@ -35,27 +35,6 @@ const platform::Logger& logger() {
 
 QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
-/// True for the notices that follow a change of what the document file stores; the selection
-/// and the outcome of processing are not stored.
-bool changesStoredValues(ProjectStatus::Kind kind) {
-    using Kind = ProjectStatus::Kind;
-    switch (kind) {
-    case Kind::spectrometerDidChange:
-    case Kind::projectDidChange:
-    case Kind::spectraDidChange:
-    case Kind::spectrumDidChange:
-    case Kind::stretchDidChange:
-    case Kind::linesDidChange:
-    case Kind::lineParametersDidChange:
-    case Kind::lineShapesDidChange:
-    case Kind::spectraTimeRangeDidChange:
-    case Kind::lineCatalogDidChange:
-    case Kind::clusterCatalogDidChange:
-    case Kind::clusterBackboneDidChange: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 QString DocumentController::projectFileFilter() {
@@ -68,9 +47,6 @@ QString DocumentController::projectFileFilter() {
 DocumentController::DocumentController(VelorametricsDocumentView& window, std::optional<std::filesystem::path> file)
     : QObject(&window), window_(window), file_(std::move(file)) {
     setObjectName("documentController");
-    QUndoStack* undo = window_.undoStack();
-    connect(undo, &QUndoStack::cleanChanged, this, [this] { updateEdited(); });
-    connect(undo, &QUndoStack::indexChanged, this, [this] { updateEdited(); });
     observeDocument();
     markSaved();
     window_.setDocumentController(this);
@@ -93,31 +69,19 @@ std::shared_ptr<VelorametricsDocument> DocumentController::document() const {
 
 void DocumentController::observeDocument() {
     subscriptions_.clear();
-    // Copies of the project share its status subject: a project that registration puts into a
-    // new document reports here too.
-    subscriptions_.push_back(document()->project->statusSubject().sink([this](const ProjectStatus& status) {
-        if (!changesStoredValues(status.kind())) return;
-        if (QThread::currentThread() == thread()) {
-            // The history's own edits are steps of the undo stack, whose clean index decides.
-            if (!document()->history()->isApplying()) noteChange();
-        } else {
-            QMetaObject::invokeMethod(this, [this] { noteChange(); }, Qt::QueuedConnection);
-        }
+    // "Edited" is the history's alone: every change of the document is a step of it, and the
+    // document is edited while the history is away from its clean index.
+    subscriptions_.push_back(document()->history()->events.sink([this](const ProjectEditHistory::Event&) {
+        updateEdited();
     }));
 }
 
-void DocumentController::noteChange() {
-    changedOutsideUndo_ = true;
-    updateEdited();
-}
-
 void DocumentController::updateEdited() {
-    edited_ = changedOutsideUndo_ || !window_.undoStack()->isClean();
+    edited_ = !document()->history()->isClean();
     window_.setWindowModified(edited_);
 }
 
 void DocumentController::markSaved() {
-    changedOutsideUndo_ = false;
     window_.undoStack()->setClean();
     document()->history()->markClean();
     updateEdited();
@@ -189,6 +153,7 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
     logger().info("Saved document {} to {}", document()->id().uuidString(), path.string());
     if (moved) {
         window_.setWindowFilePath(qtPath(path));
+        window_.refreshTitle();
         if (fileDidChange) fileDidChange(path);
     }
     return true;

@@ -78,7 +78,6 @@ public:
 private:
     /// Follows the changes of the window's current content and document.
     void observeDocument();
-    void noteChange();
     void updateEdited();
     /// The document is as the file holds it now.
     void markSaved();
@@ -87,8 +86,6 @@ private:
     VelorametricsDocumentView& window_;
     std::optional<std::filesystem::path> file_;
     bool edited_ = false;
-    /// Changed by something other than the undo stack since the last save.
-    bool changedOutsideUndo_ = false;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

@@ -1,8 +1,5 @@
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 
-#include <QObject>
-#include <QPointer>
-
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -15,16 +12,6 @@
 namespace velorametrics {
 
 namespace {
-
-/// Ends a subscription with the window it serves.
-class WindowSubscription : public QObject {
-public:
-    WindowSubscription(platform::Cancellable subscription, QObject* window)
-        : QObject(window), subscription_(std::move(subscription)) {}
-
-private:
-    platform::Cancellable subscription_;
-};
 
 DocumentWindowModel::Environment programEnvironment(PreferenceManager& preferences) {
     DocumentWindowModel::Environment environment;
@@ -59,12 +46,8 @@ void installDocumentWindowFactory(WindowManager& windows, VelorametricsAppModel&
             controller->fileDidChange = [&windows, window](const std::filesystem::path& saved) {
                 windows.documentFileDidChange(window, saved);
             };
-            // Reverting replaces the window's content: the current one is looked up each time.
-            QPointer<VelorametricsDocumentView> shown(window);
-            new WindowSubscription(appModel.needsToFetchResources.sink([shown](bool needed) {
-                if (shown && shown->content()) shown->content()->setVisible(!needed);
-            }),
-                                   window);
+            // The document shows whatever the state of a resource download: the user works on with
+            // the reference database they have.
             return window;
         },
         true);

@@ -55,7 +55,7 @@ void installFetchResourcesWindowFactory(WindowManager& windows, VelorametricsApp
         }
         FetchResourcesViewModel::Environment environment;
         environment.restarter = [&windows] { restartProgram(windows); };
-        return new FetchResourcesView(FetchResourcesViewModel::make(AppResources::current(), std::move(environment)),
+        return new FetchResourcesView(FetchResourcesViewModel::make(AppResources::configured(preferences.resourcesHost()), std::move(environment)),
                                       appModel, preferences);
     });
 }

@@ -107,7 +107,19 @@ DocumentController* VelorametricsDocumentView::documentController() const { retu
 void VelorametricsDocumentView::setDocumentController(DocumentController* controller) {
     controller_ = controller;
     // The title the content sets gets the mark in place of which the modified flag shows.
-    if (controller_ && !windowTitle().contains(modifiedMark)) setWindowTitle(windowTitle() + modifiedMark);
+    if (controller_ && !windowTitle().contains(modifiedMark)) {
+        baseTitle_ = windowTitle();
+        refreshTitle();
+    }
+}
+
+void VelorametricsDocumentView::refreshTitle() {
+    if (!controller_) return;
+    // A project never named is known by its file once it has one.
+    QString title = baseTitle_;
+    if (const auto file = controller_->file(); file && (title.isEmpty() || title == QStringLiteral("Untitled")))
+        title = QString::fromStdString(file->stem().string());
+    setWindowTitle(title + modifiedMark);
 }
 
 void VelorametricsDocumentView::replaceDocument(std::shared_ptr<VelorametricsDocument> document) {
@@ -121,8 +133,10 @@ void VelorametricsDocumentView::replaceDocument(std::shared_ptr<VelorametricsDoc
 void VelorametricsDocumentView::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) content_->windowDidBecomeKey();
-    if (event->type() == QEvent::WindowTitleChange && controller_ && !windowTitle().contains(modifiedMark))
-        setWindowTitle(windowTitle() + modifiedMark);
+    if (event->type() == QEvent::WindowTitleChange && controller_ && !windowTitle().contains(modifiedMark)) {
+        baseTitle_ = windowTitle();
+        refreshTitle();
+    }
 }
 
 VelorametricsDocumentView::SaveChangesAnswer VelorametricsDocumentView::askToSaveChanges() {

@@ -63,6 +63,8 @@ public:
 
     /// The controller that saves this window's document (a child of the window).
     void setDocumentController(DocumentController* controller);
+    /// Sets the title again from the content's (the project's name) and the document's file.
+    void refreshTitle();
     DocumentController* documentController() const;
 
     /// Shows `document` in place of the window's document (reverting to the saved file): the old
@@ -80,6 +82,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QString baseTitle_;
     void presentAlert();
     void makeContent(std::shared_ptr<VelorametricsDocument> document);
     /// The window's document leaves the registry; its project's statistics windows close.

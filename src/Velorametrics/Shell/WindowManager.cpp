@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 namespace velorametrics {
@@ -19,7 +23,38 @@ std::filesystem::path normalised(const std::filesystem::path& file) {
     return error ? std::filesystem::absolute(file) : canonical;
 }
 
+/// Every window closes with the standard shortcut, also one without the menu bar that has it.
+void giveCloseShortcut(QWidget* window) {
+    for (const QAction* action : window->findChildren<QAction*>())
+        if (action->shortcuts().contains(QKeySequence(QKeySequence::Close))) return;
+    auto* close = new QAction(QObject::tr("Close Window"), window);
+    close->setShortcuts(QKeySequence::Close);
+    close->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(close, &QAction::triggered, window, &QWidget::close);
+    window->addAction(close);
+}
+
 } // namespace
+
+void WindowManager::keepOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    // The frame's margins (title bar, borders) as the window system reports them once shown.
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const int extraWidth = std::max(0, frame.width() - inner.width());
+    const int extraHeight = std::max(0, frame.height() - inner.height());
+    const QSize fits(std::min(inner.width(), available.width() - extraWidth),
+                     std::min(inner.height(), available.height() - extraHeight));
+    if (fits != inner.size()) window->resize(fits.expandedTo(window->minimumSize()));
+    QRect placed = window->frameGeometry();
+    if (placed.right() > available.right()) placed.moveRight(available.right());
+    if (placed.bottom() > available.bottom()) placed.moveBottom(available.bottom());
+    if (placed.left() < available.left()) placed.moveLeft(available.left());
+    if (placed.top() < available.top()) placed.moveTop(available.top());
+    if (placed.topLeft() != window->frameGeometry().topLeft()) window->move(placed.topLeft());
+}
 
 WindowManager& WindowManager::shared() {
     static WindowManager manager;
@@ -49,7 +84,9 @@ void WindowManager::entitle(QWidget* window, std::string_view key) const {
 QWidget* WindowManager::present(QWidget* window) {
     if (!window) return nullptr;
     if (decorator_) decorator_(window);
+    giveCloseShortcut(window);
     window->show();
+    keepOnScreen(window);
     window->raise();
     window->activateWindow();
     return window;

@@ -104,6 +104,8 @@ public:
     /// Throws what reading the document throws; nothing opens then.
     QWidget* openDocument(const std::filesystem::path& file);
     std::vector<QWidget*> documentWindows() const;
+    /// Moves a shown window, and shrinks one too large, so that it lies inside its screen.
+    static void keepOnScreen(QWidget* window);
     /// The document of `window` was saved as `file`: opening that file brings the window forward.
     void documentFileDidChange(QWidget* window, const std::filesystem::path& file);
 

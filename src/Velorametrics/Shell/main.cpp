@@ -1,6 +1,7 @@
 // The velorametrics program: starts the application, opens the project documents named on the
 // command line (or a new one), and carries out an intent given as options.
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -26,7 +27,11 @@
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
 #include "Velorametrics/Core/Application/CommandLine.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
+#include "Velorametrics/Shell/ProgramChannel.hpp"
 #include "Velorametrics/Shell/ProgramWindows.hpp"
+#include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
@@ -62,6 +67,70 @@ void openDocuments(const std::vector<std::filesystem::path>& files, WindowManage
     if (!opened) windows.newDocument();
 }
 
+/// The project of the document the user works in: the current document, else the window
+/// opened last.
+std::optional<platform::UUID> frontmostProject(VelorametricsAppModel& appModel, WindowManager& windows) {
+    if (const auto current = appModel.currentDocument(); current && current->project) return current->project->id;
+    const auto open = windows.documentWindows();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (const auto* view = dynamic_cast<VelorametricsDocumentView*>(*it); view && view->content())
+            if (const auto& document = view->content()->documentModel()->document; document && document->project)
+                return document->project->id;
+    return std::nullopt;
+}
+
+/// Carries out the intent the arguments name, on the project they name or the frontmost one;
+/// the error text, empty when it was handed on.
+std::string performIntent(const std::vector<std::string>& arguments, VelorametricsAppModel& appModel,
+                          WindowManager& windows) {
+    try {
+        performIntentFromCommandLine(
+            ProgramChannel::withFrontmostProject(arguments, frontmostProject(appModel, windows)),
+            [&appModel](const platform::UUID& id) -> std::shared_ptr<Project> {
+                for (const auto& [documentID, document] : appModel.documents())
+                    if (document->project && document->project->id == id) return document->project;
+                return nullptr;
+            });
+    } catch (const IntentCommandLineError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+/// A later start's arguments, in the running program: its files open (a new document when it
+/// names neither files nor an intent and no document is open), then its intent runs. The
+/// error texts, empty when all went well.
+std::string handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAppModel& appModel,
+                             WindowManager& windows) {
+    CommandLine commandLine;
+    try {
+        commandLine = parseCommandLine(arguments);
+    } catch (const IntentCommandLineError& error) {
+        return error.what();
+    }
+    std::string errors;
+    for (const auto& file : commandLine.files) {
+        try {
+            windows.openDocument(file);
+        } catch (const std::exception& error) {
+            errors += file.string() + ": " + error.what() + " The file was left as it is.\n";
+        }
+    }
+    const bool namesIntent = std::any_of(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
+                                         [](const std::string& a) { return intentOptionValueCount(a).has_value(); });
+    if (commandLine.files.empty() && !namesIntent) {
+        if (const auto open = windows.documentWindows(); open.empty()) {
+            windows.newDocument();
+        } else {
+            open.back()->raise();
+            open.back()->activateWindow();
+        }
+    }
+    if (const auto error = performIntent(arguments, appModel, windows); !error.empty()) errors += error + "\n";
+    if (!errors.empty() && errors.back() == '\n') errors.pop_back();
+    return errors;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +153,15 @@ int main(int argc, char** argv) {
 
     initialization::initialize();
     QApplication application(argc, argv);
+    // A program that runs already gets the files and the intent: one program serves the user's
+    // windows. The start-up check always runs a program of its own.
+    if (!commandLine.checkStartup) {
+        if (const auto answer = ProgramChannel::handOver(ProgramChannel::withAbsoluteFiles(arguments))) {
+            if (answer->empty()) return 0;
+            std::cerr << "velorametrics: " << *answer << "\n";
+            return 1;
+        }
+    }
     // Qt hands the user's locale to the C library. Files, kernels, logs and the libraries below
     // write and read numbers with a point, so the C library's numeric conventions stay those of
     // "C"; the windows format numbers for the user through QLocale, which this leaves alone.
@@ -148,20 +226,19 @@ int main(int argc, char** argv) {
         platform::NotificationCenter::defaultCenter().post(std::string(applicationWillTerminateNotification));
     });
 
+    ProgramChannel channel;
     // Documents read their catalogs from the reference database: they open once it is ready.
     auto startup = startApplication(appModel, StartupContext::standard());
     startup.onCompletion([&, commandLine](const platform::TaskResult<StartupOutcome>& result) {
         if (!result.succeeded() || result.value() == StartupOutcome::fatal) return;
         openDocuments(commandLine.files, windows);
-        try {
-            performIntentFromCommandLine(arguments, [&appModel](const platform::UUID& id) -> std::shared_ptr<Project> {
-                for (const auto& [documentID, document] : appModel.documents())
-                    if (document->project && document->project->id == id) return document->project;
-                return nullptr;
+        if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
+            std::cerr << "velorametrics: " << error << "\n";
+        // Later starts hand their files and intents over from now on.
+        if (!commandLine.checkStartup)
+            channel.listen([&appModel, &windows](const std::vector<std::string>& later) {
+                return handleLaterStart(later, appModel, windows);
             });
-        } catch (const IntentCommandLineError& error) {
-            std::cerr << "velorametrics: " << error.what() << "\n";
-        }
         if (commandLine.checkStartup) {
             // The check passes once a document window is on screen; the program then quits.
             QTimer::singleShot(500, [&windows] {

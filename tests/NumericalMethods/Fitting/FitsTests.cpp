@@ -113,9 +113,12 @@ TEST(GaussFit, FillingModelFormRunsTheSameFit) {
         EXPECT_EQ(filled.perror, general.perror);
         EXPECT_EQ(filled.covariance, general.covariance);
         EXPECT_EQ(filled.chi2, general.chi2);
+        // The ready-made fit reuses the exponentials of unchanged centres and widths: the same bits.
         const auto ready = gaussFit(x, y, dy, start, false);
         EXPECT_EQ(ready.p, general.p);
         EXPECT_EQ(ready.perror, general.perror);
+        EXPECT_EQ(ready.covariance, general.covariance);
+        EXPECT_EQ(ready.chi2, general.chi2);
     }
 }
 

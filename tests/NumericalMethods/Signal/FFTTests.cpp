@@ -379,7 +379,7 @@ TEST(FFTTests, TwiddleTableIsExactlySymmetricAboutTheEighthTurn) {
     check(float{});
 }
 
-// A transform's measured plans go into FFTW's wisdom file in the cache folder; a damaged file there
+// A transform's plans go into FFTW's wisdom file in the cache folder; a damaged file there
 // is read as nothing and replaced, and the transform is right all the same.
 TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
     namespace fs = std::filesystem;
@@ -391,7 +391,7 @@ TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
     platform::setCacheDirectoryOverride(folder);
 
     // a size no other test of this program transforms, so that it is planned here
-    const std::size_t m = std::size_t{1} << 13;
+    const std::size_t m = std::size_t{1} << 12;
     const std::vector<double> z = normalNoise(2 * m, 17);
     std::vector<double> t = z;
     FFT::complexFFT(t, true);
@@ -402,6 +402,7 @@ TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
     FFT::complexFFT(t, false);
     for (std::size_t i = 0; i < z.size(); ++i)
         ASSERT_NEAR(t[i], double(m) * z[i], 1e-9) << i;
+    numericalmethods::fftdetail::finishPlanning(); // the plans are sought in the background
     platform::setCacheDirectoryOverride(previous);
 
     std::ifstream in(file);
@@ -410,4 +411,78 @@ TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
     EXPECT_EQ(kept.find("damaged"), std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a file left behind";
     fs::remove_all(folder);
+}
+
+namespace {
+
+// The largest difference of two transforms relative to the largest magnitude of the second.
+template <typename T>
+double relativeDifference(const std::vector<T>& a, const std::vector<T>& b) {
+    double largest = 0, difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        largest = std::max(largest, std::abs(double(b[i])));
+        difference = std::max(difference, std::abs(double(a[i]) - double(b[i])));
+    }
+    return difference / largest;
+}
+
+// One transform of a size no other test of this program uses, forward and back: the first runs
+// at once on the transform that needs no plan, bit for bit; once the plans are found, the
+// transform agrees with it to rounding and repeats its own bits.
+template <typename T>
+void checkSwitch(bool real, unsigned log2, double tolerance) {
+    const std::size_t values = real ? std::size_t{1} << log2 : std::size_t{2} << log2;
+    const std::vector<T> input = normalNoise<T>(values, log2);
+    auto transform = [&](std::vector<T> d, bool forward) {
+        if (real)
+            FFT::realft(d, forward);
+        else
+            FFT::complexFFT(d, forward);
+        return d;
+    };
+    auto own = [&](std::vector<T> d, bool forward) {
+        if (real)
+            numericalmethods::fftdetail::ownRealFFT(d.data(), log2, forward);
+        else
+            numericalmethods::fftdetail::ownComplexFFT(d.data(), log2, forward);
+        return d;
+    };
+    const auto firstForward = transform(input, true);
+    const auto firstInverse = transform(input, false);
+    EXPECT_EQ(firstForward, own(input, true));
+    EXPECT_EQ(firstInverse, own(input, false));
+    numericalmethods::fftdetail::finishPlanning();
+    const auto plannedForward = transform(input, true);
+    const auto plannedInverse = transform(input, false);
+    EXPECT_LT(relativeDifference(firstForward, plannedForward), tolerance);
+    EXPECT_LT(relativeDifference(firstInverse, plannedInverse), tolerance);
+    EXPECT_EQ(transform(input, true), plannedForward);
+    EXPECT_EQ(transform(input, false), plannedInverse);
+    // The planned transform is one of the routes, bit for bit (a complex one on a vector may have
+    // written into other storage).
+    using numericalmethods::fftdetail::ComplexRoute;
+    using numericalmethods::fftdetail::RealRoute;
+    auto byRoute = [&](std::vector<T> d, int route) {
+        if (real)
+            numericalmethods::fftdetail::engineRealFFT(d.data(), log2, true, static_cast<RealRoute>(route));
+        else
+            numericalmethods::fftdetail::engineComplexFFT(d.data(), log2, true, static_cast<ComplexRoute>(route));
+        return d;
+    };
+    const int routes = real ? numericalmethods::fftdetail::realRouteCount : numericalmethods::fftdetail::complexRouteCount;
+    bool found = false;
+    for (int route = 0; route < routes; ++route)
+        found = found || byRoute(input, route) == plannedForward;
+    EXPECT_TRUE(found);
+}
+
+} // namespace
+
+// No transform waits for FFTW's planning: the first ones run on this file's own transform, and the
+// switch to FFTW's plans changes their results only within rounding.
+TEST(FFTTests, ResultsAgreeBeforeAndAfterTheSwitchOfPlans) {
+    checkSwitch<double>(false, 14, 1e-14);
+    checkSwitch<double>(true, 15, 1e-14);
+    checkSwitch<float>(false, 14, 1e-6);
+    checkSwitch<float>(true, 15, 1e-6);
 }

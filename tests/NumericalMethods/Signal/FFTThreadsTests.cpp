@@ -28,33 +28,53 @@ std::vector<std::vector<T>> transforms(std::size_t n, unsigned seed) {
     return out;
 }
 
-// Threads that reach new lengths at the same moment share the transforms' setup, which is made
-// once per length; every thread must get the results a single thread gets, bit for bit.
+// The transforms of every length by `threads` threads at once, each walking the lengths in
+// another order.
 template <typename T>
-void checkConcurrentFirstUse(const std::vector<std::size_t>& lengths) {
-    constexpr unsigned threads = 6;
+std::vector<std::vector<std::vector<std::vector<T>>>> concurrently(const std::vector<std::size_t>& lengths,
+                                                                   unsigned threads) {
     std::vector<std::vector<std::vector<std::vector<T>>>> results(threads);
-    {
-        std::vector<std::jthread> workers;
-        for (unsigned t = 0; t < threads; ++t)
-            workers.emplace_back([&results, &lengths, t] {
-                // Each thread walks the lengths in another order.
-                for (std::size_t i = 0; i < lengths.size(); ++i) {
-                    const std::size_t n = lengths[(i + t) % lengths.size()];
-                    results[t].push_back(transforms<T>(n, static_cast<unsigned>(n)));
-                }
-            });
-    }
+    std::vector<std::jthread> workers;
+    for (unsigned t = 0; t < threads; ++t)
+        workers.emplace_back([&results, &lengths, t] {
+            for (std::size_t i = 0; i < lengths.size(); ++i) {
+                const std::size_t n = lengths[(i + t) % lengths.size()];
+                results[t].push_back(transforms<T>(n, static_cast<unsigned>(n)));
+            }
+        });
+    workers.clear();
+    return results;
+}
+
+// Threads that reach new lengths at the same moment share the transforms' setup, which is sought
+// once per length in the background: until it is found they may run on either route, and agree to
+// rounding with a single thread; once it is found, every thread gets the results a single thread
+// gets, bit for bit.
+template <typename T>
+void checkConcurrentFirstUse(const std::vector<std::size_t>& lengths, double tolerance) {
+    constexpr unsigned threads = 6;
+    const auto first = concurrently<T>(lengths, threads);
     for (unsigned t = 0; t < threads; ++t)
         for (std::size_t i = 0; i < lengths.size(); ++i) {
             const std::size_t n = lengths[(i + t) % lengths.size()];
-            EXPECT_EQ(results[t][i], transforms<T>(n, static_cast<unsigned>(n))) << "thread " << t << ", n " << n;
+            const auto single = transforms<T>(n, static_cast<unsigned>(n));
+            for (std::size_t k = 0; k < single.size(); ++k)
+                for (std::size_t j = 0; j < single[k].size(); ++j)
+                    ASSERT_NEAR(first[t][i][k][j], single[k][j], tolerance * double(n))
+                        << "thread " << t << ", n " << n << ", transform " << k << ", value " << j;
+        }
+    numericalmethods::fftdetail::finishPlanning();
+    const auto planned = concurrently<T>(lengths, threads);
+    for (unsigned t = 0; t < threads; ++t)
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const std::size_t n = lengths[(i + t) % lengths.size()];
+            EXPECT_EQ(planned[t][i], transforms<T>(n, static_cast<unsigned>(n))) << "thread " << t << ", n " << n;
         }
 }
 
 TEST(FFTThreadsTests, ConcurrentFirstUseGivesTheSameResults) {
-    checkConcurrentFirstUse<double>({8, 32, 128, 512, 2048});
-    checkConcurrentFirstUse<float>({16, 64, 256, 1024, 4096});
+    checkConcurrentFirstUse<double>({8, 32, 128, 512, 2048}, 1e-14);
+    checkConcurrentFirstUse<float>({16, 64, 256, 1024, 4096}, 1e-5);
 }
 
 } // namespace

@@ -201,10 +201,10 @@ protected:
     static std::shared_ptr<Project> project(VelorametricsDocumentView* window) {
         return window->content()->documentModel()->document->project;
     }
-    /// An edit of the project's name, announced as the project's editors announce theirs.
+    /// An edit of the project's name through the document's history.
     static void rename(VelorametricsDocumentView* window, const std::string& name) {
-        project(window)->projectName = name;
-        project(window)->send(ProjectStatus::Kind::projectDidChange);
+        window->content()->documentModel()->document->apply(
+            {"Rename", ProjectStatus::Kind::projectDidChange, {}, true, [name](Project& p) { p.projectName = name; }});
     }
     /// Waits, handling events, until the responder has answered every expected dialog.
     void settle() {
@@ -294,7 +294,6 @@ TEST_F(DocumentControllerTest, RevertShowsTheSavedFileAgainAfterConfirmation) {
     EXPECT_FALSE(saving.canRevert()) << "nothing to revert";
     const auto before = window->content()->documentModel()->document;
     rename(window, "Edited");
-    window->undoStack()->push(new QUndoCommand("Edit"));
     ASSERT_TRUE(saving.canRevert());
 
     responder->click("revertQuestion", "Cancel");
@@ -385,8 +384,8 @@ TEST_F(DocumentControllerTest, ModifiedFlagFollowsChangesAndSaving) {
     project(window)->send(ProjectStatus::Kind::processingCancelled);
     EXPECT_FALSE(saving.isEdited());
 
-    // An undo step marks the document; undoing it back to the saved state clears the mark.
-    window->undoStack()->push(new QUndoCommand("Edit"));
+    // An edit marks the document; undoing it back to the saved state clears the mark.
+    rename(window, "Edit");
     EXPECT_TRUE(window->isWindowModified());
     window->undoStack()->undo();
     EXPECT_FALSE(window->isWindowModified());
@@ -406,12 +405,11 @@ TEST_F(DocumentControllerTest, ModifiedFlagFollowsChangesAndSaving) {
     window->undoStack()->redo();
     EXPECT_TRUE(saving.save());
 
-    // A notice sent on another thread reaches the window through its event loop.
+    // "Edited" is the history's alone: a notice without an edit, from any thread, marks nothing.
     std::thread worker([project = project(window)] { project->send(ProjectStatus::Kind::linesDidChange); });
     worker.join();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(window->isWindowModified());
-    EXPECT_TRUE(saving.save());
+    EXPECT_FALSE(window->isWindowModified());
 
     // The title carries the mark Qt shows the flag in, also after the project renames the window.
     rename(window, "Renamed");

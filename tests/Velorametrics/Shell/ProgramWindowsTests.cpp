@@ -271,8 +271,9 @@ TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {
     EXPECT_TRUE(appModel.documents().empty()) << "a closed window unregisters its document";
 }
 
-TEST_F(ProgramWindowsTest, DocumentWindowsShowTheProjectUnlessResourcesAreFetched) {
+TEST_F(ProgramWindowsTest, DocumentWindowsShowTheProjectWhateverTheResourceDownloadDoes) {
     installDocumentWindowFactory(windows, appModel, preferences, service);
+    installFetchResourcesWindowFactory(windows, appModel, preferences);
     EXPECT_TRUE(windows.documentWindowsHandleExportRequests());
     auto* window = dynamic_cast<VelorametricsDocumentView*>(windows.newDocument());
     ASSERT_TRUE(window) << "the program's document window";
@@ -280,9 +281,16 @@ TEST_F(ProgramWindowsTest, DocumentWindowsShowTheProjectUnlessResourcesAreFetche
     EXPECT_EQ(appModel.documents().size(), 1u);
     EXPECT_TRUE(window->content()->isVisible());
     EXPECT_TRUE(dynamic_cast<LineTableView*>(window->content()->dataView()->lineTable()));
-    appModel.needsToFetchResources.send(true);
-    EXPECT_FALSE(window->content()->isVisible());
-    appModel.needsToFetchResources.send(false);
+
+    // "Update Database...", then the download window is closed without a download.
+    QMainWindow host;
+    MainMenu::install(&host, appModel, preferences, windows, service)->updateDatabase();
+    auto* download = dynamic_cast<FetchResourcesView*>(windows.window(AppWindows::fetchRessources));
+    ASSERT_TRUE(download);
+    EXPECT_TRUE(window->content()->isVisible()) << "the document stays usable with the database it has";
+    download->close();
+    EXPECT_FALSE(preferences.pendingRessourceUpdate()) << "the next start asks for nothing";
+    EXPECT_FALSE(appModel.needsToFetchResources.value());
     EXPECT_TRUE(window->content()->isVisible());
 }
 
@@ -405,7 +413,6 @@ TEST_F(ProgramWindowsTest, TheDownloadWindowHasContentOnlyWhileResourcesAreMissi
     appModel.needsToFetchResources.send(true);
     auto* download = dynamic_cast<FetchResourcesView*>(windows.openWindow(AppWindows::fetchRessources));
     ASSERT_TRUE(download);
-    EXPECT_TRUE(preferences.pendingRessourceUpdate()) << "set when the window appears";
     EXPECT_EQ(download->model()->phase.value(), FetchResourcesViewModel::Phase::preparing);
     EXPECT_EQ(windows.openWindow(AppWindows::fetchRessources), download) << "one window";
 }

@@ -2,11 +2,17 @@
 
 #include <cmath>
 
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
 #include "../Core/ReferenceDatabaseFixture.hpp"
 #include "ProgramWindowsFixture.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
 #include "Velorametrics/Shell/ProgramWindows.hpp"
+#include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/CompositionSpeedDependenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/LineAreaSpeedDependenceWindow.hpp"
@@ -257,6 +263,71 @@ TEST_F(SequenceWindowsTest, LineAreaAndCompositionWindowsThroughTheIntentAndThei
     appModel.requestDismiss.send(document->project->id);
     settle();
     EXPECT_TRUE(windows.locatorWindows().empty());
+}
+
+
+TEST_F(SequenceWindowsTest, EachWindowSaysWhatItLacksOpensInsideTheScreenAndClosesWithTheShortcut) {
+    // Lines without a cluster ion, as the shipped database's line types are, and no speeds.
+    auto plain = chemistry::LineType::fromDescriptiveString("Na", std::nullopt, customunits::IonType::cation);
+    plain = database.store(plain);
+    Line line;
+    line.lineTypeUUID = plain.uuid;
+    line.typeMass = line.massAtPeak = 23.0;
+    line.area = 10.0;
+    line.abundance = 1.0;
+    auto bare = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{line}, "S1", 4.71e-7,
+                                           std::nullopt);
+    bare->isSelected = true;
+    document->project->setSpectra({bare});
+    document->project->selectedSpectrumIDSubject.send(bare->id());
+    open(document);
+    const VelorametricsAppScene scene(appModel, preferences, service,
+                                      {[this](std::string_view key) { windows.openWindow(key); },
+                                       [this](const WindowLocator& locator) { windows.openWindow(locator); }});
+    const struct {
+        StatisticsViewer viewer;
+        const char* says;
+    } cases[]{
+        {StatisticsViewer::clusterSequence, "No cluster lines in this spectrum: identify lines with line types that "
+                                            "have a cluster ion (line type editor, Cluster tab) to see a sequence"},
+        {StatisticsViewer::moleculeSequence, "No cluster lines in this project: identify lines with line types that "
+                                             "have a cluster ion (line type editor, Cluster tab) to see a molecule "
+                                             "sequence"},
+        {StatisticsViewer::moleculeSpeedDependence, "No selected spectrum of this project has an impact speed"},
+        {StatisticsViewer::lineAreaSpeedDependence, "No selected spectrum of this project has an impact speed"},
+        {StatisticsViewer::compositionSpeedDependence, "No selected spectrum of this project has an impact speed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::description(c.viewer));
+        OpenStatisticsViewerIntent(c.viewer, document->project, bare).perform(service);
+        settle();
+        ASSERT_EQ(windows.locatorWindows().size(), 1u);
+        QWidget* window = windows.locatorWindows()[0];
+        const auto* message = window->findChild<QLabel*>("missingDataMessage");
+        ASSERT_TRUE(message);
+        EXPECT_FALSE(message->isHidden());
+        EXPECT_TRUE(message->text().startsWith(QString::fromUtf8(c.says))) << message->text().toStdString();
+        testsupport::writeScreenshot(*window, "statistics-lacking-" + std::string(platform::description(c.viewer)));
+
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << "opens inside the screen";
+        QAction* close = nullptr;
+        for (QAction* action : window->actions())
+            if (action->shortcuts().contains(QKeySequence(QKeySequence::Close))) close = action;
+        ASSERT_TRUE(close) << "Ctrl+W closes it";
+        close->trigger();
+        settle();
+        EXPECT_TRUE(windows.locatorWindows().empty());
+    }
+
+    // A window placed partly below the screen is moved inside it.
+    QWidget low;
+    low.resize(400, 300);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    low.move(screen.left() + 10, screen.bottom() - 100);
+    low.show();
+    WindowManager::keepOnScreen(&low);
+    EXPECT_TRUE(screen.contains(low.frameGeometry()));
 }
 
 } // namespace

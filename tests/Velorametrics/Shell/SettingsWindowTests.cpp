@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include "ProgramWindowsFixture.hpp"
 #include "../Views/QtTestApplication.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "Platform/Foundation/Paths.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Application/AppBundle.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
@@ -111,6 +114,25 @@ TEST_F(SettingsWindowTest, OpensOnGeneralWithDeveloperBehindF12) {
     window->selectPage(Page::accounts);
     window->show();
     EXPECT_EQ(window->selectedPage(), Page::general) << "every showing starts on General";
+}
+
+TEST_F(SettingsWindowTest, EveryPageShowsItsSymbolFromTheProgramsOwnFiles) {
+    for (const auto page : {Page::general, Page::appearance, Page::accounts, Page::developer}) {
+        const auto name = PreferencesView::symbolName(page).toStdString();
+        SCOPED_TRACE(name);
+        const auto file = platform::resourceFile("icons/" + name + ".svg");
+        ASSERT_TRUE(file) << "shipped, not a letter in its place";
+        const QImage drawn = QIcon(QString::fromStdString(file->string())).pixmap(24, 24).toImage();
+        ASSERT_FALSE(drawn.isNull());
+        int inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) inked += qAlpha(drawn.pixel(x, y)) > 128;
+        EXPECT_GT(inked, 40) << "the file draws a symbol";
+    }
+    auto window = makeWindow();
+    window->show();
+    QApplication::processEvents();
+    testsupport::writeScreenshot(*window, "settings-general");
 }
 
 TEST_F(SettingsWindowTest, OpeningAnnouncesTheThemeOnceAndStoresTheUserName) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
@@ -100,7 +101,7 @@ bool clusterTypeColumnExists(const ReferenceDatabase& database, const std::strin
     return database.columnExists<ClusterTypeTable>(column);
 }
 
-void installClusterTypeTable() {
+ClusterTypeTableAccess clusterTypeTableFunctions() {
     ClusterTypeTableAccess access;
     access.clusterType = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
         return clusterType(database, uuid);
@@ -112,8 +113,10 @@ void installClusterTypeTable() {
     access.compatibleClusterTypeExists = [](const ReferenceDatabase& database, const ClusterType& type) {
         return saveClusterType(database, type);
     };
-    ClusterType::setTable(std::move(access));
+    return access;
 }
+
+void installClusterTypeTable() { ClusterType::setTable(std::nullopt); }
 
 std::optional<ClusterTypeCatalogRecord> clusterTypeLibraryIdentifier(const ReferenceDatabase& database,
                                                                      const std::string& identifier) {
@@ -192,10 +195,11 @@ std::shared_ptr<ClusterTypeLibrary> clusterTypeLibrary(const ClusterTypeCatalogR
                                                 record.isDefault, record.catalogItems);
 }
 
-void installClusterTypeLibraryTable() {
-    auto access = detail::catalogTableAccess<ClusterTypeLibraryTableAccess, ClusterTypeLibraryTable>(
+ClusterTypeLibraryTableAccess clusterTypeLibraryTableFunctions() {
+    return detail::catalogTableAccess<ClusterTypeLibraryTableAccess, ClusterTypeLibraryTable>(
         &clusterTypeLibrary, &saveClusterTypeLibrary, &deleteClusterTypeLibrary);
-    ClusterTypeLibrary::setTable(std::move(access));
 }
+
+void installClusterTypeLibraryTable() { ClusterTypeLibrary::setTable(std::nullopt); }
 
 } // namespace chemistry

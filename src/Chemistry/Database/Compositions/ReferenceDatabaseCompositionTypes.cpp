@@ -1,5 +1,6 @@
 #include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
@@ -69,7 +70,7 @@ bool compositionTypeColumnExists(const ReferenceDatabase& database, const std::s
     return database.columnExists<CompositionTypeTable>(column);
 }
 
-void installCompositionTypeTable() {
+CompositionTypeTableAccess compositionTypeTableFunctions() {
     CompositionTypeTableAccess access;
     access.item = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
         return compositionType(database, uuid);
@@ -80,8 +81,10 @@ void installCompositionTypeTable() {
     access.save = [](const ReferenceDatabase& database, const CompositionType& type) {
         database.save<CompositionTypeTable>(type);
     };
-    CompositionType::setTable(std::move(access));
+    return access;
 }
+
+void installCompositionTypeTable() { CompositionType::setTable(std::nullopt); }
 
 std::optional<CompositionTypeCatalogRecord> compositionTypeLibraryIdentifier(const ReferenceDatabase& database,
                                                                              const std::string& identifier) {
@@ -187,11 +190,13 @@ std::shared_ptr<CompositionTypeLibrary> compositionTypeLibrary(const Composition
                                                     record.isDefault, record.catalogItems);
 }
 
-void installCompositionTypeLibraryTable() {
+CompositionTypeLibraryTableAccess compositionTypeLibraryTableFunctions() {
     auto access = detail::catalogTableAccess<CompositionTypeLibraryTableAccess, CompositionTypeLibraryTable>(
         &compositionTypeLibrary, &saveCompositionTypeLibrary, &deleteCompositionTypeLibrary);
     access.identifiers = [](const ReferenceDatabase& database) { return compositionTypeLibraryIdentifiers(database); };
-    CompositionTypeLibrary::setTable(std::move(access));
+    return access;
 }
+
+void installCompositionTypeLibraryTable() { CompositionTypeLibrary::setTable(std::nullopt); }
 
 } // namespace chemistry

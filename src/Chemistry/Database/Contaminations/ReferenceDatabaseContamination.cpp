@@ -1,5 +1,6 @@
 #include "Chemistry/Database/Contaminations/ReferenceDatabaseContamination.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace chemistry {
@@ -68,11 +69,13 @@ void deleteContamination(const ReferenceDatabase& database, const Contamination&
     database.delete_<ContaminationTable>(contamination.uuid);
 }
 
-void installContaminationTable() {
+ContaminationTableAccess contaminationTableFunctions() {
     ContaminationTableAccess access;
     access.item = [](const ReferenceDatabase& d, const platform::UUID& uuid) { return contamination(d, uuid); };
     access.insertOrUpdate = [](const ReferenceDatabase& d, const Contamination& c) { saveContamination(d, c); };
-    Contamination::setTable(std::move(access));
+    return access;
 }
+
+void installContaminationTable() { Contamination::setTable(std::nullopt); }
 
 } // namespace chemistry

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
@@ -48,7 +49,7 @@ std::shared_ptr<LineTypeLibrary> libraryOf(std::optional<LineTypeLibraryRecord> 
 
 } // namespace
 
-void installLineTypeLibraryTable() {
+LineTypeLibraryTableAccess lineTypeLibraryTableFunctions() {
     LineTypeLibraryTableAccess access;
     access.item = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
         return libraryOf(lineTypeLibrary(database, uuid));
@@ -73,8 +74,10 @@ void installLineTypeLibraryTable() {
     access.matchingLineTypes = [](const ReferenceDatabase& database, const LineType& lineType) {
         return lineTypesLike(database, lineType);
     };
-    LineTypeLibrary::setTable(std::move(access));
+    return access;
 }
+
+void installLineTypeLibraryTable() { LineTypeLibrary::setTable(std::nullopt); }
 
 namespace {
 

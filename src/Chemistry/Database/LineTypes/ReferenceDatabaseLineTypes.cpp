@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
@@ -233,7 +234,7 @@ std::optional<LineType> matchLineType(const ReferenceDatabase& database, const L
     return result;
 }
 
-void installLineTypeTable() {
+LineTypeTableAccess lineTypeTableFunctions() {
     LineTypeTableAccess access;
     access.item = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
         return lineType(database, uuid);
@@ -248,7 +249,9 @@ void installLineTypeTable() {
     access.lineTypesInLibrary = [](const ReferenceDatabase& database, const std::string& name) {
         return lineTypesInLibrary(database, name);
     };
-    LineType::setTable(std::move(access));
+    return access;
 }
+
+void installLineTypeTable() { LineType::setTable(std::nullopt); }
 
 } // namespace chemistry

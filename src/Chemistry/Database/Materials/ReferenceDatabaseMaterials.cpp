@@ -1,5 +1,6 @@
 #include "Chemistry/Database/Materials/ReferenceDatabaseMaterials.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -74,14 +75,16 @@ std::vector<std::pair<std::string, platform::UUID>> materialCatalogList(const Re
     return database.fetch([](Connection& c) { return MaterialTable::catalogList(c); });
 }
 
-void installMaterialTable() {
+MaterialTableAccess materialTableFunctions() {
     MaterialTableAccess access;
     access.material = [](const ReferenceDatabase& d, const platform::UUID& uuid) { return material(d, uuid); };
     access.materials = [](const ReferenceDatabase& d, const std::string& text) { return materials(d, text); };
     access.allMaterials = [](const ReferenceDatabase& d) { return allMaterials(d); };
     access.materialKinds = [](const ReferenceDatabase& d) { return distinctMaterials(d); };
     access.saveMaterial = [](const ReferenceDatabase& d, const Material& m) { saveMaterial(d, m); };
-    Material::setTable(std::move(access));
+    return access;
 }
+
+void installMaterialTable() { Material::setTable(std::nullopt); }
 
 } // namespace chemistry

@@ -1,5 +1,6 @@
 #include "Chemistry/Database/References/ReferenceDatabaseReference.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -168,7 +169,7 @@ std::shared_ptr<ReferenceLibrary> referenceLibrary(const ReferenceLibraryRecord&
                                               r.privateAccess, r.isDefault, r.createdOn, r.references);
 }
 
-void installReferenceLibraryTable() {
+ReferenceLibraryTableAccess referenceLibraryTableFunctions() {
     using Database = ReferenceDatabase;
     const auto made = [](const std::optional<ReferenceLibraryRecord>& r) {
         return r ? referenceLibrary(*r) : nullptr;
@@ -181,7 +182,9 @@ void installReferenceLibraryTable() {
     access.remove = [](const Database& d, const ReferenceLibrary& l) {
         deleteReferenceLibrary(d, referenceLibraryRecord(l));
     };
-    ReferenceLibrary::setTable(std::move(access));
+    return access;
 }
+
+void installReferenceLibraryTable() { ReferenceLibrary::setTable(std::nullopt); }
 
 } // namespace chemistry

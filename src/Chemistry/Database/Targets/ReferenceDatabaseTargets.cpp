@@ -1,5 +1,6 @@
 #include "Chemistry/Database/Targets/ReferenceDatabaseTargets.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Contaminations/ContaminationTable.hpp"
 #include "Chemistry/Database/Contaminations/ReferenceDatabaseContamination.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
@@ -195,7 +196,7 @@ std::shared_ptr<Target> target(const TargetRecord& r) {
     return std::make_shared<Target>(std::move(v));
 }
 
-void installTargetTable() {
+TargetTableAccess targetTableFunctions() {
     using Database = ReferenceDatabase;
     const auto made = [](const std::optional<TargetRecord>& r) { return r ? target(*r) : nullptr; };
     TargetTableAccess access;
@@ -213,7 +214,9 @@ void installTargetTable() {
         for (const auto& r : allTargets(d)) result.push_back(target(r));
         return result;
     };
-    Target::setTable(std::move(access));
+    return access;
 }
+
+void installTargetTable() { Target::setTable(std::nullopt); }
 
 } // namespace chemistry

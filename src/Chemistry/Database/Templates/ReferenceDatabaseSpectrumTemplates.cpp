@@ -1,5 +1,6 @@
 #include "Chemistry/Database/Templates/ReferenceDatabaseSpectrumTemplates.hpp"
 
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
@@ -181,11 +182,13 @@ std::optional<TemplateType> addTemplateType(const ReferenceDatabase& database, c
     return std::nullopt;
 }
 
-void installTemplateTypeTable() {
+TemplateTypeTableAccess templateTypeTableFunctions() {
     TemplateTypeTableAccess access;
     access.item = [](const ReferenceDatabase& d, const platform::UUID& uuid) { return templateType(d, uuid); };
-    TemplateType::setTable(std::move(access));
+    return access;
 }
+
+void installTemplateTypeTable() { TemplateType::setTable(std::nullopt); }
 
 SpectrumTemplateRecord spectrumTemplateRecord(const SpectrumTemplate& t) {
     SpectrumTemplateRecord r;
@@ -200,7 +203,7 @@ std::shared_ptr<SpectrumTemplate> spectrumTemplate(const SpectrumTemplateRecord&
                                               r.notes, r.catalogItems);
 }
 
-void installSpectrumTemplateTable() {
+SpectrumTemplateTableAccess spectrumTemplateTableFunctions() {
     using Database = ReferenceDatabase;
     const auto made = [](const std::optional<SpectrumTemplateRecord>& r) { return r ? spectrumTemplate(*r) : nullptr; };
     SpectrumTemplateTableAccess access;
@@ -220,8 +223,10 @@ void installSpectrumTemplateTable() {
     access.remove = [](const Database& d, const SpectrumTemplate& t) {
         deleteSpectrumTemplate(d, spectrumTemplateRecord(t));
     };
-    SpectrumTemplate::setTable(std::move(access));
+    return access;
 }
+
+void installSpectrumTemplateTable() { SpectrumTemplate::setTable(std::nullopt); }
 
 void installLineTypeTemplateLinks() {
     using UUIDs = LineTypeTemplateLinks::UUIDs;

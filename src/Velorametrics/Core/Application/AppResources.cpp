@@ -1,21 +1,17 @@
 #include "Velorametrics/Core/Application/AppResources.hpp"
 
-#include <mutex>
-
-#include "Platform/Foundation/Error.hpp"
-#include "Primitives/Locking/Locked.hpp"
+#include <cstdlib>
 
 namespace velorametrics {
 
-AppResources AppResources::current() {
-    static primitives::Locked<AppResources> box(std::in_place, [] {
-        const std::string host = VELO_RESOURCES_HOST;
-        // The server's address is part of the build; a malformed one is a packaging fault.
-        if (host.rfind("https://", 0) != 0 || host.size() <= 8 || !host.ends_with("/VelorametricsResources"))
-            platform::fatalError("Invalid resources host " + host);
-        return host;
-    }());
-    return box.wrappedValue();
+std::string AppResources::builtInHost() { return VELO_RESOURCES_HOST; }
+
+AppResources AppResources::configured(const std::string& siteHost) {
+    // A malformed address is not fatal here: the download refuses it with a message, and the
+    // program goes on with the database it has.
+    if (const char* variable = std::getenv(hostVariable); variable && *variable) return AppResources(variable);
+    if (!siteHost.empty()) return AppResources(siteHost);
+    return AppResources(builtInHost());
 }
 
 } // namespace velorametrics

@@ -18,14 +18,19 @@ public:
 /// The descriptor of the application's downloadable resources.
 struct AppResources final : VelorametricsResources {
     bool needsToFetchResources = true;
-    /// The resource server's base address, path "/VelorametricsResources" over HTTPS.
+    /// The resource server's base address (HTTPS, or plain HTTP to this machine).
     const std::string host;
     std::vector<std::string> files;
 
     explicit AppResources(std::string host) : host(std::move(host)) {}
 
-    /// A copy of the module's one descriptor (created on first use).
-    static AppResources current();
+    /// The environment variable that names the resource server for one run (tests, a trial).
+    static constexpr const char* hostVariable = "VELORAMETRICS_RESOURCES_URL";
+    /// The build's resource server, for a site that serves none itself.
+    static std::string builtInHost();
+    /// The descriptor of the resource server in use: the environment variable when it is set,
+    /// else `siteHost` (the site's setting) when it is not empty, else the build's.
+    static AppResources configured(const std::string& siteHost = {});
 
     const std::string& resourcesHost() const override { return host; }
     const std::vector<std::string>& resourcesToFetch() const override { return files; }

@@ -111,19 +111,18 @@ StartupOutcome loadAppResources(VelorametricsAppModel& appModel, bool verbose, c
         showFatalAlert("Failed to migrate the database to the latest version", error.what());
         return StartupOutcome::fatal;
     }
+    // An update of the database is offered, never waited for: the set-up below completes either
+    // way, so that the user can go on with the database they have.
+    bool needsUpdate = false;
     if (outcome == AppDatabase::MigrationOutcome::migrated) {
         logger().info("Database has been migrated and needs to be updated.");
-        requestResources(appModel);
-        return StartupOutcome::resourcesNeeded;
-    }
-
-    // The database shipped with this build is as new as this build.
-    if (!installedShipped &&
-        (preferences.lastVersion() < AppInfo::buildNumber() || preferences.pendingRessourceUpdate())) {
+        needsUpdate = true;
+    } else if (!installedShipped &&
+               (preferences.lastVersion() < AppInfo::buildNumber() || preferences.pendingRessourceUpdate())) {
+        // The database shipped with this build is as new as this build.
         logger().info("The database needs to be updated after an app update.");
         preferences.setPendingRessourceUpdate(true);
-        requestResources(appModel);
-        return StartupOutcome::resourcesNeeded;
+        needsUpdate = true;
     }
 
     if (preferences.accountsKeyIsEmpty()) {
@@ -138,6 +137,10 @@ StartupOutcome loadAppResources(VelorametricsAppModel& appModel, bool verbose, c
 
     chemistry::setMoleculeCategoryColors(chemistry::moleculeCategoryDefaultColors());
     logger().debug("finished loading app ressources.");
+    if (needsUpdate) {
+        requestResources(appModel);
+        return StartupOutcome::resourcesNeeded;
+    }
     return StartupOutcome::ready;
 }
 

@@ -169,7 +169,8 @@ std::filesystem::path FetchResourcesViewModel::fetchResources(std::stop_token st
     const std::string host = appResources_.resourcesHost();
     if (!isAcceptableHost(host))
         throw FetchResourcesError::wrapping(Case::urlSessionError,
-                                            platform::Error("The resources host " + host + " is not an HTTPS address."));
+                                            platform::Error("The resources host " + host +
+                                                            " is neither an HTTPS address nor an HTTP address of this machine."));
     if (appResources_.resourcesToFetch().empty()) {
         auto list = fetchRemoteFileList(host, stop);
         if (list.empty()) throw failedWrite(DomainError("No remote files found", 0));

@@ -106,10 +106,12 @@ void DocumentWindowModel::wire() {
                                          return;
                                      if (const auto self = weak.lock()) self->updateInspector();
                                  }));
-    subscriptions_.push_back(documentModel_->requestReload.sink([weak](const std::shared_ptr<Project>& reloaded) {
-        platform::mainQueue()->execute([weak, reloaded] {
+    subscriptions_.push_back(documentModel_->requestReload.sink([weak](const std::shared_ptr<Project>&) {
+        // The document's project when the reload runs, with its history (the document may have
+        // been given another project since the request).
+        platform::mainQueue()->execute([weak] {
             const auto self = weak.lock();
-            if (self && !self->closed_) self->navigator_->load(reloaded, self->document_->history());
+            if (self && !self->closed_) self->navigator_->load(self->document_->project, self->document_->history());
         });
     }));
 }
@@ -165,9 +167,13 @@ void DocumentWindowModel::perform(const AppIntent& intent) {
     if (const auto* creating = dynamic_cast<const CreateProjectIntent*>(&intent)) {
         std::optional<std::filesystem::path> file;
         if (creating->file) file = creating->file->url;
-        documentModel_->createProject(std::move(file), [weak = std::weak_ptr(documentModel_)](std::optional<ImportedData> data) {
-            // The import selection sheet offers what was read.
-            if (const auto model = weak.lock(); model && data) model->presentImportSelectionDialog.send(std::move(data));
+        documentModel_->createProject(std::move(file), [weak = std::weak_ptr(documentModel_),
+                                                        navigator = std::weak_ptr(navigator_)](std::optional<ImportedData> data) {
+            // The import selection sheet offers what was read; what it chooses makes the project.
+            const auto model = weak.lock();
+            if (!model || !data) return;
+            if (const auto list = navigator.lock()) list->setCreatingFrom(data->project);
+            model->presentImportSelectionDialog.send(std::move(data));
         });
         return;
     }

@@ -158,7 +158,6 @@ void LineOperations::setSelectedLineSource(LineDataSource source) {
                 finished();
                 return;
             }
-            self.model_.projectDidChange_ = true;
             // The chosen source belongs to the selected line and to every line of its isotopologue
             // group; the group list need not name the line itself (and is empty without a group).
             auto group = self.table_->rows_[*index].line.isotopologues;
@@ -225,14 +224,23 @@ void LineOperations::removeSelectedLine() {
             const auto spectrum = self.spectrum();
             self.applyEdit({"Remove Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
                             [&](Project&) {
-                                if (spectrum) remove(*spectrum, removed);
+                                if (!spectrum) return;
+                                remove(*spectrum, removed);
+                                // The others' shares of the spectrum and their heights are of the
+                                // lines that remain.
+                                spectrum->updateHeights();
+                                spectrum->updateArea();
+                                spectrum->updateTotalArea();
                             }},
                            "Failed to remove the line");
             std::erase_if(self.table_->rows_, [&](const LineTableRow& row) { return row.id() == removed; });
+            if (spectrum) {
+                refreshRows(*spectrum, self.table_->rows_);
+                for (auto& row : self.table_->rows_) row.update(spectrum->area, std::nullopt);
+            }
             self.table_->publishRows();
             self.table_->selectedRow_ = next;
             self.table_->selectedRowID.send(next ? std::optional<platform::UUID>(next->id()) : std::nullopt);
-            self.model_.projectDidChange_ = true;
             if (!self.preferences_->pinsPlotRangeToLine()) self.model_.fitPlotRange(false);
             self.model_.present();
             if (const auto id = self.table_->selectedRowID.value()) self.table_->scrollToRowSubject.send(*id);
@@ -273,7 +281,6 @@ void LineOperations::appendRows(std::vector<LineTableRow> added) {
     if (spectrum()) refreshRows(*spectrum(), table_->rows_);
     table_->sortRowsInPlace();
     model_.refreshPlot();
-    model_.projectDidChange_ = true;
     model_.isProcessing.send(false);
 }
 
@@ -403,7 +410,6 @@ void LineOperations::runAddLines(std::string name, AddLines add, std::string fai
             self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum}, false,
                             [&](Project&) { target.spectrum->adopt(*added.spectrum); }},
                            failureTitle);
-            self.model_.projectDidChange_ = true;
             if (sameSpectrum(self.spectrum(), target.spectrum)) {
                 self.appendRows(added.rows);
             } else {
@@ -537,7 +543,6 @@ void LineOperations::runAlignClusterType(Done done) {
                 // The types in the reference database have changed whatever the spectrum did.
                 chemistry::LineType::clearReferenceTypes();
                 if (target.isIntact()) {
-                    self.model_.projectDidChange_ = true;
                     self.applyEdit({"Align Cluster Type", ProjectStatus::Kind::linesDidChange, {target.spectrum}, false,
                                     [&](Project&) {
                                         target.spectrum->modifyLines([&](std::vector<Line>& lines) {
@@ -626,7 +631,6 @@ void LineOperations::clearSpectrum() {
                                 }},
                                "Failed to clear the spectrum");
             self.table_->setRows({});
-            self.model_.projectDidChange_ = true;
             self.model_.present();
             finished();
         },
@@ -672,7 +676,6 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
         return;
     }
     model_.isProcessing.send(true);
-    model_.projectDidChange_ = true;
     const auto spectrum = this->spectrum();
     const auto isRelated = [&](const Line& line) {
         return line.id == returned.id || contains(line.isotopologues, returned.id);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Platform/Concurrency/Executor.hpp"
+#include "Velorametrics/Core/Export/CSVExportViewModel.hpp"
 #include "Platform/Concurrency/Task.hpp"
 
 namespace velorametrics {
@@ -145,7 +146,24 @@ void VelorametricsDocumentModel::exportData(ExportType type, std::optional<std::
     auto self = shared_from_this();
     platform::mainQueue()->execute([self, type, file = std::move(file), completion = std::move(completion)] {
         switch (type) {
-        case ExportType::exportCSV: self->presentExportCSVDialog.send(true); break;
+        case ExportType::exportCSV:
+            if (!file) {
+                self->presentExportCSVDialog.send(true);
+                break;
+            }
+            // A request that names the file writes it with the project's stored column choice
+            // (every column when none is stored), as the sheet's Export would.
+            try {
+                CSVExportViewModel exporter(self->document->project, self->document->history());
+                exporter.loadSelection();
+                if (!exporter.anySelected()) exporter.selectAll();
+                if (!exporter.prepareExport())
+                    throw std::runtime_error("The project has no spectrum whose lines could be written.");
+                exporter.csvDocument.write(*file);
+            } catch (...) {
+                self->raiseAlert("Failed to export the lines as CSV!", std::current_exception(), false);
+            }
+            break;
         case ExportType::exportReferenceDatabase:
             if (!file) break;
             try {

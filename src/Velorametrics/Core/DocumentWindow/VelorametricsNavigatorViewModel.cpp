@@ -1,5 +1,7 @@
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
 
+#include <utility>
+
 #include <algorithm>
 
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -17,12 +19,10 @@ void VelorametricsNavigatorViewModel::load(const std::shared_ptr<Project>& proje
     subscriptions_.clear();
     historySubscription_.cancel();
     project_ = project;
-    if (history && project_ && history->project() == project_)
-        history_ = std::move(history);
-    else if (!project_)
+    if (project_)
+        history_ = requireHistory(history, project_);
+    else
         history_.reset();
-    else if (!history_ || history_->project() != project_)
-        history_ = std::make_shared<ProjectEditHistory>(project_);
     if (history_) {
         std::weak_ptr<VelorametricsNavigatorViewModel> weak = weak_from_this();
         historySubscription_ = history_->events.sink([weak](const ProjectEditHistory::Event& event) {
@@ -92,8 +92,20 @@ void VelorametricsNavigatorViewModel::add(const std::shared_ptr<Spectrum>& spect
 }
 
 void VelorametricsNavigatorViewModel::importSelectionDidFinish(const ImportSelectionOutcome& outcome) {
+    const auto creatingFrom = std::exchange(creatingFrom_, nullptr);
     if (const auto* project = std::get_if<std::shared_ptr<Project>>(&outcome.value)) {
         if (!*project) return;
+        // A project created from a data set is named after the file's project and the chosen
+        // spectrum, as the selection named the project it read.
+        if (project_ && *project == creatingFrom && project_ != creatingFrom) {
+            const Project& chosen = **project;
+            ProjectEdit named{"Create Project", ProjectStatus::Kind::projectDidChange, {}, true, [&chosen](Project& p) {
+                                  p.projectName = chosen.projectName;
+                                  p.ionType = chosen.ionType;
+                                  p.accelerationVoltage = chosen.accelerationVoltage;
+                              }};
+            history_->apply(std::move(named));
+        }
         const auto imported = (*project)->spectra();
         if (imported.empty()) return;
         const auto& first = imported.front();

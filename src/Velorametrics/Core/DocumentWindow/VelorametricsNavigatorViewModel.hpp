@@ -62,8 +62,8 @@ public:
 
     /// Lists the project's spectra, selects the first and follows the selection (each selected
     /// identifier is sent through `scrollToSubject`, the current one at once). The edits go
-    /// through `history` (the document's); without one the model keeps a history of its own.
-    void load(const std::shared_ptr<Project>& project, std::shared_ptr<ProjectEditHistory> history = nullptr);
+    /// through `history`, the document's (required with a project).
+    void load(const std::shared_ptr<Project>& project, std::shared_ptr<ProjectEditHistory> history);
     const std::shared_ptr<ProjectEditHistory>& history() const noexcept { return history_; }
     /// The first listed spectrum with this identifier.
     std::shared_ptr<Spectrum> spectrum(const std::optional<platform::UUID>& id) const override;
@@ -74,6 +74,10 @@ public:
     /// Adds the first spectrum of the chosen project, or shows the failure. A spectrum that the
     /// project already lists (the project created from the same file) is selected, not added.
     void importSelectionDidFinish(const ImportSelectionOutcome& outcome);
+    /// The project read from a data set that the document's project is being created from: when
+    /// its import selection finishes, the document's project takes the name, ion type and
+    /// acceleration voltage the selection gave it, with the chosen spectrum.
+    void setCreatingFrom(std::shared_ptr<Project> carrier) { creatingFrom_ = std::move(carrier); }
     /// Selects a present identifier; none keeps the selection.
     void select(const std::optional<platform::UUID>& spectrumID);
     /// Moves the spectra at `offsets` before the one at `destination` (in the order before the move).
@@ -94,6 +98,7 @@ public:
     std::optional<platform::UUID> selectionAfterRemoving(std::size_t index) const;
 
 private:
+    std::shared_ptr<Project> creatingFrom_;
     VelorametricsNavigatorViewModel() = default;
     void subscribeToSelection();
     /// Applies a change of the project's list of spectra (and of `touched`) as a named edit.

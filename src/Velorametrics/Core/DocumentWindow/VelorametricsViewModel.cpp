@@ -48,7 +48,7 @@ VelorametricsViewModel::VelorametricsViewModel(std::shared_ptr<Project> project,
                                                std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
                                                std::shared_ptr<ProjectEditHistory> history)
     : instrument(project->instrument), preferences_(std::move(preferences)), project_(std::move(project)),
-      history_(history ? std::move(history) : std::make_shared<ProjectEditHistory>(project_)),
+      history_(requireHistory(history, project_)),
       appliedInstrument_(project_->instrument), table_(std::make_unique<LineTableRows>(project_)),
       plotDataBuilder_(std::move(plotDataBuilder)) {
     lineOperations_ = std::make_unique<LineOperations>(*this);
@@ -361,6 +361,9 @@ void VelorametricsViewModel::handleStatus(const ProjectStatus& status) {
 }
 
 void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& event) {
+    // The title is the project's name, whichever edit renamed it (the settings sheet, an import,
+    // their undo).
+    if (windowTitle.value() != project_->projectName) windowTitle.send(project_->projectName);
     if (event.action == ProjectEditHistory::Action::applied) return; // the operation updates its rows itself
     // An undone instrument change puts the picker back, without changing the instrument again.
     if (project_->instrument != instrument.value()) {

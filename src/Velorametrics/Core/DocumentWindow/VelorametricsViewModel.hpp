@@ -70,12 +70,11 @@ public:
 
     /// The view model of a project's window: the project's first spectrum as `spectrum`, its
     /// instrument and name. Starts nothing: the window calls `reload` with the selected spectrum.
-    /// Edits go through `history`, the document's history of the project's edits (a history of
-    /// its own when none is given).
+    /// Edits go through `history`, the document's history of the project's edits (required).
     static std::shared_ptr<VelorametricsViewModel> make(std::shared_ptr<Project> project,
                                                         std::shared_ptr<VelorametricsViewModelPreferences> preferences,
                                                         std::shared_ptr<SpectrumPlotDataBuilder> plotDataBuilder,
-                                                        std::shared_ptr<ProjectEditHistory> history = nullptr);
+                                                        std::shared_ptr<ProjectEditHistory> history);
     ~VelorametricsViewModel();
     VelorametricsViewModel(const VelorametricsViewModel&) = delete;
     VelorametricsViewModel& operator=(const VelorametricsViewModel&) = delete;
@@ -95,8 +94,6 @@ public:
     platform::Published<bool> presentAlertAndDismiss{false};
     platform::Published<std::optional<Dialogs>> presentDialog{std::nullopt};
     platform::Published<bool> showInspector{false};
-    /// Set by every operation that changes the project's lines; never reset here.
-    bool projectDidChange() const noexcept { return projectDidChange_; }
     /// Busy: a load, plot or line operation runs.
     platform::Published<bool> isProcessing{false};
 
@@ -194,7 +191,6 @@ private:
 
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
     std::optional<VelorametricsAlert> alert_;
-    bool projectDidChange_ = false;
     std::shared_ptr<Project> project_;
     std::shared_ptr<ProjectEditHistory> history_;
     std::shared_ptr<Spectrum> spectrum_;

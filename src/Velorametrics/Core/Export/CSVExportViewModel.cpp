@@ -51,8 +51,7 @@ std::string csvQuotedName(const std::string& name) {
 
 CSVExportViewModel::CSVExportViewModel(std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history)
     : project_(std::move(project)),
-      history_(history && history->project() == project_ ? std::move(history)
-                                                         : std::make_shared<ProjectEditHistory>(project_)) {
+      history_(requireHistory(history, project_)) {
     const auto spectra = project_->spectra();
     if (!spectra.empty()) spectrum_ = spectra.front();
 }
@@ -115,9 +114,12 @@ std::optional<std::string> CSVExportViewModel::csvText() const {
         if (entry != items.end() && entry->second) chosen.push_back(item);
     }
 
+    // The times the plot draws and the table lists: the spectrum's own stretch parameter (which
+    // follows the project's settings), else the project's, else the fixed one.
+    double stretch = spectrum_->stretchParameter;
+    if (!(std::isfinite(stretch) && stretch > 0)) stretch = project_->stretchParameter().value_or(fallbackStretchParameter);
     std::string text;
     for (const auto& line : lines) {
-        const double stretch = project_->stretchParameter().value_or(fallbackStretchParameter);
         const double timeOfFlight = stretch * std::sqrt(line.mass());
         std::string row;
         for (std::size_t i = 0; i < chosen.size(); ++i)

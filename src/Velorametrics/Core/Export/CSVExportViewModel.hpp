@@ -28,9 +28,8 @@ class ProjectEditHistory;
 class CSVExportViewModel {
 public:
     /// All flags off; the spectrum is the project's first at this moment (none without spectra).
-    /// The stored choice changes through `history` (the document's); without one the model
-    /// keeps a history of its own.
-    explicit CSVExportViewModel(std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history = nullptr);
+    /// The stored choice changes through `history`, the document's (required).
+    CSVExportViewModel(std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history);
 
     /// The flag of a column; true when the column is written.
     platform::Published<bool>& flag(CSVExportItem item) { return flags_[index(item)]; }

@@ -126,7 +126,9 @@ H5ImportResult H5Import::read(const std::stop_token& stop) {
         const auto file = H5File::fromTree(treeReader_(url, dataSetPlan(), stop, progress_));
         if (!file) {
             logger().error("Could not open {}", description);
-            return HDF5Error::openFileError("Could not open " + description);
+            return HDF5Error::openFileError("Could not open " + description +
+                                            " as an HDF5 data set: choose an existing HDF5 file (.h5) of impact "
+                                            "spectra.");
         }
         if (file->group(H5GroupKeys(Fixed::lilbid).rootPath()))
             return HDF5Error::openFileError("Data set contains LILBID data!");

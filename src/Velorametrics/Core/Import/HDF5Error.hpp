@@ -20,7 +20,7 @@ public:
 
 private:
     HDF5Error(Case c, std::string message)
-        : platform::Error((c == Case::openFileError ? "Failed to open the file for export: " : "Unknown error: ") +
+        : platform::Error((c == Case::openFileError ? "Failed to open the data-set file: " : "Unknown error: ") +
                           message),
           case_(c), message_(std::move(message)) {}
     Case case_;

@@ -122,6 +122,9 @@ std::vector<Line> Line::isotopologueLines(double minimumAbundance) const {
     std::vector<Line> lines;
     for (const auto& isotopologue : *isotopologues) {
         if (std::abs(isotopologue.mass() - parent->mass()) <= 1e-7) continue;
+        // The only isotopologue of a species of one isotope (²⁷Al of Al) is the species itself:
+        // one line, counted once, whatever the last digits of the two tables' masses.
+        if (isotopologue.abundance >= 1.0 - 1e-9) continue;
         const auto reference = referenceIsotopologueType(isotopologue);
         if (!reference) continue;
         Line line;

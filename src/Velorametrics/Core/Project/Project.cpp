@@ -67,13 +67,26 @@ std::optional<std::int64_t> parseBuildNumber(std::string_view text) {
     return static_cast<std::int64_t>(magnitude);
 }
 
-Project::Project()
-    : id(platform::UUID::random()), projectVersion(applicationVersion()), projectBuild(applicationBuild()),
-      projectGenerated(platform::Date::now()), projectLastChanged(projectGenerated),
-      lineCatalogUUID(chemistry::LineTypeLibrary::defaultLibraryUUID()),
-      accelerationVoltage(units::volts(2000)), reflectronVoltage(units::volts(2100)), plasmaTemperature(units::volts(5)),
-      clusterBackbone(chemistry::LineType::waterUUID()),
-      csvExportItems{{CSVExportItem::lineName, true}, {CSVExportItem::mass, true}, {CSVExportItem::area, true}} {}
+Project::CSVExportItems Project::defaultCSVExportItems() {
+    return {{CSVExportItem::lineName, true}, {CSVExportItem::mass, true}, {CSVExportItem::area, true}};
+}
+
+Project::Project() { VELO_PROJECT_FIELDS(VELO_FIELD_INITIALISE) }
+
+bool operator==(const Project::StoredValues& a, const Project::StoredValues& b) {
+    return true VELO_PROJECT_FIELDS(VELO_FIELD_SAME);
+}
+
+Project::StoredValues Project::storedValues() const {
+    StoredValues to;
+    const Project& from = *this;
+    VELO_PROJECT_FIELDS(VELO_FIELD_COPY)
+    return to;
+}
+
+void Project::restoreStoredValues(const StoredValues& values, const StoredValues& leaving) {
+    VELO_PROJECT_FIELDS(VELO_FIELD_RESTORE)
+}
 
 std::shared_ptr<Project> Project::makeNew() {
     auto project = std::make_shared<Project>();
@@ -137,40 +150,11 @@ std::vector<chemistry::ClusterType> Project::clusterTypes() const {
 
 std::shared_ptr<Project> Project::copy(bool deep) const {
     auto copy = std::make_shared<Project>();
-    copy->id = id;
-    copy->projectName = projectName;
-    copy->projectVersion = projectVersion;
-    copy->projectBuild = projectBuild;
-    copy->projectGenerated = projectGenerated;
-    copy->projectLastChanged = projectLastChanged;
-    copy->projectTimeZone = projectTimeZone;
-    copy->projectDescription = projectDescription;
-    copy->lineCatalogUUID = lineCatalogUUID;
-    copy->lineCatalogName = lineCatalogName;
-    copy->lineCatalogRevision = lineCatalogRevision;
-    copy->usedLineTypes = usedLineTypes;
-    copy->ionType = ionType;
-    copy->instrument = instrument;
-    copy->recordedWith = recordedWith;
-    copy->minimumAbundance = minimumAbundance;
-    copy->accelerationVoltage = accelerationVoltage;
-    copy->reflectronVoltage = reflectronVoltage;
-    copy->plasmaTemperature = plasmaTemperature;
-    copy->defaultLineProfile = defaultLineProfile;
-    copy->ionRetentionTime = ionRetentionTime;
-    copy->ionDecayTime = ionDecayTime;
-    copy->ionRetentionTimeMinus = ionRetentionTimeMinus;
-    copy->ionDecayTimeMinus = ionDecayTimeMinus;
-    copy->mixing = mixing;
-    copy->dynamicRange = dynamicRange;
-    copy->clusterBackbone = clusterBackbone;
-    copy->removedClusters = removedClusters;
-    copy->speedStatisticsClusters = speedStatisticsClusters;
-    copy->speedStatisticsReferenceCluster = speedStatisticsReferenceCluster;
-    copy->speedStatisticsClusterNumber = speedStatisticsClusterNumber;
-    copy->csvExportItems = csvExportItems;
-    copy->lineTypeColors = lineTypeColors;
-    copy->clusterTypeColors = clusterTypeColors;
+    {
+        Project& to = *copy;
+        const Project& from = *this;
+        VELO_PROJECT_FIELDS(VELO_FIELD_COPY)
+    }
     if (deep) {
         for (const auto& [key, settings] : spectrometers)
             copy->spectrometers[key] = settings ? Spectrometer::makeCopying(*settings) : nullptr;

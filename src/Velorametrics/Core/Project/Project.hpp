@@ -21,6 +21,7 @@
 #include "Velorametrics/Core/Instruments/Instrument.hpp"
 #include "Velorametrics/Core/Instruments/Spectrometer.hpp"
 #include "Velorametrics/Core/Lines/ResolutionType.hpp"
+#include "Velorametrics/Core/Project/ProjectFields.hpp"
 #include "Velorametrics/Core/Project/ProjectStatus.hpp"
 #include "Velorametrics/Core/Project/ProjectTypes.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
@@ -35,7 +36,8 @@ namespace velorametrics {
 /// The model of one project document, shared by every window and view model of the document.
 ///
 /// Threads: only the list of spectra and the status subject are guarded (each by its own lock);
-/// every other field is a plain value changed on the main thread and read by background tasks.
+/// every other field is a plain value changed on the main thread, through the document's edit
+/// history; background tasks read copies taken on the main thread, never the live values.
 class Project {
 public:
     using Status = ProjectStatus;
@@ -43,48 +45,35 @@ public:
     using Voltage = platform::Measurement<platform::UnitElectricPotentialDifference>;
     using Length = platform::Measurement<platform::UnitLength>;
 
-    platform::UUID id;
-    std::string projectName = "Untitled";
-    std::string projectVersion;
-    std::string projectBuild;
-    platform::Date projectGenerated;
-    platform::Date projectLastChanged;
-    std::string projectDescription;
-    InstrumentTimezone projectTimeZone = InstrumentTimezone::utc;
-    std::optional<platform::UUID> lineCatalogUUID;
-    std::string lineCatalogName = "Water+Aminoacids";
-    std::int64_t lineCatalogRevision = 0;
+    using CSVExportItems = std::map<CSVExportItem, bool>;
+    using Colors = std::map<platform::UUID, support::Color>;
+    using UUIDs = std::vector<platform::UUID>;
+
+    // The stored values (ProjectFields.hpp).
+    VELO_PROJECT_FIELDS(VELO_FIELD_DECLARE)
+
     /// The loaded line-type catalog; not stored.
     std::shared_ptr<chemistry::LineTypeLibrary> lineTypeLibrary;
-    std::optional<std::vector<chemistry::LineType>> usedLineTypes;
-    customunits::IonType ionType = customunits::IonType::cation;
-    Instrument instrument = Instrument::nesk;
-    Instrument recordedWith = Instrument::nesk;
+    /// The settings of each instrument, stored as "spectrometers"; shared objects that an edit
+    /// changes in place.
     SpectrometerTable spectrometers;
-    double minimumAbundance = 1e-6;
-    Voltage accelerationVoltage;
-    Voltage reflectronVoltage;
-    Voltage plasmaTemperature;
-    chemistry::LineShapeModel defaultLineProfile = chemistry::LineShapeModel::gs;
-    double ionRetentionTime = 8e-9;
-    double ionDecayTime = 8e-9;
-    double ionRetentionTimeMinus = 8e-9;
-    double ionDecayTimeMinus = 8e-9;
-    double mixing = 0.7;
     /// The x range of the spectrum plot (window state, not stored).
     dataplot::PlotRange plotRange;
-    double dynamicRange = 1000;
-    std::optional<platform::UUID> clusterBackbone;
     /// The spectrum selected in the navigator (window state, not stored).
     platform::CurrentValueSubject<std::optional<platform::UUID>> selectedSpectrumIDSubject{std::nullopt};
     bool isFiltering = false;
-    std::vector<platform::UUID> removedClusters;
-    std::vector<platform::UUID> speedStatisticsClusters;
-    std::optional<platform::UUID> speedStatisticsReferenceCluster;
-    std::int64_t speedStatisticsClusterNumber = 1;
-    std::map<platform::UUID, support::Color> lineTypeColors;
-    std::map<platform::UUID, support::Color> clusterTypeColors;
-    std::map<CSVExportItem, bool> csvExportItems;
+
+    /// The stored values of the table, as one value (for the edit history's capture and restore).
+    struct StoredValues {
+        VELO_PROJECT_FIELDS(VELO_FIELD_DECLARE)
+        friend bool operator==(const StoredValues& a, const StoredValues& b);
+    };
+    StoredValues storedValues() const;
+    /// Writes back each value of `values` that differs from `leaving` (the values being left), so
+    /// that a value neither of them changed keeps what was written since.
+    void restoreStoredValues(const StoredValues& values, const StoredValues& leaving);
+    /// The columns of a new project's CSV export: line name, mass and area.
+    static CSVExportItems defaultCSVExportItems();
 
     /// A new project: new id, "Untitled", this program's version and build, now, the default
     /// line-type catalog, nesk, the predefined spectrometer settings (as duplicates, so editing

@@ -1,8 +1,13 @@
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 
+#include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
@@ -43,6 +48,13 @@ private:
 
 } // namespace
 
+const std::shared_ptr<ProjectEditHistory>& requireHistory(const std::shared_ptr<ProjectEditHistory>& history,
+                                                          const std::shared_ptr<Project>& project) {
+    if (!history) platform::fatalError("A model of a project was made without the document's edit history");
+    if (history->project() != project) platform::fatalError("A model of a project was given another project's edit history");
+    return history;
+}
+
 ProjectEditHistory::ProjectEditHistory(std::shared_ptr<Project> project) : project_(std::move(project)) {}
 
 ProjectEditHistory::State ProjectEditHistory::capture(const ProjectEdit& edit) const {
@@ -50,19 +62,11 @@ ProjectEditHistory::State ProjectEditHistory::capture(const ProjectEdit& edit) c
     if (edit.changesSpectrumList) state.spectrumList = project_->spectra();
     for (const auto& spectrum : edit.spectra) {
         if (!spectrum) continue;
-        state.spectra.push_back({spectrum, spectrum->lines(), spectrum->stretchParameter, spectrum->largestLineAmplitude,
-                                 spectrum->area, spectrum->totalArea, spectrum->name, spectrum->isSelected,
-                                 spectrum->impactSpeed});
+        state.spectra.push_back({spectrum, spectrum->lines(), spectrum->storedValues()});
     }
     if (edit.changesSettings) {
-        const Project& p = *project_;
-        SettingsState values{p.projectName,         p.projectGenerated,   p.projectLastChanged,    p.projectDescription,
-                             p.projectTimeZone,     p.clusterBackbone,    p.csvExportItems,        p.lineCatalogUUID,
-                             p.ionType,             p.instrument,         p.minimumAbundance,      p.accelerationVoltage,
-                             p.reflectronVoltage,   p.plasmaTemperature,  p.defaultLineProfile,    p.ionRetentionTime,
-                             p.ionDecayTime,        p.ionRetentionTimeMinus, p.ionDecayTimeMinus,  p.mixing,
-                             p.dynamicRange,        p.removedClusters,    {}};
-        for (const auto& [instrument, s] : p.spectrometers) {
+        SettingsState values{project_->storedValues(), {}};
+        for (const auto& [instrument, s] : project_->spectrometers) {
             SpectrometerState entry{s, Spectrometer()};
             if (s) entry.values.copy(*s);
             values.spectrometers.emplace(instrument, std::move(entry));
@@ -72,59 +76,118 @@ ProjectEditHistory::State ProjectEditHistory::capture(const ProjectEdit& edit) c
     return state;
 }
 
-void ProjectEditHistory::restore(const State& state, const State& other) {
-    // Only what differs between the two states is written back: values the step did not change
-    // may have been changed since by something else, which an undo must not take back.
-    const auto take = [](auto& field, const auto& value, const auto& otherValue) {
-        if (!(value == otherValue)) field = value;
-    };
-    if (state.spectrumList && other.spectrumList && *state.spectrumList != *other.spectrumList)
-        project_->setSpectra(*state.spectrumList);
+namespace {
+
+template <class T, class Id>
+std::optional<std::size_t> positionOf(const std::vector<T>& items, const Id& id, const auto& idOf) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (idOf(items[i]) == id) return i;
+    return std::nullopt;
+}
+
+/// Merges a step's change of a list into the current list, by id: entries the step added (in
+/// `leaving`, not in `target`) go, entries it removed come back at their place in `target` (after
+/// the entry that preceded them there, else first), entries it changed get `target`'s value.
+/// Entries the step did not touch stay as they are now. Returns the ids of changed or removed
+/// entries that are gone from the current list.
+template <class T, class IdOf>
+auto mergeByID(std::vector<T>& current, const std::vector<T>& target, const std::vector<T>& leaving, IdOf idOf) {
+    using Id = std::decay_t<decltype(idOf(target.front()))>;
+    std::vector<Id> gone;
+    for (const auto& item : leaving)
+        if (!positionOf(target, idOf(item), idOf))
+            if (const auto at = positionOf(current, idOf(item), idOf))
+                current.erase(current.begin() + static_cast<std::ptrdiff_t>(*at));
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        const auto& item = target[i];
+        const auto before = positionOf(leaving, idOf(item), idOf);
+        if (before) {
+            if (leaving[*before] == item) continue;
+            if (const auto at = positionOf(current, idOf(item), idOf))
+                current[*at] = item;
+            else
+                gone.push_back(idOf(item));
+            continue;
+        }
+        if (positionOf(current, idOf(item), idOf)) continue;
+        std::size_t insertAt = 0;
+        for (std::size_t j = i; j-- > 0;)
+            if (const auto at = positionOf(current, idOf(target[j]), idOf)) {
+                insertAt = *at + 1;
+                break;
+            }
+        current.insert(current.begin() + static_cast<std::ptrdiff_t>(insertAt), item);
+    }
+    return gone;
+}
+
+const platform::Logger& logger() {
+    static const platform::Logger instance(std::string(applicationIdentifier), "ProjectEditHistory");
+    return instance;
+}
+
+} // namespace
+
+void ProjectEditHistory::restoreSpectrumList(const std::vector<std::shared_ptr<Spectrum>>& state,
+                                             const std::vector<std::shared_ptr<Spectrum>>& other) {
+    if (state == other) return;
+    auto current = project_->spectra();
+    if (current == other) {
+        project_->setSpectra(state);
+        return;
+    }
+    mergeByID(current, state, other, [](const std::shared_ptr<Spectrum>& s) { return s.get(); });
+    project_->setSpectra(std::move(current));
+}
+
+void ProjectEditHistory::restoreSpectrum(const SpectrumState& state, const SpectrumState& other,
+                                         const std::string& name) {
+    Spectrum& spectrum = *state.spectrum;
+    if (state.lines == other.lines) {
+        spectrum.restoreStoredValues(state.values, other.values);
+        return;
+    }
+    bool merged = false;
+    std::vector<platform::UUID> gone;
+    spectrum.modifyLines([&](std::vector<Line>& lines) {
+        if (lines == other.lines) {
+            lines = state.lines; // nothing else wrote the lines since: they come back whole
+            return;
+        }
+        merged = true;
+        gone = mergeByID(lines, state.lines, other.lines, [](const Line& line) { return line.id; });
+    });
+    spectrum.restoreStoredValues(state.values, other.values);
+    if (merged) {
+        // The stored sums no longer describe the merged lines.
+        spectrum.updateHeights();
+        spectrum.updateArea();
+        spectrum.updateTotalArea();
+    }
+    for (const auto& id : gone)
+        logger().notice("\"{}\": line {} of spectrum \"{}\" has gone; it is not restored", name, id.uuidString(),
+                        spectrum.name);
+}
+
+void ProjectEditHistory::restore(const State& state, const State& other, const std::string& name) {
+    if (state.spectrumList && other.spectrumList) restoreSpectrumList(*state.spectrumList, *other.spectrumList);
+    const auto spectra = project_->spectra();
     for (std::size_t i = 0; i < state.spectra.size() && i < other.spectra.size(); ++i) {
         const SpectrumState& values = state.spectra[i];
-        const SpectrumState& others = other.spectra[i];
-        Spectrum& spectrum = *values.spectrum;
-        const bool linesDiffer = values.lines != others.lines || values.stretchParameter != others.stretchParameter ||
-                                 values.largestLineAmplitude != others.largestLineAmplitude ||
-                                 values.area != others.area || values.totalArea != others.totalArea;
-        if (linesDiffer) {
-            spectrum.setLines(values.lines);
-            spectrum.stretchParameter = values.stretchParameter;
-            spectrum.largestLineAmplitude = values.largestLineAmplitude;
-            spectrum.area = values.area;
-            spectrum.totalArea = values.totalArea;
+        if (values == other.spectra[i]) continue;
+        if (!state.spectrumList && std::find(spectra.begin(), spectra.end(), values.spectrum) == spectra.end()) {
+            logger().notice("\"{}\": spectrum \"{}\" is no longer in the project; it is not restored", name,
+                            values.spectrum->name);
+            continue;
         }
-        take(spectrum.name, values.name, others.name);
-        take(spectrum.isSelected, values.isSelected, others.isSelected);
-        take(spectrum.impactSpeed, values.impactSpeed, others.impactSpeed);
+        restoreSpectrum(values, other.spectra[i], name);
     }
     if (state.settings && other.settings) {
         const SettingsState& v = *state.settings;
         const SettingsState& o = *other.settings;
         Project& p = *project_;
-        const bool catalogChanged = v.lineCatalogUUID != o.lineCatalogUUID;
-        take(p.projectName, v.projectName, o.projectName);
-        take(p.projectGenerated, v.projectGenerated, o.projectGenerated);
-        take(p.projectLastChanged, v.projectLastChanged, o.projectLastChanged);
-        take(p.projectDescription, v.projectDescription, o.projectDescription);
-        take(p.projectTimeZone, v.projectTimeZone, o.projectTimeZone);
-        take(p.clusterBackbone, v.clusterBackbone, o.clusterBackbone);
-        take(p.csvExportItems, v.csvExportItems, o.csvExportItems);
-        take(p.lineCatalogUUID, v.lineCatalogUUID, o.lineCatalogUUID);
-        take(p.ionType, v.ionType, o.ionType);
-        take(p.instrument, v.instrument, o.instrument);
-        take(p.minimumAbundance, v.minimumAbundance, o.minimumAbundance);
-        take(p.accelerationVoltage, v.accelerationVoltage, o.accelerationVoltage);
-        take(p.reflectronVoltage, v.reflectronVoltage, o.reflectronVoltage);
-        take(p.plasmaTemperature, v.plasmaTemperature, o.plasmaTemperature);
-        take(p.defaultLineProfile, v.defaultLineProfile, o.defaultLineProfile);
-        take(p.ionRetentionTime, v.ionRetentionTime, o.ionRetentionTime);
-        take(p.ionDecayTime, v.ionDecayTime, o.ionDecayTime);
-        take(p.ionRetentionTimeMinus, v.ionRetentionTimeMinus, o.ionRetentionTimeMinus);
-        take(p.ionDecayTimeMinus, v.ionDecayTimeMinus, o.ionDecayTimeMinus);
-        take(p.mixing, v.mixing, o.mixing);
-        take(p.dynamicRange, v.dynamicRange, o.dynamicRange);
-        take(p.removedClusters, v.removedClusters, o.removedClusters);
+        const bool catalogChanged = v.values.lineCatalogUUID != o.values.lineCatalogUUID;
+        p.restoreStoredValues(v.values, o.values);
         // The entries themselves come back (an applied settings sheet may have put in others),
         // each with the values it had.
         for (const auto& [instrument, entry] : v.spectrometers) {
@@ -150,7 +213,7 @@ bool ProjectEditHistory::apply(ProjectEdit edit) {
             if (edit.change) edit.change(*project_);
         } catch (...) {
             // A failed change leaves the project as it was: the values it touched come back.
-            restore(before, capture(edit));
+            restore(before, capture(edit), edit.name);
             project_->send(edit.notice);
             throw;
         }
@@ -182,7 +245,7 @@ void ProjectEditHistory::restoreStep(const Step& step, const State& state, const
     {
         Applying applying(applying_);
         project_->send(willChangeNotice(step.notice));
-        restore(state, other);
+        restore(state, other, step.name);
         project_->send(step.notice);
     }
     events.send({action, step.name, step.notice});

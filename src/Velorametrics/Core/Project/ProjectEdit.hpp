@@ -8,11 +8,13 @@
 //                     [spectrum](Project&) { spectrum->setLines({}); }});
 //     history->undo();     // the spectrum's lines are back, between the same notices
 //
-// A step keeps what the edit touched before and after it (the lines, computed values and
-// descriptive values of the spectra it names, the project's list of spectra and its stored
-// settings when it says it changes them), so undo and redo give back exactly what was there,
-// without computing anything again. "Edited" means the history is
-// not at its clean index: saving marks it clean; undoing back to it makes the document unedited.
+// A step keeps what the edit touched before and after it (the lines and stored values of the
+// spectra it names, the project's list of spectra and its stored values when it says it changes
+// them). Undo and redo write back only what the step changed, found by id: a line, a value or a
+// list entry that the step left alone keeps what another edit wrote since, so undoing one edit
+// never takes back another's. What the step changed but has gone since (a removed spectrum or
+// line) is skipped and logged. "Edited" means the history is not at its clean index: saving
+// marks it clean; undoing back to it makes the document unedited.
 //
 // Threads: main thread only; background work computes on snapshots and applies its result here.
 
@@ -42,13 +44,10 @@ struct ProjectEdit {
     std::string name;
     /// The did-change notice of what changes; its will-change partner is sent before.
     ProjectStatus notice = ProjectStatus::Kind::projectDidChange;
-    /// The spectra whose lines, computed values, name, display flag or impact speed the change
-    /// writes.
+    /// The spectra whose lines or stored values (SpectrumFields.hpp) the change writes.
     std::vector<std::shared_ptr<Spectrum>> spectra;
-    /// Whether the change writes the project's stored settings: its descriptive values (name,
-    /// dates, description, main cluster molecule, export columns), the analysis settings
-    /// (instrument, ion type, removed clusters, line shape defaults, voltages, minimum
-    /// abundance, line catalog) and the values of its spectrometer settings.
+    /// Whether the change writes the project's stored values (ProjectFields.hpp) or the values of
+    /// its spectrometer settings.
     bool changesSettings = false;
     /// Carries the change out with the model's operations. What it throws is passed on after the
     /// values it touched are restored; no step is recorded then.
@@ -56,6 +55,14 @@ struct ProjectEdit {
     /// Whether the change adds, removes or reorders the project's spectra.
     bool changesSpectrumList = false;
 };
+
+class ProjectEditHistory;
+
+/// `history` when it is the history of `project`'s edits; a fatal error otherwise. A model that
+/// writes to a document is given the document's history (tests pass one), never makes its own:
+/// a step recorded elsewhere would not reach the document's Edit menu nor its "edited" state.
+const std::shared_ptr<ProjectEditHistory>& requireHistory(const std::shared_ptr<ProjectEditHistory>& history,
+                                                          const std::shared_ptr<Project>& project);
 
 /// The will-change notice that pairs with a did-change notice (the same notice for one without
 /// a partner).
@@ -112,13 +119,7 @@ private:
     struct SpectrumState {
         std::shared_ptr<Spectrum> spectrum;
         std::vector<Line> lines;
-        double stretchParameter = 0;
-        double largestLineAmplitude = 0;
-        double area = 0;
-        double totalArea = 0;
-        std::string name;
-        bool isSelected = true;
-        std::optional<Spectrum::Speed> impactSpeed;
+        Spectrum::StoredValues values;
         bool operator==(const SpectrumState&) const = default;
     };
     /// The values of one spectrometer entry, its object kept so that undo gives the entry back.
@@ -135,28 +136,7 @@ private:
         }
     };
     struct SettingsState {
-        std::string projectName;
-        platform::Date projectGenerated;
-        platform::Date projectLastChanged;
-        std::string projectDescription;
-        InstrumentTimezone projectTimeZone = InstrumentTimezone::utc;
-        std::optional<platform::UUID> clusterBackbone;
-        std::map<CSVExportItem, bool> csvExportItems;
-        std::optional<platform::UUID> lineCatalogUUID;
-        customunits::IonType ionType = customunits::IonType::cation;
-        Instrument instrument = Instrument::nesk;
-        double minimumAbundance = 0;
-        Project::Voltage accelerationVoltage;
-        Project::Voltage reflectronVoltage;
-        Project::Voltage plasmaTemperature;
-        chemistry::LineShapeModel defaultLineProfile;
-        double ionRetentionTime = 0;
-        double ionDecayTime = 0;
-        double ionRetentionTimeMinus = 0;
-        double ionDecayTimeMinus = 0;
-        double mixing = 0;
-        double dynamicRange = 0;
-        std::vector<platform::UUID> removedClusters;
+        Project::StoredValues values;
         std::map<Instrument, SpectrometerState> spectrometers;
         bool operator==(const SettingsState&) const = default;
     };
@@ -174,8 +154,12 @@ private:
     };
 
     State capture(const ProjectEdit& edit) const;
-    /// Writes back what `state` holds where it differs from `other` (the state being left).
-    void restore(const State& state, const State& other);
+    /// Writes back what `state` holds where it differs from `other` (the state being left): the
+    /// values, lines (by id) and list entries the step changed, nothing else.
+    void restore(const State& state, const State& other, const std::string& name);
+    void restoreSpectrumList(const std::vector<std::shared_ptr<Spectrum>>& state,
+                             const std::vector<std::shared_ptr<Spectrum>>& other);
+    void restoreSpectrum(const SpectrumState& state, const SpectrumState& other, const std::string& name);
     void restoreStep(const Step& step, const State& state, const State& other, Action action);
 
     std::shared_ptr<Project> project_;

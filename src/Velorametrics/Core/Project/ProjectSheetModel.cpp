@@ -19,8 +19,7 @@ bool sameValues(const Spectrometer& a, const Spectrometer& b) {
 
 ProjectSheetModel::ProjectSheetModel(const std::shared_ptr<Project>& project, std::shared_ptr<ProjectEditHistory> history)
     : project_(project),
-      history_(history && history->project() == project ? std::move(history)
-                                                        : std::make_shared<ProjectEditHistory>(project)),
+      history_(requireHistory(history, project)),
       copy_(project->copy(true)), settings_(std::make_unique<ProjectViewModel>(copy_)) {}
 
 ProjectSheetModel::~ProjectSheetModel() = default;

@@ -194,6 +194,7 @@ PreferenceManager::PreferenceManager(platform::UserDefaults& d)
       enablesAutosaveInPlace_(plain(d, "enablesAutosaveInPlace", false)),
       autosavingDelay_(plain(d, "autosavingDelay", 0.0)),
       pendingRessourceUpdate_(plain(d, "pendingRessourceUpdate", false)),
+      resourcesHost_(plain<std::string>(d, "resourcesHost", "")),
       projectLastLoaded_(optional<std::filesystem::path>(d, "projectLastLoaded")),
       reportingLevel_(plain(d, "reportingLevel", ReportingLevel::debug)),
       projectPlotTheme_(plain(d, "projectPlotTheme", dataplot::PlotTheme::black)),

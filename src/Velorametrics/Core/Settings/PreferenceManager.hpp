@@ -119,6 +119,8 @@ private:
     VELO_SETTING(bool, enablesAutosaveInPlace, EnablesAutosaveInPlace);
     VELO_SETTING(double, autosavingDelay, AutosavingDelay);
     VELO_SETTING(bool, pendingRessourceUpdate, PendingRessourceUpdate);
+    /// The site's resource server (key "resourcesHost"); empty: the build's.
+    VELO_SETTING(std::string, resourcesHost, ResourcesHost);
     VELO_SETTING(std::optional<std::filesystem::path>, projectLastLoaded, ProjectLastLoaded);
     VELO_SETTING(ReportingLevel, reportingLevel, ReportingLevel);
     VELO_SETTING(dataplot::PlotTheme, projectPlotTheme, ProjectPlotTheme);

@@ -15,9 +15,20 @@ namespace velorametrics {
 namespace {
 } // namespace
 
-Spectrum::Spectrum(Stored, platform::UUID id, std::vector<Line> lines)
-    : clusterSequence(chemistry::ClusterType::wxNa()), moleculeSequence(chemistry::LineType::waterUUID()), id_(id),
-      lines_(std::move(lines)) {}
+Spectrum::Spectrum(Stored, platform::UUID id, std::vector<Line> lines) : id_(id), lines_(std::move(lines)) {
+    VELO_SPECTRUM_FIELDS(VELO_FIELD_INITIALISE)
+}
+
+Spectrum::StoredValues Spectrum::storedValues() const {
+    StoredValues to;
+    const Spectrum& from = *this;
+    VELO_SPECTRUM_FIELDS(VELO_FIELD_COPY)
+    return to;
+}
+
+void Spectrum::restoreStoredValues(const StoredValues& values, const StoredValues& leaving) {
+    VELO_SPECTRUM_FIELDS(VELO_FIELD_RESTORE)
+}
 
 Spectrum::Spectrum(platform::UUID id, std::vector<Line> lines, std::string name, double stretchParameter,
                    std::optional<Speed> impactSpeed)
@@ -53,15 +64,11 @@ std::shared_ptr<Spectrum> Spectrum::snapshot(std::uint64_t* revision) const {
     if (revision) *revision = this->revision();
     auto copy = std::shared_ptr<Spectrum>(new Spectrum(Stored{}, id_, lines()));
     if (updated) copy->updatedRevision_.store(copy->revision(), std::memory_order_release);
-    copy->name = name;
-    copy->stretchParameter = stretchParameter;
-    copy->impactSpeed = impactSpeed;
-    copy->clusterSequence = clusterSequence;
-    copy->moleculeSequence = moleculeSequence;
-    copy->largestLineAmplitude = largestLineAmplitude;
-    copy->area = area;
-    copy->totalArea = totalArea;
-    copy->isSelected = isSelected;
+    {
+        Spectrum& to = *copy;
+        const Spectrum& from = *this;
+        VELO_SPECTRUM_FIELDS(VELO_FIELD_COPY)
+    }
     return copy;
 }
 
@@ -206,15 +213,7 @@ void Spectrum::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
     c.encode("id", id_);
     c.encode("lines", lines());
-    c.encode("stretchParameter", stretchParameter);
-    c.encode("impactSpeed", impactSpeed);
-    c.encode("clusterSequence", clusterSequence);
-    c.encode("moleculeSequence", moleculeSequence);
-    c.encode("largestLineAmplitude", largestLineAmplitude);
-    c.encode("spectrumArea", area);
-    c.encode("totalArea", totalArea);
-    c.encode("name", name);
-    c.encode("isSelected", isSelected);
+    VELO_SPECTRUM_FIELDS(VELO_FIELD_ENCODE)
 }
 
 std::shared_ptr<Spectrum> Spectrum::decode(platform::Decoder& decoder) {
@@ -222,21 +221,20 @@ std::shared_ptr<Spectrum> Spectrum::decode(platform::Decoder& decoder) {
     auto id = c.decode<platform::UUID>("id");
     auto lines = c.decode<std::vector<Line>>("lines");
     std::shared_ptr<Spectrum> spectrum(new Spectrum(Stored{}, id, std::move(lines)));
-    spectrum->stretchParameter = c.decode<double>("stretchParameter");
-    spectrum->impactSpeed = c.decodeIfPresent<Speed>("impactSpeed");
-    spectrum->clusterSequence =
-        c.decodeIfPresent<platform::UUID>("clusterSequence").value_or(chemistry::ClusterType::wxH());
-    spectrum->moleculeSequence =
-        c.decodeIfPresent<platform::UUID>("moleculeSequence").value_or(chemistry::LineType::waterUUID());
-    spectrum->largestLineAmplitude = c.decode<double>("largestLineAmplitude");
-    spectrum->area = c.decode<double>("spectrumArea");
+    Spectrum& decoded = *spectrum;
+    VELO_SPECTRUM_FIELDS(VELO_FIELD_DECODE)
     if (auto total = c.decodeIfPresent<double>("totalArea"))
         spectrum->totalArea = *total;
     else
         spectrum->updateTotalArea();
-    spectrum->name = c.decodeIfPresent<std::string>("name").value_or("Untitled");
-    spectrum->isSelected = c.decodeIfPresent<bool>("isSelected").value_or(true);
     return spectrum;
+}
+
+std::vector<std::shared_ptr<Spectrum>> snapshotsOf(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+    std::vector<std::shared_ptr<Spectrum>> copies;
+    copies.reserve(spectra.size());
+    for (const auto& spectrum : spectra) copies.push_back(spectrum ? spectrum->snapshot() : nullptr);
+    return copies;
 }
 
 std::shared_ptr<Spectrum> findSpectrum(const std::vector<std::shared_ptr<Spectrum>>& spectra,

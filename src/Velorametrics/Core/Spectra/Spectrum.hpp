@@ -16,6 +16,7 @@
 #include "Platform/Units/Measurement.hpp"
 #include "Primitives/Locking/Locked.hpp"
 #include "Velorametrics/Core/Lines/Line.hpp"
+#include "Velorametrics/Core/Spectra/SpectrumFields.hpp"
 
 namespace velorametrics {
 
@@ -46,21 +47,20 @@ public:
 
     const platform::UUID& id() const noexcept { return id_; }
 
-    std::string name = "Untitled";
-    /// Time of flight = stretchParameter × √(mass in u).
-    double stretchParameter = 4.71e-7;
-    std::optional<Speed> impactSpeed;
-    /// The cluster type of the cluster-sequence window.
-    platform::UUID clusterSequence;
-    /// The line type of the molecule-sequence window.
-    platform::UUID moleculeSequence;
-    /// Largest peak height among the lines that are not ignored; 0 without one.
-    double largestLineAmplitude = 0;
-    /// Sum of the areas of the lines that are not ignored.
-    double area = 0;
-    /// Sum of the areas of all lines.
-    double totalArea = 0;
-    bool isSelected = true;
+    // The stored values (SpectrumFields.hpp): the time of flight is stretchParameter × √(mass in
+    // u); clusterSequence and moleculeSequence are the types the sequence windows show;
+    // largestLineAmplitude is the largest peak height among the lines that are not ignored (0
+    // without one), area the sum of their areas, totalArea the sum of the areas of all lines.
+    VELO_SPECTRUM_FIELDS(VELO_FIELD_DECLARE)
+
+    /// The stored values as one value (for snapshots and the edit history).
+    struct StoredValues {
+        VELO_SPECTRUM_FIELDS(VELO_FIELD_DECLARE)
+        friend bool operator==(const StoredValues&, const StoredValues&) = default;
+    };
+    StoredValues storedValues() const;
+    /// Writes back each value of `values` that differs from `leaving` (the values being left).
+    void restoreStoredValues(const StoredValues& values, const StoredValues& leaving);
 
     /// A copy of the lines, taken under the lock.
     std::vector<Line> lines() const;
@@ -136,6 +136,9 @@ private:
     /// The revision `update()` last left the lines at; none (the largest value) before one.
     std::atomic<std::uint64_t> updatedRevision_{~std::uint64_t{0}};
 };
+
+/// A `snapshot()` of each spectrum (none stays none), for background work. Main thread.
+std::vector<std::shared_ptr<Spectrum>> snapshotsOf(const std::vector<std::shared_ptr<Spectrum>>& spectra);
 
 /// The spectrum with this id; an absent id matches none.
 std::shared_ptr<Spectrum> findSpectrum(const std::vector<std::shared_ptr<Spectrum>>& spectra,

@@ -87,7 +87,16 @@ std::vector<Line> finish(Spectrum& spectrum, const Project& project,
                          const std::map<platform::UUID, std::vector<platform::UUID>>& groups,
                          const std::vector<Line>& candidates, std::vector<Line> newLines) {
     refreshIsotopologueLineTypes(newLines);
-    for (auto& line : newLines) line.updateShapeParameters(project);
+    // New lines stand where the spectrum's own lines are drawn and listed: at the times of the
+    // spectrum's stretch parameter, which may differ from the one the project's settings give
+    // until those are applied to the spectrum.
+    const double s = spectrum.stretchParameter;
+    for (auto& line : newLines) {
+        line.updateShapeParameters(project);
+        if (!(std::isfinite(s) && s > 0) || line.shapeModel.kind() == chemistry::LineShapeModel::Kind::none) continue;
+        const auto index = static_cast<std::size_t>(line.shapeModel.tofIndex());
+        if (index < line.shapeParameter.size()) line.shapeParameter[index] = s * std::sqrt(line.mass());
+    }
     return apply(spectrum, groups, candidates, newLines);
 }
 
@@ -188,7 +197,8 @@ std::vector<Line> addLineTypeLines(Spectrum& spectrum, const std::optional<chemi
     // The new line needs its mass before a shape can be computed for it.
     line.setLineType(lineType);
     const auto found = makeIsotopologueLines(line, project, level);
-    if (!found) return {};
+    // A species with no other isotopologue (an element of one isotope) is its own line alone.
+    if (!found) return finish(spectrum, project, {}, {}, {std::move(line)});
     std::vector<Line> newLines;
     for (const auto& isotopologue : *found)
         if (!holdsLineTypeOf(lines, isotopologue)) newLines.push_back(isotopologue);

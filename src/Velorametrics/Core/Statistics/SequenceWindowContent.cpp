@@ -16,10 +16,11 @@ SequenceWindowContent SequenceWindowContent::resolve(const VelorametricsAppModel
     if (projectID && (spectrumID || !needsSpectrum)) {
         for (const auto& [key, document] : appModel.documents())
             if (document && document->project && document->project->id == *projectID)
-                return {Branch::located, document->project, spectrumID};
+                return {Branch::located, document->project, document->history(), spectrumID};
     }
     if (const auto current = appModel.currentDocument(); current && current->project)
-        return {Branch::current, current->project, current->project->selectedSpectrumIDSubject.value()};
+        return {Branch::current, current->project, current->history(),
+                current->project->selectedSpectrumIDSubject.value()};
     return {};
 }
 

@@ -13,6 +13,7 @@
 namespace velorametrics {
 
 class Project;
+class ProjectEditHistory;
 class Spectrum;
 class VelorametricsAppModel;
 
@@ -20,6 +21,8 @@ struct SequenceWindowContent {
     enum class Branch { located, current, empty };
     Branch branch = Branch::empty;
     std::shared_ptr<Project> project;
+    /// The history of edits of the project's document, through which the window writes.
+    std::shared_ptr<ProjectEditHistory> history;
     std::optional<platform::UUID> spectrumID;
 
     /// The content for a locator's project and spectrum (none: no locator, or a cluster locator

@@ -29,6 +29,7 @@
 #include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
 #include "Velorametrics/Core/Lines/Line.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/ProjectStatus.hpp"
 #include "Velorametrics/Core/Statistics/SequencePlotAction.hpp"
 #include "Velorametrics/Core/Statistics/SequencePlotExport.hpp"
@@ -61,14 +62,28 @@ public:
     std::vector<platform::Cancellable> subscriptions;
 
 protected:
-    explicit SequenceWindowCore(SequencePDFExport<PlotData> pdfExport, std::shared_ptr<platform::Executor> worker)
-        : pdfExport_(std::move(pdfExport)), worker_(std::move(worker)) {}
+    /// `history` is the document's history of edits, through which every write of a stored value
+    /// goes; without one (no document) the window writes nothing.
+    SequenceWindowCore(SequencePDFExport<PlotData> pdfExport, std::shared_ptr<platform::Executor> worker,
+                       std::shared_ptr<ProjectEditHistory> history = nullptr)
+        : history_(std::move(history)), pdfExport_(std::move(pdfExport)), worker_(std::move(worker)) {}
+
+    /// Applies a named edit of the window's project through the document's history (one undo
+    /// step with its notices); false when there is no history or the edit changed nothing.
+    /// Rethrows the change's error.
+    bool applyEdit(ProjectEdit edit) {
+        platform::assertMainThread();
+        if (!history_) return false;
+        return history_->apply(std::move(edit));
+    }
+
+    std::shared_ptr<ProjectEditHistory> history_;
 
     /// Requests a plot on the project's notices that change what a sequence shows: a spectrum's
     /// lines, the line and cluster catalogues (the same notice twice in a row counts once).
     /// With `spectraToo` a change of the spectrum list replots as well.
     template <class Self>
-    void subscribeToProject(const std::shared_ptr<Self>& self, const std::shared_ptr<Project>& project,
+    void subscribeToProject(const std::shared_ptr<Self>& self, const std::shared_ptr<const Project>& project,
                             bool spectraToo = false) {
         if (!project) return;
         std::weak_ptr<Self> weak = self;
@@ -84,6 +99,24 @@ protected:
                     kind != Kind::clusterCatalogDidChange && !(spectraToo && kind == Kind::spectraDidChange))
                     return;
                 if (auto owner = weak.lock()) owner->presentPlot.send(true);
+            })
+            .store(subscriptions);
+    }
+
+    /// Calls `follow` on the main queue after each did-change notice of the project, so that a
+    /// stored choice that an undo or redo wrote back shows in the window.
+    template <class Self, class Follow>
+    void followStoredChoice(const std::shared_ptr<Self>& self, const std::shared_ptr<const Project>& project,
+                            Follow follow) {
+        if (!project) return;
+        std::weak_ptr<Self> weak = self;
+        project->statusSubject()
+            .publisher()
+            .receive(platform::mainQueue())
+            .sink([weak, follow = std::move(follow)](const ProjectStatus& status) {
+                using Kind = ProjectStatus::Kind;
+                if (status.kind() != Kind::spectrumDidChange && status.kind() != Kind::projectDidChange) return;
+                if (auto owner = weak.lock()) follow(*owner);
             })
             .store(subscriptions);
     }
@@ -178,29 +211,30 @@ protected:
             });
     }
 
-    /// Writes the working line's fit flag into the spectrum's line of the same id, between the
-    /// spectrum's will- and did-change notices, takes the written line as `line` (and as
+    /// Writes the working line's fit flag into the spectrum's line of the same id, as the edit
+    /// "Select for Fit" of the document's history, takes the written line as `line` (and as
     /// `selectedLine` when it is that line) and requests a plot. Without a spectrum, or when the
     /// spectrum has no such line, only the working line changes.
     template <class Self> void writeUseForFit(Self& self, bool value) {
         platform::assertMainThread();
         Line updated = self.line.value();
         updated.useForFit = value;
-        if (self.spectrum) {
-            const auto lines = self.spectrum->lines();
-            const bool held = std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.id == updated.id; });
-            if (held) {
-                if (self.project) self.project->statusSubject().send(ProjectStatus::Kind::spectrumWillChange);
-                self.spectrum->modifyLines([&](std::vector<Line>& all) {
-                    for (auto& l : all)
-                        if (l.id == updated.id) {
-                            l.useForFit = value;
-                            updated = l;
-                            break;
-                        }
-                });
-                if (self.project) self.project->statusSubject().send(ProjectStatus::Kind::spectrumDidChange);
-            }
+        if (const auto spectrum = self.spectrum) {
+            const auto id = updated.id;
+            const auto lines = spectrum->lines();
+            const bool held = std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.id == id; });
+            if (held)
+                applyEdit({"Select for Fit", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
+                           [spectrum, id, value, &updated](Project&) {
+                               spectrum->modifyLines([&](std::vector<Line>& all) {
+                                   for (auto& l : all)
+                                       if (l.id == id) {
+                                           l.useForFit = value;
+                                           updated = l;
+                                           break;
+                                       }
+                               });
+                           }});
         }
         if (self.selectedLine && self.selectedLine->id == updated.id) self.selectedLine = updated;
         self.line.send(updated);

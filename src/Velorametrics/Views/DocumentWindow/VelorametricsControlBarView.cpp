@@ -102,7 +102,6 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     connectAddLineButton(*addButton_, [this] { return model_->lineOperations().presentLineTypeSelection(); }, appModel_.preferences);
     editButton_ = barButton("editLineButton", tr("Opens the line editor"), this);
     setBarSymbol(editButton_, "document-edit", QString::fromUtf8("\u270E"));
-    editButton_->setEnabled(false); // the line editor sheet comes with the line editor
     deleteButton_ = barButton("deleteLineButton", QString(), this);
     setBarSymbol(deleteButton_, "edit-delete", QString::fromUtf8("\u2716"));
     inspectorButton_ = barButton("inspectorButton", QString(), this);
@@ -142,6 +141,9 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
         model_->setFiltering(!model_->project()->isFiltering);
         refresh();
     });
+    connect(editButton_, &QToolButton::clicked, this, [this] {
+        if (const auto& row = model_->table().selectedRow(); row && openLineEditor_) openLineEditor_(*row);
+    });
     connect(deleteButton_, &QToolButton::clicked, this, [this] { model_->lineOperations().removeSelectedLine(); });
     connect(inspectorButton_, &QToolButton::clicked, this,
             [this] { model_->showInspector.send(!model_->showInspector.value()); });
@@ -150,6 +152,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     subscriptions_.push_back(model_->instrument.sink([this](Instrument) { refresh(); }));
     subscriptions_.push_back(appModel_.darkMode.sink([this](bool) { refresh(); }));
     subscriptions_.push_back(model_->table().rowsDidChange.sink([this](std::monostate) { refresh(); }));
+    subscriptions_.push_back(model_->table().selectedRowID.sink([this](const auto&) { refresh(); }));
     // A loaded spectrum fits the plot range after its rows have been announced; every plot
     // request follows a change of the range.
     subscriptions_.push_back(model_->plot().presentPlot.sink([this](const std::vector<LineTableRow>&) { refresh(); }));
@@ -183,6 +186,7 @@ void VelorametricsControlBarView::refresh() {
                  QString::fromUtf8(filtering ? "\u25BC" : "\u25BD"));
     filterButton_->setCheckable(true);
     filterButton_->setChecked(filtering);
+    editButton_->setEnabled(openLineEditor_ && model_->table().selectedRowID.value().has_value());
     const bool shown = model_->showInspector.value();
     inspectorButton_->setChecked(shown);
     inspectorButton_->setToolTip(tr("%1 the Inspector").arg(shown ? tr("Closes") : tr("Opens")));
@@ -212,6 +216,11 @@ void VelorametricsControlBarView::submit(bool startField) {
     model_->plot().presentPlot.send(model_->table().filteredRows());
     refresh();
     (startField ? endField_ : startField_)->setFocus();
+}
+
+void VelorametricsControlBarView::setLineEditor(std::function<void(const LineTableRow&)> open) {
+    openLineEditor_ = std::move(open);
+    refresh();
 }
 
 void VelorametricsControlBarView::clearRange() {

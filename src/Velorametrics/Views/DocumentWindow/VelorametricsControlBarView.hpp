@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include "Platform/Observation/Cancellable.hpp"
+#include "Velorametrics/Core/LineTable/LineTableRow.hpp"
 
 class QComboBox;
 class QLineEdit;
@@ -39,6 +41,7 @@ public:
     QToolButton* clearRangeButton() const noexcept { return clearButton_; }
     uiextensions::SearchTextField* searchField() const noexcept { return search_; }
     QToolButton* filterButton() const noexcept { return filterButton_; }
+    QToolButton* editButton() const noexcept { return editButton_; }
     QToolButton* deleteButton() const noexcept { return deleteButton_; }
     QToolButton* inspectorButton() const noexcept { return inspectorButton_; }
 
@@ -52,6 +55,9 @@ public:
     void submit(bool startField);
     /// The clear button: fills the range from the visible lines and replots.
     void clearRange();
+    /// What the edit button does with the selected row: opens the window's line editor. The
+    /// button is enabled while a row is selected and this is set.
+    void setLineEditor(std::function<void(const LineTableRow&)> open);
 
 private:
     void refresh();
@@ -74,6 +80,7 @@ private:
     QToolButton* editButton_ = nullptr;
     QToolButton* deleteButton_ = nullptr;
     QToolButton* inspectorButton_ = nullptr;
+    std::function<void(const LineTableRow&)> openLineEditor_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -132,6 +133,12 @@ VelorametricsView::VelorametricsView(std::shared_ptr<DocumentWindowModel> window
     controlBar_ = new VelorametricsControlBarView(model, appModel, dataColumn_);
     column->addWidget(controlBar_);
     lineTable_ = makeLineTable(windowModel_, std::move(lineTableLayout), dataColumn_);
+    if (auto* table = dynamic_cast<LineTableView*>(lineTable_)) {
+        QPointer<LineTableView> shown(table);
+        controlBar_->setLineEditor([shown](const LineTableRow& row) {
+            if (shown) shown->showLineEditor(row);
+        });
+    }
     lineTable_->setFixedHeight(198);
     column->addWidget(lineTable_);
     splitter_->addWidget(dataColumn_);

@@ -102,7 +102,7 @@ void CSVExportView::showEvent(QShowEvent* event) {
         loaded_ = true;
         model_->loadSelection();
     }
-    QDialog::showEvent(event);
+    SheetBase::showEvent(event);
 }
 
 void CSVExportView::updateExportButton() {

@@ -159,7 +159,7 @@ void ImportSelectionView::showSelection() {
 }
 
 void ImportSelectionView::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    SheetBase::showEvent(event);
     model_->updateSpectra();
     rebuildList();
 }

@@ -187,7 +187,11 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
 
     // ---- Divider and buttons
     addButtonRow(stack, QStringLiteral("OK"), true);
-    connect(okButton(), &QAbstractButton::clicked, this, [this] { finish<Line>(Line(model_->line)); });
+    connect(okButton(), &QAbstractButton::clicked, this, [this] {
+        // OK pressed by its shortcut leaves the focus in the field: its text is committed first.
+        if (auto* field = qobject_cast<QLineEdit*>(focusWidget())) emit field->editingFinished();
+        finish<Line>(Line(model_->line));
+    });
 
     // Every published change redraws the sheet from the model.
     const auto redraw = [this](const auto&) { refresh(); };
@@ -226,10 +230,11 @@ QLineEdit* LineEditorView::addNumberField(platform::Published<double> value, pla
         if (*typed != value.value()) undo.undoBinding().set(*typed);
         return true;
     };
-    connect(field, &QLineEdit::returnPressed, this, [store, submit] {
+    // Return, Tab, a click elsewhere and OK all commit what was typed: a value typed and left is
+    // never dropped.
+    connect(field, &QLineEdit::editingFinished, this, [store, submit] {
         if (store()) submit();
     });
-    connect(field, &QLineEdit::editingFinished, this, [store] { store(); });
     refreshers_.push_back([field, formatter, value] { field->setText(formatted(formatter, value.value())); });
     subscriptions_.push_back(value.publisher().dropFirst().sink([this](const double&) { refresh(); }));
     return field;
@@ -320,7 +325,7 @@ void LineEditorView::showEvent(QShowEvent* event) {
         refreshSpecies();
         refresh();
     }
-    QDialog::showEvent(event);
+    SheetBase::showEvent(event);
 }
 
 } // namespace velorametrics

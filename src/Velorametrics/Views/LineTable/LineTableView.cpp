@@ -198,8 +198,7 @@ LineTableView::LineTableView(std::shared_ptr<LineTableActions> actions, LineTabl
 
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         const int row = model_->rowOf(rowIDAt(index));
-        if (row >= 0 && sheets_.showEditLineDialog)
-            sheets_.showEditLineDialog(model_->rows()[static_cast<std::size_t>(row)]);
+        if (row >= 0) showLineEditor(model_->rows()[static_cast<std::size_t>(row)]);
     });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -234,6 +233,10 @@ void LineTableView::followSelection(const std::optional<platform::UUID>& id) {
 void LineTableView::scrollToRowID(const platform::UUID& id) {
     const int row = model_->rowOf(id);
     if (row >= 0) scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtCenter);
+}
+
+void LineTableView::showLineEditor(const LineTableRow& row) {
+    if (sheets_.showEditLineDialog) sheets_.showEditLineDialog(row);
 }
 
 QMenu* LineTableView::makeContextMenu(const QPoint& position) {

@@ -68,6 +68,8 @@ public:
     QMenu* makeContextMenu(const QPoint& position);
     /// The header's menu that hides and shows columns.
     QMenu* makeColumnsMenu();
+    /// Opens the line editor sheet for the row (the table's double click).
+    void showLineEditor(const LineTableRow& row);
 
 protected:
     void showEvent(QShowEvent* event) override;

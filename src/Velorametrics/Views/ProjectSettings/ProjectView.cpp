@@ -5,6 +5,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QIcon>
 #include <QPointer>
 #include <QToolButton>
@@ -104,6 +105,14 @@ ProjectView::ProjectView(std::shared_ptr<ProjectSheetModel> sheet, DismissHandle
 
     paneLayout_ = new QVBoxLayout;
     layout->addLayout(paneLayout_);
+
+    // The project's identifier, for the command-line requests that name a project.
+    identifier_ = new QLabel(tr("Project UUID: %1").arg(QString::fromStdString(sheet_->copy()->id.uuidString())));
+    identifier_->setObjectName("projectIdentifier");
+    identifier_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    identifier_->setForegroundRole(QPalette::PlaceholderText);
+    identifier_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(identifier_);
 
     ok_ = new uiextensions::PrimaryButton(tr("OK"), buttonStyle(QColor(52, 199, 89)));    // the system's green
     cancel_ = new uiextensions::PrimaryButton(tr("Cancel"), buttonStyle(QColor(142, 142, 147))); // and gray

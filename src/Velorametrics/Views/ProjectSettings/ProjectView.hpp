@@ -25,6 +25,7 @@
 
 class QAbstractButton;
 class QBoxLayout;
+class QLabel;
 class QToolButton;
 
 namespace velorametrics {
@@ -57,6 +58,9 @@ public:
     QUndoStack& undoStack() noexcept { return undo_; }
     const std::shared_ptr<ProjectSheetModel>& sheet() const noexcept { return sheet_; }
 
+    /// The project's UUID, selectable, below the panes.
+    QLabel* identifierLabel() const noexcept { return identifier_; }
+
 private:
     std::shared_ptr<ProjectSheetModel> sheet_;
     std::shared_ptr<ProjectViewModel> model_;
@@ -64,6 +68,7 @@ private:
     Tabs selectedTab_ = Tabs::general;
     QUndoStack undo_;
     QBoxLayout* paneLayout_ = nullptr;
+    QLabel* identifier_ = nullptr;
     QWidget* pane_ = nullptr;
     std::vector<QToolButton*> tabButtons_;
     QAbstractButton* ok_ = nullptr;

@@ -135,12 +135,17 @@ bool FetchResourcesView::showsVersion() const { return version_ != nullptr; }
 void FetchResourcesView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     model_->phase.send(Phase::preparing);
-    preferences_.setPendingRessourceUpdate(true);
 }
 
 void FetchResourcesView::closeEvent(QCloseEvent* event) {
-    // A download never outlives its window (it would restart the program later).
+    // A download never outlives its window (it would restart the program later), and the wish
+    // for one ends with it: a failed, cancelled or never started download is not asked for
+    // again at the next start, and the program goes on with the database it has.
     model_->cancel();
+    if (!model_->fetchedRessources.value()) {
+        preferences_.setPendingRessourceUpdate(false);
+        appModel_.needsToFetchResources.send(false);
+    }
     QWidget::closeEvent(event);
 }
 

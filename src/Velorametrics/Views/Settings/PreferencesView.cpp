@@ -48,7 +48,7 @@ PageLook look(Page page) {
 }
 
 /// The page's badge: its symbol on the gradient of its colour; the page title's first letter
-/// stands in where neither the icon theme nor the program has the symbol.
+/// stands in only where neither the icon theme nor the program's files have the symbol.
 QIcon featureIcon(Page page, const QPalette& palette, int size = 20) {
     const PageLook pageLook = look(page);
     FeatureIcon::Content content = FeatureIcon::Symbol{pageLook.symbol};
@@ -59,6 +59,8 @@ QIcon featureIcon(Page page, const QPalette& palette, int size = 20) {
 }
 
 } // namespace
+
+QString PreferencesView::symbolName(Page page) { return QString::fromLatin1(look(page).symbol); }
 
 QString PreferencesView::title(Page page) {
     switch (page) {

@@ -52,6 +52,8 @@ public:
 
     /// "General", "Appearance", "Accounts", "Developer".
     static QString title(Page page);
+    /// The icon-theme name of the page's symbol; the program ships each as an SVG file too.
+    static QString symbolName(Page page);
 
     Page selectedPage() const noexcept { return selectedPage_; }
     void selectPage(Page page);

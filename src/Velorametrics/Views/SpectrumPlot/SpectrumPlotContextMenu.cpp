@@ -70,7 +70,10 @@ void SpectrumPlotContextMenu::savePDF() {
                                                             QStringLiteral("PDF (*.pdf)"));
         if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
     }
-    if (path) target_.requestSavePDF(*path);
+    if (!path) return;
+    // A name typed without its extension is still written as a PDF file that others recognise.
+    if (!path->has_extension()) *path += ".pdf";
+    target_.requestSavePDF(*path);
 }
 
 } // namespace velorametrics

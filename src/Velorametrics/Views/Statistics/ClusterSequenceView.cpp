@@ -12,7 +12,7 @@ std::shared_ptr<ClusterSequenceViewModel> makeModel(const std::shared_ptr<Projec
                                                     const std::optional<platform::UUID>& spectrumID,
                                                     const SequenceViewServices& services, QWidget* parent) {
     return ClusterSequenceViewModel::make(
-        SequenceWindowContent::spectrum(project, spectrumID), project, services.settings,
+        SequenceWindowContent::spectrum(project, spectrumID), project, services.history, services.settings,
         sequencePDFExport<ClusterSequencePlot, ClusterSequencePlotData>(services.fileChooser, parent));
 }
 

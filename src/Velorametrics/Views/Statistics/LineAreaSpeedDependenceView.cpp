@@ -9,8 +9,9 @@ namespace {
 
 std::shared_ptr<LineAreaSpeedDependenceViewModel> makeModel(const std::shared_ptr<Project>& project,
                                                             const SequenceViewServices& services, QWidget* parent) {
-    return LineAreaSpeedDependenceViewModel::make(project, services.settings,
-                            sequencePDFExport<LineAreaSpeedDependencePlot, LineAreaSpeedDependencePlotData>(services.fileChooser, parent));
+    return LineAreaSpeedDependenceViewModel::make(
+        project, services.history, services.settings,
+        sequencePDFExport<LineAreaSpeedDependencePlot, LineAreaSpeedDependencePlotData>(services.fileChooser, parent));
 }
 
 /// A binding to a property of the model, held weakly.

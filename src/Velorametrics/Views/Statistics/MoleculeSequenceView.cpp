@@ -11,7 +11,7 @@ MoleculeSequenceWindowState makeState(const std::shared_ptr<Project>& project,
                                       const std::optional<platform::UUID>& spectrumID,
                                       const SequenceViewServices& services, QWidget* parent) {
     return MoleculeSequenceWindowState::make(
-        project, spectrumID, services.settings,
+        project, services.history, spectrumID, services.settings,
         sequencePDFExport<MoleculeSequencePlot, MoleculeSequencePlotData>(services.fileChooser, parent));
 }
 

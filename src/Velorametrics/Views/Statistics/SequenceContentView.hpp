@@ -3,14 +3,16 @@
 // What the molecule and cluster sequence windows' contents share: they own the window's view
 // model and plot view model, place the plot with a busy indicator over its centre, name the
 // window after the view model's title, show its alerts (one "OK") through the window's
-// presentation queue and open the context menu on a secondary click. The content keeps 5 points
-// to the window's edges. Main thread only.
+// presentation queue and open the context menu on a secondary click. While the project lacks
+// what the plot needs, the pane says so and how to mend it. The content keeps 5 points to the
+// window's edges. Main thread only.
 
 #include <memory>
 #include <vector>
 
 #include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QWidget>
@@ -46,6 +48,8 @@ public:
     PlotView* plotView() const noexcept { return plotView_; }
     /// The busy indicator over the plot, visible while the view model computes.
     QProgressBar* progressIndicator() const noexcept { return progress_; }
+    /// What the plot lacks, over its centre; hidden while it has what it needs.
+    QLabel* missingDataMessage() const noexcept { return missing_; }
     platform::PresentationQueue& presentationQueue() const noexcept { return *queue_; }
     uiextensions::Presenter* presenter() const noexcept { return presenter_; }
 
@@ -70,6 +74,15 @@ protected:
         progress_->setTextVisible(false);
         progress_->setMaximumWidth(160);
         layout->addWidget(progress_, 0, 0, Qt::AlignCenter);
+        missing_ = new QLabel(this);
+        missing_->setObjectName("missingDataMessage");
+        missing_->setWordWrap(true);
+        missing_->setAlignment(Qt::AlignCenter);
+        missing_->setMaximumWidth(420);
+        missing_->setForegroundRole(QPalette::PlaceholderText);
+        missing_->setAutoFillBackground(false);
+        layout->addWidget(missing_, 0, 0, Qt::AlignCenter);
+        refreshMissingData();
         presenter_ = new uiextensions::Presenter(queue_, this);
 
         model_->plotAction.publisher()
@@ -79,6 +92,8 @@ protected:
             .sink([this](const bool& busy) {
                 progress_->setVisible(busy);
                 if (busy) progress_->raise();
+                // Each finished plot may follow a change of what the project holds.
+                if (!busy) refreshMissingData();
             })
             .store(subscriptions_);
         model_->windowTitle.publisher()
@@ -98,6 +113,13 @@ protected:
     }
 
 private:
+    void refreshMissingData() {
+        const auto missing = model_->missingData();
+        missing_->setText(missing ? QString::fromStdString(*missing) : QString());
+        missing_->setVisible(missing.has_value());
+        if (missing) missing_->raise();
+    }
+
     /// The view model's alert (an empty title without one); "OK" ends the presentation and
     /// clears the alert.
     void showAlert() {
@@ -120,6 +142,7 @@ private:
     std::shared_ptr<PlotModel> plotModel_;
     PlotView* plotView_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QLabel* missing_ = nullptr;
     std::shared_ptr<platform::PresentationQueue> queue_;
     uiextensions::Presenter* presenter_ = nullptr;
     bool alertShown_ = false;

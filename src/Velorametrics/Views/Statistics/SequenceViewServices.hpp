@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Platform/Foundation/PresentationQueue.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Statistics/SequencePlotExport.hpp"
 #include "Velorametrics/Core/Settings/SequenceSettings.hpp"
 
@@ -23,6 +24,8 @@ struct SequenceViewServices {
     std::shared_ptr<CSVFileChooser> csvChooser;
     /// The window's alerts and sheets (none: the content's own queue).
     std::shared_ptr<platform::PresentationQueue> presentations;
+    /// The history of edits of the shown project's document (the window sets it for its content).
+    std::shared_ptr<ProjectEditHistory> history;
 };
 
 } // namespace velorametrics

@@ -71,10 +71,12 @@ private:
             layout_->addWidget(placeholder_);
             return;
         }
+        SequenceViewServices services = services_;
+        services.history = shown.history;
         if constexpr (std::is_constructible_v<Content, std::shared_ptr<Project>, const SequenceViewServices&, QWidget*>)
-            content_ = new Content(shown.project, services_, this);
+            content_ = new Content(shown.project, services, this);
         else
-            content_ = new Content(shown.project, shown.spectrumID, services_, this);
+            content_ = new Content(shown.project, shown.spectrumID, services, this);
         layout_->addWidget(content_);
         setWindowTitle(content_->windowTitle());
     }

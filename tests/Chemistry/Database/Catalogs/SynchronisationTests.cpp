@@ -170,9 +170,7 @@ TEST_F(SynchronisationTest, TheStoredCounterpartOfACompositionType) {
     EXPECT_EQ(referenceCompositionType(database(), noID).uuid, noID.uuid);
 }
 
-TEST_F(SynchronisationTest, InstalledTablesServeTheTypeLookups) {
-    installClusterTypeTable();
-    installCompositionTypeTable();
+TEST_F(SynchronisationTest, TheTablesServeTheTypeLookupsWithoutAnySetUp) {
     ClusterType::setReferenceDatabase(database_);
     CompositionType::setReferenceDatabase(database_);
     const auto cluster = clusterType("WxH");
@@ -185,8 +183,6 @@ TEST_F(SynchronisationTest, InstalledTablesServeTheTypeLookups) {
     EXPECT_EQ(CompositionType::getType(composition.uuid)->name, "Ice");
     ClusterType::setReferenceDatabase(nullptr);
     CompositionType::setReferenceDatabase(nullptr);
-    ClusterType::setTable(std::nullopt);
-    CompositionType::setTable(std::nullopt);
     ClusterType::reset();
     CompositionType::reset();
 }

@@ -8,18 +8,17 @@
 namespace velorametrics {
 namespace {
 
-/// The licence of the "Files: *" paragraph of a Debian copyright file.
-std::string mainLicense(const std::string& copyright) {
-    std::istringstream lines(copyright);
-    bool inside = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (line == "Files: *") inside = true;
-        if (inside && line.starts_with("License:")) return line.substr(line.find_first_not_of(' ', 8));
-    }
-    return {};
+/// Whether a text holds packaging metadata (fields of a Debian copyright file) rather than the
+/// licence a reader wants to see.
+bool holdsPackagingFields(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        for (const char* field : {"Format:", "Files:", "Files-Excluded:", "Upstream-Name:", "Upstream-Contact:", "Source:"})
+            if (line.starts_with(field)) return true;
+    return false;
 }
 
-TEST(LicenseList, EveryLinkedLibraryWithTheLicenceOfItsCopyrightFile) {
+TEST(LicenseList, EveryLinkedLibraryWithItsLicenceNameAndText) {
     const auto& entries = licenseEntries();
     ASSERT_FALSE(entries.empty());
     std::set<std::string> names;
@@ -30,7 +29,9 @@ TEST(LicenseList, EveryLinkedLibraryWithTheLicenceOfItsCopyrightFile) {
         EXPECT_FALSE(entry.description) << "no remarks: there is no self-updating part";
         const auto text = licenseText(entry.name);
         ASSERT_TRUE(text) << "resources/Licenses/" << entry.name << ".txt";
-        EXPECT_EQ(mainLicense(*text), entry.license);
+        EXPECT_FALSE(entry.license.empty());
+        EXPECT_FALSE(holdsPackagingFields(*text)) << "the licence itself, not the package's metadata";
+        EXPECT_GT(text->size(), 100u);
     }
     EXPECT_EQ(entries.front().name, "Qt 6");
 }

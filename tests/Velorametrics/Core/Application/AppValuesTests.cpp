@@ -37,14 +37,13 @@ TEST(BundleValues, ComeFromTheBuild) {
 }
 
 TEST(Resources, TheDescriptorPointsAtTheResourceServer) {
-    auto resources = AppResources::current();
+    auto resources = AppResources::configured();
     EXPECT_TRUE(resources.needsToFetchResources);
-    EXPECT_TRUE(resources.resourcesHost().starts_with("https://"));
-    EXPECT_TRUE(resources.resourcesHost().ends_with("/VelorametricsResources"));
+    EXPECT_TRUE(AppResources::builtInHost().starts_with("https://"));
     EXPECT_TRUE(resources.resourcesToFetch().empty());
     resources.setResourcesToFetch({"files.json", "reference.sqlite"});
     EXPECT_EQ(resources.resourcesToFetch().size(), 2u);
-    EXPECT_TRUE(AppResources::current().resourcesToFetch().empty()) << "a copy";
+    EXPECT_TRUE(AppResources::configured().resourcesToFetch().empty()) << "a copy";
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // A tiny HTTP/1.1 server on 127.0.0.1 for tests of the download code: GET requests only, one
 // connection at a time, each answered from a table of paths and closed. A path without an
 // entry (its percent escapes decoded) is answered 404. An answer may pause halfway through its body to run a callback (a
-// cancellation arriving during a transfer).
+// cancellation arriving during a transfer), or stop there.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -29,6 +29,8 @@ public:
         /// Runs after the first half of the body was sent, before a pause of 1.2 s (long enough for a
         /// client to look at its stop) and the rest.
         std::function<void()> halfway;
+        /// The connection is closed after the first half of the body (a server that stops mid-file).
+        bool stopsHalfway = false;
     };
 
     LoopbackHTTPServer() {
@@ -94,7 +96,7 @@ private:
         }
         const auto first = request.find(' '), second = request.find(' ', first + 1);
         const std::string path = request.substr(first + 1, second - first - 1);
-        Answer reply{404, "", {}};
+        Answer reply{404, "", {}, false};
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(path);
@@ -104,6 +106,10 @@ private:
                                  "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                                  "\r\nConnection: close\r\n\r\n";
         send(client, head);
+        if (reply.stopsHalfway) {
+            send(client, reply.body.substr(0, reply.body.size() / 2));
+            return;
+        }
         if (!reply.halfway) {
             send(client, reply.body);
             return;

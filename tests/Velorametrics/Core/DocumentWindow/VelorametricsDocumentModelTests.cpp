@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <stdexcept>
 #include <vector>
 
 #include "../Import/H5FixtureBuilder.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "TemporaryFolder.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectError.hpp"
 
@@ -215,13 +218,36 @@ TEST_F(DocumentModelTest, TheDefaultImporterIsTheDataSetReader) {
     EXPECT_TRUE(model->presentAlert.value());
 }
 
-TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetOrCopyTheReferenceDatabase) {
+TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetWriteTheNamedFileOrCopyTheReferenceDatabase) {
     const auto model = makeModel();
-    model->exportData(Model::ExportType::exportCSV, std::filesystem::path("lines.csv"));
+    model->exportData(Model::ExportType::exportCSV, std::nullopt);
     model->exportData(Model::ExportType::exportReferenceDatabase, std::nullopt);
     executor->runUntilIdle();
     EXPECT_TRUE(model->presentExportCSVDialog.value());
     EXPECT_TRUE(copies.empty());
+
+    // A request that names the file writes it, with the project's column choice.
+    model->presentExportCSVDialog.send(false);
+    testsupport::TemporaryFolder folder;
+    Line line;
+    line.typeMass = line.massAtPeak = 16.0;
+    line.area = 2.5;
+    model->document->project->setSpectra(
+        {std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{line}, "S", 4.71e-7, std::nullopt)});
+    model->exportData(Model::ExportType::exportCSV, folder.path / "lines.csv");
+    executor->runUntilIdle();
+    EXPECT_FALSE(model->presentExportCSVDialog.value());
+    EXPECT_FALSE(model->alert);
+    std::ifstream written(folder.path / "lines.csv");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "???, 16.000, 2.5\n");
+    // Without lines to write it says so.
+    model->document->project->setSpectra({});
+    model->exportData(Model::ExportType::exportCSV, folder.path / "none.csv");
+    executor->runUntilIdle();
+    ASSERT_TRUE(model->alert);
+    EXPECT_EQ(model->alert->title, "Failed to export the lines as CSV!");
+    model->alert.reset();
+    model->presentAlert.send(false);
 
     model->exportData(Model::ExportType::exportReferenceDatabase, std::filesystem::path("/tmp/copy.sqlite"));
     executor->runUntilIdle();

@@ -34,7 +34,7 @@ protected:
     void loadModel(const std::shared_ptr<Project>& project) {
         watch(project);
         scrollToken_ = model_->scrollToSubject.sink([this](const platform::UUID& id) { scrolled_.push_back(id); });
-        model_->load(project);
+        model_->load(project, std::make_shared<ProjectEditHistory>(project));
     }
     static std::vector<std::string> names(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
         std::vector<std::string> out;
@@ -56,7 +56,7 @@ TEST_F(Navigator, LoadingListsTheSpectraSelectsTheFirstAndScrollsToIt) {
     EXPECT_TRUE(scrolled_.empty());
 
     const auto project = projectWith(3);
-    model_->load(project);
+    model_->load(project, std::make_shared<ProjectEditHistory>(project));
     EXPECT_EQ(names(model_->spectra.value()), (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_EQ(model_->spectra.value()[1], project->spectra()[1]) << "the project's own objects are listed";
     EXPECT_EQ(model_->selectedSpectrumID.value(), project->spectra()[0]->id());
@@ -301,9 +301,9 @@ TEST_F(Navigator, EditsGoThroughTheHistoryItIsGiven) {
     EXPECT_EQ(model_->history(), history);
     model_->addEmptySpectrum();
     EXPECT_EQ(history->undoName(), "Add Spectrum");
-    // A history of another project is not taken: the model keeps one of its own.
-    model_->load(projectWith(1), history);
-    EXPECT_NE(model_->history(), history);
+    // A model never makes a history of its own: none, or another project's, is a fault.
+    EXPECT_DEATH(model_->load(projectWith(1), history), "another project's edit history");
+    EXPECT_DEATH(model_->load(projectWith(1), nullptr), "without the document's edit history");
 }
 
 } // namespace

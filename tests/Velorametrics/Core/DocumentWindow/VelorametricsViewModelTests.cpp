@@ -10,6 +10,7 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "ReferenceDatabase/Statement.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
@@ -46,7 +47,7 @@ protected:
         return spectrum;
     }
     std::shared_ptr<VelorametricsViewModel> makeViewModel() {
-        auto model = VelorametricsViewModel::make(project_, preferences_, builder_);
+        auto model = VelorametricsViewModel::make(project_, preferences_, builder_, std::make_shared<ProjectEditHistory>(project_));
         plotRequests_ = model->plot().presentPlot.sink([this](const std::vector<LineTableRow>& rows) { sent_.push_back(rows); });
         return model;
     }
@@ -411,7 +412,7 @@ TEST_F(ViewModel, RemovingTheSelectedLine) {
     EXPECT_EQ(model->table().selectedRowID.value(), model->table().rows()[1].id()) << "the row before the last";
     EXPECT_EQ(scrolled.back(), model->table().rows()[1].id());
     EXPECT_EQ(project_->plotRange, dataplot::PlotRange(11.5, 14.5)) << "fitted although not empty";
-    EXPECT_TRUE(model->projectDidChange());
+    EXPECT_FALSE(model->history()->isClean());
 
     model->table().selectRow(model->table().rows()[0].id());
     model->lineOperations().removeSelectedLine();
@@ -429,9 +430,9 @@ TEST_F(ViewModel, DataSourceOfTheSelectedGroup) {
     const auto model = loadedViewModel({a, b, c});
     model->table().selectRow(a.id);
     model->lineOperations().setSelectedLineSource(LineDataSource::unknown); // already so
-    EXPECT_FALSE(model->projectDidChange());
+    EXPECT_TRUE(model->history()->isClean());
     model->lineOperations().setSelectedLineSource(LineDataSource::fitted);
-    EXPECT_TRUE(model->projectDidChange());
+    EXPECT_FALSE(model->history()->isClean());
     EXPECT_EQ(model->lineOperations().selectedLineSource(), LineDataSource::fitted);
     EXPECT_EQ(model->table().rows()[1].source, LineDataSource::fitted);
     EXPECT_EQ(model->table().rows()[2].source, LineDataSource::unknown);
@@ -462,7 +463,7 @@ TEST_F(ViewModel, RefitsAndTheirFailure) {
     settle();
     for (const auto& line : spectrum_->lines()) EXPECT_EQ(line.shapeModel, chemistry::LineShapeModel::emg);
     EXPECT_EQ(model->table().rows()[0].line.shapeParameter.size(), 4u);
-    EXPECT_FALSE(model->projectDidChange());
+    EXPECT_EQ(model->history()->undoName(), "Assign Default Line Shape") << "an edit of the document";
 
     project_->spectrometers.clear();
     model->lineOperations().updateLines();
@@ -484,7 +485,7 @@ TEST_F(ViewModel, UpdatingTheSelectedLineReachesTheSpectrum) {
     model->lineOperations().updateSelectedLine();
     EXPECT_DOUBLE_EQ(model->table().rows()[1].line.shapeParameter[0], *project_->stretchParameter() * std::sqrt(14.0));
     EXPECT_EQ(spectrum_->lines()[1].shapeParameter, model->table().rows()[1].line.shapeParameter);
-    EXPECT_FALSE(model->projectDidChange());
+    EXPECT_FALSE(model->history()->isClean()) << "an edit of the document";
 }
 
 TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
@@ -494,14 +495,14 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
 
     model->lineOperations().addIsotopologuesOfRow(platform::UUID::random());
     EXPECT_FALSE(model->isProcessing.value());
-    EXPECT_FALSE(model->projectDidChange()) << "no such row: nothing";
+    EXPECT_TRUE(model->history()->isClean()) << "no such row: nothing";
 
     model->lineOperations().addIsotopologuesOfRow(model->table().rows()[0].id());
     settle();
     const auto added = model->table().rows().size() - 2;
     EXPECT_GT(added, 0u);
     EXPECT_EQ(spectrum_->lines().size(), model->table().rows().size());
-    EXPECT_TRUE(model->projectDidChange());
+    EXPECT_FALSE(model->history()->isClean());
     EXPECT_TRUE(std::is_sorted(model->table().rows().begin(), model->table().rows().end(),
                                [](const auto& a, const auto& b) { return a.mass() < b.mass(); }));
 
@@ -542,7 +543,7 @@ TEST_F(ViewModel, OperationsRunOneAtATime) {
     EXPECT_TRUE(model->table().rows().empty());
     EXPECT_TRUE(spectrum_->lines().empty());
     EXPECT_EQ(spectrum_->area, 0.0);
-    EXPECT_TRUE(model->projectDidChange());
+    EXPECT_FALSE(model->history()->isClean());
 }
 
 TEST_F(ViewModel, ClearingKeepsTheOtherSpectra) {
@@ -569,14 +570,14 @@ TEST_F(ViewModel, AligningClusterTypes) {
     model->table().selectRow(b.id);
     model->lineOperations().alignClusterType();
     settle();
-    EXPECT_FALSE(model->projectDidChange()) << "the main type is no cluster ion";
+    EXPECT_TRUE(model->history()->isClean()) << "the main type is no cluster ion";
     EXPECT_FALSE(model->isProcessing.value());
 
     main.clusterIon = chemistry::ClusterIon(std::nullopt, cluster, 3);
     chemistry::saveLineType(*database_.database, main);
     model->lineOperations().alignClusterType();
     settle();
-    EXPECT_TRUE(model->projectDidChange());
+    EXPECT_TRUE(model->history()->isClean()) << "the reference database changed; the lines were already as it gives them";
     const auto stored = chemistry::LineType::fromReferenceDatabase(minor.uuid);
     ASSERT_TRUE(stored && stored->clusterIon);
     EXPECT_EQ(*stored->clusterIon, *main.clusterIon);
@@ -607,7 +608,7 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     editor->onDismiss(edited);
     settle();
 
-    EXPECT_TRUE(model->projectDidChange());
+    EXPECT_FALSE(model->history()->isClean());
     EXPECT_EQ(model->table().selectedRowID.value(), a.id);
     const auto lines = spectrum_->lines();
     EXPECT_DOUBLE_EQ(lines[0].area, 0.99 * 8.0) << "area ÷ abundance shared by the group";
@@ -640,9 +641,9 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     settle();
     EXPECT_EQ(spectrum_->lines(), before);
 
-    const auto none = VelorametricsViewModel::make(project_, preferences_, builder_);
+    const auto none = VelorametricsViewModel::make(project_, preferences_, builder_, std::make_shared<ProjectEditHistory>(project_));
     project_->setSpectra({});
-    EXPECT_FALSE(VelorametricsViewModel::make(project_, preferences_, builder_)->lineOperations().makeLineEditor(row));
+    EXPECT_FALSE(VelorametricsViewModel::make(project_, preferences_, builder_, std::make_shared<ProjectEditHistory>(project_))->lineOperations().makeLineEditor(row));
 }
 
 // ---- The edit path: edited state, undo and redo --------------------------------------------------------------

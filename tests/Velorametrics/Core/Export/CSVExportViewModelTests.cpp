@@ -27,7 +27,8 @@ Line exampleLine() {
 }
 
 /// A project without spectrometer settings (so its stretch parameter yields nothing) holding
-/// one spectrum with these lines and this area.
+/// one spectrum (stretch parameter 4.71e-7 s/√u, the times its plot and table show) with these
+/// lines and this area.
 std::shared_ptr<Project> projectWith(std::vector<Line> lines, double spectrumArea = 4938.0) {
     auto project = std::make_shared<Project>();
     auto spectrum = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{}, "S", 4.71e-7, std::nullopt);
@@ -45,12 +46,12 @@ void choose(Project& project, const std::vector<Item>& items) {
 TEST(CSVExportText, WorkedExampleWithAllColumnsAndWithTheDefaultChoice) {
     platform::TestExecutor::Installation executor = platform::TestExecutor::install(); // the edit's main thread
     auto project = projectWith({exampleLine()});
-    CSVExportViewModel model(project);
+    CSVExportViewModel model(project, std::make_shared<ProjectEditHistory>(project));
     EXPECT_EQ(model.csvText(), "???, 16.000, 1234.5\n"); // a new project's choice: name, mass, area
 
     model.selectAll();
     ASSERT_TRUE(model.prepareExport());
-    EXPECT_EQ(model.csvDocument.csv, "???, 1.880, 16.000, 0.5000, 2.00, 1234.5, 25.000, 0.0000\n");
+    EXPECT_EQ(model.csvDocument.csv, "???, 1.884, 16.000, 0.5000, 2.00, 1234.5, 25.000, 0.0000\n");
 }
 
 TEST(CSVExportText, ColumnsFollowTheColumnOrderNotTheToggleOrder) {
@@ -58,7 +59,7 @@ TEST(CSVExportText, ColumnsFollowTheColumnOrderNotTheToggleOrder) {
         std::vector<Item> chosen;
         const char* row;
     } cases[]{
-        {{Item::mass, Item::timeOfFlight}, "1.880, 16.000\n"},
+        {{Item::mass, Item::timeOfFlight}, "1.884, 16.000\n"},
         {{Item::relativeArea, Item::area}, "1234.5, 25.000\n"},
         {{Item::relativeArea}, "25.000\n"},
         {{Item::height, Item::lineName}, "???, 0.0000\n"},
@@ -67,12 +68,12 @@ TEST(CSVExportText, ColumnsFollowTheColumnOrderNotTheToggleOrder) {
     for (const auto& c : cases) {
         auto project = projectWith({exampleLine()});
         choose(*project, c.chosen);
-        EXPECT_EQ(CSVExportViewModel(project).csvText(), c.row);
+        EXPECT_EQ(CSVExportViewModel(project, std::make_shared<ProjectEditHistory>(project)).csvText(), c.row);
     }
     // A false entry is the same as none.
     auto project = projectWith({exampleLine()});
     project->csvExportItems = {{Item::mass, true}, {Item::area, false}};
-    EXPECT_EQ(CSVExportViewModel(project).csvText(), "16.000\n");
+    EXPECT_EQ(CSVExportViewModel(project, std::make_shared<ProjectEditHistory>(project)).csvText(), "16.000\n");
 }
 
 TEST(CSVExportText, RowsAreSortedByMassStablyAndUseTheMassAtPeakWithoutTypeMass) {
@@ -92,13 +93,13 @@ TEST(CSVExportText, RowsAreSortedByMassStablyAndUseTheMassAtPeakWithoutTypeMass)
     d.sensitivity = -1.005;
     auto project = projectWith({a, b, c, d});
     choose(*project, {Item::timeOfFlight, Item::mass, Item::sensitivity, Item::area, Item::height});
-    CSVExportViewModel model(project);
+    CSVExportViewModel model(project, std::make_shared<ProjectEditHistory>(project));
     model.loadSelection();
     ASSERT_TRUE(model.prepareExport());
-    EXPECT_EQ(model.csvDocument.csv, "0.470, 1.000, -1.00, 1e-05, 0.0000\n"
-                                     "0.940, 4.000, 2.00, 1000.0, 0.0000\n"
-                                     "1.880, 16.000, 2.00, 1234.5, 0.0000\n"
-                                     "1.880, 16.000, 2.00, 0.5, 0.2500\n");
+    EXPECT_EQ(model.csvDocument.csv, "0.471, 1.000, -1.00, 1e-05, 0.0000\n"
+                                     "0.942, 4.000, 2.00, 1000.0, 0.0000\n"
+                                     "1.884, 16.000, 2.00, 1234.5, 0.0000\n"
+                                     "1.884, 16.000, 2.00, 0.5, 0.2500\n");
     EXPECT_EQ(model.csvText(), model.csvDocument.csv); // a second export writes the same text
     EXPECT_EQ(project->spectra().front()->lines().front().id, a.id); // the spectrum keeps its order
 }
@@ -111,7 +112,7 @@ TEST(CSVExportText, NonFiniteValuesAreWrittenAsTheirNames) {
     zeroArea.area = 0; // 0 / 0
     auto project = projectWith({negative, zeroArea}, 0.0);
     choose(*project, {Item::timeOfFlight, Item::relativeArea});
-    EXPECT_EQ(CSVExportViewModel(project).csvText(), "nan, -inf\n1.880, nan\n");
+    EXPECT_EQ(CSVExportViewModel(project, std::make_shared<ProjectEditHistory>(project)).csvText(), "nan, -inf\n1.884, nan\n");
 }
 
 TEST(CSVExportText, NumberForms) {
@@ -141,7 +142,7 @@ TEST(CSVExportText, NumberForms) {
 TEST(CSVExportText, NoSpectrumGivesNothingAndASpectrumWithoutLinesTheEmptyText) {
     platform::TestExecutor::Installation executor = platform::TestExecutor::install(); // the edit's main thread
     auto empty = std::make_shared<Project>();
-    CSVExportViewModel none(empty);
+    CSVExportViewModel none(empty, std::make_shared<ProjectEditHistory>(empty));
     EXPECT_FALSE(none.spectrum());
     none.setSelected(Item::height, true);
     EXPECT_FALSE(none.prepareExport());
@@ -151,7 +152,7 @@ TEST(CSVExportText, NoSpectrumGivesNothingAndASpectrumWithoutLinesTheEmptyText) 
     EXPECT_FALSE(empty->csvExportItems.at(Item::mass));
 
     auto project = projectWith({});
-    CSVExportViewModel noLines(project);
+    CSVExportViewModel noLines(project, std::make_shared<ProjectEditHistory>(project));
     EXPECT_TRUE(noLines.prepareExport());
     EXPECT_EQ(noLines.csvDocument.csv, "");
 }
@@ -160,7 +161,7 @@ TEST(CSVExportSelection, LoadsTheStoredChoiceAndStoresAllEightFlagsOnExport) {
     platform::TestExecutor::Installation executor = platform::TestExecutor::install(); // the edit's main thread
     auto project = projectWith({exampleLine()});
     project->csvExportItems = {{Item::lineName, true}, {Item::height, false}, {Item::relativeArea, true}};
-    CSVExportViewModel model(project);
+    CSVExportViewModel model(project, std::make_shared<ProjectEditHistory>(project));
     for (const auto item : csvColumnOrder) EXPECT_FALSE(model.isSelected(item));
     EXPECT_FALSE(model.anySelected());
 
@@ -206,7 +207,7 @@ TEST(CSVExportSelection, TheStoredChoiceChangesOnlyByExportAsOneEdit) {
     ASSERT_TRUE(model.prepareExport());
     EXPECT_FALSE(history->isClean());
     EXPECT_EQ(history->undoName(), "Export Columns");
-    EXPECT_EQ(model.csvDocument.csv, "???, 1.880, 16.000, 0.5000, 2.00, 1234.5, 25.000, 0.0000\n");
+    EXPECT_EQ(model.csvDocument.csv, "???, 1.884, 16.000, 0.5000, 2.00, 1234.5, 25.000, 0.0000\n");
     const auto exported = project->csvExportItems;
     EXPECT_EQ(exported.size(), 8u);
     history->undo();
@@ -245,17 +246,17 @@ TEST_F(CSVExportNames, WholeTextOfASmallProjectByteForByte) {
                                 lineOf(unknownStructure("say \"hi\"\nthere"), 60), unknownType,
                                 lineOf(unknownStructure(""), 70), lineOf(unknownStructure("Na+"), 23)},
                                2469.0);
-    CSVExportViewModel model(project);
+    CSVExportViewModel model(project, std::make_shared<ProjectEditHistory>(project));
     model.selectAll();
     ASSERT_TRUE(model.prepareExport());
     // Names with a comma, a quote or a line break are quoted; a name without text keeps its place.
     EXPECT_EQ(model.csvDocument.csv,
-              "H!L2!NO, 1.994, 18.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
-              "Na+, 2.254, 23.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
-              "???, 2.973, 40.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
-              "\"Fe, Ni\", 3.517, 56.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
-              "\"say \"\"hi\"\"\nthere\", 3.641, 60.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
-              ", 3.932, 70.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n");
+              "H!L2!NO, 1.998, 18.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
+              "Na+, 2.259, 23.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
+              "???, 2.979, 40.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
+              "\"Fe, Ni\", 3.525, 56.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
+              "\"say \"\"hi\"\"\nthere\", 3.648, 60.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n"
+              ", 3.941, 70.000, 0.5000, 2.00, 1234.5, 50.000, 0.0000\n");
 }
 
 TEST_F(CSVExportNames, IsotopesAndChargesKeepTheirMarkup) {

@@ -284,7 +284,7 @@ TEST_F(H5ImportTest, FilesThatAreNoDataSetsGiveTheirFailure) {
     };
     const std::vector<Case> cases{
         {"LILBID", [](H5FixtureBuilder& f) { f.minimal(); f.group("LILBID"); },
-         "Failed to open the file for export: Data set contains LILBID data!"},
+         "Failed to open the data-set file: Data set contains LILBID data!"},
         {"no Info", [](H5FixtureBuilder& f) { f.group("Data Set").text("name", "x"); },
          "Unknown error: Failed to read info data"},
         {"no Data Set", [](H5FixtureBuilder& f) { f.group("Info"); }, "Unknown error: Failed to read project setup"},
@@ -301,9 +301,11 @@ TEST_F(H5ImportTest, FilesThatAreNoDataSetsGiveTheirFailure) {
         EXPECT_EQ(readError(), c.error) << c.what;
     }
     folder_.write("data.h5", "not an HDF5 file");
-    EXPECT_EQ(readError(), "Failed to open the file for export: Could not open " + path().string());
+    EXPECT_EQ(readError(), "Failed to open the data-set file: Could not open " + path().string() +
+                               " as an HDF5 data set: choose an existing HDF5 file (.h5) of impact spectra.");
     std::filesystem::remove(path());
-    EXPECT_EQ(readError(), "Failed to open the file for export: Could not open " + path().string());
+    EXPECT_EQ(readError(), "Failed to open the data-set file: Could not open " + path().string() +
+                               " as an HDF5 data set: choose an existing HDF5 file (.h5) of impact spectra.");
     // A truncated file.
     {
         H5FixtureBuilder file(path());

@@ -78,8 +78,8 @@ TEST_F(ProjectCatalogLoading, TheBuiltInCatalogIsNeverLoadedAndAMissingOneFallsB
     EXPECT_EQ(entries[1], "debug|Try to load cluster type libray");
 }
 
-TEST_F(ProjectCatalogLoading, ADatabaseFailureBecomesAReferenceDatabaseError) {
-    chemistry::LineTypeLibrary::setAppDatabase(std::make_shared<DisconnectedDatabase>());
+/// Loads a project's line catalog from a database without connection.
+void expectNoConnectionError() {
     const auto project = Project::makeNew();
     project->lineCatalogUUID = platform::UUID::random();
     try {
@@ -90,6 +90,18 @@ TEST_F(ProjectCatalogLoading, ADatabaseFailureBecomesAReferenceDatabaseError) {
         EXPECT_EQ(error.details, "No connection to reference data base");
         EXPECT_EQ(error.thrower, "caller");
     }
+}
+
+TEST_F(ProjectCatalogLoading, ADatabaseFailureBecomesAReferenceDatabaseError) {
+    chemistry::LineTypeLibrary::setAppDatabase(std::make_shared<DisconnectedDatabase>());
+    expectNoConnectionError();
+}
+
+TEST(ProjectCatalogLoadingWithoutSetUp, TheSameFailureGivesTheSameMessage) {
+    // The database handed to the catalogs alone, without the set-up of the chemistry module.
+    chemistry::LineTypeLibrary::setAppDatabase(std::make_shared<DisconnectedDatabase>());
+    expectNoConnectionError();
+    chemistry::LineTypeLibrary::setAppDatabase(nullptr);
 }
 
 } // namespace

@@ -152,6 +152,58 @@ TEST_F(EditHistory, UndoAndRedoTakeBackOnlyWhatTheirStepChanged) {
     EXPECT_EQ(project_->dynamicRange, 500);
 }
 
+TEST_F(EditHistory, UndoRestoresTheLinesItsStepChangedByIDAndKeepsOthersLaterWrites) {
+    const auto lines = spectrum_->lines();
+    const auto first = lines[0].id, second = lines[1].id;
+    const auto areaOf = [this](const platform::UUID& id) {
+        for (const auto& line : spectrum_->lines())
+            if (line.id == id) return line.area;
+        return -1.0;
+    };
+    history_.apply({"Edit Line", Kind::linesDidChange, {spectrum_}, false, [&](Project&) {
+                        spectrum_->modifyLines([&](std::vector<Line>& all) { all[0].area = 5; });
+                        spectrum_->updateArea();
+                    }});
+    // Another window writes the second line and adds one, after the step.
+    Line added = testing::gaussianLine(30, 0.2, 0.5);
+    spectrum_->modifyLines([&](std::vector<Line>& all) {
+        all[1].area = 42;
+        all.push_back(added);
+    });
+    history_.undo();
+    EXPECT_EQ(areaOf(first), lines[0].area) << "what the step changed comes back";
+    EXPECT_EQ(areaOf(second), 42) << "a later write of another line stays";
+    EXPECT_EQ(spectrum_->lines().size(), 3u);
+    EXPECT_EQ(spectrum_->area, lines[0].area + 42 + 0.5) << "the sums describe the merged lines";
+    history_.redo();
+    EXPECT_EQ(areaOf(first), 5);
+    EXPECT_EQ(areaOf(second), 42);
+
+    // A removed line comes back at its place; a line the step added goes; a line gone since is
+    // skipped.
+    history_.apply({"Remove Line", Kind::linesDidChange, {spectrum_}, false, [&](Project&) {
+                        spectrum_->modifyLines([&](std::vector<Line>& all) { all.erase(all.begin()); });
+                    }});
+    spectrum_->modifyLines([&](std::vector<Line>& all) { all.back().area = 7; });
+    history_.undo();
+    ASSERT_EQ(spectrum_->lines().size(), 3u);
+    EXPECT_EQ(spectrum_->lines()[0].id, first);
+    EXPECT_EQ(spectrum_->lines()[2].area, 7);
+    spectrum_->modifyLines([&](std::vector<Line>& all) { all.erase(all.begin()); }); // gone behind the step's back
+    history_.undo();                                                                 // "Edit Line": its line has gone
+    EXPECT_EQ(spectrum_->lines().size(), 2u);
+    EXPECT_EQ(areaOf(second), 42);
+}
+
+TEST_F(EditHistory, AStepOfASpectrumThatHasLeftTheProjectUndoesNothing) {
+    history_.apply({"Rename", Kind::spectrumDidChange, {spectrum_}, false, [this](Project&) { spectrum_->name = "T"; }});
+    const auto other = Spectrum::makeUntitled();
+    project_->setSpectra({other});
+    history_.undo();
+    EXPECT_EQ(spectrum_->name, "T") << "not in the project: left alone";
+    EXPECT_FALSE(history_.canUndo());
+}
+
 TEST(ProjectEditNotices, EveryDidChangeNoticePairsWithItsWillChangeNotice) {
     const std::pair<Kind, Kind> pairs[] = {
         {Kind::projectWillChange, Kind::projectDidChange},

@@ -102,12 +102,10 @@ TEST_F(ProjectSheet, OKIsOneNamedEditThatUndoesAndRedoesExactly) {
     EXPECT_EQ(history_->count(), 1u);
 }
 
-TEST_F(ProjectSheet, WithoutTheDocumentsHistoryTheSheetKeepsOneOfItsOwn) {
-    ProjectSheetModel sheet(project_, std::make_shared<ProjectEditHistory>(Project::makeNew()));
-    EXPECT_EQ(sheet.history()->project(), project_);
-    edit(sheet);
-    sheet.confirm();
-    EXPECT_EQ(project_->projectName, "Plume");
+TEST_F(ProjectSheet, TheSheetNeverMakesAHistoryOfItsOwn) {
+    EXPECT_DEATH(ProjectSheetModel(project_, std::make_shared<ProjectEditHistory>(Project::makeNew())),
+                 "another project's edit history");
+    EXPECT_DEATH(ProjectSheetModel(project_, nullptr), "without the document's edit history");
 }
 
 } // namespace

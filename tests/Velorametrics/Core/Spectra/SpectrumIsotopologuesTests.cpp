@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "LogCapture.hpp"
@@ -91,9 +93,32 @@ TEST_F(SpectrumIsotopologues, AddingALineType) {
     EXPECT_EQ(main.isotopologues, added.front().isotopologues);
     EXPECT_EQ(spectrum->lines().size(), 1 + added.size());
 
+    // Each new line stands at the time of flight the spectrum draws its mass at (its own stretch
+    // parameter, whatever the project's settings give before they are applied to it).
+    ASSERT_NE(project_->stretchParameter().value_or(0), spectrum->stretchParameter);
+    for (const auto& line : added) {
+        const auto index = static_cast<std::size_t>(line.shapeModel.tofIndex());
+        ASSERT_LT(index, line.shapeParameter.size());
+        EXPECT_DOUBLE_EQ(line.shapeParameter[index], spectrum->stretchParameter * std::sqrt(line.mass()));
+    }
+
     EXPECT_TRUE(addLineTypeLines(*spectrum, water_, *project_, ReportingLevel::debug).empty()) << "already held";
-    project_->minimumAbundance = 0.5; // no other isotopologue that abundant
-    EXPECT_TRUE(addLineTypeLines(*spectrumOf({}), water_, *project_, ReportingLevel::debug).empty());
+    // No other isotopologue that abundant: the line of the type alone, not nothing.
+    project_->minimumAbundance = 0.5;
+    const auto alone = addLineTypeLines(*spectrumOf({}), water_, *project_, ReportingLevel::debug);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].lineTypeUUID, water_.uuid);
+}
+
+TEST_F(SpectrumIsotopologues, AnElementOfOneIsotopeIsOneLineCountedOnce) {
+    const auto aluminium =
+        database_.store(chemistry::LineType::fromDescriptiveString("Al", std::nullopt, customunits::IonType::cation));
+    const auto spectrum = spectrumOf({});
+    const auto added = addLineTypeLines(*spectrum, aluminium, *project_, ReportingLevel::debug);
+    ASSERT_EQ(added.size(), 1u) << "Al and its only isotopologue 27Al are one line";
+    EXPECT_EQ(added[0].lineTypeUUID, aluminium.uuid);
+    ASSERT_EQ(spectrum->lines().size(), 1u);
+    EXPECT_DOUBLE_EQ(spectrum->area, spectrum->lines()[0].area) << "its area is the spectrum's, once";
 }
 
 TEST_F(SpectrumIsotopologues, OnlyTheMissingIsotopologuesOfARowsLine) {

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -25,6 +27,8 @@
 #include "DocumentWindowFixture.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include <fmt/format.h>
+#include "Velorametrics/Core/Export/CSVExportViewModel.hpp"
 #include "../../Views/QtTestApplication.hpp"
 #include "../TestAppModel.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
@@ -270,7 +274,9 @@ TEST_F(DocumentWindow, TheLineEditorKeepsItsFieldStepsToItselfAndCommitsOneEdit)
         const double height = editor.model().height.value();
         ASSERT_GT(height, 0);
         editor.heightField()->setText(QString::number(height / 2));
-        emit editor.heightField()->returnPressed();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor.heightField(), &press);
+        EXPECT_TRUE(editor.isVisible()) << "Return commits the field and closes nothing";
     };
     const auto linesBefore = project()->spectra()[0]->lines();
     const int windowSteps = window_->undoStack()->count();
@@ -292,9 +298,16 @@ TEST_F(DocumentWindow, TheLineEditorKeepsItsFieldStepsToItselfAndCommitsOneEdit)
     EXPECT_EQ(window_->undoStack()->count(), windowSteps);
     EXPECT_EQ(project()->spectra()[0]->lines(), linesBefore);
 
-    editor = openEditor();
+    // The control bar's edit button opens the editor for the selected row.
+    auto& bar = *dataView().controlBar();
+    table().selectRow(tableRow("CO"));
+    ASSERT_TRUE(bar.editButton()->isEnabled());
+    bar.editButton()->click();
+    settle();
+    editor = dynamic_cast<LineEditorView*>(window_->presenter()->sheet());
     ASSERT_TRUE(editor);
     ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->model().line.molecule, "CO");
     submitHeight(*editor);
     editor->okButton()->click();
     settle();
@@ -614,18 +627,52 @@ TEST_F(DocumentWindow, TheProjectButtonAsksForTheSettingsSheetWhichOnlyThisWindo
     EXPECT_TRUE(window_->content()->documentModel()->presentProjectDialog.value());
     testsupport::writeScreenshot(*sheet, "DocumentWindowProjectSettings");
 
+    EXPECT_EQ(sheet->identifierLabel()->text().toStdString(), "Project UUID: " + project()->id.uuidString())
+        << "the id the command-line requests name";
+
     auto* name = static_cast<ProjectGeneralView*>(sheet->pane())->nameField();
     name->setText("Titan haze");
     emit name->textEdited("Titan haze");
     EXPECT_EQ(project()->projectName, "Saturn dust");
+    EXPECT_EQ(window_->windowTitle(), "Saturn dust");
     sheet->confirmButton()->click();
     settle();
     EXPECT_EQ(project()->projectName, "Titan haze");
+    EXPECT_EQ(window_->windowTitle(), "Titan haze") << "the title follows the name";
     EXPECT_FALSE(presenter.sheet("projectSheet"));
     EXPECT_FALSE(window_->content()->documentModel()->presentProjectDialog.value());
     EXPECT_EQ(document_->history()->undoName(), "Project Settings");
     document_->history()->undo();
+    settle();
     EXPECT_EQ(project()->projectName, "Saturn dust");
+    EXPECT_EQ(window_->windowTitle(), "Saturn dust");
+}
+
+TEST_F(DocumentWindow, PlotTableAndExportShowOneTimeOfFlightAfterTheVoltageChanges) {
+    const double before = mainModel().spectrum()->stretchParameter;
+    // The acceleration voltage quartered, as the settings sheet does it: times of flight double.
+    auto edited = project()->copy(true);
+    edited->accelerationVoltage = platform::Measurement<platform::UnitElectricPotentialDifference>(
+        project()->accelerationVoltage.value() / 4, project()->accelerationVoltage.unit());
+    document_->history()->apply({"Project Settings", ProjectStatus::Kind::projectDidChange, {}, true,
+                                 [&](Project& p) { p.migrate(*edited); }});
+    settle();
+    const auto stretch = project()->stretchParameter();
+    ASSERT_TRUE(stretch);
+    ASSERT_GT(std::abs(*stretch - before), 1e-3 * before);
+    // The plot draws with the spectrum's stretch parameter: it is the project's now.
+    EXPECT_DOUBLE_EQ(mainModel().spectrum()->stretchParameter, *stretch);
+    const auto rows = mainModel().table().rows();
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) EXPECT_DOUBLE_EQ(row.stretchParameter, *stretch) << "the table's Time column";
+    // The export writes the same times.
+    project()->csvExportItems = {{CSVExportItem::timeOfFlight, true}};
+    const auto csv = CSVExportViewModel(project(), document_->history()).csvText();
+    ASSERT_TRUE(csv);
+    double lightest = std::numeric_limits<double>::infinity();
+    for (const auto& line : mainModel().spectrum()->lines()) lightest = std::min(lightest, line.mass());
+    const std::string expected = fmt::format("{:.3f}", *stretch * std::sqrt(lightest) * 1e6);
+    EXPECT_EQ(csv->substr(0, csv->find('\n')), expected);
 }
 
 TEST_F(DocumentWindow, DialogsAndAlerts) {

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -40,6 +41,10 @@
 
 #include "../../Core/Import/H5FixtureBuilder.hpp"
 #include "../TestAppModel.hpp"
+#include "../../Core/ViewModelFixtures.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
+#include "Velorametrics/Core/Intents/WindowIntents.hpp"
+#include "Velorametrics/Shell/ProgramWindows.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -51,6 +56,8 @@
 #include "TemporaryFolder.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
+#include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -520,6 +527,134 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     EXPECT_EQ(readText(csvAgain), exported);
     EXPECT_FALSE(reopened->isWindowModified()) << "opening and exporting change nothing";
     EXPECT_EQ(dialogTitles_, (std::vector<std::string>{"Add H5 Data", "Export CSV", "Save As", "Export CSV"}));
+}
+
+
+TEST_F(DocumentRoad, AProjectCreatedFromADataSetIsNamedAfterItsSpectrumAndTitledSo) {
+    auto& windows = program_->windows;
+    auto* window = documentWindow(windows.newDocument());
+    ASSERT_TRUE(window);
+    const auto project = document(*window)->project;
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    EXPECT_EQ(window->windowTitle(), "Untitled[*]");
+
+    // "Import ▸ H5 Data...": the data set into the empty document, Impact 7 chosen.
+    CreateProjectIntent(dataSet(), project).perform(AppIntentService::shared());
+    auto& navigator = *window->content()->navigator();
+    ASSERT_TRUE(waitUntil([&] { return navigator.importSheet() != nullptr; })) << "no import sheet";
+    auto* sheet = dynamic_cast<ImportSelectionView*>(navigator.importSheet());
+    ASSERT_TRUE(sheet);
+    sheet->list()->setCurrentRow(1);
+    sheet->importButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return project->spectra().size() == 1; }));
+    EXPECT_EQ(project->projectName, "Road campaign Impact 7");
+    EXPECT_TRUE(waitUntil([&] { return window->windowTitle() == "Road campaign Impact 7[*]"; }))
+        << window->windowTitle().toStdString();
+
+    // Saved under a file name: a named project keeps its name as the title.
+    answerFileDialog(folder_.path / "road.vlr");
+    ASSERT_TRUE(DocumentController::of(window)->saveAs());
+    EXPECT_EQ(window->windowTitle(), "Road campaign Impact 7[*]");
+}
+
+TEST_F(DocumentRoad, AnUnnamedProjectSavedAsIsTitledAfterItsFile) {
+    auto* window = documentWindow(program_->windows.newDocument());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    answerFileDialog(folder_.path / "Campaign.vlr");
+    ASSERT_TRUE(DocumentController::of(window)->saveAs());
+    EXPECT_EQ(window->windowTitle(), "Campaign[*]");
+}
+
+TEST_F(DocumentRoad, QuitWithDontSaveEndsTheProgramAtOnce) {
+    auto* window = documentWindow(program_->windows.newDocument());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    window->content()->navigator()->model().addEmptySpectrum(); // an unsaved change
+    ASSERT_TRUE(waitUntil([&] { return DocumentController::of(window)->isEdited(); }));
+    QAction* quit = nullptr;
+    for (QAction* entry : window->menuBar()->actions())
+        if (QMenu* menu = entry->menu())
+            for (QAction* action : menu->actions())
+                if (action->text() == "Quit Velorametrics") quit = action;
+    ASSERT_TRUE(quit);
+    answerQuestion("Don't Save");
+    QTimer::singleShot(0, quit, &QAction::trigger);
+    // The program's event loop ends with the one Quit; a second would be needed otherwise.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(15000);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "the program still runs after Don't Save";
+    guard.stop();
+    EXPECT_TRUE(program_->windows.documentWindows().empty() || !window->isVisible());
+}
+
+
+TEST_F(DocumentRoad, TheWindowsOfAFiftySpectrumProjectAsTheyFirstOpen) {
+    // Fifty impacts at rising speeds, each with Na⁺ of the shipped catalog and two lines more.
+    const auto sodium = catalogSodium();
+    ASSERT_TRUE(sodium);
+    VelorametricsDocument made;
+    auto& project = made.project;
+    project->projectName = "Campaign Fifty";
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int i = 0; i < 50; ++i) {
+        std::vector<Line> lines{testing::lineOfType(*sodium, 3.0 + 0.05 * i, "Na"), testing::gaussianLine(38.96, 1e5, 1.5),
+                                testing::gaussianLine(100.0, 1e5, 0.5)};
+        auto spectrum = std::make_shared<Spectrum>(platform::UUID::random(), lines,
+                                                   "Impact " + std::to_string(i + 1), stretch,
+                                                   customunits::measurement::kilometersPerSecond(2.0 + 0.5 * i));
+        spectrum->isSelected = true;
+        spectra.push_back(spectrum);
+    }
+    project->setSpectra(spectra);
+    const auto file = folder_.path / "Campaign Fifty.vlr";
+    made.save(file);
+
+    auto& windows = program_->windows;
+    registerStatisticsWindows(windows, program_->appModel, program_->preferences);
+    // The application scene opens the windows the intents ask for.
+    const VelorametricsAppScene scene(program_->appModel, program_->preferences, AppIntentService::shared(),
+                                      {[&windows](std::string_view key) { windows.openWindow(key); },
+                                       [&windows](const WindowLocator& locator) { windows.openWindow(locator); }});
+    auto* window = documentWindow(windows.openDocument(file));
+    ASSERT_TRUE(window);
+    window->resize(1400, 900);
+    auto& model = mainModel(*window);
+    ASSERT_TRUE(waitUntil([&] { return model.spectrum() && model.table().rows().size() == 3; }));
+    writeScreenGrab(*window, model, "fifty-spectra-document-window");
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << "the document window opens inside the screen";
+
+    for (const auto viewer : {StatisticsViewer::clusterSequence, StatisticsViewer::moleculeSequence,
+                              StatisticsViewer::moleculeSpeedDependence, StatisticsViewer::lineAreaSpeedDependence,
+                              StatisticsViewer::compositionSpeedDependence}) {
+        const std::string name(platform::description(viewer));
+        SCOPED_TRACE(name);
+        OpenStatisticsViewerIntent(viewer, document(*window)->project, model.spectrum()).perform(AppIntentService::shared());
+        ASSERT_TRUE(waitUntil([&] { return !windows.locatorWindows().empty(); }));
+        QWidget* statistics = windows.locatorWindows().back();
+        waitUntil([] { return false; }, 1);
+        EXPECT_TRUE(screen.contains(statistics->frameGeometry())) << "opens inside the screen";
+        const std::filesystem::path folder = VELO_SCREENSHOTS_DIR;
+        statistics->screen()->grabWindow(statistics->winId())
+            .save(QString::fromStdString((folder / ("fifty-spectra-" + name + ".png")).string()));
+        // The standard close shortcut.
+        statistics->activateWindow();
+        waitUntil([&] { return statistics->isActiveWindow(); }, 3);
+        QAction* close = nullptr;
+        for (QAction* action : statistics->actions())
+            if (action->shortcuts().contains(QKeySequence(QKeySequence::Close))) close = action;
+        ASSERT_TRUE(close);
+        close->trigger();
+        ASSERT_TRUE(waitUntil([&] { return windows.locatorWindows().empty(); })) << "Ctrl+W closes it";
+    }
+    // A study that finds no stored choice stores its own, as an undoable edit of the document;
+    // undoing them brings the document back to the file.
+    const auto history = document(*window)->history();
+    while (!history->isClean() && history->canUndo()) history->undo();
+    EXPECT_TRUE(history->isClean());
 }
 
 } // namespace

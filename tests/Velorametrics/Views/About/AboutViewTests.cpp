@@ -142,7 +142,8 @@ TEST_F(AboutWindow, LicenceTextsAreReadAsTheirEntriesComeIntoView) {
     const auto& items = view->items();
     ASSERT_EQ(items.size(), 32u);
     EXPECT_TRUE(items[0]->isLoaded());
-    EXPECT_TRUE(items[0]->contentLabel()->text().contains("Files: *"));
+    EXPECT_TRUE(items[0]->contentLabel()->text().contains("This software is provided 'as-is'")) << "the licence itself";
+    EXPECT_FALSE(items[0]->contentLabel()->text().contains("Files: *")) << "not the package's metadata";
     EXPECT_GT(items[0]->contentLabel()->height(), 300) << "the whole text has its room";
     EXPECT_EQ(items[0]->contentLabel()->layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(items[0]->contentLabel()->locale().language(), QLocale::English);

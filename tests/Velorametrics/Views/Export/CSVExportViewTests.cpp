@@ -9,6 +9,7 @@
 #include "Platform/Foundation/Files.hpp"
 #include "../QtTestApplication.hpp"
 #include "TemporaryFolder.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Export/CSVExportColumns.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Views/Export/CSVExportView.hpp"
@@ -33,10 +34,13 @@ protected:
 
     /// A sheet whose file dialog answers with `answer`, recording what it proposed.
     std::unique_ptr<CSVExportView> sheet(std::optional<std::filesystem::path> answer) {
-        auto view = std::make_unique<CSVExportView>(project_, &undo_, nullptr, [this, answer](const QString& proposed) {
-            proposals_.push_back(proposed.toStdString());
-            return answer;
-        });
+        auto view = std::make_unique<CSVExportView>(
+            project_, &undo_, nullptr,
+            [this, answer](const QString& proposed) {
+                proposals_.push_back(proposed.toStdString());
+                return answer;
+            },
+            std::make_shared<ProjectEditHistory>(project_));
         view->open();
         return view;
     }
@@ -95,7 +99,7 @@ TEST_F(CSVExportSheet, ExportWritesTheTextAndCloses) {
     view->exportButton()->click();
     EXPECT_EQ(proposals_, std::vector<std::string>{"Untitled.csv"});
     const auto bytes = platform::readWholeFile(path);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "???, 1.880, 16.000, 1234.5\n");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "???, 1.884, 16.000, 1234.5\n");
     EXPECT_EQ(view->result(), QDialog::Accepted);
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(project_->csvExportItems.size(), 8u);
@@ -162,7 +166,8 @@ TEST(CSVExportSheetPresentation, FollowsTheWindowsFlag) {
     platform::Published<bool> isPresented{false};
     const auto sheets = [&] { return window.findChildren<CSVExportView*>(); };
     auto subscription = presentCSVExportSheet(&window, isPresented, [&] { return project; }, nullptr,
-                                              [](const QString&) { return std::nullopt; });
+                                              [](const QString&) { return std::nullopt; },
+                                              std::make_shared<ProjectEditHistory>(project));
     EXPECT_TRUE(sheets().isEmpty());
 
     isPresented.send(true);

@@ -4,6 +4,7 @@
 #include <QUndoStack>
 
 #include "../QtTestApplication.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
 #include "Velorametrics/Views/Export/CSVExportView.hpp"
@@ -17,7 +18,8 @@ class DocumentWindow : public QWidget, public ExportDataWindow {
 public:
     DocumentWindow(AppIntentService& service, DatabaseExporter exporter) {
         project->setSpectra({Spectrum::makeUntitled()});
-        sheet_ = presentCSVExportSheet(this, presentExportCSVDialogFlag, [this] { return project; }, &undo_);
+        sheet_ = presentCSVExportSheet(this, presentExportCSVDialogFlag, [this] { return project; }, &undo_, {},
+                                       std::make_shared<ProjectEditHistory>(project));
         requests_ = observeExportDataIntents(service, *this, std::move(exporter));
         show();
     }

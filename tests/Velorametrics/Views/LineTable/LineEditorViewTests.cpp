@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -234,6 +235,36 @@ TEST_F(LineEditorSheet, OkHandsBackTheWorkingLineCancelNothing) {
     silent->okButton()->click();
     EXPECT_FALSE(silent->isVisible());
     EXPECT_EQ(results.size(), 3u);
+}
+
+TEST_F(LineEditorSheet, ATypedValueIsKeptWhateverEndsTheTypingAndReturnClosesNothing) {
+    auto view = sheet(edited);
+    const double height = *view->model().line.height;
+    const double area = view->model().line.area;
+
+    // Typed, then Tab to the next field (the field's editing ends), then OK.
+    view->heightField()->setText(QString::number(height / 2));
+    emit view->heightField()->editingFinished();
+    view->okButton()->click();
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0]);
+    EXPECT_DOUBLE_EQ(*results[0]->height, height / 2);
+    EXPECT_DOUBLE_EQ(results[0]->area, area / 2);
+
+    // Typed, then Return: the field commits, the sheet stays open; OK with the focus still in
+    // a field that was typed into keeps that text too.
+    auto second = sheet(edited);
+    second->areaField()->setText("3E0");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(second->areaField(), &press);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_EQ(second->model().line.area, 3.0);
+    second->areaField()->setFocus();
+    second->areaField()->setText("5E0");
+    second->okButton()->click();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1]->area, 5.0);
 }
 
 TEST_F(LineEditorSheet, FailuresShowTheModelsAlertUntilItsButtonClearsIt) {

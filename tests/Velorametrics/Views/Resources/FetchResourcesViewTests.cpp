@@ -81,16 +81,24 @@ TEST_F(FetchResourcesWindow, EachPhaseAndItsScreenshot) {
     EXPECT_EQ(restarts, 1) << "Restart relaunches; it does not retry";
 }
 
-TEST_F(FetchResourcesWindow, FlagsOnAppearAndOnSuccess) {
+TEST_F(FetchResourcesWindow, TheWishForResourcesEndsOnSuccessOrWithTheWindow) {
     auto window = view();
     model->phase.send(Phase::failing);
-    EXPECT_FALSE(preferences.pendingRessourceUpdate());
+    preferences.setPendingRessourceUpdate(true);
     appModel.needsToFetchResources.send(true);
     window->show();
     EXPECT_EQ(model->phase.value(), Phase::preparing) << "every appearance starts over";
-    EXPECT_TRUE(preferences.pendingRessourceUpdate());
     EXPECT_TRUE(appModel.needsToFetchResources.value()) << "the first value, false, changes nothing";
     model->fetchedRessources.send(true);
+    EXPECT_FALSE(appModel.needsToFetchResources.value());
+    EXPECT_FALSE(preferences.pendingRessourceUpdate());
+
+    // Closed without a download: nothing is asked for again.
+    auto unused = view();
+    preferences.setPendingRessourceUpdate(true);
+    appModel.needsToFetchResources.send(true);
+    unused->show();
+    unused->close();
     EXPECT_FALSE(appModel.needsToFetchResources.value());
     EXPECT_FALSE(preferences.pendingRessourceUpdate());
 }

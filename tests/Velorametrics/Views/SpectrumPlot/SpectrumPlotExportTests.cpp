@@ -7,6 +7,7 @@
 #include "PdfSummary.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "../QtTestApplication.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SpectrumPlotGraph.hpp"
 #include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
@@ -85,7 +86,8 @@ TEST_F(PlotExportThroughTheViewModel, WritesThePdfOrReportsWhyNot) {
     auto spectrum = std::make_shared<Spectrum>(platform::UUID::random(), lines, "S", 1e-6, std::nullopt);
     project_->setSpectra({spectrum});
     project_->plotRange = dataplot::PlotRange(1.0, 60.0);
-    auto model = VelorametricsViewModel::make(project_, preferences_, std::make_shared<VelorametricsPlotDataBuilder>());
+    auto model = VelorametricsViewModel::make(project_, preferences_, std::make_shared<VelorametricsPlotDataBuilder>(),
+                                              std::make_shared<ProjectEditHistory>(project_));
     model->loadSpectrum(spectrum->id());
     settle();
 

@@ -217,19 +217,21 @@ TEST(SpectrumPlotContextMenu, ItemsFollowTheSettingsWhenBuilt) {
     target.dynamic = true;
     target.calls.clear();
     std::vector<QString> proposed;
-    bool confirm = false;
+    std::optional<std::filesystem::path> chosen;
     SpectrumPlotContextMenu menu(target, nullptr, [&](const QString& name) -> std::optional<std::filesystem::path> {
         proposed.push_back(name);
-        if (!confirm) return std::nullopt;
-        return std::filesystem::path("/tmp/plot.pdf");
+        return chosen;
     });
     EXPECT_FALSE(menu.action("Hide Minor Lines"));
     menu.action("Set Dynamic Range...")->trigger();
     menu.action("Save as PDF...")->trigger(); // cancelled: nothing sent
-    confirm = true;
+    chosen = "/tmp/plot.pdf";
     menu.action("Save as PDF...")->trigger();
-    EXPECT_EQ(proposed, (std::vector<QString>{"Dust Run", "Dust Run"}));
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"range dialog", "pdf /tmp/plot.pdf"}));
+    chosen = "/tmp/plot"; // typed without its extension
+    menu.action("Save as PDF...")->trigger();
+    EXPECT_EQ(proposed, (std::vector<QString>{"Dust Run", "Dust Run", "Dust Run"}));
+    EXPECT_EQ(target.calls,
+              (std::vector<std::string>{"range dialog", "pdf /tmp/plot.pdf", "pdf /tmp/plot.pdf"}));
     menu.show();
     testsupport::writeScreenshot(menu, "SpectrumPlotContextMenu");
 }

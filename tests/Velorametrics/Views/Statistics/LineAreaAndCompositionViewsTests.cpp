@@ -49,12 +49,15 @@ protected:
     }
 
     std::shared_ptr<Project> project_ = Project::makeNew();
+    std::shared_ptr<ProjectEditHistory> history_ = std::make_shared<ProjectEditHistory>(project_);
     std::shared_ptr<FakeSettings> settings_ = std::make_shared<FakeSettings>();
     QUndoStack undo_;
 };
 
 TEST_F(SpeedDependenceViews, LineAreaMenuPickersAndSwitchAreUndoStepsTheTogglesAreNot) {
-    LineAreaSpeedDependenceView view(project_, {settings_, std::make_shared<FakeChooser>()});
+    SequenceViewServices services{settings_, std::make_shared<FakeChooser>()};
+    services.history = history_;
+    LineAreaSpeedDependenceView view(project_, services);
     present(view);
     EXPECT_EQ(view.windowTitle().toStdString(), "Speed Dependence");
     EXPECT_FALSE(view.progressIndicator()->isVisible());

@@ -47,7 +47,11 @@ protected:
         project_->setSpectra({spectrum_});
     }
 
-    SequenceViewServices services() { return {settings_, nullptr}; }
+    SequenceViewServices services() {
+        SequenceViewServices services{settings_, nullptr};
+        services.history = history_;
+        return services;
+    }
 
     /// Shows the content at a fixed size and lets its first plot arrive.
     template <class View> void present(View& view) {
@@ -74,6 +78,7 @@ protected:
     std::vector<Line> lines_;
     std::shared_ptr<Spectrum> spectrum_;
     std::shared_ptr<Project> project_ = Project::makeNew();
+    std::shared_ptr<ProjectEditHistory> history_ = std::make_shared<ProjectEditHistory>(project_);
     testsupport::TemporaryFolder folder_;
     platform::UserDefaults defaults_{folder_.path / "settings.plist"};
     std::shared_ptr<PreferenceManager> settings_ = std::make_shared<PreferenceManager>(defaults_);

@@ -5,23 +5,27 @@
 #include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/LogisticSequenceModel.hpp"
 
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
+
 namespace velorametrics {
 
 
 ClusterSequenceViewModel::ClusterSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
+                                                   std::shared_ptr<ProjectEditHistory> history,
                                                    std::shared_ptr<SequenceSettings> settings,
                                                    SequencePDFExport<ClusterSequencePlotData> pdfExport,
                                                    std::shared_ptr<platform::Executor> worker)
-    : SequenceWindowCore(std::move(pdfExport), std::move(worker)),
+    : SequenceWindowCore(std::move(pdfExport), std::move(worker), std::move(history)),
       project(std::move(project)),
       spectrum(std::move(spectrum)),
       clusterSequence(this->spectrum ? this->spectrum->clusterSequence : chemistry::ClusterType::wxH()),
       settings_(std::move(settings)) {}
 
 std::shared_ptr<ClusterSequenceViewModel> ClusterSequenceViewModel::make(
-    std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
-    SequencePDFExport<ClusterSequencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker) {
-    auto model = std::make_shared<ClusterSequenceViewModel>(std::move(spectrum), std::move(project),
+    std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+    std::shared_ptr<SequenceSettings> settings, SequencePDFExport<ClusterSequencePlotData> pdfExport,
+    std::shared_ptr<platform::Executor> worker) {
+    auto model = std::make_shared<ClusterSequenceViewModel>(std::move(spectrum), std::move(project), std::move(history),
                                                             std::move(settings), std::move(pdfExport),
                                                             std::move(worker));
     model->setUp();
@@ -45,11 +49,16 @@ void ClusterSequenceViewModel::subscribe() {
     const auto self = shared_from_this();
     subscribeToProject(self, project);
     std::weak_ptr<ClusterSequenceViewModel> weak = self;
+    // An undo or redo of the choice shows here too.
+    followStoredChoice(self, project, [](ClusterSequenceViewModel& owner) {
+        if (owner.spectrum && owner.spectrum->clusterSequence != owner.clusterSequence.value())
+            owner.clusterSequence.send(owner.spectrum->clusterSequence);
+    });
     clusterSequence.publisher()
         .sink([weak](const platform::UUID& value) {
             auto owner = weak.lock();
             if (!owner) return;
-            owner->spectrum->clusterSequence = value; // the project stores it; no notice
+            owner->storeClusterSequence(value);
             owner->windowTitle.send(owner->windowTitleFor(value));
             owner->presentPlot.send(true);
         })
@@ -57,6 +66,13 @@ void ClusterSequenceViewModel::subscribe() {
     subscribeToSwitches<ClusterSequenceViewModel>(
         self, showClusterFit, [](ClusterSequenceViewModel& owner, bool value) { owner.settings_->setShowClusterFit(value); }, showClusterFractionUncertainties,
         [](ClusterSequenceViewModel& owner, bool value) { owner.settings_->setShowClusterFractionUncertainties(value); });
+}
+
+void ClusterSequenceViewModel::storeClusterSequence(const platform::UUID& value) {
+    if (!spectrum || spectrum->clusterSequence == value) return;
+    const auto target = spectrum;
+    applyEdit({"Cluster Type", ProjectStatus::Kind::spectrumDidChange, {target}, false,
+               [target, value](Project&) { target->clusterSequence = value; }});
 }
 
 void ClusterSequenceViewModel::plot() {
@@ -71,7 +87,7 @@ std::optional<ClusterSequencePlotModel> ClusterSequenceViewModel::makePlotModel(
     if (!spectrum) return std::nullopt;
     ClusterSequencePlotModel model;
     model.theme = settings_->projectPlotTheme();
-    model.spectrum = spectrum;
+    model.spectrum = spectrum->snapshot(); // the worker reads a copy taken here
     model.clusterSequence = clusterSequence.value();
     model.showFit = showClusterFit.value();
     model.showUncertainties = showClusterFractionUncertainties.value();
@@ -117,16 +133,17 @@ void ClusterSequenceViewModel::setSelectedLineAreaToFit() {
     if (!value) return;
     Line fitted = *selectedLine;
     fitted.area = *value;
-    // The notices make the document count as edited, so closing it asks before the area is lost.
-    project->statusSubject().send(ProjectStatus::Kind::spectrumWillChange);
+    const auto target = spectrum;
     try {
-        updateLineAndIsotopologues(*spectrum, fitted, LineDataSource::fitted, *project);
-        spectrum->updateHeights();
+        applyEdit({"Set Area to Fit", ProjectStatus::Kind::spectrumDidChange, {target}, false,
+                   [target, fitted](Project& project) {
+                       updateLineAndIsotopologues(*target, fitted, LineDataSource::fitted, project);
+                       target->updateHeights();
+                   }});
     } catch (const std::exception& error) {
         alert = VelorametricsAlert("Failed to update line shapes", error);
         presentAlert.send(true);
     }
-    project->statusSubject().send(ProjectStatus::Kind::spectrumDidChange);
     presentPlot.send(true);
 }
 
@@ -137,6 +154,10 @@ void ClusterSequenceViewModel::savePDF(const std::optional<PlotViewSize>& view) 
                   if (!model) return std::nullopt;
                   return model->plotData(true, stop);
               });
+}
+
+std::optional<std::string> ClusterSequenceViewModel::missingData() const {
+    return missingClusterLines(spectrum.get(), "to see a sequence");
 }
 
 } // namespace velorametrics

@@ -25,13 +25,19 @@ namespace velorametrics {
 class ClusterSequenceViewModel : public SequenceWindowCore<ClusterSequencePlotData>,
                                  public std::enable_shared_from_this<ClusterSequenceViewModel> {
 public:
+    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
+    std::optional<std::string> missingData() const;
+
+    /// `history` is the document's history of edits, through which the window's writes go.
     static std::shared_ptr<ClusterSequenceViewModel> make(std::shared_ptr<Spectrum> spectrum,
                                                           std::shared_ptr<Project> project,
+                                                          std::shared_ptr<ProjectEditHistory> history,
                                                           std::shared_ptr<SequenceSettings> settings,
                                                           SequencePDFExport<ClusterSequencePlotData> pdfExport = {},
                                                           std::shared_ptr<platform::Executor> worker = nullptr);
 
-    const std::shared_ptr<Project> project;
+    /// Read only: every write goes through the document's history of edits.
+    const std::shared_ptr<const Project> project;
     const std::shared_ptr<Spectrum> spectrum;
     /// The spectrum's cluster types when the window was made.
     std::vector<chemistry::ClusterType> clusterTypes;
@@ -52,8 +58,8 @@ public:
     /// absent id changes nothing.
     void selectLine(const std::optional<platform::UUID>& id);
     /// Gives the picked line the fitted curve's value at its mass as area, with its isotopologue
-    /// lines, between the spectrum's will- and did-change notices (so the document counts as
-    /// edited; no undo step). Nothing without a picked line or a fit.
+    /// lines, as the edit "Set Area to Fit" of the document's history. Nothing without a picked
+    /// line or a fit.
     void setSelectedLineAreaToFit();
     /// The fitted curve at `mass`; none without a fit.
     std::optional<double> fitValue(double mass) const;
@@ -66,13 +72,15 @@ public:
     std::optional<ClusterSequencePlotModel> makePlotModel() const;
 
     ClusterSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
-                             std::shared_ptr<SequenceSettings> settings,
+                             std::shared_ptr<ProjectEditHistory> history, std::shared_ptr<SequenceSettings> settings,
                              SequencePDFExport<ClusterSequencePlotData> pdfExport,
                              std::shared_ptr<platform::Executor> worker);
 
 private:
     void setUp();
     void subscribe();
+    /// The chosen cluster type into the spectrum, as the edit "Cluster Type".
+    void storeClusterSequence(const platform::UUID& value);
 
     std::shared_ptr<SequenceSettings> settings_;
 };

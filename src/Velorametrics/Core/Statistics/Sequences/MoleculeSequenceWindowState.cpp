@@ -5,15 +5,18 @@
 #include <algorithm>
 
 
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
+
 namespace velorametrics {
 
 
 MoleculeSequenceViewModel::MoleculeSequenceViewModel(std::shared_ptr<Spectrum> spectrum,
                                                      std::shared_ptr<Project> project,
+                                                     std::shared_ptr<ProjectEditHistory> history,
                                                      std::shared_ptr<SequenceSettings> settings,
                                                      SequencePDFExport<MoleculeSequencePlotData> pdfExport,
                                                      std::shared_ptr<platform::Executor> worker)
-    : SequenceWindowCore(std::move(pdfExport), std::move(worker)),
+    : SequenceWindowCore(std::move(pdfExport), std::move(worker), std::move(history)),
       project(std::move(project)),
       spectrum(std::move(spectrum)),
       moleculeSequence(this->spectrum ? this->spectrum->moleculeSequence : chemistry::LineType::waterUUID()),
@@ -22,9 +25,10 @@ MoleculeSequenceViewModel::MoleculeSequenceViewModel(std::shared_ptr<Spectrum> s
       settings_(std::move(settings)) {}
 
 std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceViewModel::make(
-    std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
-    SequencePDFExport<MoleculeSequencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker) {
-    auto model = std::make_shared<MoleculeSequenceViewModel>(std::move(spectrum), std::move(project),
+    std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+    std::shared_ptr<SequenceSettings> settings, SequencePDFExport<MoleculeSequencePlotData> pdfExport,
+    std::shared_ptr<platform::Executor> worker) {
+    auto model = std::make_shared<MoleculeSequenceViewModel>(std::move(spectrum), std::move(project), std::move(history),
                                                              std::move(settings), std::move(pdfExport),
                                                              std::move(worker));
     model->setUp();
@@ -54,11 +58,16 @@ void MoleculeSequenceViewModel::subscribe() {
     const auto self = shared_from_this();
     subscribeToProject(self, project);
     std::weak_ptr<MoleculeSequenceViewModel> weak = self;
+    // An undo or redo of the choice shows here too.
+    followStoredChoice(self, project, [](MoleculeSequenceViewModel& owner) {
+        if (owner.spectrum && owner.spectrum->moleculeSequence != owner.moleculeSequence.value())
+            owner.moleculeSequence.send(owner.spectrum->moleculeSequence);
+    });
     moleculeSequence.publisher()
         .sink([weak](const platform::UUID& value) {
             auto owner = weak.lock();
             if (!owner) return;
-            if (owner->spectrum) owner->spectrum->moleculeSequence = value;
+            owner->storeMoleculeSequence(value);
             owner->windowTitle.send(owner->windowTitleFor(value));
             owner->presentPlot.send(true);
         })
@@ -80,7 +89,7 @@ std::optional<MoleculeSequencePlotModel> MoleculeSequenceViewModel::makePlotMode
     if (!spectrum) return std::nullopt;
     MoleculeSequencePlotModel model;
     model.theme = settings_->projectPlotTheme();
-    model.spectrum = spectrum;
+    model.spectrum = spectrum->snapshot(); // the worker reads a copy taken here
     model.moleculeSequence = moleculeSequence.value();
     model.showFit = showMoleculeFit.value();
     model.showUncertainties = showMoleculeFractionUncertainties.value();
@@ -100,6 +109,13 @@ std::string MoleculeSequenceViewModel::windowTitleFor(const platform::UUID& mole
     return "Molecule Sequence";
 }
 
+void MoleculeSequenceViewModel::storeMoleculeSequence(const platform::UUID& value) {
+    if (!spectrum || spectrum->moleculeSequence == value) return;
+    const auto target = spectrum;
+    applyEdit({"Molecule Type", ProjectStatus::Kind::spectrumDidChange, {target}, false,
+               [target, value](Project&) { target->moleculeSequence = value; }});
+}
+
 void MoleculeSequenceViewModel::savePDF(const std::optional<PlotViewSize>& view) {
     const auto model = makePlotModel();
     exportPDF(shared_from_this(), (project ? project->projectName : std::string()) + "_" + windowTitle.value(), view,
@@ -110,18 +126,25 @@ void MoleculeSequenceViewModel::savePDF(const std::optional<PlotViewSize>& view)
 }
 
 std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceWindowState::makeModel(
-    const std::shared_ptr<Project>& project, const std::optional<platform::UUID>& spectrumID,
-    std::shared_ptr<SequenceSettings> settings, SequencePDFExport<MoleculeSequencePlotData> pdfExport) {
+    const std::shared_ptr<Project>& project, std::shared_ptr<ProjectEditHistory> history,
+    const std::optional<platform::UUID>& spectrumID, std::shared_ptr<SequenceSettings> settings,
+    SequencePDFExport<MoleculeSequencePlotData> pdfExport) {
     auto spectrum = SequenceWindowContent::spectrum(project, spectrumID);
-    return MoleculeSequenceViewModel::make(std::move(spectrum), project, std::move(settings), std::move(pdfExport));
+    return MoleculeSequenceViewModel::make(std::move(spectrum), project, std::move(history), std::move(settings),
+                                           std::move(pdfExport));
 }
 
 MoleculeSequenceWindowState MoleculeSequenceWindowState::make(const std::shared_ptr<Project>& project,
+                                                              std::shared_ptr<ProjectEditHistory> history,
                                                               const std::optional<platform::UUID>& spectrumID,
                                                               std::shared_ptr<SequenceSettings> settings,
                                                               SequencePDFExport<MoleculeSequencePlotData> pdfExport) {
-    return {makeModel(project, spectrumID, std::move(settings), std::move(pdfExport)),
+    return {makeModel(project, std::move(history), spectrumID, std::move(settings), std::move(pdfExport)),
             std::make_shared<MoleculeSequencePlotViewModel>()};
+}
+
+std::optional<std::string> MoleculeSequenceViewModel::missingData() const {
+    return missingProjectClusterLines(project.get(), "to see a molecule sequence");
 }
 
 } // namespace velorametrics

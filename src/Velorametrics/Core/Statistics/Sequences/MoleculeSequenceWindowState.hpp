@@ -36,15 +36,21 @@ namespace velorametrics {
 class MoleculeSequenceViewModel : public SequenceWindowCore<MoleculeSequencePlotData>,
                                   public std::enable_shared_from_this<MoleculeSequenceViewModel> {
 public:
+    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
+    std::optional<std::string> missingData() const;
+
     /// Made and set up: the molecule types, the choice repaired and stored in the spectrum, the
     /// subscriptions, and one plot 0.05 s later. `worker` runs the plot data (none: the shared pool).
+    /// `history` is the document's history of edits, through which the window's writes go.
     static std::shared_ptr<MoleculeSequenceViewModel> make(std::shared_ptr<Spectrum> spectrum,
                                                            std::shared_ptr<Project> project,
+                                                           std::shared_ptr<ProjectEditHistory> history,
                                                            std::shared_ptr<SequenceSettings> settings,
                                                            SequencePDFExport<MoleculeSequencePlotData> pdfExport = {},
                                                            std::shared_ptr<platform::Executor> worker = nullptr);
 
-    const std::shared_ptr<Project> project;
+    /// Read only: every write goes through the document's history of edits.
+    const std::shared_ptr<const Project> project;
     const std::shared_ptr<Spectrum> spectrum;
     /// The backbones of the project's cluster types, without repeats; fixed at creation.
     std::vector<chemistry::LineType> moleculeTypes;
@@ -77,13 +83,15 @@ public:
     void setUseForFit(bool value) { writeUseForFit(*this, value); }
 
     MoleculeSequenceViewModel(std::shared_ptr<Spectrum> spectrum, std::shared_ptr<Project> project,
-                              std::shared_ptr<SequenceSettings> settings,
+                              std::shared_ptr<ProjectEditHistory> history, std::shared_ptr<SequenceSettings> settings,
                               SequencePDFExport<MoleculeSequencePlotData> pdfExport,
                               std::shared_ptr<platform::Executor> worker);
 
 private:
     void setUp();
     void subscribe();
+    /// The chosen molecule type into the spectrum, as the edit "Molecule Type".
+    void storeMoleculeSequence(const platform::UUID& value);
 
     std::shared_ptr<SequenceSettings> settings_;
 };
@@ -98,12 +106,14 @@ struct MoleculeSequenceWindowState {
 
     /// The window's first state for `project` and the spectrum named `spectrumID`.
     static MoleculeSequenceWindowState make(const std::shared_ptr<Project>& project,
+                                            std::shared_ptr<ProjectEditHistory> history,
                                             const std::optional<platform::UUID>& spectrumID,
                                             std::shared_ptr<SequenceSettings> settings,
                                             SequencePDFExport<MoleculeSequencePlotData> pdfExport = {});
     /// The model: the first spectrum of a snapshot of the project's spectra whose id is
     /// `spectrumID`, none when nothing matches.
     static std::shared_ptr<MoleculeSequenceViewModel> makeModel(const std::shared_ptr<Project>& project,
+                                                                std::shared_ptr<ProjectEditHistory> history,
                                                                 const std::optional<platform::UUID>& spectrumID,
                                                                 std::shared_ptr<SequenceSettings> settings,
                                                                 SequencePDFExport<MoleculeSequencePlotData> pdfExport = {});

@@ -4,6 +4,8 @@
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Files.hpp"
 
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
+
 namespace velorametrics {
 
 VelorametricsAlert compositionErrorAlert(const CompositionSpeedDependencError& error) {
@@ -50,7 +52,9 @@ void CompositionSpeedDependenceViewModel::update() {
 }
 
 CompositionSpeedDependencePlotModel CompositionSpeedDependenceViewModel::makePlotModel(dataplot::PlotTheme theme) const {
-    auto selection = selectedSpeedRange(project ? project->spectra() : std::vector<std::shared_ptr<Spectrum>>{}, theme);
+    // The workers read copies taken here, never the spectra that edits change meanwhile.
+    auto selection =
+        selectedSpeedRange(project ? snapshotsOf(project->spectra()) : std::vector<std::shared_ptr<Spectrum>>{}, theme);
     CompositionSpeedDependencePlotModel model;
     model.theme = selection.theme;
     model.spectra = std::move(selection.spectra);
@@ -139,6 +143,10 @@ void CompositionSpeedDependenceViewModel::writeCSV(const std::filesystem::path& 
 void CompositionSpeedDependenceViewModel::showCSVFailure(VelorametricsAlert failure) {
     alert = std::move(failure);
     presentAlert.send(true);
+}
+
+std::optional<std::string> CompositionSpeedDependenceViewModel::missingData() const {
+    return missingImpactSpeeds(project.get());
 }
 
 } // namespace velorametrics

@@ -21,13 +21,17 @@ class CompositionSpeedDependenceViewModel
     : public SequenceWindowCore<CompositionSpeedDependencePlotData>,
       public std::enable_shared_from_this<CompositionSpeedDependenceViewModel> {
 public:
+    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
+    std::optional<std::string> missingData() const;
+
     /// Made and set up: the title, the subscriptions and one plot 0.05 s later.
     static std::shared_ptr<CompositionSpeedDependenceViewModel> make(
         std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
         SequencePDFExport<CompositionSpeedDependencePlotData> pdfExport = {},
         std::shared_ptr<CSVFileChooser> csvChooser = nullptr, std::shared_ptr<platform::Executor> worker = nullptr);
 
-    const std::shared_ptr<Project> project;
+    /// Read only: every write goes through the document's history of edits.
+    const std::shared_ptr<const Project> project;
     platform::Published<std::string> windowTitle{std::string("Composition Speed Dependence")};
 
     void plot();

@@ -8,6 +8,8 @@
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
+
 namespace velorametrics {
 
 namespace {
@@ -20,16 +22,19 @@ const platform::Logger& logger() {
 } // namespace
 
 LineAreaSpeedDependenceViewModel::LineAreaSpeedDependenceViewModel(
-    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
-    SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker)
-    : SequenceWindowCore(std::move(pdfExport), std::move(worker)),
+    std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+    std::shared_ptr<SequenceSettings> settings, SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport,
+    std::shared_ptr<platform::Executor> worker)
+    : SequenceWindowCore(std::move(pdfExport), std::move(worker), std::move(history)),
       project(std::move(project)),
       settings_(std::move(settings)) {}
 
 std::shared_ptr<LineAreaSpeedDependenceViewModel> LineAreaSpeedDependenceViewModel::make(
-    std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
-    SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport, std::shared_ptr<platform::Executor> worker) {
-    auto model = std::make_shared<LineAreaSpeedDependenceViewModel>(std::move(project), std::move(settings),
+    std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+    std::shared_ptr<SequenceSettings> settings, SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport,
+    std::shared_ptr<platform::Executor> worker) {
+    auto model = std::make_shared<LineAreaSpeedDependenceViewModel>(std::move(project), std::move(history),
+                                                                    std::move(settings),
                                                                     std::move(pdfExport), std::move(worker));
     model->setup();
     return model;
@@ -37,8 +42,13 @@ std::shared_ptr<LineAreaSpeedDependenceViewModel> LineAreaSpeedDependenceViewMod
 
 std::int64_t LineAreaSpeedDependenceViewModel::clusterNumber() const { return project->speedStatisticsClusterNumber; }
 
+void LineAreaSpeedDependenceViewModel::storeChoice(const std::string& name, std::function<void(Project&)> change) {
+    applyEdit({name, ProjectStatus::Kind::projectDidChange, {}, true, std::move(change)});
+}
+
 void LineAreaSpeedDependenceViewModel::setClusterNumber(std::int64_t value) {
-    project->speedStatisticsClusterNumber = value;
+    if (project->speedStatisticsClusterNumber != value)
+        storeChoice("Line Cluster #", [value](Project& p) { p.speedStatisticsClusterNumber = value; });
     presentPlot.send(true);
 }
 
@@ -47,7 +57,8 @@ platform::UUID LineAreaSpeedDependenceViewModel::referenceCluster() const {
 }
 
 void LineAreaSpeedDependenceViewModel::setReferenceCluster(const platform::UUID& value) {
-    project->speedStatisticsReferenceCluster = value;
+    if (project->speedStatisticsReferenceCluster != value)
+        storeChoice("Reference Line", [value](Project& p) { p.speedStatisticsReferenceCluster = value; });
     presentPlot.send(true);
 }
 
@@ -69,7 +80,8 @@ void LineAreaSpeedDependenceViewModel::storeSelection() {
     std::vector<platform::UUID> selected;
     for (const auto& line : clusterLines)
         if (line->isSelected) selected.push_back(line->clusterType.uuid);
-    project->speedStatisticsClusters = std::move(selected);
+    if (project->speedStatisticsClusters != selected)
+        storeChoice("Select Clusters", [selected](Project& p) { p.speedStatisticsClusters = selected; });
 }
 
 void LineAreaSpeedDependenceViewModel::setup() {
@@ -167,7 +179,8 @@ std::optional<LineAreaSpeedDependencePlotModel> LineAreaSpeedDependenceViewModel
         for (const auto& type : clusters) pairs += reference->name + "/" + type.name + ", ";
         logger().debug("Request trends for " + pairs);
     }
-    return LineAreaSpeedDependencePlotModel::make(project->spectra(), *reference, clusters, clusterNumber(),
+    // The workers read copies taken here, never the spectra that edits change meanwhile.
+    return LineAreaSpeedDependencePlotModel::make(snapshotsOf(project->spectra()), *reference, clusters, clusterNumber(),
                                                   showUncertainties(), theme);
 }
 
@@ -209,6 +222,11 @@ void LineAreaSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>
         if (failure) std::rethrow_exception(failure);
         return model ? model->plotData(stop) : std::nullopt;
     });
+}
+
+std::optional<std::string> LineAreaSpeedDependenceViewModel::missingData() const {
+    if (auto speeds = missingImpactSpeeds(project.get())) return speeds;
+    return missingProjectClusterLines(project.get(), "to compare line areas over the impact speed");
 }
 
 } // namespace velorametrics

@@ -22,6 +22,9 @@ namespace velorametrics {
 class LineAreaSpeedDependenceViewModel : public SequenceWindowCore<LineAreaSpeedDependencePlotData>,
                                          public std::enable_shared_from_this<LineAreaSpeedDependenceViewModel> {
 public:
+    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
+    std::optional<std::string> missingData() const;
+
     /// One cluster type of the project and whether it is compared with the reference.
     struct ClusterLine {
         platform::UUID id = platform::UUID::random();
@@ -30,13 +33,16 @@ public:
     };
 
     /// Made and set up: cluster numbers and lines, the stored choices repaired, the title, the
-    /// subscriptions and one plot 0.05 s later.
+    /// subscriptions and one plot 0.05 s later. The choices are written as edits of `history`,
+    /// the document's history ("Line Cluster #", "Reference Line", "Select Clusters").
     static std::shared_ptr<LineAreaSpeedDependenceViewModel> make(
-        std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+        std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+        std::shared_ptr<SequenceSettings> settings,
         SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport = {},
         std::shared_ptr<platform::Executor> worker = nullptr);
 
-    const std::shared_ptr<Project> project;
+    /// Read only: every write goes through the document's history of edits.
+    const std::shared_ptr<const Project> project;
     /// Each cluster type of the project's spectra once, in first-seen order.
     std::vector<std::shared_ptr<ClusterLine>> clusterLines;
     /// The full run from the smallest to the largest cluster length of the non-ignored lines.
@@ -62,7 +68,8 @@ public:
     std::string pdfFileName() const;
     void savePDF(const std::optional<PlotViewSize>& view);
 
-    LineAreaSpeedDependenceViewModel(std::shared_ptr<Project> project, std::shared_ptr<SequenceSettings> settings,
+    LineAreaSpeedDependenceViewModel(std::shared_ptr<Project> project, std::shared_ptr<ProjectEditHistory> history,
+                                     std::shared_ptr<SequenceSettings> settings,
                                      SequencePDFExport<LineAreaSpeedDependencePlotData> pdfExport,
                                      std::shared_ptr<platform::Executor> worker);
 
@@ -71,6 +78,8 @@ private:
     std::vector<std::shared_ptr<ClusterLine>> makeClusterLines(const std::vector<chemistry::ClusterType>& types) const;
     void subscribe();
     void storeSelection();
+    /// Writes one of the study's stored values as a named edit of the project's settings.
+    void storeChoice(const std::string& name, std::function<void(Project&)> change);
 
     std::shared_ptr<SequenceSettings> settings_;
 };

@@ -5,6 +5,8 @@
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceWindowState.hpp"
 
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
+
 namespace velorametrics {
 
 MoleculeSpeedDependenceViewModel::MoleculeSpeedDependenceViewModel(
@@ -66,7 +68,7 @@ MoleculeSpeedDependencePlotModel MoleculeSpeedDependenceViewModel::makePlotModel
     model.theme = theme;
     if (project)
         for (const auto& spectrum : project->spectra())
-            if (spectrum && spectrum->isSelected) model.spectra.push_back(spectrum);
+            if (spectrum && spectrum->isSelected) model.spectra.push_back(spectrum->snapshot());
     model.moleculeSequence = moleculeSequence.value();
     model.showFit = settings_->showMoleculeSpeedStatisticsFit();
     model.showUncertainties = settings_->showMoleculeSpeedStatisticsUncertainties();
@@ -93,6 +95,11 @@ void MoleculeSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>
     const auto model = makePlotModel(dataplot::PlotTheme::white);
     exportPDF(shared_from_this(), proposedPDFName(), view,
               [model](std::stop_token stop) { return model.plotData(true, stop); });
+}
+
+std::optional<std::string> MoleculeSpeedDependenceViewModel::missingData() const {
+    if (auto speeds = missingImpactSpeeds(project.get())) return speeds;
+    return missingProjectClusterLines(project.get(), "to see a molecule sequence over the impact speed");
 }
 
 } // namespace velorametrics

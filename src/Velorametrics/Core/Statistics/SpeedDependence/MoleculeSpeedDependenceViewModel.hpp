@@ -20,6 +20,9 @@ namespace velorametrics {
 class MoleculeSpeedDependenceViewModel : public SequenceWindowCore<MoleculeSpeedDependencePlotData>,
                                          public std::enable_shared_from_this<MoleculeSpeedDependenceViewModel> {
 public:
+    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
+    std::optional<std::string> missingData() const;
+
     /// Made and set up: molecule types, the choice repaired, the title, the subscriptions and
     /// one plot 0.05 s later.
     static std::shared_ptr<MoleculeSpeedDependenceViewModel> make(
@@ -27,7 +30,8 @@ public:
         SequencePDFExport<MoleculeSpeedDependencePlotData> pdfExport = {},
         std::shared_ptr<platform::Executor> worker = nullptr);
 
-    const std::shared_ptr<Project> project;
+    /// Read only: every write goes through the document's history of edits.
+    const std::shared_ptr<const Project> project;
     std::vector<chemistry::LineType> moleculeTypes;
     platform::Published<platform::UUID> moleculeSequence{chemistry::LineType::waterUUID()};
     platform::Published<bool> showFit;

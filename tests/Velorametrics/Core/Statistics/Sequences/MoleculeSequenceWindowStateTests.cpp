@@ -39,14 +39,14 @@ TEST(MoleculeSequenceWindowState, TheModelGetsTheFirstSpectrumWithTheWindowsIden
     project->setSpectra({spectrumWithID(a, "A"), spectrumWithID(b, "B"), spectrumWithID(b, "B twin"),
                          spectrumWithID(c, "C")});
 
-    const auto model = MoleculeSequenceWindowState::makeModel(project, b, settings);
+    const auto model = MoleculeSequenceWindowState::makeModel(project, nullptr, b, settings);
     ASSERT_TRUE(model->spectrum);
     EXPECT_EQ(model->spectrum->name, "B") << "the earlier of two spectra with one identifier";
     EXPECT_EQ(model->project, project);
 
     for (const std::optional<platform::UUID>& id : {std::optional<platform::UUID>(), std::optional(platform::UUID())})
-        EXPECT_FALSE(MoleculeSequenceWindowState::makeModel(project, id, settings)->spectrum);
-    EXPECT_FALSE(MoleculeSequenceWindowState::makeModel(Project::makeNew(), a, settings)->spectrum);
+        EXPECT_FALSE(MoleculeSequenceWindowState::makeModel(project, nullptr, id, settings)->spectrum);
+    EXPECT_FALSE(MoleculeSequenceWindowState::makeModel(Project::makeNew(), nullptr, a, settings)->spectrum);
 
     // Spectra removed afterwards do not change what the model was given.
     project->setSpectra({});
@@ -57,7 +57,7 @@ TEST(MoleculeSequenceWindowState, InitialStateOfModelAndPlotModel) {
     const auto executor = platform::TestExecutor::install();
     auto settings = std::make_shared<Settings>();
     settings->fit = true;
-    const auto state = MoleculeSequenceWindowState::make(Project::makeNew(), std::nullopt, settings);
+    const auto state = MoleculeSequenceWindowState::make(Project::makeNew(), nullptr, std::nullopt, settings);
     EXPECT_EQ(state.model->windowTitle.value(), "Molecule Sequence");
     EXPECT_TRUE(state.model->showMoleculeFit.value());
     EXPECT_FALSE(state.model->showMoleculeFractionUncertainties.value());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "../SequenceFakes.hpp"
 #include "../SequenceFixture.hpp"
@@ -38,12 +39,13 @@ protected:
     std::vector<Line> lines_;
     std::shared_ptr<Spectrum> spectrum_;
     std::shared_ptr<Project> project_ = Project::makeNew();
+    std::shared_ptr<ProjectEditHistory> history_ = std::make_shared<ProjectEditHistory>(project_);
     std::shared_ptr<FakeSettings> settings_ = std::make_shared<FakeSettings>();
     testsupport::TemporaryFolder folder_;
 };
 
 TEST_F(SequenceViewModel, MoleculeSetUpRepairsTheChoiceAndPlotsOnce) {
-    const auto model = MoleculeSequenceWindowState::makeModel(project_, spectrum_->id(), settings_);
+    const auto model = MoleculeSequenceWindowState::makeModel(project_, history_, spectrum_->id(), settings_);
     ASSERT_EQ(model->moleculeTypes.size(), 1u);
     EXPECT_EQ(model->moleculeTypes[0].uuid, molecule.uuid);
     EXPECT_EQ(model->moleculeSequence.value(), molecule.uuid);
@@ -71,7 +73,7 @@ TEST_F(SequenceViewModel, MoleculeSetUpRepairsTheChoiceAndPlotsOnce) {
     EXPECT_EQ(model->plotAction.value().plotData->dy.size(), 18u);
 
     // A project without spectrum: water, the plain title, plots without data.
-    const auto lonely = MoleculeSequenceWindowState::makeModel(Project::makeNew(), std::nullopt, settings_);
+    const auto lonely = MoleculeSequenceWindowState::makeModel(Project::makeNew(), nullptr, std::nullopt, settings_);
     EXPECT_TRUE(lonely->moleculeTypes.empty());
     EXPECT_EQ(lonely->moleculeSequence.value(), chemistry::LineType::waterUUID());
     EXPECT_EQ(lonely->windowTitle.value(), "Molecule Sequence");
@@ -80,7 +82,7 @@ TEST_F(SequenceViewModel, MoleculeSetUpRepairsTheChoiceAndPlotsOnce) {
 }
 
 TEST_F(SequenceViewModel, StatusesThatReplot) {
-    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, settings_);
+    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, history_, settings_);
     executor->advance(0.1);
     const auto plots = countPlots(*model);
     struct Case {
@@ -110,7 +112,7 @@ TEST_F(SequenceViewModel, StatusesThatReplot) {
 
 TEST_F(SequenceViewModel, TheNewestRequestWins) {
     const auto worker = std::make_shared<ManualExecutor>();
-    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, settings_, {}, worker);
+    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, history_, settings_, {}, worker);
     executor->advance(0.1); // the set-up's plot task waits on the manual worker
     ASSERT_EQ(worker->blocks.size(), 1u);
     EXPECT_TRUE(model->isProcessing.value());
@@ -133,7 +135,7 @@ TEST_F(SequenceViewModel, TheNewestRequestWins) {
 
 TEST_F(SequenceViewModel, ClusterSetUpTitlesAndLinePicks) {
     spectrum_->clusterSequence = platform::UUID::random();
-    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, settings_);
+    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, history_, settings_);
     ASSERT_EQ(model->clusterTypes.size(), 1u);
     EXPECT_EQ(model->clusterSequence.value(), cluster.uuid);
     EXPECT_EQ(spectrum_->clusterSequence, cluster.uuid) << "written back";
@@ -149,7 +151,7 @@ TEST_F(SequenceViewModel, ClusterSetUpTitlesAndLinePicks) {
     model->selectLine(std::nullopt);
     EXPECT_FALSE(model->selectedLine);
 
-    const auto orphan = ClusterSequenceViewModel::make(nullptr, project_, settings_);
+    const auto orphan = ClusterSequenceViewModel::make(nullptr, project_, history_, settings_);
     EXPECT_TRUE(orphan->subscriptions.empty());
     EXPECT_TRUE(orphan->clusterTypes.empty());
     EXPECT_EQ(orphan->windowTitle.value(), "Cluster Sequence");
@@ -159,7 +161,7 @@ TEST_F(SequenceViewModel, ClusterSetUpTitlesAndLinePicks) {
 }
 
 TEST_F(SequenceViewModel, AreaToFitSendsTheNoticesOfAnEdit) {
-    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, settings_);
+    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, history_, settings_);
     std::vector<ProjectStatus::Kind> notices;
     auto watch = project_->statusSubject().sink([&](const ProjectStatus& status) { notices.push_back(status.kind()); });
 
@@ -190,7 +192,7 @@ TEST_F(SequenceViewModel, PDFExport) {
     auto chooser = std::make_shared<FakeChooser>();
     auto renderer = std::make_shared<FakeRenderer<MoleculeSequencePlotData>>();
     const auto model =
-        MoleculeSequenceWindowState::makeModel(project_, spectrum_->id(), settings_, {chooser, renderer});
+        MoleculeSequenceWindowState::makeModel(project_, history_, spectrum_->id(), settings_, {chooser, renderer});
     const PlotViewSize view{400, 300};
 
     model->savePDF(view);
@@ -253,7 +255,7 @@ namespace velorametrics {
 namespace {
 
 TEST_F(SequenceViewModel, SelectForFitWritesTheFlagThroughAndBack) {
-    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, settings_);
+    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, history_, settings_);
     executor->advance(0.1);
     std::vector<ProjectStatus::Kind> notices;
     auto watch = project_->statusSubject().sink([&](const ProjectStatus& status) { notices.push_back(status.kind()); });
@@ -283,6 +285,87 @@ TEST_F(SequenceViewModel, SelectForFitWritesTheFlagThroughAndBack) {
     model->setUseForFit(false);
     EXPECT_TRUE(notices.empty());
     EXPECT_FALSE(model->line.value().useForFit);
+}
+
+TEST_F(SequenceViewModel, EveryWriteOfTheSequenceWindowsIsANamedStepOfTheDocumentsHistory) {
+    const auto clusters = ClusterSequenceViewModel::make(spectrum_, project_, history_, settings_);
+    const auto molecules = MoleculeSequenceWindowState::makeModel(project_, history_, spectrum_->id(), settings_);
+    executor->advance(0.1); // the fits are there
+    using Kind = ProjectStatus::Kind;
+    struct Case {
+        std::string name;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases{
+        {"Select for Fit", [&] {
+             clusters->selectLine(lines_[1].id);
+             clusters->setUseForFit(false);
+         }},
+        {"Set Area to Fit", [&] {
+             clusters->selectLine(lines_[3].id);
+             clusters->setSelectedLineAreaToFit();
+         }},
+        {"Cluster Type", [&] { clusters->clusterSequence.send(platform::UUID::random()); }},
+        {"Select for Fit", [&] {
+             molecules->line.send(spectrum_->lines()[2]);
+             molecules->setUseForFit(false);
+         }},
+        {"Molecule Type", [&] { molecules->moleculeSequence.send(platform::UUID::random()); }},
+    };
+    for (const auto& c : cases) {
+        const auto lines = spectrum_->lines();
+        const auto values = spectrum_->storedValues();
+        history_->markClean();
+        std::vector<Kind> notices;
+        auto watch = project_->statusSubject().sink([&](const ProjectStatus& status) { notices.push_back(status.kind()); });
+        c.write();
+        watch.cancel();
+        EXPECT_FALSE(history_->isClean()) << c.name << ": the document is edited";
+        EXPECT_EQ(history_->undoName(), c.name);
+        EXPECT_EQ(notices, (std::vector{Kind::spectrumWillChange, Kind::spectrumDidChange})) << c.name;
+        const auto writtenLines = spectrum_->lines();
+        const auto written = spectrum_->storedValues();
+        EXPECT_TRUE(writtenLines != lines || !(written == values)) << c.name << " writes the spectrum";
+        history_->undo();
+        EXPECT_EQ(spectrum_->lines(), lines) << c.name;
+        EXPECT_TRUE(spectrum_->storedValues() == values) << c.name;
+        EXPECT_TRUE(history_->isClean());
+        history_->redo();
+        EXPECT_EQ(spectrum_->lines(), writtenLines) << c.name;
+        EXPECT_TRUE(spectrum_->storedValues() == written) << c.name;
+        executor->advance(0.1);
+    }
+    // An undone choice shows in its window again.
+    history_->undo();
+    executor->advance(0.1);
+    EXPECT_EQ(molecules->moleculeSequence.value(), spectrum_->moleculeSequence);
+    EXPECT_EQ(history_->undoName(), "Select for Fit") << "following the undo records nothing";
+}
+
+TEST_F(SequenceViewModel, UndoInTheDocumentTakesBackTheFitStepAloneAndRedoBringsItBack) {
+    const auto model = ClusterSequenceViewModel::make(spectrum_, project_, history_, settings_);
+    executor->advance(0.1);
+    // The document window edits line 1; then the sequence window fits line 3.
+    history_->apply({"Edit Line", ProjectStatus::Kind::linesDidChange, {spectrum_}, false, [this](Project&) {
+                         spectrum_->modifyLines([](std::vector<Line>& all) { all[1].area = 99; });
+                     }});
+    model->selectLine(lines_[3].id);
+    model->setSelectedLineAreaToFit();
+    const double fitted = spectrum_->lines()[3].area;
+    ASSERT_NE(fitted, lines_[3].area);
+    EXPECT_EQ(history_->undoName(), "Set Area to Fit");
+    history_->undo();
+    EXPECT_EQ(spectrum_->lines()[3].area, lines_[3].area);
+    EXPECT_EQ(spectrum_->lines()[1].area, 99) << "the document's edit stays";
+    history_->redo();
+    EXPECT_EQ(spectrum_->lines()[3].area, fitted) << "redo brings the fit back";
+    history_->undo();
+    history_->undo();
+    EXPECT_EQ(spectrum_->lines()[1].area, lines_[1].area);
+    history_->redo();
+    history_->redo();
+    EXPECT_EQ(spectrum_->lines()[1].area, 99);
+    EXPECT_EQ(spectrum_->lines()[3].area, fitted);
 }
 
 TEST_F(SequenceViewModel, MenuItemsWithAndWithoutAPickedLine) {

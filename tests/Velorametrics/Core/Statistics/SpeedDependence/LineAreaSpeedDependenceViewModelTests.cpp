@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 
 #include "../SequenceFakes.hpp"
@@ -39,7 +41,7 @@ protected:
 
     void setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra) { project_->setSpectra(std::move(spectra)); }
     std::shared_ptr<Model> make(std::shared_ptr<platform::Executor> worker = nullptr) {
-        return Model::make(project_, settings_, {chooser_, renderer_}, std::move(worker));
+        return Model::make(project_, history_, settings_, {chooser_, renderer_}, std::move(worker));
     }
     static std::vector<std::string> lineNames(const Model& model) {
         std::vector<std::string> names;
@@ -50,6 +52,7 @@ protected:
     ClusterType alpha, beta;
     LineType a2, a3, a9, b5, w4, plain;
     std::shared_ptr<Project> project_ = Project::makeNew();
+    std::shared_ptr<ProjectEditHistory> history_ = std::make_shared<ProjectEditHistory>(project_);
     std::shared_ptr<FakeSettings> settings_ = std::make_shared<FakeSettings>();
     std::shared_ptr<FakeChooser> chooser_ = std::make_shared<FakeChooser>();
     std::shared_ptr<FakeRenderer<LineAreaSpeedDependencePlotData>> renderer_ =
@@ -180,6 +183,53 @@ TEST_F(LineAreaSpeedDependenceModel, ChoicesStatusesAndTheThemeReplot) {
     executor->advance(0.1);
     EXPECT_EQ(*plots, ++expected);
     EXPECT_EQ(project_->speedStatisticsClusterNumber, 5);
+}
+
+TEST_F(LineAreaSpeedDependenceModel, TheStudysChoicesAreNamedStepsOfTheDocumentsHistory) {
+    const auto model = make();
+    executor->advance(0.1);
+    using Kind = ProjectStatus::Kind;
+    struct Case {
+        std::string name;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases{
+        {"Line Cluster #", [&] { model->setClusterNumber(model->clusterNumber() == 3 ? 4 : 3); }},
+        {"Reference Line", [&] {
+             for (const auto& line : model->clusterLines)
+                 if (line->clusterType.uuid != model->referenceCluster()) {
+                     model->setReferenceCluster(line->clusterType.uuid);
+                     return;
+                 }
+         }},
+        {"Select Clusters", [&] {
+             model->clusterLines.back()->isSelected = !model->clusterLines.back()->isSelected;
+             model->updateSelectedClusters();
+         }},
+    };
+    for (const auto& c : cases) {
+        const auto values = project_->storedValues();
+        history_->markClean();
+        std::vector<Kind> notices;
+        auto watch = project_->statusSubject().sink([&](const ProjectStatus& status) { notices.push_back(status.kind()); });
+        c.write();
+        watch.cancel();
+        EXPECT_FALSE(history_->isClean()) << c.name << ": the document is edited";
+        EXPECT_EQ(history_->undoName(), c.name);
+        EXPECT_EQ(notices, (std::vector{Kind::projectWillChange, Kind::projectDidChange})) << c.name;
+        const auto written = project_->storedValues();
+        EXPECT_FALSE(written == values) << c.name;
+        history_->undo();
+        EXPECT_TRUE(project_->storedValues() == values) << c.name;
+        EXPECT_TRUE(history_->isClean());
+        history_->redo();
+        EXPECT_TRUE(project_->storedValues() == written) << c.name;
+        executor->advance(0.1);
+    }
+    // Writing the value a choice already has is no step.
+    const auto steps = history_->count();
+    model->setClusterNumber(model->clusterNumber());
+    EXPECT_EQ(history_->count(), steps);
 }
 
 TEST_F(LineAreaSpeedDependenceModel, AFailedUpdateKeepsThePlotAndTheNewestResultWins) {

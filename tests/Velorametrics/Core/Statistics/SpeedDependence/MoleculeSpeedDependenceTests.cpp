@@ -232,7 +232,8 @@ TEST_F(MoleculeSpeedDependenceModel, SetUpOffersEachMoleculeOnceAndPlotsTheSelec
     EXPECT_EQ(model->windowTitleFor(platform::UUID::random()), "Unknown Molecule Sequence Speed Dependence");
     EXPECT_FALSE(model->showFit.value());
     EXPECT_EQ(model->makePlotModel(dataplot::PlotTheme::print).spectra.size(), 2u) << "the selected ones, in order";
-    EXPECT_EQ(model->makePlotModel(dataplot::PlotTheme::print).spectra[1], spectra_[2]);
+    EXPECT_EQ(model->makePlotModel(dataplot::PlotTheme::print).spectra[1]->id(), spectra_[2]->id());
+    EXPECT_NE(model->makePlotModel(dataplot::PlotTheme::print).spectra[1], spectra_[2]) << "a snapshot for the worker";
 
     const auto plots = countPlots(*model);
     executor->advance(0.1);

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../ModelFixtures.hpp"
+#include "Chemistry/Clusters/ClusterType.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "Support/Color.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+
+// Every value declared in the field tables goes through the generated coding, copying, missing-key
+// defaults and undo: each row is changed here by its type alone, so a new row needs no new test.
+
+namespace velorametrics {
+namespace {
+
+namespace units = customunits::measurement;
+using Voltage = Project::Voltage;
+using Colors = Project::Colors;
+using CSVExportItems = Project::CSVExportItems;
+using UUIDs = Project::UUIDs;
+using Speed = Spectrum::Speed;
+
+// A value of the same type that differs from `v`.
+double changed(double v) { return v + 1.5; }
+std::int64_t changed(std::int64_t v) { return v + 7; }
+bool changed(bool v) { return !v; }
+std::string changed(const std::string& v) { return v + " changed"; }
+platform::UUID changed(const platform::UUID&) { return platform::UUID::random(); }
+std::optional<platform::UUID> changed(const std::optional<platform::UUID>&) { return platform::UUID::random(); }
+platform::Date changed(const platform::Date& v) { return platform::Date(v.timeIntervalSinceReferenceDate() + 100); }
+Instrument changed(Instrument v) { return v == Instrument::kevu ? Instrument::ykt : Instrument::kevu; }
+InstrumentTimezone changed(InstrumentTimezone v) {
+    return v == InstrumentTimezone::met ? InstrumentTimezone::mt : InstrumentTimezone::met;
+}
+customunits::IonType changed(customunits::IonType v) {
+    return v == customunits::IonType::anion ? customunits::IonType::cation : customunits::IonType::anion;
+}
+chemistry::LineShapeModel changed(const chemistry::LineShapeModel& v) {
+    return v == chemistry::LineShapeModel::emg ? chemistry::LineShapeModel::fs : chemistry::LineShapeModel::emg;
+}
+Voltage changed(const Voltage& v) { return units::volts(v.value() + 3); }
+std::optional<Speed> changed(const std::optional<Speed>& v) { return units::kilometersPerSecond(v ? v->value() + 2 : 4); }
+UUIDs changed(UUIDs v) {
+    v.push_back(platform::UUID::random());
+    return v;
+}
+std::optional<std::vector<chemistry::LineType>> changed(const std::optional<std::vector<chemistry::LineType>>& v) {
+    auto types = v.value_or(std::vector<chemistry::LineType>{});
+    types.push_back(chemistry::LineType::water());
+    return types;
+}
+CSVExportItems changed(CSVExportItems v) {
+    v[CSVExportItem::height] = !v[CSVExportItem::height];
+    return v;
+}
+Colors changed(Colors v) {
+    v.emplace(platform::UUID::random(), support::Color::custom(0.1, 0.2, 0.3, 1.0));
+    return v;
+}
+
+#define VELO_TEST_CHANGE(Type, name, ...) target.name = changed(target.name);
+void changeAll(Project& target) { VELO_PROJECT_FIELDS(VELO_TEST_CHANGE) }
+void changeAll(Spectrum& target) { VELO_SPECTRUM_FIELDS(VELO_TEST_CHANGE) }
+#undef VELO_TEST_CHANGE
+
+/// Takes an optional key out of a stored record and expects the value its row gives a missing key.
+template <fields::Rule rule, class T, class Missing>
+void dropOptionalKey(platform::PlistValue& record, const char* key, T& expected, Missing missing) {
+    if constexpr (rule == fields::Rule::fallback || rule == fields::Rule::nullable) {
+        record.asDictionary().erase(key);
+        expected = missing();
+    }
+}
+#define VELO_TEST_MISSING(Type, name, initial, key, rule, missing)                                                      \
+    dropOptionalKey<fields::Rule::rule>(older, key, expected.name, [] { return missing; });
+
+TEST(FieldTables, EveryProjectValueIsCodedCopiedAndUndone) {
+    auto executor = platform::TestExecutor::install();
+    const auto project = Project::makeNew();
+    const auto before = project->storedValues();
+    ProjectEditHistory history(project);
+    ASSERT_TRUE(history.apply(
+        {"Everything", ProjectStatus::Kind::projectDidChange, {}, true, [](Project& p) { changeAll(p); }}));
+    const auto after = project->storedValues();
+#define VELO_TEST_DIFFERS(Type, name, ...)                                                                              \
+    {                                                                                                                  \
+        auto one = after;                                                                                              \
+        one.name = before.name;                                                                                        \
+        EXPECT_FALSE(one == after) << #name " is compared";                                                            \
+    }
+    VELO_PROJECT_FIELDS(VELO_TEST_DIFFERS)
+#undef VELO_TEST_DIFFERS
+
+    const auto plist = testing::plistOf(*project);
+    EXPECT_TRUE(testing::fromPlist<std::shared_ptr<Project>>(plist)->storedValues() == after) << "coded";
+    EXPECT_TRUE(project->copy(false)->storedValues() == after) << "copied";
+    history.undo();
+    EXPECT_TRUE(project->storedValues() == before) << "undone";
+    history.redo();
+    EXPECT_TRUE(project->storedValues() == after) << "redone";
+
+    // A file of an earlier build without the optional keys reads each as its default.
+    auto older = plist;
+    auto expected = after;
+    VELO_PROJECT_FIELDS(VELO_TEST_MISSING)
+    const auto read = testing::fromPlist<std::shared_ptr<Project>>(older);
+    EXPECT_TRUE(read->storedValues() == expected);
+    EXPECT_EQ(read->speedStatisticsReferenceCluster, chemistry::ClusterType::wxH());
+    EXPECT_EQ(read->mixing, 0.3) << "early builds' mixing, not a new project's";
+    EXPECT_EQ(read->recordedWith, after.recordedWith);
+}
+
+TEST(FieldTables, EverySpectrumValueIsCodedSnapshotAndUndone) {
+    auto executor = platform::TestExecutor::install();
+    const auto project = Project::makeNew();
+    const auto spectrum = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{testing::gaussianLine(12, 1)},
+                                                     "S", 4.71e-7, std::nullopt);
+    project->setSpectra({spectrum});
+    const auto before = spectrum->storedValues();
+    ProjectEditHistory history(project);
+    ASSERT_TRUE(history.apply(
+        {"Everything", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false, [&](Project&) { changeAll(*spectrum); }}));
+    const auto after = spectrum->storedValues();
+#define VELO_TEST_DIFFERS(Type, name, ...) EXPECT_NE(before.name, after.name) << #name;
+    VELO_SPECTRUM_FIELDS(VELO_TEST_DIFFERS)
+#undef VELO_TEST_DIFFERS
+
+    const auto plist = testing::plistOf(*spectrum);
+    EXPECT_TRUE(testing::fromPlist<std::shared_ptr<Spectrum>>(plist)->storedValues() == after) << "coded";
+    EXPECT_TRUE(spectrum->snapshot()->storedValues() == after) << "copied";
+    history.undo();
+    EXPECT_TRUE(spectrum->storedValues() == before) << "undone";
+    history.redo();
+    EXPECT_TRUE(spectrum->storedValues() == after) << "redone";
+
+    auto older = plist;
+    auto expected = after;
+    VELO_SPECTRUM_FIELDS(VELO_TEST_MISSING)
+#undef VELO_TEST_MISSING
+    expected.totalArea = spectrum->lines().front().area; // computed when missing
+    older.asDictionary().erase("totalArea");
+    EXPECT_TRUE(testing::fromPlist<std::shared_ptr<Spectrum>>(older)->storedValues() == expected);
+}
+
+} // namespace
+} // namespace velorametrics

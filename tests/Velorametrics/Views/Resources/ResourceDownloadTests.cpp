@@ -1,0 +1,166 @@
+// The resource download as a user meets it: the window, the real transport, a server on this
+// machine and the user's own reference database.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include <QPushButton>
+
+#include "../QtTestApplication.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "Platform/Digest/SHA256.hpp"
+#include "Velorametrics/Core/Application/AppFixtures.hpp"
+#include "Velorametrics/Core/Application/LoopbackHTTPServer.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
+
+namespace velorametrics {
+namespace {
+
+namespace fs = std::filesystem;
+using Phase = FetchResourcesViewModel::Phase;
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string sha(const std::string& bytes) {
+    return platform::SHA256::hexDigest(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+/// The variable that points the program at a resource server, set for one test.
+class ResourceServerVariable {
+public:
+    explicit ResourceServerVariable(const std::string& url) { ::setenv(AppResources::hostVariable, url.c_str(), 1); }
+    ~ResourceServerVariable() { ::unsetenv(AppResources::hostVariable); }
+};
+
+class ResourceDownload : public ::testing::Test {
+protected:
+    ResourceDownload() {
+        testsupport::qtApplication();
+        // The download: a newer reference database with a default line catalog the user lacks.
+        {
+            auto source = std::make_shared<testsupport::FileReferenceDatabase>(download.path);
+            chemistry::LineTypeLibraryRecord record;
+            record.uuid = catalog;
+            record.createdOn = "server";
+            record.name = "Served";
+            record.revision = 2;
+            record.isDefault = true;
+            record.catalogItems = {download.water};
+            chemistry::LineTypeLibraryTable::insert(record, *source->database());
+        }
+        downloadBytes = contents(download.path);
+        userBytes = contents(app.userDatabase());
+        fs::create_directories(app.folder.path / "tmp");
+    }
+
+    void serve(const std::string& manifestDigest, bool stopsHalfway = false) {
+        server.set("/VelorametricsResources/files.json", {200, R"(["reference.sqlite"])", {}, false});
+        server.set("/VelorametricsResources/manifest.json",
+                   {200, R"({"reference.sqlite":")" + manifestDigest + R"("})", {}, false});
+        server.set("/VelorametricsResources/reference.sqlite", {200, downloadBytes, {}, stopsHalfway});
+    }
+
+    /// The window the Update Database command opens, over the user's database, fetched to its end.
+    std::unique_ptr<FetchResourcesView> fetch() {
+        FetchResourcesViewModel::Environment environment;
+        environment.temporaryDirectory = app.folder.path / "tmp";
+        environment.userDatabase = {[this] { return database->databaseExists(); },
+                                    [this](const fs::path& source) { database->update(source); },
+                                    [this](const fs::path& source) { database->createDefaultDatabase(source); }};
+        environment.restarter = [this] { ++restarts; };
+        model = FetchResourcesViewModel::make(AppResources::configured(app.preferences.resourcesHost()),
+                                              std::move(environment));
+        app.preferences.setPendingRessourceUpdate(true);
+        appModel.needsToFetchResources.send(true);
+        auto window = std::make_unique<FetchResourcesView>(model, appModel, app.preferences);
+        window->show();
+        window->fetchButton()->click();
+        while (model->isRunning()) executor->runUntilIdle();
+        return window;
+    }
+
+    bool userHasServedCatalog() {
+        if (!database->database()) database->connect();
+        return chemistry::LineTypeLibraryTable::storedRevision(catalog, *database->database()).has_value();
+    }
+
+    platform::TestExecutor::Installation executor;
+    testing::TemporaryApplication app;
+    bool ready = (AppInfo::setup(app.preferences), true);
+    testing::ReferenceFile userFile{app.userDatabase(), 33};
+    testing::ReferenceFile download{app.folder.path / "served.sqlite", 33};
+    platform::UUID catalog = platform::UUID::random();
+    std::string downloadBytes, userBytes;
+    std::shared_ptr<AppDatabase> database = std::make_shared<AppDatabase>();
+    VelorametricsAppModel appModel{app.preferences};
+    testsupport::LoopbackHTTPServer server;
+    ResourceServerVariable variable{server.url("/VelorametricsResources")};
+    std::shared_ptr<FetchResourcesViewModel> model;
+    int restarts = 0;
+};
+
+TEST_F(ResourceDownload, AGoodSetIsInstalledIntoTheUsersDatabaseAndTheProgramRestarts) {
+    serve(sha(downloadBytes));
+    auto window = fetch();
+    EXPECT_EQ(model->action.value(), "Resources installed. Restarting...");
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(userHasServedCatalog());
+    EXPECT_FALSE(appModel.needsToFetchResources.value());
+    EXPECT_FALSE(app.preferences.pendingRessourceUpdate());
+    EXPECT_TRUE(fs::is_empty(app.folder.path / "tmp"));
+}
+
+TEST_F(ResourceDownload, AFailedDownloadInstallsNothingAndEndsTheWishWithItsWindow) {
+    const struct {
+        const char* name;
+        std::string digest;
+        bool stopsHalfway;
+        const char* action;
+    } cases[]{
+        {"digest mismatch", sha("other bytes"), false, "Hash mismatch for reference.sqlite"},
+        {"server stops mid-file", sha(downloadBytes), true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(c.digest, c.stopsHalfway);
+        auto window = fetch();
+        EXPECT_EQ(window->message(), "Resource Installation Failed. Please try later.");
+        EXPECT_TRUE(model->action.value().starts_with("Failed to fetch resources: ")) << model->action.value();
+        EXPECT_NE(model->action.value().find(c.action), std::string::npos) << model->action.value();
+        EXPECT_EQ(restarts, 0);
+        EXPECT_EQ(contents(app.userDatabase()), userBytes) << "the old database stays as it was";
+        EXPECT_FALSE(userHasServedCatalog());
+        EXPECT_TRUE(fs::is_empty(app.folder.path / "tmp"));
+        // Closing the window ends the pending update: the next start asks for nothing.
+        EXPECT_TRUE(app.preferences.pendingRessourceUpdate());
+        window->close();
+        EXPECT_FALSE(app.preferences.pendingRessourceUpdate());
+        EXPECT_FALSE(appModel.needsToFetchResources.value());
+        database = std::make_shared<AppDatabase>();
+    }
+}
+
+TEST_F(ResourceDownload, TheAddressComesFromTheEnvironmentThenTheSiteThenTheBuild) {
+    EXPECT_EQ(AppResources::configured("https://lab.example/R").resourcesHost(), server.url("/VelorametricsResources"));
+    ::unsetenv(AppResources::hostVariable);
+    EXPECT_EQ(AppResources::configured("https://lab.example/R").resourcesHost(), "https://lab.example/R");
+    EXPECT_EQ(AppResources::configured().resourcesHost(), AppResources::builtInHost());
+    EXPECT_TRUE(AppResources::configured().resourcesToFetch().empty());
+
+    // An address that is neither HTTPS nor this machine's is refused with a message, not a stop.
+    ::setenv(AppResources::hostVariable, "http://lab.example/R", 1);
+    auto window = fetch();
+    EXPECT_EQ(model->action.value(), "Failed to fetch resources: The resources host http://lab.example/R is neither an "
+                                     "HTTPS address nor an HTTP address of this machine.");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+} // namespace
+} // namespace velorametrics
