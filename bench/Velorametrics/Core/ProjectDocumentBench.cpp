@@ -7,7 +7,8 @@
 #include <filesystem>
 
 #include "Platform/Archiving/KeyedArchive.hpp"
-#include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Coding/PropertyListFiles.hpp"
+#include "Platform/Foundation/Files.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
@@ -69,7 +70,7 @@ void BM_DecodeProjectOnly(benchmark::State& state) {
     const auto bytes = VelorametricsDocument::fileData(*largeProject(state.range(0)));
     for (auto _ : state) {
         const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
-        benchmark::DoNotOptimize(platform::PropertyListDecoder().decode<std::shared_ptr<Project>>(*root.data()));
+        benchmark::DoNotOptimize(platform::decodePropertyList<std::shared_ptr<Project>>(*root.data()));
     }
 }
 BENCHMARK(BM_DecodeProjectOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
@@ -90,14 +91,14 @@ void BM_PhaseTree(benchmark::State& state) {
     PoolExecutors pool;
     const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
     const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
-    for (auto _ : state) benchmark::DoNotOptimize(platform::detail::nodeFromPlist(platform::detail::plistFromBytesForDecoding(*root.data())));
+    for (auto _ : state) benchmark::DoNotOptimize(platform::detail::nodeOfPlistBytes(*root.data()));
 }
 BENCHMARK(BM_PhaseTree)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 void BM_PhaseTreeAndFree(benchmark::State& state) {
     const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
     const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
     for (auto _ : state) {
-        auto tree = platform::detail::nodeFromPlist(platform::detail::plistFromBytesForDecoding(*root.data()));
+        auto tree = platform::detail::nodeOfPlistBytes(*root.data());
         state.PauseTiming();
         benchmark::DoNotOptimize(tree);
         state.ResumeTiming();
@@ -108,7 +109,7 @@ void BM_PhaseRecords(benchmark::State& state) {
     PoolExecutors pool;
     const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
     const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
-    const auto tree = platform::detail::nodeFromPlist(platform::detail::plistFromBytesForDecoding(*root.data()));
+    const auto tree = platform::detail::nodeOfPlistBytes(*root.data());
     platform::detail::DecodingContext context;
     for (auto _ : state) benchmark::DoNotOptimize(platform::detail::decodeFrom<std::shared_ptr<Project>>(tree, nullptr, context));
 }
@@ -128,7 +129,19 @@ void BM_PhaseWriteBytes(benchmark::State& state) {
     platform::detail::Node root;
     const platform::detail::EncodingContext context{};
     platform::detail::encodeInto(root, nullptr, context, *project);
-    for (auto _ : state) benchmark::DoNotOptimize(platform::detail::plistBytes(platform::detail::plistFromNode(root), platform::PropertyListFormat::binary));
+    for (auto _ : state) benchmark::DoNotOptimize(platform::detail::binaryPlistOfNode(root));
 }
 BENCHMARK(BM_PhaseWriteBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+void BM_PhaseArchive(benchmark::State& state) {
+    const platform::Data bytes = platform::binaryPropertyList(*largeProject(1000));
+    for (auto _ : state) benchmark::DoNotOptimize(platform::KeyedArchiver::archivedData(platform::ArchiveValue(bytes)));
+}
+BENCHMARK(BM_PhaseArchive)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+void BM_PhaseWriteFile(benchmark::State& state) {
+    const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
+    const auto path = std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString() + ".vlr");
+    for (auto _ : state) platform::writeFileAtomically(path, bytes);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_PhaseWriteFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 } // namespace

@@ -1,4 +1,5 @@
 #include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Coding/PropertyListFiles.hpp"
 
 #include <string_view>
 
@@ -81,6 +82,82 @@ Node nodeFromPlist(const PlistValue& value, int depth) {
     return node;
 }
 
+/// The coders' tree as a tree of binary property lists, with the same values that going through
+/// the property-list tree gives (plistFromNode and nodeFromPlist): a null is the string "$null",
+/// an unsigned integer within the signed range is a signed one, a UID is an unsigned integer.
+struct NodeTraits {
+    using Value = Node;
+    using Array = Node::Array;
+    using Dictionary = Node::Object;
+
+    template <typename T> static Node make(T value) {
+        Node node;
+        node.value = std::move(value);
+        return node;
+    }
+    static Value boolean(bool value) { return make(value); }
+    static Value signedInteger(std::int64_t value) { return make(value); }
+    static Value unsignedInteger(std::uint64_t value) {
+        if (value > static_cast<std::uint64_t>(INT64_MAX)) return make(value);
+        return make(static_cast<std::int64_t>(value));
+    }
+    static Value real(double value) { return make(value); }
+    static Value date(Date value) { return make(value); }
+    static Value data(Data value) { return make(std::move(value)); }
+    static Value string(std::string value) { return make(std::move(value)); }
+    static Value uid(std::uint64_t value) { return make(value); }
+    static Value array(Array value) { return make(std::move(value)); }
+    static Value dictionary(Dictionary value) { return make(std::move(value)); }
+    static void insert(Dictionary& dictionary, std::string key, Value value) {
+        dictionary.insert_or_assign(std::move(key), std::move(value));
+    }
+
+    static BinaryKind kind(const Value& node) {
+        using K = BinaryKind;
+        return std::visit(
+            [](const auto& value) -> K {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::same_as<T, std::monostate> || std::same_as<T, std::string>) return K::string;
+                else if constexpr (std::same_as<T, bool>) return K::boolean;
+                else if constexpr (std::same_as<T, std::int64_t>) return K::signedInteger;
+                else if constexpr (std::same_as<T, std::uint64_t>)
+                    return value > static_cast<std::uint64_t>(INT64_MAX) ? K::largeUnsignedInteger : K::signedInteger;
+                else if constexpr (std::same_as<T, double>) return K::real;
+                else if constexpr (std::same_as<T, Date>) return K::date;
+                else if constexpr (std::same_as<T, Data>) return K::data;
+                else if constexpr (std::same_as<T, Node::Array>) return K::array;
+                else return K::dictionary;
+            },
+            node.value);
+    }
+    static const std::string& text(const Value& node) {
+        static const std::string null("$null");
+        const auto* text = std::get_if<std::string>(&node.value);
+        return text ? *text : null;
+    }
+    static const Array& elements(const Value& node) { return std::get<Node::Array>(node.value); }
+    static const Dictionary& entries(const Value& node) { return std::get<Node::Object>(node.value); }
+    static std::int64_t signedValue(const Value& node) {
+        if (const auto* value = std::get_if<std::uint64_t>(&node.value)) return static_cast<std::int64_t>(*value);
+        return std::get<std::int64_t>(node.value);
+    }
+    static std::uint64_t largeUnsignedValue(const Value& node) { return std::get<std::uint64_t>(node.value); }
+    static double realValue(const Value& node) { return std::get<double>(node.value); }
+    static bool booleanValue(const Value& node) { return std::get<bool>(node.value); }
+    static Date dateValue(const Value& node) { return std::get<Date>(node.value); }
+    static const Data& dataValue(const Value& node) { return std::get<Data>(node.value); }
+    static std::uint64_t uidValue(const Value&) { return 0; } // the tree holds no UIDs
+};
+
+void release(Node& node, int depth) {
+    auto* array = std::get_if<Node::Array>(&node.value);
+    if (array && depth <= concurrentDepth && array->size() >= concurrentLength) {
+        concurrentPerform(array->size(), [&](std::size_t i) { Node().value.swap((*array)[i].value); });
+    } else if (auto* object = std::get_if<Node::Object>(&node.value); object && depth < concurrentDepth) {
+        for (auto& [key, element] : *object) release(element, depth + 1);
+    }
+}
+
 } // namespace
 
 PlistValue plistFromNode(const Node& node) { return plistFromNode(node, 0); }
@@ -106,6 +183,29 @@ PlistValue plistFromBytesForDecoding(const Data& bytes) {
     } catch (const PlistError& error) {
         throw DecodingError::dataCorrupted({}, "The given data was not a valid property list. " + error.description());
     }
+}
+
+Data binaryPlistOfNode(const Node& root) {
+    try {
+        return BinaryPlistWriter<NodeTraits>().write(root);
+    } catch (const PlistError& error) {
+        throw EncodingError({}, error.description());
+    }
+}
+
+Node nodeOfPlistBytes(const Data& bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!text.starts_with("bplist")) return nodeFromPlist(plistFromBytesForDecoding(bytes));
+    try {
+        return BinaryPlistReader<NodeTraits>(text, true).read();
+    } catch (const PlistError& error) {
+        throw DecodingError::dataCorrupted({}, "The given data was not a valid property list. " + error.description());
+    }
+}
+
+void releaseSideBySide(Node&& root) {
+    Node node(std::move(root));
+    release(node, 0);
 }
 
 } // namespace platform::detail

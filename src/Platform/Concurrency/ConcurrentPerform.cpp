@@ -72,9 +72,16 @@ void concurrentPerform(std::size_t iterations, const std::function<void(std::siz
         });
     }
     loop->run();
-    std::unique_lock lock(loop->mutex);
-    loop->finished.wait(lock, [&] { return loop->helping == 0; });
-    if (loop->error) std::rethrow_exception(loop->error);
+    std::exception_ptr error;
+    {
+        std::unique_lock lock(loop->mutex);
+        loop->finished.wait(lock, [&] { return loop->helping == 0; });
+        // The error leaves the loop here: a helper that lets go of the loop last must not be the
+        // one that frees the error while the caller handles it.
+        error = std::move(loop->error);
+        loop->error = nullptr;
+    }
+    if (error) std::rethrow_exception(error);
 }
 
 } // namespace platform

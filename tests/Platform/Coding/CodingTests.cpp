@@ -6,6 +6,7 @@
 #include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Coding/PropertyListFiles.hpp"
 #include "ThreadExecutor.hpp"
 
 namespace {
@@ -454,6 +455,48 @@ TEST(Coding, LargeArraysAreConvertedSideBySideAsOneByOne) {
     EXPECT_EQ(platform::PropertyListDecoder().decode<std::vector<std::vector<Peak>>>(bytes), series);
     platform::installExecutors(previous);
     EXPECT_EQ(platform::PropertyListDecoder().decode<std::vector<std::vector<Peak>>>(bytes), series);
+}
+
+TEST(Coding, LargeDocumentsCodeAsThePropertyListCoders) {
+    // The coders of large documents write the bytes of the property-list coders and read what
+    // they read, errors and their paths included, with workers beside the calling thread.
+    std::vector<std::vector<Peak>> series(40);
+    for (std::size_t s = 0; s < series.size(); ++s)
+        for (int p = 0; p < 50; ++p) series[s].push_back({0.5 * p + static_cast<double>(s), static_cast<std::int8_t>(p % 5)});
+    const platform::PropertyListEncoder encoder;
+    const platform::PropertyListDecoder decoder;
+    const auto worker = std::make_shared<testsupport::ThreadExecutor>(4);
+    const auto previous = platform::installExecutors({nullptr, worker});
+    const Record record = fullRecord();
+    EXPECT_EQ(platform::binaryPropertyList(record), encoder.encode(record));
+    EXPECT_TRUE(platform::decodePropertyList<Record>(encoder.encode(record)) == record);
+    const Data bytes = platform::binaryPropertyList(series);
+    EXPECT_EQ(bytes, encoder.encode(series));
+    EXPECT_EQ(platform::decodePropertyList<std::vector<std::vector<Peak>>>(bytes), series);
+    // XML reads too.
+    const std::string xml = encoder.encodeToValue(series).toXML();
+    EXPECT_EQ(platform::decodePropertyList<std::vector<std::vector<Peak>>>(Data(xml.begin(), xml.end())), series);
+
+    PlistValue value = encoder.encodeToValue(series);
+    value.asArray()[33].asArray()[2].asDictionary().erase("mass");
+    value.asArray()[5].asArray()[9].asDictionary()["charge"] = PlistValue(std::int64_t{300});
+    for (const auto& corrupt : {value.toBinary(), Data(bytes.begin(), bytes.end() - 3)}) {
+        std::optional<DecodingError> expected, found;
+        try {
+            (void)decoder.decode<std::vector<std::vector<Peak>>>(corrupt);
+        } catch (const DecodingError& error) {
+            expected = error;
+        }
+        try {
+            (void)platform::decodePropertyList<std::vector<std::vector<Peak>>>(corrupt);
+        } catch (const DecodingError& error) {
+            found = error;
+        }
+        ASSERT_TRUE(expected && found);
+        EXPECT_EQ(found->kind(), expected->kind());
+        EXPECT_EQ(platform::codingPathText(found->codingPath()), platform::codingPathText(expected->codingPath()));
+    }
+    platform::installExecutors(previous);
 }
 
 TEST(Coding, UserInfoReachesRecords) {
