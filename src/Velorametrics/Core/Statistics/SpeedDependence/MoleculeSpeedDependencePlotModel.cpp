@@ -22,7 +22,7 @@ constexpr std::size_t legendRows = 19;
 
 /// One line of each line type the spectra's lines have: the line types of the whole study at the
 /// cost of one pass over each spectrum's lines, side by side, and a merge of what they found.
-std::vector<Line> linesOfEachLineType(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+std::vector<Line> linesOfEachLineType(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
     std::vector<std::vector<platform::UUID>> found(spectra.size());
     platform::concurrentPerform(spectra.size(), [&](std::size_t i) {
         if (!spectra[i]) return;
