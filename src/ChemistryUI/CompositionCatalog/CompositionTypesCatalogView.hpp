@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypeCatalogViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 
@@ -42,14 +43,14 @@ protected:
 
 private:
     void showAlert();
+    CloseQuestion::Question closeQuestion();
 
     std::shared_ptr<CompositionTypeCatalogViewModel> model_;
     std::function<void()> completion_;
     CatalogSelectionView* picker_;
     CompositionTypesCatalogTableView* panel_;
     QUndoStack* undoStack_;
-    bool confirmedClose_ = false;
-    bool asking_ = false;
+    CloseQuestion closeQuestion_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

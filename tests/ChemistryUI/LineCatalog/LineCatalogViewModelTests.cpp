@@ -162,15 +162,32 @@ TEST_F(LineCatalogViewModelTest, SaveWritesTheRowsByMassBetweenTheNotifications)
 
     // A store that fails: the will-change notice only, the changes stay unsaved.
     model->deleteLineType(water.uuid);
-    LineTypeLibrary::setAppDatabase(chemistry::MockAppDataBase::shared());
+    model->database = chemistry::MockAppDataBase::shared();
     EXPECT_FALSE(model->saveCatalog());
-    LineTypeLibrary::setAppDatabase(db.database);
+    model->database = db.database;
     EXPECT_EQ(takeAlert(*model).first, "Failed to save line catalog Dust");
     EXPECT_TRUE(model->catalogDidChange.value());
     EXPECT_EQ(notices.names(), (Names{"will", "did", "will"}));
 
     const auto none = Model::make(std::nullopt, db.database, IonType::cation, {});
     EXPECT_NO_THROW(none->save()) << "nothing to save without a catalog";
+}
+
+TEST_F(LineCatalogViewModelTest, LoadSaveAndDeleteUseTheWindowsDatabaseNotTheModulesOne) {
+    // The module's catalogs now live in another database; the window keeps to its own.
+    const testing::CatalogDatabase other;
+    const auto model = loaded();
+    ASSERT_EQ(model->windowTitle.value(), "Dust");
+    EXPECT_TRUE(std::any_of(model->lineCatalogMapping.begin(), model->lineCatalogMapping.end(),
+                            [&](const auto& entry) { return entry.second == catalog->uuid(); }));
+    model->deleteLineType(oxide.uuid);
+    ASSERT_TRUE(model->saveCatalog());
+    const auto stored = chemistry::LineTypeLibraryTableAccess::item(*db.database, catalog->uuid());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->catalogItems().size(), 3u);
+    EXPECT_FALSE(chemistry::LineTypeLibraryTableAccess::contains(*other.database, catalog->uuid()));
+    model->deleteCatalog();
+    EXPECT_FALSE(chemistry::LineTypeLibraryTableAccess::contains(*db.database, catalog->uuid()));
 }
 
 TEST_F(LineCatalogViewModelTest, NewCopyRenameAndDelete) {

@@ -228,10 +228,10 @@ TEST_F(LineCatalogViewTest, ClosingAsksOverUnsavedEditsAndAFailedSaveKeepsTheWin
     EXPECT_TRUE(again.isVisible());
     EXPECT_FALSE(again.pendingClose());
 
-    LineTypeLibrary::setAppDatabase(chemistry::MockAppDataBase::shared());
+    again.model()->database = chemistry::MockAppDataBase::shared();
     again.close();
     testing::answer(&again, "Save");
-    LineTypeLibrary::setAppDatabase(db.database);
+    again.model()->database = db.database;
     QApplication::processEvents();
     EXPECT_TRUE(again.isVisible()) << "the edits were not saved";
     ASSERT_TRUE(testing::shownBox(&again));
