@@ -186,7 +186,7 @@ void SpectrumTemplateSelectionView::presentDeleteQuestion() {
 void SpectrumTemplateSelectionView::presentRenameSheet() {
     std::weak_ptr<Model> weak = model_;
     const std::string name = model_->spectrumTemplate ? model_->spectrumTemplate->name() : std::string("Untitled");
-    presentRenameSheet(
+    chemistryui::presentRenameSheet(
         *this, name,
         [weak](const std::string& entered) {
             if (const auto model = weak.lock()) model->renameTemplate(entered);
