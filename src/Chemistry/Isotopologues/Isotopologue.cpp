@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -525,6 +526,24 @@ struct SearchLists {
     std::vector<double> inner;
     std::vector<std::uint32_t> choice;
     std::vector<std::uint32_t> order;
+    // per part, the abundance and mass of the composition chosen of it
+    std::vector<double> factor;
+    std::vector<double> weight;
+    std::vector<std::uint32_t> reached; // compositions of the first part reaching a threshold
+    // The records of a search as it finds them, copied into its pattern at the end: room that
+    // only grows, so that it is not cleared for every search.
+    std::vector<std::uint32_t> compositions;
+    std::vector<double> abundance;
+    std::vector<double> mass;
+
+    /// Lets go of the room of an unusually large search.
+    void releaseRecords() {
+        constexpr std::size_t keptRecords = std::size_t{1} << 14;
+        if (abundance.size() <= keptRecords) return;
+        compositions = {};
+        abundance = {};
+        mass = {};
+    }
 
     static SearchLists& ofThread() {
         thread_local SearchLists lists;
@@ -571,7 +590,17 @@ public:
         inner.assign(m, 0.0);
         for (std::size_t j = 1; j < m; ++j) inner[j] = inner[j - 1] + lists_.rankings[j - 1].best;
         lists_.choice.assign(m, 0);
+        lists_.factor.assign(m, 1.0);
+        lists_.weight.assign(m, 0.0);
+        falling_ = std::all_of(parts_.begin() + 1, parts_.end(), [](const Part& part) {
+            return std::all_of(part.abundance.begin(), part.abundance.end(), [](double a) { return a <= 1.0; });
+        });
+        records_ = 0;
         visit(m - 1, 0.0);
+        pattern_.compositions.assign(lists_.compositions.data(), lists_.compositions.data() + records_ * m);
+        pattern_.abundance.assign(lists_.abundance.data(), lists_.abundance.data() + records_);
+        if (masses_) pattern_.mass.assign(lists_.mass.data(), lists_.mass.data() + records_);
+        lists_.releaseRecords();
     }
 
 private:
@@ -580,31 +609,87 @@ private:
         const double threshold = prune_ ? bound_ - outer - lists_.inner[j] : -HUGE_VAL;
         auto* choice = lists_.choice.data();
         if (j == 0) {
-            ranking.forEachReaching(threshold, [&](std::uint32_t r) {
-                choice[0] = r;
-                keep(choice);
-            });
+            keepAll(ranking, threshold);
             return;
         }
+        const auto& part = parts_[j];
         ranking.forEachReaching(threshold, [&](std::uint32_t r) {
             choice[j] = r;
+            lists_.factor[j] = part.abundance[r];
+            if (masses_) lists_.weight[j] = part.mass[r];
             visit(j - 1, outer + ranking.logs[r]);
         });
     }
 
-    void keep(const std::uint32_t* choice) {
-        const std::size_t m = parts_.size();
-        double p = parts_[0].abundance[choice[0]];
-        for (std::size_t j = 1; j < m; ++j) {
-            p *= parts_[j].abundance[choice[j]];
-            if (!(p > minimum_)) return;
+    // The compositions of the first part reaching the threshold, joined with those chosen of the
+    // others. A product is taken from the first part on, as the molecule lists accumulate it, and
+    // dropped once a step is not above the minimum. Where every factor is at most 1 a partial
+    // product never grows back (rounding is monotonic), so the test of the last step alone
+    // decides as the test of every step does. The usual numbers of parts run on loops of a fixed
+    // length.
+    void keepAll(const Ranking& ranking, double threshold) {
+        auto& reached = lists_.reached;
+        reached.clear();
+        ranking.forEachReaching(threshold, [&](std::uint32_t r) { reached.push_back(r); });
+        if (reached.empty()) return;
+        switch (parts_.size()) {
+        case 2: return keepReached<2>();
+        case 3: return keepReached<3>();
+        case 4: return keepReached<4>();
+        case 5: return keepReached<5>();
+        case 6: return keepReached<6>();
+        default: return keepReached<0>();
         }
-        for (std::size_t j = 0; j < m; ++j) pattern_.compositions.push_back(choice[j]);
-        pattern_.abundance.push_back(p);
-        if (!masses_) return;
-        double mass = parts_[0].mass[choice[0]];
-        for (std::size_t j = 1; j < m; ++j) mass += parts_[j].mass[choice[j]];
-        pattern_.mass.push_back(mass);
+    }
+
+    // `M` is the number of parts, 0 for any.
+    template <std::size_t M>
+    void keepReached() {
+        const std::size_t m = M != 0 ? M : parts_.size();
+        const auto& reached = lists_.reached;
+        const auto* choice = lists_.choice.data();
+        const double* factor = lists_.factor.data();
+        const double* weight = lists_.weight.data();
+        const double* abundance = parts_[0].abundance.data();
+        const double* mass = parts_[0].mass.data();
+        const std::size_t records = records_;
+        makeRoom(records + reached.size());
+        std::uint32_t* compositions = lists_.compositions.data() + records * m;
+        double* abundances = lists_.abundance.data() + records;
+        double* masses = masses_ ? lists_.mass.data() + records : nullptr;
+        std::size_t kept = 0;
+        for (const auto r : reached) {
+            double p = abundance[r];
+            if (falling_) {
+                for (std::size_t j = 1; j < m; ++j) p *= factor[j];
+                if (!(p > minimum_)) continue;
+            } else {
+                bool above = true;
+                for (std::size_t j = 1; j < m && above; ++j) above = (p *= factor[j]) > minimum_;
+                if (!above) continue;
+            }
+            compositions[0] = r;
+            std::memcpy(compositions + 1, choice + 1, (m - 1) * sizeof(std::uint32_t));
+            compositions += m;
+            abundances[kept] = p;
+            if (masses) {
+                double sum = mass[r];
+                for (std::size_t j = 1; j < m; ++j) sum += weight[j];
+                masses[kept] = sum;
+            }
+            ++kept;
+        }
+        records_ += kept;
+    }
+
+    // Room for `records` records in the search's lists, made in steps that double it.
+    void makeRoom(std::size_t records) {
+        auto grow = [](auto& list, std::size_t size) {
+            if (list.size() < size) list.resize(std::max({size, 2 * list.size(), std::size_t{256}}));
+        };
+        grow(lists_.compositions, records * parts_.size());
+        grow(lists_.abundance, records);
+        if (masses_) grow(lists_.mass, records);
     }
 
     IsotopologuePattern& pattern_;
@@ -613,6 +698,8 @@ private:
     double minimum_;
     bool masses_;
     bool prune_ = false;
+    bool falling_ = true;     // no factor above 1
+    std::size_t records_ = 0; // kept so far
     double bound_ = -HUGE_VAL;
 };
 

@@ -1,21 +1,85 @@
 #include "SmilesDrawer/Qt/SmilesWidget.hpp"
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <thread>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
-#include <QThreadPool>
 
 #include "SmilesDrawer/Qt/PainterCanvas.hpp"
 
 namespace smilesdrawer {
 
-/// What a finished layout reports to: the widget while it exists. The widget clears it under the
-/// lock as it goes, so a worker never posts to a widget being destroyed.
+namespace {
+
+/// The one thread that lays out the widgets' texts, one job after the other; joined when the
+/// program ends. Jobs and results pass through mutexes, which the thread checkers see.
+class LayoutWorker {
+public:
+    static LayoutWorker& shared() {
+        static LayoutWorker worker;
+        return worker;
+    }
+    void post(std::function<void()> job) {
+        {
+            const std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        ready_.notify_one();
+    }
+    ~LayoutWorker() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_one();
+        thread_.join();
+    }
+
+private:
+    LayoutWorker() : thread_([this] { run(); }) {}
+    void run() {
+        while (true) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (stopping_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+/// The nudge of a finished layout.
+QEvent::Type layoutFinishedEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
+
+/// What a finished layout reports to: the widget while it exists, and the result it leaves for
+/// the widget. The widget clears the owner under the lock as it goes, so a worker never posts to
+/// a widget being destroyed.
 struct SmilesWidget::Mailbox {
     std::mutex mutex;
     SmilesWidget* owner = nullptr;
+    std::uint64_t generation = 0;
+    std::shared_ptr<DrawerModel> result;
 };
 
 SmilesWidget::SmilesWidget(QWidget* parent)
@@ -62,18 +126,37 @@ void SmilesWidget::start(const QString& text, std::uint64_t generation) {
     running_ = true;
     runningGeneration_ = generation;
     const QByteArray utf8 = text.toUtf8();
-    QThreadPool::globalInstance()->start(
-        [mailbox = mailbox_, environment = environment_, smiles = std::string(utf8.constData(), utf8.size()),
-         generation] {
-            auto model = std::make_shared<DrawerModel>();
-            reloadSmiles(*model, environment, smiles);
-            const std::lock_guard lock(mailbox->mutex);
-            if (!mailbox->owner) return;
-            // Queued to the widget's thread; dropped by Qt if the widget goes first.
-            SmilesWidget* owner = mailbox->owner;
-            QMetaObject::invokeMethod(
-                owner, [owner, generation, model] { owner->finished(generation, model); }, Qt::QueuedConnection);
-        });
+    LayoutWorker::shared().post([mailbox = mailbox_, environment = environment_,
+                                 smiles = std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                                 generation] {
+        auto model = std::make_shared<DrawerModel>();
+        reloadSmiles(*model, environment, smiles);
+        const std::lock_guard lock(mailbox->mutex);
+        if (!mailbox->owner) return;
+        mailbox->generation = generation;
+        mailbox->result = std::move(model);
+        // Only a plain event crosses the queue, posted under the lock; the result waits in the
+        // mailbox. The widget takes the lock before anything else, so the hand-over is ordered by
+        // this mutex, which the thread checkers see, and not only by Qt's queue, which they do not.
+        // Qt drops the event if the widget goes first.
+        QCoreApplication::postEvent(mailbox->owner, new QEvent(layoutFinishedEvent()));
+    });
+}
+
+void SmilesWidget::customEvent(QEvent*) {
+    // The worker's nudge is the only custom event the widget gets; a stray one finds no result.
+    collect();
+}
+
+void SmilesWidget::collect() {
+    std::shared_ptr<DrawerModel> model;
+    std::uint64_t generation = 0;
+    {
+        const std::lock_guard lock(mailbox_->mutex);
+        model = std::move(mailbox_->result);
+        generation = mailbox_->generation;
+    }
+    if (model) finished(generation, std::move(model));
 }
 
 void SmilesWidget::finished(std::uint64_t generation, std::shared_ptr<DrawerModel> model) {

@@ -65,12 +65,15 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
     struct Mailbox;
 
     void reload();
     void start(const QString& text, std::uint64_t generation);
+    /// Takes the finished layout from the mailbox.
+    void collect();
     void finished(std::uint64_t generation, std::shared_ptr<DrawerModel> model);
     void presentAlert(const platform::Alert& alert);
 

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThreadPool>
 
 #include "SmilesDrawer/Graph/GraphTestSupport.hpp"
 
@@ -130,8 +129,10 @@ TEST(SmilesWidgetTests, TheNewestTextWinsAndAGoneWidgetIsNotReportedTo) {
         gone.show();
         gone.setText(QString::fromStdString(testing::perhydroAcene(40)));
     }
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    // Its layout ends unreported; the next one of another widget still arrives.
+    widget.setText("O");
+    settle(widget);
+    EXPECT_EQ(widget.model().graph->vertices.size(), 1u);
 }
 
 TEST(SmilesWidgetTests, ANewThemeAppliesWithoutAReload) {

@@ -16,12 +16,18 @@
 #include <QStackedWidget>
 #include <QUndoStack>
 
+#include <cstdlib>
+
 #include "ProgramWindowsFixture.hpp"
+#include "../Core/Application/LoopbackHTTPServer.hpp"
 #include "../Views/QtTestApplication.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Platform/Foundation/Paths.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Application/AppBundle.hpp"
+#include "Velorametrics/Core/Application/AppResources.hpp"
+#include "Velorametrics/Shell/ProgramWindows.hpp"
+#include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 #include "Velorametrics/Views/Settings/HighlightedTextDelegate.hpp"
 #include "Velorametrics/Views/Settings/PreferenceNavigationViewModel.hpp"
@@ -170,6 +176,66 @@ TEST_F(SettingsWindowTest, GeneralPaneShowsUpdatesVersionAndLevel) {
     preferences.setEnablesBetaUpdates(true);
     EXPECT_TRUE(preferences.enablesAutomaticUpdates());
     EXPECT_TRUE(preferences.enablesBetaUpdates());
+}
+
+TEST_F(SettingsWindowTest, TheResourceServerTakesOnlyAnAddressTheDownloadAcceptsAndTheNextFetchUsesIt) {
+    ::unsetenv(AppResources::hostVariable);
+    testsupport::LoopbackHTTPServer server; // a site's server; it answers files.json with 404
+    auto window = makeWindow();
+    auto* general = pane<PreferencesGeneralView>(*window, Page::general);
+    ASSERT_TRUE(general);
+    QLineEdit* field = general->resourcesHostField();
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(field->placeholderText().toStdString(), AppResources::builtInHost());
+    shoot(*window, "settings-general-resource-server");
+    const auto enter = [&](const std::string& text) {
+        field->setFocus();
+        field->setText(QString::fromStdString(text));
+        pressKey(field, Qt::Key_Return);
+    };
+
+    // Plain HTTP to another machine: a message that says why, nothing stored, the text kept.
+    enter("http://lab.example.org/VelorametricsResources");
+    auto* box = uiextensions::shownMessageBox(window.get(), "settingsAlert");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "The resource server was not changed");
+    EXPECT_TRUE(box->informativeText().startsWith("The resources host http://lab.example.org/VelorametricsResources "
+                                                  "is neither an HTTPS address nor an HTTP address of this machine."))
+        << box->informativeText().toStdString();
+    shoot(*window, "settings-resource-server-refused");
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(preferences.resourcesHost(), "");
+    EXPECT_EQ(field->text(), "http://lab.example.org/VelorametricsResources");
+
+    // The site's own server on this machine: stored without the blanks around it, undoable.
+    const std::string site = server.url("/Site/VelorametricsResources");
+    enter("  " + site + " ");
+    EXPECT_FALSE(uiextensions::shownMessageBox(window.get(), "settingsAlert"));
+    EXPECT_EQ(preferences.resourcesHost(), site);
+    EXPECT_EQ(field->text().toStdString(), site);
+    EXPECT_EQ(window->undoStack()->undoText(), "Resource server");
+    window->undoStack()->undo();
+    EXPECT_EQ(preferences.resourcesHost(), "");
+    EXPECT_EQ(field->text(), "");
+    window->undoStack()->redo();
+    EXPECT_EQ(preferences.resourcesHost(), site);
+
+    // Update Database... fetches from there.
+    WindowManager windows;
+    installFetchResourcesWindowFactory(windows, appModel, preferences);
+    appModel.needsToFetchResources.send(true);
+    auto* download = dynamic_cast<FetchResourcesView*>(windows.openWindow(AppWindows::fetchRessources));
+    ASSERT_TRUE(download);
+    EXPECT_EQ(download->model()->appResources().resourcesHost(), site);
+    download->fetchButton()->click();
+    while (download->model()->isRunning()) executor->runUntilIdle();
+    EXPECT_EQ(server.requests(), std::vector<std::string>{"/Site/VelorametricsResources/files.json"});
+    windows.closeAll();
+
+    // An empty field goes back to the program's own server.
+    enter("");
+    EXPECT_EQ(preferences.resourcesHost(), "");
+    EXPECT_EQ(AppResources::configured(preferences.resourcesHost()).resourcesHost(), AppResources::builtInHost());
 }
 
 TEST_F(SettingsWindowTest, AppearancePaneChoosesThePlotTheme) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct AppResources final : VelorametricsResources {
     /// The descriptor of the resource server in use: the environment variable when it is set,
     /// else `siteHost` (the site's setting) when it is not empty, else the build's.
     static AppResources configured(const std::string& siteHost = {});
+    /// Why `address` cannot serve the resources, or nothing when it can: HTTPS to any host,
+    /// plain HTTP only to this machine (localhost, 127.x.x.x, [::1]), as a test server is.
+    static std::optional<std::string> addressProblem(const std::string& address);
 
     const std::string& resourcesHost() const override { return host; }
     const std::vector<std::string>& resourcesToFetch() const override { return files; }

@@ -49,26 +49,6 @@ std::string listText(const std::vector<std::string>& names) {
     return text + "]";
 }
 
-/// The scheme and host name of an address, lower-cased; empty when it has none.
-std::pair<std::string, std::string> schemeAndHost(const std::string& url) {
-    const auto colon = url.find("://");
-    if (colon == std::string::npos) return {};
-    const std::string scheme = lowercased(url.substr(0, colon));
-    std::string rest = url.substr(colon + 3);
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    if (const auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
-    std::string host = rest.starts_with("[") ? rest.substr(0, rest.find(']') + 1) : rest.substr(0, rest.find(':'));
-    return {scheme, lowercased(host)};
-}
-
-/// HTTPS everywhere; plain HTTP only to this machine (a test server).
-bool isAcceptableHost(const std::string& url) {
-    const auto [scheme, host] = schemeAndHost(url);
-    if (host.empty()) return false;
-    if (scheme == "https") return true;
-    return scheme == "http" && (host == "localhost" || host.starts_with("127.") || host == "[::1]");
-}
-
 } // namespace
 
 FetchResourcesViewModel::UserDatabase FetchResourcesViewModel::UserDatabase::application() {
@@ -167,10 +147,8 @@ void FetchResourcesViewModel::run(std::stop_token stop) {
 std::filesystem::path FetchResourcesViewModel::fetchResources(std::stop_token stop) {
     logger().info("Need to fetch app resources");
     const std::string host = appResources_.resourcesHost();
-    if (!isAcceptableHost(host))
-        throw FetchResourcesError::wrapping(Case::urlSessionError,
-                                            platform::Error("The resources host " + host +
-                                                            " is neither an HTTPS address nor an HTTP address of this machine."));
+    if (const auto problem = AppResources::addressProblem(host))
+        throw FetchResourcesError::wrapping(Case::urlSessionError, platform::Error(*problem));
     if (appResources_.resourcesToFetch().empty()) {
         auto list = fetchRemoteFileList(host, stop);
         if (list.empty()) throw failedWrite(DomainError("No remote files found", 0));

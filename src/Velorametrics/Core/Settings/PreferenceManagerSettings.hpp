@@ -1,6 +1,6 @@
 #pragma once
 
-// The settings window's view of the settings store: the five settings it edits, read from and
+// The settings window's view of the settings store: the settings it edits, read from and
 // written to the store.
 
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -23,6 +23,8 @@ public:
     void setProjectPlotTheme(dataplot::PlotTheme theme) override { store_.setProjectPlotTheme(theme); }
     ReportingLevel reportingLevel() const override { return store_.reportingLevel(); }
     void setReportingLevel(ReportingLevel level) override { store_.setReportingLevel(level); }
+    std::string resourcesHost() const override { return store_.resourcesHost(); }
+    void setResourcesHost(const std::string& address) override { store_.setResourcesHost(address); }
 
 private:
     PreferenceManager& store_;

@@ -31,6 +31,9 @@ public:
     /// Key "reportingLevel", default debug.
     virtual ReportingLevel reportingLevel() const = 0;
     virtual void setReportingLevel(ReportingLevel level) = 0;
+    /// Key "resourcesHost", default empty: the site's resource server, empty for the build's.
+    virtual std::string resourcesHost() const = 0;
+    virtual void setResourcesHost(const std::string& address) = 0;
 };
 
 } // namespace velorametrics

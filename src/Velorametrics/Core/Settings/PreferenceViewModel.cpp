@@ -1,5 +1,6 @@
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 
+#include "Velorametrics/Core/Application/AppResources.hpp"
 
 namespace velorametrics {
 
@@ -11,6 +12,7 @@ PreferenceViewModel::PreferenceViewModel(std::shared_ptr<PreferenceSettings> set
     enablesBetaUpdates.send(settings_->enablesBetaUpdates());
     plotTheme.send(settings_->projectPlotTheme());
     reportingLevel.send(settings_->reportingLevel());
+    resourcesHost.send(settings_->resourcesHost());
     setupSubscriptions();
 }
 
@@ -38,6 +40,25 @@ void PreferenceViewModel::setupSubscriptions() {
         .removeDuplicates()
         .sink([settings](const ReportingLevel& level) { settings->setReportingLevel(level); })
         .store(subscriptions_);
+    // The address as read stays as it is, even one written by hand that the download refuses.
+    resourcesHost.publisher()
+        .removeDuplicates()
+        .dropFirst()
+        .sink([settings](const std::string& address) { settings->setResourcesHost(address); })
+        .store(subscriptions_);
+}
+
+std::optional<std::string> PreferenceViewModel::checkedResourcesHost(const std::string& typed) {
+    const auto first = typed.find_first_not_of(" \t\r\n");
+    const std::string address = first == std::string::npos ? std::string()
+                                                            : typed.substr(first, typed.find_last_not_of(" \t\r\n") - first + 1);
+    if (address.empty()) return address;
+    const auto problem = AppResources::addressProblem(address);
+    if (!problem) return address;
+    alert.send(VelorametricsAlert("The resource server was not changed",
+                                  *problem + " Enter an https:// address (http:// only to localhost, 127.0.0.1 or "
+                                             "[::1]), or leave the field empty for the program's own server."));
+    return std::nullopt;
 }
 
 std::string PreferenceViewModel::versionText(const std::optional<std::string>& version,

@@ -1,10 +1,11 @@
 #pragma once
 
-// The view model of the settings window: five settings as published values that the window's
+// The view model of the settings window: the settings as published values that the window's
 // pages bind to. Every change is written back to the settings at once; a new plot theme is also
 // announced ("PlotTheme.didChange", with this model as object) so that open plots take it up.
 // The user name and the reporting level are written only when they differ from the value
-// handled before; the other three at every assignment.
+// handled before; the update switches and the theme at every assignment. The resource server is
+// written only when it changes, and only an address the download accepts reaches it.
 //
 // Made and changed on the main thread; each handler runs on the assigning thread before the
 // assignment returns.
@@ -39,6 +40,13 @@ public:
     platform::Published<bool> enablesBetaUpdates{false};
     platform::Published<dataplot::PlotTheme> plotTheme{dataplot::PlotTheme::black};
     platform::Published<ReportingLevel> reportingLevel{ReportingLevel::debug};
+    /// The site's resource server; empty: the build's (`AppResources::builtInHost()`).
+    platform::Published<std::string> resourcesHost{std::string()};
+
+    /// The address typed for the resource server, blanks around it dropped, when the download
+    /// accepts it or it is empty. Otherwise an alert says why and what to enter, and nothing is
+    /// returned: the caller stores nothing.
+    std::optional<std::string> checkedResourcesHost(const std::string& typed);
 
     /// "You are running version <version>, build <build>." (an empty text stands for a value
     /// the program's bundle lacks).

@@ -3,11 +3,15 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 #include "Platform/Coding/Enumeration.hpp"
 #include "Velorametrics/Core/Application/AppBundle.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
+#include "Velorametrics/Core/Application/AppResources.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesFormView.hpp"
 
@@ -15,7 +19,9 @@ namespace velorametrics {
 
 PreferencesGeneralView::PreferencesGeneralView(PreferenceViewModel& model, PreferenceNavigationViewModel& navigation,
                                                QWidget* parent)
-    : QWidget(parent), undo_(uiextensions::Binding<ReportingLevel>::to(model.reportingLevel), "Reporting level") {
+    : QWidget(parent), model_(model),
+      undo_(uiextensions::Binding<ReportingLevel>::to(model.reportingLevel), "Reporting level"),
+      hostUndo_(uiextensions::Binding<std::string>::to(model.resourcesHost), "Resource server") {
     auto* form = new PreferencesFormView(navigation, 0, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -28,6 +34,22 @@ PreferencesGeneralView::PreferencesGeneralView(PreferenceViewModel& model, Prefe
     updateText_ = new QLabel(packageManagerUpdatesText);
     updateText_->setWordWrap(true);
     updates->addRow("Update", updateText_);
+
+    resourcesHostField_ = new QLineEdit;
+    resourcesHostField_->setPlaceholderText(QString::fromStdString(AppResources::builtInHost()));
+    updates->addRow("Resource server", resourcesHostField_);
+    QString hint = "Update Database... fetches the reference database from this address: HTTPS, or plain HTTP to "
+                   "this machine. Empty: the program's own server.";
+    if (const char* variable = std::getenv(AppResources::hostVariable); variable && *variable)
+        hint += QString("\n%1 is set: this run fetches from %2.").arg(AppResources::hostVariable, variable);
+    resourcesHostHint_ = new QLabel(hint);
+    resourcesHostHint_->setWordWrap(true);
+    resourcesHostHint_->setForegroundRole(QPalette::PlaceholderText);
+    updates->addRow(QString(), resourcesHostHint_);
+    hostUndo_.attach(resourcesHostField_);
+    connect(resourcesHostField_, &QLineEdit::editingFinished, this, [this] { takeResourcesHost(); });
+    hostSubscription_ = model.resourcesHost.sink(
+        [this](const std::string& address) { resourcesHostField_->setText(QString::fromStdString(address)); });
 
     QFormLayout* reporting = form->addSection();
     picker_ = new QComboBox;
@@ -48,6 +70,22 @@ PreferencesGeneralView::PreferencesGeneralView(PreferenceViewModel& model, Prefe
     subscription_ = model.reportingLevel.sink([this](const ReportingLevel& level) {
         picker_->setCurrentIndex(picker_->findData(QVariant::fromValue(static_cast<qlonglong>(caseNumber(level)))));
     });
+}
+
+void PreferencesGeneralView::takeResourcesHost() {
+    const std::string typed = resourcesHostField_->text().toStdString();
+    if (typed == model_.resourcesHost.value()) return;
+    // A refused address stays in the field to be corrected; nothing is stored.
+    const auto address = model_.checkedResourcesHost(typed);
+    if (!address) return;
+    if (*address != model_.resourcesHost.value()) hostUndo_.undoBinding().set(*address);
+    resourcesHostField_->setText(QString::fromStdString(*address));
+}
+
+void PreferencesGeneralView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The page shows what is stored, not an address refused before it was last hidden.
+    resourcesHostField_->setText(QString::fromStdString(model_.resourcesHost.value()));
 }
 
 } // namespace velorametrics

@@ -46,5 +46,32 @@ TEST(Resources, TheDescriptorPointsAtTheResourceServer) {
     EXPECT_TRUE(AppResources::configured().resourcesToFetch().empty()) << "a copy";
 }
 
+TEST(Resources, AnAddressIsHTTPSOrPlainHTTPToThisMachineOnly) {
+    const std::pair<const char*, bool> cases[]{
+        {"https://lab.example.org/VelorametricsResources", true},
+        {"HTTPS://Lab.Example.org:8443/R", true},
+        {"http://127.0.0.1:8080/VelorametricsResources", true},
+        {"http://localhost/R", true},
+        {"http://[::1]:9000/R", true},
+        {"http://lab.example.org/R", false},
+        {"http://127.0.0.1.lab.example.org/R", false}, // a name, not this machine
+        {"http://127.0.0.256/R", false},
+        {"http://127.0.0/R", false},
+        {"http://127.0.0.1@lab.example.org/R", false},
+        {"ftp://lab.example.org/R", false},
+        {"lab.example.org/R", false},
+        {"https:///R", false},
+        {"https://lab.example.org/a b", false},
+        {"", false},
+    };
+    for (const auto& [address, accepted] : cases) {
+        const auto problem = AppResources::addressProblem(address);
+        EXPECT_EQ(!problem, accepted) << address;
+        if (problem)
+            EXPECT_EQ(*problem, "The resources host " + std::string(address) +
+                                    " is neither an HTTPS address nor an HTTP address of this machine.");
+    }
+}
+
 } // namespace
 } // namespace velorametrics

@@ -44,6 +44,12 @@ public:
         level = value;
         writes.push_back("reportingLevel");
     }
+    std::string resourcesHost() const override { return host; }
+    void setResourcesHost(const std::string& address) override {
+        host = address;
+        writes.push_back("resourcesHost");
+    }
+    std::string host;
 };
 
 class SettingsViewModelTest : public ::testing::Test {
