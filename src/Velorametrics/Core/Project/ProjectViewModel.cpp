@@ -19,6 +19,22 @@ template <class T, class Write> platform::Cancellable writeBack(platform::Publis
     });
 }
 
+/// How a stored value is shown in the sheet (the forms of ProjectSheetFields.hpp).
+struct same {
+    template <class T> static const T& shown(const T& stored) { return stored; }
+    template <class T> static void store(T& stored, const T& value) { stored = value; }
+};
+struct volts {
+    template <class M> static double shown(const M& stored) { return stored.value(); }
+    template <class M> static void store(M& stored, double value) { stored.setValue(value); }
+};
+struct shapeIndex {
+    static std::int64_t shown(const chemistry::LineShapeModel& stored) { return stored.index(); }
+    static void store(chemistry::LineShapeModel& stored, std::int64_t value) {
+        stored = chemistry::LineShapeModel::fromIndex(value);
+    }
+};
+
 } // namespace
 
 ProjectViewModel::ProjectViewModel() { lineCatalogUUID.send(chemistry::LineTypeLibrary::defaultLibraryUUID()); }
@@ -30,25 +46,12 @@ void ProjectViewModel::setup(const std::shared_ptr<Project>& project) {
     project_ = project;
     if (!project) return;
     const Project& p = *project;
-    projectName.send(p.projectName);
-    generated.send(p.projectGenerated);
-    changed.send(p.projectLastChanged);
-    projectDescription.send(p.projectDescription);
-    clusterBackbone.send(p.clusterBackbone);
-    defaultLineProfileIndex.send(p.defaultLineProfile.index());
-    ionType.send(p.ionType);
+#define VELO_SHEET_FIELD_LOAD(Type, published, stored, initial, form) published.send(Type(form::shown(p.stored)));
+    VELO_PROJECT_SHEET_FIELDS(VELO_SHEET_FIELD_LOAD)
+#undef VELO_SHEET_FIELD_LOAD
     instrument.send(p.instrument);
     currentInstrument = p.instrument;
     if (const auto entry = currentEntry()) load(*entry);
-    accelerationVoltage.send(p.accelerationVoltage.value());
-    reflectronVoltage.send(p.reflectronVoltage.value());
-    plasmaTemperature.send(p.plasmaTemperature.value());
-    minimumAbundance.send(p.minimumAbundance);
-    ionRetentionTime.send(p.ionRetentionTime);
-    ionDecayTime.send(p.ionDecayTime);
-    ionRetentionTimeMinus.send(p.ionRetentionTimeMinus);
-    ionDecayTimeMinus.send(p.ionDecayTimeMinus);
-    mixing.send(p.mixing);
     try {
         lineCatalogMapping = chemistry::LineTypeLibrary::catalogList(false);
     } catch (const std::exception&) {
@@ -110,23 +113,10 @@ void ProjectViewModel::subscribe() {
             if (const auto entry = currentEntry()) write(*entry, value);
         }));
     };
-    field(projectName, [](Project& p, const std::string& v) { p.projectName = v; });
-    field(generated, [](Project& p, const platform::Date& v) { p.projectGenerated = v; });
-    field(changed, [](Project& p, const platform::Date& v) { p.projectLastChanged = v; });
-    field(projectDescription, [](Project& p, const std::string& v) { p.projectDescription = v; });
-    field(clusterBackbone, [](Project& p, const std::optional<platform::UUID>& v) { p.clusterBackbone = v; });
-    field(minimumAbundance, [](Project& p, double v) { p.minimumAbundance = v; });
-    field(defaultLineProfileIndex,
-          [](Project& p, std::int64_t v) { p.defaultLineProfile = chemistry::LineShapeModel::fromIndex(v); });
-    field(ionRetentionTime, [](Project& p, double v) { p.ionRetentionTime = v; });
-    field(ionDecayTime, [](Project& p, double v) { p.ionDecayTime = v; });
-    field(ionRetentionTimeMinus, [](Project& p, double v) { p.ionRetentionTimeMinus = v; });
-    field(ionDecayTimeMinus, [](Project& p, double v) { p.ionDecayTimeMinus = v; });
-    field(mixing, [](Project& p, double v) { p.mixing = v; });
-    field(ionType, [](Project& p, customunits::IonType v) { p.ionType = v; });
-    field(accelerationVoltage, [](Project& p, double v) { p.accelerationVoltage.setValue(v); });
-    field(reflectronVoltage, [](Project& p, double v) { p.reflectronVoltage.setValue(v); });
-    field(plasmaTemperature, [](Project& p, double v) { p.plasmaTemperature.setValue(v); });
+#define VELO_SHEET_FIELD_WRITE(Type, published, stored, initial, form)                                                    \
+    field(published, [](Project& p, const Type& v) { form::store(p.stored, v); });
+    VELO_PROJECT_SHEET_FIELDS(VELO_SHEET_FIELD_WRITE)
+#undef VELO_SHEET_FIELD_WRITE
     field(lineCatalogUUID, [](Project& p, const platform::UUID& v) { p.lineCatalogUUID = v; });
     subscriptions_.push_back(writeBack(instrument, [this](Instrument chosen) {
         if (project_.expired()) return;

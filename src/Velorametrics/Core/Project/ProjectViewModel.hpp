@@ -26,6 +26,7 @@
 #include "Velorametrics/Core/Instruments/Instrument.hpp"
 #include "Velorametrics/Core/Instruments/Spectrometer.hpp"
 #include "Velorametrics/Core/Lines/ResolutionType.hpp"
+#include "Velorametrics/Core/Project/ProjectSheetFields.hpp"
 
 namespace velorametrics {
 
@@ -47,32 +48,19 @@ public:
     /// spectrometer values, and so into the entry of `currentInstrument`.
     void setToDefaults();
 
-    platform::Published<std::string> projectName{std::string()};
-    platform::Published<platform::Date> generated{platform::Date::now()};
-    platform::Published<platform::Date> changed{platform::Date::now()};
-    platform::Published<std::string> projectDescription{std::string()};
-    platform::Published<std::optional<platform::UUID>> clusterBackbone{std::nullopt};
+    // The project's own values (the rows of ProjectSheetFields.hpp).
+#define VELO_SHEET_FIELD_DECLARE(Type, published, stored, initial, form) platform::Published<Type> published{initial};
+    VELO_PROJECT_SHEET_FIELDS(VELO_SHEET_FIELD_DECLARE)
+#undef VELO_SHEET_FIELD_DECLARE
+
     /// The backbone line type of each cluster type of the project's cluster catalog, in catalog
     /// order, each identifier once; unchanged without a cluster catalog.
     std::vector<chemistry::LineType> clusterBackbones;
-    platform::Published<double> minimumAbundance{0};
-    /// The index of the default line-shape model (`LineShapeModel::index`).
-    platform::Published<std::int64_t> defaultLineProfileIndex{0};
-    platform::Published<double> ionRetentionTime{0};
-    platform::Published<double> ionDecayTime{0};
-    platform::Published<double> ionRetentionTimeMinus{0};
-    platform::Published<double> ionDecayTimeMinus{0};
-    platform::Published<double> mixing{0};
-    platform::Published<customunits::IonType> ionType{customunits::IonType::cation};
     /// Whose spectrometer values are shown and edited; never written into the project.
     platform::Published<Instrument> instrument{Instrument::nesk};
     platform::Published<InstrumentType> spectrometerType{InstrumentType::linear};
     /// Metres.
     platform::Published<double> driftLength{0};
-    /// Volts (shown as eV).
-    platform::Published<double> plasmaTemperature{0};
-    platform::Published<double> accelerationVoltage{0};
-    platform::Published<double> reflectronVoltage{0};
     /// Seconds.
     platform::Published<double> detectorResponse{0};
     platform::Published<double> referenceVoltage{0};

@@ -9,6 +9,7 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Support/Color.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Project/ProjectViewModel.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 // Every value declared in the field tables goes through the generated coding, copying, missing-key
@@ -112,6 +113,21 @@ TEST(FieldTables, EveryProjectValueIsCodedCopiedAndUndone) {
     EXPECT_EQ(read->speedStatisticsReferenceCluster, chemistry::ClusterType::wxH());
     EXPECT_EQ(read->mixing, 0.3) << "early builds' mixing, not a new project's";
     EXPECT_EQ(read->recordedWith, after.recordedWith);
+}
+
+TEST(FieldTables, EverySettingOfTheSheetIsLoadedAndWrittenBack) {
+    auto executor = platform::TestExecutor::install();
+    const auto source = Project::makeNew();
+    changeAll(*source);
+    const auto target = Project::makeNew();
+    ProjectViewModel shown(source), written(target);
+    // Each row's value, as the sheet shows it for one project, written into another one's sheet.
+#define VELO_TEST_SHEET_ROW(Type, shownName, stored, ...)                                                               \
+    EXPECT_FALSE(fields::same(source->stored, target->stored)) << #stored;                                             \
+    written.shownName.send(shown.shownName.value());                                                                   \
+    EXPECT_TRUE(fields::same(source->stored, target->stored)) << #stored;
+    VELO_PROJECT_SHEET_FIELDS(VELO_TEST_SHEET_ROW)
+#undef VELO_TEST_SHEET_ROW
 }
 
 TEST(FieldTables, EverySpectrumValueIsCodedSnapshotAndUndone) {
