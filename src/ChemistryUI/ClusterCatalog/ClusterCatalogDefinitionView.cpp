@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QStyle>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMimeData>
@@ -59,6 +60,8 @@ ClusterCatalogDefinitionView::ClusterCatalogDefinitionView(std::shared_ptr<Clust
     stack->setSpacing(0);
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    // Its own spacing: inside the stack it would take the stack's none, the label touching the picker.
+    form->setHorizontalSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this));
     lineCatalogPicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lineCatalogPicker_->setMinimumContentsLength(24);
     form->addRow(tr("Line Catalog"), lineCatalogPicker_);

@@ -32,13 +32,19 @@ CompositionTypesCatalogView::CompositionTypesCatalogView(std::optional<platform:
     std::weak_ptr<CompositionTypeCatalogViewModel> weak = model_;
     CatalogSelectionOptions options;
     options.catalogDidChange = uiextensions::Binding<bool>::to(model_->catalogDidChange);
-    options.isDefault = model_->isDefault.value();
+    options.isDefault = model_->isDefault.value() ||
+                        model_->compositionTypesCatalogID.value() == CompositionTypeLibrary::defaultLibraryUUID();
     options.canEditDefault = canEditDefault;
     options.newButton = false;
+    QPointer<CompositionTypesCatalogView> self(this);
     picker_ = CatalogSelectionView::make<CompositionTypeLibrary>(
         std::move(options), model_->compositionTypesCatalogID.value(), archive,
-        [weak](const std::shared_ptr<CompositionTypeLibrary>& catalog) {
+        [weak, self](const std::shared_ptr<CompositionTypeLibrary>& catalog) {
             if (const auto m = weak.lock()) m->load(catalog);
+            if (self && catalog) {
+                self->loadedShippedDefault_ = catalog->uuid() == CompositionTypeLibrary::defaultLibraryUUID();
+                self->refreshIsDefault();
+            }
         },
         [weak](CompositionTypeLibrary& catalog) {
             if (const auto m = weak.lock()) m->writeRows(catalog);
@@ -55,9 +61,8 @@ CompositionTypesCatalogView::CompositionTypesCatalogView(std::optional<platform:
     // The width is in points, as the table's column widths are: at 96 dpi it is a third wider.
     setFixedWidth(uiextensions::pointsToPixels(*this, windowWidth));
 
-    QPointer<CompositionTypesCatalogView> self(this);
-    subscriptions_.push_back(model_->isDefault.sink([self](bool isDefault) {
-        if (self) self->picker_->setIsDefault(isDefault);
+    subscriptions_.push_back(model_->isDefault.sink([self](bool) {
+        if (self) self->refreshIsDefault();
     }));
     subscriptions_.push_back(model_->presentAlert.sink([self](bool present) {
         if (self && present) self->showAlert();
@@ -65,6 +70,11 @@ CompositionTypesCatalogView::CompositionTypesCatalogView(std::optional<platform:
 }
 
 CompositionTypesCatalogView::~CompositionTypesCatalogView() = default;
+
+void CompositionTypesCatalogView::refreshIsDefault() {
+    // The shipped default catalog is renamed or deleted only where the window may edit it.
+    if (picker_) picker_->setIsDefault(model_->isDefault.value() || loadedShippedDefault_);
+}
 
 void CompositionTypesCatalogView::showAlert() {
     if (!model_->alert) return;

@@ -42,10 +42,13 @@ protected:
 
 private:
     void showAlert();
+    /// The picker's default flag: the catalog's own, or the loaded catalog is the shipped default.
+    void refreshIsDefault();
 
     std::shared_ptr<CompositionTypeCatalogViewModel> model_;
     std::function<void()> completion_;
-    CatalogSelectionView* picker_;
+    CatalogSelectionView* picker_ = nullptr;
+    bool loadedShippedDefault_ = false;
     CompositionTypesCatalogTableView* panel_;
     QUndoStack* undoStack_;
     bool confirmedClose_ = false;

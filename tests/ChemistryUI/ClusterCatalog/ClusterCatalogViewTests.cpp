@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QStyle>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +115,13 @@ TEST_F(ClusterCatalogViewTest, OpensOnTheCatalogTabWithTheTypesInTheirColumns) {
     EXPECT_EQ(table->selectionModel()->selectedRows().front().row(), 0);
     EXPECT_FALSE(view->saveButton()->isEnabled());
     EXPECT_TRUE(view->closeButton()->isEnabled());
+    // The picker's label keeps the style's distance from the picker.
+    const auto* form = qobject_cast<QFormLayout*>(catalogTab().lineCatalogPicker()->parentWidget()->layout()->itemAt(0)->layout());
+    ASSERT_TRUE(form);
+    const QWidget* label = form->labelForField(catalogTab().lineCatalogPicker());
+    ASSERT_TRUE(label);
+    EXPECT_GE(catalogTab().lineCatalogPicker()->geometry().left() - label->geometry().right(),
+              view->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     saveScreenshot(*view, "cluster-catalog-catalog-tab");
 
     // Sorting by a header sorts the view model's rows.

@@ -195,5 +195,24 @@ TEST_F(CompositionTypesCatalogViewTest, ButtonsLookAtTheCatalogsAndTheTypesOwnDe
     EXPECT_EQ(sheet()->windowTitle(), "Edit Composition Type");
 }
 
+TEST_F(CompositionTypesCatalogViewTest, TheShippedDefaultCatalogCanBeNeitherRenamedNorDeleted) {
+    CompositionTypeLibrary shipped(CompositionTypeLibrary::defaultLibraryUUID(), "Default", "default", std::nullopt, 3.0f,
+                                   1, platform::Date(), "", std::nullopt, false, false, {ice, silicate});
+    shipped.save(std::nullopt, false);
+    for (const bool canEditDefault : {false, true}) {
+        SCOPED_TRACE(canEditDefault ? "may edit the default" : "may not");
+        auto* view = open(std::nullopt, canEditDefault);
+        ASSERT_EQ(view->picker()->selectedCatalogID(), CompositionTypeLibrary::defaultLibraryUUID());
+        EXPECT_EQ(view->picker()->deleteButton()->isEnabled(), canEditDefault);
+        EXPECT_EQ(view->picker()->renameButton()->isEnabled(), canEditDefault);
+        EXPECT_TRUE(view->picker()->copyButton()->isEnabled());
+        // Another catalog may go.
+        view->picker()->pick(rocks->uuid());
+        QApplication::processEvents();
+        EXPECT_TRUE(view->picker()->deleteButton()->isEnabled());
+        EXPECT_TRUE(view->picker()->renameButton()->isEnabled());
+    }
+}
+
 } // namespace
 } // namespace chemistryui

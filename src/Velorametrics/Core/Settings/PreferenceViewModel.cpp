@@ -56,9 +56,8 @@ std::optional<std::string> PreferenceViewModel::checkedResourcesHost(const std::
     const auto problem = AppResources::addressProblem(address);
     if (!problem) return address;
     alert.send(VelorametricsAlert("The resource server was not changed",
-                                  *problem + " Enter an address such as https://resources.example.org/VelorametricsResources "
-                                             "(plain http:// only for localhost or 127.0.0.1), or leave the field empty "
-                                             "to use " + AppResources::builtInHost() + "."));
+                                  *problem + " Enter an https:// address (http:// only to localhost, 127.0.0.1 or "
+                                             "[::1]), or leave the field empty for the program's own server."));
     return std::nullopt;
 }
 

@@ -1,0 +1,63 @@
+// Writes a project document of every impact of an HDF5 data set, read the way Import > H5 Data
+// reads it, to try the windows with a project of many spectra (the import sheet adds one
+// spectrum at a time).
+//
+// Usage: make_sample_project DATA.h5 PROJECT.vlr
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <variant>
+
+#include "Velorametrics/Core/Import/H5Import.hpp"
+#include "Velorametrics/Core/Import/H5Spectrum.hpp"
+#include "Velorametrics/Core/Instruments/Instrument.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "Usage: %s DATA.h5 PROJECT.vlr\n", argv[0]);
+        return 2;
+    }
+    using namespace velorametrics;
+    try {
+        H5Import importer{std::filesystem::path(argv[1])};
+        // Meant for the data sets of make_sample_data_set: read in this process, and they name no
+        // spectrometer of the reference database.
+        importer.setTreeReader(H5Import::inProcessReader());
+        importer.setSpectrometerFamilyLookup([](const platform::UUID&) { return std::optional<std::string>(); });
+        auto result = importer.read();
+        if (const auto* error = std::get_if<HDF5Error>(&result)) {
+            std::fprintf(stderr, "%s: %s\n", argv[1], error->what());
+            return 1;
+        }
+        auto& data = std::get<H5ImportData>(result);
+        if (data.spectra.empty()) {
+            std::fprintf(stderr, "%s holds no spectra\n", argv[1]);
+            return 1;
+        }
+        auto project = data.project;
+        const double s = data.spectra.front().stretchParameter;
+        project->accelerationVoltage = accelerationVoltage(project->instrument, s, project->spectrometers);
+        project->ionType = data.spectra.front().polarity == customunits::Polarity::positive
+                               ? customunits::IonType::cation
+                               : customunits::IonType::anion;
+        // In the order of their numbers, as a user adding them one by one would.
+        std::sort(data.spectra.begin(), data.spectra.end(),
+                  [](const H5Spectrum& a, const H5Spectrum& b) { return a.nr < b.nr; });
+        std::vector<std::shared_ptr<Spectrum>> spectra;
+        for (auto& spectrum : data.spectra) spectra.push_back(makeSpectrum(std::move(spectrum)));
+        project->setSpectra(spectra);
+        VelorametricsDocument document;
+        document.project = project;
+        document.save(argv[2]);
+        std::printf("%s: %zu spectra of project \"%s\"\n", argv[2], spectra.size(), project->projectName.c_str());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
