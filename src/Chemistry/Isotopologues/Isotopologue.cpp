@@ -363,6 +363,24 @@ private:
     bool ended_ = false;
 };
 
+/// aᶜ as `std::pow` gives it, remembered per thread: the same elements and counts come back with
+/// every formula, and a look-up costs a tenth of the power.
+double power(double a, std::int64_t c) {
+    struct Entry {
+        double a = 0;
+        std::int64_t c = -1; // no power is asked for a negative count
+        double value = 0;
+    };
+    constexpr std::size_t entries = 1024;
+    thread_local std::array<Entry, entries> cache;
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const auto hash = (bits ^ (bits >> 29) ^ (static_cast<std::uint64_t>(c) * 0x9E3779B97F4A7C15u)) >> 20;
+    auto& entry = cache[hash % entries];
+    if (entry.c != c || std::bit_cast<std::uint64_t>(entry.a) != bits)
+        entry = {a, c, std::pow(a, static_cast<double>(c))};
+    return entry.value;
+}
+
 /// The probability of one composition: the multinomial coefficient times every aᵢ^cᵢ.
 double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vector<std::int64_t>& counts,
                             std::vector<std::int64_t>& parts, BinomialRow& binomial) {
@@ -375,7 +393,7 @@ double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vec
     double p = coefficient ? *coefficient
                            : multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
     for (std::size_t i = 0; i < counts.size(); ++i)
-        if (counts[i] > 0) p *= std::pow(isotopes[i].abundance, static_cast<double>(counts[i]));
+        if (counts[i] > 0) p *= power(isotopes[i].abundance, counts[i]);
     return p;
 }
 
