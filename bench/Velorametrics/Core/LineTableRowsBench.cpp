@@ -87,7 +87,7 @@ void BM_BuildRowsOf2000Lines(benchmark::State& state) {
     platform::installExecutors(previous);
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(lineCount), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_BuildRowsOf2000Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildRowsOf2000Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_ResortAndFilter2000Rows(benchmark::State& state) {
     LineTableSetUp setUp;

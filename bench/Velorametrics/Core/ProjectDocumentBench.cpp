@@ -1,4 +1,5 @@
-// Opening and saving a project document of 1,000 spectra with 100 lines each.
+// Opening and saving a project document of 500, 1,000 and 5,000 spectra with 100 lines each: wall
+// time and the CPU time of every thread of the process (decoding and refreshing run side by side).
 
 #include <benchmark/benchmark.h>
 
@@ -6,17 +7,20 @@
 #include <filesystem>
 
 #include "Platform/Archiving/KeyedArchive.hpp"
-#include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Coding/PropertyListFiles.hpp"
+#include "Platform/Foundation/Files.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "Primitives/Executors/PoolExecutor.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 namespace {
 
 using namespace velorametrics;
 
-std::shared_ptr<Project> largeProject() {
+std::shared_ptr<Project> largeProject(std::int64_t spectrumCount) {
     auto project = Project::makeNew();
     std::vector<std::shared_ptr<Spectrum>> spectra;
-    for (int s = 0; s < 1000; ++s) {
+    for (std::int64_t s = 0; s < spectrumCount; ++s) {
         std::vector<Line> lines;
         for (int l = 0; l < 100; ++l) {
             Line line;
@@ -34,31 +38,110 @@ std::shared_ptr<Project> largeProject() {
     return project;
 }
 
+/// The worker pool of all cores for the duration of a benchmark, as in the program.
+struct PoolExecutors {
+    PoolExecutors() : previous(platform::installExecutors({nullptr, primitives::PoolExecutor::shared()})) {}
+    ~PoolExecutors() { platform::installExecutors(previous); }
+    platform::Executors previous;
+};
+
 void BM_SaveProject(benchmark::State& state) {
+    PoolExecutors pool;
     VelorametricsDocument document;
-    document.project = largeProject();
+    document.project = largeProject(state.range(0));
     const auto path = std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString() + ".vlr");
     for (auto _ : state) document.save(path);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Reading the file: unarchiving and decoding, then the refresh of every spectrum that opening
 // runs (without a reference database every line type is unknown).
 void BM_OpenProject(benchmark::State& state) {
-    const auto bytes = VelorametricsDocument::fileData(*largeProject());
+    PoolExecutors pool;
+    const auto bytes = VelorametricsDocument::fileData(*largeProject(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(VelorametricsDocument::read(bytes));
 }
-BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_DecodeProjectOnly(benchmark::State& state) {
-    const auto bytes = VelorametricsDocument::fileData(*largeProject());
+    PoolExecutors pool;
+    const auto bytes = VelorametricsDocument::fileData(*largeProject(state.range(0)));
     for (auto _ : state) {
         const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
-        benchmark::DoNotOptimize(platform::PropertyListDecoder().decode<std::shared_ptr<Project>>(*root.data()));
+        benchmark::DoNotOptimize(platform::decodePropertyList<std::shared_ptr<Project>>(*root.data()));
     }
 }
-BENCHMARK(BM_DecodeProjectOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeProjectOnly)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+} // namespace
+
+// The phases of reading and writing one at a time (1,000 spectra), to see where the time goes:
+// the archive, the tree of the property list, the records from the tree; the tree of the records,
+// the bytes of the tree.
+namespace {
+using namespace velorametrics;
+void BM_PhaseUnarchive(benchmark::State& state) {
+    const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
+    for (auto _ : state) benchmark::DoNotOptimize(platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"}));
+}
+BENCHMARK(BM_PhaseUnarchive)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+void BM_PhaseTree(benchmark::State& state) {
+    PoolExecutors pool;
+    const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
+    const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
+    for (auto _ : state) benchmark::DoNotOptimize(platform::detail::nodeOfPlistBytes(*root.data()));
+}
+BENCHMARK(BM_PhaseTree)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+void BM_PhaseTreeAndFree(benchmark::State& state) {
+    const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
+    const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
+    for (auto _ : state) {
+        auto tree = platform::detail::nodeOfPlistBytes(*root.data());
+        state.PauseTiming();
+        benchmark::DoNotOptimize(tree);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PhaseTreeAndFree)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+void BM_PhaseRecords(benchmark::State& state) {
+    PoolExecutors pool;
+    const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
+    const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
+    const auto tree = platform::detail::nodeOfPlistBytes(*root.data());
+    platform::detail::DecodingContext context;
+    for (auto _ : state) benchmark::DoNotOptimize(platform::detail::decodeFrom<std::shared_ptr<Project>>(tree, nullptr, context));
+}
+BENCHMARK(BM_PhaseRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+void BM_PhaseEncodeTree(benchmark::State& state) {
+    const auto project = largeProject(1000);
+    for (auto _ : state) {
+        platform::detail::Node root;
+        const platform::detail::EncodingContext context{};
+        platform::detail::encodeInto(root, nullptr, context, *project);
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_PhaseEncodeTree)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+void BM_PhaseWriteBytes(benchmark::State& state) {
+    const auto project = largeProject(1000);
+    platform::detail::Node root;
+    const platform::detail::EncodingContext context{};
+    platform::detail::encodeInto(root, nullptr, context, *project);
+    for (auto _ : state) benchmark::DoNotOptimize(platform::detail::binaryPlistOfNode(root));
+}
+BENCHMARK(BM_PhaseWriteBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+void BM_PhaseArchive(benchmark::State& state) {
+    const platform::Data bytes = platform::binaryPropertyList(*largeProject(1000));
+    for (auto _ : state) benchmark::DoNotOptimize(platform::KeyedArchiver::archivedData(platform::ArchiveValue(bytes)));
+}
+BENCHMARK(BM_PhaseArchive)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+void BM_PhaseWriteFile(benchmark::State& state) {
+    const auto bytes = VelorametricsDocument::fileData(*largeProject(1000));
+    const auto path = std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString() + ".vlr");
+    for (auto _ : state) platform::writeFileAtomically(path, bytes);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_PhaseWriteFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 } // namespace

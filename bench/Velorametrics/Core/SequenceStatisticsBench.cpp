@@ -1,10 +1,13 @@
 // The sequence statistics of a spectrum of 2,000 lines, 300 of them members of a water cluster
 // series (sizes 1 to 30, ten lines each), against a file-backed reference database: the molecule
 // and cluster sequence plot data with their fits, and the speed-dependence plot data of 500 such
-// spectra, computed on the worker pool (all cores).
+// spectra and of 5,000 spectra of the first 400 of these lines (the members and 100 others, to
+// keep the memory in bounds), computed on the worker pool (all cores). The speed dependence gives
+// wall time and the CPU time of every thread.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -69,9 +72,11 @@ struct SequenceSetUp {
         chemistry::LineType::setAppDatabase(nullptr);
         chemistry::setUpReferenceDatabase(nullptr);
     }
-    std::shared_ptr<Spectrum> spectrum(int number) const {
-        auto result = std::make_shared<Spectrum>(platform::UUID::random(), lines, "S" + std::to_string(number),
-                                                 4.71e-7, std::nullopt);
+    std::shared_ptr<Spectrum> spectrum(int number, std::size_t lineLimit = lineCount) const {
+        auto result = std::make_shared<Spectrum>(
+            platform::UUID::random(),
+            std::vector<Line>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(lineLimit, lines.size()))),
+            "S" + std::to_string(number), 4.71e-7, std::nullopt);
         result->impactSpeed = customunits::measurement::kilometersPerSecond(1.0 + 0.1 * number);
         return result;
     }
@@ -108,19 +113,26 @@ void BM_ClusterSequenceOf2000Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_ClusterSequenceOf2000Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SpeedDependenceOf500Spectra(benchmark::State& state) {
+void BM_SpeedDependence(benchmark::State& state) {
     SequenceSetUp setUp;
     const auto previous = platform::installExecutors({nullptr, primitives::PoolExecutor::shared()});
+    const auto count = static_cast<int>(state.range(0));
     MoleculeSpeedDependencePlotModel model;
     model.moleculeSequence = setUp.molecule;
-    for (int i = 0; i < 500; ++i) model.spectra.push_back(setUp.spectrum(i));
+    for (int i = 0; i < count; ++i) model.spectra.push_back(setUp.spectrum(i, static_cast<std::size_t>(state.range(1))));
     for (auto _ : state) {
         const auto data = model.plotData(false);
-        if (!data || data->plotData.size() != 500) state.SkipWithError("missing spectra");
+        if (!data || static_cast<int>(data->plotData.size()) != count) state.SkipWithError("missing spectra");
         benchmark::DoNotOptimize(data);
     }
     platform::installExecutors(previous);
 }
-BENCHMARK(BM_SpeedDependenceOf500Spectra)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SpeedDependence)
+    ->ArgNames({"spectra", "lines"})
+    ->Args({500, lineCount})
+    ->Args({5000, 400})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 } // namespace

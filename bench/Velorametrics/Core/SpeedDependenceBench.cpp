@@ -1,7 +1,7 @@
-// The speed-dependence studies over 1,000 selected spectra of 500 lines each against a
+// The speed-dependence studies over 500 and 5,000 selected spectra of 500 lines each against a
 // file-backed reference database: the line-area plot data of ten cluster types compared with the
 // water clusters, and the composition (500 species) as plot data and as CSV text, the spectra
-// read on the worker pool (all cores).
+// read on the worker pool (all cores). Time is wall time; CPU is that of every thread.
 
 #include <benchmark/benchmark.h>
 
@@ -24,13 +24,12 @@ namespace {
 
 using namespace velorametrics;
 
-constexpr int spectrumCount = 1000;
 constexpr int lineCount = 500;
 constexpr int comparedCount = 10;
 constexpr std::int64_t clusterNumber = 3;
 
 struct SpeedSetUp {
-    SpeedSetUp() : database(std::make_shared<benchsupport::TemporaryReferenceDatabase>()) {
+    explicit SpeedSetUp(std::int64_t spectrumCount) : database(std::make_shared<benchsupport::TemporaryReferenceDatabase>()) {
         chemistry::setUpReferenceDatabase(database);
         chemistry::LineType::setAppDatabase(database);
         chemistry::ClusterType::reset();
@@ -64,7 +63,7 @@ struct SpeedSetUp {
             line.deltaArea = 0.1;
             lines.push_back(std::move(line));
         }
-        for (int s = 0; s < spectrumCount; ++s) {
+        for (std::int64_t s = 0; s < spectrumCount; ++s) {
             auto spectrum = std::make_shared<Spectrum>(platform::UUID::random(), lines, "S" + std::to_string(s), 4.71e-7,
                                                        customunits::measurement::kilometersPerSecond(1.0 + 0.01 * s));
             spectra.push_back(std::move(spectrum));
@@ -83,9 +82,16 @@ struct SpeedSetUp {
     std::vector<std::shared_ptr<Spectrum>> spectra;
 };
 
-SpeedSetUp& setUp() {
-    static SpeedSetUp instance;
-    return instance;
+/// The set-up of the last count asked for (one at a time: 5,000 spectra take some memory).
+SpeedSetUp& setUp(std::int64_t spectrumCount) {
+    static std::unique_ptr<SpeedSetUp> instance;
+    static std::int64_t count = 0;
+    if (!instance || count != spectrumCount) {
+        instance.reset();
+        instance = std::make_unique<SpeedSetUp>(spectrumCount);
+        count = spectrumCount;
+    }
+    return *instance;
 }
 
 /// The worker pool of all cores for the duration of a benchmark.
@@ -95,8 +101,8 @@ struct PoolExecutors {
     platform::Executors previous;
 };
 
-void BM_LineAreaPlotDataOf1000Spectra(benchmark::State& state) {
-    auto& s = setUp();
+void BM_LineAreaPlotData(benchmark::State& state) {
+    auto& s = setUp(state.range(0));
     PoolExecutors pool;
     const auto model = LineAreaSpeedDependencePlotModel::make(s.spectra, s.reference, s.compared, clusterNumber, true,
                                                               dataplot::PlotTheme::black);
@@ -107,34 +113,34 @@ void BM_LineAreaPlotDataOf1000Spectra(benchmark::State& state) {
         benchmark::DoNotOptimize(data);
     }
 }
-BENCHMARK(BM_LineAreaPlotDataOf1000Spectra)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LineAreaPlotData)->ArgName("spectra")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-CompositionSpeedDependencePlotModel compositionModel() {
-    const auto selected = selectedSpeedRange(setUp().spectra, dataplot::PlotTheme::black);
+CompositionSpeedDependencePlotModel compositionModel(std::int64_t spectrumCount) {
+    const auto selected = selectedSpeedRange(setUp(spectrumCount).spectra, dataplot::PlotTheme::black);
     return {selected.theme, selected.spectra, dataplot::PlotRange(selected.lowest, selected.highest)};
 }
 
-void BM_CompositionPlotDataOf1000Spectra(benchmark::State& state) {
+void BM_CompositionPlotData(benchmark::State& state) {
     PoolExecutors pool;
-    const auto model = compositionModel();
+    const auto model = compositionModel(state.range(0));
     for (auto _ : state) {
         const auto data = model.plotData();
-        if (!data || data->x.size() != spectrumCount || data->species.size() != lineCount)
+        if (!data || static_cast<std::int64_t>(data->x.size()) != state.range(0) || data->species.size() != lineCount)
             state.SkipWithError("missing rows");
         benchmark::DoNotOptimize(data);
     }
 }
-BENCHMARK(BM_CompositionPlotDataOf1000Spectra)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompositionPlotData)->ArgName("spectra")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-void BM_CompositionCsvTextOf1000Spectra(benchmark::State& state) {
+void BM_CompositionCsvText(benchmark::State& state) {
     PoolExecutors pool;
-    const auto model = compositionModel();
+    const auto model = compositionModel(state.range(0));
     for (auto _ : state) {
         const auto text = model.csvText();
         if (text.empty()) state.SkipWithError("no table");
         benchmark::DoNotOptimize(text);
     }
 }
-BENCHMARK(BM_CompositionCsvTextOf1000Spectra)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompositionCsvText)->ArgName("spectra")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Coding/PropertyListFiles.hpp"
+#include "ThreadExecutor.hpp"
 
 namespace {
 
@@ -385,6 +387,116 @@ TEST(Coding, ContainersOfEveryKind) {
     EXPECT_EQ(platform::JSONEncoder().encode(byNumber), R"({"1":"H","8":"O"})");
     using ByNumber = std::map<std::int64_t, std::string>;
     EXPECT_EQ(platform::JSONDecoder().decode<ByNumber>(R"({"1":"H","8":"O"})"), byNumber);
+}
+
+TEST(Coding, BinaryPropertyListsKeepEveryValueForm) {
+    // The bytes the coder writes are those of the property-list tree, and read back as it, for
+    // every value form; the large arrays of a tree are converted side by side.
+    struct Forms {
+        std::vector<std::int64_t> integers{0, -1, 255, 65536, INT64_MIN, INT64_MAX};
+        std::uint64_t large = UINT64_MAX;
+        std::optional<double> none;
+        std::string text = "Fe²⁺ 😀 and \u00e9";
+        std::vector<std::string> repeated{"a", "b", "a"};
+        void encode(platform::Encoder& encoder) const {
+            auto c = encoder.container();
+            c.encode("integers", integers);
+            c.encode("large", large);
+            c.encode("none", none);
+            c.encode("text", text);
+            c.encode("repeated", repeated);
+        }
+        static Forms decode(platform::Decoder& decoder) {
+            auto c = decoder.container();
+            return {c.decode<std::vector<std::int64_t>>("integers"), c.decode<std::uint64_t>("large"),
+                    c.decodeIfPresent<double>("none"), c.decode<std::string>("text"),
+                    c.decode<std::vector<std::string>>("repeated")};
+        }
+    };
+    const platform::PropertyListEncoder encoder;
+    const platform::PropertyListDecoder decoder;
+    const Record record = fullRecord();
+    const Data bytes = encoder.encode(record);
+    EXPECT_EQ(bytes, encoder.encodeToValue(record).toBinary());
+    EXPECT_TRUE(decoder.decode<Record>(bytes) == record);
+    EXPECT_TRUE(decoder.decode<Record>(PlistValue::fromBytes(bytes)) == record);
+
+    const Forms forms;
+    const Data formBytes = encoder.encode(forms);
+    EXPECT_EQ(formBytes, encoder.encodeToValue(forms).toBinary());
+    const Forms back = decoder.decode<Forms>(formBytes);
+    EXPECT_EQ(back.integers, forms.integers);
+    EXPECT_EQ(back.large, forms.large);
+    EXPECT_FALSE(back.none);
+    EXPECT_EQ(back.text, forms.text);
+    EXPECT_EQ(back.repeated, forms.repeated);
+
+    // Errors name their path in binary input as in any other.
+    PlistValue value = encoder.encodeToValue(record);
+    value.asDictionary()["peaks"].asArray()[1].asDictionary().erase("mass");
+    try {
+        (void)decoder.decode<Record>(value.toBinary());
+        FAIL();
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), Kind::keyNotFound);
+        EXPECT_EQ(platform::codingPathText(error.codingPath()), "peaks.Index 1.mass");
+    }
+    EXPECT_THROW((void)decoder.decode<Record>(Data(bytes.begin(), bytes.end() - 3)), DecodingError);
+}
+
+TEST(Coding, LargeArraysAreConvertedSideBySideAsOneByOne) {
+    std::vector<std::vector<Peak>> series(40);
+    for (std::size_t s = 0; s < series.size(); ++s)
+        for (int p = 0; p < 50; ++p) series[s].push_back({0.5 * p + static_cast<double>(s), static_cast<std::int8_t>(p % 5)});
+    const Data bytes = platform::PropertyListEncoder().encode(series);
+    const auto worker = std::make_shared<testsupport::ThreadExecutor>(4);
+    const auto previous = platform::installExecutors({nullptr, worker});
+    EXPECT_EQ(platform::PropertyListEncoder().encode(series), bytes);
+    EXPECT_EQ(platform::PropertyListDecoder().decode<std::vector<std::vector<Peak>>>(bytes), series);
+    platform::installExecutors(previous);
+    EXPECT_EQ(platform::PropertyListDecoder().decode<std::vector<std::vector<Peak>>>(bytes), series);
+}
+
+TEST(Coding, LargeDocumentsCodeAsThePropertyListCoders) {
+    // The coders of large documents write the bytes of the property-list coders and read what
+    // they read, errors and their paths included, with workers beside the calling thread.
+    std::vector<std::vector<Peak>> series(40);
+    for (std::size_t s = 0; s < series.size(); ++s)
+        for (int p = 0; p < 50; ++p) series[s].push_back({0.5 * p + static_cast<double>(s), static_cast<std::int8_t>(p % 5)});
+    const platform::PropertyListEncoder encoder;
+    const platform::PropertyListDecoder decoder;
+    const auto worker = std::make_shared<testsupport::ThreadExecutor>(4);
+    const auto previous = platform::installExecutors({nullptr, worker});
+    const Record record = fullRecord();
+    EXPECT_EQ(platform::binaryPropertyList(record), encoder.encode(record));
+    EXPECT_TRUE(platform::decodePropertyList<Record>(encoder.encode(record)) == record);
+    const Data bytes = platform::binaryPropertyList(series);
+    EXPECT_EQ(bytes, encoder.encode(series));
+    EXPECT_EQ(platform::decodePropertyList<std::vector<std::vector<Peak>>>(bytes), series);
+    // XML reads too.
+    const std::string xml = encoder.encodeToValue(series).toXML();
+    EXPECT_EQ(platform::decodePropertyList<std::vector<std::vector<Peak>>>(Data(xml.begin(), xml.end())), series);
+
+    PlistValue value = encoder.encodeToValue(series);
+    value.asArray()[33].asArray()[2].asDictionary().erase("mass");
+    value.asArray()[5].asArray()[9].asDictionary()["charge"] = PlistValue(std::int64_t{300});
+    for (const auto& corrupt : {value.toBinary(), Data(bytes.begin(), bytes.end() - 3)}) {
+        std::optional<DecodingError> expected, found;
+        try {
+            (void)decoder.decode<std::vector<std::vector<Peak>>>(corrupt);
+        } catch (const DecodingError& error) {
+            expected = error;
+        }
+        try {
+            (void)platform::decodePropertyList<std::vector<std::vector<Peak>>>(corrupt);
+        } catch (const DecodingError& error) {
+            found = error;
+        }
+        ASSERT_TRUE(expected && found);
+        EXPECT_EQ(found->kind(), expected->kind());
+        EXPECT_EQ(platform::codingPathText(found->codingPath()), platform::codingPathText(expected->codingPath()));
+    }
+    platform::installExecutors(previous);
 }
 
 TEST(Coding, UserInfoReachesRecords) {

@@ -3,10 +3,43 @@
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
+#include "Platform/Concurrency/ConcurrentPerform.hpp"
 
 namespace velorametrics {
 
 namespace units = customunits::measurement;
+
+namespace {
+
+/// The stored spectra (none when missing or null), read side by side: each reads only its own
+/// part of the tree. What fails is what reading them one after the other reports first.
+std::vector<std::shared_ptr<Spectrum>> decodeSpectra(const platform::KeyedDecodingContainer& c) {
+    constexpr const char* key = "spectra";
+    if (!c.contains(key) || c.decodeNil(key)) return {};
+    std::vector<platform::Decoder> elements;
+    std::vector<bool> null;
+    try {
+        auto list = c.nestedUnkeyedContainer(key);
+        elements.reserve(list.count());
+        while (!list.isAtEnd()) {
+            const bool isNull = list.decodeNil();
+            null.push_back(isNull);
+            if (!isNull) elements.push_back(list.superDecoder());
+        }
+    } catch (const platform::DecodingError&) {
+        // Not a list: the error of the list read as a whole.
+        return c.decode<std::vector<std::shared_ptr<Spectrum>>>(key);
+    }
+    std::vector<std::shared_ptr<Spectrum>> decoded(elements.size());
+    platform::concurrentPerform(elements.size(), [&](std::size_t i) { decoded[i] = Spectrum::decode(elements[i]); });
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    spectra.reserve(null.size());
+    std::size_t next = 0;
+    for (const bool isNull : null) spectra.push_back(isNull ? nullptr : std::move(decoded[next++]));
+    return spectra;
+}
+
+} // namespace
 
 void Project::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
@@ -35,8 +68,7 @@ std::shared_ptr<Project> Project::decode(platform::Decoder& decoder) {
         spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::move(*lines), "Untitled", 4.71e-7,
                                                      std::nullopt));
     } else {
-        spectra = c.decodeIfPresent<std::vector<std::shared_ptr<Spectrum>>>("spectra").value_or(
-            std::vector<std::shared_ptr<Spectrum>>{});
+        spectra = decodeSpectra(c);
     }
     if (clusterSequence)
         for (const auto& spectrum : spectra) spectrum->clusterSequence = *clusterSequence;

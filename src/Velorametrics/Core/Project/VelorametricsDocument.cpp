@@ -3,8 +3,9 @@
 #include <fmt/format.h>
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
-#include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Project/ModelLogging.hpp"
@@ -43,14 +44,15 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const platfor
     const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
     const platform::Data* data = root.data();
     if (!data) throw DocumentFileError("the archive holds no project data");
-    auto project = platform::PropertyListDecoder().decode<std::shared_ptr<Project>>(*data);
+    auto project = platform::decodePropertyList<std::shared_ptr<Project>>(*data);
     if (!project) throw DocumentFileError("the archive holds no project");
 
     project->setUpCatalogs();
     project->migrateIfNeeded();
-    for (const auto& spectrum : project->spectra()) {
-        spectrum->refreshLineTypes(); // ends with update()
-    }
+    // The spectra are refreshed side by side: each refresh touches only its own spectrum (and ends
+    // with its update()).
+    const auto spectra = project->spectra();
+    platform::concurrentPerform(spectra.size(), [&](std::size_t i) { spectra[i]->refreshLineTypes(); });
     project->logSummary();
 
     auto document = std::make_shared<VelorametricsDocument>();
@@ -62,9 +64,7 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const platfor
 std::shared_ptr<Project> VelorametricsDocument::snapshot() const { return project->copy(true); }
 
 platform::Data VelorametricsDocument::fileData(const Project& snapshot) {
-    platform::PropertyListEncoder encoder;
-    encoder.outputFormat = platform::PropertyListFormat::binary;
-    return platform::KeyedArchiver::archivedData(platform::ArchiveValue(encoder.encode(snapshot)));
+    return platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::binaryPropertyList(snapshot)));
 }
 
 void VelorametricsDocument::save(const std::filesystem::path& path) const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "../ReferenceDatabaseFixture.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
@@ -11,6 +12,7 @@
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "TemporaryFolder.hpp"
+#include "ThreadExecutor.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
@@ -383,6 +385,73 @@ TEST_F(ProjectWithDatabase, DocumentsRoundTripThroughTheFile) {
 
     document.save(path); // replaces the file
     EXPECT_NO_THROW(VelorametricsDocument::read(path));
+}
+
+TEST_F(ProjectWithDatabase, ReadingSpectraSideBySideGivesWhatReadingThemOneByOneGives) {
+    // Spectra that share stored line types, with a line of a type that is not stored and one
+    // without type; read once on the calling thread alone and once with workers beside it.
+    const auto water = chemistry::LineType::water();
+    chemistry::insertLineType(*reference_.database, water);
+    auto carbon = chemistry::LineType::carbon();
+    chemistry::insertLineType(*reference_.database, carbon);
+    const auto storedCarbon = chemistry::LineType::fromReferenceDatabase(carbon.uuid);
+    ASSERT_TRUE(storedCarbon);
+    auto project = sampleProject();
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int s = 0; s < 40; ++s) {
+        std::vector<Line> lines;
+        for (int l = 0; l < 12; ++l) {
+            Line line = gaussianLine(30.0 - l + 0.1 * s, 1.0 + l);
+            if (l % 3 == 0) line.lineTypeUUID = water.uuid;
+            if (l % 3 == 1) line.lineTypeUUID = carbon.uuid;
+            if (l == 11) line.lineTypeUUID = platform::UUID::random();
+            lines.push_back(std::move(line));
+        }
+        spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines),
+                                                     "Impact " + std::to_string(s), 4.71e-7, std::nullopt));
+    }
+    project->setSpectra(spectra);
+    const auto bytes = VelorametricsDocument::fileData(*project);
+
+    const auto previous = platform::installExecutors({platform::installedMainQueue(), nullptr});
+    const auto alone = VelorametricsDocument::read(bytes);
+    platform::installExecutors({previous.main, std::make_shared<testsupport::ThreadExecutor>(4)});
+    const auto beside = VelorametricsDocument::read(bytes);
+    platform::installExecutors(previous);
+
+    ASSERT_EQ(beside->project->spectra().size(), spectra.size());
+    for (std::size_t s = 0; s < spectra.size(); ++s) {
+        const auto& expected = *alone->project->spectra()[s];
+        const auto& read = *beside->project->spectra()[s];
+        EXPECT_EQ(read.id(), spectra[s]->id());
+        EXPECT_EQ(read.area, expected.area);
+        EXPECT_EQ(read.largestLineAmplitude, expected.largestLineAmplitude);
+        const auto lines = read.lines(), expectedLines = expected.lines();
+        ASSERT_EQ(lines.size(), expectedLines.size());
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            EXPECT_EQ(lines[l].id, expectedLines[l].id);
+            EXPECT_EQ(lines[l].abundance, expectedLines[l].abundance);
+            EXPECT_EQ(lines[l].typeMass, expectedLines[l].typeMass);
+            EXPECT_EQ(lines[l].height, expectedLines[l].height);
+        }
+    }
+    // The stored types reached the lines; the type that is not stored leaves them as none.
+    std::size_t carbons = 0, waters = 0, unknown = 0;
+    for (const auto& line : beside->project->spectra()[0]->lines()) {
+        if (line.lineTypeUUID == carbon.uuid) {
+            ++carbons;
+            EXPECT_EQ(line.abundance, storedCarbon->abundance);
+            EXPECT_EQ(line.typeMass, storedCarbon->mass());
+        } else if (line.lineTypeUUID == water.uuid) {
+            ++waters;
+            EXPECT_EQ(line.typeMass, water.mass());
+        } else if (line.lineTypeUUID) {
+            ++unknown;
+            EXPECT_FALSE(line.typeMass);
+            EXPECT_EQ(line.abundance, 1.0);
+        }
+    }
+    EXPECT_EQ(std::make_tuple(carbons, waters, unknown), std::make_tuple(std::size_t{4}, std::size_t{4}, std::size_t{1}));
 }
 
 TEST_F(ProjectWithDatabase, AnOlderBuildsDocumentIsRepairedOnOpening) {

@@ -39,7 +39,7 @@ struct SpectrumLines {
     std::vector<std::optional<FoundLine>> compared;
 };
 
-/// One pass over the spectrum's lines (one copy under its lock): the first line of each wanted
+/// One pass over the spectrum's lines (in place, under its lock): the first line of each wanted
 /// line type, ignored lines included.
 SpectrumLines findLines(const Spectrum& spectrum, double speed, const platform::UUID& reference,
                         const std::vector<platform::UUID>& compared) {
@@ -48,21 +48,24 @@ SpectrumLines findLines(const Spectrum& spectrum, double speed, const platform::
     found.spectrumArea = spectrum.area;
     found.compared.resize(compared.size());
     std::size_t missing = compared.size() + 1;
-    for (const auto& line : spectrum.lines()) {
-        if (!line.lineTypeUUID) continue;
-        const auto& uuid = *line.lineTypeUUID;
-        if (!found.reference && uuid == reference) {
-            found.reference = FoundLine{line.area, line.deltaArea};
-            --missing;
-        }
-        for (std::size_t k = 0; k < compared.size(); ++k) {
-            if (!found.compared[k] && compared[k] == uuid) {
-                found.compared[k] = FoundLine{line.area, line.deltaArea};
+    spectrum.readLines([&](const std::vector<Line>& lines) {
+        for (const auto& line : lines) {
+            if (!line.lineTypeUUID) continue;
+            const auto& uuid = *line.lineTypeUUID;
+            if (!found.reference && uuid == reference) {
+                found.reference = FoundLine{line.area, line.deltaArea};
                 --missing;
             }
+            for (std::size_t k = 0; k < compared.size(); ++k) {
+                if (!found.compared[k] && compared[k] == uuid) {
+                    found.compared[k] = FoundLine{line.area, line.deltaArea};
+                    --missing;
+                }
+            }
+            if (missing == 0) break;
         }
-        if (missing == 0) break;
-    }
+        return 0;
+    });
     return found;
 }
 

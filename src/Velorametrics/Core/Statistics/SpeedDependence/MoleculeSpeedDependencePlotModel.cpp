@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <iterator>
 
+#include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/NumberText.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
@@ -17,6 +19,40 @@ namespace {
 
 // Legend entries fill a column of 19 from the top, then continue in the next column to the left.
 constexpr std::size_t legendRows = 19;
+
+/// One line of each line type the spectra's lines have: the line types of the whole study at the
+/// cost of one pass over each spectrum's lines, side by side, and a merge of what they found.
+std::vector<Line> linesOfEachLineType(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+    std::vector<std::vector<platform::UUID>> found(spectra.size());
+    platform::concurrentPerform(spectra.size(), [&](std::size_t i) {
+        if (!spectra[i]) return;
+        auto& uuids = found[i];
+        spectra[i]->readLines([&](const std::vector<Line>& lines) {
+            for (const auto& line : lines)
+                if (line.lineTypeUUID) uuids.push_back(*line.lineTypeUUID);
+            return 0;
+        });
+        std::sort(uuids.begin(), uuids.end());
+        uuids.erase(std::unique(uuids.begin(), uuids.end()), uuids.end());
+    });
+    // Pairwise merges of the sorted lists, each round side by side.
+    for (std::size_t step = 1; step < found.size(); step *= 2)
+        platform::concurrentPerform((found.size() + 2 * step - 1) / (2 * step), [&](std::size_t k) {
+            const std::size_t into = 2 * step * k, from = into + step;
+            if (from >= found.size()) return;
+            std::vector<platform::UUID> merged;
+            merged.reserve(found[into].size() + found[from].size());
+            std::set_union(found[into].begin(), found[into].end(), found[from].begin(), found[from].end(),
+                           std::back_inserter(merged));
+            found[into] = std::move(merged);
+            found[from].clear();
+        });
+    std::vector<Line> lines;
+    if (found.empty()) return lines;
+    lines.resize(found.front().size());
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i].lineTypeUUID = found.front()[i];
+    return lines;
+}
 
 } // namespace
 
@@ -72,44 +108,24 @@ std::optional<MoleculeSpeedDependencePlotData> MoleculeSpeedDependencePlotModel:
     if (!lineType) return std::nullopt;
 
     // The spectra of a study mostly share their line types: they are read once for the request,
-    // before the children start, and the children only read what was read.
+    // before the spectra are studied, and the studies only read what was read.
     const auto shared = std::make_shared<SequenceLookup>();
-    for (const auto& spectrum : spectra)
-        if (spectrum) shared->prefetch(spectrum->lines());
+    shared->prefetch(linesOfEachLineType(spectra));
     platform::checkCancellation(stop);
 
+    // The spectra side by side; the error of the first spectrum (in project order) that fails
+    // is the one that leaves, once every running study has ended.
+    std::vector<std::optional<MoleculeSequencePlotData>> studied(spectra.size());
+    platform::concurrentPerform(spectra.size(), [&](std::size_t i) {
+        platform::checkCancellation(stop);
+        if (spectra[i])
+            studied[i] = spectrumPlotData(*lineType, *spectra[i], static_cast<std::int64_t>(i), shared.get());
+    });
+    platform::checkCancellation(stop);
     std::vector<MoleculeSequencePlotData> records;
-    {
-        platform::TaskGroup<std::optional<MoleculeSequencePlotData>> group(stop);
-        std::exception_ptr failure;
-        for (std::size_t i = 0; i < spectra.size(); ++i) {
-            if (stop.stop_requested()) {
-                failure = std::make_exception_ptr(platform::CancellationError());
-                break;
-            }
-            const auto spectrum = spectra[i];
-            if (!spectrum) continue;
-            group.addTask([model = *this, type = *lineType, spectrum, i, shared](std::stop_token childStop) {
-                platform::checkCancellation(childStop);
-                return model.spectrumPlotData(type, *spectrum, static_cast<std::int64_t>(i), shared.get());
-            });
-        }
-        while (auto result = group.next()) {
-            if (failure) continue; // the remaining children are awaited before the error leaves
-            if (!result->succeeded()) {
-                failure = result->error();
-                group.cancelAll();
-            } else if (stop.stop_requested()) {
-                failure = std::make_exception_ptr(platform::CancellationError());
-                group.cancelAll();
-            } else if (result->value()) {
-                records.push_back(*result->value());
-            }
-        }
-        if (failure) std::rethrow_exception(failure);
-    }
+    for (auto& record : studied)
+        if (record) records.push_back(std::move(*record));
     if (records.empty()) return std::nullopt;
-    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
 
     MoleculeSpeedDependencePlotData data;
     data.xRange = records.front().xRange;
