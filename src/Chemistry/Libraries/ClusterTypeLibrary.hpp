@@ -26,9 +26,9 @@ namespace chemistry {
 
 class ClusterTypeLibrary;
 
-/// What the cluster catalogs read and write in the reference database's "ClusterTypeLibrary"
-/// table; the table installs it with ClusterTypeLibrary::setTable(). Each function fails only
-/// with ReferenceDatabaseError.
+/// What the cluster catalogs read and write in the reference database's "ClusterTypeLibrary" table.
+/// Each function fails only with ReferenceDatabaseError. The kind starts with the reference
+/// database's own (defined beside the table).
 struct ClusterTypeLibraryTableAccess {
     using Database = referencedatabase::ReferenceDatabase;
     /// The catalog of the row with the UUID; nullptr when there is none.
@@ -131,7 +131,7 @@ public:
 
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Installed by the cluster catalog table.
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<ClusterTypeLibraryTableAccess> table);
 
     // Without a database: nothing found, nothing written, no error. Throw ReferenceDatabaseError.

@@ -26,8 +26,8 @@ namespace chemistry {
 class CompositionTypeLibrary;
 
 /// What the composition catalogs read and write in the reference database's
-/// "CompositionTypeLibraryTable"; the table installs it with CompositionTypeLibrary::setTable().
-/// Each function fails only with ReferenceDatabaseError.
+/// "CompositionTypeLibraryTable". Each function fails only with ReferenceDatabaseError. The kind
+/// starts with the reference database's own (defined beside the table).
 struct CompositionTypeLibraryTableAccess {
     using Database = referencedatabase::ReferenceDatabase;
     std::function<std::shared_ptr<CompositionTypeLibrary>(const Database&, const platform::UUID&)> item;
@@ -134,6 +134,7 @@ public:
 
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<CompositionTypeLibraryTableAccess> table);
 
     // Without a database: nothing found, nothing written, no error. Throw ReferenceDatabaseError.

@@ -24,9 +24,9 @@ namespace chemistry {
 
 class ReferenceLibrary;
 
-/// What reference libraries read and write in the reference database's "ReferenceLibraryTable",
-/// installed by the table with ReferenceLibrary::setTable(). Each function fails only with
-/// ReferenceDatabaseError.
+/// What reference libraries read and write in the reference database's "ReferenceLibraryTable".
+/// Each function fails only with ReferenceDatabaseError. The kind starts with the reference
+/// database's own (defined beside the table).
 struct ReferenceLibraryTableAccess {
     using Database = referencedatabase::ReferenceDatabase;
     /// The library with its references.
@@ -108,6 +108,7 @@ public:
     // ---- Reference database -------------------------------------------------------------------
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<ReferenceLibraryTableAccess> table);
 
 private:

@@ -36,8 +36,9 @@ class Target;
 
 using MolarConcentration = platform::Measurement<customunits::UnitMolarConcentration>;
 
-/// What targets read and write in the reference database's "TargetTable", installed by the table
-/// with Target::setTable(). Each function fails only with ReferenceDatabaseError.
+/// What targets read and write in the reference database's "TargetTable". Each function fails only
+/// with ReferenceDatabaseError. The kind starts with the reference database's own (defined beside
+/// the table).
 struct TargetTableAccess {
     using Database = referencedatabase::ReferenceDatabase;
     std::function<std::shared_ptr<Target>(const Database&, const platform::UUID&)> item;
@@ -223,6 +224,7 @@ public:
     // ---- Reference database -------------------------------------------------------------------
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<TargetTableAccess> table);
 
     /// False without a database. Throw ReferenceDatabaseError.

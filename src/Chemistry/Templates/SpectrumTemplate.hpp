@@ -29,9 +29,9 @@ namespace chemistry {
 
 class SpectrumTemplate;
 
-/// What spectrum templates read and write in the reference database's spectrum template table,
-/// installed by the table with SpectrumTemplate::setTable(). Each function fails only with
-/// ReferenceDatabaseError.
+/// What spectrum templates read and write in the reference database's spectrum template table. Each
+/// function fails only with ReferenceDatabaseError. The kind starts with the reference database's
+/// own (defined beside the table).
 struct SpectrumTemplateTableAccess {
     using Database = referencedatabase::ReferenceDatabase;
     /// The template with its template types.
@@ -152,6 +152,7 @@ public:
     // ---- Reference database -------------------------------------------------------------------
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<SpectrumTemplateTableAccess> table);
 
 private:

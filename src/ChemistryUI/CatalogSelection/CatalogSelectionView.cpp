@@ -62,6 +62,7 @@ CatalogSelectionView::CatalogSelectionView(std::shared_ptr<CatalogSelectionState
         if (const auto id = platform::UUID::fromString(picker_->itemData(index).toString().toStdString())) pick(*id);
     });
     connect(newButton_, &QPushButton::clicked, this, [this] {
+        takeOwnersEdits();
         commands_.newCatalog();
         refresh();
     });
@@ -70,6 +71,7 @@ CatalogSelectionView::CatalogSelectionView(std::shared_ptr<CatalogSelectionState
         refresh();
     });
     connect(copyButton_, &QPushButton::clicked, this, [this] {
+        takeOwnersEdits();
         commands_.copyCatalog();
         refresh();
     });
@@ -98,7 +100,7 @@ void CatalogSelectionView::showEvent(QShowEvent* event) {
 void CatalogSelectionView::appear() {
     appeared_ = true;
     QPointer<CatalogSelectionView> self(this);
-    subscriptions_.push_back(model_->alert.sink([self](const std::optional<ChemistryAlert>& alert) {
+    subscriptions_.push_back(model_->alert.sink([self](const std::optional<platform::Alert>& alert) {
         if (self && alert) presentAlert(*self, *alert);
     }));
     // The model picks another catalog itself after New, Copy and Delete, and has loaded it.
@@ -116,16 +118,23 @@ void CatalogSelectionView::appear() {
         self->options_.catalogDidChange.set(changed);
         self->refresh();
     }));
-    // The other way too: the owner's edits raise the model's flag, so that New and Copy store
-    // them before they pick another catalog. Subscribed after the model's flag has been handed
-    // to the owner, so that on appearance the model's value wins.
+    // The other way the owner's flag reaches the model only when New or Copy is pressed
+    // (takeOwnersEdits), not from inside the owner's notification: each subject's delivery holds
+    // its subscriber's lock, so mirroring both ways within the deliveries would take the two
+    // locks in both orders.
     if (const auto& changes = options_.catalogDidChange.changes())
-        subscriptions_.push_back(changes->sink([self](bool changed) {
-            if (!self) return;
-            if (self->model_->catalogDidChange.value() != changed) self->model_->catalogDidChange.send(changed);
-            self->refresh();
+        subscriptions_.push_back(changes->sink([self](bool) {
+            if (self) self->refresh();
         }));
     refresh();
+}
+
+void CatalogSelectionView::takeOwnersEdits() {
+    // The owner's edits are the model's own for New and Copy, which store them before they pick
+    // another catalog; an owner that took its edits back has none.
+    if (!options_.catalogDidChange.changes()) return;
+    const bool changed = options_.catalogDidChange.get();
+    if (model_->catalogDidChange.value() != changed) model_->catalogDidChange.send(changed);
 }
 
 void CatalogSelectionView::pick(const platform::UUID& id) {
@@ -159,18 +168,11 @@ void CatalogSelectionView::presentSaveReminder(const platform::UUID& loaded) {
 
 void CatalogSelectionView::presentDeleteConfirmation() {
     QPointer<CatalogSelectionView> self(this);
-    presentConfirmation(*this, {.name = "deleteCatalog",
-                                .title = "Do you really want to delete the catalog?",
-                                .message = std::nullopt,
-                                .actionTitle = "Yes",
-                                .destructive = true,
-                                .action =
-                                    [self] {
-                                        if (!self) return;
-                                        self->commands_.delete_();
-                                        self->refresh();
-                                    },
-                                .cancelled = {}});
+    presentConfirmation(*this, deleteCatalogConfirmation([self] {
+                            if (!self) return;
+                            self->commands_.delete_();
+                            self->refresh();
+                        }));
 }
 
 void CatalogSelectionView::presentRenameSheet() {

@@ -117,6 +117,8 @@ protected:
 
 private:
     void appear();
+    /// Hands the owner's unsaved-changes flag to the model before New and Copy.
+    void takeOwnersEdits();
     void presentRenameSheet();
     void presentDeleteConfirmation();
     void presentSaveReminder(const platform::UUID& previous);

@@ -228,7 +228,7 @@ TEST_F(CatalogSelectionViewTest, NewPicksTheNewCatalogAndAFailureIsShown) {
     EXPECT_EQ(alert->informativeText(), "Reference database error: No connection to reference data base");
 }
 
-// The owner's flag reaches the model's: while the owner has edits, New and Copy hand the loaded
+// The owner's flag counts as the model's: while the owner has edits, New and Copy hand the loaded
 // catalog to the owner's hook and store it before they pick the one they made; an owner that
 // took its edits back (flag cleared again) gets neither.
 TEST_F(CatalogSelectionViewTest, NewAndCopyStoreTheOwnersEditsFirst) {
@@ -243,7 +243,6 @@ TEST_F(CatalogSelectionViewTest, NewAndCopyStoreTheOwnersEditsFirst) {
         SCOPED_TRACE(button->text().toStdString());
         const auto source = view->model()->catalogUUIDString();
         ownerFlag.set(true);
-        EXPECT_TRUE(view->model()->catalogDidChange.value());
         const int before = saveActions;
         button->click();
         EXPECT_EQ(saveActions, before + 1);

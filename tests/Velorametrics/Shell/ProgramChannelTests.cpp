@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,7 +52,7 @@ TEST(ProgramChannel, ALaterStartHandsItsArgumentsToTheRunningProgramAndHearsItsA
     }));
     const auto ask = [](Arguments arguments) {
         std::optional<std::string> answer;
-        bool done = false;
+        std::atomic<bool> done = false; // read by the main thread while it serves the socket
         std::thread later([&] {
             answer = ProgramChannel::handOver(arguments, 5000);
             done = true;
