@@ -27,18 +27,24 @@ function(velo_declare_folder kind name top)
   velo_declare(${kind} ${name} ${folder})
 endfunction()
 
-# velo_module(<Name> [QT_FREE] [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# velo_module(<Name> [QT_FREE] [DEPS <targets>...] [PRIVATE_DEPS <targets>...]
+#             [QT_FREE_FILES <file name patterns>...])
 # Builds the *.cpp files of the calling folder (src/<Name>/, or a folder inside another module's
 # folder such as src/Velorametrics/Core/) into a static library <Name>, include root src/.
 # QT_FREE: the module and its tests include no Qt header, neither directly nor through the
 # headers they include, and declare no Qt6:: target (the include check enforces it).
+# QT_FREE_FILES: the files of a Qt module whose names match include no Qt either (the check
+# enforces it), such as its view models.
 function(velo_module name)
-  cmake_parse_arguments(ARG "QT_FREE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_FREE" "" "DEPS;PRIVATE_DEPS;QT_FREE_FILES" ${ARGN})
   velo_declare(module ${name} ${ARG_DEPS})
   velo_declare(module-private ${name} ${ARG_PRIVATE_DEPS})
   velo_declare_folder(module-dir ${name} src)
   if(ARG_QT_FREE)
     velo_declare(module-flags ${name} QT_FREE)
+  endif()
+  if(ARG_QT_FREE_FILES)
+    velo_declare(module-qt-free-files ${name} ${ARG_QT_FREE_FILES})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")

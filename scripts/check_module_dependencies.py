@@ -8,6 +8,9 @@ calls, written by CMake into one file at configure time (lines "<kind> <Module> 
     module-private <Module> <deps...>   private dependencies
     module-dir <Module> <folder>        folder under src/ (default: the module's name)
     module-flags <Module> <flags...>    QT_FREE: no Qt at all in the module and its tests
+    module-qt-free-files <Module> <patterns...>
+                                        file names (shell patterns) of the module that include
+                                        no Qt, such as a widget module's view models
     tests <Module> <deps...>            what the module's tests add (tests/<folder>/)
     tests-dir <Module> <folder>         folder under tests/ (default: the module's folder)
     bench <Module> <deps...>            what the module's benchmarks add (bench/<folder>/)
@@ -20,7 +23,7 @@ Rules:
   so a module may live inside another module's folder (src/App/Core for module AppCore).
 - A Qt-free module (and its tests, unless their DEPS name a Qt6:: target) includes no Qt
   header, neither itself nor through the headers of the modules it includes, and declares no
-  Qt6:: target.
+  Qt6:: target. The Qt-free files of a module are held to the same rule for what they include.
 - Every declared module, and every declared library whose headers the check knows, is
   included by some file of the module: a dependency nothing uses is reported. Libraries the
   check cannot see in includes (Threads::Threads, LAPACK::LAPACK, ...) are not checked.
@@ -28,6 +31,7 @@ Rules:
 Usage: check_module_dependencies.py <source root> <declared dependencies file>
 """
 
+import fnmatch
 import os
 import re
 import sys
@@ -71,7 +75,7 @@ SOURCE_SUFFIXES = (".hpp", ".h", ".cpp", ".c", ".inc")
 
 class Declarations:
     def __init__(self, path):
-        self.public, self.private, self.flags = {}, {}, {}
+        self.public, self.private, self.flags, self.qt_free_files = {}, {}, {}, {}
         self.dirs = {"src": {}, "tests": {}, "bench": {}}
         self.runners = {"tests": {}, "bench": {}}
         with open(path, encoding="utf-8") as file:
@@ -86,6 +90,8 @@ class Declarations:
                     self.private[module] = set(rest)
                 elif kind == "module-flags":
                     self.flags[module] = set(rest)
+                elif kind == "module-qt-free-files":
+                    self.qt_free_files[module] = list(rest)
                 elif kind == "module-dir" and rest:
                     self.dirs["src"][module] = rest[0]
                 elif kind in ("tests-dir", "bench-dir") and rest:
@@ -101,6 +107,11 @@ class Declarations:
 
     def qt_free(self, module):
         return "QT_FREE" in self.flags.get(module, ())
+
+    def qt_free_file(self, module, path):
+        """Whether the module declares the file (by its name) Qt-free."""
+        name = os.path.basename(path)
+        return any(fnmatch.fnmatchcase(name, pattern) for pattern in self.qt_free_files.get(module, ()))
 
 
 def visible(public, roots):
@@ -191,11 +202,14 @@ def check(root, declarations):
     # also come in through the public dependencies of a declared module (`allowed`).
     def foreign_qt(owner, target):
         """The chain to Qt from `target`, a header outside the owner's own folders (those
-        files are checked themselves)."""
+        files are checked themselves), or one of a module with Qt that the module does not
+        declare Qt-free."""
         target = os.path.normpath(target)
         own = [os.path.normpath(os.path.join(root, place, d.folder(place, owner))) + os.sep
                for place in ("src", "tests", "bench")]
-        if any(target.startswith(folder) for folder in own) or not os.path.isfile(target):
+        if not os.path.isfile(target):
+            return None
+        if any(target.startswith(folder) for folder in own) and (d.qt_free(owner) or d.qt_free_file(owner, target)):
             return None
         return qt.chain(target)
 
@@ -253,7 +267,8 @@ def check(root, declarations):
         nested = {os.path.join(root, "src", src_dirs[m]) for m in modules
                   if m != module and src_dirs[m].startswith(src_dirs[module] + "/")}
         for path in source_files(folder, nested):
-            check_file(path, module, library_scope, library_code=True, direct=own, qt_free=qt_free)
+            check_file(path, module, library_scope, library_code=True, direct=own,
+                       qt_free=qt_free or d.qt_free_file(module, path))
         for kind in ("tests", "bench"):
             kind_folder = os.path.join(root, kind, d.folder(kind, module))
             if not os.path.isdir(kind_folder):

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <concepts>
 #include <memory>
 #include <utility>
 
-#include "Primitives/Executors/QueueBox.hpp"
+#include "Primitives/Executors/ModuleQueueBox.hpp"
 #include "Primitives/Executors/SerialQueue.hpp"
 #include "Primitives/Locking/Locked.hpp"
 
@@ -19,16 +18,7 @@ const std::shared_ptr<const primitives::SerialQueue>& sharedSynchronizedQueue();
 /// A property box of the waveform records: every read and write of the value is one synchronous
 /// pass through the module's single serial queue. `modify` is two passes (read, write back), so a
 /// concurrent write between them is overwritten.
-template <typename T>
-class Synchronized : public primitives::QueueBox<T> {
-public:
-    explicit Synchronized(T wrappedValue)
-        : primitives::QueueBox<T>(std::move(wrappedValue), detail::sharedSynchronizedQueue()) {}
-
-    // A box belongs to its record: records share it by pointer, never by copying the box.
-    Synchronized(const Synchronized&) = delete;
-    Synchronized& operator=(const Synchronized&) = delete;
-};
+template <typename T> using Synchronized = primitives::ModuleQueueBox<T, &detail::sharedSynchronizedQueue>;
 
 /// A field of one waveform record behind a lock of its own: every read and write of the value is
 /// one step under that lock, so fields of different records (and different fields of one record)
@@ -47,12 +37,8 @@ public:
     }
 };
 
-/// The module's copy interface: a default instance, copying another instance's stored values in
-/// (`copy(other)`, nothing when other is the object itself) and a new instance made from both.
+/// The module's copy interface (`copy(other)` copies nothing when other is the object itself).
 template <typename T>
-concept Copy = std::default_initializable<T> && requires(T& target, const T& source) {
-    target.copy(source);
-    { source.copy() } -> std::convertible_to<std::shared_ptr<T>>;
-};
+concept Copy = primitives::CopyInterface<T>;
 
 } // namespace waveforms

@@ -126,9 +126,9 @@ std::optional<platform::UUID> AccountViewModel::removeAccount(const std::optiona
             auto self = weak.lock();
             if (!self) return;
             if (!result.succeeded())
-                self->alert.send(ZorvikUIAlert("Failed to delete password from Keychain"));
+                self->alert.send(platform::Alert("Failed to delete password from Keychain"));
             else if (result.value())
-                self->alert.send(ZorvikUIAlert("Failed to delete password from Keychain", *result.value()));
+                self->alert.send(platform::Alert("Failed to delete password from Keychain", *result.value()));
         });
     }
     if (list.empty()) return std::nullopt;
@@ -169,8 +169,8 @@ void AccountViewModel::signIn(const Account& account, const std::string& passwor
     }
     isSignedIn.send(false);
     struct Outcome {
-        std::optional<ZorvikUIAlert> storeAlert;
-        std::optional<ZorvikUIAlert> signInAlert;
+        std::optional<platform::Alert> storeAlert;
+        std::optional<platform::Alert> signInAlert;
     };
     auto store = secrets_;
     zorvikquery::TokenProvider* tokens = &tokenProvider_;
@@ -181,24 +181,24 @@ void AccountViewModel::signIn(const Account& account, const std::string& passwor
             if (!store) throw std::runtime_error("no secret store");
             zorvikquery::storePassword(*account, password, *store);
         } catch (const zorvikquery::AccountDataError& error) {
-            outcome.storeAlert = ZorvikUIAlert("Failed to save password in Keychain", std::string(error.what()));
+            outcome.storeAlert = platform::Alert("Failed to save password in Keychain", std::string(error.what()));
         } catch (const std::exception&) {
-            outcome.storeAlert = ZorvikUIAlert("Failed to save password in Keychain");
+            outcome.storeAlert = platform::Alert("Failed to save password in Keychain");
         }
         try {
             tokens->token(*account);
         } catch (const zorvikquery::ZorvikQueryError& error) {
             const auto content = error.alertContent();
-            outcome.signInAlert = ZorvikUIAlert(content.title.value_or("Unknown error"), content.message);
+            outcome.signInAlert = platform::Alert(content.title.value_or("Unknown error"), content.message);
         } catch (const std::exception&) {
-            outcome.signInAlert = ZorvikUIAlert("Failed to sign into account");
+            outcome.signInAlert = platform::Alert("Failed to sign into account");
         }
         return outcome;
     });
     std::weak_ptr<AccountViewModel> weak = weak_from_this();
     task.onCompletion([weak, done](const platform::TaskResult<Outcome>& result) {
         if (auto self = weak.lock()) {
-            const Outcome outcome = result.succeeded() ? result.value() : Outcome{std::nullopt, ZorvikUIAlert("Failed to sign into account")};
+            const Outcome outcome = result.succeeded() ? result.value() : Outcome{std::nullopt, platform::Alert("Failed to sign into account")};
             if (outcome.storeAlert) self->alert.send(outcome.storeAlert);
             if (outcome.signInAlert)
                 self->alert.send(outcome.signInAlert);

@@ -34,7 +34,7 @@
 #include "ZorvikQuery/AccountData.hpp"
 #include "ZorvikQuery/AccountPasswords.hpp"
 #include "ZorvikQuery/AccountsProvider.hpp"
-#include "ZorvikUI/ZorvikUIAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 
 namespace zorvikui {
 
@@ -61,7 +61,7 @@ public:
     platform::Published<bool> isSignedIn{false};
     /// Follows `isSignedIn` on the main queue: primary until the first delivery.
     platform::Published<StatusColor> statusColor{StatusColor::primary};
-    platform::Published<std::optional<ZorvikUIAlert>> alert{std::nullopt};
+    platform::Published<std::optional<platform::Alert>> alert{std::nullopt};
 
     const std::optional<platform::UUID>& selectedAccountID() const noexcept { return selectedAccountID_; }
     const Account& selectedAccount() const noexcept { return selectedAccount_; }

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "ZorvikUI/PasswordView.hpp"
 
 namespace zorvikui {
@@ -156,21 +158,22 @@ void ZorvikAccountsView::presentPasswordDialog(const std::optional<platform::UUI
             break;
         }
     if (!account) return;
-    if (sheet_) sheet_->deleteLater();
     std::weak_ptr<AccountViewModel> weak = model_;
-    sheet_ = new PasswordView(
-        [weak, account](const std::string& password) {
-            if (password.empty()) return;
-            if (auto model = weak.lock()) model->signIn(account, password);
-        },
-        this);
-    sheet_->setWindowModality(Qt::WindowModal);
-    connect(sheet_, &QDialog::finished, this, [this, sheet = sheet_] {
-        if (sheet_ == sheet) sheet_ = nullptr;
-        sheet->deleteLater();
+    uiextensions::presenterFor(this).presentSheet(passwordSheetName, [weak, account](QWidget* parent) {
+        return new PasswordView(
+            [weak, account](const std::string& password) {
+                if (password.empty()) return;
+                if (auto model = weak.lock()) model->signIn(account, password);
+            },
+            parent);
     });
-    sheet_->open();
 }
+
+PasswordView* ZorvikAccountsView::passwordSheet() const {
+    return dynamic_cast<PasswordView*>(uiextensions::shownSheet(this, passwordSheetName));
+}
+
+QMessageBox* ZorvikAccountsView::alertBox() const { return uiextensions::shownMessageBox(this, alertName); }
 
 void ZorvikAccountsView::signIn(const std::set<platform::UUID>& ids) {
     presentPasswordDialog(ids.empty() ? std::nullopt : std::optional(*ids.begin()));
@@ -264,19 +267,15 @@ std::optional<int> ZorvikAccountsView::portNumber(const QString& text) {
 void ZorvikAccountsView::showAlert() {
     const auto alert = model_->alert.value();
     if (!alert) return;
-    if (alertBox_) alertBox_->deleteLater();
-    alertBox_ = new QMessageBox(QMessageBox::Warning, QString::fromStdString(alert->title),
-                                QString::fromStdString(alert->title), QMessageBox::Cancel, this);
-    alertBox_->setInformativeText(QString::fromStdString(alert->message.value_or("")));
-    alertBox_->setWindowModality(Qt::WindowModal);
-    connect(alertBox_, &QMessageBox::finished, this, [this, box = alertBox_] {
-        if (alertBox_ == box) {
-            alertBox_ = nullptr;
-            model_->alert.send(std::nullopt);
-        }
-        box->deleteLater();
-    });
-    alertBox_->open();
+    std::weak_ptr<AccountViewModel> weak = model_;
+    // One button, the standard Cancel, which only dismisses; dismissing clears the model's alert.
+    uiextensions::presenterFor(this).queue().alert(
+        alert->userAlert(),
+        [weak, id = alert->id] {
+            const auto model = weak.lock();
+            if (model && model->alert.value() && model->alert.value()->id == id) model->alert.send(std::nullopt);
+        },
+        alertName, "Cancel");
 }
 
 } // namespace zorvikui

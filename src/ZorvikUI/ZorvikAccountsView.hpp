@@ -71,8 +71,11 @@ public:
     QPushButton* signInButton() const noexcept { return signInButton_; }
     uiextensions::IconButton* addButton() const noexcept { return plus_; }
     uiextensions::IconButton* removeButton() const noexcept { return minus_; }
-    PasswordView* passwordSheet() const noexcept { return sheet_; }
-    QMessageBox* alertBox() const noexcept { return alertBox_; }
+    /// The password sheet and the alert while the window's presenter shows them.
+    PasswordView* passwordSheet() const;
+    QMessageBox* alertBox() const;
+    static constexpr const char* passwordSheetName = "accountPassword";
+    static constexpr const char* alertName = "accountsAlert";
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,8 +100,6 @@ private:
     QLabel* portMessage_;
     QLineEdit* user_;
     QPushButton* signInButton_;
-    PasswordView* sheet_ = nullptr;
-    QMessageBox* alertBox_ = nullptr;
     bool refreshing_ = false;
     std::vector<platform::Cancellable> subscriptions_;
 };

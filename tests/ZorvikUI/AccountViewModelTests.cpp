@@ -221,7 +221,7 @@ TEST_F(AccountViewModelTest, SignInFailuresBecomeAlerts) {
 }
 
 TEST(ZorvikUIAlertTest, EveryAlertHasItsOwnIdentifier) {
-    EXPECT_NE(ZorvikUIAlert("t", "m").id, ZorvikUIAlert("t", "m").id);
+    EXPECT_NE(platform::Alert("t", "m").id, platform::Alert("t", "m").id);
 }
 
 } // namespace

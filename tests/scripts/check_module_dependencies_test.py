@@ -65,6 +65,16 @@ CASES = [
     ("the core includes the views",
      {"src/App/Core/Model/Project.cpp": "#include \"App/Views/ProjectView.hpp\"\n#include \"Plot/Range.hpp\"\n"}, {},
      "AppCore includes \"App/Views/ProjectView.hpp\" but does not declare AppViews"),
+    ("Qt in a view model that the widget module declares Qt-free",
+     {"src/App/Views/ProjectViewModel.hpp": "#pragma once\n#include <QString>\n",
+      "src/App/Views/ProjectView.cpp": "#include \"App/Views/ProjectView.hpp\"\n#include \"App/Views/ProjectViewModel.hpp\"\n"},
+     {"AppViews": ["module-qt-free-files AppViews *ViewModel.*"]},
+     "src/App/Views/ProjectViewModel.hpp:2: AppViews is Qt-free but includes <QString>"),
+    ("Qt through a widget header of the same module in a Qt-free view model",
+     {"src/App/Views/ProjectViewModel.hpp": "#pragma once\n#include \"App/Views/ProjectView.hpp\"\n",
+      "src/App/Views/ProjectView.cpp": "#include \"App/Views/ProjectView.hpp\"\n#include \"App/Views/ProjectViewModel.hpp\"\n"},
+     {"AppViews": ["module-qt-free-files AppViews *ViewModel.*"]},
+     "AppViews is Qt-free but includes Qt through \"App/Views/ProjectView.hpp\" -> <QWidget>"),
     ("an unused declared module", {},
      {"AppViews": ["module AppViews AppCore Plot Qt6::Widgets"]}, "AppViews declares Plot but includes nothing of it"),
     ("an unused private library",
@@ -73,6 +83,10 @@ CASES = [
 ]
 
 PASSING_VARIANTS = [
+    ("a Qt-free view model beside the widgets of its module",
+     {"src/App/Views/ProjectViewModel.hpp": "#pragma once\n#include \"App/Core/Model/Project.hpp\"\n",
+      "src/App/Views/ProjectView.hpp": "#pragma once\n#include <QWidget>\n#include \"App/Views/ProjectViewModel.hpp\"\n"},
+     {"AppViews": ["module-qt-free-files AppViews *ViewModel.*"]}),
     ("tests of the Qt-free module that declare Qt",
      {"tests/App/Core/ProjectTests.cpp": "#include <QTest>\n"},
      {"AppCore": ["tests AppCore Qt6::Test"]}),

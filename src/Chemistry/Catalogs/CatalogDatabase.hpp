@@ -10,12 +10,13 @@
 #include <optional>
 #include <string>
 
+#include "Chemistry/Catalogs/CatalogLists.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 namespace chemistry {
 
-/// `Table` has the functions item, firstItem, contains, nameDictionary, save, remove and
+/// `Table` has the functions item, firstItem, contains, catalogList, save, remove and
 /// libraryWithIdentifier, each taking the database first.
 template <typename K, typename Table>
 class CatalogDatabase {
@@ -31,11 +32,7 @@ public:
     /// The database with its table functions; none without a database.
     auto open() const { return store_.open(); }
 
-    std::shared_ptr<K> item(const std::optional<platform::UUID>& uuid) const {
-        if (!uuid) return nullptr;
-        const auto o = open();
-        return o ? o->second.item(*o->first, *uuid) : nullptr;
-    }
+    std::shared_ptr<K> item(const std::optional<platform::UUID>& uuid) const { return item(database(), uuid); }
     std::shared_ptr<K> firstItem(const std::string& name) const {
         const auto o = open();
         return o ? o->second.firstItem(*o->first, name) : nullptr;
@@ -45,10 +42,7 @@ public:
         const auto o = open();
         return o && o->second.contains(*o->first, *uuid);
     }
-    std::map<std::string, platform::UUID> nameDictionary() const {
-        const auto o = open();
-        return o ? o->second.nameDictionary(*o->first) : std::map<std::string, platform::UUID>{};
-    }
+    CatalogList catalogList() const { return catalogList(database()); }
     /// The catalog that the table function `lookup` (such as `libraryWithIdentifier`) finds for
     /// the text; nullptr without a database.
     template <typename Lookup>
@@ -56,11 +50,24 @@ public:
         const auto o = open();
         return o ? (o->second.*lookup)(*o->first, text) : nullptr;
     }
-    void save(const K& catalog) const {
-        if (const auto o = open()) o->second.save(*o->first, catalog);
+    void save(const K& catalog) const { save(database(), catalog); }
+    void remove(const K& catalog) const { remove(database(), catalog); }
+
+    // The same on a database of the caller's choice, such as a window's own (none: nothing
+    // found, nothing written).
+    using Database = std::shared_ptr<referencedatabase::ReferenceDatabase>;
+    std::shared_ptr<K> item(const Database& d, const std::optional<platform::UUID>& uuid) const {
+        return d && uuid ? store_.table().item(*d, *uuid) : nullptr;
     }
-    void remove(const K& catalog) const {
-        if (const auto o = open()) o->second.remove(*o->first, catalog);
+    /// Every stored catalog as (name, UUID), one entry per catalog.
+    CatalogList catalogList(const Database& d) const {
+        return d ? store_.table().catalogList(*d) : CatalogList{};
+    }
+    void save(const Database& d, const K& catalog) const {
+        if (d) store_.table().save(*d, catalog);
+    }
+    void remove(const Database& d, const K& catalog) const {
+        if (d) store_.table().remove(*d, catalog);
     }
 
     /// None for no UUID; else a new catalog, overwritten with the stored one when there is one.

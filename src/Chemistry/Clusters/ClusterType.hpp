@@ -23,9 +23,9 @@ namespace chemistry {
 
 class ClusterType;
 
-/// What the cluster type lookups read and write in the reference database's cluster type
-/// table. The table installs it with ClusterType::setTable(); each function fails only with
-/// ReferenceDatabaseError.
+/// What the cluster type lookups read and write in the reference database's cluster type table.
+/// Each function fails only with ReferenceDatabaseError. The kind starts with the reference
+/// database's own (defined beside the table).
 struct ClusterTypeTableAccess {
     /// The row with this identifier; none when there is none.
     std::function<std::optional<ClusterType>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)>
@@ -112,7 +112,7 @@ public:
     static std::shared_ptr<referencedatabase::ReferenceDatabase> referenceDatabase();
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase() { return referenceDatabase(); }
     static void setReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Installed by the cluster type table.
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<ClusterTypeTableAccess> table);
 
     /// The cached type, else the stored one (then cached); none for no identifier, without a

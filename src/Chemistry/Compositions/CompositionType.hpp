@@ -22,9 +22,9 @@ namespace chemistry {
 
 class CompositionType;
 
-/// What the composition type lookups read and write in the reference database's composition
-/// type table. The table installs it with CompositionType::setTable(); each function fails only
-/// with ReferenceDatabaseError.
+/// What the composition type lookups read and write in the reference database's composition type
+/// table. Each function fails only with ReferenceDatabaseError. The kind starts with the reference
+/// database's own (defined beside the table).
 struct CompositionTypeTableAccess {
     std::function<std::optional<CompositionType>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)>
         item;
@@ -112,7 +112,7 @@ public:
     static std::shared_ptr<referencedatabase::ReferenceDatabase> referenceDatabase();
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase() { return referenceDatabase(); }
     static void setReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Installed by the composition type table.
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<CompositionTypeTableAccess> table);
 
     /// None for no identifier; the found type; else a default type with its own new identifier.

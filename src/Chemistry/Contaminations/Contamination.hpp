@@ -25,8 +25,9 @@
 
 namespace chemistry {
 
-/// What contaminations read and write in the reference database's contamination table, installed
-/// by the table with Contamination::setTable(); each function fails only with ReferenceDatabaseError.
+/// What contaminations read and write in the reference database's contamination table. Each
+/// function fails only with ReferenceDatabaseError. The kind starts with the reference database's
+/// own (defined beside the table).
 struct ContaminationTableAccess {
     std::function<std::optional<Contamination>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)>
         item;
@@ -99,6 +100,7 @@ struct Contamination {
     // ---- Reference database and process-wide state --------------------------------------------
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<ContaminationTableAccess> table);
 
     /// The cached contamination, else the stored one (then cached); a miss is not remembered.

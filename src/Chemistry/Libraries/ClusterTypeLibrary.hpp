@@ -26,9 +26,9 @@ namespace chemistry {
 
 class ClusterTypeLibrary;
 
-/// What the cluster catalogs read and write in the reference database's "ClusterTypeLibrary"
-/// table; the table installs it with ClusterTypeLibrary::setTable(). Each function fails only
-/// with ReferenceDatabaseError.
+/// What the cluster catalogs read and write in the reference database's "ClusterTypeLibrary" table.
+/// Each function fails only with ReferenceDatabaseError. The kind starts with the reference
+/// database's own (defined beside the table).
 struct ClusterTypeLibraryTableAccess {
     using Database = referencedatabase::ReferenceDatabase;
     /// The catalog of the row with the UUID; nullptr when there is none.
@@ -36,8 +36,9 @@ struct ClusterTypeLibraryTableAccess {
     /// The first catalog whose "libraryName" equals the text; nullptr when there is none.
     std::function<std::shared_ptr<ClusterTypeLibrary>(const Database&, const std::string&)> firstItem;
     std::function<bool(const Database&, const platform::UUID&)> contains;
-    /// "libraryName" to "uuid" of every row.
-    std::function<std::map<std::string, platform::UUID>(const Database&)> nameDictionary;
+    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
+    /// sorted by name in the localized order.
+    std::function<CatalogList(const Database&)> catalogList;
     /// Updates the row with the catalog's UUID, else inserts one.
     std::function<void(const Database&, const ClusterTypeLibrary&)> save;
     std::function<void(const Database&, const ClusterTypeLibrary&)> remove;
@@ -131,14 +132,13 @@ public:
 
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Installed by the cluster catalog table.
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<ClusterTypeLibraryTableAccess> table);
 
     // Without a database: nothing found, nothing written, no error. Throw ReferenceDatabaseError.
     static std::shared_ptr<ClusterTypeLibrary> databaseItem(const std::optional<platform::UUID>& uuid);
     static std::shared_ptr<ClusterTypeLibrary> databaseItemMatching(const std::string& name);
     static bool databaseContains(const std::optional<platform::UUID>& uuid);
-    static std::map<std::string, platform::UUID> nameDictionary();
     void saveToDatabase() const;
     void deleteFromDatabase() const;
     /// None for no UUID; else a new catalog overwritten with the stored one when there is one.

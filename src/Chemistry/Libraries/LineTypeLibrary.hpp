@@ -33,9 +33,9 @@ namespace chemistry {
 
 class LineTypeLibrary;
 
-/// What the line catalogs read and write in the reference database; the line catalog table
-/// installs it with LineTypeLibrary::setTable(). Each function fails only with
-/// ReferenceDatabaseError.
+/// What the line catalogs read and write in the reference database. Each function fails only with
+/// ReferenceDatabaseError. The kind starts with the reference database's own (defined beside the
+/// table).
 struct LineTypeLibraryTableAccess {
     using Database = referencedatabase::ReferenceDatabase;
     /// The catalog of the row with the UUID; nullptr when there is none.
@@ -43,8 +43,9 @@ struct LineTypeLibraryTableAccess {
     /// The first catalog whose "libraryName" equals the text; nullptr when there is none.
     std::function<std::shared_ptr<LineTypeLibrary>(const Database&, const std::string&)> firstItem;
     std::function<bool(const Database&, const platform::UUID&)> contains;
-    /// "libraryName" to "uuid"; of rows with one name the first in name order wins.
-    std::function<std::map<std::string, platform::UUID>(const Database&)> nameDictionary;
+    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
+    /// sorted by name in the localized order.
+    std::function<CatalogList(const Database&)> catalogList;
     /// Updates the row with the catalog's UUID (revision + 1) or inserts one, with every line
     /// type of the catalog, all or none.
     std::function<void(const Database&, const LineTypeLibrary&)> save;
@@ -174,6 +175,10 @@ public:
     /// No UUID: the default library with a new identifier (the catalog keeps its UUID). Else the
     /// archived catalog or the database's row with the UUID. Then, `withClusters`, the cluster link.
     void load(const std::optional<platform::UUID>& uuid, bool withClusters, CatalogSource source);
+    /// The same, reading the database rows from `database` (a window's own) instead of the
+    /// chemistry module's.
+    void load(const std::optional<platform::UUID>& uuid, bool withClusters, CatalogSource source,
+              const std::shared_ptr<referencedatabase::ReferenceDatabase>& database);
     void load(const std::string& name, const std::optional<std::string>& producer, bool withClusters,
               CatalogSource source);
     void loadIdentifier(const std::string& identifier, bool withClusters, CatalogSource source);
@@ -207,11 +212,16 @@ public:
     /// True once the catalog is written; false when nothing was written and no error says why
     /// (no reference database; for some kinds the built-in default catalog).
     bool save(const std::optional<std::string>& producer, bool archive);
+    /// The same, writing a database row to `database` (a window's own).
+    bool save(const std::optional<std::string>& producer, bool archive,
+              const std::shared_ptr<referencedatabase::ReferenceDatabase>& database);
     /// Rebinds each line type to its one match in the reference database; one without a match,
     /// or with several, becomes the catalog's own stamped copy.
     void updateFromReferenceLibrary();
     /// Removes the catalog's row or archive file.
     static void delete_(const std::shared_ptr<LineTypeLibrary>& catalog, bool archive);
+    static void delete_(const std::shared_ptr<LineTypeLibrary>& catalog, bool archive,
+                        const std::shared_ptr<referencedatabase::ReferenceDatabase>& database);
     /// Logs an older version, then repairs the atoms.
     void upgrade();
     /// Corrects the mass numbers of isotope atoms that match none of their element's isotopes.
@@ -221,6 +231,7 @@ public:
 
     /// The database's or the archive's catalogs as (name, UUID) in the localized order of names.
     static CatalogList catalogList(bool archive);
+    static CatalogList catalogList(bool archive, const std::shared_ptr<referencedatabase::ReferenceDatabase>& database);
     static std::vector<std::string> catalogNames(bool archive);
     /// The database's (identifier, UUID) pairs in table order; archive mode is refused.
     static std::vector<std::pair<std::string, platform::UUID>> catalogIdentifiers(bool archive);
@@ -234,7 +245,7 @@ public:
 
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Installed by the line catalog table.
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<LineTypeLibraryTableAccess> table);
 
 private:

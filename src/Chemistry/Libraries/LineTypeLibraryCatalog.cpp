@@ -57,6 +57,11 @@ std::shared_ptr<LineTypeLibrary> LineTypeLibrary::fromReferenceDatabase(const st
 // ---- Loading --------------------------------------------------------------------------------
 
 void LineTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool withClusters, CatalogSource source) {
+    load(uuid, withClusters, source, appDatabase());
+}
+
+void LineTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool withClusters, CatalogSource source,
+                           const std::shared_ptr<referencedatabase::ReferenceDatabase>& database) {
     const bool archive = source == CatalogSource::archive;
     if (!uuid) {
         loadDefaultLibrary();
@@ -68,7 +73,7 @@ void LineTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool withC
         loadArchive(*archived, std::nullopt);
         logLoadedFromDatabase(name(), uuid->uuidString());
     } else {
-        const auto found = throughDatabase([&] { return store().item(uuid); });
+        const auto found = throughDatabase([&] { return store().item(database, uuid); });
         if (!found)
             throw TypeCatalogError::archiveIsUndefined("Library " + uuid->uuidString() + " is not in data base");
         copy(*found);
@@ -184,16 +189,21 @@ void LineTypeLibrary::loadClusterTypeLibraryNamed(const std::string& name) {
 // ---- Saving ---------------------------------------------------------------------------------
 
 bool LineTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
+    return save(producer, archive, appDatabase());
+}
+
+bool LineTypeLibrary::save(const std::optional<std::string>& producer, bool archive,
+                           const std::shared_ptr<referencedatabase::ReferenceDatabase>& database) {
     // The database keeps a catalog without identifier as it is; an archive file needs one.
     stampSave(currentVersion, producer, archive, archive);
     if (!archive) {
-        const bool written = static_cast<bool>(appDatabase());
+        const bool written = static_cast<bool>(database);
         if (!written) {
             log().warning("No reference database: line type library {} ({}) was not written", name(),
                           uuid().uuidString());
         } else {
             log().info(" Update line type libray {} ({}) in data base", name(), uuid().uuidString());
-            throughDatabase([&] { store().save(*this); });
+            throughDatabase([&] { store().save(database, *this); });
         }
         LineType::clearReferenceTypes();
         return written;
@@ -241,13 +251,18 @@ void LineTypeLibrary::updateFromReferenceLibrary() {
 // ---- Deleting and upgrading -----------------------------------------------------------------
 
 void LineTypeLibrary::delete_(const std::shared_ptr<LineTypeLibrary>& catalog, bool archive) {
+    delete_(catalog, archive, appDatabase());
+}
+
+void LineTypeLibrary::delete_(const std::shared_ptr<LineTypeLibrary>& catalog, bool archive,
+                              const std::shared_ptr<referencedatabase::ReferenceDatabase>& database) {
     if (!catalog)
         throw TypeCatalogError::archiveIsUndefined(prefix("delete(catalog:archive:)", 537) +
                                                    " Line type library object to delete is nil!");
     const auto name = catalog->name();
     if (!archive) {
-        catalogs::deleteFromDatabase(static_cast<bool>(appDatabase()), name, "line type library",
-                                     [&] { store().remove(*catalog); }, log());
+        catalogs::deleteFromDatabase(static_cast<bool>(database), name, "line type library",
+                                     [&] { store().remove(database, *catalog); }, log());
         return;
     }
     catalogs::deleteArchive(archiveState(), name,
@@ -274,15 +289,18 @@ void LineTypeLibrary::fixAtoms() const {
 
 // ---- Lists ----------------------------------------------------------------------------------
 
-CatalogList LineTypeLibrary::catalogList(bool archive) {
+CatalogList LineTypeLibrary::catalogList(bool archive) { return catalogList(archive, appDatabase()); }
+
+CatalogList LineTypeLibrary::catalogList(bool archive,
+                                         const std::shared_ptr<referencedatabase::ReferenceDatabase>& database) {
     if (archive) return archivedCatalogList();
-    return sortedCatalogList(throughDatabase([] { return store().nameDictionary(); }));
+    return sortedCatalogList(throughDatabase([&] { return store().catalogList(database); }));
 }
 
 std::vector<std::string> LineTypeLibrary::catalogNames(bool archive) {
     if (archive) return archivedCatalogNames();
     std::vector<std::string> names;
-    for (const auto& entry : throughDatabase([] { return store().nameDictionary(); })) names.push_back(entry.first);
+    for (const auto& entry : throughDatabase([] { return store().catalogList(); })) names.push_back(entry.first);
     return names;
 }
 

@@ -71,8 +71,9 @@ std::optional<std::string> degreeOfIonisationProblem(std::int64_t degree);
 
 class LineType;
 
-/// The functions of the reference database's line type table that the line type uses. The
-/// table installs them with LineType::setTable(); each fails only with ReferenceDatabaseError.
+/// The functions of the reference database's line type table that the line type uses. Each fails
+/// only with ReferenceDatabaseError. The kind starts with the reference database's own (defined
+/// beside the table).
 struct LineTypeTableAccess {
     /// The row with this identifier; none when there is none.
     std::function<std::optional<LineType>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)> item;
@@ -362,7 +363,7 @@ public:
 
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Installed by the line type table.
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<LineTypeTableAccess> table);
 
     /// The cached line type, else the stored one (then cached); none when neither has it.

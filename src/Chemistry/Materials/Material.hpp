@@ -29,8 +29,9 @@ namespace chemistry {
 
 class Material;
 
-/// What materials read and write in the reference database's material table. The table
-/// installs it with Material::setTable(); each function fails only with ReferenceDatabaseError.
+/// What materials read and write in the reference database's material table. Each function fails
+/// only with ReferenceDatabaseError. The kind starts with the reference database's own (defined
+/// beside the table).
 struct MaterialTableAccess {
     std::function<std::optional<Material>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)>
         material;
@@ -125,7 +126,7 @@ public:
     // ---- Reference database and cache -----------------------------------------------------------
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Installed by the material table.
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<MaterialTableAccess> table);
 
     /// The stored material, without the cache; none without identifier, database or row.

@@ -37,6 +37,9 @@ public:
         connection_.modify([&](Connection& c) { c.table = table ? std::move(*table) : defaultTable_; });
     }
 
+    /// The table functions in use.
+    Table table() const { return connection_.get().table; }
+
     /// The database with its table functions; none without a database.
     std::optional<std::pair<std::shared_ptr<referencedatabase::ReferenceDatabase>, Table>> open() const {
         auto c = connection_.get();

@@ -36,15 +36,18 @@ class Target;
 
 using MolarConcentration = platform::Measurement<customunits::UnitMolarConcentration>;
 
-/// What targets read and write in the reference database's "TargetTable", installed by the table
-/// with Target::setTable(). Each function fails only with ReferenceDatabaseError.
+/// What targets read and write in the reference database's "TargetTable". Each function fails only
+/// with ReferenceDatabaseError. The kind starts with the reference database's own (defined beside
+/// the table).
 struct TargetTableAccess {
     using Database = referencedatabase::ReferenceDatabase;
     std::function<std::shared_ptr<Target>(const Database&, const platform::UUID&)> item;
     /// The first target whose "targetName" equals the text.
     std::function<std::shared_ptr<Target>(const Database&, const std::string&)> firstItem;
     std::function<bool(const Database&, const platform::UUID&)> contains;
-    std::function<std::map<std::string, platform::UUID>(const Database&)> nameDictionary;
+    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
+    /// sorted by name in the localized order.
+    std::function<CatalogList(const Database&)> catalogList;
     /// Updates the row with the target's UUID, or inserts one.
     std::function<void(const Database&, const Target&)> save;
     std::function<void(const Database&, const Target&)> remove;
@@ -223,6 +226,7 @@ public:
     // ---- Reference database -------------------------------------------------------------------
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<TargetTableAccess> table);
 
     /// False without a database. Throw ReferenceDatabaseError.

@@ -29,9 +29,9 @@ namespace chemistry {
 
 class SpectrumTemplate;
 
-/// What spectrum templates read and write in the reference database's spectrum template table,
-/// installed by the table with SpectrumTemplate::setTable(). Each function fails only with
-/// ReferenceDatabaseError.
+/// What spectrum templates read and write in the reference database's spectrum template table. Each
+/// function fails only with ReferenceDatabaseError. The kind starts with the reference database's
+/// own (defined beside the table).
 struct SpectrumTemplateTableAccess {
     using Database = referencedatabase::ReferenceDatabase;
     /// The template with its template types.
@@ -40,7 +40,9 @@ struct SpectrumTemplateTableAccess {
     std::function<std::shared_ptr<SpectrumTemplate>(const Database&, const std::string&)> firstItem;
     std::function<std::shared_ptr<SpectrumTemplate>(const Database&, const std::string&)> templateWithIdentifier;
     std::function<bool(const Database&, const platform::UUID&)> contains;
-    std::function<std::map<std::string, platform::UUID>(const Database&)> nameDictionary;
+    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
+    /// sorted by name in the localized order.
+    std::function<CatalogList(const Database&)> catalogList;
     /// (name, UUID) of every template, unsorted.
     std::function<CatalogList(const Database&)> entries;
     /// Updates the template's row or inserts one, and writes its template types.
@@ -152,6 +154,7 @@ public:
     // ---- Reference database -------------------------------------------------------------------
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<SpectrumTemplateTableAccess> table);
 
 private:

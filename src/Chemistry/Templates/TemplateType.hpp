@@ -30,8 +30,9 @@ namespace chemistry {
 
 class TemplateType;
 
-/// What template types read from the reference database's template-type table, installed by
-/// the table with TemplateType::setTable(); fails only with ReferenceDatabaseError.
+/// What template types read from the reference database's template-type table. Fails only with
+/// ReferenceDatabaseError. The kind starts with the reference database's own (defined beside the
+/// table).
 struct TemplateTypeTableAccess {
     std::function<std::optional<TemplateType>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)>
         item;
@@ -116,6 +117,7 @@ public:
     // ---- Process-wide state --------------------------------------------------------------------
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
     static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
+    /// Stands in for the table (tests); none restores the reference database's functions.
     static void setTable(std::optional<TemplateTypeTableAccess> table);
 
     /// Emptied when an older spectrum template catalog is upgraded.

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
+#include "ChemistryUI/Kit/Presentation.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 
 namespace chemistryui {
@@ -50,6 +51,15 @@ bool CatalogNameEditorDialog::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return SheetBase::eventFilter(watched, event);
+}
+
+void presentRenameSheet(QWidget& over, std::string name, CatalogNameEditorDialog::Action rename, std::string label,
+                        const std::string& sheetName) {
+    presentSheet(over, sheetName,
+                 [name = std::move(name), rename = std::move(rename), label = std::move(label)](QWidget* window) {
+                     return new CatalogNameEditorDialog(uiextensions::Binding<bool>::stored(true), rename, label, name,
+                                                        false, window);
+                 });
 }
 
 } // namespace chemistryui

@@ -43,4 +43,9 @@ private:
     QLineEdit* nameField_;
 };
 
+/// Queues the sheet `sheetName` over `over`'s window in which the user renames a catalog: the
+/// field titled `label` shows `name`, and the entered name goes to `rename`.
+void presentRenameSheet(QWidget& over, std::string name, CatalogNameEditorDialog::Action rename,
+                        std::string label = "Catalog Name", const std::string& sheetName = "renameCatalog");
+
 } // namespace chemistryui

@@ -97,7 +97,7 @@ public:
             catalog_ = std::move(loaded);
             if (onLoad) onLoad(catalog_);
         } catch (const std::exception& error) {
-            alert.send(ChemistryAlert(text(texts_.loadFailedTitle, ""), error));
+            alert.send(platform::Alert(text(texts_.loadFailedTitle, ""), error));
         }
     }
 
@@ -164,7 +164,7 @@ public:
         if (!catalog_ || !newName || taken()) {
             log().error(texts_.nameInUse);
             if (catalog_ && newName && nameTakenByAnother(catalogMapping_, *newName, catalog_->uuid()))
-                alert.send(ChemistryAlert(text(texts_.renameFailedTitle, catalog_->name()),
+                alert.send(platform::Alert(text(texts_.renameFailedTitle, catalog_->name()),
                                           std::optional(nameInUseMessage(*newName))));
             return;
         }
@@ -181,7 +181,7 @@ public:
             // Nothing was stored under the new name.
             catalog_->setName(previous);
             log().error(text(texts_.renameFailed, *newName, "", error.what()));
-            alert.send(ChemistryAlert(text(texts_.renameFailedTitle, *newName), error));
+            alert.send(platform::Alert(text(texts_.renameFailedTitle, *newName), error));
         }
     }
 
@@ -198,7 +198,7 @@ public:
             catalogMapping_ = sortedList();
         } catch (const std::exception& error) {
             log().error(text(texts_.deleteFailed, catalog_->name(), "", error.what()));
-            alert.send(ChemistryAlert(text(texts_.deleteFailedTitle, catalog_->name()), error));
+            alert.send(platform::Alert(text(texts_.deleteFailedTitle, catalog_->name()), error));
             return;
         }
         select(next);
@@ -236,7 +236,7 @@ private:
     void saveFailed(const std::exception& error) {
         const auto name = catalog_->name();
         log().error(text(texts_.saveFailed, name, "", error.what()));
-        alert.send(ChemistryAlert(text(texts_.saveFailedTitle, name), error));
+        alert.send(platform::Alert(text(texts_.saveFailedTitle, name), error));
     }
 
     /// New and Copy: save a changed source first, store the made catalog (version, revision 1),
@@ -261,7 +261,7 @@ private:
             catalogMapping_ = sortedList();
         } catch (const std::exception& error) {
             log().error(text(texts_.copyFailed, made->name(), "", error.what()));
-            alert.send(ChemistryAlert(text(texts_.copyFailedTitle, made->name()), error));
+            alert.send(platform::Alert(text(texts_.copyFailedTitle, made->name()), error));
             return;
         }
         select(made->id());

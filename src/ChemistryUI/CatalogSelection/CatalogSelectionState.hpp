@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "Chemistry/Catalogs/CatalogLists.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Subjects.hpp"
 
@@ -27,7 +27,7 @@ public:
     /// The loaded catalog's flag, refreshed by every successful load.
     platform::Published<bool> privateAccess{false};
     /// The latest failure (every failure replaces it).
-    platform::Published<std::optional<ChemistryAlert>> alert{std::nullopt};
+    platform::Published<std::optional<platform::Alert>> alert{std::nullopt};
     /// Sent once a command has replaced the list of catalogs (the list has no publisher).
     platform::PassthroughSubject<std::monostate> objectWillChange;
 

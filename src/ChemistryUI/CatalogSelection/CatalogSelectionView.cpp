@@ -100,7 +100,7 @@ void CatalogSelectionView::showEvent(QShowEvent* event) {
 void CatalogSelectionView::appear() {
     appeared_ = true;
     QPointer<CatalogSelectionView> self(this);
-    subscriptions_.push_back(model_->alert.sink([self](const std::optional<ChemistryAlert>& alert) {
+    subscriptions_.push_back(model_->alert.sink([self](const std::optional<platform::Alert>& alert) {
         if (self && alert) presentAlert(*self, *alert);
     }));
     // The model picks another catalog itself after New, Copy and Delete, and has loaded it.
@@ -168,18 +168,11 @@ void CatalogSelectionView::presentSaveReminder(const platform::UUID& loaded) {
 
 void CatalogSelectionView::presentDeleteConfirmation() {
     QPointer<CatalogSelectionView> self(this);
-    presentConfirmation(*this, {.name = "deleteCatalog",
-                                .title = "Do you really want to delete the catalog?",
-                                .message = std::nullopt,
-                                .actionTitle = "Yes",
-                                .destructive = true,
-                                .action =
-                                    [self] {
-                                        if (!self) return;
-                                        self->commands_.delete_();
-                                        self->refresh();
-                                    },
-                                .cancelled = {}});
+    presentConfirmation(*this, deleteCatalogConfirmation([self] {
+                            if (!self) return;
+                            self->commands_.delete_();
+                            self->refresh();
+                        }));
 }
 
 void CatalogSelectionView::presentRenameSheet() {

@@ -125,28 +125,16 @@ void ClusterCatalogSelectionView::pick(const platform::UUID& id) {
 
 void ClusterCatalogSelectionView::presentDeleteConfirmation() {
     QPointer<ClusterCatalogSelectionView> self(this);
-    presentConfirmation(*this, {.name = "deleteCatalog",
-                                .title = "Do you really want to delete the catalog?",
-                                .message = std::nullopt,
-                                .actionTitle = "Yes",
-                                .destructive = true,
-                                .action =
-                                    [self] {
-                                        if (self) self->model_->deleteCatalog();
-                                    },
-                                .cancelled = {}});
+    presentConfirmation(*this, deleteCatalogConfirmation([self] {
+                            if (self) self->model_->deleteCatalog();
+                        }));
 }
 
 void ClusterCatalogSelectionView::presentRename() {
     const auto name = model_->clusterCatalog() ? model_->clusterCatalog()->name() : std::string("Untitled");
     std::weak_ptr<ClusterCatalogViewModel> weak = model_;
-    presentSheet(*this, "renameCatalog", [weak, name](QWidget* window) -> QDialog* {
-        return new CatalogNameEditorDialog(
-            uiextensions::Binding<bool>::stored(true),
-            [weak](const std::string& newName) {
-                if (const auto m = weak.lock()) m->renameCatalog(newName);
-            },
-            "Catalog Name", name, false, window);
+    presentRenameSheet(*this, name, [weak](const std::string& newName) {
+        if (const auto m = weak.lock()) m->renameCatalog(newName);
     });
 }
 

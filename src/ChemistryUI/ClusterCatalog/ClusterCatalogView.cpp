@@ -35,7 +35,12 @@ ClusterCatalogView::ClusterCatalogView(std::optional<platform::UUID> clusterCata
       model_(std::make_shared<ClusterCatalogViewModel>(clusterCatalogID, lineCatalogID, minimumIsotoplogueAbundance,
                                                        archive, std::move(database), canEditDefault, developer)),
       completion_(std::move(completion)), tabs_(new QTabWidget), save_(makeSaveButton()),
-      close_(dialogButton("Close")), undoStack_(new QUndoStack(this)) {
+      close_(dialogButton("Close")), undoStack_(new QUndoStack(this)),
+      closeQuestion_(
+          this, [this] { return model_->catalogDidChange.value(); }, [this] { return closeQuestion(); },
+          [this] {
+              if (completion_) completion_();
+          }) {
     setWindowTitle(tr("Cluster Types Catalog"));
     uiextensions::setUndoStack(this, undoStack_);
     databaseTab_ = new ClusterCatalogSelectionView(model_);
@@ -89,22 +94,7 @@ void ClusterCatalogView::refresh() {
     close_->setEnabled(!changed);
 }
 
-void ClusterCatalogView::showAlert() {
-    if (!model_->alert) return;
-    const auto alert = *model_->alert;
-    std::weak_ptr<ClusterCatalogViewModel> weak = model_;
-    uiextensions::presenterFor(this).queue().alert(
-        {alert.title, alert.message.value_or(std::string())},
-        [weak, id = alert.id] {
-            // Dismissed: clear the alert unless a newer one replaced it.
-            const auto m = weak.lock();
-            if (m && m->alert && m->alert->id == id) {
-                m->alert.reset();
-                m->presentAlert.send(false);
-            }
-        },
-        "chemistryAlert");
-}
+void ClusterCatalogView::showAlert() { presentModelAlert(*this, model_); }
 
 void ClusterCatalogView::fitHeight() {
     QWidget* page = tabs_->currentWidget();
@@ -121,35 +111,18 @@ void ClusterCatalogView::fitHeight() {
     resize(width(), target);
 }
 
-void ClusterCatalogView::closeEvent(QCloseEvent* event) {
-    if (!confirmedClose_ && model_->catalogDidChange.value()) {
-        event->ignore();
-        raise();
-        activateWindow();
-        askBeforeClosing();
-        return;
-    }
-    confirmedClose_ = false;
-    QWidget::closeEvent(event);
-    if (event->isAccepted() && completion_) completion_();
-}
+void ClusterCatalogView::closeEvent(QCloseEvent* event) { closeQuestion_.closeEvent(event); }
 
-void ClusterCatalogView::askBeforeClosing() {
-    if (asking_) return;
-    asking_ = true;
+CloseQuestion::Question ClusterCatalogView::closeQuestion() {
     QPointer<ClusterCatalogView> self(this);
-    askToSaveBeforeClosing(
-        *this, [self] { return self && self->model_->saveCatalogOrAlert(); }, {},
+    return saveBeforeClosingQuestion(
         [self] {
-            if (!self) return;
+            if (!self || !self->model_->saveCatalogOrAlert()) return false;
             self->model_->catalogDidChange.send(false);
-            self->confirmedClose_ = true;
-            QTimer::singleShot(0, self, [self] {
-                if (self) self->close();
-            });
+            return true;
         },
         [self] {
-            if (self) self->asking_ = false;
+            if (self) self->model_->catalogDidChange.send(false);
         });
 }
 

@@ -18,6 +18,7 @@
 
 #include <QWidget>
 
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogViewModel.hpp"
 #include "ChemistryUI/ClusterCatalog/LineTypePicker.hpp"
 #include "Platform/Observation/Cancellable.hpp"
@@ -61,7 +62,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void askBeforeClosing();
+    CloseQuestion::Question closeQuestion();
     void fitHeight();
     void showAlert();
 
@@ -73,8 +74,7 @@ private:
     QPushButton* save_;
     QPushButton* close_;
     QUndoStack* undoStack_;
-    bool confirmedClose_ = false;
-    bool asking_ = false;
+    CloseQuestion closeQuestion_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

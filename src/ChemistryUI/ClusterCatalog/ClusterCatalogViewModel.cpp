@@ -64,7 +64,7 @@ ClusterCatalogViewModel::ClusterCatalogViewModel(std::optional<platform::UUID> c
     }));
 }
 
-void ClusterCatalogViewModel::raise(ChemistryAlert alert) {
+void ClusterCatalogViewModel::raise(platform::Alert alert) {
     this->alert = std::move(alert);
     presentAlert.send(true);
 }
@@ -105,7 +105,7 @@ void ClusterCatalogViewModel::loadClusterCatalog() {
     try {
         library->load(clusterCatalogID.value(), archive);
     } catch (const std::exception& error) {
-        raise(ChemistryAlert("Failed to load the cluster catalog!", error));
+        raise(platform::Alert("Failed to load the cluster catalog!", error));
         return;
     }
     ClusterTypeRows loaded;
@@ -124,7 +124,7 @@ platform::UUID ClusterCatalogViewModel::loadLineCatalog(const std::optional<plat
         if (lineCatalogID.value() != library->uuid()) lineCatalogID.send(library->uuid());
         return library->uuid();
     } catch (const std::exception& error) {
-        raise(ChemistryAlert("Failed to load the line catalog!", error));
+        raise(platform::Alert("Failed to load the line catalog!", error));
         return lineCatalogID.value();
     }
 }
@@ -156,7 +156,7 @@ bool ClusterCatalogViewModel::saveCatalogOrAlert() {
     } catch (const std::exception& error) {
         const auto name = clusterCatalog_->name();
         log().error("Failed to save cluster catalog {}: {}", name, error.what());
-        raise(ChemistryAlert("Failed to save cluster catalog " + name, error));
+        raise(platform::Alert("Failed to save cluster catalog " + name, error));
         return false;
     }
 }
@@ -175,7 +175,7 @@ void ClusterCatalogViewModel::newCatalog() {
         objectWillChange.send({});
     } catch (const std::exception& error) {
         log().error("Failed to save new catalog {}: {}", made->name(), error.what());
-        raise(ChemistryAlert("Failed to save new catalog " + made->name(), error));
+        raise(platform::Alert("Failed to save new catalog " + made->name(), error));
         return;
     }
     selectCatalog(made->uuid());
@@ -199,7 +199,7 @@ void ClusterCatalogViewModel::copyCatalog() {
         objectWillChange.send({});
     } catch (const std::exception& error) {
         log().error("Failed to save cluster copied catalog {}: {}", made->name(), error.what());
-        raise(ChemistryAlert("Failed to save cluster catalog " + made->name(), error));
+        raise(platform::Alert("Failed to save cluster catalog " + made->name(), error));
         return;
     }
     selectCatalog(made->uuid());
@@ -209,7 +209,7 @@ void ClusterCatalogViewModel::renameCatalog(const std::optional<std::string>& na
     if (!clusterCatalog_ || !name) return;
     if (nameTakenByAnother(clusterCatalogMapping_, *name, clusterCatalog_->uuid())) {
         log().error("Name is already in use.");
-        raise(ChemistryAlert("Failed to rename cluster catalog " + clusterCatalog_->name(),
+        raise(platform::Alert("Failed to rename cluster catalog " + clusterCatalog_->name(),
                              std::optional(nameInUseMessage(*name))));
         return;
     }
@@ -226,14 +226,14 @@ void ClusterCatalogViewModel::renameCatalog(const std::optional<std::string>& na
         // Nothing was stored under the new name.
         clusterCatalog_->setName(previous);
         log().error("Failed to rename cluster catalog {}: {}", *name, error.what());
-        raise(ChemistryAlert("Failed to rename cluster catalog " + *name, error));
+        raise(platform::Alert("Failed to rename cluster catalog " + *name, error));
     }
 }
 
 void ClusterCatalogViewModel::deleteCatalog() {
     if (!clusterCatalog_) return;
     if (isBuiltIn(*clusterCatalog_)) {
-        raise(ChemistryAlert("Failed to delete cluster catalog " + clusterCatalog_->name(),
+        raise(platform::Alert("Failed to delete cluster catalog " + clusterCatalog_->name(),
                              std::optional<std::string>("The cluster catalog " + clusterCatalog_->name() +
                                                         " is built into the program and cannot be deleted.")));
         return;
@@ -249,7 +249,7 @@ void ClusterCatalogViewModel::deleteCatalog() {
         objectWillChange.send({});
     } catch (const std::exception& error) {
         log().error("Failed to delete cluster catalog {}: {}", clusterCatalog_->name(), error.what());
-        raise(ChemistryAlert("Failed to delete cluster catalog " + clusterCatalog_->name(), error));
+        raise(platform::Alert("Failed to delete cluster catalog " + clusterCatalog_->name(), error));
         return;
     }
     selectCatalog(next);
@@ -291,7 +291,7 @@ ClusterCatalogViewModel::databaseTypesToAdd() {
     try {
         stored = chemistry::allClusterTypes(*database);
     } catch (const std::exception& error) {
-        raise(ChemistryAlert("Failed to load database types!", error));
+        raise(platform::Alert("Failed to load database types!", error));
         return {std::vector<ClusterType>{}, {}};
     }
     if (!stored) return {std::nullopt, {}};
@@ -339,7 +339,7 @@ void ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
         log().debug("delete cluster type {} in DB", stored->name);
         chemistry::deleteClusterType(*database, *stored);
     } catch (const std::exception& error) {
-        raise(ChemistryAlert("Failed to delete the type in the reference database!", error));
+        raise(platform::Alert("Failed to delete the type in the reference database!", error));
     }
 }
 
@@ -393,7 +393,7 @@ void ClusterCatalogViewModel::writeEditedType(const ClusterType& edited) {
     try {
         written = updateInDatabase(edited);
     } catch (const std::exception& error) {
-        raise(ChemistryAlert("Failed to write edited type!", error));
+        raise(platform::Alert("Failed to write edited type!", error));
         return;
     }
     if (target->update(written)) catalogDidChange.send(true);
@@ -435,11 +435,11 @@ std::optional<ClusterType> ClusterCatalogViewModel::resolveAgainstDatabase(const
     try {
         duplicate = findDatabaseDuplicate(candidate);
     } catch (const std::exception& error) {
-        raise(ChemistryAlert("Failed to look up new type in database!", error));
+        raise(platform::Alert("Failed to look up new type in database!", error));
         return std::nullopt;
     }
     if (!duplicate) return candidate;
-    raise(ChemistryAlert("This cluster type already exists in the reference database!",
+    raise(platform::Alert("This cluster type already exists in the reference database!",
                          std::optional<std::string>("Instead, the database type " + duplicate->name + " (" +
                                                     duplicate->uuid.uuidString() + ") will be added!")));
     return duplicate;

@@ -27,7 +27,7 @@
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterTypeCatalogTableRow.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterTypeEditorRequest.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "ChemistryUI/TypeSelection/ClusterTypeSelectionViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -69,7 +69,7 @@ public:
     platform::Published<std::vector<ClusterTypeRowComparator>> sortOrder;
     /// Set with every new `alert`; never reset here.
     platform::Published<bool> presentAlert{false};
-    std::optional<ChemistryAlert> alert;
+    std::optional<platform::Alert> alert;
     /// A cluster type the table is to scroll to.
     platform::PassthroughSubject<platform::UUID> scrollToSubject;
     /// Sent after a catalog list was replaced (the lists are not published).
@@ -148,7 +148,7 @@ public:
     void removeRow(const std::optional<platform::UUID>& id);
 
 private:
-    void raise(ChemistryAlert alert);
+    void raise(platform::Alert alert);
 
     std::shared_ptr<chemistry::ClusterTypeLibrary> clusterCatalog_;
     chemistry::CatalogList clusterCatalogMapping_;

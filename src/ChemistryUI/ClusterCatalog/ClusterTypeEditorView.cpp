@@ -1,6 +1,5 @@
 #include "ChemistryUI/ClusterCatalog/ClusterTypeEditorView.hpp"
 
-#include <QColorDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/ColorWell.hpp"
 #include "ChemistryUI/Kit/QtColors.hpp"
 
 namespace chemistryui {
@@ -41,7 +41,8 @@ ClusterTypeEditorView::ClusterTypeEditorView(chemistry::ClusterType clusterType,
       eraseMolecule_(symbolButton("edit-clear", "⌫", tr("Remove the non-clustering molecule"))),
       editMolecule_(symbolButton("document-edit", "✎", tr("Set Cluster Backbone"))),
       editCluster_(symbolButton("document-edit", "✎", tr("Set Clustering Molecule"))),
-      editIon_(symbolButton("document-edit", "✎", tr("Set Ion"))), colorButton_(new QPushButton) {
+      editIon_(symbolButton("document-edit", "✎", tr("Set Ion"))),
+               colorButton_(new ColorWell(colorUndo_.undoBinding())) {
     auto* stack = new QVBoxLayout(this);
     if (hasHeader_) {
         headerName_ = new QLabel;
@@ -73,7 +74,6 @@ ClusterTypeEditorView::ClusterTypeEditorView(chemistry::ClusterType clusterType,
     lineTypeRow(tr("Non-Clustering"), moleculeName_, eraseMolecule_, editMolecule_);
     lineTypeRow(tr("Clustering"), clusterName_, nullptr, editCluster_);
     lineTypeRow(tr("Ion"), ionName_, nullptr, editIon_);
-    colorButton_->setFixedWidth(56);
     form->addRow(tr("Label Color"), colorButton_);
     stack->addLayout(form);
     colorUndo_.attach(colorButton_);
@@ -85,16 +85,6 @@ ClusterTypeEditorView::ClusterTypeEditorView(chemistry::ClusterType clusterType,
 
     connect(nameField_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_->name.send(text.toStdString()); });
-    connect(colorButton_, &QPushButton::clicked, this, [this] {
-        QPointer<ClusterTypeEditorView> self(this);
-        auto* dialog = new QColorDialog(qColor(model_->color.value(), palette()), this);
-        dialog->setOption(QColorDialog::ShowAlphaChannel);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dialog, &QColorDialog::colorSelected, this, [self](const QColor& color) {
-            if (self) self->chooseColor(color);
-        });
-        dialog->open();
-    });
     connect(eraseMolecule_, &QToolButton::clicked, this, [this] { clearMolecule(); });
     connect(editMolecule_, &QToolButton::clicked, this, [this] { pick(Part::molecule); });
     connect(editCluster_, &QToolButton::clicked, this, [this] { pick(Part::cluster); });
@@ -209,8 +199,7 @@ void ClusterTypeEditorView::refresh() {
     ionName_->setText(qText(type.ion().name()));
     eraseMolecule_->setVisible(type.moleculeUUID.has_value());
     for (auto* button : {editMolecule_, editCluster_, editIon_}) button->setEnabled(static_cast<bool>(picker_));
-    const QColor shown = qColor(model_->color.value(), palette());
-    colorButton_->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(shown.name(QColor::HexArgb)));
+    colorButton_->refresh();
 }
 
 } // namespace chemistryui

@@ -26,6 +26,8 @@ class QToolButton;
 
 namespace chemistryui {
 
+class ColorWell;
+
 class ClusterTypeEditorView : public QWidget {
 public:
     using OnChange = std::function<void(const chemistry::ClusterType&)>;
@@ -48,7 +50,7 @@ public:
     void clearMolecule();
 
     QLineEdit* nameField() const noexcept { return nameField_; }
-    QPushButton* colorButton() const noexcept { return colorButton_; }
+    ColorWell* colorButton() const noexcept { return colorButton_; }
     QLabel* nameLabel(Part part) const;
     QToolButton* editButton(Part part) const;
     QToolButton* eraseButton() const noexcept { return eraseMolecule_; }
@@ -85,7 +87,7 @@ private:
     QToolButton* editMolecule_;
     QToolButton* editCluster_;
     QToolButton* editIon_;
-    QPushButton* colorButton_;
+    ColorWell* colorButton_;
 };
 
 } // namespace chemistryui

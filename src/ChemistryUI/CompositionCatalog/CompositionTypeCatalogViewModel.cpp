@@ -45,7 +45,7 @@ CompositionTypeCatalogViewModel::CompositionTypeCatalogViewModel(
     }));
 }
 
-void CompositionTypeCatalogViewModel::raise(ChemistryAlert alert) {
+void CompositionTypeCatalogViewModel::raise(platform::Alert alert) {
     this->alert = std::move(alert);
     presentAlert.send(true);
 }
@@ -84,7 +84,7 @@ bool CompositionTypeCatalogViewModel::save() {
         requireWritten(catalog_->save(std::nullopt, archive), "composition type catalog", catalog_->name());
     } catch (const std::exception& error) {
         log().error("Failed to save composition type catalog: {}", error.what());
-        raise(ChemistryAlert("Failed to save composition type catalog", error));
+        raise(platform::Alert("Failed to save composition type catalog", error));
         saved = false;
     }
     post(CompositionTypeLibrary::didChangeNotification());
@@ -138,7 +138,7 @@ void CompositionTypeCatalogViewModel::updateCompositionType(const CompositionTyp
     try {
         updateInDatabase(type);
     } catch (const std::exception& error) {
-        raise(ChemistryAlert("Failed to write edited type", error));
+        raise(platform::Alert("Failed to write edited type", error));
         return;
     }
     // An edit that changes nothing keeps earlier unsaved edits marked.
@@ -212,7 +212,7 @@ CompositionTypeSelectionRequest CompositionTypeCatalogViewModel::compositionType
     try {
         stored = chemistry::allCompositionTypes(*database);
     } catch (const std::exception& error) {
-        raise(ChemistryAlert("Failed to load database types", error));
+        raise(platform::Alert("Failed to load database types", error));
         stored.clear();
     }
     std::weak_ptr<CompositionTypeCatalogViewModel> weak = weak_from_this();
@@ -249,7 +249,7 @@ void CompositionTypeCatalogViewModel::deleteTypeInDatabase(const platform::UUID&
         log().debug("delete composition type {} in DB", type.name);
         chemistry::deleteCompositionType(*database, type);
     } catch (const std::exception& error) {
-        raise(ChemistryAlert("Failed to delete type", error));
+        raise(platform::Alert("Failed to delete type", error));
     }
 }
 

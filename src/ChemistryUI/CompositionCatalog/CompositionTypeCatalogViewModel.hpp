@@ -22,7 +22,7 @@
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypeCatalogTableRow.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypeEditorRequest.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "ChemistryUI/TypeSelection/CompositionTypeSelectionViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -60,7 +60,7 @@ public:
     platform::Published<bool> isDefault{false};
     /// Set with every new `alert`; never reset here.
     platform::Published<bool> presentAlert{false};
-    std::optional<ChemistryAlert> alert;
+    std::optional<platform::Alert> alert;
     /// Rows the list is to scroll to.
     platform::PassthroughSubject<platform::UUID> scrollToSubject;
 
@@ -103,7 +103,7 @@ public:
     void deleteTypeInDatabase(const platform::UUID& uuid);
 
 private:
-    void raise(ChemistryAlert alert);
+    void raise(platform::Alert alert);
 
     std::shared_ptr<chemistry::CompositionTypeLibrary> catalog_;
     std::vector<platform::Cancellable> subscriptions_;

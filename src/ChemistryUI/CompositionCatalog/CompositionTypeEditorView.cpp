@@ -1,6 +1,5 @@
 #include "ChemistryUI/CompositionCatalog/CompositionTypeEditorView.hpp"
 
-#include <QColorDialog>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -8,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/ColorWell.hpp"
 #include "ChemistryUI/Kit/QtColors.hpp"
 
 namespace chemistryui {
@@ -35,12 +35,12 @@ CompositionTypeEditorView::CompositionTypeEditorView(chemistry::CompositionType 
       nameUndo_(uiextensions::Binding<std::string>::to(model_->name), std::string("Name")),
       densityUndo_(uiextensions::Binding<float>::to(model_->density), std::string("Density")),
       colorUndo_(uiextensions::Binding<platform::PlatformColor>::to(model_->color), std::string("Label Color")),
-      name_(new QLineEdit), density_(new QLineEdit), color_(new QPushButton), description_(new QPlainTextEdit) {
+      name_(new QLineEdit), density_(new QLineEdit), color_(new ColorWell(colorUndo_.undoBinding())),
+            description_(new QPlainTextEdit) {
     auto* form = new QFormLayout(this);
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     form->addRow(tr("Name"), name_);
     form->addRow(tr("Density"), density_);
-    color_->setFixedWidth(56);
     form->addRow(tr("Label Color"), color_);
     description_->setFixedHeight(100);
     form->addRow(description_);
@@ -60,16 +60,6 @@ CompositionTypeEditorView::CompositionTypeEditorView(chemistry::CompositionType 
     connect(description_, &QPlainTextEdit::textChanged, this, [this] {
         const auto text = description_->toPlainText().toStdString();
         if (text != model_->typeDescription.value()) model_->typeDescription.send(text);
-    });
-    connect(color_, &QPushButton::clicked, this, [this] {
-        QPointer<CompositionTypeEditorView> self(this);
-        auto* dialog = new QColorDialog(qColor(model_->color.value(), palette()), this);
-        dialog->setOption(QColorDialog::ShowAlphaChannel);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dialog, &QColorDialog::colorSelected, this, [self](const QColor& color) {
-            if (self) self->chooseColor(color);
-        });
-        dialog->open();
     });
     QPointer<CompositionTypeEditorView> self(this);
     subscriptions_.push_back(
@@ -99,8 +89,7 @@ void CompositionTypeEditorView::refresh() {
     if (!density_->hasFocus()) density_->setText(qText(densityFormatter().string(model_->density.value()).value_or("")));
     if (description_->toPlainText().toStdString() != model_->typeDescription.value())
         description_->setPlainText(qText(model_->typeDescription.value()));
-    const QColor shown = qColor(model_->color.value(), palette());
-    color_->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(shown.name(QColor::HexArgb)));
+    color_->refresh();
 }
 
 } // namespace chemistryui

@@ -22,6 +22,8 @@ class QPushButton;
 
 namespace chemistryui {
 
+class ColorWell;
+
 class CompositionTypeEditorView : public QWidget {
 public:
     using OnChange = std::function<void(const chemistry::CompositionType&)>;
@@ -38,7 +40,7 @@ public:
 
     QLineEdit* nameField() const noexcept { return name_; }
     QLineEdit* densityField() const noexcept { return density_; }
-    QPushButton* colorButton() const noexcept { return color_; }
+    ColorWell* colorButton() const noexcept { return color_; }
     QPlainTextEdit* descriptionField() const noexcept { return description_; }
     /// Writes a colour as the colour picker does (through its undo step).
     void chooseColor(const QColor& color);
@@ -54,7 +56,7 @@ private:
     uiextensions::UndoProvider<platform::PlatformColor> colorUndo_;
     QLineEdit* name_;
     QLineEdit* density_;
-    QPushButton* color_;
+    ColorWell* color_;
     QPlainTextEdit* description_;
     std::vector<platform::Cancellable> subscriptions_;
 };

@@ -26,7 +26,12 @@ CompositionTypesCatalogView::CompositionTypesCatalogView(std::optional<platform:
                                                          std::function<void()> completion, QWidget* parent)
     : QWidget(parent),
       model_(std::make_shared<CompositionTypeCatalogViewModel>(catalogID, std::move(database), archive, canEditDefault)),
-      completion_(std::move(completion)), undoStack_(new QUndoStack(this)) {
+      completion_(std::move(completion)), undoStack_(new QUndoStack(this)),
+      closeQuestion_(
+          this, [this] { return model_->catalogDidChange.value(); }, [this] { return closeQuestion(); },
+          [this] {
+              if (completion_) completion_();
+          }) {
     setWindowTitle(tr("Composition Types Catalog"));
     uiextensions::setUndoStack(this, undoStack_);
     std::weak_ptr<CompositionTypeCatalogViewModel> weak = model_;
@@ -76,47 +81,13 @@ void CompositionTypesCatalogView::refreshIsDefault() {
     if (picker_) picker_->setIsDefault(model_->isDefault.value() || loadedShippedDefault_);
 }
 
-void CompositionTypesCatalogView::showAlert() {
-    if (!model_->alert) return;
-    const auto alert = *model_->alert;
-    std::weak_ptr<CompositionTypeCatalogViewModel> weak = model_;
-    uiextensions::presenterFor(this).queue().alert(
-        {alert.title, alert.message.value_or(std::string())},
-        [weak, id = alert.id] {
-            const auto m = weak.lock();
-            if (m && m->alert && m->alert->id == id) {
-                m->alert.reset();
-                m->presentAlert.send(false);
-            }
-        },
-        "chemistryAlert");
-}
+void CompositionTypesCatalogView::showAlert() { presentModelAlert(*this, model_); }
 
-void CompositionTypesCatalogView::closeEvent(QCloseEvent* event) {
-    if (!confirmedClose_ && model_->catalogDidChange.value()) {
-        event->ignore();
-        raise();
-        activateWindow();
-        if (asking_) return;
-        asking_ = true;
-        QPointer<CompositionTypesCatalogView> self(this);
-        askToSaveBeforeClosing(
-            *this, [self] { return self && self->model_->save(); }, {},
-            [self] {
-                if (!self) return;
-                self->confirmedClose_ = true;
-                QTimer::singleShot(0, self, [self] {
-                    if (self) self->close();
-                });
-            },
-            [self] {
-                if (self) self->asking_ = false;
-            });
-        return;
-    }
-    confirmedClose_ = false;
-    QWidget::closeEvent(event);
-    if (event->isAccepted() && completion_) completion_();
+void CompositionTypesCatalogView::closeEvent(QCloseEvent* event) { closeQuestion_.closeEvent(event); }
+
+CloseQuestion::Question CompositionTypesCatalogView::closeQuestion() {
+    QPointer<CompositionTypesCatalogView> self(this);
+    return saveBeforeClosingQuestion([self] { return self && self->model_->save(); });
 }
 
 } // namespace chemistryui

@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypeCatalogViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 
@@ -42,6 +43,7 @@ protected:
 
 private:
     void showAlert();
+    CloseQuestion::Question closeQuestion();
     /// The picker's default flag: the catalog's own, or the loaded catalog is the shipped default.
     void refreshIsDefault();
 
@@ -51,8 +53,7 @@ private:
     bool loadedShippedDefault_ = false;
     CompositionTypesCatalogTableView* panel_;
     QUndoStack* undoStack_;
-    bool confirmedClose_ = false;
-    bool asking_ = false;
+    CloseQuestion closeQuestion_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

@@ -10,6 +10,7 @@
 #include "ChemistryUI/ContaminationsEditor/ContaminationsEditorControlParameterView.hpp"
 #include "ChemistryUI/ContaminationsEditor/ContaminationsEditorModelView.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "ChemistryUI/Kit/Presentation.hpp"
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/UndoProvider.hpp"
@@ -72,17 +73,6 @@ void ContaminationsEditorView::setContamination(const Contamination& contaminati
     if (QUndoStack* stack = uiextensions::undoStack(this)) stack->clear();
 }
 
-void ContaminationsEditorView::presentAlert() {
-    const auto alert = model_->alert;
-    std::weak_ptr<ContaminationsEditorViewModel> weak = model_;
-    platform::UserAlert text{alert ? alert->title : std::string(),
-                             alert ? alert->message.value_or(std::string()) : std::string()};
-    uiextensions::presenterFor(this).queue().alert(std::move(text), [weak] {
-        if (const auto model = weak.lock()) {
-            model->alert.reset();
-            model->presentAlert.send(false);
-        }
-    }, "chemistryAlert");
-}
+void ContaminationsEditorView::presentAlert() { presentModelAlert(*this, model_); }
 
 } // namespace chemistryui

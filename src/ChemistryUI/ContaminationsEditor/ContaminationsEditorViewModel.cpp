@@ -92,8 +92,8 @@ void ContaminationsEditorViewModel::loadLineCatalog() {
                              [](const auto& a, const auto& b) { return a.mass() < b.mass(); });
         libraryLineTypes = std::move(offered);
     } catch (const std::exception& error) {
-        logger().error("Failed to load line catalog: {}", alertMessage(error));
-        alert = ChemistryAlert("Failed to load line catalog", error);
+        logger().error("Failed to load line catalog: {}", platform::alertMessage(error));
+        alert = platform::Alert("Failed to load line catalog", error);
         libraryLineTypes.clear();
         presentAlert.send(true);
     }

@@ -20,7 +20,7 @@
 #include "Chemistry/Contaminations/ContaminationModel.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Chemistry/Thresholds/ControlParameter.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "CustomUnits/Polarity.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -58,7 +58,7 @@ public:
     chemistry::Contamination contamination;
     /// The editor shows `alert` while this is true.
     platform::Published<bool> presentAlert{false};
-    std::optional<ChemistryAlert> alert;
+    std::optional<platform::Alert> alert;
 
     const bool archive;
     const customunits::Polarity polarity;

@@ -10,18 +10,18 @@
 
 namespace chemistryui {
 
-void presentAlert(QWidget& over, const ChemistryAlert& alert) {
-    uiextensions::presenterFor(&over).queue().alert({alert.title, alert.message.value_or(std::string())}, {},
-                                                    "chemistryAlert");
+void presentAlert(QWidget& over, const platform::Alert& alert) {
+    uiextensions::presenterFor(&over).queue().alert(alert.userAlert(), {}, "chemistryAlert");
 }
 
-void presentAlert(QWidget& over, const ChemistryAlert& alert, std::function<void(const platform::UUID&)> dismissed) {
+void presentAlert(QWidget& over, const platform::Alert& alert, std::function<void(const platform::UUID&)> dismissed,
+                  const std::string& name) {
     uiextensions::presenterFor(&over).queue().alert(
-        {alert.title, alert.message.value_or(std::string())},
+        alert.userAlert(),
         [dismissed = std::move(dismissed), id = alert.id] {
             if (dismissed) dismissed(id);
         },
-        "chemistryAlert");
+        name);
 }
 
 void presentConfirmation(QWidget& over, Confirmation confirmation) {
@@ -40,28 +40,6 @@ void presentConfirmation(QWidget& over, Confirmation confirmation) {
         shared->name);
 }
 
-void askToSaveBeforeClosing(QWidget& over, std::function<bool()> save, std::function<void()> discard,
-                            std::function<void()> close, std::function<void()> answered) {
-    using Role = platform::ConfirmationButton::Role;
-    uiextensions::presenterFor(&over).queue().confirm(
-        {"Do you want to save the changes of the catalog?", std::string()},
-        {{"Save", Role::accept}, {"Don\u2019t Save", Role::destructive}, {"Cancel", Role::cancel}},
-        [save = std::move(save), discard = std::move(discard), close = std::move(close),
-         answered = std::move(answered)](std::optional<std::size_t> chosen) {
-            if (answered) answered();
-            if (chosen == 0u) {
-                // Only saved edits let the window go; a failed save keeps it with its edits.
-                if (save && !save()) return;
-            } else if (chosen == 1u) {
-                if (discard) discard();
-            } else {
-                return;
-            }
-            if (close) close();
-        },
-        "saveBeforeClosing");
-}
-
 void presentSheet(QWidget& over, const std::string& name, std::function<QDialog*(QWidget* window)> make) {
     uiextensions::presenterFor(&over).presentSheet(name, std::move(make));
 }
@@ -74,6 +52,16 @@ Confirmation unsavedChangesConfirmation(std::function<void()> ignore, std::funct
             .destructive = true,
             .action = std::move(ignore),
             .cancelled = std::move(keep)};
+}
+
+Confirmation deleteCatalogConfirmation(std::function<void()> remove, std::string name) {
+    return {.name = std::move(name),
+            .title = "Do you really want to delete the catalog?",
+            .message = std::nullopt,
+            .actionTitle = "Yes",
+            .destructive = true,
+            .action = std::move(remove),
+            .cancelled = {}};
 }
 
 } // namespace chemistryui

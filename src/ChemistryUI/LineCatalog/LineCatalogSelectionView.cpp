@@ -91,27 +91,14 @@ LineCatalogSelectionView::LineCatalogSelectionView(std::shared_ptr<LineCatalogVi
     connect(copy_, &QPushButton::clicked, this, [this] { model_->copyCatalog(); });
     QPointer<LineCatalogSelectionView> self(this);
     connect(remove_, &QPushButton::clicked, this, [this, self] {
-        presentConfirmation(*this, {.name = "deleteCatalog",
-                                    .title = "Do you really want to delete the catalog?",
-                                    .message = std::nullopt,
-                                    .actionTitle = "Yes",
-                                    .destructive = true,
-                                    .action =
-                                        [self] {
-                                            if (self) self->model_->deleteCatalog();
-                                        },
-                                    .cancelled = {}});
+        presentConfirmation(*this, deleteCatalogConfirmation([self] {
+                                if (self) self->model_->deleteCatalog();
+                            }));
     });
     connect(rename_, &QPushButton::clicked, this, [this, self] {
         const std::string name = model_->lineCatalog ? model_->lineCatalog->name() : std::string("Untitled");
-        presentSheet(*this, "renameCatalog", [self, name](QWidget* window) -> QDialog* {
-            if (!self) return nullptr;
-            return new CatalogNameEditorDialog(
-                uiextensions::Binding<bool>::stored(true),
-                [self](const std::string& renamed) {
-                    if (self) self->model_->renameCatalog(renamed);
-                },
-                "Catalog Name", name, false, window);
+        presentRenameSheet(*this, name, [self](const std::string& renamed) {
+            if (self) self->model_->renameCatalog(renamed);
         });
     });
 

@@ -24,7 +24,13 @@ LineCatalogView::LineCatalogView(std::optional<platform::UUID> lineCatalogID, cu
                                  std::function<void()> completion, LineTypeEditorOpener openEditor,
                                  std::optional<uiextensions::TableLayoutStore> layout, QWidget* parent)
     : QWidget(parent), model_(LineCatalogViewModel::make(lineCatalogID, std::move(database), ionType, options)),
-      completion_(std::move(completion)) {
+      completion_(std::move(completion)),
+      closeQuestion_(
+          this, [this] { return model_->catalogDidChange.value(); }, [this] { return closeQuestion(); },
+          [this] {
+              // The completion may end the window: it runs from a copy.
+              if (const auto completion = completion_) completion();
+          }) {
     // The width is in points, as the table's column widths are: at 96 dpi it is a third wider.
     setFixedWidth(uiextensions::pointsToPixels(*this, windowWidth));
     auto* stack = new QVBoxLayout(this);
@@ -51,10 +57,7 @@ LineCatalogView::LineCatalogView(std::optional<platform::UUID> lineCatalogID, cu
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { fitToTab(); });
     connect(save_, &QPushButton::clicked, this, [this] { model_->saveCatalog(); });
-    connect(close_, &QPushButton::clicked, this, [this] {
-        pendingClose_ = false;
-        close();
-    });
+    connect(close_, &QPushButton::clicked, this, [this] { close(); });
 
     QPointer<LineCatalogView> self(this);
     subscriptions_.push_back(model_->windowTitle.sink([self](const std::string& title) {
@@ -67,17 +70,7 @@ LineCatalogView::LineCatalogView(std::optional<platform::UUID> lineCatalogID, cu
         if (self) self->refresh();
     }));
     subscriptions_.push_back(model_->presentAlert.sink([self](bool present) {
-        if (!self || !present || !self->model_->alert) return;
-        const auto alert = *self->model_->alert;
-        const auto model = self->model_;
-        uiextensions::presenterFor(self.data()).queue().alert(
-            {alert.title, alert.message.value_or(std::string())},
-            [model, id = alert.id] {
-                if (model->alert && model->alert->id != id) return;
-                model->presentAlert.send(false);
-                model->alert.reset();
-            },
-            "lineCatalogAlert");
+        if (self && present) presentModelAlert(*self, self->model_, "lineCatalogAlert");
     }));
     refresh();
 }
@@ -100,42 +93,14 @@ void LineCatalogView::fitToTab() {
     resize(width(), height + 100);
 }
 
-void LineCatalogView::closeEvent(QCloseEvent* event) {
-    if (!closing_ && model_->catalogDidChange.value()) {
-        event->ignore();
-        askBeforeClosing();
-        return;
-    }
-    QWidget::closeEvent(event);
-    if (event->isAccepted() && completion_) {
-        const auto completion = completion_;
-        completion();
-    }
-}
+void LineCatalogView::closeEvent(QCloseEvent* event) { closeQuestion_.closeEvent(event); }
 
-void LineCatalogView::askBeforeClosing() {
-    if (pendingClose_) return;
-    pendingClose_ = true;
-    raise();
-    activateWindow();
+CloseQuestion::Question LineCatalogView::closeQuestion() {
     QPointer<LineCatalogView> self(this);
-    askToSaveBeforeClosing(
-        *this, [self] { return self && self->model_->saveCatalog(); },
-        [self] {
-            if (self) self->model_->catalogDidChange.send(false);
-        },
-        [self] {
-            if (self) self->closeNow();
-        },
-        [self] {
-            if (self) self->pendingClose_ = false;
-        });
-}
-
-void LineCatalogView::closeNow() {
-    closing_ = true;
-    close();
-    closing_ = false;
+    return saveBeforeClosingQuestion([self] { return self && self->model_->saveCatalog(); },
+                                     [self] {
+                                         if (self) self->model_->catalogDidChange.send(false);
+                                     });
 }
 
 } // namespace chemistryui

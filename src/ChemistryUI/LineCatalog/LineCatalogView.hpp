@@ -14,6 +14,7 @@
 
 #include <QWidget>
 
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "ChemistryUI/LineCatalog/LineCatalogDefinitionView.hpp"
 #include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
@@ -46,22 +47,20 @@ public:
     QPushButton* saveButton() const noexcept { return save_; }
     QPushButton* closeButton() const noexcept { return close_; }
     /// The close question is waiting for an answer.
-    bool pendingClose() const noexcept { return pendingClose_; }
+    bool pendingClose() const noexcept { return closeQuestion_.isAsking(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void refresh();
-    void askBeforeClosing();
-    void closeNow();
+    CloseQuestion::Question closeQuestion();
     /// The window takes the selected tab's height (plus 100 for the tab bar and the button row).
     void fitToTab();
 
     std::shared_ptr<LineCatalogViewModel> model_;
     std::function<void()> completion_;
-    bool pendingClose_ = false;
-    bool closing_ = false;
+    CloseQuestion closeQuestion_;
     int contentHeight_ = 400;
     QTabWidget* tabs_ = nullptr;
     LineCatalogSelectionView* selection_ = nullptr;

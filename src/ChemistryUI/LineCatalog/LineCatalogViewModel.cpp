@@ -54,7 +54,7 @@ LineCatalogViewModel::LineCatalogViewModel(std::optional<platform::UUID> id, Dat
       ionType(ionType), database(std::move(database)) {
     clusterCatalogMapping =
         listOrEmpty([] { return ClusterTypeLibrary::catalogList(chemistry::CatalogSource::dataBase); });
-    lineCatalogMapping = listOrEmpty([this] { return LineTypeLibrary::catalogList(archive); });
+    lineCatalogMapping = listOrEmpty([this] { return LineTypeLibrary::catalogList(archive, this->database); });
     if (id && listed(lineCatalogMapping, *id)) lineCatalogID.send(*id);
 }
 
@@ -81,7 +81,7 @@ void LineCatalogViewModel::sortRows(const std::vector<Comparator>& order) {
     rowsDidChange.send({});
 }
 
-void LineCatalogViewModel::showAlert(ChemistryAlert shown) {
+void LineCatalogViewModel::showAlert(platform::Alert shown) {
     alert = std::move(shown);
     presentAlert.send(true);
 }
@@ -92,9 +92,9 @@ void LineCatalogViewModel::loadLineCatalog() {
     auto loaded = std::make_shared<LineTypeLibrary>();
     try {
         loaded->load(std::optional(lineCatalogID.value()), false,
-                     archive ? chemistry::CatalogSource::archive : chemistry::CatalogSource::dataBase);
+                     archive ? chemistry::CatalogSource::archive : chemistry::CatalogSource::dataBase, database);
     } catch (const std::exception& error) {
-        showAlert(ChemistryAlert("Failed to load the line catalog!", error));
+        showAlert(platform::Alert("Failed to load the line catalog!", error));
         return;
     }
     const auto items = loaded->catalogItems();
@@ -126,7 +126,7 @@ platform::UUID LineCatalogViewModel::loadClusterCatalog(const std::optional<plat
     try {
         loaded->load(std::optional(wanted), false);
     } catch (const std::exception& error) {
-        showAlert(ChemistryAlert("Failed to load the cluster catalog!", error));
+        showAlert(platform::Alert("Failed to load the cluster catalog!", error));
         return clusterCatalogID.value();
     }
     clusterTypes.send(loaded->catalogItems());
@@ -185,7 +185,7 @@ void LineCatalogViewModel::save() {
                      [](const chemistry::LineType& a, const chemistry::LineType& b) { return a.mass() < b.mass(); });
     lineCatalog->setCatalogItems(std::move(items));
     post(LineTypeLibrary::willChangeNotification());
-    requireWritten(lineCatalog->save(std::nullopt, false), "line catalog", lineCatalog->name());
+    requireWritten(lineCatalog->save(std::nullopt, false, database), "line catalog", lineCatalog->name());
     post(LineTypeLibrary::didChangeNotification());
     lineCatalogLog().notice("Saved line catalog {} ({})", lineCatalog->name(), lineCatalog->uuid().uuidString());
     catalogDidChange.send(false);
@@ -197,8 +197,8 @@ bool LineCatalogViewModel::saveCatalog() {
         save();
         return true;
     } catch (const std::exception& error) {
-        lineCatalogLog().error("Failed to save line catalog {}: {}", lineCatalog->name(), alertMessage(error));
-        showAlert(ChemistryAlert("Failed to save line catalog " + lineCatalog->name(), error));
+        lineCatalogLog().error("Failed to save line catalog {}: {}", lineCatalog->name(), platform::alertMessage(error));
+        showAlert(platform::Alert("Failed to save line catalog " + lineCatalog->name(), error));
         return false;
     }
 }
@@ -216,12 +216,12 @@ void LineCatalogViewModel::newCatalog() {
     created->setVersion(3.2f);
     created->setRevision(1);
     try {
-        requireWritten(created->save(std::nullopt, false), "line catalog", created->name());
+        requireWritten(created->save(std::nullopt, false, database), "line catalog", created->name());
         lineCatalogLog().notice("Created new line types library {} ({})", created->name(), created->uuid().uuidString());
-        lineCatalogMapping = LineTypeLibrary::catalogList(archive);
+        lineCatalogMapping = LineTypeLibrary::catalogList(archive, database);
     } catch (const std::exception& error) {
-        lineCatalogLog().error("Failed to save new catalog {}: {}", created->name(), alertMessage(error));
-        showAlert(ChemistryAlert("Failed to save new catalog " + created->name(), error));
+        lineCatalogLog().error("Failed to save new catalog {}: {}", created->name(), platform::alertMessage(error));
+        showAlert(platform::Alert("Failed to save new catalog " + created->name(), error));
         return;
     }
     objectWillChange.send({});
@@ -239,13 +239,13 @@ void LineCatalogViewModel::copyCatalog() {
     copied->setRevision(1);
     copied->setIsDefault(false);
     try {
-        requireWritten(copied->save(std::nullopt, false), "line catalog", copied->name());
+        requireWritten(copied->save(std::nullopt, false, database), "line catalog", copied->name());
         lineCatalogLog().notice("Copied line types library {} ({})", lineCatalog->name(),
                                 lineCatalog->uuid().uuidString());
-        lineCatalogMapping = LineTypeLibrary::catalogList(archive);
+        lineCatalogMapping = LineTypeLibrary::catalogList(archive, database);
     } catch (const std::exception& error) {
-        lineCatalogLog().error("Failed to save line copied catalog {}: {}", copied->name(), alertMessage(error));
-        showAlert(ChemistryAlert("Failed to save copied catalog " + copied->name(), error));
+        lineCatalogLog().error("Failed to save line copied catalog {}: {}", copied->name(), platform::alertMessage(error));
+        showAlert(platform::Alert("Failed to save copied catalog " + copied->name(), error));
         return;
     }
     objectWillChange.send({});
@@ -256,7 +256,7 @@ void LineCatalogViewModel::renameCatalog(const std::optional<std::string>& name)
     if (!lineCatalog || !name) return;
     if (nameTakenByAnother(lineCatalogMapping, *name, lineCatalog->uuid())) {
         lineCatalogLog().error("Name is already in use.");
-        showAlert(ChemistryAlert("Failed to rename line catalog " + lineCatalog->name(),
+        showAlert(platform::Alert("Failed to rename line catalog " + lineCatalog->name(),
                                  std::optional(nameInUseMessage(*name))));
         return;
     }
@@ -264,16 +264,16 @@ void LineCatalogViewModel::renameCatalog(const std::optional<std::string>& name)
     lineCatalog->setName(*name);
     post(LineTypeLibrary::willChangeNotification());
     try {
-        requireWritten(lineCatalog->save(std::nullopt, false), "line catalog", previous);
+        requireWritten(lineCatalog->save(std::nullopt, false, database), "line catalog", previous);
         post(LineTypeLibrary::didChangeNotification());
         lineCatalogLog().notice("Renamed library to {} ({})", *name, lineCatalog->uuid().uuidString());
-        lineCatalogMapping = LineTypeLibrary::catalogList(archive);
+        lineCatalogMapping = LineTypeLibrary::catalogList(archive, database);
         objectWillChange.send({});
     } catch (const std::exception& error) {
         // Nothing was stored under the new name.
         lineCatalog->setName(previous);
-        lineCatalogLog().error("Failed to rename line catalog {}: {}", *name, alertMessage(error));
-        showAlert(ChemistryAlert("Failed to rename line catalog " + *name, error));
+        lineCatalogLog().error("Failed to rename line catalog {}: {}", *name, platform::alertMessage(error));
+        showAlert(platform::Alert("Failed to rename line catalog " + *name, error));
     }
 }
 
@@ -286,11 +286,11 @@ void LineCatalogViewModel::deleteCatalog() {
     const auto position = std::size_t(found - list.begin());
     const auto next = position + 1 < list.size() ? list[position + 1].second : list.front().second;
     try {
-        LineTypeLibrary::delete_(lineCatalog, false);
-        lineCatalogMapping = LineTypeLibrary::catalogList(archive);
+        LineTypeLibrary::delete_(lineCatalog, false, database);
+        lineCatalogMapping = LineTypeLibrary::catalogList(archive, database);
     } catch (const std::exception& error) {
-        lineCatalogLog().error("Failed to delete line catalog {}: {}", lineCatalog->name(), alertMessage(error));
-        showAlert(ChemistryAlert("Failed to delete line catalog " + lineCatalog->name(), error));
+        lineCatalogLog().error("Failed to delete line catalog {}: {}", lineCatalog->name(), platform::alertMessage(error));
+        showAlert(platform::Alert("Failed to delete line catalog " + lineCatalog->name(), error));
         return;
     }
     objectWillChange.send({});

@@ -24,7 +24,7 @@
 #include "Chemistry/Catalogs/CatalogLists.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "ChemistryUI/LineCatalog/LineTypeCatalogTableRow.hpp"
 #include "ChemistryUI/LineTypeSelection/LineTypeSelectionViewModel.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -83,7 +83,7 @@ public:
     platform::Published<customunits::IonType> ionType;
     platform::Published<std::vector<Comparator>> sortOrder{std::vector<Comparator>{Comparator{}}};
     platform::Published<bool> presentAlert{false};
-    std::optional<ChemistryAlert> alert;
+    std::optional<platform::Alert> alert;
     Database database;
     chemistry::CatalogList lineCatalogMapping;
     chemistry::CatalogList clusterCatalogMapping;
@@ -184,7 +184,7 @@ private:
     void subscribe();
     void sortRows(const std::vector<Comparator>& order);
     void insert(const chemistry::LineType& lineType);
-    void showAlert(ChemistryAlert alert);
+    void showAlert(platform::Alert alert);
     /// Saves pending changes; false (alert shown) when that failed.
     bool savePendingChanges();
 

@@ -47,11 +47,11 @@ void LineCatalogViewModel::addLineType(const std::optional<LineType>& lineType) 
     try {
         stored = lookUpInDatabase(added);
     } catch (const std::exception& error) {
-        showAlert(ChemistryAlert("Failed to look up new type in database!", error));
+        showAlert(platform::Alert("Failed to look up new type in database!", error));
         return;
     }
     if (stored) {
-        showAlert(ChemistryAlert("This line type already exists in reference database!",
+        showAlert(platform::Alert("This line type already exists in reference database!",
                                  std::optional("Will add database type" + stored->formula() + " (" +
                                                stored->uuid.uuidString() + ") instead!")));
         added = *stored;
@@ -78,7 +78,7 @@ LineCatalogViewModel::databaseSelectionContent() {
     try {
         offered = databaseTypes(shown);
     } catch (const std::exception& error) {
-        showAlert(ChemistryAlert("Failed to load database types", error));
+        showAlert(platform::Alert("Failed to load database types", error));
         return {shown, std::vector<LineType>{}, {}};
     }
     auto excluded = catalogTypes(shown);
@@ -156,7 +156,7 @@ void LineCatalogViewModel::addIsotopologues() {
             if (!isRow) added.push_back(std::move(type));
         }
     } catch (const std::exception& error) {
-        showAlert(ChemistryAlert("Failed to look up new type in database!", error));
+        showAlert(platform::Alert("Failed to look up new type in database!", error));
         return;
     }
     if (added.empty()) {
@@ -184,7 +184,7 @@ void LineCatalogViewModel::editedLineType(const LineType& edited) {
     try {
         written = writeEditedType(edited);
     } catch (const std::exception& error) {
-        showAlert(ChemistryAlert("Failed to write edited type", error));
+        showAlert(platform::Alert("Failed to write edited type", error));
         return;
     }
     // An edit that changes nothing keeps the changes made before it.

@@ -1,12 +1,9 @@
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
 
 #include <QAction>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStyle>
 #include <QTabBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -87,29 +84,15 @@ LineTypeEditorDialog::LineTypeEditorDialog(Arguments arguments, QWidget* parent)
         showPage();
     });
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    stack->addWidget(divider);
-    auto* row = new QHBoxLayout;
-    const int inset = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    row->setContentsMargins(inset, inset, inset, inset);
     save_ = dialogButton("Save", this);
     cancel_ = dialogButton("Cancel", this);
     uiextensions::applyButtonTone(save_, uiextensions::ButtonTone::confirm);
-    for (auto* button : {save_, cancel_}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    row->addWidget(save_);
-    row->addStretch(1);
-    row->addWidget(cancel_);
-    stack->addLayout(row);
+    addDividedButtonRow(*stack, save_, cancel_);
     connect(save_, &QPushButton::clicked, this, [this] { finish<chemistry::LineType>(model_->lineType()); });
     connect(cancel_, &QPushButton::clicked, this, [this] { finish<chemistry::LineType>(std::nullopt); });
 
     lineTypeChanges_ = model_->lineTypeChanges().sink([this](const chemistry::LineType&) { updateSaveButton(); });
-    alertChanges_ = model_->alertChanges().sink([this](const std::optional<ChemistryAlert>& alert) {
+    alertChanges_ = model_->alertChanges().sink([this](const std::optional<platform::Alert>& alert) {
         if (!alert) return;
         // Shown after the event that raised it: the Return that converts a formula would
         // otherwise go on to press the new alert's default button and close it unseen.

@@ -47,7 +47,7 @@ void LineTypeEditorViewModel::setLineType(chemistry::LineType lineType) {
     change([&](chemistry::LineType& type) { type = std::move(lineType); });
 }
 
-void LineTypeEditorViewModel::setAlert(std::optional<ChemistryAlert> alert) {
+void LineTypeEditorViewModel::setAlert(std::optional<platform::Alert> alert) {
     alert_ = std::move(alert);
     alertChanged_.send(alert_);
 }
@@ -270,7 +270,7 @@ void LineTypeEditorViewModel::convert() {
     if (old == 0) return;
     const double now = lineType_.mass();
     if (std::abs(old - now) > 0.1)
-        setAlert(ChemistryAlert("Mass of converted molecule is incorrect!",
+        setAlert(platform::Alert("Mass of converted molecule is incorrect!",
                                 "The mass of " + lineType_.formula() + " is " + platform::numberText(now) +
                                     ", but should be " + platform::numberText(old)));
 }

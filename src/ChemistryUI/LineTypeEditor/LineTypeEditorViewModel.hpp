@@ -21,7 +21,7 @@
 
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Observation/Publisher.hpp"
 #include "Platform/Observation/Subjects.hpp"
 
@@ -46,9 +46,9 @@ public:
     void setLineType(chemistry::LineType lineType);
     /// Every change of the line type, after it happened.
     platform::Publisher<chemistry::LineType> lineTypeChanges() const { return lineTypeChanged_.publisher(); }
-    const std::optional<ChemistryAlert>& alert() const noexcept { return alert_; }
-    void setAlert(std::optional<ChemistryAlert> alert);
-    platform::Publisher<std::optional<ChemistryAlert>> alertChanges() const { return alertChanged_.publisher(); }
+    const std::optional<platform::Alert>& alert() const noexcept { return alert_; }
+    void setAlert(std::optional<platform::Alert> alert);
+    platform::Publisher<std::optional<platform::Alert>> alertChanges() const { return alertChanged_.publisher(); }
     /// Set by every edit; nothing clears it.
     bool lineTypeDidChange() const noexcept { return lineTypeDidChange_; }
 
@@ -184,10 +184,10 @@ private:
     template <class Edit> void edit(Edit&& edit);
 
     chemistry::LineType lineType_;
-    std::optional<ChemistryAlert> alert_;
+    std::optional<platform::Alert> alert_;
     bool lineTypeDidChange_ = false;
     platform::PassthroughSubject<chemistry::LineType> lineTypeChanged_;
-    platform::PassthroughSubject<std::optional<ChemistryAlert>> alertChanged_;
+    platform::PassthroughSubject<std::optional<platform::Alert>> alertChanged_;
 };
 
 } // namespace chemistryui

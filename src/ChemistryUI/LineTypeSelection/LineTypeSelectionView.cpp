@@ -207,7 +207,7 @@ void LineTypeSelectionView::tableSelectionChanged() {
     model_->select(selectedRowID_);
 }
 
-void LineTypeSelectionView::showAlert(const std::optional<LineTypeSelectionViewModel::LineTypeSelectionAlert>& alert) {
+void LineTypeSelectionView::showAlert(const std::optional<platform::Alert>& alert) {
     if (!alert || alert->id == shownAlert_) return;
     shownAlert_ = alert->id;
     QPointer<LineTypeSelectionView> self(this);

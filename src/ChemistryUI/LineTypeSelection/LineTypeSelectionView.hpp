@@ -75,7 +75,7 @@ private:
     void appear();
     void refresh();
     void tableSelectionChanged();
-    void showAlert(const std::optional<LineTypeSelectionViewModel::LineTypeSelectionAlert>& alert);
+    void showAlert(const std::optional<platform::Alert>& alert);
 
     std::shared_ptr<LineTypeSelectionViewModel> model_;
     std::optional<platform::UUID> selectedRowID_;

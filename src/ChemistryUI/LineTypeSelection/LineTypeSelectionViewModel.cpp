@@ -6,8 +6,8 @@
 
 #include "Chemistry/Catalogs/CatalogSource.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
 #include "ChemistryUI/Kit/SearchText.hpp"
+#include "Platform/Foundation/Alert.hpp"
 
 namespace chemistryui {
 
@@ -87,7 +87,7 @@ void LineTypeSelectionViewModel::load() {
     try {
         lineTypes = fetchLineTypes(lineTypeLibrary, ionType, excludedTypes, presentedTypes);
     } catch (const std::exception& error) {
-        alert.send(LineTypeSelectionAlert{platform::UUID::random(), loadFailureTitle, alertMessage(error)});
+        alert.send(platform::Alert(loadFailureTitle, error));
     }
     items.clear();
     items.reserve(lineTypes.size());

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Chemistry/LineTypes/LineType.hpp" // also customunits::IonType
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/PlatformColor.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
@@ -45,15 +46,6 @@ public:
         platform::PlatformColor color;
 
         friend bool operator==(const Item&, const Item&) = default;
-    };
-
-    /// The alert of a failed load; a new identity for every failure.
-    struct LineTypeSelectionAlert {
-        platform::UUID id;
-        std::string title;
-        std::optional<std::string> message;
-
-        friend bool operator==(const LineTypeSelectionAlert&, const LineTypeSelectionAlert&) = default;
     };
 
     /// One comparator of the table's sort order. Every column of the table sorts by mass, so the
@@ -118,7 +110,7 @@ public:
     std::vector<platform::Cancellable> subscriptions;
     std::string title;
 
-    platform::Published<std::optional<LineTypeSelectionAlert>> alert{std::nullopt};
+    platform::Published<std::optional<platform::Alert>> alert{std::nullopt};
     platform::Published<std::string> search{std::string()};
     /// The identifier of the row being selected.
     platform::Published<std::optional<platform::UUID>> selecting{std::nullopt};

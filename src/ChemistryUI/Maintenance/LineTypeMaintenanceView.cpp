@@ -132,17 +132,8 @@ LineTypeMaintenanceView::LineTypeMaintenanceView(std::shared_ptr<referencedataba
     subscriptions_.push_back(model_->presentAlert.sink([self, model](bool present) {
         const auto alert = model->alert.value();
         if (!self || !present || !alert || alert->id == self->presentedAlert_) return;
-        const auto shown = alert->id;
-        self->presentedAlert_ = shown;
-        uiextensions::presenterFor(self.data())
-            .queue()
-            .alert({alert->title, alert->message.value_or(std::string())},
-                   [model, shown] {
-                       // "OK": the flag first, then the record (unless a newer alert replaced it).
-                       model->presentAlert.send(false);
-                       if (model->alert.value() && model->alert.value()->id == shown) model->alert.send(std::nullopt);
-                   },
-                   "lineTypeMaintenanceAlert");
+        self->presentedAlert_ = alert->id;
+        presentModelAlert(*self, model, "lineTypeMaintenanceAlert");
     }));
 }
 

@@ -80,7 +80,7 @@ void LineTypeMaintenanceViewModel::setFilter(const std::string& text) {
 
 void LineTypeMaintenanceViewModel::showAlert(const std::string& title, const std::exception& error) {
     log().error("{}: {}", title, error.what());
-    alert.send(ChemistryAlert(title, error));
+    alert.send(platform::Alert(title, error));
     presentAlert.send(true);
 }
 

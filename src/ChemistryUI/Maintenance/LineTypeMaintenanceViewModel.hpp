@@ -29,7 +29,7 @@
 
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "ChemistryUI/Maintenance/LineTypeRowComparator.hpp"
 #include "ChemistryUI/Maintenance/LineTypeTableRow.hpp"
 #include "Platform/Collections/OrderedSet.hpp"
@@ -65,7 +65,7 @@ public:
     /// Each UUID sent asks the table to scroll to its row.
     platform::PassthroughSubject<platform::UUID> scrollToRowSubject;
     platform::Published<bool> presentAlert{false};
-    platform::Published<std::optional<ChemistryAlert>> alert{std::nullopt};
+    platform::Published<std::optional<platform::Alert>> alert{std::nullopt};
     /// A long operation runs: the window takes no input and shows its busy indicator.
     platform::Published<bool> isProcessing{false};
     /// The search text (written through setFilter()).

@@ -84,8 +84,8 @@ MaterialsView::MaterialsView(bool canEditDefault, uiextensions::Binding<bool> ca
         editor_->setMaterial(material);
     }).store(subscriptions_);
     model_->materialsDidChange.sink([this](const bool&) { refresh(); }).store(subscriptions_);
-    model_->alert.sink([this](const std::optional<ChemistryAlert>& alert) {
-        if (alert) presentAlert(*alert);
+    model_->alert.sink([this](const std::optional<platform::Alert>& alert) {
+        if (alert) presentAlert();
     }).store(subscriptions_);
     if (save) {
         save->sink([this](const std::monostate&) {
@@ -115,13 +115,7 @@ void MaterialsView::hideEvent(QHideEvent* event) {
 
 void MaterialsView::refresh() { showUnsavedEdits(*save_, model_->materialsDidChange.value()); }
 
-void MaterialsView::presentAlert(const ChemistryAlert& alert) {
-    std::weak_ptr<MaterialsViewModel> weak = model_;
-    chemistryui::presentAlert(*this, alert, [weak](const platform::UUID& id) {
-        if (const auto model = weak.lock(); model && model->alert.value() && model->alert.value()->id == id)
-            model->alert.send(std::nullopt);
-    });
-}
+void MaterialsView::presentAlert() { presentModelAlert(*this, model_); }
 
 void MaterialsView::requestClose() {
     if (canClose_.get()) return dismiss();

@@ -71,7 +71,7 @@ protected:
 
 private:
     void refresh();
-    void presentAlert(const ChemistryAlert& alert);
+    void presentAlert();
     void dismiss();
 
     uiextensions::Binding<bool> canClose_;

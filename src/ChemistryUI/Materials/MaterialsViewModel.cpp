@@ -25,13 +25,13 @@ const platform::Logger& logger() {
 
 } // namespace
 
-std::shared_ptr<MaterialsViewModel> MaterialsViewModel::make(bool canEditDefault, uiextensions::Binding<bool> canClose) {
+std::shared_ptr<MaterialsViewModel> MaterialsViewModel::make(bool canEditDefault, platform::Binding<bool> canClose) {
     auto model = std::make_shared<MaterialsViewModel>(Passkey{}, canEditDefault, std::move(canClose));
     model->observeChanges();
     return model;
 }
 
-MaterialsViewModel::MaterialsViewModel(Passkey, bool canEditDefault, uiextensions::Binding<bool> canClose)
+MaterialsViewModel::MaterialsViewModel(Passkey, bool canEditDefault, platform::Binding<bool> canClose)
     : canEditDefault(canEditDefault), canClose(std::move(canClose)) {}
 
 void MaterialsViewModel::observeChanges() {
@@ -63,8 +63,8 @@ void MaterialsViewModel::load() {
     } catch (const std::exception& error) {
         // What is stored is unknown now: a save must not delete anything.
         knownStored_.clear();
-        logger().error("Failed to load materials from reference database: {}", alertMessage(error));
-        alert.send(ChemistryAlert("Failed to load materials from reference database.", error));
+        logger().error("Failed to load materials from reference database: {}", platform::alertMessage(error));
+        alert.send(platform::Alert("Failed to load materials from reference database.", error));
         return;
     }
     std::stable_sort(stored.begin(), stored.end(), [](const Material& a, const Material& b) {
@@ -147,8 +147,8 @@ void MaterialsViewModel::save() {
     try {
         writeBack(listed);
     } catch (const std::exception& error) {
-        logger().error("Could not save materials: {}", alertMessage(error));
-        alert.send(ChemistryAlert("Could not save materials!", error));
+        logger().error("Could not save materials: {}", platform::alertMessage(error));
+        alert.send(platform::Alert("Could not save materials!", error));
         return;
     }
     post(Material::didChangeNotification);
@@ -181,7 +181,7 @@ void MaterialsViewModel::writeBack(const std::vector<Material>& listed) {
     try {
         Material::allMaterials();
     } catch (const std::exception& error) {
-        logger().warning("The saved materials could not be read back into the cache: {}", alertMessage(error));
+        logger().warning("The saved materials could not be read back into the cache: {}", platform::alertMessage(error));
     }
 }
 

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "Chemistry/Materials/Material.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "ChemistryUI/Materials/MaterialItem.hpp"
+#include "Platform/Observation/Binding.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "UIExtensions/Binding.hpp"
 
 namespace chemistryui {
 
@@ -36,14 +36,14 @@ class MaterialsViewModel : public std::enable_shared_from_this<MaterialsViewMode
 public:
     /// The model with its observations started. `canClose` is the window's flag, which the
     /// model keeps equal to the negation of `materialsDidChange` one main-queue turn later.
-    static std::shared_ptr<MaterialsViewModel> make(bool canEditDefault, uiextensions::Binding<bool> canClose);
-    MaterialsViewModel(Passkey, bool canEditDefault, uiextensions::Binding<bool> canClose);
+    static std::shared_ptr<MaterialsViewModel> make(bool canEditDefault, platform::Binding<bool> canClose);
+    MaterialsViewModel(Passkey, bool canEditDefault, platform::Binding<bool> canClose);
     MaterialsViewModel(const MaterialsViewModel&) = delete;
     MaterialsViewModel& operator=(const MaterialsViewModel&) = delete;
 
     /// Given by the window; no operation consults it.
     const bool canEditDefault;
-    uiextensions::Binding<bool> canClose;
+    platform::Binding<bool> canClose;
     /// The list holds changes that are not saved.
     platform::Published<bool> materialsDidChange{false};
     /// The rows, in display order.
@@ -54,7 +54,7 @@ public:
     /// the row was selected.
     platform::Published<chemistry::Material> selectedMaterial{chemistry::Material()};
     /// The latest failure, for the window to show.
-    platform::Published<std::optional<ChemistryAlert>> alert{std::nullopt};
+    platform::Published<std::optional<platform::Alert>> alert{std::nullopt};
     /// Identifiers of rows the list scrolls to: every present selection.
     platform::PassthroughSubject<platform::UUID> scrollToSubject;
     /// Sent after every change of `items` (rows added, removed, moved, replaced or edited).

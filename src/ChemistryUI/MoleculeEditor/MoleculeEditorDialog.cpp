@@ -1,10 +1,7 @@
 #include "ChemistryUI/MoleculeEditor/MoleculeEditorDialog.hpp"
 
 #include <QFormLayout>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
@@ -42,26 +39,11 @@ MoleculeEditorDialog::MoleculeEditorDialog(std::string title, std::optional<chem
     form->setAlignment(field_, Qt::AlignHCenter);
     stack->addLayout(form);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    stack->addWidget(divider);
-
-    auto* row = new QHBoxLayout;
-    const int inset = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    row->setContentsMargins(inset, inset, inset, inset);
     done_ = dialogButton("Done", this);
     cancel_ = dialogButton("Cancel", this);
     uiextensions::applyButtonTone(done_, uiextensions::ButtonTone::confirm);
-    for (auto* button : {done_, cancel_}) {
-        // Return belongs to the field (it ends a token); neither button is a default.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
-    row->addWidget(done_);
-    row->addStretch(1);
-    row->addWidget(cancel_);
-    stack->addLayout(row);
+    // Return belongs to the field (it ends a token); neither button is a default.
+    addDividedButtonRow(*stack, done_, cancel_);
 
     connect(done_, &QPushButton::clicked, this, [this] {
         field_->commitEditing();

@@ -19,6 +19,7 @@
 
 #include "ChemistryUI/Kit/ChoiceBinding.hpp"
 #include "ChemistryUI/Kit/ListControlBar.hpp"
+#include "ChemistryUI/Kit/Presentation.hpp"
 #include "ChemistryUI/Kit/QtColors.hpp"
 #include "ChemistryUI/Kit/UndoableControls.hpp"
 #include "ChemistryUI/LineTypeSelection/LineTypeSelectionView.hpp"
@@ -212,18 +213,18 @@ void SpectrumTemplateDefinitionView::edit(const std::optional<platform::UUID>& i
 
 void SpectrumTemplateDefinitionView::openEditor(const chemistry::TemplateType& templateType, bool added) {
     std::weak_ptr<SpectrumTemplateViewModel> weak = model_;
-    auto* dialog = new TemplateTypeEditorDialog(
-        templateType, false, model_->availableLineTypes(),
-        [weak, added](const chemistry::TemplateType& saved) {
-            const auto model = weak.lock();
-            if (!model) return;
-            if (added) model->addTemplateType(saved);
-            else model->updateRow(saved);
-        },
-        window());
-    dialog->setObjectName(added ? "addTemplateType" : "editTemplateType");
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    presentSheet(*this, added ? "addTemplateType" : "editTemplateType",
+                 [weak, added, templateType, lineTypes = model_->availableLineTypes()](QWidget* window) {
+                     return new TemplateTypeEditorDialog(
+                         templateType, false, lineTypes,
+                         [weak, added](const chemistry::TemplateType& saved) {
+                             const auto model = weak.lock();
+                             if (!model) return;
+                             if (added) model->addTemplateType(saved);
+                             else model->updateRow(saved);
+                         },
+                         window);
+                 });
 }
 
 void SpectrumTemplateDefinitionView::addLine() {

@@ -176,28 +176,22 @@ void SpectrumTemplateSelectionView::pick(const platform::UUID& id) {
 
 void SpectrumTemplateSelectionView::presentDeleteQuestion() {
     std::weak_ptr<Model> weak = model_;
-    Confirmation question;
-    question.name = deleteQuestionName;
-    question.title = "Do you really want to delete the catalog?";
-    question.actionTitle = "Yes";
-    question.destructive = true;
-    question.action = [weak] {
-        if (const auto model = weak.lock()) model->deleteTemplate();
-    };
-    presentConfirmation(*this, std::move(question));
+    presentConfirmation(*this, deleteCatalogConfirmation(
+                                   [weak] {
+                                       if (const auto model = weak.lock()) model->deleteTemplate();
+                                   },
+                                   deleteQuestionName));
 }
 
 void SpectrumTemplateSelectionView::presentRenameSheet() {
     std::weak_ptr<Model> weak = model_;
     const std::string name = model_->spectrumTemplate ? model_->spectrumTemplate->name() : std::string("Untitled");
-    presentSheet(*this, renameSheetName, [weak, name](QWidget* window) -> QDialog* {
-        return new CatalogNameEditorDialog(
-            uiextensions::Binding<bool>::stored(true),
-            [weak](const std::string& entered) {
-                if (const auto model = weak.lock()) model->renameTemplate(entered);
-            },
-            "Template Name", name, false, window);
-    });
+    chemistryui::presentRenameSheet(
+        *this, name,
+        [weak](const std::string& entered) {
+            if (const auto model = weak.lock()) model->renameTemplate(entered);
+        },
+        "Template Name", renameSheetName);
 }
 
 } // namespace chemistryui

@@ -58,8 +58,8 @@ SpectrumTemplateView::SpectrumTemplateView(std::optional<platform::UUID> templat
         .store(subscriptions_);
     model_->catalogDidChange.sink([this](const bool&) { refresh(); }).store(subscriptions_);
     model_->objectWillChange.sink([this](const auto&) { refresh(); }).store(subscriptions_);
-    model_->alert.sink([this](const std::optional<ChemistryAlert>& alert) {
-        if (alert) presentAlert(*alert);
+    model_->alert.sink([this](const std::optional<platform::Alert>& alert) {
+        if (alert) presentAlert();
     }).store(subscriptions_);
 }
 
@@ -99,13 +99,7 @@ void SpectrumTemplateView::tabHeightChanged(int tab, double height) {
     if (std::abs(this->height() - (height + 100)) > 1) resize(windowWidth, static_cast<int>(std::lround(height + 100)));
 }
 
-void SpectrumTemplateView::presentAlert(const ChemistryAlert& alert) {
-    std::weak_ptr<SpectrumTemplateViewModel> weak = model_;
-    chemistryui::presentAlert(*this, alert, [weak](const platform::UUID& id) {
-        if (const auto model = weak.lock(); model && model->alert.value() && model->alert.value()->id == id)
-            model->alert.send(std::nullopt);
-    });
-}
+void SpectrumTemplateView::presentAlert() { presentModelAlert(*this, model_); }
 
 void SpectrumTemplateView::closeEvent(QCloseEvent* event) {
     if (!model_->catalogDidChange.value()) {

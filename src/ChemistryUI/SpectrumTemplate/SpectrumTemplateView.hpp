@@ -57,7 +57,7 @@ protected:
 
 private:
     void refresh();
-    void presentAlert(const ChemistryAlert& alert);
+    void presentAlert();
     void askToSave();
     void closeAgain();
 

@@ -177,7 +177,7 @@ void SpectrumTemplateViewModel::loadTemplate() {
         if (!loaded) throw std::runtime_error("No template");
     } catch (const std::exception& error) {
         const std::string held = spectrumTemplate ? spectrumTemplate->name() : std::string("Template");
-        alert.send(ChemistryAlert("Failed to load the " + held + "!", error));
+        alert.send(platform::Alert("Failed to load the " + held + "!", error));
         presentAlert.send(true);
         return;
     }
@@ -327,8 +327,8 @@ void SpectrumTemplateViewModel::saveTemplate() {
     } catch (const std::exception& error) {
         // Observers read back what is stored, also after a failure.
         postDidChange();
-        logger().error("Failed to save template: {}", alertMessage(error));
-        alert.send(ChemistryAlert("Failed to save Template", std::nullopt));
+        logger().error("Failed to save template: {}", platform::alertMessage(error));
+        alert.send(platform::Alert("Failed to save Template", std::nullopt));
         presentAlert.send(true);
     }
 }
@@ -345,8 +345,8 @@ bool SpectrumTemplateViewModel::storePendingChanges() {
     } catch (const std::exception& error) {
         postDidChange();
         const auto name = spectrumTemplate->name();
-        logger().error("Failed to save {} {}: {}", displayName, name, alertMessage(error));
-        alert.send(ChemistryAlert("Failed to save " + displayName + " " + name, error));
+        logger().error("Failed to save {} {}: {}", displayName, name, platform::alertMessage(error));
+        alert.send(platform::Alert("Failed to save " + displayName + " " + name, error));
         return false;
     }
 }
@@ -364,8 +364,8 @@ void SpectrumTemplateViewModel::newTemplate() {
         // What was made is shown as it is: in archive mode it is in the database, not the archive.
         showTemplate(made);
     } catch (const std::exception& error) {
-        logger().error("Failed to save copied {} {}: {}", displayName, made->name(), alertMessage(error));
-        alert.send(ChemistryAlert("Failed to save copied " + displayName + " " + made->name(), error));
+        logger().error("Failed to save copied {} {}: {}", displayName, made->name(), platform::alertMessage(error));
+        alert.send(platform::Alert("Failed to save copied " + displayName + " " + made->name(), error));
         presentAlert.send(true);
     }
 }
@@ -384,8 +384,8 @@ void SpectrumTemplateViewModel::copyTemplate() {
         templateMapping = sortedByName(SpectrumTemplate::catalogList(false));
         showTemplate(copy);
     } catch (const std::exception& error) {
-        logger().error("Failed to save copied {} {}: {}", displayName, copy->name(), alertMessage(error));
-        alert.send(ChemistryAlert("Failed to save copied " + displayName + " " + copy->name(), error));
+        logger().error("Failed to save copied {} {}: {}", displayName, copy->name(), platform::alertMessage(error));
+        alert.send(platform::Alert("Failed to save copied " + displayName + " " + copy->name(), error));
     }
 }
 
@@ -405,8 +405,8 @@ void SpectrumTemplateViewModel::renameTemplate(const std::optional<std::string>&
         templateMapping = sortedByName(SpectrumTemplate::catalogList(false));
         objectWillChange.send({});
     } catch (const std::exception& error) {
-        logger().error("Failed to rename {} {}: {}", displayName, spectrumTemplate->name(), alertMessage(error));
-        alert.send(ChemistryAlert("Failed to rename " + displayName + " " + spectrumTemplate->name(), error));
+        logger().error("Failed to rename {} {}: {}", displayName, spectrumTemplate->name(), platform::alertMessage(error));
+        alert.send(platform::Alert("Failed to rename " + displayName + " " + spectrumTemplate->name(), error));
     }
 }
 
@@ -422,8 +422,8 @@ void SpectrumTemplateViewModel::deleteTemplate() {
         selectTemplate(next);
         objectWillChange.send({});
     } catch (const std::exception& error) {
-        logger().error("Failed to delete {} {}: {}", displayName, spectrumTemplate->name(), alertMessage(error));
-        alert.send(ChemistryAlert("Failed to delete " + displayName + " " + spectrumTemplate->name(), error));
+        logger().error("Failed to delete {} {}: {}", displayName, spectrumTemplate->name(), platform::alertMessage(error));
+        alert.send(platform::Alert("Failed to delete " + displayName + " " + spectrumTemplate->name(), error));
     }
 }
 

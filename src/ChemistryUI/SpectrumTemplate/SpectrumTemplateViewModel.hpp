@@ -26,7 +26,7 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "Chemistry/Templates/TemplateType.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "ChemistryUI/SpectrumTemplate/SpectrumTemplateTableRow.hpp"
 #include "CustomUnits/IonType.hpp"
 #include "Platform/Observation/Cancellable.hpp"
@@ -81,7 +81,7 @@ public:
     platform::Published<std::vector<SpectrumTemplateSortComparator>> sortOrder{
         std::vector<SpectrumTemplateSortComparator>{{}}};
     platform::Published<bool> presentAlert{false};
-    platform::Published<std::optional<ChemistryAlert>> alert{std::nullopt};
+    platform::Published<std::optional<platform::Alert>> alert{std::nullopt};
     /// Declared for the window; nothing sets it.
     platform::Published<bool> showSaveReminder{false};
     /// The "Replace"/"Update" question is open.

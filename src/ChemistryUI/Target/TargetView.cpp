@@ -12,6 +12,7 @@
 
 #include "ChemistryUI/CatalogSelection/CatalogSelectionView.hpp"
 #include "ChemistryUI/Target/TargetEditorView.hpp"
+#include "ChemistryUI/Kit/Presentation.hpp"
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
@@ -25,7 +26,12 @@ TargetView::TargetView(std::optional<platform::UUID> targetID, std::optional<pla
                        customunits::Polarity polarity, bool archive, std::function<void()> completion,
                        QWidget* parent)
     : QWidget(parent), model_(std::make_shared<TargetViewModel>(targetID, lineCatalogID, polarity, archive)),
-      completion_(std::move(completion)), undoStack_(new QUndoStack(this)) {
+      completion_(std::move(completion)), undoStack_(new QUndoStack(this)),
+      closeQuestion_(
+          this, [this] { return model_->targetDidChange.value(); }, [this] { return closeQuestion(); },
+          [this] {
+              if (completion_) completion_();
+          }) {
     setWindowTitle(tr("Target"));
     uiextensions::setUndoStack(this, undoStack_);
     std::weak_ptr<TargetViewModel> weak = model_;
@@ -78,51 +84,21 @@ void TargetView::showEvent(QShowEvent* event) {
     model_->applyPendingContamination();
 }
 
-void TargetView::showAlert() {
-    const auto alert = model_->alert;
-    std::weak_ptr<TargetViewModel> weak = model_;
-    uiextensions::presenterFor(this).queue().alert(
-        {alert ? alert->title : std::string(), alert ? alert->message.value_or(std::string()) : std::string()},
-        [weak] {
-            if (const auto m = weak.lock()) m->dismissAlert();
-        },
-        "chemistryAlert");
-}
+void TargetView::showAlert() { presentModelAlert(*this, model_); }
 
-void TargetView::closeEvent(QCloseEvent* event) {
-    if (!confirmedClose_ && model_->targetDidChange.value()) {
-        event->ignore();
-        raise();
-        activateWindow();
-        askBeforeClosing();
-        return;
-    }
-    confirmedClose_ = false;
-    QWidget::closeEvent(event);
-    if (event->isAccepted() && completion_) completion_();
-}
+void TargetView::closeEvent(QCloseEvent* event) { closeQuestion_.closeEvent(event); }
 
-void TargetView::askBeforeClosing() {
-    if (asking_) return;
-    asking_ = true;
+CloseQuestion::Question TargetView::closeQuestion() {
     using Role = platform::ConfirmationButton::Role;
     QPointer<TargetView> self(this);
-    uiextensions::presenterFor(this).queue().confirm(
-        {"Do you want to save the changes of the Target?", std::string()},
-        {{"Yes", Role::accept}, {"No", Role::destructive}},
-        [self](std::optional<std::size_t> chosen) {
-            if (!self) return;
-            self->asking_ = false;
-            // Closed without an answer: the window stays.
-            if (!chosen) return;
-            // A failed save keeps the window, its edits and the flag; the model shows why.
-            if (*chosen == 0u && !self->model_->save()) return;
-            self->confirmedClose_ = true;
-            QTimer::singleShot(0, self, [self] {
-                if (self) self->close();
-            });
-        },
-        closeQuestionName);
+    return {closeQuestionName,
+            {"Do you want to save the changes of the Target?", std::string()},
+            {{"Yes", Role::accept}, {"No", Role::destructive}},
+            [self](std::optional<std::size_t> chosen) {
+                // Closed without an answer: the window stays. A failed save keeps the window,
+                // its edits and the flag; the model shows why.
+                return self && chosen && !(*chosen == 0u && !self->model_->save());
+            }};
 }
 
 } // namespace chemistryui

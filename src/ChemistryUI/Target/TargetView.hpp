@@ -18,6 +18,7 @@
 
 #include <QWidget>
 
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "ChemistryUI/Target/TargetViewModel.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 
@@ -50,7 +51,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void askBeforeClosing();
+    CloseQuestion::Question closeQuestion();
     void showAlert();
 
     std::shared_ptr<TargetViewModel> model_;
@@ -58,8 +59,7 @@ private:
     QUndoStack* undoStack_;
     CatalogSelectionView* picker_;
     TargetEditorView* editor_;
-    bool confirmedClose_ = false;
-    bool asking_ = false;
+    CloseQuestion closeQuestion_;
     platform::NotificationCenter::ObserverToken savedObserver_;
     std::vector<platform::Cancellable> subscriptions_;
 };

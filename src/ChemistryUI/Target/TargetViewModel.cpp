@@ -92,8 +92,8 @@ bool TargetViewModel::save() {
     try {
         t->save(std::nullopt, archive);
     } catch (const std::exception& error) {
-        logger().error("Failed to save target {}: {}", name, alertMessage(error));
-        alert = ChemistryAlert("Failed to save Target " + name, error);
+        logger().error("Failed to save target {}: {}", name, platform::alertMessage(error));
+        alert = platform::Alert("Failed to save Target " + name, error);
         presentAlert.send(true);
         return false;
     }

@@ -16,7 +16,7 @@
 
 #include "Chemistry/Contaminations/Contamination.hpp"
 #include "Chemistry/Targets/Target.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "CustomUnits/Polarity.hpp"
 #include "Platform/Observation/Subjects.hpp"
 
@@ -39,7 +39,7 @@ public:
     /// Where the final save writes: an archive file (true) or the reference database.
     bool archive;
     customunits::Polarity polarity;
-    std::optional<ChemistryAlert> alert;
+    std::optional<platform::Alert> alert;
     /// The window shows `alert` while this is true.
     platform::Published<bool> presentAlert{false};
     /// A contamination to fold into the target once the window is shown.

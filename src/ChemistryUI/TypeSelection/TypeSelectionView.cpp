@@ -82,7 +82,7 @@ TypeSelectionView::TypeSelectionView(std::shared_ptr<TypeSelectionState> model, 
     subscriptions_.push_back(model_->search.sink([self](const std::string&) {
         if (self) self->fill();
     }));
-    subscriptions_.push_back(model_->alert.sink([self](const std::optional<TypeSelectionAlert>&) {
+    subscriptions_.push_back(model_->alert.sink([self](const std::optional<platform::Alert>&) {
         if (self) self->showAlert();
     }));
 }

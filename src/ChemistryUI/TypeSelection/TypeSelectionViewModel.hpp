@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/PlatformColor.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
@@ -39,14 +40,6 @@ struct TypeSelectionItem {
     std::string name;
     platform::PlatformColor color;
     friend bool operator==(const TypeSelectionItem&, const TypeSelectionItem&) = default;
-};
-
-/// The panel's alert: a new identity for every alert.
-struct TypeSelectionAlert {
-    platform::UUID id = platform::UUID::random();
-    std::string title;
-    std::optional<std::string> message;
-    friend bool operator==(const TypeSelectionAlert&, const TypeSelectionAlert&) = default;
 };
 
 /// The one sort key of the panel: the item's name, localized standard order.
@@ -63,7 +56,7 @@ public:
     std::vector<TypeSelectionItem> items;
     /// The heading; empty for none.
     std::string title;
-    platform::Published<std::optional<TypeSelectionAlert>> alert{std::nullopt};
+    platform::Published<std::optional<platform::Alert>> alert{std::nullopt};
     platform::Published<std::string> search{std::string()};
     /// The selected row.
     platform::Published<std::optional<platform::UUID>> selecting{std::nullopt};
@@ -154,7 +147,7 @@ public:
         try {
             types = loadTypes(presentedTypes, typeLibrary, excludedTypes);
         } catch (const std::exception& error) {
-            alert.send(TypeSelectionAlert{platform::UUID::random(), std::string(Traits::loadFailedTitle), error.what()});
+            alert.send(platform::Alert(std::string(Traits::loadFailedTitle), error));
         }
         items.clear();
         for (const auto& type : types) items.push_back({Traits::uuid(type), Traits::name(type), Traits::color(type)});

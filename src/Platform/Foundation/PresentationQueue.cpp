@@ -5,12 +5,13 @@
 
 namespace platform {
 
-std::uint64_t PresentationQueue::alert(UserAlert alert, std::function<void()> dismissed, std::string name) {
+std::uint64_t PresentationQueue::alert(UserAlert alert, std::function<void()> dismissed, std::string name,
+                                       std::string buttonTitle) {
     Entry entry;
     entry.request.kind = PresentationRequest::Kind::alert;
     entry.request.name = std::move(name);
     entry.request.text = std::move(alert);
-    entry.request.buttons = {{"OK", ConfirmationButton::Role::accept}};
+    entry.request.buttons = {{std::move(buttonTitle), ConfirmationButton::Role::accept}};
     entry.answer = [dismissed = std::move(dismissed)](const std::any&) {
         if (dismissed) dismissed();
     };

@@ -66,8 +66,10 @@ public:
     /// The request to show now; none: nothing is shown.
     Published<std::optional<PresentationRequest>> current{std::nullopt};
 
-    /// Queues an alert with an "OK" button; `dismissed` runs when it has been closed.
-    std::uint64_t alert(UserAlert alert, std::function<void()> dismissed = {}, std::string name = {});
+    /// Queues an alert with one button that only closes it ("OK" unless `buttonTitle` says
+    /// otherwise); `dismissed` runs when it has been closed.
+    std::uint64_t alert(UserAlert alert, std::function<void()> dismissed = {}, std::string name = {},
+                        std::string buttonTitle = "OK");
     /// Queues a question; `answered` hears the index of the button chosen, none when the box was
     /// closed without one.
     std::uint64_t confirm(UserAlert text, std::vector<ConfirmationButton> buttons,

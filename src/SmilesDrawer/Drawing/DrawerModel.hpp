@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Platform/Collections/OrderedMap.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "SmilesDrawer/Drawing/CanvasWrapper.hpp"
@@ -35,13 +36,6 @@
 #include "SmilesDrawer/Rings/RingConnection.hpp"
 
 namespace smilesdrawer {
-
-/// The alert shown when a SMILES text cannot be parsed.
-struct SmilesAlert {
-    platform::UUID id = platform::UUID::random();
-    std::string title;
-    std::optional<std::string> message;
-};
 
 /// Per vertex id, how much other atoms crowd it.
 using VertexScores = std::vector<double>;
@@ -105,7 +99,7 @@ public:
     std::vector<std::shared_ptr<Ring>> originalRings;
     std::vector<std::shared_ptr<RingConnection>> originalRingConnections;
     bool presentAlert = false;
-    std::optional<SmilesAlert> smilesAlert;
+    std::optional<platform::Alert> smilesAlert;
 
     // Parsing.
 

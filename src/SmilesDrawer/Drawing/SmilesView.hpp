@@ -35,12 +35,10 @@ inline constexpr std::size_t maximumSmilesLength = 2000;
 
 /// The alert for a failure: the parser's message with where it lies for a ParserError
 /// (`locatedMessage`), else the error's text.
-inline SmilesAlert makeSmilesAlert(std::string title, const std::exception& error) {
-    SmilesAlert alert;
-    alert.title = std::move(title);
-    if (const auto* parserError = dynamic_cast<const ParserError*>(&error)) alert.message = locatedMessage(*parserError);
-    else alert.message = error.what();
-    return alert;
+inline platform::Alert makeSmilesAlert(std::string title, const std::exception& error) {
+    if (const auto* parserError = dynamic_cast<const ParserError*>(&error))
+        return platform::Alert(std::move(title), locatedMessage(*parserError));
+    return platform::Alert(std::move(title), std::optional<std::string>(error.what()));
 }
 
 /// The view's reload of `text`: announce the change, copy the settings into the model, parse

@@ -192,7 +192,7 @@ void SmilesWidget::commit() {
     if (failure_) presentAlert(*failure_);
 }
 
-void SmilesWidget::presentAlert(const SmilesAlert& alert) {
+void SmilesWidget::presentAlert(const platform::Alert& alert) {
     if (alertHandler_) {
         alertHandler_(alert);
         return;

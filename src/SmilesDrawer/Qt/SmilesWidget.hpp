@@ -41,7 +41,7 @@ public:
     /// text (at once, or when its layout finishes).
     void commit();
     /// Who shows the alert of a committed text; without a handler the widget opens a box.
-    void setAlertHandler(std::function<void(const SmilesAlert&)> handler) { alertHandler_ = std::move(handler); }
+    void setAlertHandler(std::function<void(const platform::Alert&)> handler) { alertHandler_ = std::move(handler); }
 
     void setDrawerOptions(const DrawerOptions& options) { environment_.drawerOptions = options; }
     void setDrawerTheme(Theme theme);
@@ -75,7 +75,7 @@ private:
     /// Takes the finished layout from the mailbox.
     void collect();
     void finished(std::uint64_t generation, std::shared_ptr<DrawerModel> model);
-    void presentAlert(const SmilesAlert& alert);
+    void presentAlert(const platform::Alert& alert);
 
     QString text_;
     SmilesEnvironment environment_;
@@ -86,9 +86,9 @@ private:
     std::uint64_t requested_ = 0;
     std::uint64_t runningGeneration_ = 0;
     bool commitPending_ = false;
-    std::optional<SmilesAlert> failure_;
+    std::optional<platform::Alert> failure_;
     QString message_;
-    std::function<void(const SmilesAlert&)> alertHandler_;
+    std::function<void(const platform::Alert&)> alertHandler_;
     std::shared_ptr<Mailbox> mailbox_;
     QPointer<QMessageBox> alertBox_;
 };

@@ -6,7 +6,7 @@
 
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
-#include "ChemistryUI/Kit/ChemistryAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "ChemistryUI/Kit/ChemistryUIInfo.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
 
@@ -59,23 +59,23 @@ TEST(LineTypeMaintenanceErrorTest, EveryCaseReadsItsSentenceAlsoWithAnEmptyMessa
 TEST(ChemistryAlertTest, TheMessageIsTheErrorsTextForEveryKindOfError) {
     const struct {
         std::string message;
-        ChemistryAlert alert;
+        platform::Alert alert;
     } cases[]{
-        {"Types must have same polarity", ChemistryAlert("Merge", Error::differentIonTypes())},
+        {"Types must have same polarity", platform::Alert("Merge", Error::differentIonTypes())},
         {"Catalog directory does mot exist",
-         ChemistryAlert("Load", chemistry::TypeCatalogError::directoryDoesNotExist("Project's directory is missing"))},
-        {"File does not exist", ChemistryAlert("Load", chemistry::TypeCatalogError::fileDoesNotExist("detail"))},
+         platform::Alert("Load", chemistry::TypeCatalogError::directoryDoesNotExist("Project's directory is missing"))},
+        {"File does not exist", platform::Alert("Load", chemistry::TypeCatalogError::fileDoesNotExist("detail"))},
         {"Reference database error: No connection to reference data base",
-         ChemistryAlert("Save", chemistry::TypeCatalogError::referenceDatabaseError(
+         platform::Alert("Save", chemistry::TypeCatalogError::referenceDatabaseError(
                                     ReferenceDatabaseError::noDataBaseConnection()))},
-        {"disk full", ChemistryAlert("Write", std::runtime_error("disk full"))},
+        {"disk full", platform::Alert("Write", std::runtime_error("disk full"))},
     };
     for (const auto& [message, alert] : cases) EXPECT_EQ(alert.message, message);
     const Error error = Error::differentPubChem("1 != 2", chemistry::LineType::defaultLineType());
-    const ChemistryAlert first("Merge", error), second("Merge", error);
+    const platform::Alert first("Merge", error), second("Merge", error);
     EXPECT_NE(first.id, second.id) << "equal texts, two alerts";
     EXPECT_NE(first, second);
-    EXPECT_EQ(ChemistryAlert("Note", std::nullopt).message, std::nullopt);
+    EXPECT_EQ(platform::Alert("Note", std::nullopt).message, std::nullopt);
 }
 
 TEST(ChemistryUIInfoTest, GivesTheChemistryModulesValues) {

@@ -8,6 +8,7 @@
 
 #include "../CatalogDatabaseFixture.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -162,15 +163,32 @@ TEST_F(LineCatalogViewModelTest, SaveWritesTheRowsByMassBetweenTheNotifications)
 
     // A store that fails: the will-change notice only, the changes stay unsaved.
     model->deleteLineType(water.uuid);
-    LineTypeLibrary::setAppDatabase(chemistry::MockAppDataBase::shared());
+    model->database = chemistry::MockAppDataBase::shared();
     EXPECT_FALSE(model->saveCatalog());
-    LineTypeLibrary::setAppDatabase(db.database);
+    model->database = db.database;
     EXPECT_EQ(takeAlert(*model).first, "Failed to save line catalog Dust");
     EXPECT_TRUE(model->catalogDidChange.value());
     EXPECT_EQ(notices.names(), (Names{"will", "did", "will"}));
 
     const auto none = Model::make(std::nullopt, db.database, IonType::cation, {});
     EXPECT_NO_THROW(none->save()) << "nothing to save without a catalog";
+}
+
+TEST_F(LineCatalogViewModelTest, LoadSaveAndDeleteUseTheWindowsDatabaseNotTheModulesOne) {
+    // The module's catalogs now live in another database; the window keeps to its own.
+    const testing::CatalogDatabase other;
+    const auto model = loaded();
+    ASSERT_EQ(model->windowTitle.value(), "Dust");
+    EXPECT_TRUE(std::any_of(model->lineCatalogMapping.begin(), model->lineCatalogMapping.end(),
+                            [&](const auto& entry) { return entry.second == catalog->uuid(); }));
+    model->deleteLineType(oxide.uuid);
+    ASSERT_TRUE(model->saveCatalog());
+    const auto stored = chemistry::lineTypeLibrary(*db.database, catalog->uuid());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->catalogItems.size(), 3u);
+    EXPECT_FALSE(chemistry::containsLineTypeLibrary(*other.database, catalog->uuid()));
+    model->deleteCatalog();
+    EXPECT_FALSE(chemistry::containsLineTypeLibrary(*db.database, catalog->uuid()));
 }
 
 TEST_F(LineCatalogViewModelTest, NewCopyRenameAndDelete) {
@@ -287,8 +305,10 @@ TEST_F(LineCatalogViewModelTest, AddingADuplicateOfAStoredTypeAddsTheStoredOne) 
     EXPECT_EQ(model->lineCatalog->catalogItems().size(), 7u);
 
     // A look-up that fails adds nothing.
-    const auto offline = Model::make(catalog->uuid(), chemistry::MockAppDataBase::shared(), IonType::undefined, {});
+    // Loaded from the window's database, which then loses its connection.
+    const auto offline = Model::make(catalog->uuid(), db.database, IonType::undefined, {});
     offline->loadLineCatalog();
+    offline->database = chemistry::MockAppDataBase::shared();
     offline->addLineType(typed);
     EXPECT_EQ(takeAlert(*offline).first, "Failed to look up new type in database!");
     EXPECT_EQ(offline->rows().size(), 4u);
@@ -399,8 +419,10 @@ TEST_F(LineCatalogViewModelTest, AnEditIsWrittenToTheDatabaseAndTakenIntoItsRow)
     model->editedLineType(model->row(sodium.uuid)->lineType);
     EXPECT_FALSE(model->catalogDidChange.value());
 
-    const auto offline = Model::make(catalog->uuid(), chemistry::MockAppDataBase::shared(), IonType::undefined, {});
+    // Loaded from the window's database, which then loses its connection.
+    const auto offline = Model::make(catalog->uuid(), db.database, IonType::undefined, {});
     offline->loadLineCatalog();
+    offline->database = chemistry::MockAppDataBase::shared();
     auto renamed = offline->row(carbon.uuid)->lineType;
     renamed.shortName = "Coal";
     offline->editedLineType(renamed);

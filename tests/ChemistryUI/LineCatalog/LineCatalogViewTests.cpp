@@ -228,10 +228,10 @@ TEST_F(LineCatalogViewTest, ClosingAsksOverUnsavedEditsAndAFailedSaveKeepsTheWin
     EXPECT_TRUE(again.isVisible());
     EXPECT_FALSE(again.pendingClose());
 
-    LineTypeLibrary::setAppDatabase(chemistry::MockAppDataBase::shared());
+    again.model()->database = chemistry::MockAppDataBase::shared();
     again.close();
     testing::answer(&again, "Save");
-    LineTypeLibrary::setAppDatabase(db.database);
+    again.model()->database = db.database;
     QApplication::processEvents();
     EXPECT_TRUE(again.isVisible()) << "the edits were not saved";
     ASSERT_TRUE(testing::shownBox(&again));
@@ -241,6 +241,7 @@ TEST_F(LineCatalogViewTest, ClosingAsksOverUnsavedEditsAndAFailedSaveKeepsTheWin
 
     again.close();
     testing::answer(&again, "Save");
+    QApplication::processEvents(); // the window goes on the next turn of the event loop
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(completions, 2);
     EXPECT_EQ(LineTypeLibrary::withUUID(catalog->uuid(), false, chemistry::CatalogSource::dataBase)->catalogItems().size(), 1u);
@@ -249,6 +250,7 @@ TEST_F(LineCatalogViewTest, ClosingAsksOverUnsavedEditsAndAFailedSaveKeepsTheWin
     third.model()->deleteLineType(water.uuid);
     third.close();
     testing::answer(&third, "Don\u2019t Save");
+    QApplication::processEvents();
     EXPECT_FALSE(third.isVisible());
 }
 

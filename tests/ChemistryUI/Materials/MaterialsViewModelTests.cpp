@@ -71,7 +71,7 @@ protected:
 
     platform::TestExecutor::Installation executor;
     testing::CatalogDatabase database;
-    uiextensions::Binding<bool> canClose = uiextensions::Binding<bool>::stored(false);
+    platform::Binding<bool> canClose = platform::Binding<bool>::stored(false);
     std::vector<platform::UUID> scrolled;
     std::vector<platform::Cancellable> keep;
 };

@@ -22,7 +22,7 @@ struct FakeModel {
     Theme theme = Theme::dark;
     bool highlightAtoms = true;
     bool presentAlert = false;
-    std::optional<SmilesAlert> smilesAlert;
+    std::optional<platform::Alert> smilesAlert;
     std::shared_ptr<Graph> graph = std::make_shared<Graph>();
     CanvasWrapper canvasWrapper{Theme::dark, DrawerOptions()};
     DrawingRect bounds{0, 0, 100, 50};
@@ -153,7 +153,7 @@ TEST(SmilesViewTests, TextsLongerThanTwoThousandCharactersAreNotParsed) {
     std::string text;
     for (int i = 0; i < 2000; ++i) text += "C\xCC\x81";
     reloadSmiles(accented, SmilesEnvironment(), text);
-    EXPECT_NE(accented.smilesAlert.value_or(SmilesAlert{}).message,
+    EXPECT_NE(accented.smilesAlert.value_or(platform::Alert("")).message,
               std::optional<std::string>("The SMILES text is longer than 2000 characters."));
 }
 

@@ -95,8 +95,8 @@ TEST(SmilesWidgetTests, TypingShowsTheMessageInlineAndACommittedTextAlerts) {
     box->buttons().front()->click();
 
     // With a handler the owner shows it; a text that parses raises nothing.
-    std::vector<SmilesAlert> alerts;
-    widget.setAlertHandler([&](const SmilesAlert& alert) { alerts.push_back(alert); });
+    std::vector<platform::Alert> alerts;
+    widget.setAlertHandler([&](const platform::Alert& alert) { alerts.push_back(alert); });
     widget.setText("C1CC");
     widget.commit(); // while the layout runs: raised when it ends
     settle(widget);

@@ -20,7 +20,6 @@ namespace testsupport {
 inline std::shared_ptr<FileReferenceDatabase> installLineTypeDatabase(const std::filesystem::path& path) {
     auto database = std::make_shared<FileReferenceDatabase>(path);
     chemistry::setUpLineTypeTables(*database);
-    chemistry::installLineTypeTable();
     chemistry::LineType::setAppDatabase(database);
     chemistry::LineType::clearReferenceTypes();
     return database;

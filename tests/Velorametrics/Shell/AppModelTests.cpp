@@ -155,7 +155,7 @@ TEST(AppModelTheme, AStoredPrintThemeBecomesWhiteAndTheSwitchDrivesTheTheme) {
 }
 
 TEST_F(AppModel, AlertsArePresentedAndCatalogNoticesReachEveryProject) {
-    model.alert.send(VelorametricsAlert("Title", std::optional<std::string>("message")));
+    model.alert.send(platform::Alert("Title", std::optional<std::string>("message")));
     EXPECT_FALSE(model.presentAlert.value()) << "delivered on the main queue";
     executor->runUntilIdle();
     EXPECT_TRUE(model.presentAlert.value());

@@ -285,7 +285,7 @@ TEST_F(SettingsWindowTest, AccountsAndDeveloperPanes) {
 
 TEST_F(SettingsWindowTest, TheSettingsAlertShowsInTheWindowUntilItsButtonClearsIt) {
     auto window = makeWindow();
-    window->viewModel().alert.send(VelorametricsAlert("Failed to save the settings", std::string("read-only")));
+    window->viewModel().alert.send(platform::Alert("Failed to save the settings", std::string("read-only")));
     auto* box = uiextensions::shownMessageBox(window.get(), "settingsAlert");
     ASSERT_TRUE(box);
     EXPECT_EQ(box->parentWidget(), window.get());

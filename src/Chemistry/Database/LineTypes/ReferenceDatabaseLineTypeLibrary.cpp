@@ -60,7 +60,7 @@ LineTypeLibraryTableAccess lineTypeLibraryTableFunctions() {
     access.contains = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
         return containsLineTypeLibrary(database, uuid);
     };
-    access.nameDictionary = [](const ReferenceDatabase& database) { return lineTypeLibraryNameDictionary(database); };
+    access.catalogList = [](const ReferenceDatabase& database) { return lineTypeLibraryNames(database); };
     access.save = [](const ReferenceDatabase& database, const LineTypeLibrary& library) {
         saveLineTypeLibrary(database, recordOf(library));
     };

@@ -23,15 +23,7 @@ std::optional<ReferenceLibraryTable::Row> ReferenceLibraryTable::fromRow(const R
     Row result;
     auto& l = result.record;
     l.id = *id;
-    // Read back, so that an update keeps the library's provenance.
-    l.createdOn = row.text("createdOn");
-    l.name = row.text("libraryName");
-    l.version = row.float32("version");
-    l.revision = row.integer("revision");
-    l.lastSaved = row.date("lastSaved");
-    l.lastRevisedBy = row.text("lastRevisedBy");
-    l.privateAccess = row.boolean("privateAccess");
-    l.isDefault = row.boolean("isDefault");
+    detail::readCatalogProvenance(row, "libraryName", l);
     result.children = row.uuidList("references");
     return result;
 }

@@ -91,6 +91,21 @@ private:
     const TableSchema& schema_;
 };
 
+/// Reads what every stored catalog keeps of its provenance, so that an update keeps it: its
+/// "createdOn", its name from `nameColumn`, "version", "revision", "privateAccess", "isDefault",
+/// "lastSaved" and "lastRevisedBy".
+template <typename Record> void readCatalogProvenance(const RowReader& row, std::string_view nameColumn,
+                                                      Record& record) {
+    record.createdOn = row.text("createdOn");
+    record.name = row.text(nameColumn);
+    record.version = row.float32("version");
+    record.revision = row.integer("revision");
+    record.privateAccess = row.boolean("privateAccess");
+    record.isDefault = row.boolean("isDefault");
+    record.lastSaved = row.date("lastSaved");
+    record.lastRevisedBy = row.text("lastRevisedBy");
+}
+
 /// A table of the reference database as its table type declares it.
 class TableSchema {
 public:

@@ -215,7 +215,7 @@ SpectrumTemplateTableAccess spectrumTemplateTableFunctions() {
         return made(spectrumTemplateIdentifier(d, identifier));
     };
     access.contains = [](const Database& d, const platform::UUID& uuid) { return containsSpectrumTemplate(d, uuid); };
-    access.nameDictionary = [](const Database& d) { return spectrumTemplateNameDictionary(d); };
+    access.catalogList = [](const Database& d) { return spectrumTemplateCatalogList(d); };
     access.entries = [](const Database& d) {
         return d.fetch([](Connection& c) { return SpectrumTemplateTable::schema().keyedTexts("templateName", c); });
     };

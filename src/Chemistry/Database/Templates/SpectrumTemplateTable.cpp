@@ -23,18 +23,10 @@ std::optional<SpectrumTemplateTable::Row> SpectrumTemplateTable::fromRow(const R
     Row result;
     auto& t = result.record;
     t.uuid = *uuid;
-    // Read back, so that an update keeps the template's provenance.
-    t.createdOn = row.text("createdOn");
-    t.name = row.text("templateName");
+    detail::readCatalogProvenance(row, "templateName", t);
     t.nameIDL = row.optionalText("templateIDLName");
     t.identifier = row.text("templateIdentifier");
-    t.version = row.float32("version");
-    t.revision = row.integer("revision");
-    t.privateAccess = row.boolean("privateAccess");
-    t.isDefault = row.boolean("isDefault");
     t.notes = row.optionalText("notes");
-    t.lastSaved = row.date("lastSaved");
-    t.lastRevisedBy = row.text("lastRevisedBy");
     result.children = row.uuidList("templateTypes");
     return result;
 }

@@ -49,8 +49,8 @@ VelorametricsAppModel::VelorametricsAppModel(PreferenceManager& preferences, pla
 
     alert.publisher()
         .receive(platform::mainQueue())
-        .filter([](const std::optional<VelorametricsAlert>& value) { return value.has_value(); })
-        .sink([this, alive = std::weak_ptr<bool>(alive_)](const std::optional<VelorametricsAlert>& value) {
+        .filter([](const std::optional<platform::Alert>& value) { return value.has_value(); })
+        .sink([this, alive = std::weak_ptr<bool>(alive_)](const std::optional<platform::Alert>& value) {
             logger().error("{}: {}", value->title, value->message.value_or(""));
             if (alive.lock()) presentAlert.send(true);
         })
@@ -81,7 +81,7 @@ void VelorametricsAppModel::applyCatalogChange(const platform::Notification& not
         try {
             document->project->handle(status);
         } catch (const std::exception& error) {
-            alert.send(VelorametricsAlert("Failed to upate project " + document->project->projectName + "!", error));
+            alert.send(platform::Alert("Failed to upate project " + document->project->projectName + "!", error));
             presentAlert.send(true);
         }
     }

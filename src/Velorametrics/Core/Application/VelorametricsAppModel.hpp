@@ -18,7 +18,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 
 namespace velorametrics {
 
@@ -62,7 +62,7 @@ public:
 
     PreferenceManager& preferences;
     platform::Published<bool> needsToFetchResources{false};
-    platform::Published<std::optional<VelorametricsAlert>> alert{std::nullopt};
+    platform::Published<std::optional<platform::Alert>> alert{std::nullopt};
     platform::Published<bool> presentAlert{false};
     platform::Published<bool> darkMode{true};
     platform::Published<LoadingAction> pendingEmptyDocumentLoading{LoadingAction::none()};

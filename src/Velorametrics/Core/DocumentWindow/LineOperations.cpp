@@ -87,7 +87,7 @@ void LineOperations::applyStretchParameter(Done done) {
             const auto stretch = self.project_->stretchParameter();
             if (!stretch) {
                 self.model_.isProcessing.send(false);
-                self.model_.alert_ = VelorametricsAlert("Project's stretch parameter is not set!");
+                self.model_.alert_ = platform::Alert("Project's stretch parameter is not set!");
                 self.model_.presentAlert.send(true);
                 finished();
                 return;

@@ -82,9 +82,9 @@ void VelorametricsDocumentModel::raiseAlert(const std::string& title, std::excep
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        alert = VelorametricsAlert(title, e);
+        alert = platform::Alert(title, e);
     } catch (...) {
-        alert = VelorametricsAlert(title, std::string("Unknown error"));
+        alert = platform::Alert(title, std::string("Unknown error"));
     }
     (dismiss ? presentAlertAndDismiss : presentAlert).send(true);
 }

@@ -18,7 +18,7 @@
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Progress.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/Import/ImportedData.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
@@ -38,7 +38,7 @@ public:
     platform::Published<bool> presentProjectDialog{false};
     platform::Published<std::optional<ImportedData>> presentImportSelectionDialog{std::nullopt};
     platform::Published<bool> presentExportCSVDialog{false};
-    std::optional<VelorametricsAlert> alert;
+    std::optional<platform::Alert> alert;
     platform::Published<bool> presentAlert{false};
     platform::Published<bool> presentAlertAndDismiss{false};
     /// Asks the window's views to reload with the project.

@@ -120,7 +120,7 @@ void VelorametricsNavigatorViewModel::importSelectionDidFinish(const ImportSelec
         return;
     }
     if (std::holds_alternative<ImportSelectionOutcome::Cancelled>(outcome.value)) return;
-    alert = VelorametricsAlert("Failed to import impact data!", std::get<std::exception_ptr>(outcome.value));
+    alert = platform::Alert("Failed to import impact data!", std::get<std::exception_ptr>(outcome.value));
     presentAlert.send(true);
 }
 

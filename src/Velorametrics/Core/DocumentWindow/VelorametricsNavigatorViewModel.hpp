@@ -22,7 +22,7 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Velorametrics/Core/DocumentWindow/NavigatorMenuActions.hpp"
 
 namespace velorametrics {
@@ -53,7 +53,7 @@ public:
     /// The listed spectra, in the project's order: the project's own objects.
     platform::Published<std::vector<std::shared_ptr<Spectrum>>> spectra{std::vector<std::shared_ptr<Spectrum>>{}};
     platform::Published<std::optional<platform::UUID>> selectedSpectrumID{std::nullopt};
-    std::optional<VelorametricsAlert> alert;
+    std::optional<platform::Alert> alert;
     platform::Published<bool> presentAlert{false};
     /// Identifiers the list is to scroll to.
     platform::PassthroughSubject<platform::UUID> scrollToSubject;

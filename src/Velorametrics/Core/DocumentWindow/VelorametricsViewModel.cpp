@@ -184,7 +184,7 @@ void VelorametricsViewModel::startLoad(const std::shared_ptr<Spectrum>& next, Do
 
 void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
     if (result.clusterIonError) {
-        alert_ = VelorametricsAlert("Failed to update cluster ions", result.clusterIonError);
+        alert_ = platform::Alert("Failed to update cluster ions", result.clusterIonError);
         // Set, not toggled: toggling would hide an alert already shown.
         presentAlert.send(true);
     }
@@ -380,7 +380,7 @@ void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& even
 
 void VelorametricsViewModel::reportFailure(const std::string& title, const std::exception_ptr& error) {
     isProcessing.send(false);
-    alert_ = VelorametricsAlert(title, error);
+    alert_ = platform::Alert(title, error);
     presentAlert.send(true);
 }
 

@@ -37,7 +37,7 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Velorametrics/Core/Instruments/Instrument.hpp"
 #include "Velorametrics/Core/Lines/LineDataSource.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
@@ -88,7 +88,7 @@ public:
     /// The instrument chosen in the window; a change is applied to the project.
     platform::Published<Instrument> instrument;
     platform::Published<std::string> windowTitle{std::string()};
-    const std::optional<VelorametricsAlert>& alert() const noexcept { return alert_; }
+    const std::optional<platform::Alert>& alert() const noexcept { return alert_; }
     /// The window shows `alert()` while true; dismissing sets it false.
     platform::Published<bool> presentAlert{false};
     platform::Published<bool> presentAlertAndDismiss{false};
@@ -190,7 +190,7 @@ private:
     void followSpectrum();
 
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
-    std::optional<VelorametricsAlert> alert_;
+    std::optional<platform::Alert> alert_;
     std::shared_ptr<Project> project_;
     std::shared_ptr<ProjectEditHistory> history_;
     std::shared_ptr<Spectrum> spectrum_;

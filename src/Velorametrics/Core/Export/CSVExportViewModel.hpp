@@ -8,7 +8,7 @@
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Velorametrics/Core/Export/CSVDocument.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 
@@ -36,7 +36,7 @@ public:
     bool isSelected(CSVExportItem item) const { return flags_[index(item)].value(); }
     void setSelected(CSVExportItem item, bool value) { flags_[index(item)].send(value); }
 
-    std::optional<VelorametricsAlert> alert;
+    std::optional<platform::Alert> alert;
     platform::Published<bool> presentAlert{false};
     /// While true the whole sheet is disabled.
     platform::Published<bool> isExporting{false};

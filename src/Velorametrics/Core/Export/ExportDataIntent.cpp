@@ -33,7 +33,7 @@ void handleExportDataIntent(const ExportDataIntent& intent, ExportDataWindow& wi
         } catch (const std::exception& error) {
             static const platform::Logger logger(std::string(applicationIdentifier), "ExportDataIntent");
             logger.error("Failed to copy reference database to {}: {}", intent.file->url.string(), error.what());
-            window.presentAlert(VelorametricsAlert("Failed to copy reference database!", error));
+            window.presentAlert(platform::Alert("Failed to copy reference database!", error));
         }
         break;
     }

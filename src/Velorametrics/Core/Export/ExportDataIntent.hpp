@@ -13,7 +13,7 @@
 
 #include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Observation/Cancellable.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
 #include "Velorametrics/Core/Intents/IntentEntities.hpp"
 
@@ -72,7 +72,7 @@ public:
     /// Raises the flag that shows the CSV export sheet.
     virtual void presentExportCSVDialog() = 0;
     /// Shows an alert over the window.
-    virtual void presentAlert(VelorametricsAlert alert) = 0;
+    virtual void presentAlert(platform::Alert alert) = 0;
 };
 
 /// Carries out an export request in the window of its project: CSV opens the export sheet;

@@ -315,7 +315,7 @@ void LineEditorViewModel::refreshFromLine() {
 }
 
 void LineEditorViewModel::raise(const std::string& title, const std::exception& error) {
-    alert = VelorametricsAlert(title, error);
+    alert = platform::Alert(title, error);
     presentAlert.send(true);
 }
 

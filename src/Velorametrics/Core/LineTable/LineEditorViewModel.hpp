@@ -29,7 +29,7 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Velorametrics/Core/Lines/Line.hpp"
 
 namespace platform { class UserDefaults; }
@@ -99,7 +99,7 @@ public:
     // ---- Plain state --------------------------------------------------------------------
 
     /// The alert shown while `presentAlert` is true.
-    std::optional<VelorametricsAlert> alert;
+    std::optional<platform::Alert> alert;
     /// The working copy: the editor's result.
     Line line;
     /// The largest peak amplitude among the spectrum's other lines: the scale of `height`.

@@ -40,11 +40,6 @@ LineError::LineError(Kind kind, std::string feature)
 LineError LineError::notImplemented(std::string feature) { return LineError(Kind::notImplemented, std::move(feature)); }
 LineError LineError::failedReferenceDbAccess() { return LineError(Kind::failedReferenceDbAccess, {}); }
 
-std::string alertMessage(const std::exception& error) {
-    if (const auto* projectError = dynamic_cast<const ProjectError*>(&error)) return projectError->details;
-    return error.what();
-}
-
 } // namespace velorametrics
 
 std::span<const platform::EnumerationCase<velorametrics::ProjectError::ErrorType>>

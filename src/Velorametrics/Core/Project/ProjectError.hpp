@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "Platform/Coding/Enumeration.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/Error.hpp"
 
 namespace velorametrics {
 
 /// The error of project operations. `what()` is the message of its kind; `details` is the text
 /// that alerts show, `thrower` names the operation.
-class ProjectError : public platform::Error {
+class ProjectError : public platform::Error, public platform::AlertText {
 public:
     enum class ErrorType : std::int64_t {
         fileDoesNotExist = 0,
@@ -51,6 +52,8 @@ public:
     std::int64_t errorCode() const noexcept { return static_cast<std::int64_t>(error); }
     /// The localized description of the platform error object: the message of the kind.
     std::string localizedDescription() const { return std::string(message(error)); }
+    /// Alerts show the details.
+    std::string alertText() const override { return details; }
 };
 
 /// The errors of line operations.
@@ -72,10 +75,6 @@ private:
     Kind kind_;
     std::string feature_;
 };
-
-/// The text an alert shows for an error: the details of a ProjectError, else the error's own
-/// description.
-std::string alertMessage(const std::exception& error);
 
 } // namespace velorametrics
 

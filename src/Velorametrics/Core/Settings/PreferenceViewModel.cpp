@@ -55,9 +55,9 @@ std::optional<std::string> PreferenceViewModel::checkedResourcesHost(const std::
     if (address.empty()) return address;
     const auto problem = AppResources::addressProblem(address);
     if (!problem) return address;
-    alert.send(VelorametricsAlert("The resource server was not changed",
-                                  *problem + " Enter an https:// address (http:// only to localhost, 127.0.0.1 or "
-                                             "[::1]), or leave the field empty for the program's own server."));
+    alert.send(platform::Alert("The resource server was not changed",
+                               *problem + " Enter an https:// address (http:// only to localhost, 127.0.0.1 or "
+                                          "[::1]), or leave the field empty for the program's own server."));
     return std::nullopt;
 }
 

@@ -19,7 +19,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Velorametrics/Core/Settings/ReportingLevel.hpp"
 #include "Velorametrics/Core/Settings/PreferenceSettings.hpp"
 
@@ -34,7 +34,7 @@ public:
     PreferenceViewModel(const PreferenceViewModel&) = delete;
     PreferenceViewModel& operator=(const PreferenceViewModel&) = delete;
 
-    platform::Published<std::optional<VelorametricsAlert>> alert{std::nullopt};
+    platform::Published<std::optional<platform::Alert>> alert{std::nullopt};
     platform::Published<std::string> userName{std::string()};
     platform::Published<bool> automaticallyChecksForUpdates{true};
     platform::Published<bool> enablesBetaUpdates{false};

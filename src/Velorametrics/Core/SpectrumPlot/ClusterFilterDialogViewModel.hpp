@@ -8,7 +8,7 @@
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 
 namespace velorametrics {
@@ -32,7 +32,7 @@ public:
 
     /// The entries, sorted by cluster type name; built once.
     std::vector<std::shared_ptr<FilteredCluster>> filteredClusters;
-    platform::Published<std::optional<VelorametricsAlert>> alert{std::nullopt};
+    platform::Published<std::optional<platform::Alert>> alert{std::nullopt};
     platform::Published<bool> presentAlert{false};
 
     /// Calls `completion` once with the uuids of the switched-off cluster types, in list order

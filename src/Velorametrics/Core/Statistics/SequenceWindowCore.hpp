@@ -26,7 +26,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Velorametrics/Core/Lines/Line.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
@@ -53,7 +53,7 @@ public:
     platform::Published<Action> plotAction{Action::show(std::nullopt, {0.0, 1.0})};
     /// The record shown last.
     std::optional<PlotData> plotData;
-    std::optional<VelorametricsAlert> alert;
+    std::optional<platform::Alert> alert;
     platform::Published<bool> presentAlert{false};
     /// True while the newest plot task builds its record.
     platform::Published<bool> isProcessing{false};
@@ -253,13 +253,13 @@ private:
             platform::writeFileAtomically(file, *page);
         } catch (const std::exception& error) {
             if (showExportFailure(error)) return;
-            alert = VelorametricsAlert("Failed to write PDF", error);
+            alert = platform::Alert("Failed to write PDF", error);
             presentAlert.send(true);
         }
     }
 
     void showPDFFailure(const std::string& message) {
-        alert = VelorametricsAlert("Failed to write PDF", message);
+        alert = platform::Alert("Failed to write PDF", message);
         presentAlert.send(true);
     }
 

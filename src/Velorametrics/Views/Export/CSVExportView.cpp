@@ -132,7 +132,7 @@ void CSVExportView::writeDocument(const std::filesystem::path& path) {
     try {
         model_->csvDocument.write(path);
     } catch (const std::exception& error) {
-        model_->alert = VelorametricsAlert("Failed to save data as CSV", error);
+        model_->alert = platform::Alert("Failed to save data as CSV", error);
         model_->presentAlert.send(true);
         return;
     }

@@ -64,7 +64,7 @@ void setBarSymbol(QAbstractButton* button, const char* themeName, const QString&
     }
 }
 
-void queueWindowAlert(QWidget* widget, const std::optional<VelorametricsAlert>& alert, const std::string& name,
+void queueWindowAlert(QWidget* widget, const std::optional<platform::Alert>& alert, const std::string& name,
                       std::function<void()> dismissed) {
     auto& queue = uiextensions::presenterFor(widget).queue();
     const auto text = userAlert(alert);

@@ -18,7 +18,7 @@ class QUndoStack;
 #include "Platform/Observation/Subjects.hpp"
 #include "UIExtensions/Binding.hpp"
 #include "UIExtensions/SheetBase.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 
 class QAbstractButton;
 
@@ -55,23 +55,23 @@ public:
 void setBarSymbol(QAbstractButton* button, const char* themeName, const QString& fallback);
 
 /// The queue's form of a model's alert; none gives an alert without texts.
-inline platform::UserAlert userAlert(const std::optional<VelorametricsAlert>& alert) {
+inline platform::UserAlert userAlert(const std::optional<platform::Alert>& alert) {
     return alert ? alert->userAlert() : platform::UserAlert{};
 }
 
 /// Queues `alert` on the presentation queue of `widget`'s window, named `name`; `dismissed` runs
 /// when it has closed. An alert with the same name and texts that waits or shows there already
 /// is not queued twice (a model that raises its flag again for the same failure).
-void queueWindowAlert(QWidget* widget, const std::optional<VelorametricsAlert>& alert, const std::string& name,
+void queueWindowAlert(QWidget* widget, const std::optional<platform::Alert>& alert, const std::string& name,
                       std::function<void()> dismissed);
 
 /// A sheet model's alert, kept as a plain or a published value.
-inline std::optional<VelorametricsAlert> currentAlert(const std::optional<VelorametricsAlert>& alert) { return alert; }
-inline std::optional<VelorametricsAlert> currentAlert(const platform::Published<std::optional<VelorametricsAlert>>& alert) {
+inline std::optional<platform::Alert> currentAlert(const std::optional<platform::Alert>& alert) { return alert; }
+inline std::optional<platform::Alert> currentAlert(const platform::Published<std::optional<platform::Alert>>& alert) {
     return alert.value();
 }
-inline void clearAlert(std::optional<VelorametricsAlert>& alert) { alert.reset(); }
-inline void clearAlert(platform::Published<std::optional<VelorametricsAlert>>& alert) { alert.send(std::nullopt); }
+inline void clearAlert(std::optional<platform::Alert>& alert) { alert.reset(); }
+inline void clearAlert(platform::Published<std::optional<platform::Alert>>& alert) { alert.send(std::nullopt); }
 
 /// Shows a sheet model's alerts over `sheet`: each time the model's `presentAlert` becomes true,
 /// its `alert` as it is then; closing the alert sends false to `presentAlert` and clears the

@@ -120,7 +120,7 @@ PreferencesView::PreferencesView(Services services, QWidget* parent)
     });
     searchSubscription_ = searchText_.sink([this](const std::string&) { refreshPageList(); });
     // The settings' alerts wait their turn on the window's presentation queue.
-    alertSubscription_ = viewModel_->alert.sink([this](const std::optional<VelorametricsAlert>& alert) {
+    alertSubscription_ = viewModel_->alert.sink([this](const std::optional<platform::Alert>& alert) {
         if (!alert) return;
         queueWindowAlert(this, alert, "settingsAlert", [model = viewModel_.get(), id = alert->id] {
             const auto shown = model->alert.value();

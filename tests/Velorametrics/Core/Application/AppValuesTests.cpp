@@ -3,17 +3,17 @@
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Application/AppResources.hpp"
-#include "Velorametrics/Core/Application/VelorametricsAlert.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Velorametrics/Core/Project/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {
 
 TEST(Alerts, AreNewEveryTimeAndSayWhatTheErrorMeans) {
-    const VelorametricsAlert a("Title", std::optional<std::string>("text"));
-    const VelorametricsAlert b("Title", std::optional<std::string>("text"));
+    const platform::Alert a("Title", std::optional<std::string>("text"));
+    const platform::Alert b("Title", std::optional<std::string>("text"));
     EXPECT_FALSE(a == b);
-    EXPECT_FALSE(VelorametricsAlert("Only a title").message);
+    EXPECT_FALSE(platform::Alert("Only a title").message);
 
     const std::vector<std::pair<std::exception_ptr, std::string>> cases{
         {std::make_exception_ptr(ProjectError(ProjectError::ErrorType::fileOperationError, "the details")),
@@ -22,7 +22,7 @@ TEST(Alerts, AreNewEveryTimeAndSayWhatTheErrorMeans) {
         {std::make_exception_ptr(LineError::failedReferenceDbAccess()), "Failed to access reference DB."},
         {std::make_exception_ptr(platform::Error("plain")), "plain"},
     };
-    for (const auto& [error, message] : cases) EXPECT_EQ(VelorametricsAlert("T", error).message, message);
+    for (const auto& [error, message] : cases) EXPECT_EQ(platform::Alert("T", error).message, message);
 }
 
 TEST(BundleValues, ComeFromTheBuild) {

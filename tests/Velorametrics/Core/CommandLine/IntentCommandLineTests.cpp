@@ -159,7 +159,7 @@ TEST_F(IntentCommandLine, ARequestFromTheCommandLineReachesTheWindowOfItsProject
         int* dialogs;
         bool isProject(const std::optional<ProjectEntity>& e) const override { return e && e->id == id; }
         void presentExportCSVDialog() override { ++*dialogs; }
-        void presentAlert(VelorametricsAlert) override {}
+        void presentAlert(platform::Alert) override {}
     } window;
     window.id = project_->id;
     window.dialogs = &csvDialogs;

@@ -10,13 +10,13 @@ namespace {
 struct FakeWindow : ExportDataWindow {
     std::shared_ptr<Project> project = std::make_shared<Project>();
     int csvDialogs = 0;
-    std::vector<VelorametricsAlert> alerts;
+    std::vector<platform::Alert> alerts;
 
     bool isProject(const std::optional<ProjectEntity>& entity) const override {
         return entity && entity->id == project->id;
     }
     void presentExportCSVDialog() override { ++csvDialogs; }
-    void presentAlert(VelorametricsAlert alert) override { alerts.push_back(std::move(alert)); }
+    void presentAlert(platform::Alert alert) override { alerts.push_back(std::move(alert)); }
 };
 
 TEST(ExportDataIntent, RequestsReachOnlyTheWindowOfTheirProject) {

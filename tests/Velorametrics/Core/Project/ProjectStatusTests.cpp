@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Platform/Foundation/Alert.hpp"
 #include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/Project/ProjectStatus.hpp"
 
@@ -25,7 +26,7 @@ TEST(ProjectError, BridgesWithTheMessageOfItsKindWhateverItsDetails) {
     EXPECT_EQ(error.errorCode(), 13);
     EXPECT_EQ(error.localizedDescription(), "Spectrometer does not exist");
     EXPECT_STREQ(error.what(), "Spectrometer does not exist");
-    EXPECT_EQ(alertMessage(error), "Nesk is gone");
+    EXPECT_EQ(platform::alertMessage(error), "Nesk is gone");
 }
 
 TEST(ProjectError, KindsFromRawValues) {
@@ -40,7 +41,7 @@ TEST(ProjectError, KindsFromRawValues) {
 TEST(LineError, Texts) {
     EXPECT_STREQ(LineError::notImplemented("ShapeModel FS").what(), "Feature not implemented yet: ShapeModel FS");
     EXPECT_STREQ(LineError::failedReferenceDbAccess().what(), "Failed to access reference DB.");
-    EXPECT_EQ(alertMessage(LineError::failedReferenceDbAccess()), "Failed to access reference DB.");
+    EXPECT_EQ(platform::alertMessage(LineError::failedReferenceDbAccess()), "Failed to access reference DB.");
 }
 
 } // namespace

@@ -684,7 +684,7 @@ TEST_F(DocumentWindow, DialogsAndAlerts) {
     press(box, "No");
     EXPECT_FALSE(mainModel().presentDialog.value());
 
-    appModel_.alert.send(VelorametricsAlert("Reference data", std::string("Update failed")));
+    appModel_.alert.send(platform::Alert("Reference data", std::string("Update failed")));
     appModel_.presentAlert.send(true);
     ASSERT_TRUE(window_->alertBox());
     EXPECT_EQ(window_->alertBox()->text(), "Reference data");
@@ -735,7 +735,7 @@ TEST_F(DocumentWindow, AnApplicationAlertShowsOnceInTheFrontmostWindowAndTheWind
     second->show();
     second->activateWindow();
     settle();
-    appModel_.alert.send(VelorametricsAlert("Failed to upate project Saturn dust!", std::string("locked")));
+    appModel_.alert.send(platform::Alert("Failed to upate project Saturn dust!", std::string("locked")));
     appModel_.presentAlert.send(true);
     settle();
     EXPECT_FALSE(window_->alertBox()) << "not in every window";
@@ -744,7 +744,7 @@ TEST_F(DocumentWindow, AnApplicationAlertShowsOnceInTheFrontmostWindowAndTheWind
 
     // The window's own alert waits behind the one on show.
     auto& model = *second->content()->documentModel();
-    model.alert = VelorametricsAlert("Failed to import H5 dataset!", std::string("truncated file"));
+    model.alert = platform::Alert("Failed to import H5 dataset!", std::string("truncated file"));
     model.presentAlert.send(true);
     EXPECT_FALSE(second->content()->alertBox());
     press(second->alertBox(), "OK");
@@ -759,7 +759,7 @@ TEST_F(DocumentWindow, AnApplicationAlertShowsOnceInTheFrontmostWindowAndTheWind
 
 TEST_F(DocumentWindow, TheDocumentModelsAlertsShowTheirTitleAndMessageAndMayCloseTheWindow) {
     auto& model = *window_->content()->documentModel();
-    model.alert = VelorametricsAlert("Failed to import H5 dataset!", std::string("truncated file"));
+    model.alert = platform::Alert("Failed to import H5 dataset!", std::string("truncated file"));
     model.presentAlert.send(true);
     auto* box = window_->content()->alertBox();
     ASSERT_TRUE(box);
@@ -773,7 +773,7 @@ TEST_F(DocumentWindow, TheDocumentModelsAlertsShowTheirTitleAndMessageAndMayClos
     EXPECT_TRUE(window_->isVisible());
 
     // An alert without a message shows its title only; one that dismisses closes the window.
-    model.alert = VelorametricsAlert("Failed to copy reference database!");
+    model.alert = platform::Alert("Failed to copy reference database!");
     model.presentAlertAndDismiss.send(true);
     box = window_->content()->alertBox();
     ASSERT_TRUE(box);

@@ -27,7 +27,7 @@ public:
         return entity && entity->id == project->id;
     }
     void presentExportCSVDialog() override { presentExportCSVDialogFlag.send(true); }
-    void presentAlert(VelorametricsAlert alert) override { alerts.push_back(std::move(alert)); }
+    void presentAlert(platform::Alert alert) override { alerts.push_back(std::move(alert)); }
     CSVExportView* sheet() const {
         const auto sheets = findChildren<CSVExportView*>();
         return sheets.isEmpty() || !sheets.front()->isVisible() ? nullptr : sheets.front();
@@ -35,7 +35,7 @@ public:
 
     std::shared_ptr<Project> project = std::make_shared<Project>();
     platform::Published<bool> presentExportCSVDialogFlag{false};
-    std::vector<VelorametricsAlert> alerts;
+    std::vector<platform::Alert> alerts;
 
 private:
     QUndoStack undo_;

@@ -62,7 +62,7 @@ TEST(ClusterFilterDialog, ShowsItsModelsAlertsOverTheSheetOneAtATime) {
     window.show();
     ClusterFilterDialog dialog(model, {}, &window);
     dialog.openSheet();
-    model->alert.send(VelorametricsAlert("No cluster types", std::string("The catalog holds none.")));
+    model->alert.send(platform::Alert("No cluster types", std::string("The catalog holds none.")));
     model->presentAlert.send(true);
     ASSERT_TRUE(dialog.alertBox());
     EXPECT_EQ(dialog.alertBox()->parentWidget(), &dialog);

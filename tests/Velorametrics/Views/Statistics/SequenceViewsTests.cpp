@@ -170,7 +170,7 @@ TEST_F(SequenceViews, ClusterTogglesAreUndoStepsAndTheFitItemsWriteThrough) {
 TEST_F(SequenceViews, AlertsShowThroughTheWindowsQueueAndOKClearsThem) {
     MoleculeSequenceView view(project_, spectrum_->id(), services());
     present(view);
-    view.model()->alert = VelorametricsAlert("Failed to write PDF", std::string("The disk is full."));
+    view.model()->alert = platform::Alert("Failed to write PDF", std::string("The disk is full."));
     view.model()->presentAlert.send(true);
     QMessageBox* box = view.presenter()->messageBox();
     ASSERT_TRUE(box);

@@ -141,7 +141,7 @@ void ClusterSequenceViewModel::setSelectedLineAreaToFit() {
                        target->updateHeights();
                    }});
     } catch (const std::exception& error) {
-        alert = VelorametricsAlert("Failed to update line shapes", error);
+        alert = platform::Alert("Failed to update line shapes", error);
         presentAlert.send(true);
     }
     presentPlot.send(true);

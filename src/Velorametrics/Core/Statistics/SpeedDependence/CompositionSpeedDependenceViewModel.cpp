@@ -8,19 +8,19 @@
 
 namespace velorametrics {
 
-VelorametricsAlert compositionErrorAlert(const CompositionSpeedDependencError& error) {
+platform::Alert compositionErrorAlert(const CompositionSpeedDependencError& error) {
     using Case = CompositionSpeedDependencError::Case;
     switch (error.kind()) {
     case Case::inconsistentData:
-        return VelorametricsAlert("Inconsistent line area data!",
+        return platform::Alert("Inconsistent line area data!",
                                   std::string("If the spectra contain lines that are selected to be ignored, please "
                                               "verify that these types are indeed being ignored in all spectra."));
     case Case::undefinedClusterType:
-        return VelorametricsAlert("Undefined cluster type " + error.name() + "!");
+        return platform::Alert("Undefined cluster type " + error.name() + "!");
     case Case::undefinedLineType:
         break;
     }
-    return VelorametricsAlert("Undefined line type!");
+    return platform::Alert("Undefined line type!");
 }
 
 CompositionSpeedDependenceViewModel::CompositionSpeedDependenceViewModel(
@@ -129,18 +129,18 @@ void CompositionSpeedDependenceViewModel::writeCSV(const std::filesystem::path& 
             try {
                 const auto& text = result.value();
                 if (text.empty())
-                    return owner->showCSVFailure(VelorametricsAlert("Failed to save data as CSV",
+                    return owner->showCSVFailure(platform::Alert("Failed to save data as CSV",
                                                                     std::string(noCSVDataMessage)));
                 platform::writeFileAtomically(file, std::string_view(text));
             } catch (const CompositionSpeedDependencError& error) {
                 owner->showError(error);
             } catch (const std::exception& error) {
-                owner->showCSVFailure(VelorametricsAlert("Failed to save data as CSV", error));
+                owner->showCSVFailure(platform::Alert("Failed to save data as CSV", error));
             }
         });
 }
 
-void CompositionSpeedDependenceViewModel::showCSVFailure(VelorametricsAlert failure) {
+void CompositionSpeedDependenceViewModel::showCSVFailure(platform::Alert failure) {
     alert = std::move(failure);
     presentAlert.send(true);
 }

@@ -60,14 +60,14 @@ private:
     /// Builds the plot data with `model`; a data problem is shown on the main queue and gives none.
     std::optional<CompositionSpeedDependencePlotData> buildReporting(const CompositionSpeedDependencePlotModel& model,
                                                                       std::stop_token stop) const;
-    void showCSVFailure(VelorametricsAlert alert);
+    void showCSVFailure(platform::Alert alert);
 
     std::shared_ptr<SequenceSettings> settings_;
     std::shared_ptr<CSVFileChooser> csvChooser_;
 };
 
 /// The alert of a data problem: its title and, for inconsistent data, the advice.
-VelorametricsAlert compositionErrorAlert(const CompositionSpeedDependencError& error);
+platform::Alert compositionErrorAlert(const CompositionSpeedDependencError& error);
 
 /// The message of a CSV export with nothing to write, under "Failed to save data as CSV".
 inline constexpr const char* noCSVDataMessage = "There is no composition data to export.";

@@ -312,7 +312,7 @@ TEST_F(SequencePlotModel, LinesRemovedWhileARequestRuns) {
     spectrum->setLines(lines);
     removeLinesOnRead();
     const auto molecules = moleculeModel(spectrum, true, true).plotData(false);
-    chemistry::installClusterTypeTable();
+    chemistry::ClusterType::setTable(std::nullopt);
     chemistry::ClusterType::reset();
     EXPECT_TRUE(spectrum->lines().empty()) << "the lines were removed during the requests";
     ASSERT_TRUE(cluster);
