@@ -65,6 +65,15 @@ void BM_OpenProject(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenProject)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// What opening a file waits for before its window shows: the same without the refresh of the
+// spectra, which fill in afterwards.
+void BM_OpenProjectUntilItsWindowShows(benchmark::State& state) {
+    PoolExecutors pool;
+    const auto bytes = VelorametricsDocument::fileData(*largeProject(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(VelorametricsDocument::open(bytes));
+}
+BENCHMARK(BM_OpenProjectUntilItsWindowShows)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
 void BM_DecodeProjectOnly(benchmark::State& state) {
     PoolExecutors pool;
     const auto bytes = VelorametricsDocument::fileData(*largeProject(state.range(0)));

@@ -10,12 +10,13 @@
 #include <optional>
 #include <string>
 
+#include "Chemistry/Catalogs/CatalogLists.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 namespace chemistry {
 
-/// `Table` has the functions item, firstItem, contains, nameDictionary, save, remove and
+/// `Table` has the functions item, firstItem, contains, catalogList, save, remove and
 /// libraryWithIdentifier, each taking the database first.
 template <typename K, typename Table>
 class CatalogDatabase {
@@ -41,7 +42,7 @@ public:
         const auto o = open();
         return o && o->second.contains(*o->first, *uuid);
     }
-    std::map<std::string, platform::UUID> nameDictionary() const { return nameDictionary(database()); }
+    CatalogList catalogList() const { return catalogList(database()); }
     /// The catalog that the table function `lookup` (such as `libraryWithIdentifier`) finds for
     /// the text; nullptr without a database.
     template <typename Lookup>
@@ -58,8 +59,9 @@ public:
     std::shared_ptr<K> item(const Database& d, const std::optional<platform::UUID>& uuid) const {
         return d && uuid ? store_.table().item(*d, *uuid) : nullptr;
     }
-    std::map<std::string, platform::UUID> nameDictionary(const Database& d) const {
-        return d ? store_.table().nameDictionary(*d) : std::map<std::string, platform::UUID>{};
+    /// Every stored catalog as (name, UUID), one entry per catalog.
+    CatalogList catalogList(const Database& d) const {
+        return d ? store_.table().catalogList(*d) : CatalogList{};
     }
     void save(const Database& d, const K& catalog) const {
         if (d) store_.table().save(*d, catalog);

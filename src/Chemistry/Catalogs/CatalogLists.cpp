@@ -32,4 +32,17 @@ std::vector<std::string> sortedCatalogNames(const std::map<std::string, platform
     return result;
 }
 
+CatalogList sortedCatalogList(CatalogList list) {
+    sortByLocalizedName(list);
+    return list;
+}
+
+std::vector<std::string> sortedCatalogNames(const CatalogList& list) {
+    std::vector<std::string> result;
+    result.reserve(list.size());
+    for (const auto& entry : list) result.push_back(entry.first);
+    sortLocalizedCaseInsensitive(result);
+    return result;
+}
+
 } // namespace chemistry

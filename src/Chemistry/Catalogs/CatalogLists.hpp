@@ -22,5 +22,9 @@ void sortLocalizedCaseInsensitive(std::vector<std::string>& names);
 CatalogList sortedCatalogList(const std::map<std::string, platform::UUID>& names);
 /// The names of a database's name dictionary, in the localized order.
 std::vector<std::string> sortedCatalogNames(const std::map<std::string, platform::UUID>& names);
+/// A database's catalog list (one entry per catalog, equal names included), in the localized order.
+CatalogList sortedCatalogList(CatalogList list);
+/// The names of a database's catalog list, in the localized order.
+std::vector<std::string> sortedCatalogNames(const CatalogList& list);
 
 } // namespace chemistry

@@ -156,7 +156,6 @@ void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     // Line types and line type catalogs.
     installLineTypeTable();
     installLineTypeLibraryTable();
-    installLineTypeTemplateLinks();
     LineType::setAppDatabase(database);
     LineTypeLibrary::setAppDatabase(database);
 

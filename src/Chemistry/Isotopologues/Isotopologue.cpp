@@ -363,6 +363,24 @@ private:
     bool ended_ = false;
 };
 
+/// aᶜ as `std::pow` gives it, remembered per thread: the same elements and counts come back with
+/// every formula, and a look-up costs a tenth of the power.
+double power(double a, std::int64_t c) {
+    struct Entry {
+        double a = 0;
+        std::int64_t c = -1; // no power is asked for a negative count
+        double value = 0;
+    };
+    constexpr std::size_t entries = 1024;
+    thread_local std::array<Entry, entries> cache;
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const auto hash = (bits ^ (bits >> 29) ^ (static_cast<std::uint64_t>(c) * 0x9E3779B97F4A7C15u)) >> 20;
+    auto& entry = cache[hash % entries];
+    if (entry.c != c || std::bit_cast<std::uint64_t>(entry.a) != bits)
+        entry = {a, c, std::pow(a, static_cast<double>(c))};
+    return entry.value;
+}
+
 /// The probability of one composition: the multinomial coefficient times every aᵢ^cᵢ.
 double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vector<std::int64_t>& counts,
                             std::vector<std::int64_t>& parts, BinomialRow& binomial) {
@@ -375,7 +393,7 @@ double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vec
     double p = coefficient ? *coefficient
                            : multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
     for (std::size_t i = 0; i < counts.size(); ++i)
-        if (counts[i] > 0) p *= std::pow(isotopes[i].abundance, static_cast<double>(counts[i]));
+        if (counts[i] > 0) p *= power(isotopes[i].abundance, counts[i]);
     return p;
 }
 
@@ -741,20 +759,22 @@ void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, Isotopo
 /// are only weighed never make any. Keeps what the atoms are made from in flat lists.
 class PatternAtoms final : public AtomList::Source {
 public:
-    PatternAtoms(const IsotopologuePattern& pattern, double minimumAbundance, std::size_t references)
-        : Source(references), minimum_(minimumAbundance) {
-        // the compositions, then every part's counts in two 32-bit halves: one block for both
+    /// The atoms of `pattern`, whose compositions per isotopologue are handed over in
+    /// `compositions` (the pattern's own, or none where no molecule reads its atoms).
+    PatternAtoms(const IsotopologuePattern& pattern, std::vector<std::uint32_t> compositions, double minimumAbundance,
+                 std::size_t references)
+        : Source(references), minimum_(minimumAbundance), compositions_(std::move(compositions)) {
+        // every part's counts in two 32-bit halves, one block for all
         std::size_t counts = 0;
         for (const auto& part : pattern.parts) counts += part.counts.size();
-        words_.reserve(pattern.compositions.size() + 2 * counts);
-        words_.assign(pattern.compositions.begin(), pattern.compositions.end());
+        counts_.reserve(2 * counts);
         parts_.reserve(pattern.parts.size());
         for (const auto& part : pattern.parts) {
-            parts_.push_back({part.element, part.atom, part.width, words_.size(), part.size(), part.isSplit()});
+            parts_.push_back({part.element, part.atom, part.width, counts_.size(), part.size(), part.isSplit()});
             for (const auto c : part.counts) {
                 const auto bits = static_cast<std::uint64_t>(c);
-                words_.push_back(static_cast<std::uint32_t>(bits));
-                words_.push_back(static_cast<std::uint32_t>(bits >> 32));
+                counts_.push_back(static_cast<std::uint32_t>(bits));
+                counts_.push_back(static_cast<std::uint32_t>(bits >> 32));
             }
         }
     }
@@ -762,7 +782,7 @@ public:
     void make(std::size_t isotopologue, Atoms& atoms) const override {
         std::lock_guard lock(mutex_);
         const std::size_t m = parts_.size();
-        const auto* choice = &words_[isotopologue * m];
+        const auto* choice = &compositions_[isotopologue * m];
         std::size_t size = 0;
         for (std::size_t j = 0; j < m; ++j) size += atomsOf(j, choice[j]).size();
         atoms.reserve(atoms.size() + size);
@@ -789,7 +809,7 @@ private:
         ElementPointer element;
         AtomPointer atom; // of a part kept whole
         std::size_t width;
-        std::size_t counts; // where its counts start in `words_`
+        std::size_t counts; // where its counts start in `counts_`
         std::size_t compositions;
         bool split;
     };
@@ -808,7 +828,7 @@ private:
             return list;
         }
         // the isotopes the part is split over, chosen again as `split` chose them
-        const auto* counts = &words_[part.counts + 2 * composition * part.width];
+        const auto* counts = &counts_[part.counts + 2 * composition * part.width];
         std::size_t i = 0;
         for (const auto& isotope : part.element->isotopes) {
             if (!(isotope.abundance > minimum_)) continue;
@@ -822,7 +842,8 @@ private:
 
     double minimum_;
     std::vector<PartAtoms> parts_;
-    std::vector<std::uint32_t> words_;
+    std::vector<std::uint32_t> compositions_; // per isotopologue, one per part
+    std::vector<std::uint32_t> counts_;
     mutable std::mutex mutex_;
     mutable std::vector<std::vector<Atoms>> made_; // per part, per composition
 };
@@ -842,10 +863,10 @@ void releaseThreadPattern() {
 }
 
 /// The molecule list of a filled pattern: isotopologue q refers to its atoms in a shared
-/// `PatternAtoms`. It carries the id and count of its first part's composition, as the copies of
-/// that composition's molecule would.
-std::vector<Molecule> moleculesOf(const IsotopologuePattern& pattern, double minimumAbundance, bool verbose) {
-    if (verbose) PatternAtoms(pattern, minimumAbundance, 1).logCompositions(pattern);
+/// `PatternAtoms`, which takes over the pattern's compositions. It carries the id and count of
+/// its first part's composition, as the copies of that composition's molecule would.
+std::vector<Molecule> moleculesOf(IsotopologuePattern& pattern, double minimumAbundance, bool verbose) {
+    if (verbose) PatternAtoms(pattern, {}, minimumAbundance, 1).logCompositions(pattern);
     const std::size_t count = pattern.size();
     std::vector<Molecule> result;
     if (count == 0) return result;
@@ -860,10 +881,11 @@ std::vector<Molecule> moleculesOf(const IsotopologuePattern& pattern, double min
     const std::size_t m = pattern.parts.size();
     for (std::size_t q = 0; q < count; ++q)
         if (auto& id = ids[pattern.compositions[q * m]]; !id) id.emplace();
-    const auto* atoms = new PatternAtoms(pattern, minimumAbundance, count); // one reference per molecule
+    const std::uint32_t* compositions = pattern.compositions.data(); // the same storage once handed over
+    const auto* atoms = new PatternAtoms(pattern, std::move(pattern.compositions), minimumAbundance, count);
     for (std::size_t q = 0; q < count; ++q)
-        result.emplace_back(*ids[pattern.compositions[q * m]], AtomList(atoms, q), pattern.abundance[q],
-                            first.multiplicity, std::string());
+        result.emplace_back(*ids[compositions[q * m]], AtomList(atoms, q), pattern.abundance[q], first.multiplicity,
+                            std::string());
     return result;
 }
 

@@ -36,8 +36,9 @@ struct ClusterTypeLibraryTableAccess {
     /// The first catalog whose "libraryName" equals the text; nullptr when there is none.
     std::function<std::shared_ptr<ClusterTypeLibrary>(const Database&, const std::string&)> firstItem;
     std::function<bool(const Database&, const platform::UUID&)> contains;
-    /// "libraryName" to "uuid" of every row.
-    std::function<std::map<std::string, platform::UUID>(const Database&)> nameDictionary;
+    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
+    /// sorted by name in the localized order.
+    std::function<CatalogList(const Database&)> catalogList;
     /// Updates the row with the catalog's UUID, else inserts one.
     std::function<void(const Database&, const ClusterTypeLibrary&)> save;
     std::function<void(const Database&, const ClusterTypeLibrary&)> remove;
@@ -138,7 +139,6 @@ public:
     static std::shared_ptr<ClusterTypeLibrary> databaseItem(const std::optional<platform::UUID>& uuid);
     static std::shared_ptr<ClusterTypeLibrary> databaseItemMatching(const std::string& name);
     static bool databaseContains(const std::optional<platform::UUID>& uuid);
-    static std::map<std::string, platform::UUID> nameDictionary();
     void saveToDatabase() const;
     void deleteFromDatabase() const;
     /// None for no UUID; else a new catalog overwritten with the stored one when there is one.

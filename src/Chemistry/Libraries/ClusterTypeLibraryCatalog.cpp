@@ -47,7 +47,6 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseItemMatching(con
 bool ClusterTypeLibrary::databaseContains(const std::optional<platform::UUID>& uuid) {
     return store().contains(uuid);
 }
-std::map<std::string, platform::UUID> ClusterTypeLibrary::nameDictionary() { return store().nameDictionary(); }
 void ClusterTypeLibrary::saveToDatabase() const { store().save(*this); }
 void ClusterTypeLibrary::deleteFromDatabase() const { store().remove(*this); }
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseLibrary(const std::optional<platform::UUID>& uuid) {
@@ -199,7 +198,7 @@ void ClusterTypeLibrary::delete_(const std::shared_ptr<ClusterTypeLibrary>& cata
 CatalogList ClusterTypeLibrary::catalogList(CatalogSource source) {
     CatalogList result{{"Default", defaultLibraryUUID()}};
     const auto others = source == CatalogSource::dataBase
-                            ? sortedCatalogList(throughDatabase([] { return nameDictionary(); }))
+                            ? sortedCatalogList(throughDatabase([] { return store().catalogList(); }))
                             : archivedCatalogList();
     // A stored row of the default catalog is the built-in one again: it is listed once, first.
     for (const auto& entry : others)
@@ -210,7 +209,7 @@ CatalogList ClusterTypeLibrary::catalogList(CatalogSource source) {
 std::vector<std::string> ClusterTypeLibrary::catalogNames(CatalogSource source) {
     std::vector<std::string> result{"Default"};
     if (source == CatalogSource::dataBase) {
-        const auto stored = sortedCatalogNames(throughDatabase([] { return nameDictionary(); }));
+        const auto stored = sortedCatalogNames(throughDatabase([] { return store().catalogList(); }));
         result.insert(result.end(), stored.begin(), stored.end());
     } else {
         const auto archived = archivedCatalogNames();

@@ -34,7 +34,9 @@ struct CompositionTypeLibraryTableAccess {
     /// The first catalog whose "libraryName" equals the text.
     std::function<std::shared_ptr<CompositionTypeLibrary>(const Database&, const std::string&)> firstItem;
     std::function<bool(const Database&, const platform::UUID&)> contains;
-    std::function<std::map<std::string, platform::UUID>(const Database&)> nameDictionary;
+    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
+    /// sorted by name in the localized order.
+    std::function<CatalogList(const Database&)> catalogList;
     std::function<void(const Database&, const CompositionTypeLibrary&)> save;
     std::function<void(const Database&, const CompositionTypeLibrary&)> remove;
     /// The catalog of the first row whose "libraryIdentifier" equals the text.
@@ -141,7 +143,6 @@ public:
     static std::shared_ptr<CompositionTypeLibrary> databaseItem(const std::optional<platform::UUID>& uuid);
     static std::shared_ptr<CompositionTypeLibrary> databaseItemMatching(const std::string& name);
     static bool databaseContains(const std::optional<platform::UUID>& uuid);
-    static std::map<std::string, platform::UUID> nameDictionary();
     void saveToDatabase() const;
     void deleteFromDatabase() const;
     static std::shared_ptr<CompositionTypeLibrary> databaseLibrary(const std::optional<platform::UUID>& uuid);

@@ -49,7 +49,6 @@ std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::databaseItemMatc
 bool CompositionTypeLibrary::databaseContains(const std::optional<platform::UUID>& uuid) {
     return store().contains(uuid);
 }
-std::map<std::string, platform::UUID> CompositionTypeLibrary::nameDictionary() { return store().nameDictionary(); }
 void CompositionTypeLibrary::saveToDatabase() const { store().save(*this); }
 void CompositionTypeLibrary::deleteFromDatabase() const { store().remove(*this); }
 std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::databaseLibrary(
@@ -186,12 +185,12 @@ void CompositionTypeLibrary::delete_(const std::shared_ptr<CompositionTypeLibrar
 
 CatalogList CompositionTypeLibrary::catalogList(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogList();
-    return sortedCatalogList(throughDatabase([] { return nameDictionary(); }));
+    return sortedCatalogList(throughDatabase([] { return store().catalogList(); }));
 }
 
 std::vector<std::string> CompositionTypeLibrary::catalogNames(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogNames();
-    return sortedCatalogNames(throughDatabase([] { return nameDictionary(); }));
+    return sortedCatalogNames(throughDatabase([] { return store().catalogList(); }));
 }
 
 std::vector<std::pair<std::string, platform::UUID>> CompositionTypeLibrary::identifierList(CatalogSource source) {

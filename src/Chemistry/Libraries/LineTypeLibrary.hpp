@@ -43,8 +43,9 @@ struct LineTypeLibraryTableAccess {
     /// The first catalog whose "libraryName" equals the text; nullptr when there is none.
     std::function<std::shared_ptr<LineTypeLibrary>(const Database&, const std::string&)> firstItem;
     std::function<bool(const Database&, const platform::UUID&)> contains;
-    /// "libraryName" to "uuid"; of rows with one name the first in name order wins.
-    std::function<std::map<std::string, platform::UUID>(const Database&)> nameDictionary;
+    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
+    /// sorted by name in the localized order.
+    std::function<CatalogList(const Database&)> catalogList;
     /// Updates the row with the catalog's UUID (revision + 1) or inserts one, with every line
     /// type of the catalog, all or none.
     std::function<void(const Database&, const LineTypeLibrary&)> save;

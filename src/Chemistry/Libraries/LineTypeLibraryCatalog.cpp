@@ -294,13 +294,13 @@ CatalogList LineTypeLibrary::catalogList(bool archive) { return catalogList(arch
 CatalogList LineTypeLibrary::catalogList(bool archive,
                                          const std::shared_ptr<referencedatabase::ReferenceDatabase>& database) {
     if (archive) return archivedCatalogList();
-    return sortedCatalogList(throughDatabase([&] { return store().nameDictionary(database); }));
+    return sortedCatalogList(throughDatabase([&] { return store().catalogList(database); }));
 }
 
 std::vector<std::string> LineTypeLibrary::catalogNames(bool archive) {
     if (archive) return archivedCatalogNames();
     std::vector<std::string> names;
-    for (const auto& entry : throughDatabase([] { return store().nameDictionary(); })) names.push_back(entry.first);
+    for (const auto& entry : throughDatabase([] { return store().catalogList(); })) names.push_back(entry.first);
     return names;
 }
 

@@ -32,7 +32,9 @@ struct ReferenceLibraryTableAccess {
     /// The library with its references.
     std::function<std::shared_ptr<ReferenceLibrary>(const Database&, const platform::UUID&)> item;
     std::function<bool(const Database&, const platform::UUID&)> contains;
-    std::function<std::map<std::string, platform::UUID>(const Database&)> nameDictionary;
+    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
+    /// sorted by name in the localized order.
+    std::function<CatalogList(const Database&)> catalogList;
     /// Updates the row with the library's id, or inserts one.
     std::function<void(const Database&, const ReferenceLibrary&)> save;
     std::function<void(const Database&, const ReferenceLibrary&)> remove;

@@ -76,7 +76,7 @@ void ReferenceLibrary::delete_(const std::shared_ptr<ReferenceLibrary>& catalog,
 }
 
 CatalogList ReferenceLibrary::catalogList() {
-    return sortedCatalogList(throughDatabase([] { return store().nameDictionary(); }));
+    return sortedCatalogList(throughDatabase([] { return store().catalogList(); }));
 }
 
 } // namespace chemistry

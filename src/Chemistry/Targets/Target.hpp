@@ -45,7 +45,9 @@ struct TargetTableAccess {
     /// The first target whose "targetName" equals the text.
     std::function<std::shared_ptr<Target>(const Database&, const std::string&)> firstItem;
     std::function<bool(const Database&, const platform::UUID&)> contains;
-    std::function<std::map<std::string, platform::UUID>(const Database&)> nameDictionary;
+    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
+    /// sorted by name in the localized order.
+    std::function<CatalogList(const Database&)> catalogList;
     /// Updates the row with the target's UUID, or inserts one.
     std::function<void(const Database&, const Target&)> save;
     std::function<void(const Database&, const Target&)> remove;

@@ -188,13 +188,12 @@ void Target::delete_(const std::shared_ptr<Target>& target, bool archive) {
 
 CatalogList Target::catalogList(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogList();
-    const auto names = throughDatabase([] { return store().nameDictionary(); });
-    return CatalogList(names.begin(), names.end());
+    return sortedCatalogList(throughDatabase([] { return store().catalogList(); }));
 }
 
 std::vector<std::string> Target::catalogNames(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogNames();
-    return sortedCatalogNames(throughDatabase([] { return store().nameDictionary(); }));
+    return sortedCatalogNames(throughDatabase([] { return store().catalogList(); }));
 }
 
 } // namespace chemistry

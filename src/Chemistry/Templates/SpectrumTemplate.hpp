@@ -40,7 +40,9 @@ struct SpectrumTemplateTableAccess {
     std::function<std::shared_ptr<SpectrumTemplate>(const Database&, const std::string&)> firstItem;
     std::function<std::shared_ptr<SpectrumTemplate>(const Database&, const std::string&)> templateWithIdentifier;
     std::function<bool(const Database&, const platform::UUID&)> contains;
-    std::function<std::map<std::string, platform::UUID>(const Database&)> nameDictionary;
+    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
+    /// sorted by name in the localized order.
+    std::function<CatalogList(const Database&)> catalogList;
     /// (name, UUID) of every template, unsorted.
     std::function<CatalogList(const Database&)> entries;
     /// Updates the template's row or inserts one, and writes its template types.

@@ -182,12 +182,12 @@ void SpectrumTemplate::delete_(const std::shared_ptr<SpectrumTemplate>& catalog,
 
 CatalogList SpectrumTemplate::catalogList(bool archive) {
     if (archive) return archivedCatalogList();
-    return sortedCatalogList(throughDatabase([] { return store().nameDictionary(); }));
+    return sortedCatalogList(throughDatabase([] { return store().catalogList(); }));
 }
 
 std::vector<std::string> SpectrumTemplate::catalogNames(bool archive) {
     if (archive) return archivedCatalogNames();
-    return sortedCatalogNames(throughDatabase([] { return store().nameDictionary(); }));
+    return sortedCatalogNames(throughDatabase([] { return store().catalogList(); }));
 }
 
 CatalogList SpectrumTemplate::catalogEntries(bool archive) {

@@ -26,10 +26,12 @@ std::atomic<std::uint64_t> forkGeneration{0};
 void afterFork() { forkGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 /// Random bytes drawn from the system's generator in batches: one call per identifier costs
-/// microseconds, which lists of thousands of new records cannot afford.
+/// microseconds, which lists of thousands of new records cannot afford. A call costs about a
+/// microsecond and little more per byte, so a batch of 256 identifiers (4 KiB per thread) brings
+/// an identifier to a few nanoseconds.
 void randomBytes(UUID::Bytes& bytes) {
     static const bool registered = pthread_atfork(nullptr, nullptr, afterFork) == 0;
-    constexpr std::size_t batch = 64 * sizeof(UUID::Bytes);
+    constexpr std::size_t batch = 256 * sizeof(UUID::Bytes);
     thread_local std::array<std::uint8_t, batch> buffer;
     thread_local std::size_t used = batch;
     thread_local std::uint64_t generation = 0;

@@ -1,6 +1,5 @@
 #include "SmilesDrawer/Qt/SmilesWidget.hpp"
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -18,8 +17,11 @@ namespace smilesdrawer {
 
 namespace {
 
-/// The one thread that lays out the widgets' texts, one job after the other; joined when the
-/// program ends. Jobs and results pass through mutexes, which the thread checkers see.
+/// The one thread that lays out the widgets' texts, one job after the other. It ends whenever
+/// the queue runs dry and the next job starts it again, so no layout thread is left running when
+/// the program ends: libraries that keep state per thread (OpenSSL's random generator, drawn from
+/// for the alerts' identifiers) free it as their threads end, not after their own exit handlers.
+/// Jobs pass through a mutex, which the thread checkers see.
 class LayoutWorker {
 public:
     static LayoutWorker& shared() {
@@ -27,30 +29,36 @@ public:
         return worker;
     }
     void post(std::function<void()> job) {
-        {
-            const std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        ready_.notify_one();
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (running_) return;
+        // A thread that found the queue empty has left run() already: joining it waits at most
+        // for its ending.
+        if (thread_.joinable()) thread_.join();
+        running_ = true;
+        thread_ = std::thread([this] { run(); });
     }
     ~LayoutWorker() {
+        std::thread last;
         {
             const std::lock_guard lock(mutex_);
-            stopping_ = true;
+            jobs_.clear();
+            last = std::move(thread_);
         }
-        ready_.notify_one();
-        thread_.join();
+        if (last.joinable()) last.join();
     }
 
 private:
-    LayoutWorker() : thread_([this] { run(); }) {}
+    LayoutWorker() = default;
     void run() {
         while (true) {
             std::function<void()> job;
             {
-                std::unique_lock lock(mutex_);
-                ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-                if (stopping_) return;
+                const std::lock_guard lock(mutex_);
+                if (jobs_.empty()) {
+                    running_ = false;
+                    return;
+                }
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
@@ -58,9 +66,8 @@ private:
         }
     }
     std::mutex mutex_;
-    std::condition_variable ready_;
     std::deque<std::function<void()>> jobs_;
-    bool stopping_ = false;
+    bool running_ = false;
     std::thread thread_;
 };
 

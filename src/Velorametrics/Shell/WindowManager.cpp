@@ -170,7 +170,8 @@ QWidget* WindowManager::openDocument(const std::filesystem::path& file) {
             window->activateWindow();
             return window.data();
         }
-    return openDocumentWindow(VelorametricsDocument::read(path), path);
+    // The window shows at once; the file's spectra fill in as they are refreshed.
+    return openDocumentWindow(VelorametricsDocument::open(path), path);
 }
 
 std::vector<QWidget*> WindowManager::documentWindows() const {

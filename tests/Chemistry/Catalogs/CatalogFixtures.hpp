@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "Chemistry/Catalogs/CatalogLists.hpp"
 #include "../RecordFixtures.hpp"
 #include "Chemistry/Catalogs/TypeCatalog.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
@@ -104,10 +105,11 @@ struct FakeCatalogTable {
             if (predicate(*row.second)) return K::copying(*row.second, true);
         return nullptr;
     }
-    std::map<std::string, platform::UUID> names() const {
+    /// (name, UUID) of every row, as the table lists its catalogs.
+    CatalogList names() const {
         check();
-        std::map<std::string, platform::UUID> result;
-        for (const auto& row : rows) result.emplace(row.second->name(), row.first);
+        CatalogList result;
+        for (const auto& row : rows) result.emplace_back(row.second->name(), row.first);
         return result;
     }
     void save(const K& catalog) {
@@ -132,7 +134,7 @@ struct FakeCatalogTable {
             check();
             return rows.contains(uuid);
         };
-        a.nameDictionary = [this](const auto&) { return names(); };
+        a.catalogList = [this](const auto&) { return names(); };
         a.save = [this](const auto&, const K& catalog) { save(catalog); };
         a.remove = [this](const auto&, const K& catalog) { remove(catalog); };
         a.libraryWithIdentifier = [this](const auto&, const std::string& identifier) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../RecordFixtures.hpp"
+#include "Chemistry/Catalogs/CatalogLists.hpp"
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
@@ -40,10 +41,11 @@ template <typename K> struct MemoryCatalogTable {
         check();
         return rows.contains(uuid);
     }
-    std::map<std::string, platform::UUID> names() const {
+    /// (name, UUID) of every row, as the table lists its catalogs.
+    CatalogList names() const {
         check();
-        std::map<std::string, platform::UUID> result;
-        for (const auto& row : rows) result.emplace(row.second->name(), row.first);
+        CatalogList result;
+        for (const auto& row : rows) result.emplace_back(row.second->name(), row.first);
         return result;
     }
     std::vector<std::shared_ptr<K>> all() const {

@@ -260,6 +260,8 @@ TEST(IsotopologueSearch, MatchesTheFormerEnumeration) {
         {"C!L20!NH!L30!NCl!L6!N", 0.05},
         {"C!L254!NH!L377!NN!L65!NO!L75!NS!L6!N", 1e-3},
         {"C!L600!NO!L2!N", 1e-6},
+        // more elements than the joining loops of fixed length cover
+        {"C!L12!NH!L20!NN!L3!NO!L4!NS!L2!NCl!NBr!L2!N", 1e-6},
     };
     for (const auto& [markup, minimum] : cases) {
         SCOPED_TRACE(std::string(markup) + " " + std::to_string(minimum));

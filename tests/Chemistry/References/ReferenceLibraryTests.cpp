@@ -21,7 +21,7 @@ protected:
         ReferenceLibraryTableAccess a;
         a.item = [this](const auto&, const platform::UUID& uuid) { return table.item(uuid); };
         a.contains = [this](const auto&, const platform::UUID& uuid) { return table.contains(uuid); };
-        a.nameDictionary = [this](const auto&) { return table.names(); };
+        a.catalogList = [this](const auto&) { return table.names(); };
         a.save = [this](const auto&, const Library& l) { table.save(l); };
         a.remove = [this](const auto&, const Library& l) { table.remove(l); };
         Library::setTable(a);

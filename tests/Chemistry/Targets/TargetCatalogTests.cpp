@@ -29,7 +29,7 @@ protected:
             return table.first([&](const Target& t) { return t.name() == name; });
         };
         a.contains = [this](const auto&, const platform::UUID& uuid) { return table.contains(uuid); };
-        a.nameDictionary = [this](const auto&) { return table.names(); };
+        a.catalogList = [this](const auto&) { return table.names(); };
         a.save = [this](const auto&, const Target& t) { table.save(t); };
         a.remove = [this](const auto&, const Target& t) { table.remove(t); };
         a.targetWithIdentifier = [this](const auto&, const std::string& identifier) {

@@ -28,11 +28,8 @@ protected:
             return table.first([&](const Template& t) { return t.identifier() == identifier; });
         };
         a.contains = [this](const auto&, const platform::UUID& uuid) { return table.contains(uuid); };
-        a.nameDictionary = [this](const auto&) { return table.names(); };
-        a.entries = [this](const auto&) {
-            const auto names = table.names();
-            return CatalogList(names.begin(), names.end());
-        };
+        a.catalogList = [this](const auto&) { return table.names(); };
+        a.entries = [this](const auto&) { return table.names(); };
         a.save = [this](const auto&, const Template& t) { table.save(t); };
         a.remove = [this](const auto&, const Template& t) { table.remove(t); };
         Template::setTable(a);

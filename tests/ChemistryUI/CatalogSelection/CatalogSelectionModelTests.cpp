@@ -72,6 +72,34 @@ TYPED_TEST(CatalogSelectionModelTest, ListsTheKindsCatalogsByNameAndDoesNothingW
     EXPECT_EQ(this->log.entries(), (std::vector<std::string>{"error|Name is already in use."}));
 }
 
+TYPED_TEST(CatalogSelectionModelTest, CatalogsOfOneNameAreListedApartAndEachLoadsItself) {
+    using K = TypeParam;
+    const auto first = this->database.template store<K>("Dust");
+    const auto second = this->database.template store<K>("Dust");
+    auto model = this->modelOn(first);
+    const auto& listed = model->catalogMapping();
+    ASSERT_EQ(names(listed), (std::vector<std::string>{"Dust", "Dust"}));
+    EXPECT_NE(listed[0].second, listed[1].second);
+    for (const auto& catalog : {first, second}) {
+        model->select(catalog->uuid());
+        ASSERT_TRUE(model->catalog());
+        EXPECT_EQ(model->catalog()->uuid(), catalog->uuid());
+    }
+
+    // A second New stores a second "New" and picks it: it is in the list, not "Unknown".
+    model->newCatalog();
+    const auto made = model->catalogID.value();
+    model->newCatalog();
+    EXPECT_NE(model->catalogID.value(), made);
+    std::size_t news = 0;
+    for (const auto& [name, id] : model->catalogMapping())
+        if (name == "New") {
+            ++news;
+            EXPECT_TRUE(id == made || id == model->catalogID.value());
+        }
+    EXPECT_EQ(news, 2u);
+}
+
 TYPED_TEST(CatalogSelectionModelTest, CopyStoresANewCatalogUnderTheCopysNameAndPicksIt) {
     using K = TypeParam;
     const auto water = this->database.template store<K>("Water");

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QUndoStack>
@@ -33,6 +34,7 @@
 #include "../Views/QtTestApplication.hpp"
 #include "ProgramWindowsFixture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
@@ -189,9 +191,11 @@ protected:
         return file;
     }
 
+    /// Opens the file's window and lets its spectra load.
     VelorametricsDocumentView* open(const fs::path& file) {
         auto* window = dynamic_cast<VelorametricsDocumentView*>(windows.openDocument(file));
         QCoreApplication::processEvents();
+        executor->runUntilIdle();
         return window;
     }
     VelorametricsDocumentView* newWindow() {
@@ -552,6 +556,45 @@ TEST_F(DocumentControllerTest, FileMenuSavesTheDocumentOfItsWindow) {
     quit->trigger();
     settle();
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(DocumentControllerTest, AWindowOfManySpectraShowsAtOnceAndItsSpectraFillIn) {
+    const auto file = projectFile("impacts.vlr", 120);
+    auto* window = dynamic_cast<VelorametricsDocumentView*>(windows.openDocument(file));
+    ASSERT_TRUE(window);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(project(window)->spectra().empty()) << "the window is there before the spectra";
+    auto* progress = window->findChild<QProgressBar*>("spectraLoadingProgress");
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->isVisible());
+    // One run of spectra joins the project.
+    for (int i = 0; i < 1000 && project(window)->spectra().empty(); ++i) ASSERT_TRUE(executor->runPendingBlock());
+    const auto some = project(window)->spectra().size();
+    EXPECT_GT(some, 0u);
+    EXPECT_LT(some, 120u);
+    EXPECT_GT(progress->value(), progress->minimum());
+    executor->runUntilIdle();
+    QCoreApplication::processEvents();
+    const auto spectra = project(window)->spectra();
+    ASSERT_EQ(spectra.size(), 120u);
+    EXPECT_EQ(spectra.front()->name, "Impact 1");
+    EXPECT_EQ(spectra.back()->name, "Impact 120");
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(controller(window).isEdited()) << "loading is no edit";
+    EXPECT_FALSE(window->isWindowModified());
+
+    // A window closed while its spectra load leaves the file as it was.
+    const auto other = projectFile("other impacts.vlr", 120);
+    const auto before = platform::readWholeFile(other);
+    auto* closing = windows.openDocument(other);
+    ASSERT_TRUE(closing);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closing->close());
+    executor->runUntilIdle();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(platform::readWholeFile(other), before);
 }
 
 TEST_F(DocumentControllerTest, EditMenuUndoesAndRedoesTheDocumentsEditsByName) {

@@ -56,7 +56,9 @@ Access catalogTableAccess(std::shared_ptr<Library> (*library)(const typename Tab
     access.contains = [](const Database& database, const platform::UUID& uuid) {
         return database.contains<Table>(uuid);
     };
-    access.nameDictionary = [](const Database& database) { return database.nameDictionary<Table>(); };
+    access.catalogList = [](const Database& database) {
+        return database.fetch([](referencedatabase::Connection& c) { return Table::nameList(c); });
+    };
     access.save = [save](const Database& database, const Library& catalog) { save(database, catalogRecord(catalog)); };
     access.remove = [remove](const Database& database, const Library& catalog) {
         remove(database, catalogRecord(catalog));

@@ -1,14 +1,11 @@
 #pragma once
 
 // What deleting and merging line types needs of the spectrum template tables: the template
-// types that refer to a line type and the templates that list those template types. The template
-// tables install these hooks; with none installed the line type passes leave templates alone.
-// Each hook runs on the connection it is given (inside the caller's savepoint) and fails only
-// with ReferenceDatabaseError.
+// types that refer to a line type and the templates that list those template types. Defined
+// beside the template tables; each function runs on the connection it is given (inside the
+// caller's savepoint) and fails only with ReferenceDatabaseError.
 
-#include <functional>
 #include <map>
-#include <optional>
 #include <vector>
 
 #include "Platform/Foundation/UUID.hpp"
@@ -19,23 +16,21 @@ namespace chemistry {
 struct LineTypeTemplateLinks {
     using Connection = referencedatabase::Connection;
     using UUIDs = std::vector<platform::UUID>;
+    /// Whether the database holds the template tables; without them the line type passes leave
+    /// templates alone.
+    static bool templateTablesExist(Connection&);
     /// Template UUID → its template type UUIDs in stored order; rows without a readable UUID
     /// or without a list are left out.
-    std::function<std::map<platform::UUID, UUIDs>(Connection&)> templateTypeUUIDsByTemplate;
+    static std::map<platform::UUID, UUIDs> templateTypeUUIDsByTemplate(Connection&);
     /// Replaces one template's list, raising its revision; false without its row.
-    std::function<bool(const UUIDs& templateTypes, const platform::UUID& spectrumTemplate, Connection&)>
-        updateTemplateTypeUUIDs;
+    static bool updateTemplateTypeUUIDs(const UUIDs& templateTypes, const platform::UUID& spectrumTemplate,
+                                        Connection&);
     /// The template types that refer to the line type, in table order.
-    std::function<UUIDs(const platform::UUID& lineType, Connection&)> templateTypesReferringTo;
+    static UUIDs templateTypesReferringTo(const platform::UUID& lineType, Connection&);
     /// Deletes the template types' rows, in list order.
-    std::function<void(const UUIDs& templateTypes, Connection&)> deleteTemplateTypes;
+    static void deleteTemplateTypes(const UUIDs& templateTypes, Connection&);
     /// Points the template type at another line type; false without its row.
-    std::function<bool(const platform::UUID& lineType, const platform::UUID& templateType, Connection&)> setLineType;
+    static bool setLineType(const platform::UUID& lineType, const platform::UUID& templateType, Connection&);
 };
-
-/// Installs (or with none removes) the hooks; safe from any thread.
-void setLineTypeTemplateLinks(std::optional<LineTypeTemplateLinks> links);
-/// A copy of the installed hooks; none when none are installed.
-std::optional<LineTypeTemplateLinks> lineTypeTemplateLinks();
 
 } // namespace chemistry

@@ -60,7 +60,7 @@ LineTypeLibraryTableAccess lineTypeLibraryTableFunctions() {
     access.contains = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
         return containsLineTypeLibrary(database, uuid);
     };
-    access.nameDictionary = [](const ReferenceDatabase& database) { return lineTypeLibraryNameDictionary(database); };
+    access.catalogList = [](const ReferenceDatabase& database) { return lineTypeLibraryNames(database); };
     access.save = [](const ReferenceDatabase& database, const LineTypeLibrary& library) {
         saveLineTypeLibrary(database, recordOf(library));
     };
@@ -143,12 +143,12 @@ void replaceLineTypesInLibraries(const std::vector<platform::UUID>& replaced, co
 
 void replaceLineTypesInTemplateTypes(const std::vector<platform::UUID>& replaced, const platform::UUID& replacing,
                                      Connection& c) {
-    const auto links = lineTypeTemplateLinks();
-    if (!links) return;
+    using Links = LineTypeTemplateLinks;
+    if (!Links::templateTablesExist(c)) return;
     for (const auto& lineType : replaced)
-        for (const auto& templateType : links->templateTypesReferringTo(lineType, c)) {
+        for (const auto& templateType : Links::templateTypesReferringTo(lineType, c)) {
             logger().debug(" replace referenced line type in template type {}", templateType.uuidString());
-            links->setLineType(replacing, templateType, c);
+            Links::setLineType(replacing, templateType, c);
         }
 }
 

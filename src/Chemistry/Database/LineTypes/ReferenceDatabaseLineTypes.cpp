@@ -166,20 +166,20 @@ void deleteLineTypesWith(const ReferenceDatabase& database, const std::vector<pl
 }
 
 void removeTemplateTypes(const std::vector<platform::UUID>& lineTypes, Connection& c) {
-    const auto links = lineTypeTemplateLinks();
-    if (!links) return;
-    const auto templates = links->templateTypeUUIDsByTemplate(c);
+    using Links = LineTypeTemplateLinks;
+    if (!Links::templateTablesExist(c)) return;
+    const auto templates = Links::templateTypeUUIDsByTemplate(c);
     std::vector<platform::UUID> affected;
     for (const auto& lineType : lineTypes)
-        for (const auto& templateType : links->templateTypesReferringTo(lineType, c)) affected.push_back(templateType);
+        for (const auto& templateType : Links::templateTypesReferringTo(lineType, c)) affected.push_back(templateType);
     const std::set<platform::UUID> removed(affected.begin(), affected.end());
     for (const auto& [spectrumTemplate, templateTypes] : templates) {
         auto kept = templateTypes;
         std::erase_if(kept, [&](const platform::UUID& uuid) { return removed.contains(uuid); });
         logger().info(" update template {}", spectrumTemplate.uuidString());
-        links->updateTemplateTypeUUIDs(kept, spectrumTemplate, c);
+        Links::updateTemplateTypeUUIDs(kept, spectrumTemplate, c);
     }
-    if (!affected.empty()) links->deleteTemplateTypes(affected, c);
+    if (!affected.empty()) Links::deleteTemplateTypes(affected, c);
 }
 
 void removeLineTypesFromLibraries(const std::vector<platform::UUID>& lineTypes, Connection& c) {

@@ -58,7 +58,7 @@ void deleteLineTypes(const ReferenceDatabase& database, const std::vector<LineTy
 void deleteLineTypesWith(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids);
 /// First deletion pass: the template types referring to the line types leave every template
 /// (each template's list filtered in order, every template rewritten with its revision raised),
-/// then their rows are deleted. Nothing without installed template links.
+/// then their rows are deleted. Nothing in a database without the template tables.
 void removeTemplateTypes(const std::vector<platform::UUID>& lineTypes, referencedatabase::Connection& connection);
 /// Second deletion pass: the line types leave every catalog's list (filtered in order, every
 /// catalog rewritten with its revision raised), then their "LineType" rows are deleted.

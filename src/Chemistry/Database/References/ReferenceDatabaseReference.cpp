@@ -177,7 +177,9 @@ ReferenceLibraryTableAccess referenceLibraryTableFunctions() {
     ReferenceLibraryTableAccess access;
     access.item = [made](const Database& d, const platform::UUID& uuid) { return made(referenceLibrary(d, uuid)); };
     access.contains = [](const Database& d, const platform::UUID& uuid) { return containsReferenceLibrary(d, uuid); };
-    access.nameDictionary = [](const Database& d) { return referenceLibraryNameDictionary(d); };
+    access.catalogList = [](const Database& d) {
+        return d.fetch([](Connection& c) { return ReferenceLibraryTable::catalogList(c); });
+    };
     access.save = [](const Database& d, const ReferenceLibrary& l) { saveReferenceLibrary(d, referenceLibraryRecord(l)); };
     access.remove = [](const Database& d, const ReferenceLibrary& l) {
         deleteReferenceLibrary(d, referenceLibraryRecord(l));

@@ -203,7 +203,7 @@ TargetTableAccess targetTableFunctions() {
     access.item = [made](const Database& d, const platform::UUID& uuid) { return made(target(d, uuid)); };
     access.firstItem = [made](const Database& d, const std::string& name) { return made(firstTarget(d, name)); };
     access.contains = [](const Database& d, const platform::UUID& uuid) { return containsTarget(d, uuid); };
-    access.nameDictionary = [](const Database& d) { return targetNameDictionary(d); };
+    access.catalogList = [](const Database& d) { return d.fetch([](Connection& c) { return TargetTable::catalogList(c); }); };
     access.save = [](const Database& d, const Target& t) { saveTarget(d, targetRecord(t)); };
     access.remove = [](const Database& d, const Target& t) { deleteTarget(d, targetRecord(t)); };
     access.targetWithIdentifier = [made](const Database& d, const std::string& identifier) {

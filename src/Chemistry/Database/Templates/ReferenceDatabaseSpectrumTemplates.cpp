@@ -215,7 +215,7 @@ SpectrumTemplateTableAccess spectrumTemplateTableFunctions() {
         return made(spectrumTemplateIdentifier(d, identifier));
     };
     access.contains = [](const Database& d, const platform::UUID& uuid) { return containsSpectrumTemplate(d, uuid); };
-    access.nameDictionary = [](const Database& d) { return spectrumTemplateNameDictionary(d); };
+    access.catalogList = [](const Database& d) { return spectrumTemplateCatalogList(d); };
     access.entries = [](const Database& d) {
         return d.fetch([](Connection& c) { return SpectrumTemplateTable::schema().keyedTexts("templateName", c); });
     };
@@ -228,32 +228,32 @@ SpectrumTemplateTableAccess spectrumTemplateTableFunctions() {
 
 void installSpectrumTemplateTable() { SpectrumTemplate::setTable(std::nullopt); }
 
-void installLineTypeTemplateLinks() {
-    using UUIDs = LineTypeTemplateLinks::UUIDs;
-    LineTypeTemplateLinks links;
-    links.templateTypeUUIDsByTemplate = [](Connection& c) {
-        std::map<platform::UUID, UUIDs> result;
-        for (const auto& [spectrumTemplate, list] : SpectrumTemplateTable::templateTypeUUIDsByTemplate(c))
-            result.emplace(spectrumTemplate, list.uuids());
-        return result;
-    };
-    links.updateTemplateTypeUUIDs = [](const UUIDs& templateTypes, const platform::UUID& spectrumTemplate,
-                                       Connection& c) {
-        return SpectrumTemplateTable::setTemplateTypeUUIDs(UUIDArray(templateTypes), spectrumTemplate, c);
-    };
-    links.templateTypesReferringTo = [](const platform::UUID& lineType, Connection& c) {
-        UUIDs result;
-        for (const auto& templateType : TemplateTypeTable::templateTypesForLineType(lineType, c))
-            result.push_back(templateType.uuid);
-        return result;
-    };
-    links.deleteTemplateTypes = [](const UUIDs& templateTypes, Connection& c) {
-        TemplateTypeTable::deleteAll(templateTypes, c);
-    };
-    links.setLineType = [](const platform::UUID& lineType, const platform::UUID& templateType, Connection& c) {
-        return TemplateTypeTable::setLineType(lineType, templateType, c);
-    };
-    setLineTypeTemplateLinks(std::move(links));
+bool LineTypeTemplateLinks::templateTablesExist(Connection& c) {
+    return SpectrumTemplateTable::tableExists(c) && TemplateTypeTable::tableExists(c);
+}
+std::map<platform::UUID, LineTypeTemplateLinks::UUIDs> LineTypeTemplateLinks::templateTypeUUIDsByTemplate(Connection& c) {
+    std::map<platform::UUID, UUIDs> result;
+    for (const auto& [spectrumTemplate, list] : SpectrumTemplateTable::templateTypeUUIDsByTemplate(c))
+        result.emplace(spectrumTemplate, list.uuids());
+    return result;
+}
+bool LineTypeTemplateLinks::updateTemplateTypeUUIDs(const UUIDs& templateTypes, const platform::UUID& spectrumTemplate,
+                                                    Connection& c) {
+    return SpectrumTemplateTable::setTemplateTypeUUIDs(UUIDArray(templateTypes), spectrumTemplate, c);
+}
+LineTypeTemplateLinks::UUIDs LineTypeTemplateLinks::templateTypesReferringTo(const platform::UUID& lineType,
+                                                                             Connection& c) {
+    UUIDs result;
+    for (const auto& templateType : TemplateTypeTable::templateTypesForLineType(lineType, c))
+        result.push_back(templateType.uuid);
+    return result;
+}
+void LineTypeTemplateLinks::deleteTemplateTypes(const UUIDs& templateTypes, Connection& c) {
+    TemplateTypeTable::deleteAll(templateTypes, c);
+}
+bool LineTypeTemplateLinks::setLineType(const platform::UUID& lineType, const platform::UUID& templateType,
+                                        Connection& c) {
+    return TemplateTypeTable::setLineType(lineType, templateType, c);
 }
 
 } // namespace chemistry

@@ -78,7 +78,5 @@ std::shared_ptr<SpectrumTemplate> spectrumTemplate(const SpectrumTemplateRecord&
 
 /// Installs the template table's functions for the spectrum templates.
 void installSpectrumTemplateTable();
-/// Connects the deletion and merge of line types to the spectrum template and template type tables.
-void installLineTypeTemplateLinks();
 
 } // namespace chemistry

@@ -131,6 +131,23 @@ void DocumentWindowModel::open() {
     navigator_->load(project, document_->history());
     project->selectedSpectrumIDSubject.send(navigator_->selectedSpectrumID.value());
     if (viewModel_->showInspector.value()) inspector_->load(project, true);
+    startLoading();
+}
+
+void DocumentWindowModel::startLoading() {
+    const auto& loading = document_->loading();
+    if (!loading || loading->isDone() || loading->project() != document_->project) return;
+    // The window shows the spectra as they join the project: the navigator lists them (and
+    // selects the first once there is one), the document model shows the share loaded.
+    documentModel_->isProcessing.send(true);
+    std::weak_ptr<DocumentWindowModel> weak = weak_from_this();
+    loading->start([weak](std::size_t loaded, std::size_t total) {
+        const auto self = weak.lock();
+        if (!self || self->closed_) return;
+        self->navigator_->relist();
+        self->documentModel_->progressFraction.send(total == 0 ? 1.0 : static_cast<double>(loaded) / total);
+        if (loaded == total) self->documentModel_->isProcessing.send(false);
+    });
 }
 
 void DocumentWindowModel::selectSpectrum(const std::optional<platform::UUID>& spectrumID) {
@@ -199,6 +216,9 @@ void DocumentWindowModel::close() {
     inspector_->close();
     navigator_->close();
     if (documentModel_->isImporting.value()) documentModel_->cancelImport();
+    // The spectra still to join the project go with the window.
+    if (const auto& loading = document_->loading(); loading && loading->project() == document_->project)
+        loading->cancel();
 }
 
 // ---- The line table ----------------------------------------------------------------------------

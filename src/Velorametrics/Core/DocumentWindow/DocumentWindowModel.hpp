@@ -153,6 +153,8 @@ public:
     void requestSavePDF(const std::filesystem::path& path) override;
 
 private:
+    /// Starts the loading of the spectra of an opened file, once.
+    void startLoading();
     DocumentWindowModel(std::shared_ptr<VelorametricsDocument> document, Environment environment);
     void wire();
     void updateInspector();

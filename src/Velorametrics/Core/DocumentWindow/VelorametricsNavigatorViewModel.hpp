@@ -99,6 +99,10 @@ public:
     /// The selection once position `index` of the list is removed.
     std::optional<platform::UUID> selectionAfterRemoving(std::size_t index) const;
 
+    /// Lists the project's spectra again (after an undo or redo, or when spectra of the file
+    /// joined the project); a selection that is no longer listed moves to the first spectrum.
+    void relist();
+
 private:
     std::shared_ptr<const Project> creatingFrom_;
     VelorametricsNavigatorViewModel() = default;
@@ -106,9 +110,6 @@ private:
     /// Applies a change of the project's list of spectra (and of `touched`) as a named edit.
     void applyEdit(const char* name, std::vector<std::shared_ptr<const Spectrum>> touched,
                    std::function<void(const ProjectWriter&)> change);
-    /// Lists the project's spectra again after an undo or redo; a selection that is no longer
-    /// listed moves to the first spectrum.
-    void relist();
 
     std::shared_ptr<const Project> project_;
     std::shared_ptr<ProjectEditHistory> history_;

@@ -152,6 +152,7 @@ private:
     friend class ProjectWriter;
     friend class ProjectEditHistory;
     friend class VelorametricsDocument;
+    friend class SpectraLoading; // loading adds a file's spectra before any history exists
 
     primitives::Locked<std::vector<std::shared_ptr<Spectrum>>> spectra_;
     primitives::Locked<platform::PassthroughSubject<Status>> statusSubject_;

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
-#include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Foundation/Files.hpp"
@@ -33,14 +32,33 @@ const std::vector<std::string>& VelorametricsDocument::readableContentTypes() {
 }
 const std::vector<std::string>& VelorametricsDocument::writableContentTypes() { return readableContentTypes(); }
 
-std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const std::filesystem::path& path) {
+namespace {
+
+platform::Data regularFileContents(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         throw DocumentFileError(fmt::format("\"{}\" is not a regular file", path.string()));
-    return read(platform::readWholeFile(path));
+    return platform::readWholeFile(path);
+}
+
+} // namespace
+
+std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const std::filesystem::path& path) {
+    return read(regularFileContents(path));
 }
 
 std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const platform::Data& bytes) {
+    auto document = open(bytes);
+    document->loading_->finish();
+    document->loading_.reset();
+    return document;
+}
+
+std::shared_ptr<VelorametricsDocument> VelorametricsDocument::open(const std::filesystem::path& path) {
+    return open(regularFileContents(path));
+}
+
+std::shared_ptr<VelorametricsDocument> VelorametricsDocument::open(const platform::Data& bytes) {
     const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
     const platform::Data* data = root.data();
     if (!data) throw DocumentFileError("the archive holds no project data");
@@ -49,19 +67,22 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const platfor
 
     project->setUpCatalogs();
     project->migrateIfNeeded();
-    // The spectra are refreshed side by side: each refresh touches only its own spectrum (and ends
-    // with its update()).
-    const auto spectra = project->writableSpectra();
-    platform::concurrentPerform(spectra.size(), [&](std::size_t i) { spectra[i]->refreshLineTypes(); });
-    project->logSummary();
+    // The spectra join the project as they are refreshed (each refresh touches only its own
+    // spectrum); the loading writes the project's summary to the log once all have joined.
+    auto spectra = project->writableSpectra();
+    project->setSpectra({});
 
     auto document = std::make_shared<VelorametricsDocument>();
+    document->loading_ = SpectraLoading::make(project, std::move(spectra));
     document->project = std::move(project);
     document->isNew_ = false;
     return document;
 }
 
-std::shared_ptr<Project> VelorametricsDocument::snapshot() const { return project->copy(true); }
+std::shared_ptr<Project> VelorametricsDocument::snapshot() const {
+    if (loading_ && loading_->project() == project) loading_->finish();
+    return project->copy(true);
+}
 
 platform::Data VelorametricsDocument::fileData(const Project& snapshot) {
     return platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::binaryPropertyList(snapshot)));

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Project/SpectraLoading.hpp"
 
 namespace velorametrics {
 
@@ -34,6 +35,13 @@ public:
     static std::shared_ptr<VelorametricsDocument> read(const platform::Data& bytes);
     /// Reads a file; a path that is not a regular file is a DocumentFileError.
     static std::shared_ptr<VelorametricsDocument> read(const std::filesystem::path& path);
+    /// Reads the file as `read` does, without refreshing its spectra: the project holds none of
+    /// them yet, they join it as `loading()` refreshes them (its window shows meanwhile).
+    static std::shared_ptr<VelorametricsDocument> open(const platform::Data& bytes);
+    static std::shared_ptr<VelorametricsDocument> open(const std::filesystem::path& path);
+    /// The spectra of an opened file that are still to join the project; none for a document
+    /// made or read otherwise.
+    const std::shared_ptr<SpectraLoading>& loading() const noexcept { return loading_; }
 
     const platform::UUID& id() const noexcept { return id_; }
     bool isNew() const noexcept { return isNew_; }
@@ -52,7 +60,8 @@ public:
     static const std::vector<std::string>& readableContentTypes();
     static const std::vector<std::string>& writableContentTypes();
 
-    /// What saving writes: a deep copy of the project at this moment.
+    /// What saving writes: a deep copy of the project at this moment, every spectrum of the file
+    /// in it (a loading is finished first).
     std::shared_ptr<Project> snapshot() const;
     /// The bytes of the file for a snapshot.
     static platform::Data fileData(const Project& snapshot);
@@ -73,6 +82,7 @@ private:
     platform::UUID id_;
     bool isNew_ = true;
     mutable std::shared_ptr<ProjectEditHistory> history_;
+    std::shared_ptr<SpectraLoading> loading_;
 };
 
 } // namespace velorametrics

@@ -1,5 +1,6 @@
 #include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
 
+#include <QProgressBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -42,6 +43,17 @@ VelorametricsContentView::VelorametricsContentView(std::shared_ptr<DocumentWindo
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({200, 1300});
     layout->addWidget(splitter_);
+    // The share of the file's spectra in the window while they fill in after opening.
+    loadingProgress_ = new QProgressBar(this);
+    loadingProgress_->setObjectName("spectraLoadingProgress");
+    loadingProgress_->setRange(0, 1000);
+    loadingProgress_->setTextVisible(false);
+    loadingProgress_->setMaximumHeight(6);
+    loadingProgress_->setVisible(documentModel_->isProcessing.value());
+    layout->addWidget(loadingProgress_);
+    subscriptions_.push_back(documentModel_->isProcessing.sink([this](bool busy) { loadingProgress_->setVisible(busy); }));
+    subscriptions_.push_back(documentModel_->progressFraction.sink(
+        [this](double fraction) { loadingProgress_->setValue(static_cast<int>(fraction * 1000)); }));
 
     // The toggles keep their steps to the sheet; Export stores the choice as one edit.
     subscriptions_.push_back(presentCSVExportSheet(

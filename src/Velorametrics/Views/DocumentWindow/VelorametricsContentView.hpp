@@ -10,6 +10,7 @@
 
 class QDialog;
 class QMessageBox;
+class QProgressBar;
 class QSplitter;
 
 namespace velorametrics {
@@ -58,6 +59,7 @@ private:
     VelorametricsView* dataView_ = nullptr;
     bool registered_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    QProgressBar* loadingProgress_ = nullptr;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

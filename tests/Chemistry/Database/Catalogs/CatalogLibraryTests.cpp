@@ -165,7 +165,9 @@ TYPED_TEST(CatalogLibraryTest, SavedCatalogLoadsBackByUUIDNameAndIdentifier) {
     this->expectSameCatalog(*TypeParam::withUUID(saved->uuid()), *saved, true);
 
     EXPECT_TRUE(TypeParam::Library::databaseContains(saved->uuid()));
-    EXPECT_EQ(TypeParam::Library::nameDictionary(), (std::map<std::string, platform::UUID>{{"Dust", saved->uuid()}}));
+    const auto listed = TypeParam::Library::catalogList(CatalogSource::dataBase);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), std::pair<std::string, platform::UUID>("Dust", saved->uuid())),
+              1);
     this->expectIntact();
     this->template expectListsResolve<typename TypeParam::Table>();
 }

@@ -263,60 +263,33 @@ TEST_F(LineTypeLibraryTableTest, MatchingRecordsTheLibraryAndTemplateOfANewLineT
 
 // ---- Deleting and merging line types --------------------------------------------------------
 
-/// Template tables of the fake kind: "SpectrumTemplateTable" (uuid, revision, templateTypes) and
-/// "TemplateType" (uuid, lineTypeUUID), reached through the hooks.
+/// The template tables beside the line type tables: template types that refer to line types,
+/// and spectrum templates that list template types.
 class LineTypeSynchronisationTest : public LineTypeLibraryTableTest {
 protected:
     void SetUp() override {
         LineTypeLibraryTableTest::SetUp();
-        exec("CREATE TABLE SpectrumTemplateTable (uuid TEXT, revision INTEGER, templateTypes BLOB)");
-        exec("CREATE TABLE TemplateType (uuid TEXT, lineTypeUUID TEXT)");
-        LineTypeTemplateLinks links;
-        links.templateTypeUUIDsByTemplate = [](auto& c) {
-            std::map<UUID, std::vector<UUID>> result;
-            Statement s(c, "SELECT uuid, templateTypes FROM SpectrumTemplateTable");
-            while (s.step())
-                result.emplace(*UUID::fromString(s.text(0)), UUIDArray::fromColumnValue(s.blob(1))->uuids());
-            return result;
-        };
-        links.updateTemplateTypeUUIDs = [](const auto& list, const UUID& spectrumTemplate, auto& c) {
-            Statement s(c, "UPDATE SpectrumTemplateTable SET revision = revision + 1, templateTypes = ? "
-                           "WHERE uuid = ?");
-            s.bindAll(UUIDArray(list).columnValue(), spectrumTemplate);
-            return s.run() == 1;
-        };
-        links.templateTypesReferringTo = [](const UUID& lineType, auto& c) {
-            std::vector<UUID> result;
-            Statement s(c, "SELECT uuid FROM TemplateType WHERE lineTypeUUID = ?");
-            s.bind(1, lineType);
-            while (s.step()) result.push_back(*UUID::fromString(s.text(0)));
-            return result;
-        };
-        links.deleteTemplateTypes = [](const auto& list, auto& c) {
-            for (const auto& uuid : list) Statement(c, "DELETE FROM TemplateType WHERE uuid = ?").bind(1, uuid).run();
-        };
-        links.setLineType = [](const UUID& lineType, const UUID& templateType, auto& c) {
-            Statement s(c, "UPDATE TemplateType SET lineTypeUUID = ? WHERE uuid = ?");
-            s.bindAll(lineType, templateType);
-            return s.run() == 1;
-        };
-        setLineTypeTemplateLinks(links);
-    }
-    void TearDown() override {
-        setLineTypeTemplateLinks(std::nullopt);
-        LineTypeLibraryTableTest::TearDown();
+        database().perform([](auto& c) {
+            TemplateTypeTable::createTable(c);
+            SpectrumTemplateTable::createTable(c);
+            SpectrumTemplateTable::addNotesColumn(c);
+        });
     }
     UUID templateType(const LineType& refersTo) {
-        const UUID uuid;
-        Statement(db(), "INSERT INTO TemplateType VALUES (?, ?)").bindAll(uuid, refersTo.uuid).run();
-        return uuid;
+        const TemplateType type(refersTo);
+        database().perform([&](auto& c) { TemplateTypeTable::insert(type, c); });
+        templateTypes_.emplace(type.uuid, type);
+        return type.uuid;
     }
     UUID spectrumTemplate(const std::vector<UUID>& templateTypes) {
-        const UUID uuid;
-        Statement(db(), "INSERT INTO SpectrumTemplateTable VALUES (?, 0, ?)")
-            .bindAll(uuid, UUIDArray(templateTypes).columnValue())
-            .run();
-        return uuid;
+        SpectrumTemplateRecord record;
+        record.uuid = UUID();
+        record.createdOn = "0a:1b:2c:3d:4e:5f";
+        record.name = "Template";
+        record.identifier = record.uuid.uuidString();
+        for (const auto& uuid : templateTypes) record.catalogItems.push_back(templateTypes_.at(uuid));
+        database().perform([&](auto& c) { SpectrumTemplateTable::insert(record, c); });
+        return record.uuid;
     }
     std::vector<UUID> templateList(const UUID& uuid) {
         return UUIDArray::fromColumnValue(
@@ -328,6 +301,7 @@ protected:
     }
 
     LineType a = make("Al"), b = make("B"), c = make("C"), d = make("Na");
+    std::map<UUID, TemplateType> templateTypes_;
 };
 
 TEST_F(LineTypeSynchronisationTest, DeletingFiltersEveryListInOrderAndRewritesEveryLibraryAndTemplate) {
@@ -359,12 +333,12 @@ TEST_F(LineTypeSynchronisationTest, DeletingFiltersEveryListInOrderAndRewritesEv
     EXPECT_EQ(revision(listing.uuid), 2);
     EXPECT_EQ(integer("SELECT sum(revision) FROM SpectrumTemplateTable"), 4);
 
-    // Without template links the templates stay as they are.
-    setLineTypeTemplateLinks(std::nullopt);
+    // A database without the template tables: only the catalogs follow.
+    exec("DROP TABLE SpectrumTemplateTable");
+    exec("DROP TABLE TemplateType");
     deleteLineType(database(), c);
-    EXPECT_EQ(templateList(spectrum), (std::vector<UUID>{t3, t1, t3}));
-    EXPECT_TRUE(referredLineType(t3));
     EXPECT_EQ(storedList(listing.uuid), (std::vector<UUID>{a.uuid, a.uuid}));
+    EXPECT_FALSE(containsLineType(database(), c.uuid));
 }
 
 TEST_F(LineTypeSynchronisationTest, ReplacingPutsTheReplacingLineTypeInPlaceOfTheReplacedOnes) {
@@ -434,7 +408,6 @@ TEST_F(LineTypeLibraryTableTest, TheSpectrumTemplateTablesFollowDeletedAndMerged
     // [A, D] with A merged into D: D appended once after the rest.
     EXPECT_EQ(uuidsOf(lineTypeLibraryNamed(database(), "Listing")->catalogItems), (std::vector<UUID>{d.uuid, d.uuid}));
     setUpReferenceDatabase(nullptr);
-    setLineTypeTemplateLinks(std::nullopt);
 }
 
 } // namespace

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "ThreadExecutor.hpp"
+#include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "../ViewModelFixtures.hpp"
+
+namespace velorametrics {
+namespace {
+
+using namespace velorametrics::testing;
+
+/// The file of a project of `count` spectra, each with a few lines; the spectra's ids in order.
+struct ProjectFile {
+    platform::Data bytes;
+    std::vector<platform::UUID> ids;
+};
+ProjectFile projectFile(std::size_t count) {
+    auto project = Project::makeNew();
+    project->projectName = "Many impacts";
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    ProjectFile file;
+    for (std::size_t s = 0; s < count; ++s) {
+        std::vector<Line> lines;
+        for (int l = 0; l < 4; ++l) lines.push_back(gaussianLine(10.0 + 3 * l + 0.01 * static_cast<double>(s), 1.0 + l));
+        spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines),
+                                                     "Impact " + std::to_string(s), 4.71e-7, std::nullopt));
+        file.ids.push_back(spectra.back()->id());
+    }
+    project->setSpectra(std::move(spectra));
+    file.bytes = VelorametricsDocument::fileData(*project);
+    return file;
+}
+
+template <class SpectrumPointer>
+std::vector<platform::UUID> idsOf(const std::vector<SpectrumPointer>& spectra) {
+    std::vector<platform::UUID> ids;
+    for (const auto& spectrum : spectra) ids.push_back(spectrum->id());
+    return ids;
+}
+
+class DocumentOpening : public ViewModelTest {
+protected:
+    std::shared_ptr<DocumentWindowModel> openWindow(const std::shared_ptr<VelorametricsDocument>& document) {
+        DocumentWindowModel::Environment environment;
+        environment.preferences = preferences_;
+        auto model = DocumentWindowModel::make(document, std::move(environment));
+        model->open();
+        return model;
+    }
+    /// Runs queued blocks one at a time until the navigator lists some spectra.
+    void runUntilListed(const DocumentWindowModel& model) {
+        for (int i = 0; i < 10000 && model.navigator()->spectra.value().empty(); ++i)
+            ASSERT_TRUE(executor_->runPendingBlock());
+    }
+
+    const ProjectFile file_ = projectFile(300);
+};
+
+TEST_F(DocumentOpening, TheWindowShowsBeforeTheSpectraAndTheyFillInInTheFilesOrder) {
+    const auto document = VelorametricsDocument::open(file_.bytes);
+    EXPECT_EQ(document->project->projectName, "Many impacts");
+    EXPECT_TRUE(document->project->spectra().empty());
+    const auto model = openWindow(document);
+    EXPECT_TRUE(model->documentModel()->isProcessing.value());
+    EXPECT_TRUE(model->navigator()->spectra.value().empty());
+
+    std::vector<double> fractions;
+    auto following = model->documentModel()->progressFraction.sink([&](double f) { fractions.push_back(f); });
+    runUntilListed(*model);
+    const auto listed = model->navigator()->spectra.value();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_LT(listed.size(), file_.ids.size()) << "the spectra join in runs";
+    EXPECT_EQ(model->navigator()->selectedSpectrumID.value(), file_.ids.front());
+    EXPECT_EQ(document->project->selectedSpectrumIDSubject.value(), file_.ids.front());
+    EXPECT_TRUE(model->documentModel()->isProcessing.value());
+
+    settle();
+    EXPECT_EQ(idsOf(document->project->spectra()), file_.ids);
+    EXPECT_EQ(idsOf(model->navigator()->spectra.value()), file_.ids);
+    EXPECT_FALSE(model->documentModel()->isProcessing.value());
+    ASSERT_GE(fractions.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_EQ(fractions.back(), 1.0);
+    EXPECT_TRUE(document->history()->isClean()) << "loading is no edit";
+    EXPECT_FALSE(document->history()->canUndo());
+    // Every spectrum was refreshed as reading refreshes it (the first one's lines are the line
+    // table's now).
+    const auto read = VelorametricsDocument::read(file_.bytes);
+    for (std::size_t s = 1; s < file_.ids.size(); s += 37) {
+        EXPECT_EQ(document->project->spectra()[s]->area, read->project->spectra()[s]->area);
+        EXPECT_EQ(document->project->spectra()[s]->lines(), read->project->spectra()[s]->lines());
+    }
+    model->close();
+}
+
+TEST_F(DocumentOpening, SavingOrEditingDuringTheLoadLosesNoSpectrum) {
+    const auto document = VelorametricsDocument::open(file_.bytes);
+    const auto model = openWindow(document);
+    runUntilListed(*model);
+    // An edit of the list while the rest are loading: the first spectrum leaves.
+    document->apply({"Remove Spectrum", ProjectStatus::Kind::spectraDidChange, {}, false,
+                     [](const ProjectWriter& writer) {
+                         auto spectra = writer.project().spectra();
+                         spectra.erase(spectra.begin());
+                         writer.setSpectra(spectra);
+                     },
+                     true});
+    // Saving takes every spectrum of the file (but the removed one), each once.
+    const auto saved = VelorametricsDocument::read(VelorametricsDocument::fileData(*document->snapshot()));
+    std::vector<platform::UUID> expected(file_.ids.begin() + 1, file_.ids.end());
+    EXPECT_EQ(idsOf(saved->project->spectra()), expected);
+    settle(); // the runs queued before the save add nothing twice
+    EXPECT_EQ(idsOf(document->project->spectra()), expected);
+    EXPECT_FALSE(model->documentModel()->isProcessing.value());
+    // Undoing the removal brings the spectrum back in its place, beside the loaded ones.
+    document->history()->undo();
+    EXPECT_EQ(idsOf(document->project->spectra()), file_.ids);
+    model->close();
+}
+
+TEST_F(DocumentOpening, ClosingDuringTheLoadStopsIt) {
+    auto document = VelorametricsDocument::open(file_.bytes);
+    auto model = openWindow(document);
+    runUntilListed(*model);
+    const auto loaded = document->project->spectra().size();
+    model->close();
+    settle();
+    EXPECT_EQ(document->project->spectra().size(), loaded) << "nothing joins a closed window's project";
+    EXPECT_TRUE(document->loading()->isDone());
+}
+
+TEST_F(DocumentOpening, WorkersRefreshWhileTheWindowClosesOrSaves) {
+    // Real worker threads beside the test's main queue: closing at once and saving at once
+    // meet a run being refreshed.
+    const auto previous = platform::installExecutors({executor_.executor(), std::make_shared<testsupport::ThreadExecutor>(4)});
+    for (int round = 0; round < 4; ++round) {
+        auto closing = VelorametricsDocument::open(file_.bytes);
+        openWindow(closing)->close();
+        auto saving = VelorametricsDocument::open(file_.bytes);
+        const auto model = openWindow(saving);
+        const auto saved = VelorametricsDocument::read(VelorametricsDocument::fileData(*saving->snapshot()));
+        EXPECT_EQ(idsOf(saved->project->spectra()), file_.ids);
+        model->close();
+    }
+    platform::installExecutors(previous);
+    settle();
+}
+
+TEST_F(DocumentOpening, AProjectWithoutSpectraIsLoadedAtOnce) {
+    const auto document = VelorametricsDocument::open(projectFile(0).bytes);
+    const auto model = openWindow(document);
+    EXPECT_TRUE(document->loading()->isDone());
+    EXPECT_FALSE(model->documentModel()->isProcessing.value());
+    EXPECT_EQ(model->documentModel()->progressFraction.value(), 1.0);
+    model->close();
+}
+
+} // namespace
+} // namespace velorametrics
