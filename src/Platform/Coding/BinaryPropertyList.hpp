@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -245,6 +246,24 @@ public:
     explicit BinaryPlistReader(std::string_view bytes, bool concurrent = false)
         : shared_(std::make_shared<Shared>()), concurrent_(concurrent), bytes_(bytes) {
         shared_->bytes = bytes;
+    }
+
+    /// Reads the list with the elements of one array left unread: the array under `key` in the
+    /// top dictionary is read as an empty array, and its elements are read later, one at a time,
+    /// by `deferredElement` (when the top object is no dictionary or that value is no array,
+    /// everything is read and nothing is left).
+    Value readDeferring(std::string deferredKey) {
+        deferredKey_ = std::move(deferredKey);
+        return read();
+    }
+    /// The number of elements left unread.
+    std::size_t deferredCount() const noexcept { return deferred_.size(); }
+    /// Element `i` of the array left unread, read with the same checks as the whole list; runs on
+    /// any thread, side by side with the reads of other elements.
+    Value deferredElement(std::size_t i) const {
+        BinaryPlistReader reader(*this, 0);
+        reader.path_ = deferredPath_;
+        return reader.object(deferred_.at(i), 2);
     }
 
     Value read() {
@@ -468,14 +487,36 @@ private:
             typename Traits::Dictionary dictionary;
             for (std::size_t i = 0; i < length; ++i) {
                 std::string name = key(bigEndian(position + i * refSize_, refSize_), depth + 1);
-                Traits::insert(dictionary, std::move(name),
-                               object(bigEndian(position + (length + i) * refSize_, refSize_), depth + 1));
+                const std::uint64_t valueIndex = bigEndian(position + (length + i) * refSize_, refSize_);
+                if (depth == 0 && !deferredKey_.empty() && name == deferredKey_) {
+                    if (auto deferred = deferArray(valueIndex, depth + 1)) {
+                        Traits::insert(dictionary, std::move(name), std::move(*deferred));
+                        continue;
+                    }
+                }
+                Traits::insert(dictionary, std::move(name), object(valueIndex, depth + 1));
             }
             path_.pop_back();
             return Traits::dictionary(std::move(dictionary));
         }
         default: corrupt("it holds an unsupported object");
         }
+    }
+
+    // An empty array for the array object `index`, its elements' references kept for later; none
+    // when the object is no array.
+    std::optional<Value> deferArray(std::uint64_t index, int depth) {
+        std::size_t position = enter(index, depth);
+        const std::uint8_t kind = byteAt(position) >> 4;
+        if (kind != 0xA) return std::nullopt;
+        const std::uint64_t length = count(position);
+        if (length > tableOffset_ / refSize_) corrupt("an array is too long");
+        need(position, length * refSize_);
+        deferred_.reserve(static_cast<std::size_t>(length));
+        for (std::size_t i = 0; i < length; ++i) deferred_.push_back(bigEndian(position + i * refSize_, refSize_));
+        deferredPath_ = path_;
+        deferredPath_.push_back(index);
+        return Traits::array({});
     }
 
     // The elements of the array whose references start at `position`, read in runs by readers
@@ -500,6 +541,9 @@ private:
 
     std::shared_ptr<Shared> shared_;
     std::vector<std::uint64_t> path_; // the collections being read, from the top
+    std::string deferredKey_;
+    std::vector<std::uint64_t> deferred_;     // the elements of the array left unread
+    std::vector<std::uint64_t> deferredPath_; // the collections down to that array
     bool concurrent_ = false;
     std::uint64_t budget_ = 0;        // objects taken from the shared budget and not read yet
     // Copies of the shared values, for speed.

@@ -203,6 +203,47 @@ Node nodeOfPlistBytes(const Data& bytes) {
     }
 }
 
+} // namespace platform::detail
+
+namespace platform {
+
+struct DeferredPropertyList::Reader {
+    detail::BinaryPlistReader<detail::NodeTraits> reader;
+};
+
+DeferredPropertyList::DeferredPropertyList(std::shared_ptr<const Data> bytes, std::string key)
+    : bytes_(std::move(bytes)), key_(std::move(key)) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes_->data()), bytes_->size());
+    if (!text.starts_with("bplist")) {
+        root_ = detail::nodeFromPlist(detail::plistFromBytesForDecoding(*bytes_));
+        return;
+    }
+    try {
+        reader_ = std::make_unique<Reader>(Reader{detail::BinaryPlistReader<detail::NodeTraits>(text, true)});
+        root_ = reader_->reader.readDeferring(key_);
+    } catch (const PlistError& error) {
+        throw DecodingError::dataCorrupted({}, "The given data was not a valid property list. " + error.description());
+    }
+}
+
+DeferredPropertyList::~DeferredPropertyList() = default;
+
+std::size_t DeferredPropertyList::deferredCount() const noexcept {
+    return reader_ ? reader_->reader.deferredCount() : 0;
+}
+
+detail::Node DeferredPropertyList::element(std::size_t i) const {
+    try {
+        return reader_->reader.deferredElement(i);
+    } catch (const PlistError& error) {
+        throw DecodingError::dataCorrupted({}, "The given data was not a valid property list. " + error.description());
+    }
+}
+
+} // namespace platform
+
+namespace platform::detail {
+
 void releaseSideBySide(Node&& root) {
     Node node(std::move(root));
     release(node, 0);

@@ -22,6 +22,56 @@ Node nodeOfPlistBytes(const Data& bytes);
 void releaseSideBySide(Node&& root);
 } // namespace detail
 
+/// A property list whose top dictionary's array under one key is read later, element by element
+/// (the spectra of a project, say, so that its window shows before they are read). Each element
+/// is read and decoded on its own, with the checks and the coding path ("spectra.Index 7.…") of
+/// the list read whole. Keeps the bytes for the elements.
+///
+///     const DeferredPropertyList list(bytes, "spectra");
+///     auto project = list.decodeRoot<std::shared_ptr<Project>>();        // its spectra empty
+///     auto spectrum = list.decodeElement<std::shared_ptr<Spectrum>>(7);   // any thread
+class DeferredPropertyList {
+public:
+    /// Reads the bytes with that array left unread; data corrupted when they are no property
+    /// list. XML bytes, a top object that is no dictionary or a value that is no array leave
+    /// nothing unread.
+    DeferredPropertyList(std::shared_ptr<const Data> bytes, std::string key);
+    ~DeferredPropertyList();
+    DeferredPropertyList(const DeferredPropertyList&) = delete;
+    DeferredPropertyList& operator=(const DeferredPropertyList&) = delete;
+
+    /// The tree read, the array left unread in it empty.
+    const detail::Node& root() const noexcept { return root_; }
+    /// The number of elements left unread.
+    std::size_t deferredCount() const noexcept;
+
+    template <typename T> T decodeRoot(const CodingUserInfo& userInfo = {}) const {
+        return detail::decodeFrom<T>(root_, nullptr, context(userInfo));
+    }
+    /// Element `i` (below `deferredCount()`), read and decoded; thread-safe.
+    template <typename T> T decodeElement(std::size_t i, const CodingUserInfo& userInfo = {}) const {
+        const detail::Node node = element(i);
+        return detail::decodeFrom<T>(node, detail::appendPath(detail::appendPath(nullptr, CodingKey(key_)),
+                                                              CodingKey::index(static_cast<std::int64_t>(i))),
+                                     context(userInfo));
+    }
+
+private:
+    struct Reader;
+    static detail::DecodingContext context(const CodingUserInfo& userInfo) {
+        detail::DecodingContext context;
+        context.format = detail::Format::propertyList;
+        context.userInfo = userInfo;
+        return context;
+    }
+    detail::Node element(std::size_t i) const;
+
+    std::shared_ptr<const Data> bytes_;
+    std::string key_;
+    std::unique_ptr<Reader> reader_;
+    detail::Node root_;
+};
+
 /// PropertyListEncoder().encode(value) in the binary format; EncodingError when a value cannot be written.
 template <typename T> Data binaryPropertyList(const T& value, const CodingUserInfo& userInfo = {}) {
     detail::Node root;

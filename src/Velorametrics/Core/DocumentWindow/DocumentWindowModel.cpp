@@ -147,6 +147,22 @@ void DocumentWindowModel::startLoading() {
         self->navigator_->relist();
         self->documentModel_->progressFraction.send(total == 0 ? 1.0 : static_cast<double>(loaded) / total);
         if (loaded == total) self->documentModel_->isProcessing.send(false);
+    }, [weak](std::exception_ptr error) {
+        // A spectrum of the file cannot be read: as when opening fails, the user is told why and
+        // the window goes, leaving the file as it is (the project is not whole, so it is never saved).
+        const auto self = weak.lock();
+        if (!self || self->closed_) return;
+        self->documentModel_->isProcessing.send(false);
+        std::string reason = "Unknown error";
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            reason = e.what();
+        } catch (...) {
+        }
+        self->documentModel_->alert = platform::Alert("The project could not be opened",
+                                                      reason + "\n\nThe file was left as it is.");
+        self->documentModel_->presentAlertAndDismiss.send(true);
     });
 }
 

@@ -151,6 +151,9 @@ public:
     /// Brings a project just read from a file up to date (line types, values of early builds).
     /// Throws what the line-type reconciliation throws.
     void migrateIfNeeded();
+    /// The same for one spectrum of the file read after the project (each spectrum's migration
+    /// reads only the project's settings and writes only that spectrum: spectra side by side).
+    void migrateSpectrum(Spectrum& spectrum) const;
     /// Takes over the settings of an edited copy, between will- and did-change notices.
     /// Throws what loading a changed catalog throws.
     void migrate(const Project& other);

@@ -37,46 +37,46 @@ void changeLine(Spectrum& spectrum, const platform::UUID& lineID, const std::fun
 void Project::migrateIfNeeded() {
     logger().notice(" Loaded project {} (saved with Velorametrics v{} Build {}) ", projectName, projectVersion,
                     projectBuild);
+    for (const auto& spectrum : writableSpectra()) migrateSpectrum(*spectrum);
+}
+
+void Project::migrateSpectrum(Spectrum& spectrum) const {
     // Reconcile every line's type; database work happens outside the spectrum's lock, the result
     // is written to the line found again by its id.
-    for (const auto& spectrum : writableSpectra()) {
-        for (const auto& line : spectrum->lines()) {
-            Line resolved = line;
-            std::exception_ptr failure;
-            try {
-                resolved.resolveLineType(usedLineTypes);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (resolved.lineTypeUUID != line.lineTypeUUID)
-                changeLine(*spectrum, line.id, [&](Line& target) { target.lineTypeUUID = resolved.lineTypeUUID; });
-            if (failure) std::rethrow_exception(failure);
+    for (const auto& line : spectrum.lines()) {
+        Line resolved = line;
+        std::exception_ptr failure;
+        try {
+            resolved.resolveLineType(usedLineTypes);
+        } catch (...) {
+            failure = std::current_exception();
         }
+        if (resolved.lineTypeUUID != line.lineTypeUUID)
+            changeLine(spectrum, line.id, [&](Line& target) { target.lineTypeUUID = resolved.lineTypeUUID; });
+        if (failure) std::rethrow_exception(failure);
     }
 
     // Only a build text that is a whole number selects the repairs of early builds.
     const auto build = parseBuildNumber(projectBuild);
     if (!build) return;
     if (*build == 1 || *build == 2) {
-        for (const auto& spectrum : writableSpectra())
-            for (const auto& line : spectrum->lines()) {
-                std::optional<chemistry::LineType> type;
-                try {
-                    type = chemistry::LineType::fromReferenceDatabase(line.lineTypeUUID);
-                } catch (const std::exception&) {
-                }
-                if (!type) continue;
-                changeLine(*spectrum, line.id, [&](Line& target) {
-                    target.abundance = type->abundance;
-                    target.massAtPeak = type->mass();
-                });
+        for (const auto& line : spectrum.lines()) {
+            std::optional<chemistry::LineType> type;
+            try {
+                type = chemistry::LineType::fromReferenceDatabase(line.lineTypeUUID);
+            } catch (const std::exception&) {
             }
+            if (!type) continue;
+            changeLine(spectrum, line.id, [&](Line& target) {
+                target.abundance = type->abundance;
+                target.massAtPeak = type->mass();
+            });
+        }
     }
     if (*build >= 1 && *build <= 9) {
-        for (const auto& spectrum : writableSpectra())
-            spectrum->modifyLines([&](std::vector<Line>& lines) {
-                for (auto& line : lines) line.ionRetentionTime = ionRetentionTime;
-            });
+        spectrum.modifyLines([&](std::vector<Line>& lines) {
+            for (auto& line : lines) line.ionRetentionTime = ionRetentionTime;
+        });
     }
 }
 

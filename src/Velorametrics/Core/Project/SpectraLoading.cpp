@@ -1,6 +1,7 @@
 #include "Velorametrics/Core/Project/SpectraLoading.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Executor.hpp"
@@ -13,26 +14,35 @@ namespace {
 /// Spectra per run: the first spectra show soon, and a large project takes some twenty runs.
 std::size_t runLength(std::size_t total) { return std::max<std::size_t>(16, total / 20); }
 
-void refresh(const std::vector<std::shared_ptr<Spectrum>>& spectra, std::size_t begin, std::size_t end) {
-    platform::concurrentPerform(end - begin, [&](std::size_t i) {
-        if (const auto& spectrum = spectra[begin + i]) spectrum->refreshLineTypes(); // ends with update()
-    });
-}
-
 } // namespace
 
 std::shared_ptr<SpectraLoading> SpectraLoading::make(std::shared_ptr<Project> project,
                                                      std::vector<std::shared_ptr<Spectrum>> spectra) {
-    return std::make_shared<SpectraLoading>(std::move(project), std::move(spectra));
+    return std::make_shared<SpectraLoading>(std::move(project), std::move(spectra), Stored{});
 }
 
-SpectraLoading::SpectraLoading(std::shared_ptr<Project> project, std::vector<std::shared_ptr<Spectrum>> spectra)
-    : project_(std::move(project)), spectra_(std::move(spectra)), total_(spectra_.size()) {}
+std::shared_ptr<SpectraLoading> SpectraLoading::make(std::shared_ptr<Project> project, Stored stored) {
+    std::vector<std::shared_ptr<Spectrum>> spectra(stored.count);
+    return std::make_shared<SpectraLoading>(std::move(project), std::move(spectra), std::move(stored));
+}
 
-void SpectraLoading::start(Progress progress) {
+SpectraLoading::SpectraLoading(std::shared_ptr<Project> project, std::vector<std::shared_ptr<Spectrum>> spectra,
+                               Stored stored)
+    : project_(std::move(project)), spectra_(std::move(spectra)), total_(spectra_.size()), stored_(std::move(stored)) {}
+
+void SpectraLoading::refresh(std::size_t begin, std::size_t end) {
+    platform::concurrentPerform(end - begin, [&](std::size_t i) {
+        auto& spectrum = spectra_[begin + i];
+        if (stored_.read) spectrum = stored_.read(begin + i);
+        if (spectrum) spectrum->refreshLineTypes(); // ends with update()
+    });
+}
+
+void SpectraLoading::start(Progress progress, Failure failed) {
     if (started_ || done_) return;
     started_ = true;
     progress_ = std::move(progress);
+    failed_ = std::move(failed);
     if (total_ == 0) {
         add(0);
         return;
@@ -49,10 +59,21 @@ void SpectraLoading::refreshNextRun() {
         begin = refreshed_;
         end = std::min(total_, begin + runLength(total_));
     }
-    refresh(spectra_, begin, end);
+    std::exception_ptr error;
+    try {
+        refresh(begin, end);
+    } catch (...) {
+        error = std::current_exception();
+    }
     {
         std::lock_guard lock(mutex_);
-        refreshed_ = end;
+        if (error) {
+            // Nothing after the spectrum that failed joins; finish() throws its error.
+            error_ = error;
+            stopped_ = true;
+        } else {
+            refreshed_ = end;
+        }
         refreshing_ = false;
     }
     runEnded_.notify_all();
@@ -61,10 +82,17 @@ void SpectraLoading::refreshNextRun() {
 
 void SpectraLoading::addRefreshed() {
     std::size_t end = 0;
+    std::exception_ptr error;
     {
         std::lock_guard lock(mutex_);
-        if (stopped_) return; // finish() added everything, or the loading was cancelled
+        error = error_;
+        if (stopped_ && !error) return; // finish() added everything, or the loading was cancelled
         end = refreshed_;
+    }
+    if (error) {
+        if (done_) return; // cancelled, or reported by finish()
+        fail(error);
+        return;
     }
     add(end);
     if (!done_) platform::workerExecutor()->execute([self = shared_from_this()] { self->refreshNextRun(); });
@@ -91,17 +119,35 @@ void SpectraLoading::finish() {
     std::size_t begin = 0;
     {
         std::unique_lock lock(mutex_);
+        runEnded_.wait(lock, [this] { return !refreshing_; });
+        if (error_) std::rethrow_exception(error_);
         if (stopped_) return;
         stopped_ = true;
-        runEnded_.wait(lock, [this] { return !refreshing_; });
         begin = refreshed_;
     }
-    refresh(spectra_, begin, total_);
+    try {
+        refresh(begin, total_);
+    } catch (...) {
+        const auto error = std::current_exception();
+        {
+            std::lock_guard lock(mutex_);
+            error_ = error;
+        }
+        fail(error);
+        throw;
+    }
     {
         std::lock_guard lock(mutex_);
         refreshed_ = total_;
     }
     add(total_);
+}
+
+void SpectraLoading::fail(const std::exception_ptr& error) {
+    if (done_) return;
+    done_ = true;
+    progress_ = nullptr;
+    if (const auto failed = std::exchange(failed_, nullptr)) failed(error);
 }
 
 void SpectraLoading::cancel() {
@@ -111,6 +157,7 @@ void SpectraLoading::cancel() {
     }
     done_ = true;
     progress_ = nullptr;
+    failed_ = nullptr;
 }
 
 } // namespace velorametrics

@@ -1,23 +1,29 @@
 #pragma once
 
-// The spectra of a project document that fill in after its window shows. Opening a file decodes
-// the whole project at once; the refresh of each spectrum (its line types from the reference
-// database, then its heights, areas and order of lines) runs afterwards on a worker, a run of
-// spectra at a time, and each refreshed run joins the end of the project's list on the main
-// queue, in the file's order, between `spectraWillChange` and `spectraDidChange` notices. Joining
-// is loading, not an edit: it records no step and leaves the document unedited.
+// The spectra of a project document that fill in after its window shows. Opening a file reads
+// the project without its spectra; each spectrum is decoded from the file and refreshed (its line
+// types from the reference database, then its heights, areas and order of lines) afterwards on a
+// worker, a run of spectra at a time, and each refreshed run joins the end of the project's list
+// on the main queue, in the file's order, between `spectraWillChange` and `spectraDidChange`
+// notices. Joining is loading, not an edit: it records no step and leaves the document unedited.
 //
-//     auto loading = SpectraLoading::make(project, std::move(decoded));   // project holds none yet
-//     loading->start([](std::size_t loaded, std::size_t total) { ... });  // main thread
-//     loading->finish();   // before saving: every spectrum refreshed and in the project
+//     auto loading = SpectraLoading::make(project, std::move(stored));    // project holds none yet
+//     loading->start(progress, failed);  // main thread
+//     loading->finish();   // before saving: every spectrum read, refreshed and in the project
 //     loading->cancel();   // the window closes: what is left is dropped
 //
+// A spectrum that cannot be decoded stops the loading: nothing more joins, `failed` gets the
+// decoding error (it names the spectrum: "Coding path: spectra.Index 7.…"), and `finish` throws
+// it, so a project that is not whole is never saved and the file stays as it is. The spectra
+// before it in the file have joined by then or join no more.
+//
 // A spectrum being refreshed belongs to the loading alone; it reaches the project, and so any
-// other reader, only once refreshed. Threads: every operation on the main thread; the refresh
-// runs on the worker executor.
+// other reader, only once refreshed. Threads: every operation on the main thread; the decoding
+// and refresh run on the worker executor.
 
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,14 +40,27 @@ public:
     /// in the project from the file so far and the number in the file; the last call has both equal.
     using Progress = std::function<void(std::size_t loaded, std::size_t total)>;
 
+    /// Called on the main thread, once, when a spectrum cannot be decoded.
+    using Failure = std::function<void(std::exception_ptr error)>;
+
+    /// The stored spectra of a file still to be decoded: `read(i)` decodes the i-th of `count`
+    /// (none for a stored null) or throws its decoding error; it runs on any thread, side by side.
+    struct Stored {
+        std::size_t count = 0;
+        std::function<std::shared_ptr<Spectrum>(std::size_t)> read;
+    };
+
     /// The decoded spectra of `project`, which are not in its list.
     static std::shared_ptr<SpectraLoading> make(std::shared_ptr<Project> project,
                                                 std::vector<std::shared_ptr<Spectrum>> spectra);
+    /// The stored spectra of `project`, decoded as they are refreshed.
+    static std::shared_ptr<SpectraLoading> make(std::shared_ptr<Project> project, Stored stored);
 
     /// Starts the refresh on the worker executor (once; later calls change nothing).
-    void start(Progress progress = nullptr);
-    /// Refreshes what is left on the calling thread and the idle workers and adds every spectrum
-    /// now; waits for a run the worker is refreshing. Nothing when stopped already.
+    void start(Progress progress = nullptr, Failure failed = nullptr);
+    /// Decodes and refreshes what is left on the calling thread and the idle workers and adds
+    /// every spectrum now; waits for a run the worker is refreshing. Nothing when cancelled
+    /// already; throws the decoding error when a spectrum cannot be decoded (now or before).
     void finish();
     /// Stops: a run being refreshed is dropped once done, the spectra not added are dropped.
     void cancel();
@@ -50,22 +69,29 @@ public:
     std::size_t total() const noexcept { return total_; }
     /// The spectra in the project so far.
     std::size_t loaded() const noexcept { return added_; }
-    /// True once every spectrum is in the project (or the loading was cancelled).
+    /// True once every spectrum is in the project (or the loading was cancelled or failed).
     bool isDone() const noexcept { return done_; }
 
-    SpectraLoading(std::shared_ptr<Project> project, std::vector<std::shared_ptr<Spectrum>> spectra);
+    SpectraLoading(std::shared_ptr<Project> project, std::vector<std::shared_ptr<Spectrum>> spectra, Stored stored);
 
 private:
+    /// Decodes (when stored) and refreshes the spectra in [begin, end) side by side; throws the
+    /// first decoding error in file order.
+    void refresh(std::size_t begin, std::size_t end);
     /// Worker: refreshes the next run, then hands it to the main queue.
     void refreshNextRun();
     /// Main thread: adds what was refreshed and starts the next run.
     void addRefreshed();
     void add(std::size_t end);
+    /// Main thread: ends the loading with a decoding error (once).
+    void fail(const std::exception_ptr& error);
 
     std::shared_ptr<Project> project_;
     std::vector<std::shared_ptr<Spectrum>> spectra_;
     const std::size_t total_;
+    Stored stored_;
     Progress progress_;
+    Failure failed_;
     bool started_ = false;
     bool done_ = false;
     std::size_t added_ = 0; // main thread
@@ -75,6 +101,7 @@ private:
     bool stopped_ = false;   // finished or cancelled: runs end without effect
     bool refreshing_ = false; // a run is being refreshed on a worker
     std::size_t refreshed_ = 0;
+    std::exception_ptr error_; // the decoding error that stopped the loading
 };
 
 } // namespace velorametrics

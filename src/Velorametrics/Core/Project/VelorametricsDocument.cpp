@@ -62,7 +62,11 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::open(const platfor
     const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
     const platform::Data* data = root.data();
     if (!data) throw DocumentFileError("the archive holds no project data");
-    auto project = platform::decodePropertyList<std::shared_ptr<Project>>(*data);
+    // The project is read without its spectra, which are decoded as they are refreshed: the
+    // window shows before the spectra are read.
+    auto list = std::make_shared<const platform::DeferredPropertyList>(std::make_shared<const platform::Data>(*data),
+                                                                       "spectra");
+    auto project = list->decodeRoot<std::shared_ptr<Project>>();
     if (!project) throw DocumentFileError("the archive holds no project");
 
     project->setUpCatalogs();
@@ -73,7 +77,30 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::open(const platfor
     project->setSpectra({});
 
     auto document = std::make_shared<VelorametricsDocument>();
-    document->loading_ = SpectraLoading::make(project, std::move(spectra));
+    const auto* stored = std::get_if<platform::detail::Node::Object>(&list->root().value);
+    if (stored && list->deferredCount() > 0 && !stored->contains("lines")) {
+        // Files of one spectrum ("lines") have no list. Older files name one cluster sequence for
+        // all spectra, which the project's decoding gives each of them. Each spectrum is brought
+        // up to date with the settings the project was read with (a copy: the user may change
+        // the project's own while the spectra load).
+        platform::detail::DecodingContext context;
+        std::optional<platform::UUID> clusterSequence;
+        if (const auto found = stored->find("clusterSequence"); found != stored->end())
+            clusterSequence = platform::detail::decodeFrom<std::optional<platform::UUID>>(
+                found->second, platform::detail::appendPath(nullptr, "clusterSequence"), context);
+        std::shared_ptr<const Project> settings = project->copy(false);
+        SpectraLoading::Stored spectraOfFile{
+            list->deferredCount(), [list, clusterSequence, settings](std::size_t i) {
+                auto spectrum = list->decodeElement<std::shared_ptr<Spectrum>>(i);
+                if (!spectrum) return spectrum;
+                if (clusterSequence) spectrum->clusterSequence = *clusterSequence;
+                settings->migrateSpectrum(*spectrum);
+                return spectrum;
+            }};
+        document->loading_ = SpectraLoading::make(project, std::move(spectraOfFile));
+    } else {
+        document->loading_ = SpectraLoading::make(project, std::move(spectra));
+    }
     document->project = std::move(project);
     document->isNew_ = false;
     return document;

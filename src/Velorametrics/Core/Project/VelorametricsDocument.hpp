@@ -35,8 +35,9 @@ public:
     static std::shared_ptr<VelorametricsDocument> read(const platform::Data& bytes);
     /// Reads a file; a path that is not a regular file is a DocumentFileError.
     static std::shared_ptr<VelorametricsDocument> read(const std::filesystem::path& path);
-    /// Reads the file as `read` does, without refreshing its spectra: the project holds none of
-    /// them yet, they join it as `loading()` refreshes them (its window shows meanwhile).
+    /// Reads the file as `read` does, without its spectra: the project holds none of them yet,
+    /// they join it as `loading()` decodes and refreshes them (its window shows meanwhile). Throws
+    /// as `read` does for the project itself; a spectrum that cannot be decoded fails the loading.
     static std::shared_ptr<VelorametricsDocument> open(const platform::Data& bytes);
     static std::shared_ptr<VelorametricsDocument> open(const std::filesystem::path& path);
     /// The spectra of an opened file that are still to join the project; none for a document

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Archiving/KeyedArchive.hpp"
+#include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "ThreadExecutor.hpp"
 #include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
@@ -152,6 +154,35 @@ TEST_F(DocumentOpening, WorkersRefreshWhileTheWindowClosesOrSaves) {
     }
     platform::installExecutors(previous);
     settle();
+}
+
+TEST_F(DocumentOpening, ASpectrumThatCannotBeReadStopsTheLoadAndIsNamed) {
+    // The file of the fixture with the lines of spectrum 250 broken.
+    const auto root = platform::KeyedUnarchiver::unarchivedObject(file_.bytes, {"NSData"});
+    auto tree = platform::detail::nodeOfPlistBytes(*root.data());
+    auto& spectra = std::get<platform::detail::Node::Array>(std::get<platform::detail::Node::Object>(tree.value).at("spectra").value);
+    std::get<platform::detail::Node::Object>(spectra.at(250).value).at("lines").value = std::string("broken");
+    const auto bytes = platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::detail::binaryPlistOfNode(tree)));
+
+    try {
+        VelorametricsDocument::read(bytes);
+        ADD_FAILURE() << "read a broken file";
+    } catch (const platform::DecodingError& error) {
+        EXPECT_NE(std::string(error.what()).find("spectra.Index 250.lines"), std::string::npos) << error.what();
+    }
+
+    const auto document = VelorametricsDocument::open(bytes);
+    const auto model = openWindow(document);
+    settle();
+    EXPECT_TRUE(document->loading()->isDone());
+    EXPECT_LT(document->project->spectra().size(), 250u) << "nothing after the broken spectrum joins";
+    EXPECT_FALSE(model->documentModel()->isProcessing.value());
+    ASSERT_TRUE(model->documentModel()->alert);
+    EXPECT_EQ(model->documentModel()->alert->title, "The project could not be opened");
+    EXPECT_NE(model->documentModel()->alert->message->find("spectra.Index 250.lines"), std::string::npos);
+    EXPECT_TRUE(model->documentModel()->presentAlertAndDismiss.value()) << "the window goes";
+    EXPECT_THROW(document->snapshot(), platform::DecodingError) << "what is not whole is never saved";
+    model->close();
 }
 
 TEST_F(DocumentOpening, AProjectWithoutSpectraIsLoadedAtOnce) {

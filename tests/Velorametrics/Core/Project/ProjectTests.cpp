@@ -491,6 +491,34 @@ TEST_F(ProjectWithDatabase, AnOlderBuildsDocumentIsRepairedOnOpening) {
     EXPECT_EQ(lines[0].ionRetentionTime, 3e-9);
 }
 
+TEST_F(ProjectWithDatabase, AnOlderBuildsSpectraAreRepairedAsTheyLoad) {
+    const auto water = chemistry::LineType::water();
+    chemistry::insertLineType(*reference_.database, water);
+    // A list of spectra from build 2, with one cluster sequence for all of them.
+    Line line = gaussianLine(18.5, 1);
+    line.lineTypeUUID = water.uuid;
+    auto plist = plistOf(sampleProject());
+    auto& d = plist.asDictionary();
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int s = 0; s < 3; ++s)
+        spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{line},
+                                                     "S" + std::to_string(s), 4.71e-7, std::nullopt));
+    d["spectra"] = plistOf(spectra);
+    d["projectBuild"] = "2";
+    d["ionRetentionTime"] = 3e-9;
+    const auto sequence = platform::UUID::random();
+    d["clusterSequence"] = sequence.uuidString();
+    const auto document = VelorametricsDocument::read(platform::KeyedArchiver::archivedData(platform::ArchiveValue(plist.toBinary())));
+    ASSERT_EQ(document->project->spectra().size(), 3u);
+    for (const auto& spectrum : document->project->spectra()) {
+        EXPECT_EQ(spectrum->clusterSequence, sequence);
+        const auto lines = spectrum->lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].massAtPeak, water.mass());
+        EXPECT_EQ(lines[0].ionRetentionTime, 3e-9);
+    }
+}
+
 TEST(ProjectDocument, UnreadableFilesNameTheReason) {
     testsupport::TemporaryFolder folder;
     EXPECT_THROW(VelorametricsDocument::read(folder.path), DocumentFileError);
