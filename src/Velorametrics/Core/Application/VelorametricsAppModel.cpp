@@ -7,8 +7,8 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 

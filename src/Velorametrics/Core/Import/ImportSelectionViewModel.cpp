@@ -8,9 +8,9 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Instruments/Instrument.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {

@@ -12,9 +12,9 @@
 #include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Units/Measurement.hpp"
-#include "Velorametrics/Core/Project/Copy.hpp"
 #include "Velorametrics/Core/Instruments/Instrument.hpp"
 #include "Velorametrics/Core/Lines/ResolutionType.hpp"
+#include "Velorametrics/Core/Model/Copy.hpp"
 
 namespace velorametrics {
 

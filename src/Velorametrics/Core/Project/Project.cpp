@@ -14,7 +14,7 @@
 #include "Platform/Foundation/Collation.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 
 namespace velorametrics {
 

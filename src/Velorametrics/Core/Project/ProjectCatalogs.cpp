@@ -1,9 +1,9 @@
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 
 namespace velorametrics {
 

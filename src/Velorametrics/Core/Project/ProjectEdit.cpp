@@ -7,7 +7,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {

@@ -5,7 +5,7 @@
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 
 namespace velorametrics {
 

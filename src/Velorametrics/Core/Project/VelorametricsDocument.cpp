@@ -7,7 +7,7 @@
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/DocumentType.hpp"
 
 namespace velorametrics {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Velorametrics/Core/ProjectSettings/VelorametricsFormatter.hpp"
+#include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
 
 namespace velorametrics {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
 #include "../ViewModelFixtures.hpp"
 

@@ -10,11 +10,11 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "ReferenceDatabase/Statement.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/SpectrumPlot/PreferencesPlotLabelSettings.hpp"
 #include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
-#include "Velorametrics/Core/Settings/PreferencesPlotLabelSettings.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "../ViewModelFixtures.hpp"
 

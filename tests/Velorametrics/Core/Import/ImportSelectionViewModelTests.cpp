@@ -6,9 +6,9 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Core/Import/ImportSelectionViewModel.hpp"
 #include "Velorametrics/Core/Instruments/Spectrometer.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {

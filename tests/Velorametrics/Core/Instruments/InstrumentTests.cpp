@@ -7,7 +7,7 @@
 #include "../ModelFixtures.hpp"
 #include "Velorametrics/Core/Instruments/Instrument.hpp"
 #include "Velorametrics/Core/Instruments/Spectrometer.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {

@@ -3,7 +3,7 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "../ModelFixtures.hpp"
 #include "Velorametrics/Core/Instruments/Spectrometer.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {

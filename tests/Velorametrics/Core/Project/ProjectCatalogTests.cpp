@@ -5,9 +5,9 @@
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "LogCapture.hpp"
 #include "TemporaryFolder.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {

@@ -7,11 +7,11 @@
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Core/Lines/LinePlotData.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
-#include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
 #include "../ViewModelFixtures.hpp"
+#include "Velorametrics/Core/Project/SpectrumIsotopologues.hpp"
 
 namespace velorametrics {
 namespace {

@@ -7,8 +7,8 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "../ModelFixtures.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/SpectraRefresh.hpp"
 

@@ -3,9 +3,9 @@
 
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/Settings/ReportingLevel.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
