@@ -78,6 +78,9 @@ public:
     static SpectrometerTable predefinedSettingsCopies();
 
     friend bool operator==(const Spectrometer& a, const Spectrometer& b);
+    /// Whether every value but the identity and `isPredefined` is the same (equality compares
+    /// only the physics of the line shapes).
+    static bool sameValues(const Spectrometer& a, const Spectrometer& b);
 
     void encode(platform::Encoder& encoder) const;
     /// Not predefined; a missing "type" reads as reflectron, a missing "referenceVoltage" as 1000 V.

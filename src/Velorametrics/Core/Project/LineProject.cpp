@@ -56,9 +56,9 @@ bool Line::shouldBeIgnored(const Spectrum* spectrum, const Project* project) con
 }
 
 void Line::updateShapeParameters(const Project& project) {
-    const auto it = project.spectrometers.find(project.instrument);
-    if (it == project.spectrometers.end() || !it->second) throw noSpectrometer();
-    const Spectrometer& settings = *it->second;
+    const auto entry = project.spectrometer(project.instrument);
+    if (!entry) throw noSpectrometer();
+    const Spectrometer& settings = *entry;
     const auto stretch = project.stretchParameter();
     if (!stretch) throw noSpectrometer();
     if (project.instrument == project.recordedWith && lineParameters_) {

@@ -17,10 +17,10 @@ const platform::Logger& spectrumLogger() {
 } // namespace
 
 void Spectrum::updateShapeParameters(const Project& project) {
-    const auto it = project.spectrometers.find(project.instrument);
-    if (it == project.spectrometers.end() || !it->second)
+    const auto entry = project.spectrometer(project.instrument);
+    if (!entry)
         throw ProjectError(ProjectError::ErrorType::spectrometerDoesNotExist, "", std::string("Line.updateShapeParameters"));
-    const Spectrometer settings = *it->second;
+    const Spectrometer settings = *entry;
     if (project.instrument == project.recordedWith) {
         modifyLines([](std::vector<Line>& lines) {
             for (auto& line : lines) {

@@ -103,7 +103,7 @@ void VelorametricsDocument::assignExtractedProject(const Project& extracted) {
     project->projectDescription = extracted.projectDescription;
     if (extracted.lineCatalogUUID) {
         project->lineCatalogUUID = extracted.lineCatalogUUID;
-        project->lineTypeLibrary = extracted.lineTypeLibrary;
+        project->setLineTypeLibrary(extracted.lineTypeLibrary());
         project->lineCatalogName = extracted.lineCatalogName;
         project->lineCatalogRevision = extracted.lineCatalogRevision;
     }

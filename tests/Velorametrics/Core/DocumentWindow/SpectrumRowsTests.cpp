@@ -119,7 +119,7 @@ TEST_F(SpectrumRows, RefittingGivesNewRowsAndFailsBeforeTouchingThem) {
     EXPECT_NE(updated[0].line.shapeParameter, rows[0].line.shapeParameter);
     EXPECT_EQ(updated[0].line.shapeParameter, spectrum->lines()[0].shapeParameter);
 
-    project_->spectrometers.erase(Instrument::kevu);
+    project_->setSpectrometer(Instrument::kevu, nullptr);
     EXPECT_THROW(updateLines(*spectrum, rows, *project_), ProjectError);
 }
 

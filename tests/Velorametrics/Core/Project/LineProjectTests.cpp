@@ -74,7 +74,7 @@ TEST(LineWithProject, ShapeUpdateFromTheProjectsInstrument) {
     expected.updateShapeParameters(ResolutionType::detectorLimited, *project->stretchParameter(), 1000.0, 1e-8);
     EXPECT_EQ(computed.shapeParameter, expected.shapeParameter);
 
-    project->spectrometers.erase(Instrument::kevu);
+    project->setSpectrometer(Instrument::kevu, nullptr);
     Line untouched = gaussianLine(18, 1);
     const Line before = untouched;
     try {

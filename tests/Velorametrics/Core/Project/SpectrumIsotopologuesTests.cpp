@@ -74,7 +74,7 @@ TEST_F(SpectrumIsotopologues, ExtractingAddsWhatIsMissingOnce) {
 TEST_F(SpectrumIsotopologues, AFailureChangesNothing) {
     const Line source = lineOfType(water_, 2.0);
     const auto spectrum = spectrumOf({source});
-    project_->spectrometers.clear(); // shapes cannot be computed
+    project_->setSpectrometers({}); // shapes cannot be computed
     EXPECT_THROW(extractIsotopologueLines(*spectrum, *project_, ReportingLevel::debug), ProjectError);
     ASSERT_EQ(spectrum->lines().size(), 1u);
     EXPECT_TRUE(spectrum->lines()[0].isotopologues.empty());
@@ -176,7 +176,7 @@ TEST_F(SpectrumIsotopologues, UpdatingALineRescalesItsGroup) {
 
     main.abundance = 0.5;
     main.area = 80;
-    project_->spectrometers.clear();
+    project_->setSpectrometers({});
     EXPECT_THROW(updateLineAndIsotopologues(*spectrum, main, std::nullopt, *project_), ProjectError);
     EXPECT_EQ(lineWithID(spectrum->lines(), main.id)->area, 40) << "a failure writes nothing";
     EXPECT_DOUBLE_EQ(lineWithID(spectrum->lines(), first.id)->area, 10);
