@@ -70,7 +70,7 @@ void LineTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool withC
     } else if (archive) {
         const auto archived = archivedName(*uuid);
         if (!archived) throw TypeCatalogError::archiveIsUndefined("Library " + uuid->uuidString() + " is not archived");
-        loadArchive(*archived, std::nullopt);
+        loadArchiveUUID(*uuid, std::nullopt);
         logLoadedFromDatabase(name(), uuid->uuidString());
     } else {
         const auto found = throughDatabase([&] { return store().item(database, uuid); });
@@ -265,7 +265,7 @@ void LineTypeLibrary::delete_(const std::shared_ptr<LineTypeLibrary>& catalog, b
                                      [&] { store().remove(database, *catalog); }, log());
         return;
     }
-    catalogs::deleteArchive(archiveState(), name,
+    catalogs::deleteArchive(archiveState(), catalog->uuid(), name,
                             prefix("delete(catalog:archive:)", 542) + " Line type library " + name + " does not exist!",
                             std::string(typeName) + ".delete(catalog:archive:):", "line type library", log());
 }
