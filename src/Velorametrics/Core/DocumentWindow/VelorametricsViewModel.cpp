@@ -222,6 +222,7 @@ void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
 
 void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<const Spectrum>& loaded, std::vector<LineTableRow> rows,
                                                Done done) {
+    derivedStretch_.reset();
     const auto count = rows.size();
     sortRows(rows, table_->sortOrder.value());
     table_->setRows(std::move(rows));
@@ -379,6 +380,9 @@ void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& even
     followSpectrum();
     table_->validateSelection();
     refreshPlot();
+    // The times of flight are derived, not part of the step: they follow the restored settings.
+    if (const auto stretch = project_->stretchParameter(); derivedStretch_ && stretch && *stretch != *derivedStretch_)
+        lineOperations_->applyStretchParameter();
 }
 
 // ---- Failures, targets and the PDF export ----------------------------------------------------------------
@@ -401,7 +405,7 @@ void VelorametricsViewModel::followSpectrum() {
     const auto lines = spectrum_->lines();
     std::erase_if(table_->rows_, [&](const LineTableRow& row) { return !indexOf(lines, row.id()); });
     refreshRows(*spectrum_, table_->rows_);
-    for (auto& row : table_->rows_) row.update(spectrum_->area, std::nullopt);
+    updateRows(table_->rows_, spectrum_->area, std::nullopt);
     std::vector<Line> missing;
     for (const auto& line : lines)
         if (!table_->rowWithID(line.id)) missing.push_back(line);
