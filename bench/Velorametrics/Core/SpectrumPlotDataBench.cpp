@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "DataPlot/Render/GraphRenderer.hpp"
@@ -59,10 +60,10 @@ BENCHMARK(BM_SummedPlotData)->Unit(benchmark::kMillisecond);
 void BM_SummedPlotDataWithDatabaseLabels(benchmark::State& state) {
     auto database = std::make_shared<benchsupport::TemporaryReferenceDatabase>();
     const auto types = storedTypes(*database);
-    chemistry::LineType::setAppDatabase(database);
+    chemistry::setProgramDatabase(database);
     const auto model = spectrumOf(2000, types);
     for (auto _ : state) benchmark::DoNotOptimize(model.plotData(dataplot::PlotRange(1.0, 200.0), false));
-    chemistry::LineType::setAppDatabase(nullptr);
+    chemistry::setProgramDatabase(nullptr);
 }
 BENCHMARK(BM_SummedPlotDataWithDatabaseLabels)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,7 @@
 #include <future>
 
 #include "../SequenceFixture.hpp"
-#include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/ClusterSequencePlotModel.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/LogisticSequenceModel.hpp"
@@ -291,28 +291,41 @@ TEST_F(SequencePlotModel, SpeedDependenceMergesSpectraInTheirOrder) {
 namespace velorametrics {
 namespace {
 
-// The lines of a spectrum go away in the middle of a request (the document window removes them
-// while the request reads a cluster type): the request works on the lines it read at its start.
+/// The fixture's database, which removes the spectrum's lines whenever it is asked for its
+/// connection: the document window removing them while a request reads a cluster type.
+class LinesRemovedOnRead : public referencedatabase::ReferenceDatabase {
+public:
+    LinesRemovedOnRead(std::shared_ptr<referencedatabase::ReferenceDatabase> inner, std::shared_ptr<Spectrum> spectrum)
+        : inner_(std::move(inner)), spectrum_(std::move(spectrum)) {}
+    std::optional<std::filesystem::path> databaseURL() const override { return inner_->databaseURL(); }
+    referencedatabase::ConnectionPointer database() const override {
+        spectrum_->setLines({});
+        return inner_->database();
+    }
+    bool databaseAvailable() const override { return inner_->databaseAvailable(); }
+
+private:
+    std::shared_ptr<referencedatabase::ReferenceDatabase> inner_;
+    std::shared_ptr<Spectrum> spectrum_;
+};
+
+// The lines of a spectrum go away in the middle of a request: the request works on the lines it
+// read at its start.
 TEST_F(SequencePlotModel, LinesRemovedWhileARequestRuns) {
     std::vector<Line> lines;
     for (int n = 1; n <= 5; ++n) lines.push_back(line(memberType(n), 100.0 / n, 18.0 * n, 1.0));
     const auto spectrum = spectrumOf(lines);
-    const auto removeLinesOnRead = [spectrum] {
+    const auto removeLinesOnRead = [&] {
         chemistry::ClusterType::reset();
-        chemistry::ClusterTypeTableAccess access;
-        access.clusterType = [spectrum](const referencedatabase::ReferenceDatabase& database,
-                                        const platform::UUID& uuid) {
-            spectrum->setLines({});
-            return chemistry::clusterType(database, uuid);
-        };
-        chemistry::ClusterType::setTable(access);
+        chemistry::LineType::clearReferenceTypes();
+        chemistry::setProgramDatabase(std::make_shared<LinesRemovedOnRead>(database.database, spectrum));
     };
     removeLinesOnRead();
     const auto cluster = clusterModel(spectrum, true, true).plotData(false);
     spectrum->setLines(lines);
     removeLinesOnRead();
     const auto molecules = moleculeModel(spectrum, true, true).plotData(false);
-    chemistry::ClusterType::setTable(std::nullopt);
+    chemistry::setProgramDatabase(database.database);
     chemistry::ClusterType::reset();
     EXPECT_TRUE(spectrum->lines().empty()) << "the lines were removed during the requests";
     ASSERT_TRUE(cluster);
