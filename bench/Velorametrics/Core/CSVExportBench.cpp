@@ -18,7 +18,6 @@ using namespace velorametrics;
 void BM_CSVText(benchmark::State& state) {
     auto database = std::make_shared<benchsupport::TemporaryReferenceDatabase>();
     chemistry::setUpLineTypeTables(*database);
-    chemistry::installLineTypeTable();
     chemistry::setProgramDatabase(database);
 
     std::vector<platform::UUID> types;

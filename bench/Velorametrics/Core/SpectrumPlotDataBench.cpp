@@ -39,7 +39,6 @@ VelorametricsPlotModel spectrumOf(std::size_t count, const std::vector<platform:
 
 std::vector<platform::UUID> storedTypes(benchsupport::TemporaryReferenceDatabase& database) {
     chemistry::setUpLineTypeTables(database);
-    chemistry::installLineTypeTable();
     std::vector<platform::UUID> types;
     for (int i = 1; i <= 100; ++i) {
         auto type = chemistry::LineType::fromDescriptiveString("C!L" + std::to_string(i) + "!NH", std::nullopt,

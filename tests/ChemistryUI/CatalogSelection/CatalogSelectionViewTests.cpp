@@ -221,7 +221,7 @@ TEST_F(CatalogSelectionViewTest, NewPicksTheNewCatalogAndAFailureIsShown) {
     EXPECT_EQ(view->selectedCatalogID(), view->model()->catalogID.value());
     EXPECT_NE(view->selectedCatalogID(), ice->uuid());
 
-    setProgramDatabase(chemistry::MockAppDataBase::shared());
+    chemistry::setProgramDatabase(chemistry::MockAppDataBase::shared());
     view->copyButton()->click();
     auto* alert = shownBox();
     ASSERT_NE(alert, nullptr);

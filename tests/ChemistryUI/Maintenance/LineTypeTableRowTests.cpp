@@ -73,11 +73,11 @@ TEST_F(LineTypeTableRowTest, NamesTheStoredMainIsotopologueAndNothingWhenItCanno
     shown->setMainIsotopologue(std::nullopt);
     EXPECT_EQ(shown->mainIsotopologue(), "");
 
-    setProgramDatabase(chemistry::MockAppDataBase::shared()); // every read fails
+    chemistry::setProgramDatabase(chemistry::MockAppDataBase::shared()); // every read fails
     EXPECT_EQ(row(heavy)->mainIsotopologue(), "");
     shown->update(heavy);
     EXPECT_EQ(shown->mainIsotopologue(), "");
-    setProgramDatabase(database.database);
+    chemistry::setProgramDatabase(database.database);
 }
 
 TEST_F(LineTypeTableRowTest, DerivesItsTexts) {
