@@ -20,7 +20,7 @@
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 namespace fuzz {

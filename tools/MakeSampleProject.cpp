@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         }
         auto project = data.project;
         const double s = data.spectra.front().stretchParameter;
-        project->accelerationVoltage = accelerationVoltage(project->instrument, s, project->spectrometers);
+        project->accelerationVoltage = accelerationVoltage(project->instrument, s, project->spectrometers());
         project->ionType = data.spectra.front().polarity == customunits::Polarity::positive
                                ? customunits::IonType::cation
                                : customunits::IonType::anion;

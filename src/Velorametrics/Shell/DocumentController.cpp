@@ -12,7 +12,7 @@
 
 #include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/Presenter.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/DocumentType.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"

@@ -4,11 +4,11 @@
 #include <QProcess>
 
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
-#include "Velorametrics/Core/Application/AppResources.hpp"
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
 #include "Velorametrics/Core/Application/FetchResourcesViewModel.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/ProjectSettings/CreateProjectButton.hpp"
+#include "Velorametrics/Core/Settings/AppResources.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Shell/CatalogWindowFactories.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"

@@ -139,7 +139,9 @@ TEST_F(AppModel, DerivedValuesFollowTheCurrentDocument) {
     project->lineCatalogUUID = catalog;
     EXPECT_EQ(model.currentLineCatalogID(), catalog);
     const auto clusters = platform::UUID::random();
-    document->project->lineTypeLibrary->setClusterCatalogUUID(clusters);
+    const auto library = chemistry::LineTypeLibrary::copying(*project->lineTypeLibrary(), true);
+    library->setClusterCatalogUUID(clusters);
+    project->setLineTypeLibrary(library);
     EXPECT_EQ(model.currentClusterCatalogID(), clusters);
 }
 
@@ -169,7 +171,7 @@ TEST_F(AppModel, AlertsArePresentedAndCatalogNoticesReachEveryProject) {
     std::vector<ProjectStatus::Kind> notices;
     auto subscription =
         document->project->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
-    const auto uuid = document->project->lineTypeLibrary->uuid();
+    const auto uuid = document->project->lineTypeLibrary()->uuid();
     center.post(chemistry::LineTypeLibrary::didChangeNotification(), {}); // no "UUID": ignored
     center.post(chemistry::LineTypeLibrary::didChangeNotification(), {{"UUID", std::string("not a uuid")}});
     EXPECT_TRUE(notices.empty());

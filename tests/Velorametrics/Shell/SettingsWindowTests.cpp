@@ -25,7 +25,7 @@
 #include "Platform/Foundation/Paths.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Application/AppBundle.hpp"
-#include "Velorametrics/Core/Application/AppResources.hpp"
+#include "Velorametrics/Core/Settings/AppResources.hpp"
 #include "Velorametrics/Shell/ProgramWindows.hpp"
 #include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"

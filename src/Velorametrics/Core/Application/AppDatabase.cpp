@@ -22,8 +22,8 @@
 #include "ReferenceDatabase/Backup.hpp"
 #include "ReferenceDatabase/Savepoint.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 
 namespace velorametrics {
 

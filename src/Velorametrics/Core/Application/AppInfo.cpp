@@ -6,8 +6,8 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/Paths.hpp"
 #include "Primitives/Locking/Locked.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 
 namespace velorametrics {

@@ -14,9 +14,9 @@
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 
 namespace velorametrics {

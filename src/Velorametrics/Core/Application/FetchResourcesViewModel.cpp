@@ -12,7 +12,7 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "ReferenceDatabase/UntrustedDatabase.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "ZorvikQuery/CurlTransport.hpp"
 #include "ZorvikQuery/URLError.hpp"
 

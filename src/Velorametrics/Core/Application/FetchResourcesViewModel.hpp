@@ -27,8 +27,8 @@
 
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Observation/Subjects.hpp"
-#include "Velorametrics/Core/Application/AppResources.hpp"
 #include "Velorametrics/Core/Application/FetchResourcesError.hpp"
+#include "Velorametrics/Core/Settings/AppResources.hpp"
 #include "ZorvikQuery/HTTPTransport.hpp"
 
 namespace velorametrics {

@@ -7,8 +7,8 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
@@ -204,8 +204,9 @@ platform::UUID VelorametricsAppModel::currentLineCatalogID() const {
 
 platform::UUID VelorametricsAppModel::currentClusterCatalogID() const {
     const auto current = currentDocument();
-    if (current && current->project && current->project->lineTypeLibrary)
-        if (auto linked = current->project->lineTypeLibrary->clusterCatalogUUID()) return *linked;
+    if (current && current->project)
+        if (const auto library = current->project->lineTypeLibrary())
+            if (auto linked = library->clusterCatalogUUID()) return *linked;
     return chemistry::ClusterTypeLibrary::defaultLibraryUUID();
 }
 

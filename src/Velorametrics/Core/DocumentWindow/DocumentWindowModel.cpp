@@ -10,12 +10,12 @@
 #include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/SpectrumPlot/PreferencesPlotLabelSettings.hpp"
 #include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
 #include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsInspectorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
-#include "Velorametrics/Core/Settings/PreferencesPlotLabelSettings.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/WindowPreferences.hpp"
 

@@ -9,10 +9,10 @@
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Project/SpectrumIsotopologues.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
-#include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
 #include "Velorametrics/Core/DocumentWindow/SpectrumPlotRequests.hpp"
 #include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
 #include "Velorametrics/Core/DocumentWindow/LineOperations.hpp"
@@ -787,9 +787,9 @@ void LineOperations::setDriftLength(std::optional<double> meters, Done done) {
                 return;
             }
             const auto store = [length = *meters](Project& project) {
-                const auto& spectrometers = project.spectrometers;
-                if (const auto it = spectrometers.find(project.instrument); it != spectrometers.end() && it->second)
-                    it->second->driftLength = customunits::measurement::meters(length);
+                project.changeSpectrometer(project.instrument, [length](Spectrometer& settings) {
+                    settings.driftLength = customunits::measurement::meters(length);
+                });
             };
             viewModelLogger().info("new drift length: {:f}", *meters);
             self.runRefit("Set Drift Length", [store](Spectrum&, Project& project) { store(project); }, store,

@@ -8,7 +8,7 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
+#include "Velorametrics/Core/Project/SpectrumIsotopologues.hpp"
 
 namespace velorametrics {
 

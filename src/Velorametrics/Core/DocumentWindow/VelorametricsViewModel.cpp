@@ -7,7 +7,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/SpectraRefresh.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"

@@ -9,7 +9,7 @@
 #include "Platform/Foundation/NumberText.hpp"
 #include "Platform/Foundation/StringFormat.hpp"
 #include "Velorametrics/Core/Export/CSVExportColumns.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 
 namespace velorametrics {

@@ -1,7 +1,7 @@
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
 
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 
 namespace velorametrics {
 

@@ -13,7 +13,7 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Import/H5GroupKeys.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 
 namespace velorametrics {

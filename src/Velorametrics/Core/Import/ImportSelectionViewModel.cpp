@@ -8,9 +8,9 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Instruments/Instrument.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
@@ -124,7 +124,7 @@ void ImportSelectionViewModel::importSelectedSpectrum(const std::function<void(c
                 throw ProjectError(ProjectError::ErrorType::unknownError,
                                    "Invalid stretch parameter " + std::to_string(s),
                                    "ImportSelectionViewModel.importSelectedSpectrum");
-            voltage = accelerationVoltage(project->instrument, s, project->spectrometers);
+            voltage = accelerationVoltage(project->instrument, s, project->spectrometers());
         } catch (const std::exception& error) {
             logger().error("Failed to compute acceleration voltage for stretch parameter {:f}: {}", s, error.what());
             completion(ImportError::failedToAssignAccelerationVoltage(std::current_exception()));

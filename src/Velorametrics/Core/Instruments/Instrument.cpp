@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "Velorametrics/Core/Instruments/Spectrometer.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {

@@ -16,8 +16,10 @@ class Spectrometer;
 /// Stored as a dictionary with one key, the case name ({"nesk": {}}).
 enum class Instrument : std::int64_t { ykt, kevu, nesk, waterBeam, iceTarget, user };
 
-/// Spectrometer settings per instrument.
-using SpectrometerTable = std::map<Instrument, std::shared_ptr<Spectrometer>>;
+/// Spectrometer settings per instrument. The entries are read-only: settings change by putting a
+/// changed duplicate in place of the entry, so every holder of an entry (a copy of a project, a
+/// snapshot being saved, a worker) keeps the values it was given.
+using SpectrometerTable = std::map<Instrument, std::shared_ptr<const Spectrometer>>;
 
 /// "YKT", "KEVU", "NeSk", "Water Beam", "Ice Target", "User".
 std::string_view displayName(Instrument instrument);

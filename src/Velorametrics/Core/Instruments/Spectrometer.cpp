@@ -119,6 +119,10 @@ bool operator==(const Spectrometer& a, const Spectrometer& b) {
            a.massResolution == b.massResolution;
 }
 
+bool Spectrometer::sameValues(const Spectrometer& a, const Spectrometer& b) {
+    return a == b && a.stretchParameter == b.stretchParameter && a.referenceVoltage == b.referenceVoltage;
+}
+
 void Spectrometer::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
     c.encode("id", id);

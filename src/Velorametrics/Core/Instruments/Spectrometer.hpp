@@ -12,9 +12,9 @@
 #include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Units/Measurement.hpp"
-#include "Velorametrics/Core/Project/Copy.hpp"
 #include "Velorametrics/Core/Instruments/Instrument.hpp"
 #include "Velorametrics/Core/Lines/ResolutionType.hpp"
+#include "Velorametrics/Core/Model/Copy.hpp"
 
 namespace velorametrics {
 
@@ -78,6 +78,9 @@ public:
     static SpectrometerTable predefinedSettingsCopies();
 
     friend bool operator==(const Spectrometer& a, const Spectrometer& b);
+    /// Whether every value but the identity and `isPredefined` is the same (equality compares
+    /// only the physics of the line shapes).
+    static bool sameValues(const Spectrometer& a, const Spectrometer& b);
 
     void encode(platform::Encoder& encoder) const;
     /// Not predefined; a missing "type" reads as reflectron, a missing "referenceVoltage" as 1000 V.

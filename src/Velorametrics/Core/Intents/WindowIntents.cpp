@@ -6,7 +6,7 @@
 
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 
 namespace velorametrics {

@@ -14,7 +14,7 @@
 #include "Platform/Foundation/Collation.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 
 namespace velorametrics {
 
@@ -90,8 +90,8 @@ void Project::restoreStoredValues(const StoredValues& values, const StoredValues
 
 std::shared_ptr<Project> Project::makeNew() {
     auto project = std::make_shared<Project>();
-    project->lineTypeLibrary = chemistry::LineTypeLibrary::withDefault(true);
-    project->spectrometers = Spectrometer::predefinedSettingsCopies();
+    project->lineTypeLibrary_ = chemistry::LineTypeLibrary::withDefault(true);
+    project->spectrometers_ = Spectrometer::predefinedSettingsCopies();
     return project;
 }
 
@@ -103,37 +103,57 @@ void Project::setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra) { spect
 platform::PassthroughSubject<ProjectStatus> Project::statusSubject() const { return statusSubject_.wrappedValue(); }
 void Project::send(const Status& status) const { statusSubject().send(status); }
 
+std::shared_ptr<const Spectrometer> Project::spectrometer(Instrument key) const {
+    const auto it = spectrometers_.find(key);
+    return it == spectrometers_.end() ? nullptr : it->second;
+}
+
+void Project::setSpectrometer(Instrument key, std::shared_ptr<const Spectrometer> settings) {
+    if (settings)
+        spectrometers_.insert_or_assign(key, std::move(settings));
+    else
+        spectrometers_.erase(key);
+}
+
+void Project::changeSpectrometer(Instrument key, const std::function<void(Spectrometer&)>& change) {
+    const auto it = spectrometers_.find(key);
+    if (it == spectrometers_.end() || !it->second) return;
+    auto changed = std::make_shared<Spectrometer>(*it->second);
+    change(*changed);
+    it->second = std::move(changed);
+}
+
 std::optional<ResolutionType> Project::resolutionType() const {
-    const auto it = spectrometers.find(instrument);
-    if (it == spectrometers.end() || !it->second) return std::nullopt;
-    return it->second->resolutionType;
+    const auto settings = spectrometer(instrument);
+    if (!settings) return std::nullopt;
+    return settings->resolutionType;
 }
 std::optional<double> Project::detectorResponse() const {
-    const auto it = spectrometers.find(instrument);
-    if (it == spectrometers.end() || !it->second) return std::nullopt;
-    return it->second->detectorResponse;
+    const auto settings = spectrometer(instrument);
+    if (!settings) return std::nullopt;
+    return settings->detectorResponse;
 }
 std::optional<Project::Length> Project::driftLength() const {
-    const auto it = spectrometers.find(instrument);
-    if (it == spectrometers.end() || !it->second) return std::nullopt;
-    return it->second->driftLength;
+    const auto settings = spectrometer(instrument);
+    if (!settings) return std::nullopt;
+    return settings->driftLength;
 }
 std::optional<double> Project::stretchParameter() const {
     if (instrument == recordedWith) {
         try {
-            return velorametrics::stretchParameter(instrument, accelerationVoltage.value(), spectrometers);
+            return velorametrics::stretchParameter(instrument, accelerationVoltage.value(), spectrometers_);
         } catch (const std::exception&) {
             return std::nullopt;
         }
     }
-    const auto it = spectrometers.find(instrument);
-    if (it == spectrometers.end() || !it->second) return std::nullopt;
-    return it->second->stretchParameter;
+    const auto settings = spectrometer(instrument);
+    if (!settings) return std::nullopt;
+    return settings->stretchParameter;
 }
 std::optional<Project::Length> Project::reflectronLength() const {
     try {
         return velorametrics::reflectronLength(instrument, accelerationVoltage.value(), reflectronVoltage.value(),
-                                               spectrometers);
+                                               spectrometers_);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -159,15 +179,15 @@ std::shared_ptr<Project> Project::copy(bool deep) const {
         VELO_PROJECT_FIELDS(VELO_FIELD_COPY)
     }
     if (deep) {
-        for (const auto& [key, settings] : spectrometers)
-            copy->spectrometers[key] = settings ? Spectrometer::makeCopying(*settings) : nullptr;
+        for (const auto& [key, settings] : spectrometers_)
+            copy->spectrometers_[key] = settings ? Spectrometer::makeCopying(*settings) : nullptr;
     } else {
-        copy->spectrometers = spectrometers;
+        copy->spectrometers_ = spectrometers_;
     }
     copy->setSpectra(writableSpectra());
     copy->selectedSpectrumIDSubject.send(selectedSpectrumIDSubject.value());
     copy->statusSubject_.setWrappedValue(statusSubject());
-    copy->lineTypeLibrary = lineTypeLibrary;
+    copy->lineTypeLibrary_ = lineTypeLibrary_;
     return copy;
 }
 
@@ -176,21 +196,24 @@ void Project::handle(const ReferenceStatus& referenceStatus) const {
     switch (referenceStatus.kind) {
     case Kind::lineCatalogWillChange:
     case Kind::clusterCatalogWillChange: return;
-    case Kind::lineCatalogDidChange:
-        if (!lineTypeLibrary || lineTypeLibrary->uuid() != referenceStatus.uuid) return;
+    case Kind::lineCatalogDidChange: {
+        if (!lineTypeLibrary_ || lineTypeLibrary_->uuid() != referenceStatus.uuid) return;
         send(Status::Kind::lineCatalogWillChange);
         chemistry::LineType::clearReferenceTypes();
-        lineTypeLibrary->load(lineTypeLibrary->uuid(), false, chemistry::CatalogSource::dataBase);
-        lineTypeLibrary->loadClusterTypeLibrary(false);
+        reloadCatalog([](chemistry::LineTypeLibrary& library) {
+            library.load(library.uuid(), false, chemistry::CatalogSource::dataBase);
+            library.loadClusterTypeLibrary(false);
+        });
         send(Status::Kind::lineCatalogDidChange);
         return;
+    }
     case Kind::clusterCatalogDidChange: {
-        if (!lineTypeLibrary) return;
-        const auto clusterLibrary = lineTypeLibrary->clusterTypeLibrary();
+        if (!lineTypeLibrary_) return;
+        const auto clusterLibrary = lineTypeLibrary_->clusterTypeLibrary();
         if (!clusterLibrary || clusterLibrary->uuid() != referenceStatus.uuid) return;
         send(Status::Kind::clusterCatalogWillChange);
         chemistry::ClusterType::reset();
-        lineTypeLibrary->loadClusterTypeLibrary(false);
+        reloadCatalog([](chemistry::LineTypeLibrary& library) { library.loadClusterTypeLibrary(false); });
         send(Status::Kind::clusterCatalogDidChange);
         return;
     }
@@ -202,8 +225,8 @@ void Project::logSummary() const {
     logger().notice("Velora Metrics v{} ({})", projectVersion, projectBuild);
     logger().notice("  Project: {} generated @ {} last changed @ {}", projectName, dateText(projectGenerated),
                     dateText(projectLastChanged));
-    logger().notice("  Line Catalog: {} ({})", lineTypeLibrary ? lineTypeLibrary->name() : std::string(),
-                    lineTypeLibrary ? lineTypeLibrary->uuid().uuidString() : std::string());
+    logger().notice("  Line Catalog: {} ({})", lineTypeLibrary_ ? lineTypeLibrary_->name() : std::string(),
+                    lineTypeLibrary_ ? lineTypeLibrary_->uuid().uuidString() : std::string());
     const auto& defaults = platform::UserDefaults::standard();
     logger().notice("Autosave: {}\nAsynchronous saving: ({}",
                     defaults.boolForKey("enablesAutosaveInPlace") ? "Enabled" : "Disabled",
@@ -214,8 +237,8 @@ void Project::setUpCatalogs() {
     if (!lineCatalogUUID) {
         if (lineCatalogName == "Default")
             lineCatalogUUID.reset();
-        else if (lineTypeLibrary)
-            lineCatalogUUID = lineTypeLibrary->uuid();
+        else if (lineTypeLibrary_)
+            lineCatalogUUID = lineTypeLibrary_->uuid();
     }
     loadCatalogs();
 }
@@ -223,28 +246,43 @@ void Project::setUpCatalogs() {
 void Project::loadCatalogs() {
     // The built-in default catalog is never loaded from the database, nor its cluster catalog.
     if (lineCatalogName == "Default") return;
-    if (!lineTypeLibrary) lineTypeLibrary = chemistry::LineTypeLibrary::withDefault(true);
+    const auto uuid = lineCatalogUUID;
+    reloadCatalog([&uuid](chemistry::LineTypeLibrary& library) {
+        try {
+            library.load(uuid, false, chemistry::CatalogSource::dataBase);
+            logger().info("Loaded Line Types Catalog <{} - ({}>", library.name(), library.uuid().uuidString());
+        } catch (const std::exception& error) {
+            library.resetToDefault();
+            logger().error("Failed to load Line Catalog -> {}", error.what());
+        }
+        logger().debug("Try to load cluster type libray");
+        try {
+            library.loadClusterTypeLibrary(false);
+        } catch (const std::exception& error) {
+            logger().error("Failed to load Cluster Type Catalog -> {}", error.what());
+        }
+    });
+}
+
+void Project::reloadCatalog(const std::function<void(chemistry::LineTypeLibrary&)>& load) const {
+    // A duplicate of the loaded catalog (its identity included) takes the load; whatever the load
+    // leaves, also after a failure, becomes the project's catalog.
+    const auto library = lineTypeLibrary_ ? chemistry::LineTypeLibrary::copying(*lineTypeLibrary_, true)
+                                          : chemistry::LineTypeLibrary::withDefault(true);
     try {
-        lineTypeLibrary->load(lineCatalogUUID, false, chemistry::CatalogSource::dataBase);
-        logger().info("Loaded Line Types Catalog <{} - ({}>", lineTypeLibrary->name(),
-                      lineTypeLibrary->uuid().uuidString());
-    } catch (const std::exception& error) {
-        lineTypeLibrary->resetToDefault();
-        logger().error("Failed to load Line Catalog -> {}", error.what());
+        load(*library);
+    } catch (...) {
+        lineTypeLibrary_ = library;
+        throw;
     }
-    logger().debug("Try to load cluster type libray");
-    try {
-        lineTypeLibrary->loadClusterTypeLibrary(false);
-    } catch (const std::exception& error) {
-        logger().error("Failed to load Cluster Type Catalog -> {}", error.what());
-    }
+    lineTypeLibrary_ = library;
 }
 
 void Project::updateLineCatalogInfo() {
-    if (!lineTypeLibrary) return;
-    lineCatalogUUID = lineTypeLibrary->uuid();
-    lineCatalogName = lineTypeLibrary->name();
-    lineCatalogRevision = lineTypeLibrary->revision();
+    if (!lineTypeLibrary_) return;
+    lineCatalogUUID = lineTypeLibrary_->uuid();
+    lineCatalogName = lineTypeLibrary_->name();
+    lineCatalogRevision = lineTypeLibrary_->revision();
 }
 
 } // namespace velorametrics

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
@@ -52,11 +54,26 @@ public:
     // The stored values (ProjectFields.hpp).
     VELO_PROJECT_FIELDS(VELO_FIELD_DECLARE)
 
-    /// The loaded line-type catalog; not stored.
-    std::shared_ptr<chemistry::LineTypeLibrary> lineTypeLibrary;
-    /// The settings of each instrument, stored as "spectrometers"; shared objects that an edit
-    /// changes in place.
-    SpectrometerTable spectrometers;
+    /// The loaded line-type catalog; not stored. Read-only: the project's own loads put a newly
+    /// loaded catalog in its place rather than reloading it, so that a copy of the project or a
+    /// worker holding it never sees it change.
+    std::shared_ptr<const chemistry::LineTypeLibrary> lineTypeLibrary() const noexcept { return lineTypeLibrary_; }
+    /// Takes `library` as the loaded catalog (a project being made; the catalog loads of the
+    /// project do this themselves).
+    void setLineTypeLibrary(std::shared_ptr<const chemistry::LineTypeLibrary> library) noexcept {
+        lineTypeLibrary_ = std::move(library);
+    }
+
+    /// The settings of each instrument, stored as "spectrometers", read-only (see SpectrometerTable).
+    const SpectrometerTable& spectrometers() const noexcept { return spectrometers_; }
+    /// The entry of `instrument`; none without one.
+    std::shared_ptr<const Spectrometer> spectrometer(Instrument instrument) const;
+    void setSpectrometers(SpectrometerTable table) { spectrometers_ = std::move(table); }
+    /// Puts `settings` in as the entry of `instrument`; none removes the entry.
+    void setSpectrometer(Instrument instrument, std::shared_ptr<const Spectrometer> settings);
+    /// Puts a duplicate of the entry of `instrument` (same identity) changed by `change` in its
+    /// place; nothing without an entry.
+    void changeSpectrometer(Instrument instrument, const std::function<void(Spectrometer&)>& change);
     // Window state, not stored and not part of the document's value: the windows set it through
     // their read-only project, and no edit or undo step covers it.
     /// The x range of the spectrum plot.
@@ -102,9 +119,11 @@ public:
     /// The cluster types of all spectra, without repeats, sorted by name.
     std::vector<chemistry::ClusterType> clusterTypes() const;
 
-    /// Same id and stored values; `deep` duplicates the spectrometer settings (new ids). The
-    /// spectra, the catalog object and the status subject are shared; plot range and filtering
-    /// start afresh.
+    /// Same id and stored values; `deep` duplicates the spectrometer settings (new ids), else the
+    /// copy holds the same read-only entries. The spectra (read-only through the copy), the
+    /// read-only catalog object and the status subject are shared; plot range and filtering start
+    /// afresh. Nothing the copy can write reaches this project: its settings are changed by
+    /// putting in new entries, its catalog by loading a new one.
     std::shared_ptr<Project> copy(bool deep) const;
 
     /// Reloads the line-type catalog or cluster-type library when the saved one is this
@@ -154,6 +173,14 @@ private:
     friend class VelorametricsDocument;
     friend class SpectraLoading; // loading adds a file's spectra before any history exists
 
+    /// Loads into a duplicate of the catalog (a new default one without a catalog) and puts the
+    /// duplicate in its place, also when `load` throws (what it left is the catalog then).
+    void reloadCatalog(const std::function<void(chemistry::LineTypeLibrary&)>& load) const;
+
+    /// Replaced, never changed in place; replaced also by the reaction of a read-only project to a
+    /// catalog saved elsewhere (`handle`), as it is loaded state, not a stored value.
+    mutable std::shared_ptr<const chemistry::LineTypeLibrary> lineTypeLibrary_;
+    SpectrometerTable spectrometers_;
     primitives::Locked<std::vector<std::shared_ptr<Spectrum>>> spectra_;
     primitives::Locked<platform::PassthroughSubject<Status>> statusSubject_;
 };

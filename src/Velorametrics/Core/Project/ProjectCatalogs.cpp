@@ -1,9 +1,9 @@
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 
 namespace velorametrics {
 
@@ -40,23 +40,26 @@ ProjectError projectError(const chemistry::TypeCatalogError& error, const std::s
 
 void Project::loadLineTypeLibrary(const std::optional<std::string>& name, const std::optional<std::string>&,
                                   const std::optional<std::string>&, const std::string& caller) {
-    if (!lineTypeLibrary) lineTypeLibrary = chemistry::LineTypeLibrary::withDefault(true);
-    try {
-        if (name)
-            lineTypeLibrary->load(*name, std::nullopt, false, chemistry::CatalogSource::dataBase);
-        else
-            lineTypeLibrary->load(lineCatalogUUID, false, chemistry::CatalogSource::dataBase);
-    } catch (const chemistry::TypeCatalogError& error) {
-        throw projectError(error, caller);
-    }
-    logger().info("Loaded Line Types Catalog <{} - {}>", lineTypeLibrary->name(), lineTypeLibrary->identifier());
-    updateLineCatalogInfo();
-    logger().info("Try to load cluster type libray");
-    try {
-        lineTypeLibrary->loadClusterTypeLibrary(false);
-    } catch (const chemistry::TypeCatalogError& error) {
-        throw projectError(error, caller);
-    }
+    reloadCatalog([&](chemistry::LineTypeLibrary& library) {
+        try {
+            if (name)
+                library.load(*name, std::nullopt, false, chemistry::CatalogSource::dataBase);
+            else
+                library.load(lineCatalogUUID, false, chemistry::CatalogSource::dataBase);
+        } catch (const chemistry::TypeCatalogError& error) {
+            throw projectError(error, caller);
+        }
+        logger().info("Loaded Line Types Catalog <{} - {}>", library.name(), library.identifier());
+        lineCatalogUUID = library.uuid();
+        lineCatalogName = library.name();
+        lineCatalogRevision = library.revision();
+        logger().info("Try to load cluster type libray");
+        try {
+            library.loadClusterTypeLibrary(false);
+        } catch (const chemistry::TypeCatalogError& error) {
+            throw projectError(error, caller);
+        }
+    });
 }
 
 } // namespace velorametrics

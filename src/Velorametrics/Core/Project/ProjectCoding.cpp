@@ -44,7 +44,7 @@ std::vector<std::shared_ptr<Spectrum>> decodeSpectra(const platform::KeyedDecodi
 void Project::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
     VELO_PROJECT_FIELDS(VELO_FIELD_ENCODE)
-    c.encode("spectrometers", spectrometers);
+    c.encode("spectrometers", spectrometers_);
     c.encode("spectra", spectra());
 }
 
@@ -58,10 +58,12 @@ std::shared_ptr<Project> Project::decode(platform::Decoder& decoder) {
     p.recordedWith = c.decodeIfPresent<Instrument>("recordedWith").value_or(p.instrument);
     if (c.decodeIfPresent<Spectrometer>("userSpectrometer")) {
         // Older files held one spectrometer: they get the whole table, as independent duplicates.
-        p.spectrometers = Spectrometer::predefinedSettingsCopies();
+        p.spectrometers_ = Spectrometer::predefinedSettingsCopies();
     } else {
-        p.spectrometers = c.decode<SpectrometerTable>("spectrometers");
-        if (!p.spectrometers.contains(Instrument::iceTarget)) p.spectrometers[Instrument::iceTarget] = Spectrometer::iceTarget();
+        for (auto& [instrument, settings] : c.decode<std::map<Instrument, std::shared_ptr<Spectrometer>>>("spectrometers"))
+            p.spectrometers_.insert_or_assign(instrument, std::move(settings));
+        if (!p.spectrometers_.contains(Instrument::iceTarget))
+            p.spectrometers_[Instrument::iceTarget] = Spectrometer::iceTarget();
     }
     std::vector<std::shared_ptr<Spectrum>> spectra;
     if (auto lines = c.decodeIfPresent<std::vector<Line>>("lines")) {
@@ -73,7 +75,7 @@ std::shared_ptr<Project> Project::decode(platform::Decoder& decoder) {
     if (clusterSequence)
         for (const auto& spectrum : spectra) spectrum->clusterSequence = *clusterSequence;
     p.setSpectra(std::move(spectra));
-    p.lineTypeLibrary = chemistry::LineTypeLibrary::withDefault(true);
+    p.lineTypeLibrary_ = chemistry::LineTypeLibrary::withDefault(true);
     return project;
 }
 

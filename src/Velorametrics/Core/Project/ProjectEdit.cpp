@@ -7,7 +7,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
@@ -84,16 +84,24 @@ ProjectEditHistory::State ProjectEditHistory::capture(const ProjectEdit& edit) c
         state.spectra.push_back(
             {std::const_pointer_cast<Spectrum>(spectrum), spectrum->lines(), spectrum->storedValues()});
     }
-    if (edit.changesSettings) {
-        SettingsState values{project_->storedValues(), {}};
-        for (const auto& [instrument, s] : project_->spectrometers) {
-            SpectrometerState entry{s, Spectrometer()};
-            if (s) entry.values.copy(*s);
-            values.spectrometers.emplace(instrument, std::move(entry));
-        }
-        state.settings = std::move(values);
-    }
+    if (edit.changesSettings) state.settings = SettingsState{project_->storedValues(), project_->spectrometers()};
     return state;
+}
+
+namespace {
+
+bool sameEntry(const std::shared_ptr<const Spectrometer>& a, const std::shared_ptr<const Spectrometer>& b) {
+    if (a == b) return true;
+    return a && b && a->id == b->id && Spectrometer::sameValues(*a, *b);
+}
+
+} // namespace
+
+bool ProjectEditHistory::SettingsState::operator==(const SettingsState& b) const {
+    const SettingsState& a = *this;
+    return a.values == b.values &&
+           std::equal(a.spectrometers.begin(), a.spectrometers.end(), b.spectrometers.begin(), b.spectrometers.end(),
+                      [](const auto& x, const auto& y) { return x.first == y.first && sameEntry(x.second, y.second); });
 }
 
 namespace {
@@ -208,16 +216,14 @@ void ProjectEditHistory::restore(const State& state, const State& other, const s
         Project& p = *project_;
         const bool catalogChanged = v.values.lineCatalogUUID != o.values.lineCatalogUUID;
         p.restoreStoredValues(v.values, o.values);
-        // The entries themselves come back (an applied settings sheet may have put in others),
-        // each with the values it had.
+        // The entries the step changed come back; the others keep what was written since.
         for (const auto& [instrument, entry] : v.spectrometers) {
             const auto found = o.spectrometers.find(instrument);
-            if (found != o.spectrometers.end() && found->second == entry) continue;
-            p.spectrometers[instrument] = entry.object;
-            if (entry.object) entry.object->copy(entry.values);
+            if (found != o.spectrometers.end() && sameEntry(found->second, entry)) continue;
+            p.setSpectrometer(instrument, entry);
         }
         for (const auto& [instrument, entry] : o.spectrometers)
-            if (!v.spectrometers.contains(instrument)) p.spectrometers.erase(instrument);
+            if (!v.spectrometers.contains(instrument)) p.setSpectrometer(instrument, nullptr);
         // The loaded catalog follows its identifier (a failure is logged and keeps the default).
         if (catalogChanged) p.loadCatalogs();
     }

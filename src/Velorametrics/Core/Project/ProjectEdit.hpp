@@ -161,23 +161,13 @@ private:
         Spectrum::StoredValues values;
         bool operator==(const SpectrumState&) const = default;
     };
-    /// The values of one spectrometer entry, its object kept so that undo gives the entry back.
-    struct SpectrometerState {
-        std::shared_ptr<Spectrometer> object;
-        /// Every value of the entry (its identity included), not only the physics that the
-        /// settings' own equality compares.
-        Spectrometer values;
-        friend bool operator==(const SpectrometerState& a, const SpectrometerState& b) {
-            const Spectrometer& x = a.values;
-            const Spectrometer& y = b.values;
-            return a.object == b.object && x == y && x.id == y.id && x.stretchParameter == y.stretchParameter &&
-                   x.referenceVoltage == y.referenceVoltage;
-        }
-    };
     struct SettingsState {
         Project::StoredValues values;
-        std::map<Instrument, SpectrometerState> spectrometers;
-        bool operator==(const SettingsState&) const = default;
+        /// The read-only entries themselves: restoring puts them back.
+        SpectrometerTable spectrometers;
+        /// Entries count as the same when they hold the same values and identity, whichever
+        /// object holds them.
+        bool operator==(const SettingsState& other) const;
     };
     struct State {
         std::optional<std::vector<std::shared_ptr<Spectrum>>> spectrumList;

@@ -5,7 +5,7 @@
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 
 namespace velorametrics {
 
@@ -19,8 +19,7 @@ constexpr std::array<Instrument, 6> instrumentOrder{Instrument::ykt,       Instr
                                                     Instrument::waterBeam, Instrument::iceTarget, Instrument::user};
 
 const Spectrometer* settingsOf(const Project& project, Instrument instrument) {
-    const auto it = project.spectrometers.find(instrument);
-    return it == project.spectrometers.end() ? nullptr : it->second.get();
+    return project.spectrometer(instrument).get();
 }
 
 /// Changes one line (found by id, skipped when it has gone) of a spectrum in one locked step.
@@ -136,13 +135,8 @@ void Project::migrate(const Project& p) {
     q.reflectronVoltage = p.reflectronVoltage;
     q.plasmaTemperature = p.plasmaTemperature;
     q.clusterBackbone = p.clusterBackbone;
-    for (const Instrument instrument : changedSpectrometers) {
-        const auto it = p.spectrometers.find(instrument);
-        if (it == p.spectrometers.end())
-            q.spectrometers.erase(instrument);
-        else
-            q.spectrometers[instrument] = it->second;
-    }
+    // The entries are read-only and can be shared with the other project.
+    for (const Instrument instrument : changedSpectrometers) q.setSpectrometer(instrument, p.spectrometer(instrument));
     if (lineShapesChanged) {
         q.defaultLineProfile = p.defaultLineProfile;
         q.ionRetentionTime = p.ionRetentionTime;

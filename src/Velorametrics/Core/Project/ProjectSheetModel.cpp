@@ -7,15 +7,6 @@
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
 
 namespace velorametrics {
-namespace {
-
-/// The values of two settings objects, not only the physics their equality compares (the copy's
-/// objects have identities of their own, which do not count).
-bool sameValues(const Spectrometer& a, const Spectrometer& b) {
-    return a == b && a.stretchParameter == b.stretchParameter && a.referenceVoltage == b.referenceVoltage;
-}
-
-} // namespace
 
 ProjectSheetModel::ProjectSheetModel(const std::shared_ptr<const Project>& project, std::shared_ptr<ProjectEditHistory> history)
     : project_(project),
@@ -38,13 +29,11 @@ bool ProjectSheetModel::confirm() {
                                 // edited stretch parameter or reference voltage of an entry must
                                 // not be lost, so such entries are taken over here, announced the
                                 // same way.
-                                for (const auto& [instrument, entry] : edited->spectrometers) {
-                                    const auto found = project.spectrometers.find(instrument);
-                                    const bool same = found != project.spectrometers.end() && found->second &&
-                                                      entry && sameValues(*found->second, *entry);
-                                    if (same || !entry) continue;
+                                for (const auto& [instrument, entry] : edited->spectrometers()) {
+                                    const auto current = project.spectrometer(instrument);
+                                    if (!entry || (current && Spectrometer::sameValues(*current, *entry))) continue;
                                     project.send(ProjectStatus::spectrometerWillChange(instrument));
-                                    project.spectrometers[instrument] = entry;
+                                    project.setSpectrometer(instrument, entry);
                                     project.send(ProjectStatus::spectrometerDidChange(instrument));
                                 }
                             }});

@@ -61,8 +61,8 @@ void ProjectViewModel::setup(const std::shared_ptr<Project>& project) {
         lineCatalogUUID.send(*p.lineCatalogUUID);
     else if (!lineCatalogMapping.empty())
         lineCatalogUUID.send(lineCatalogMapping.front().second);
-    if (p.lineTypeLibrary)
-        if (const auto clusters = p.lineTypeLibrary->clusterTypeLibrary()) {
+    if (const auto library = p.lineTypeLibrary())
+        if (const auto clusters = library->clusterTypeLibrary()) {
             clusterBackbones.clear();
             for (const auto& clusterType : clusters->catalogItems()) {
                 auto backbone = clusterType.cluster();
@@ -85,11 +85,9 @@ void ProjectViewModel::load(const Spectrometer& entry) {
     stretchParameter.send(entry.stretchParameter);
 }
 
-std::shared_ptr<Spectrometer> ProjectViewModel::currentEntry() const {
+std::shared_ptr<const Spectrometer> ProjectViewModel::currentEntry() const {
     const auto project = project_.lock();
-    if (!project) return nullptr;
-    const auto found = project->spectrometers.find(currentInstrument);
-    return found == project->spectrometers.end() ? nullptr : found->second;
+    return project ? project->spectrometer(currentInstrument) : nullptr;
 }
 
 void ProjectViewModel::setToDefaults() {
@@ -110,7 +108,8 @@ void ProjectViewModel::subscribe() {
     // A spectrometer field: into the entry of the instrument shown, when there is one.
     const auto entryField = [&](auto& published, auto write) {
         subscriptions_.push_back(writeBack(published, [this, write](const auto& value) {
-            if (const auto entry = currentEntry()) write(*entry, value);
+            if (const auto project = project_.lock())
+                project->changeSpectrometer(currentInstrument, [&](Spectrometer& entry) { write(entry, value); });
         }));
     };
 #define VELO_SHEET_FIELD_WRITE(Type, published, stored, initial, form)                                                    \

@@ -76,7 +76,7 @@ public:
 
 private:
     void load(const Spectrometer& entry);
-    std::shared_ptr<Spectrometer> currentEntry() const;
+    std::shared_ptr<const Spectrometer> currentEntry() const;
     void subscribe();
 
     std::weak_ptr<Project> project_;

@@ -7,7 +7,7 @@
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/DocumentType.hpp"
 
 namespace velorametrics {
@@ -103,7 +103,7 @@ void VelorametricsDocument::assignExtractedProject(const Project& extracted) {
     project->projectDescription = extracted.projectDescription;
     if (extracted.lineCatalogUUID) {
         project->lineCatalogUUID = extracted.lineCatalogUUID;
-        project->lineTypeLibrary = extracted.lineTypeLibrary;
+        project->setLineTypeLibrary(extracted.lineTypeLibrary());
         project->lineCatalogName = extracted.lineCatalogName;
         project->lineCatalogRevision = extracted.lineCatalogRevision;
     }

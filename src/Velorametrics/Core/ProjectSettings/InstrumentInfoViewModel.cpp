@@ -28,7 +28,7 @@ InstrumentInfoViewModel::InstrumentInfoViewModel(std::shared_ptr<const Project> 
     if (!settings || settings->resolutionType == ResolutionType::spectrometerLimited) {
         detectorResponse = "-";
         try {
-            massResolution = text(formatter_.resolutionFormatter, velorametrics::massResolution(p.instrument, p.spectrometers));
+            massResolution = text(formatter_.resolutionFormatter, velorametrics::massResolution(p.instrument, p.spectrometers()));
         } catch (const std::exception&) {
             massResolution = "-";
         }
@@ -47,8 +47,7 @@ InstrumentInfoViewModel::InstrumentInfoViewModel(std::shared_ptr<const Project> 
 }
 
 const Spectrometer* InstrumentInfoViewModel::entry() const {
-    const auto found = project_->spectrometers.find(project_->instrument);
-    return found == project_->spectrometers.end() ? nullptr : found->second.get();
+    return project_->spectrometer(project_->instrument).get();
 }
 
 bool InstrumentInfoViewModel::isLargeAreaReflectron() const {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Platform/Foundation/NumberFormatter.hpp"
-#include "Velorametrics/Core/ProjectSettings/VelorametricsFormatter.hpp"
+#include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
 
 namespace velorametrics {
 

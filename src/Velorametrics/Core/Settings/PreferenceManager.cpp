@@ -5,8 +5,8 @@
 
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Settings/ZorvikDatabase.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
 
 namespace velorametrics {
 

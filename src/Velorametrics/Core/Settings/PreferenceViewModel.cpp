@@ -1,6 +1,6 @@
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 
-#include "Velorametrics/Core/Application/AppResources.hpp"
+#include "Velorametrics/Core/Settings/AppResources.hpp"
 
 namespace velorametrics {
 

@@ -7,9 +7,8 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
-#include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 
 namespace velorametrics {
 
@@ -18,51 +17,7 @@ const platform::Logger& clusterLogger() {
     static const platform::Logger instance(std::string(applicationIdentifier), "Spectrum+ClusterType");
     return instance;
 }
-const platform::Logger& spectrumLogger() {
-    static const platform::Logger instance(std::string(applicationIdentifier), "Spectrum");
-    return instance;
-}
-
 } // namespace
-
-void Spectrum::updateShapeParameters(const Project& project) {
-    const auto it = project.spectrometers.find(project.instrument);
-    if (it == project.spectrometers.end() || !it->second)
-        throw ProjectError(ProjectError::ErrorType::spectrometerDoesNotExist, "", std::string("Line.updateShapeParameters"));
-    const Spectrometer settings = *it->second;
-    if (project.instrument == project.recordedWith) {
-        modifyLines([](std::vector<Line>& lines) {
-            for (auto& line : lines) {
-                if (!line.lineParameters()) continue;
-                if (auto fitted = line.lineParameters()->shapeParameter()) {
-                    line.shapeModel = line.lineParameters()->shapeModel;
-                    line.shapeParameter = std::move(*fitted);
-                }
-            }
-        });
-    } else {
-        const double resolution =
-            massResolution(settings.type, project.plasmaTemperature, project.accelerationVoltage).value_or(1000.0);
-        std::vector<std::pair<std::optional<platform::UUID>, std::string>> failures;
-        modifyLines([&](std::vector<Line>& lines) {
-            for (auto& line : lines) {
-                try {
-                    line.updateShapeParameters(settings.resolutionType, stretchParameter, resolution,
-                                               settings.detectorResponse);
-                } catch (const std::exception& error) {
-                    failures.emplace_back(line.lineTypeUUID, error.what());
-                }
-            }
-        });
-        // Logged outside the lock: naming a line looks its type up in the database.
-        for (const auto& [uuid, message] : failures) {
-            const auto type = storedLineType(uuid);
-            spectrumLogger().error("Assigning shape parameter to {} has failed: {}", type ? type->formula() : "???",
-                                   message);
-        }
-    }
-    update();
-}
 
 void Spectrum::assignClusterIons() {
     // Look the line types up once, outside the lock; lines are found again by id when written.
@@ -139,21 +94,6 @@ std::optional<double> Spectrum::clusterFraction(const platform::UUID& clusterTyp
     // No share of nothing: a spectrum without area has no fractions.
     if (!(sum > 0) || area == 0) return std::nullopt;
     return sum / area;
-}
-
-} // namespace velorametrics
-
-namespace velorametrics {
-
-void Project::assignClusterIons(const std::stop_token& stop) {
-    const std::size_t count = writableSpectra().size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (stop.stop_requested()) return;
-        // The list may have changed meanwhile: a spectrum that is gone is skipped.
-        const auto current = writableSpectra();
-        if (i >= current.size()) return;
-        current[i]->assignClusterIons();
-    }
 }
 
 } // namespace velorametrics

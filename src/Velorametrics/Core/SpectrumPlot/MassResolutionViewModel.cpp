@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Velorametrics/Core/ProjectSettings/VelorametricsFormatter.hpp"
+#include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
 
 namespace velorametrics {
 
@@ -48,10 +48,10 @@ void MassResolutionViewModel::derive(double resolution) {
 
 std::optional<double> MassResolutionViewModel::driftLength() const {
     if (!stretchParameter_) return std::nullopt;
-    const auto it = project_->spectrometers.find(project_->instrument);
-    if (it == project_->spectrometers.end() || !it->second) return std::nullopt;
+    const auto settings = project_->spectrometer(project_->instrument);
+    if (!settings) return std::nullopt;
     double k = 0;
-    switch (it->second->type) {
+    switch (settings->type) {
     case InstrumentType::linear: k = 7.2e-5; break;
     case InstrumentType::reflectron: k = 1.44e-4; break;
     case InstrumentType::largeAreaReflectron: return std::nullopt;

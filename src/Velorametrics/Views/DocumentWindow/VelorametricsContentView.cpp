@@ -7,7 +7,7 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Views/ProjectSettings/ProjectView.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"

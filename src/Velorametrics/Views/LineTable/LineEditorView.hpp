@@ -18,7 +18,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/SheetBase.hpp"
 #include "Velorametrics/Core/LineTable/LineEditorViewModel.hpp"
-#include "Velorametrics/Core/ProjectSettings/VelorametricsFormatter.hpp"
+#include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
 
 class QCheckBox;
 class QComboBox;

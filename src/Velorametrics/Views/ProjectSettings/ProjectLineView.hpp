@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "Platform/Observation/Cancellable.hpp"
-#include "Velorametrics/Core/ProjectSettings/VelorametricsFormatter.hpp"
+#include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
 
 class QComboBox;
 class QLineEdit;

@@ -11,7 +11,7 @@
 #include "Platform/Coding/Enumeration.hpp"
 #include "Velorametrics/Core/Application/AppBundle.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
-#include "Velorametrics/Core/Application/AppResources.hpp"
+#include "Velorametrics/Core/Settings/AppResources.hpp"
 #include "Velorametrics/Core/Settings/PreferenceViewModel.hpp"
 #include "Velorametrics/Views/Settings/PreferencesFormView.hpp"
 

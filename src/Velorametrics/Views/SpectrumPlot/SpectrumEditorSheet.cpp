@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "UIExtensions/PrimaryButtonStyle.hpp"
-#include "Velorametrics/Core/ProjectSettings/VelorametricsFormatter.hpp"
+#include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
 
 namespace velorametrics {
 

@@ -6,8 +6,8 @@
 #include "LogCapture.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {

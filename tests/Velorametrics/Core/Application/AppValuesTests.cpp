@@ -2,9 +2,9 @@
 
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
-#include "Velorametrics/Core/Application/AppResources.hpp"
 #include "Platform/Foundation/Alert.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
+#include "Velorametrics/Core/Settings/AppResources.hpp"
 
 namespace velorametrics {
 namespace {

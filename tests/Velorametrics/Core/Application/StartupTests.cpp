@@ -7,7 +7,7 @@
 #include "Velorametrics/Core/Application/AppStartup.hpp"
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 
 namespace velorametrics {
 namespace {

@@ -29,8 +29,9 @@ protected:
         auto project = std::make_shared<Project>();
         project->ionType = ionType;
         project->lineCatalogUUID = lineCatalog;
-        project->lineTypeLibrary = std::make_shared<chemistry::LineTypeLibrary>();
-        project->lineTypeLibrary->setClusterCatalogUUID(clusterCatalog);
+        const auto library = std::make_shared<chemistry::LineTypeLibrary>();
+        library->setClusterCatalogUUID(clusterCatalog);
+        project->setLineTypeLibrary(library);
         document->project = project;
         appModel.setCurrentDocument(document);
         return document;

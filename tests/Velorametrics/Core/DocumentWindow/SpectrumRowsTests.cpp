@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
 #include "../ViewModelFixtures.hpp"
 
@@ -119,7 +119,7 @@ TEST_F(SpectrumRows, RefittingGivesNewRowsAndFailsBeforeTouchingThem) {
     EXPECT_NE(updated[0].line.shapeParameter, rows[0].line.shapeParameter);
     EXPECT_EQ(updated[0].line.shapeParameter, spectrum->lines()[0].shapeParameter);
 
-    project_->spectrometers.erase(Instrument::kevu);
+    project_->setSpectrometer(Instrument::kevu, nullptr);
     EXPECT_THROW(updateLines(*spectrum, rows, *project_), ProjectError);
 }
 

@@ -10,9 +10,9 @@
 #include "../Import/H5FixtureBuilder.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "TemporaryFolder.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {

@@ -5,7 +5,7 @@
 #include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsInspectorViewModel.hpp"

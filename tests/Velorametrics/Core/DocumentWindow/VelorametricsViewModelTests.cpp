@@ -10,11 +10,11 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "ReferenceDatabase/Statement.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/SpectrumPlot/PreferencesPlotLabelSettings.hpp"
 #include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
-#include "Velorametrics/Core/Settings/PreferencesPlotLabelSettings.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "../ViewModelFixtures.hpp"
 
@@ -326,7 +326,7 @@ TEST_F(ViewModel, ProjectNotices) {
     EXPECT_EQ(model->presentDialog.value(), VelorametricsViewModel::Dialogs::presentUpdateLinesDialog);
 
     project_->instrument = Instrument::kevu; // another instrument without settings: no stretch parameter
-    project_->spectrometers.erase(Instrument::kevu);
+    project_->setSpectrometer(Instrument::kevu, nullptr);
     const auto rows = model->table().rows();
     project_->send(Kind::stretchDidChange);
     settle();
@@ -465,7 +465,7 @@ TEST_F(ViewModel, RefitsAndTheirFailure) {
     EXPECT_EQ(model->table().rows()[0].line.shapeParameter.size(), 4u);
     EXPECT_EQ(model->history()->undoName(), "Assign Default Line Shape") << "an edit of the document";
 
-    project_->spectrometers.clear();
+    project_->setSpectrometers({});
     model->lineOperations().updateLines();
     settle();
     ASSERT_TRUE(model->alert());
@@ -517,7 +517,7 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
     EXPECT_EQ(request.excludedTypes->size(), 1 + added);
 
     const auto carbon = database_.store(chemistry::LineType::carbon());
-    project_->spectrometers.clear();
+    project_->setSpectrometers({});
     request.onDismiss(carbon);
     settle();
     ASSERT_TRUE(model->alert());
@@ -668,7 +668,7 @@ class ViewModelEdits : public ViewModel {
 protected:
     EditedState state() const {
         return {spectrum_->lines(), project_->removedClusters,
-                project_->spectrometers.at(project_->instrument)->driftLength.value()};
+                project_->spectrometers().at(project_->instrument)->driftLength.value()};
     }
     /// One row per line of the spectrum, showing the line as the spectrum holds it.
     static void expectRowsFollow(const VelorametricsViewModel& model, const Spectrum& spectrum, const std::string& when) {
@@ -687,8 +687,8 @@ TEST_F(ViewModelEdits, EveryLineOperationIsOneUndoableStepThatMarksTheDocumentEd
     project_->minimumAbundance = 1e-4;
     const auto water = database_.store(chemistry::LineType::water());
     const auto carbon = database_.store(chemistry::LineType::carbon());
-    const auto longer = [](const Project& project) {
-        project.spectrometers.at(project.instrument)->driftLength = customunits::measurement::meters(2.5);
+    const auto longer = [](Project& project) {
+        project.changeSpectrometer(project.instrument, [&](Spectrometer& s) { s.driftLength = customunits::measurement::meters(2.5); });
     };
     const EditCase cases[] = {
         {"Add Line", Kind::linesDidChange, [&](VelorametricsViewModel& m, Project&) { m.lineOperations().addLineType(carbon); }},
@@ -734,7 +734,7 @@ TEST_F(ViewModelEdits, EveryLineOperationIsOneUndoableStepThatMarksTheDocumentEd
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        project_->spectrometers = Spectrometer::predefinedSettingsCopies();
+        project_->setSpectrometers(Spectrometer::predefinedSettingsCopies());
         project_->defaultLineProfile = chemistry::LineShapeModel::gs;
         project_->recordedWith = project_->instrument;
         const auto model = loadedViewModel({lineOfType(water, 2.0), massLine(40), massLine(56)});
@@ -780,7 +780,7 @@ TEST_F(ViewModelEdits, ASpectrumSwitchedWhileAnOperationRunsReceivesNothingOfIt)
     const auto first = spectrum_;
     const auto other = addSpectrum({massLine(40)});
     const auto otherLines = other->lines();
-    project_->spectrometers.at(project_->instrument)->driftLength = customunits::measurement::meters(2.5);
+    project_->changeSpectrometer(project_->instrument, [&](Spectrometer& s) { s.driftLength = customunits::measurement::meters(2.5); });
 
     // The refit runs, the isotopologues wait for it, and meanwhile the user selects another spectrum.
     model->lineOperations().updateLines();
@@ -802,7 +802,7 @@ TEST_F(ViewModelEdits, ASpectrumSwitchedWhileAnOperationRunsReceivesNothingOfIt)
 
     // A result computed from lines that have changed since is dropped.
     const auto steps = model->history()->count();
-    project_->spectrometers.at(project_->instrument)->driftLength = customunits::measurement::meters(3.0);
+    project_->changeSpectrometer(project_->instrument, [&](Spectrometer& s) { s.driftLength = customunits::measurement::meters(3.0); });
     model->lineOperations().updateLines();
     other->modifyLines([](std::vector<Line>& lines) { lines[0].molecule = "Changed meanwhile"; });
     settle();
@@ -981,17 +981,17 @@ TEST_F(ViewModel, DynamicRangeTakesOnlyFiniteValuesAboveZero) {
 
 TEST_F(ViewModel, DriftLengthFromTheMassResolutionSheet) {
     const auto model = loadedViewModel({massLine(12)});
-    const auto before = project_->spectrometers.at(project_->instrument)->driftLength;
+    const auto before = project_->spectrometers().at(project_->instrument)->driftLength;
     const auto sheet = model->lineOperations().makeMassResolutionView(model->table().rows()[0]);
     EXPECT_EQ(sheet.line.id, model->table().rows()[0].id());
     sheet.onDismiss(std::nullopt);
     settle();
     EXPECT_EQ(log_.count("info|new drift length: 1.500000"), 0u);
-    EXPECT_EQ(project_->spectrometers.at(project_->instrument)->driftLength.value(), before.value());
+    EXPECT_EQ(project_->spectrometers().at(project_->instrument)->driftLength.value(), before.value());
 
     sheet.onDismiss(1.5);
     settle();
-    const auto length = project_->spectrometers.at(project_->instrument)->driftLength;
+    const auto length = project_->spectrometers().at(project_->instrument)->driftLength;
     EXPECT_EQ(length.value(), 1.5);
     EXPECT_EQ(length.unit()->symbol(), "m");
     EXPECT_EQ(log_.count("info|new drift length: 1.500000"), 1u);
@@ -1001,11 +1001,11 @@ TEST_F(ViewModel, DriftLengthFromTheMassResolutionSheet) {
                                  std::numeric_limits<double>::infinity()}) {
         model->lineOperations().setDriftLength(refused);
         settle();
-        EXPECT_EQ(project_->spectrometers.at(project_->instrument)->driftLength.value(), 1.5) << refused;
+        EXPECT_EQ(project_->spectrometers().at(project_->instrument)->driftLength.value(), 1.5) << refused;
     }
     EXPECT_EQ(log_.count("error|drift length 0 refused: not finite and > 0"), 1u);
 
-    project_->spectrometers.clear();
+    project_->setSpectrometers({});
     model->lineOperations().setDriftLength(2.0);
     settle();
     EXPECT_EQ(log_.count("info|new drift length: 2.000000"), 1u);

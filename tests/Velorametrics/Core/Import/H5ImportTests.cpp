@@ -20,7 +20,7 @@
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Core/Import/H5GroupKeys.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 

@@ -6,9 +6,9 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Core/Import/ImportSelectionViewModel.hpp"
 #include "Velorametrics/Core/Instruments/Spectrometer.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
@@ -179,7 +179,7 @@ TEST_F(ImportSelectionViewModelTest, AccelerationVoltageFollowsTheSpectrumsStret
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const Project>>(importSelected(*same)));
     EXPECT_EQ(project_->accelerationVoltage.value(), before);
 
-    const auto& settings = *project_->spectrometers.at(project_->instrument);
+    const auto& settings = *project_->spectrometers().at(project_->instrument);
     auto other = model({h5Spectrum("other", 1, 0, customunits::Polarity::positive, 5.2e-7)});
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const Project>>(importSelected(*other)));
     const double ratio = settings.stretchParameter / 5.2e-7;
@@ -193,7 +193,7 @@ TEST_F(ImportSelectionViewModelTest, FailedVoltageLeavesTheProjectAsItWas) {
     EXPECT_EQ(errorOf(importSelected(*m)), ImportError::Case::failedToAssignAccelerationVoltage);
     EXPECT_TRUE(snapshot() == before);
 
-    project_->spectrometers.erase(project_->instrument);
+    project_->setSpectrometer(project_->instrument, nullptr);
     auto missing = model({h5Spectrum("Run 8", 8, 0, customunits::Polarity::negative, 5e-7)});
     const auto result = importSelected(*missing);
     ASSERT_EQ(errorOf(result), ImportError::Case::failedToAssignAccelerationVoltage);

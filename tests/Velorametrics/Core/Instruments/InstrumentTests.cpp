@@ -7,7 +7,7 @@
 #include "../ModelFixtures.hpp"
 #include "Velorametrics/Core/Instruments/Instrument.hpp"
 #include "Velorametrics/Core/Instruments/Spectrometer.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {
@@ -107,8 +107,9 @@ TEST(InstrumentLookups, VoltagesAndStretchParametersThatGiveNoFiniteValueAreRefu
         EXPECT_FALSE(reflectronLength(Instrument::user, bad, 2000, tableOf(Instrument::user)));
     }
     // A usable voltage whose result overflows is refused as well.
-    auto huge = tableOf(Instrument::kevu);
-    huge.at(Instrument::kevu)->referenceVoltage = units::volts(1e308);
+    auto settings = std::make_shared<Spectrometer>(*tableOf(Instrument::kevu).at(Instrument::kevu));
+    settings->referenceVoltage = units::volts(1e308);
+    const SpectrometerTable huge{{Instrument::kevu, settings}};
     EXPECT_THROW(accelerationVoltage(Instrument::kevu, 1e-300, huge), ProjectError);
 }
 

@@ -254,7 +254,7 @@ TEST_F(LineEditorViewModelTest, AreaCommitFailuresKeepTheNewAreaOnly) {
     auto model = makeModel();
     setup(*model, edited);
     const Line before = model->line;
-    project->spectrometers.clear();
+    project->setSpectrometers({});
     model->area.send(7.0);
     model->commitArea();
     ASSERT_TRUE(model->presentAlert.value());

@@ -3,7 +3,7 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "../ModelFixtures.hpp"
 #include "Velorametrics/Core/Lines/Line.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {

@@ -6,9 +6,9 @@
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "LogCapture.hpp"
 #include "TemporaryFolder.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 
 namespace velorametrics {
 namespace {
@@ -37,10 +37,13 @@ TEST_F(ProjectCatalogLoading, ALoadedCatalogBecomesTheProjectsReference) {
     catalog->save(std::nullopt, false);
 
     const auto project = Project::makeNew();
+    const auto copy = project->copy(true);
     project->loadLineTypeLibrary(std::string("Mine"), std::nullopt, std::nullopt, "import:1");
     EXPECT_EQ(project->lineCatalogName, "Mine");
+    EXPECT_EQ(project->lineTypeLibrary()->name(), "Mine");
+    EXPECT_NE(copy->lineTypeLibrary()->name(), "Mine") << "a copy keeps the catalog it was made with";
     EXPECT_EQ(project->lineCatalogUUID, catalog->uuid());
-    EXPECT_EQ(project->lineCatalogRevision, project->lineTypeLibrary->revision());
+    EXPECT_EQ(project->lineCatalogRevision, project->lineTypeLibrary()->revision());
 
     const auto before = project->lineCatalogUUID;
     try {
@@ -59,10 +62,10 @@ TEST_F(ProjectCatalogLoading, TheBuiltInCatalogIsNeverLoadedAndAMissingOneFallsB
     const auto project = Project::makeNew();
     project->lineCatalogName = "Default";
     project->lineCatalogUUID.reset();
-    const auto library = project->lineTypeLibrary;
+    const auto library = project->lineTypeLibrary();
     project->setUpCatalogs();
     EXPECT_FALSE(project->lineCatalogUUID);
-    EXPECT_EQ(project->lineTypeLibrary, library);
+    EXPECT_EQ(project->lineTypeLibrary(), library);
     EXPECT_FALSE(library->clusterTypeLibrary()) << "no cluster catalog either";
     EXPECT_TRUE(log.take().empty());
 
@@ -71,8 +74,10 @@ TEST_F(ProjectCatalogLoading, TheBuiltInCatalogIsNeverLoadedAndAMissingOneFallsB
     project->lineCatalogUUID = missing;
     project->loadCatalogs();
     EXPECT_EQ(project->lineCatalogUUID, missing) << "the reference is kept";
-    EXPECT_EQ(project->lineTypeLibrary, library) << "reset in place";
-    EXPECT_EQ(library->catalogItems().size(), chemistry::LineTypeLibrary::withDefault(true)->catalogItems().size());
+    const auto reset = project->lineTypeLibrary();
+    EXPECT_NE(reset, library) << "a new catalog in place of the one that copies may hold";
+    EXPECT_EQ(reset->uuid(), library->uuid());
+    EXPECT_EQ(reset->catalogItems().size(), chemistry::LineTypeLibrary::withDefault(true)->catalogItems().size());
     const auto entries = log.take();
     ASSERT_GE(entries.size(), 2u);
     EXPECT_TRUE(entries[0].starts_with("error|Failed to load Line Catalog -> ")) << entries[0];

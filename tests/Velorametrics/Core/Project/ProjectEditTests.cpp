@@ -30,6 +30,20 @@ static_assert(isReadOnlyProject<decltype(std::declval<const VelorametricsViewMod
 static_assert(std::is_same_v<decltype(std::declval<const Project&>().spectra()), std::vector<std::shared_ptr<const Spectrum>>>);
 static_assert(std::is_same_v<decltype(std::declval<const VelorametricsNavigatorViewModel&>().spectrum({})),
                              std::shared_ptr<const Spectrum>>);
+static_assert(std::is_same_v<decltype(std::declval<const Project&>().spectrometers()), const SpectrometerTable&>);
+static_assert(std::is_same_v<SpectrometerTable::mapped_type, std::shared_ptr<const Spectrometer>>);
+static_assert(std::is_same_v<decltype(std::declval<const Project&>().spectrometer(Instrument::nesk)),
+                             std::shared_ptr<const Spectrometer>>);
+static_assert(std::is_same_v<decltype(std::declval<const Project&>().lineTypeLibrary()),
+                             std::shared_ptr<const chemistry::LineTypeLibrary>>);
+template <class P>
+concept writesSettings = requires(P& p, const std::function<void(Spectrometer&)>& change) {
+    p.changeSpectrometer(Instrument::nesk, change);
+    p.setSpectrometer(Instrument::nesk, nullptr);
+    p.setSpectrometers({});
+    p.setLineTypeLibrary(nullptr);
+};
+static_assert(writesSettings<Project> && !writesSettings<const Project>);
 static_assert(std::is_same_v<decltype(ProjectEdit::spectra), std::vector<std::shared_ptr<const Spectrum>>>);
 static_assert(std::is_same_v<decltype(ProjectEdit::change), std::function<void(const ProjectWriter&)>>);
 static_assert(std::is_same_v<decltype(std::declval<const ProjectWriter&>().spectrum(nullptr)), Spectrum&>);
@@ -133,11 +147,11 @@ TEST_F(EditHistory, AFailedChangeIsRestoredAndRecordsNoStep) {
 
 TEST_F(EditHistory, SettingsStepsRestoreInstrumentClustersAndDriftLengths) {
     const auto instrument = project_->instrument;
-    const auto length = project_->spectrometers.at(instrument)->driftLength;
+    const auto length = project_->spectrometers().at(instrument)->driftLength;
     const auto cluster = platform::UUID::random();
     history_.apply({"Settings", ProjectStatus::spectrometerDidChange(Instrument::kevu), {}, true, [&](const ProjectWriter& w) {
         Project& project = w.project();
-                        project.spectrometers.at(project.instrument)->driftLength = customunits::measurement::meters(3.0);
+                        project.changeSpectrometer(project.instrument, [&](Spectrometer& s) { s.driftLength = customunits::measurement::meters(3.0); });
                         project.instrument = Instrument::kevu;
                         project.removedClusters = {cluster};
                     }});
@@ -145,11 +159,11 @@ TEST_F(EditHistory, SettingsStepsRestoreInstrumentClustersAndDriftLengths) {
     history_.undo();
     EXPECT_EQ(project_->instrument, instrument);
     EXPECT_TRUE(project_->removedClusters.empty());
-    EXPECT_EQ(project_->spectrometers.at(instrument)->driftLength, length);
+    EXPECT_EQ(project_->spectrometers().at(instrument)->driftLength, length);
     history_.redo();
     EXPECT_EQ(project_->instrument, Instrument::kevu);
     EXPECT_EQ(project_->removedClusters, std::vector<platform::UUID>{cluster});
-    EXPECT_EQ(project_->spectrometers.at(instrument)->driftLength.value(), 3.0);
+    EXPECT_EQ(project_->spectrometers().at(instrument)->driftLength.value(), 3.0);
 }
 
 TEST_F(EditHistory, UndoAndRedoTakeBackOnlyWhatTheirStepChanged) {

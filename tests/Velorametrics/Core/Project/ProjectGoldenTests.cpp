@@ -27,8 +27,10 @@ std::shared_ptr<Project> goldenProject() {
     project->projectGenerated = platform::Date(800000000.0);
     project->projectLastChanged = platform::Date(800000600.0);
     int n = 0;
-    for (auto& [instrument, settings] : project->spectrometers) {
-        settings->id = fixed(("5A0B0000-0000-4000-8000-00000000000" + std::to_string(n++)).c_str());
+    for (const auto& [instrument, settings] : Spectrometer::predefinedSettings()) {
+        project->changeSpectrometer(instrument, [&](Spectrometer& s) {
+            s.id = fixed(("5A0B0000-0000-4000-8000-00000000000" + std::to_string(n++)).c_str());
+        });
     }
     Line line = gaussianLine(18.0106, 2.5, 3.0);
     line.id = fixed("11111111-2222-4333-8444-555555555555");
@@ -61,7 +63,7 @@ TEST(ProjectGolden, TheCommittedFileReadsBack) {
     EXPECT_EQ(project->spectra()[0]->impactSpeed, expected->spectra()[0]->impactSpeed);
     // Heights are working values, neither stored nor recomputed on reading.
     EXPECT_EQ(plistOf(project->spectra()[0]->lines()).toBinary(), plistOf(expected->spectra()[0]->lines()).toBinary());
-    for (const auto& [instrument, settings] : expected->spectrometers) EXPECT_EQ(project->spectrometers.at(instrument)->id, settings->id);
+    for (const auto& [instrument, settings] : expected->spectrometers()) EXPECT_EQ(project->spectrometers().at(instrument)->id, settings->id);
 }
 
 } // namespace

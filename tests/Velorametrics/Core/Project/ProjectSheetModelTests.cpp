@@ -18,12 +18,12 @@ using Kind = ProjectStatus::Kind;
 struct Settings {
     std::string name, description;
     double generated = 0, changed = 0, minimumAbundance = 0;
-    std::shared_ptr<Spectrometer> user;
+    std::shared_ptr<const Spectrometer> user;
     double userStretch = 0;
     bool operator==(const Settings&) const = default;
 
     static Settings of(const Project& p) {
-        const auto& user = p.spectrometers.at(Instrument::user);
+        const auto& user = p.spectrometers().at(Instrument::user);
         return {p.projectName,
                 p.projectDescription,
                 p.projectGenerated.timeIntervalSinceReferenceDate(),
@@ -41,13 +41,13 @@ protected:
         notices_ = project_->statusSubject().sink([this](const ProjectStatus& s) { seen_.push_back(s.kind()); });
     }
     /// Edits on two panes: the general page's fields and, as the instrument pane does, the
-    /// spectrometer entry of the copy in place.
+    /// spectrometer entry of the copy.
     static void edit(ProjectSheetModel& sheet) {
         sheet.settings().projectName.send("Plume");
         sheet.settings().projectDescription.send("Flyby E7");
         sheet.settings().generated.send(platform::Date(7.0e8));
         sheet.copy()->minimumAbundance = 1e-4;
-        sheet.copy()->spectrometers.at(Instrument::user)->stretchParameter = 5e-7;
+        sheet.copy()->changeSpectrometer(Instrument::user, [&](Spectrometer& s) { s.stretchParameter = 5e-7; });
     }
 
     platform::TestExecutor::Installation executor_ = platform::TestExecutor::install();
@@ -76,6 +76,8 @@ TEST_F(ProjectSheet, OKIsOneNamedEditThatUndoesAndRedoesExactly) {
     edit(sheet);
     EXPECT_TRUE(sheet.confirm());
     const auto after = Settings::of(*project_);
+    sheet.copy()->changeSpectrometer(Instrument::user, [](Spectrometer& s) { s.stretchParameter = 6e-7; });
+    EXPECT_EQ(Settings::of(*project_), after) << "the copy taken over shares nothing writable";
     EXPECT_EQ(after.name, "Plume");
     EXPECT_EQ(after.description, "Flyby E7");
     EXPECT_EQ(after.generated, 7.0e8);

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "Platform/Foundation/Alert.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/ProjectStatus.hpp"
 
 namespace velorametrics {

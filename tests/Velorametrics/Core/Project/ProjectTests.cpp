@@ -41,18 +41,18 @@ TEST(Project, NewProjectValuesAndDerivedSettings) {
     EXPECT_EQ(project->csvExportItems, (std::map<CSVExportItem, bool>{
                                            {CSVExportItem::lineName, true}, {CSVExportItem::mass, true}, {CSVExportItem::area, true}}));
     EXPECT_EQ(project->projectBuild, applicationBuild());
-    ASSERT_TRUE(project->lineTypeLibrary);
+    ASSERT_TRUE(project->lineTypeLibrary());
     // The settings are this project's own: editing them leaves the shared table alone.
-    for (const auto& [instrument, settings] : project->spectrometers)
+    for (const auto& [instrument, settings] : project->spectrometers())
         EXPECT_NE(settings.get(), Spectrometer::predefinedSettings().at(instrument).get());
-    project->spectrometers.at(Instrument::nesk)->driftLength = units::meters(9);
-    EXPECT_EQ(Project::makeNew()->spectrometers.at(Instrument::nesk)->driftLength.value(), 0.811);
+    project->changeSpectrometer(Instrument::nesk, [&](Spectrometer& s) { s.driftLength = units::meters(9); });
+    EXPECT_EQ(Project::makeNew()->spectrometers().at(Instrument::nesk)->driftLength.value(), 0.811);
 
     EXPECT_DOUBLE_EQ(*project->stretchParameter(), 9 * 0.000144 / std::sqrt(2000.0));
     project->recordedWith = Instrument::ykt;
     EXPECT_EQ(*project->stretchParameter(), 2.336e-6); // the stored value, whatever the voltage
     EXPECT_EQ(project->resolutionType(), ResolutionType::detectorLimited);
-    project->spectrometers.erase(Instrument::nesk);
+    project->setSpectrometer(Instrument::nesk, nullptr);
     EXPECT_FALSE(project->resolutionType() || project->detectorResponse() || project->driftLength() ||
                  project->stretchParameter() || project->reflectronLength());
     EXPECT_TRUE(project->clusterTypes().empty());
@@ -71,12 +71,25 @@ TEST(Project, CopiesShareWhatTheyShould) {
     EXPECT_EQ(deep->spectra()[0].get(), source->spectra()[0].get());
     EXPECT_EQ(deep->plotRange.x1, 0.0);
     EXPECT_FALSE(deep->isFiltering);
-    shallow->spectrometers.at(Instrument::kevu)->massResolution = 1;
-    EXPECT_EQ(source->spectrometers.at(Instrument::kevu)->massResolution, 1);
-    deep->spectrometers.at(Instrument::kevu)->massResolution = 2;
-    EXPECT_EQ(source->spectrometers.at(Instrument::kevu)->massResolution, 1);
+    EXPECT_NE(deep->spectrometers().at(Instrument::kevu)->id, source->spectrometers().at(Instrument::kevu)->id);
+    EXPECT_EQ(shallow->spectrometers().at(Instrument::kevu)->id, source->spectrometers().at(Instrument::kevu)->id);
     deep->send(Kind::linesDidChange);
     ASSERT_EQ(notices.received.size(), 1u);
+}
+
+TEST(Project, WritingACopyLeavesTheOriginalAsItWas) {
+    const auto source = Project::makeNew();
+    const double resolution = source->spectrometers().at(Instrument::kevu)->massResolution;
+    const auto entry = source->spectrometers().at(Instrument::kevu);
+    for (const bool deep : {false, true}) {
+        const auto copy = source->copy(deep);
+        copy->changeSpectrometer(Instrument::kevu, [](Spectrometer& s) { s.massResolution = 1; });
+        copy->setSpectrometer(Instrument::nesk, nullptr);
+        EXPECT_EQ(copy->spectrometers().at(Instrument::kevu)->massResolution, 1);
+        EXPECT_EQ(source->spectrometers().at(Instrument::kevu), entry) << deep;
+        EXPECT_EQ(entry->massResolution, resolution) << deep;
+        EXPECT_TRUE(source->spectrometers().contains(Instrument::nesk)) << deep;
+    }
 }
 
 // ---- Coded form -------------------------------------------------------------------------------
@@ -126,7 +139,7 @@ TEST(ProjectCoding, RoundTripAndNullsOfOptionalFields) {
     ASSERT_EQ(back->spectra().size(), 2u);
     EXPECT_EQ(back->spectra()[0]->id(), project->spectra()[0]->id());
     EXPECT_EQ(back->spectra()[0]->lines(), project->spectra()[0]->lines());
-    for (const auto& [instrument, settings] : project->spectrometers) EXPECT_EQ(*back->spectrometers.at(instrument), *settings);
+    for (const auto& [instrument, settings] : project->spectrometers()) EXPECT_EQ(*back->spectrometers().at(instrument), *settings);
 }
 
 TEST(ProjectCoding, OlderFormsAndDefaults) {
@@ -149,7 +162,7 @@ TEST(ProjectCoding, OlderFormsAndDefaults) {
     EXPECT_EQ(older->ionRetentionTime, 1e-8);
     EXPECT_EQ(older->minimumAbundance, 1e-6);
     EXPECT_TRUE(older->spectra().empty());
-    EXPECT_TRUE(older->spectrometers.contains(Instrument::iceTarget));
+    EXPECT_TRUE(older->spectrometers().contains(Instrument::iceTarget));
 
     // One spectrometer and the lines of one spectrum, with a cluster sequence for all spectra.
     const auto sequence = platform::UUID::random();
@@ -160,8 +173,8 @@ TEST(ProjectCoding, OlderFormsAndDefaults) {
     d["clusterSequence"] = sequence.uuidString();
     const auto legacy = fromPlist<std::shared_ptr<Project>>(plist);
     EXPECT_EQ(legacy->recordedWith, Instrument::ykt);
-    EXPECT_EQ(legacy->spectrometers.size(), 6u);
-    EXPECT_TRUE(legacy->spectrometers.at(Instrument::nesk)->isPredefined());
+    EXPECT_EQ(legacy->spectrometers().size(), 6u);
+    EXPECT_TRUE(legacy->spectrometers().at(Instrument::nesk)->isPredefined());
     ASSERT_EQ(legacy->spectra().size(), 1u);
     EXPECT_EQ(legacy->spectra()[0]->name, "Untitled");
     EXPECT_EQ(legacy->spectra()[0]->clusterSequence, sequence);
@@ -199,33 +212,33 @@ TEST(ProjectMigration, NoticesOfEachKindOfChange) {
     {
         Notices notices(*q);
         auto p = q->copy(true);
-        p->spectrometers.at(Instrument::iceTarget)->massResolution = 7;
+        p->changeSpectrometer(Instrument::iceTarget, [&](Spectrometer& s) { s.massResolution = 7; });
         q->migrate(*p);
         EXPECT_EQ(notices.received, (std::vector<ProjectStatus>{Kind::projectWillChange, ProjectStatus::spectrometerWillChange(Instrument::iceTarget),
                                                                 Kind::projectDidChange, ProjectStatus::spectrometerDidChange(Instrument::iceTarget)}));
-        EXPECT_EQ(q->spectrometers.at(Instrument::iceTarget).get(), p->spectrometers.at(Instrument::iceTarget).get());
+        EXPECT_EQ(q->spectrometers().at(Instrument::iceTarget).get(), p->spectrometers().at(Instrument::iceTarget).get());
     }
     {
         Notices notices(*q);
         auto p = q->copy(true);
-        p->spectrometers.at(Instrument::kevu)->massResolution = 7;
-        p->spectrometers.at(Instrument::nesk)->massResolution = 7;
-        p->spectrometers.erase(Instrument::user);
+        p->changeSpectrometer(Instrument::kevu, [&](Spectrometer& s) { s.massResolution = 7; });
+        p->changeSpectrometer(Instrument::nesk, [&](Spectrometer& s) { s.massResolution = 7; });
+        p->setSpectrometer(Instrument::user, nullptr);
         q->migrate(*p);
         EXPECT_EQ(notices.received[1], ProjectStatus::spectrometerWillChange(Instrument::nesk));
         EXPECT_EQ(notices.received[2], ProjectStatus::spectrometerWillChange(Instrument::kevu));
         EXPECT_EQ(notices.received[3], ProjectStatus::spectrometerWillChange(Instrument::user));
-        EXPECT_FALSE(q->spectrometers.contains(Instrument::user));
+        EXPECT_FALSE(q->spectrometers().contains(Instrument::user));
     }
     {
         Notices notices(*q);
         auto p = q->copy(true);
-        p->spectrometers.at(q->instrument)->stretchParameter = 1e-6; // not part of the settings' equality
-        const auto own = q->spectrometers.at(q->instrument);
+        p->changeSpectrometer(q->instrument, [&](Spectrometer& s) { s.stretchParameter = 1e-6; }); // not part of the settings' equality
+        const auto own = q->spectrometers().at(q->instrument);
         q->migrate(*p);
         EXPECT_EQ(kinds(notices), (std::vector<Kind>{Kind::projectWillChange, Kind::stretchWillChange, Kind::projectDidChange,
                                                      Kind::stretchDidChange}));
-        EXPECT_EQ(q->spectrometers.at(q->instrument), own);
+        EXPECT_EQ(q->spectrometers().at(q->instrument), own);
     }
     {
         Notices notices(*q);
@@ -252,7 +265,7 @@ TEST(ProjectMigration, EveryKindOfChangeAtOnceInItsOrderAndWhatStaysBehind) {
     p->clusterBackbone = platform::UUID::random();
     p->dynamicRange = 250;
     p->ionType = customunits::IonType::anion;
-    p->spectrometers.at(Instrument::waterBeam)->massResolution = 11;
+    p->changeSpectrometer(Instrument::waterBeam, [&](Spectrometer& s) { s.massResolution = 11; });
     p->lineCatalogUUID = platform::UUID::random();
     Notices notices(*q);
     q->migrate(*p);

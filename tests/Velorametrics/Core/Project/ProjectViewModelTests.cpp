@@ -25,13 +25,13 @@ TEST(ProjectViewModel, LoadingWritesNothingAndEveryLaterAssignmentIsWritten) {
     const auto a = projectNamed("A");
     const auto b = projectNamed("B");
     b->minimumAbundance = 0.5;
-    b->spectrometers.at(Instrument::nesk)->massResolution = 777;
+    b->changeSpectrometer(Instrument::nesk, [&](Spectrometer& s) { s.massResolution = 777; });
     ProjectViewModel model;
     model.setup(a);
     model.setup(b); // A's write-backs end before B's values are loaded
     EXPECT_EQ(a->projectName, "A");
     EXPECT_EQ(a->minimumAbundance, 1e-6);
-    EXPECT_NE(a->spectrometers.at(Instrument::nesk)->massResolution, 777);
+    EXPECT_NE(a->spectrometers().at(Instrument::nesk)->massResolution, 777);
     EXPECT_EQ(model.massResolution.value(), 777);
 
     model.projectName.send("Enceladus");
@@ -52,7 +52,7 @@ TEST(ProjectViewModel, LoadingWritesNothingAndEveryLaterAssignmentIsWritten) {
     EXPECT_EQ(b->plasmaTemperature.value(), 2);
     EXPECT_EQ(b->ionDecayTimeMinus, 3e-9);
     EXPECT_EQ(b->defaultLineProfile, chemistry::LineShapeModel::emg);
-    const auto& nesk = *b->spectrometers.at(Instrument::nesk);
+    const auto& nesk = *b->spectrometers().at(Instrument::nesk);
     EXPECT_EQ(nesk.driftLength.value(), 0.811);
     EXPECT_EQ(nesk.stretchParameter, 5e-7);
 
@@ -64,40 +64,42 @@ TEST(ProjectViewModel, LoadingWritesNothingAndEveryLaterAssignmentIsWritten) {
 
 TEST(ProjectViewModel, TheInstrumentChoosesWhoseEntryIsEditedAndIsNotWritten) {
     const auto project = projectNamed("P");
-    project->spectrometers.at(Instrument::kevu)->massResolution = 1111;
-    project->spectrometers.erase(Instrument::waterBeam);
+    project->changeSpectrometer(Instrument::kevu, [&](Spectrometer& s) { s.massResolution = 1111; });
+    project->setSpectrometer(Instrument::waterBeam, nullptr);
     ProjectViewModel model(project);
 
     model.instrument.send(Instrument::kevu);
     EXPECT_EQ(model.currentInstrument, Instrument::kevu);
     EXPECT_EQ(model.massResolution.value(), 1111);
     model.massResolution.send(2222);
-    EXPECT_EQ(project->spectrometers.at(Instrument::kevu)->massResolution, 2222);
+    EXPECT_EQ(project->spectrometers().at(Instrument::kevu)->massResolution, 2222);
     EXPECT_EQ(project->instrument, Instrument::nesk) << "only whose settings are edited";
 
     // No entry: the values shown stay, their edits go nowhere.
     model.instrument.send(Instrument::waterBeam);
     EXPECT_EQ(model.massResolution.value(), 2222);
     model.massResolution.send(3333);
-    EXPECT_EQ(project->spectrometers.at(Instrument::kevu)->massResolution, 2222);
-    EXPECT_FALSE(project->spectrometers.contains(Instrument::waterBeam));
+    EXPECT_EQ(project->spectrometers().at(Instrument::kevu)->massResolution, 2222);
+    EXPECT_FALSE(project->spectrometers().contains(Instrument::waterBeam));
 
     // A new set-up shows the copy's instrument again; the edits made stay.
     model.setup(project);
     EXPECT_EQ(model.instrument.value(), Instrument::nesk);
     EXPECT_EQ(model.currentInstrument, Instrument::nesk);
-    EXPECT_EQ(project->spectrometers.at(Instrument::kevu)->massResolution, 2222);
+    EXPECT_EQ(project->spectrometers().at(Instrument::kevu)->massResolution, 2222);
 }
 
 TEST(ProjectViewModel, DefaultsOfTheUserInstrumentAreThePlainSettings) {
     const auto project = projectNamed("P");
-    auto& user = *project->spectrometers.at(Instrument::user);
-    user.type = InstrumentType::linear;
-    user.massResolution = 42;
-    const auto id = user.id;
+    project->changeSpectrometer(Instrument::user, [](Spectrometer& user) {
+        user.type = InstrumentType::linear;
+        user.massResolution = 42;
+    });
+    const auto id = project->spectrometers().at(Instrument::user)->id;
     ProjectViewModel model(project);
     model.instrument.send(Instrument::user);
     model.setToDefaults();
+    const Spectrometer& user = *project->spectrometers().at(Instrument::user);
     EXPECT_EQ(user.type, InstrumentType::reflectron);
     EXPECT_EQ(user.resolutionType, ResolutionType::detectorLimited);
     EXPECT_EQ(user.driftLength.value(), 0.6);
@@ -139,8 +141,9 @@ TEST_F(ProjectViewModelCatalogs, BackbonesAreListedOnceInCatalogOrder) {
     clusters->setCatalogItems({clusterOf(hydrogen, ammonia, "AxH"), clusterOf(hydrogen, water, "WxH"),
                                clusterOf(ammonia, ammonia, "AxA"), clusterOf(water, water, "WxW")});
     const auto project = projectNamed("P");
-    project->lineTypeLibrary = std::make_shared<chemistry::LineTypeLibrary>();
-    project->lineTypeLibrary->setClusterTypeLibrary(clusters);
+    const auto library = std::make_shared<chemistry::LineTypeLibrary>();
+    library->setClusterTypeLibrary(clusters);
+    project->setLineTypeLibrary(library);
 
     ProjectViewModel model(project);
     ASSERT_EQ(model.clusterBackbones.size(), 2u);
@@ -148,7 +151,7 @@ TEST_F(ProjectViewModelCatalogs, BackbonesAreListedOnceInCatalogOrder) {
     EXPECT_EQ(model.clusterBackbones[1].uuid, water.uuid);
 
     // Without a cluster catalog the list stays as it was.
-    project->lineTypeLibrary->setClusterTypeLibrary(nullptr);
+    library->setClusterTypeLibrary(nullptr);
     model.setup(project);
     EXPECT_EQ(model.clusterBackbones.size(), 2u);
 }

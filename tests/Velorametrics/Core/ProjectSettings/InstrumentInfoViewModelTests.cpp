@@ -27,7 +27,7 @@ std::shared_ptr<Project> projectWith(Instrument instrument, std::optional<Instru
         settings->massResolution = 3000;
         settings->stretchParameter = 4.71e-7;
         settings->referenceVoltage = units::volts(1000);
-        project->spectrometers[instrument] = settings;
+        project->setSpectrometer(instrument, settings);
     }
     return project;
 }
@@ -78,7 +78,7 @@ TEST(InstrumentInfoViewModel, DynamicRangeFollowsTheSettingAndTheTextsStayAsMade
 
     const InstrumentInfoViewModel made(project, true, platform::Locale("en_US"));
     project->accelerationVoltage = units::volts(3000);
-    project->spectrometers.clear();
+    project->setSpectrometers({});
     EXPECT_EQ(made.accelerationVoltage, "1000 V") << "made once";
     EXPECT_FALSE(made.isReflectron()) << "the rows follow the project";
 }

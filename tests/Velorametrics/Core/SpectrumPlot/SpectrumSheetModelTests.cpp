@@ -69,13 +69,15 @@ class MassResolutionViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         project->instrument = Instrument::nesk;
-        spectrometer()->type = InstrumentType::linear;
+        setType(InstrumentType::linear);
         project->accelerationVoltage = Project::Voltage(1000, platform::UnitElectricPotentialDifference::volts());
         line.massAtPeak = 25;
         line.deltaMass = 0.1;
         line.deltaTime = 2e-9;
     }
-    std::shared_ptr<Spectrometer> spectrometer() { return project->spectrometers.at(project->instrument); }
+    void setType(InstrumentType type) {
+        project->changeSpectrometer(project->instrument, [type](Spectrometer& s) { s.type = type; });
+    }
 
     std::shared_ptr<Project> project = Project::makeNew();
     Line line;
@@ -93,7 +95,7 @@ TEST_F(MassResolutionViewModelTest, StartingValuesDeriveNothing) {
     model->update(line);
     EXPECT_EQ(model->massResolution.value(), 0);
 
-    project->spectrometers.clear(); // no stretch parameter: the footer shows 1e-6 s
+    project->setSpectrometers({}); // no stretch parameter: the footer shows 1e-6 s
     model->update(line);
     EXPECT_EQ(model->stretchParameterString.value(), "1000.0 ns");
 }
@@ -109,9 +111,9 @@ TEST_F(MassResolutionViewModelTest, EditedResolutionGivesTheDriftLength) {
     const double linear = a / 7.2e-5 * std::sqrt(1000.0);
     EXPECT_DOUBLE_EQ(*model->driftLength(), linear);
 
-    spectrometer()->type = InstrumentType::reflectron;
+    setType(InstrumentType::reflectron);
     EXPECT_DOUBLE_EQ(*model->driftLength(), linear / 2);
-    spectrometer()->type = InstrumentType::largeAreaReflectron;
+    setType(InstrumentType::largeAreaReflectron);
     EXPECT_FALSE(model->driftLength());
 }
 

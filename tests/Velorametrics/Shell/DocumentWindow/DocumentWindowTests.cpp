@@ -249,7 +249,7 @@ TEST_F(DocumentWindow, TheLineTableMenuReachesTheViewModel) {
     EXPECT_EQ(tableColumn(8)[tableRow("CN")], "☒");
 
     // With the user's detector-limited spectrometer the mass resolution sheet opens at the row.
-    project()->spectrometers.at(Instrument::user)->resolutionType = ResolutionType::detectorLimited;
+    project()->changeSpectrometer(Instrument::user, [&](Spectrometer& s) { s.resolutionType = ResolutionType::detectorLimited; });
     mainModel().instrument.send(Instrument::user);
     settle();
     menu = menuOn("CO");

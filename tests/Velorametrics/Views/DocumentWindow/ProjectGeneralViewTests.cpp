@@ -22,7 +22,7 @@ protected:
         project_->projectName = "Enceladus plume";
         project_->projectDescription = "Flyby E5";
         project_->projectGenerated = platform::Date(7.0e8);
-        project_->lineTypeLibrary.reset(); // no cluster catalog
+        project_->setLineTypeLibrary(nullptr); // no cluster catalog
         project_->clusterBackbone.reset();
     }
     std::unique_ptr<ProjectGeneralView> page() {

@@ -269,7 +269,7 @@ TEST_F(LineEditorSheet, ATypedValueIsKeptWhateverEndsTheTypingAndReturnClosesNot
 
 TEST_F(LineEditorSheet, FailuresShowTheModelsAlertUntilItsButtonClearsIt) {
     auto view = sheet(edited);
-    project->spectrometers.clear();
+    project->setSpectrometers({});
     submit(view->areaField(), "5E0");
     ASSERT_NE(view->alertBox(), nullptr);
     EXPECT_EQ(view->alertBox()->text(), "Failed to validate new area");

@@ -24,7 +24,7 @@ TEST(InstrumentInfoView, ShowsTheRowsTheSpectrometerCalls) {
     auto project = std::make_shared<Project>();
     project->instrument = Instrument::waterBeam;
     project->accelerationVoltage = units::volts(1000);
-    project->spectrometers.clear();
+    project->setSpectrometers({});
     InstrumentInfoView missing(modelOf(project));
     EXPECT_EQ(missing.spectrometerSection()->title(), "Water Beam");
     EXPECT_EQ(InstrumentInfoView::rows(missing.spectrometerSection()),
@@ -41,7 +41,7 @@ TEST(InstrumentInfoView, ShowsTheRowsTheSpectrometerCalls) {
     project->instrument = project->recordedWith = Instrument::user;
     project->reflectronVoltage = units::volts(2000);
     project->accelerationVoltage = units::volts(4000);
-    project->spectrometers[Instrument::user] = settings;
+    project->setSpectrometer(Instrument::user, settings);
     InstrumentInfoView reflectron(modelOf(project));
     EXPECT_EQ(InstrumentInfoView::rows(reflectron.spectrometerSection()),
               (QStringList{"Spectrometer Type → Reflectron", "Drift Length → 600 mm", "Reflectron Length → 75 mm",

@@ -8,7 +8,7 @@ namespace {
 
 class ProjectInstrumentPane : public testing::SettingsPaneFixture<ProjectInstrumentView> {
 protected:
-    Spectrometer& entry(Instrument instrument) { return *project_->spectrometers.at(instrument); }
+    const Spectrometer& entry(Instrument instrument) { return *project_->spectrometers().at(instrument); }
 };
 
 TEST_F(ProjectInstrumentPane, RowsFollowTheInstrumentGeometryAndResolutionType) {
@@ -36,9 +36,10 @@ TEST_F(ProjectInstrumentPane, RowsFollowTheInstrumentGeometryAndResolutionType) 
                             "Stretch Reference Voltage", "Set to Defaults", "Acceleration Voltage"}},
     };
     for (const auto& c : cases) {
-        auto& settings = entry(c.instrument);
-        settings.type = c.type;
-        settings.resolutionType = c.resolution;
+        project_->changeSpectrometer(c.instrument, [&](Spectrometer& settings) {
+            settings.type = c.type;
+            settings.resolutionType = c.resolution;
+        });
         choose(pane_->instrumentPicker(), c.instrument);
         const auto label = QString::fromUtf8(displayName(c.instrument).data());
         EXPECT_EQ(pane_->instrumentPicker()->currentText(), label);

@@ -26,7 +26,7 @@ class ProjectSettingsSheet : public ::testing::Test {
 protected:
     ProjectSettingsSheet() {
         project_->projectName = "Enceladus plume";
-        project_->lineTypeLibrary.reset(); // no cluster catalog
+        project_->setLineTypeLibrary(nullptr); // no cluster catalog
         project_->clusterBackbone.reset();
     }
     std::unique_ptr<ProjectView> sheet(ProjectView::DismissHandler handler) {
@@ -58,17 +58,17 @@ TEST_F(ProjectSettingsSheet, CancelDropsEveryEditOfTheCopy) {
     EXPECT_EQ(nameField(*view)->text(), "Enceladus plume");
     testsupport::writeScreenshot(*view, "project-settings-general");
 
-    const auto userEntry = project_->spectrometers.at(Instrument::user);
+    const auto userEntry = project_->spectrometers().at(Instrument::user);
     const double userResolution = userEntry->massResolution;
     rename(*view, "Plume");
-    view->sheet()->copy()->spectrometers.at(Instrument::user)->massResolution = userResolution + 100;
+    view->sheet()->copy()->changeSpectrometer(Instrument::user, [&](Spectrometer& s) { s.massResolution = userResolution + 100; });
     EXPECT_EQ(view->sheet()->copy()->projectName, "Plume");
     view->dismissButton()->click();
 
     EXPECT_FALSE(called);
     EXPECT_FALSE(view->isFinished() && view->sheetResult().has_value());
     EXPECT_EQ(project_->projectName, "Enceladus plume");
-    EXPECT_EQ(project_->spectrometers.at(Instrument::user), userEntry);
+    EXPECT_EQ(project_->spectrometers().at(Instrument::user), userEntry);
     EXPECT_EQ(userEntry->massResolution, userResolution) << "the copy's entries are its own";
     EXPECT_FALSE(history_->canUndo());
 }
@@ -140,7 +140,7 @@ TEST_F(ProjectSettingsSheet, AWindowPresentsTheSheetAndAppliesItOnOK) {
 
 TEST_F(ProjectSettingsSheet, TheInstrumentChoiceReturnsToTheCopysAfterATabSwitch) {
     project_->instrument = Instrument::kevu;
-    project_->spectrometers.at(Instrument::ykt)->massResolution = 1234;
+    project_->changeSpectrometer(Instrument::ykt, [&](Spectrometer& s) { s.massResolution = 1234; });
     auto view = sheet([](ProjectSheetModel&) {});
     const auto instrumentPane = [&] { return static_cast<ProjectInstrumentView*>(view->pane()); };
     const auto everyTab = [&] {
@@ -169,7 +169,7 @@ TEST_F(ProjectSettingsSheet, TheInstrumentChoiceReturnsToTheCopysAfterATabSwitch
     view->tabButton(ProjectView::Tabs::massLine)->click();
     view->tabButton(ProjectView::Tabs::instrument)->click();
     EXPECT_EQ(instrumentPane()->instrumentPicker()->currentText(), "KEVU");
-    const auto& kevu = *view->sheet()->copy()->spectrometers.at(Instrument::kevu);
+    const auto& kevu = *view->sheet()->copy()->spectrometers().at(Instrument::kevu);
     EXPECT_EQ(instrumentPane()->stretchField()->text(),
               QString::fromStdString(VelorametricsFormatter(platform::Locale("en_US"))
                                          .stretchFormatter->string(kevu.stretchParameter)

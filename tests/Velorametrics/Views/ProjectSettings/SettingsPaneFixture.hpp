@@ -15,9 +15,9 @@
 #include "../QtTestApplication.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "UIExtensions/UndoProvider.hpp"
+#include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
-#include "Velorametrics/Core/ProjectSettings/VelorametricsFormatter.hpp"
 
 namespace velorametrics::testing {
 

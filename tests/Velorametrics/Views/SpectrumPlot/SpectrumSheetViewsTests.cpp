@@ -98,7 +98,7 @@ TEST(DynamicRangeDialog, OkHandsOverTheLastAcceptedValue) {
 TEST(MassResolutionSheet, OkHandsBackTheDriftLengthOfTheEditedResolution) {
     testsupport::qtApplication();
     auto project = Project::makeNew();
-    project->spectrometers.at(project->instrument)->type = InstrumentType::linear;
+    project->changeSpectrometer(project->instrument, [&](Spectrometer& s) { s.type = InstrumentType::linear; });
     project->accelerationVoltage = Project::Voltage(1000, platform::UnitElectricPotentialDifference::volts());
     Line line;
     line.massAtPeak = 25;

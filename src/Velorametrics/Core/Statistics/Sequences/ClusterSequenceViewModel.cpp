@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
+#include "Velorametrics/Core/Project/SpectrumIsotopologues.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/LogisticSequenceModel.hpp"
 
 #include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"

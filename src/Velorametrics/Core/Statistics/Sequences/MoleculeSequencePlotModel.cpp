@@ -7,7 +7,7 @@
 #include "DataPlot/PlotTheme.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/LogisticSequenceModel.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/SequenceLookup.hpp"

@@ -10,7 +10,7 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/NumberText.hpp"
 #include "Velorametrics/Core/Export/CSVExportViewModel.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/LogisticSequenceModel.hpp"

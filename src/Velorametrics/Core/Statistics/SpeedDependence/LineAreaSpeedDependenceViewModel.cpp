@@ -5,7 +5,7 @@
 
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 #include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"

@@ -9,7 +9,7 @@
 #include "LogCapture.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "TemporaryFolder.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependenceViewModel.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/SpeedDependenceMenuItems.hpp"
 

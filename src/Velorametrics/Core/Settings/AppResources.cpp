@@ -1,4 +1,4 @@
-#include "Velorametrics/Core/Application/AppResources.hpp"
+#include "Velorametrics/Core/Settings/AppResources.hpp"
 
 #include <algorithm>
 #include <cctype>

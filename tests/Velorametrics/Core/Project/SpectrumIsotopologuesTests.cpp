@@ -7,11 +7,11 @@
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Core/Lines/LinePlotData.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
-#include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
 #include "../ViewModelFixtures.hpp"
+#include "Velorametrics/Core/Project/SpectrumIsotopologues.hpp"
 
 namespace velorametrics {
 namespace {
@@ -74,7 +74,7 @@ TEST_F(SpectrumIsotopologues, ExtractingAddsWhatIsMissingOnce) {
 TEST_F(SpectrumIsotopologues, AFailureChangesNothing) {
     const Line source = lineOfType(water_, 2.0);
     const auto spectrum = spectrumOf({source});
-    project_->spectrometers.clear(); // shapes cannot be computed
+    project_->setSpectrometers({}); // shapes cannot be computed
     EXPECT_THROW(extractIsotopologueLines(*spectrum, *project_, ReportingLevel::debug), ProjectError);
     ASSERT_EQ(spectrum->lines().size(), 1u);
     EXPECT_TRUE(spectrum->lines()[0].isotopologues.empty());
@@ -176,7 +176,7 @@ TEST_F(SpectrumIsotopologues, UpdatingALineRescalesItsGroup) {
 
     main.abundance = 0.5;
     main.area = 80;
-    project_->spectrometers.clear();
+    project_->setSpectrometers({});
     EXPECT_THROW(updateLineAndIsotopologues(*spectrum, main, std::nullopt, *project_), ProjectError);
     EXPECT_EQ(lineWithID(spectrum->lines(), main.id)->area, 40) << "a failure writes nothing";
     EXPECT_DOUBLE_EQ(lineWithID(spectrum->lines(), first.id)->area, 10);

@@ -3,9 +3,9 @@
 
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/Settings/ReportingLevel.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
@@ -56,9 +56,9 @@ bool Line::shouldBeIgnored(const Spectrum* spectrum, const Project* project) con
 }
 
 void Line::updateShapeParameters(const Project& project) {
-    const auto it = project.spectrometers.find(project.instrument);
-    if (it == project.spectrometers.end() || !it->second) throw noSpectrometer();
-    const Spectrometer& settings = *it->second;
+    const auto entry = project.spectrometer(project.instrument);
+    if (!entry) throw noSpectrometer();
+    const Spectrometer& settings = *entry;
     const auto stretch = project.stretchParameter();
     if (!stretch) throw noSpectrometer();
     if (project.instrument == project.recordedWith && lineParameters_) {

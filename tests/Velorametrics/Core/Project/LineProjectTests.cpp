@@ -7,8 +7,8 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "../ModelFixtures.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
-#include "Velorametrics/Core/Project/ProjectError.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/SpectraRefresh.hpp"
 
@@ -74,7 +74,7 @@ TEST(LineWithProject, ShapeUpdateFromTheProjectsInstrument) {
     expected.updateShapeParameters(ResolutionType::detectorLimited, *project->stretchParameter(), 1000.0, 1e-8);
     EXPECT_EQ(computed.shapeParameter, expected.shapeParameter);
 
-    project->spectrometers.erase(Instrument::kevu);
+    project->setSpectrometer(Instrument::kevu, nullptr);
     Line untouched = gaussianLine(18, 1);
     const Line before = untouched;
     try {

@@ -1,5 +1,5 @@
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
-#include "Velorametrics/Core/Spectra/SpectrumIsotopologues.hpp"
+#include "Velorametrics/Core/Project/SpectrumIsotopologues.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
-#include "Velorametrics/Core/Project/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 

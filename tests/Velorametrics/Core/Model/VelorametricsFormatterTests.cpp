@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CustomUnits/MeasurementConstructors.hpp"
-#include "Velorametrics/Core/ProjectSettings/VelorametricsFormatter.hpp"
+#include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
 
 namespace velorametrics {
 namespace {
