@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <future>
 
@@ -292,14 +293,16 @@ namespace velorametrics {
 namespace {
 
 /// The fixture's database, which removes the spectrum's lines whenever it is asked for its
-/// connection: the document window removing them while a request reads a cluster type.
+/// connection, after letting the first `untouched` requests pass: the document window removing
+/// them while a request reads a cluster type.
 class LinesRemovedOnRead : public referencedatabase::ReferenceDatabase {
 public:
-    LinesRemovedOnRead(std::shared_ptr<referencedatabase::ReferenceDatabase> inner, std::shared_ptr<Spectrum> spectrum)
-        : inner_(std::move(inner)), spectrum_(std::move(spectrum)) {}
+    LinesRemovedOnRead(std::shared_ptr<referencedatabase::ReferenceDatabase> inner, std::shared_ptr<Spectrum> spectrum,
+                       int untouched)
+        : inner_(std::move(inner)), spectrum_(std::move(spectrum)), untouched_(untouched) {}
     std::optional<std::filesystem::path> databaseURL() const override { return inner_->databaseURL(); }
     referencedatabase::ConnectionPointer database() const override {
-        spectrum_->setLines({});
+        if (untouched_-- <= 0) spectrum_->setLines({});
         return inner_->database();
     }
     bool databaseAvailable() const override { return inner_->databaseAvailable(); }
@@ -307,6 +310,7 @@ public:
 private:
     std::shared_ptr<referencedatabase::ReferenceDatabase> inner_;
     std::shared_ptr<Spectrum> spectrum_;
+    mutable std::atomic<int> untouched_;
 };
 
 // The lines of a spectrum go away in the middle of a request: the request works on the lines it
@@ -315,15 +319,14 @@ TEST_F(SequencePlotModel, LinesRemovedWhileARequestRuns) {
     std::vector<Line> lines;
     for (int n = 1; n <= 5; ++n) lines.push_back(line(memberType(n), 100.0 / n, 18.0 * n, 1.0));
     const auto spectrum = spectrumOf(lines);
-    const auto removeLinesOnRead = [&] {
+    const auto removeLinesOnRead = [&](int untouched) {
         chemistry::ClusterType::reset();
-        chemistry::LineType::clearReferenceTypes();
-        chemistry::setProgramDatabase(std::make_shared<LinesRemovedOnRead>(database.database, spectrum));
+        chemistry::setProgramDatabase(std::make_shared<LinesRemovedOnRead>(database.database, spectrum, untouched));
     };
-    removeLinesOnRead();
+    removeLinesOnRead(0);
     const auto cluster = clusterModel(spectrum, true, true).plotData(false);
     spectrum->setLines(lines);
-    removeLinesOnRead();
+    removeLinesOnRead(1); // the molecule request reads its molecule before it takes its lines
     const auto molecules = moleculeModel(spectrum, true, true).plotData(false);
     chemistry::setProgramDatabase(database.database);
     chemistry::ClusterType::reset();
