@@ -53,8 +53,16 @@ void refreshIndex(CatalogKindState& state, std::string_view typeName,
         platform::UUID uuid;
         platform::Date lastSaved;
         bool hasIdentifier;
+        std::string name;
+    };
+    // Of two archives, one with an identifier beats one without, and of two with identifiers
+    // the later save.
+    const auto beats = [](const Winner& candidate, const Winner& winner) {
+        return winner.hasIdentifier ? (candidate.hasIdentifier && winner.lastSaved < candidate.lastSaved)
+                                    : candidate.hasIdentifier;
     };
     std::map<std::string, Winner> winners;
+    std::map<platform::UUID, Winner> catalogs;
     std::vector<fs::path> archivesToRemove;
 
     const auto directory = state.archiveDirectory.get();
@@ -83,17 +91,17 @@ void refreshIndex(CatalogKindState& state, std::string_view typeName,
         const auto index = [&](const Winner& winner) {
             winners.insert_or_assign(archive->name, winner);
             state.archiveURLs.modify([&](auto& urls) { urls.insert_or_assign(archive->name, winner.url); });
-            state.archiveUUIDs.modify([&](auto& uuids) { uuids.insert_or_assign(archive->name, winner.uuid); });
         };
-        const Winner candidate{url, archive->uuid, archive->lastSaved, hasIdentifier};
+        const Winner candidate{url, archive->uuid, archive->lastSaved, hasIdentifier, archive->name};
+        if (const auto same = catalogs.find(archive->uuid); same == catalogs.end() || beats(candidate, same->second))
+            catalogs.insert_or_assign(archive->uuid, candidate);
         const auto current = winners.find(archive->name);
         if (current == winners.end()) {
             index(candidate);
             continue;
         }
         const Winner winner = current->second;
-        const bool candidateWins = winner.hasIdentifier ? (hasIdentifier && winner.lastSaved < archive->lastSaved)
-                                                        : hasIdentifier;
+        const bool candidateWins = beats(candidate, winner);
         const Winner& kept = candidateWins ? candidate : winner;
         const Winner& lost = candidateWins ? winner : candidate;
         if (lost.uuid == kept.uuid) {
@@ -105,6 +113,9 @@ void refreshIndex(CatalogKindState& state, std::string_view typeName,
         }
         if (candidateWins) index(candidate);
     }
+    std::map<platform::UUID, ArchivedCatalog> indexed;
+    for (const auto& [uuid, winner] : catalogs) indexed.emplace(uuid, ArchivedCatalog{winner.name, winner.url});
+    state.archiveUUIDs.set(std::move(indexed));
 
     if (archivesToRemove.empty()) return;
     log().info("Catalogs to remove:");
@@ -132,14 +143,26 @@ void deleteFromDatabase(bool hasDatabase, const std::string& name, std::string_v
     kindLog.notice("Deleted {} {}", words, name);
 }
 
-void deleteArchive(CatalogKindState& state, const std::string& name, const std::string& missingText,
-                   const std::string& prefix, std::string_view words, const platform::Logger& kindLog) {
+void deleteArchive(CatalogKindState& state, const platform::UUID& uuid, const std::string& name,
+                   const std::string& missingText, const std::string& prefix, std::string_view words,
+                   const platform::Logger& kindLog) {
     std::lock_guard lock(state.indexLock);
-    const auto urls = state.archiveURLs.get();
-    const auto found = urls.find(name);
-    if (found == urls.end()) throw TypeCatalogError::fileDoesNotExist(missingText);
-    const auto& url = found->second;
-    const auto dropEntry = [&] { state.archiveURLs.modify([&](auto& entries) { entries.erase(name); }); };
+    std::optional<fs::path> found;
+    if (const auto catalogs = state.archiveUUIDs.get(); catalogs.contains(uuid))
+        found = catalogs.at(uuid).url;
+    else if (const auto urls = state.archiveURLs.get(); urls.contains(name))
+        found = urls.at(name);
+    if (!found) throw TypeCatalogError::fileDoesNotExist(missingText);
+    const fs::path url = *found;
+    const auto dropEntry = [&] {
+        auto catalogs = state.archiveUUIDs.get();
+        std::erase_if(catalogs, [&](const auto& entry) { return entry.second.url == url; });
+        state.archiveURLs.modify([&](auto& entries) {
+            std::erase_if(entries, [&](const auto& entry) { return entry.second == url; });
+            for (const auto& [id, catalog] : catalogs) entries.try_emplace(catalog.name, catalog.url);
+        });
+        state.archiveUUIDs.set(std::move(catalogs));
+    };
 
     std::error_code error;
     const auto status = fs::symlink_status(url, error);

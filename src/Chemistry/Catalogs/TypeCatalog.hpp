@@ -2,7 +2,8 @@
 
 // The operations every catalog kind shares: archive files (a keyed archive whose root object is
 // the catalog's binary property list), the per-kind archive index of the project's catalog
-// directory, lookup by name and by identifier, and the archived catalog lists.
+// directory, lookup by name, by identifier and by UUID, and the archived catalog lists (one entry
+// per catalog, so that two catalogs of one name are two entries).
 //
 // A kind adopts them by deriving from TypeCatalogOperations<Kind> and providing its traits:
 //
@@ -55,11 +56,20 @@ namespace platform { class Logger; }
 
 namespace chemistry {
 
+/// One catalog of a kind's archive index: its name and the archive file that holds it.
+struct ArchivedCatalog {
+    std::string name;
+    std::filesystem::path url;
+    friend bool operator==(const ArchivedCatalog&, const ArchivedCatalog&) = default;
+};
+
 /// The process-wide archive state of one catalog kind.
 struct CatalogKindState {
+    /// Name to archive file, for the lookup by name (of several catalogs of one name, one).
     GlobalLockBox<std::map<std::string, std::filesystem::path>> archiveURLs;
     GlobalLockBox<std::map<std::string, std::filesystem::path>> nameIDLArchiveURLs;
-    GlobalLockBox<std::map<std::string, platform::UUID>> archiveUUIDs;
+    /// Every archived catalog once, by its UUID: the lists and the lookup by UUID.
+    GlobalLockBox<std::map<platform::UUID, ArchivedCatalog>> archiveUUIDs;
     /// Empty: the kind has no catalog directory (no archive mode).
     GlobalLockBox<std::optional<std::filesystem::path>> archiveDirectory;
     std::recursive_mutex indexLock;
@@ -145,10 +155,13 @@ struct IndexedArchive {
 void refreshIndex(CatalogKindState& state, std::string_view typeName,
                   const std::function<std::optional<IndexedArchive>(const std::filesystem::path&)>& read);
 
-/// Removes an archived catalog's file and its index entry, by the one rule of every kind: no
-/// entry is `fileDoesNotExist` (`missingText`); a file already gone loses its entry with a
-/// warning; a file that cannot be removed keeps its entry and is `archiveError`.
-void deleteArchive(CatalogKindState& state, const std::string& name, const std::string& missingText,
+/// Removes an archived catalog's file and its index entries, by the one rule of every kind: the
+/// file is the one indexed for the catalog's UUID (also where other catalogs have its name),
+/// else the one indexed for its name; no entry is `fileDoesNotExist` (`missingText`); a file
+/// already gone loses its entries with a warning; a file that cannot be removed keeps them and is
+/// `archiveError`. Another catalog of the name becomes the one the name reaches.
+void deleteArchive(CatalogKindState& state, const platform::UUID& uuid, const std::string& name,
+                   const std::string& missingText,
                    const std::string& prefix, std::string_view words, const platform::Logger& kindLog);
 
 /// Deletes a catalog from the reference database by the one rule of every kind: without a
@@ -197,8 +210,8 @@ public:
     static void setNameIDLArchiveURLs(std::map<std::string, std::filesystem::path> urls) {
         archiveState().nameIDLArchiveURLs.set(std::move(urls));
     }
-    static std::map<std::string, platform::UUID> archiveUUIDs() { return archiveState().archiveUUIDs.get(); }
-    static void setArchiveUUIDs(std::map<std::string, platform::UUID> uuids) {
+    static std::map<platform::UUID, ArchivedCatalog> archiveUUIDs() { return archiveState().archiveUUIDs.get(); }
+    static void setArchiveUUIDs(std::map<platform::UUID, ArchivedCatalog> uuids) {
         std::lock_guard lock(archiveState().indexLock);
         archiveState().archiveUUIDs.set(std::move(uuids));
     }
@@ -305,6 +318,18 @@ public:
         if (self().identifier().empty()) self().save(producer, true);
     }
 
+    /// Fills the catalog from the archive of the catalog with that UUID, also where other
+    /// catalogs have its name. An archive without identifier is saved again with a new one.
+    void loadArchiveUUID(const platform::UUID& uuid, const std::optional<std::string>& producer) {
+        self().setIdentifier(std::string());
+        const auto url = archivedURL(uuid);
+        if (!url)
+            throw TypeCatalogError::fileDoesNotExist(std::string(K::typeName) + ".loadArchive(uuid:producer:) catalog " +
+                                                     uuid.uuidString() + " does not exist!");
+        self().load(*url);
+        if (self().identifier().empty()) self().save(producer, true);
+    }
+
     /// Fills the catalog from the archive file named by the identifier; older projects stored
     /// names as identifiers, so an identifier without such a file is tried as a name.
     void loadArchiveIdentifier(const std::string& identifier) {
@@ -385,8 +410,9 @@ public:
     // ---- Index and lists --------------------------------------------------------------------
 
     /// Rebuilds the kind's index from its catalog directory. Unreadable files are skipped with a
-    /// warning; of several archives of one name one is indexed, and the others are removed only
-    /// when they hold the same catalog (a superseded save).
+    /// warning; of several archives of one name one is indexed by name, and the others are
+    /// removed only when they hold the same catalog (a superseded save). Every catalog is indexed
+    /// by its UUID, from its latest archive.
     static void refreshArchiveIndex() {
         catalogs::refreshIndex(archiveState(), K::typeName,
                                [](const std::filesystem::path& url) -> std::optional<catalogs::IndexedArchive> {
@@ -397,33 +423,45 @@ public:
                                });
     }
 
-    /// The names of the archived catalogs, in the localized order; the index is rebuilt first
-    /// when it is empty.
-    static std::vector<std::string> archivedCatalogNames() {
-        if (archiveURLs().empty()) K::refreshArchiveIndex();
-        std::vector<std::string> names;
-        for (const auto& entry : archiveURLs()) names.push_back(entry.first);
-        sortLocalizedCaseInsensitive(names);
-        return names;
-    }
-    /// The archived catalogs as (name, UUID), in the localized order of their names.
+    /// The archived catalogs as (name, UUID), one per catalog, in the localized order of their
+    /// names; the index is rebuilt first when it is empty.
     static CatalogList archivedCatalogList() {
         if (archiveURLs().empty()) K::refreshArchiveIndex();
-        return sortedCatalogList(archiveUUIDs());
+        CatalogList list;
+        for (const auto& [uuid, catalog] : archiveUUIDs()) list.emplace_back(catalog.name, uuid);
+        return sortedCatalogList(std::move(list));
     }
-    /// The name of the first archived catalog (in that order) with the UUID; none when no
-    /// archived catalog has it.
+    /// The names of the archived catalogs, one per catalog, in that order.
+    static std::vector<std::string> archivedCatalogNames() {
+        std::vector<std::string> names;
+        for (auto& entry : archivedCatalogList()) names.push_back(std::move(entry.first));
+        return names;
+    }
+    /// The name of the archived catalog with the UUID; none when no archived catalog has it.
     static std::optional<std::string> archivedName(const platform::UUID& uuid) {
-        const auto list = archivedCatalogList();
-        const auto found = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == uuid; });
-        if (found == list.end()) return std::nullopt;
-        return found->first;
+        const auto catalog = archivedCatalog(uuid);
+        if (!catalog) return std::nullopt;
+        return catalog->name;
+    }
+    /// The archive file of the catalog with the UUID; none when no archived catalog has it.
+    static std::optional<std::filesystem::path> archivedURL(const platform::UUID& uuid) {
+        const auto catalog = archivedCatalog(uuid);
+        if (!catalog) return std::nullopt;
+        return catalog->url;
     }
 
 protected:
     TypeCatalogOperations() = default;
 
 private:
+    static std::optional<ArchivedCatalog> archivedCatalog(const platform::UUID& uuid) {
+        if (archiveURLs().empty()) K::refreshArchiveIndex();
+        const auto uuids = archiveUUIDs();
+        const auto found = uuids.find(uuid);
+        if (found == uuids.end()) return std::nullopt;
+        return found->second;
+    }
+
     K& self() { return static_cast<K&>(*this); }
     const K& self() const { return static_cast<const K&>(*this); }
 };

@@ -101,7 +101,7 @@ void ClusterTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool ar
         if (*archived == "Default")
             loadDefault();
         else
-            loadArchive(*archived, std::nullopt);
+            loadArchiveUUID(*uuid, std::nullopt);
     }
     log().info("Cluster types library {} ({}) from data base", name(), uuid->uuidString());
 }
@@ -195,7 +195,7 @@ void ClusterTypeLibrary::delete_(const std::shared_ptr<ClusterTypeLibrary>& cata
                                      [&] { ClusterTypeLibraryRows::remove(*database, *catalog); }, log());
         return;
     }
-    catalogs::deleteArchive(archiveState(), name,
+    catalogs::deleteArchive(archiveState(), catalog->uuid(), name,
                             prefix("delete(catalog:archive:)", 372) + " Cluster type library " + name +
                                 " does not exist!",
                             std::string(typeName) + ".delete(catalog:archive:):", "cluster type library", log());

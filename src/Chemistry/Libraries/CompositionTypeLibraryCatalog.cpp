@@ -81,7 +81,7 @@ void CompositionTypeLibrary::load(const std::optional<platform::UUID>& uuid, Cat
         if (*archived == "Default")
             loadDefault();
         else
-            loadArchive(*archived, std::nullopt);
+            loadArchiveUUID(*uuid, std::nullopt);
     }
     log().info(" Loaded composition type libray {} ({}) from data base", name(), uuid->uuidString());
 }
@@ -180,7 +180,7 @@ void CompositionTypeLibrary::delete_(const std::shared_ptr<CompositionTypeLibrar
                                      [&] { CompositionTypeLibraryRows::remove(*database, *catalog); }, log());
         return;
     }
-    catalogs::deleteArchive(archiveState(), name,
+    catalogs::deleteArchive(archiveState(), catalog->uuid(), name,
                             prefix("delete(catalog:archive:)", 382) + " Composition types library " + name +
                                 " does not exist!",
                             std::string(typeName) + ".delete(catalog:archive:):", "composition types library", log());

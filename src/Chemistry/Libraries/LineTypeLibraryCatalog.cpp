@@ -65,7 +65,7 @@ void LineTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool withC
     } else if (archive) {
         const auto archived = archivedName(*uuid);
         if (!archived) throw TypeCatalogError::archiveIsUndefined("Library " + uuid->uuidString() + " is not archived");
-        loadArchive(*archived, std::nullopt);
+        loadArchiveUUID(*uuid, std::nullopt);
         logLoadedFromDatabase(name(), uuid->uuidString());
     } else {
         const auto found =
@@ -266,7 +266,7 @@ void LineTypeLibrary::delete_(const std::shared_ptr<LineTypeLibrary>& catalog, b
                                      [&] { LineTypeLibraryRows::remove(*database, *catalog); }, log());
         return;
     }
-    catalogs::deleteArchive(archiveState(), name,
+    catalogs::deleteArchive(archiveState(), catalog->uuid(), name,
                             prefix("delete(catalog:archive:)", 542) + " Line type library " + name + " does not exist!",
                             std::string(typeName) + ".delete(catalog:archive:):", "line type library", log());
 }

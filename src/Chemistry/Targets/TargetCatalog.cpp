@@ -97,7 +97,7 @@ void Target::load(const std::optional<platform::UUID>& uuid, CatalogSource sourc
     if (*archived == defaultCatalogName)
         resetToDefault();
     else
-        loadArchive(*archived, std::nullopt);
+        loadArchiveUUID(*uuid, std::nullopt);
 }
 
 void Target::load(const std::string& name, const std::optional<std::string>& producer, bool archive) {
@@ -190,7 +190,7 @@ void Target::delete_(const std::shared_ptr<Target>& target, bool archive) {
                                      [&] { TargetRows::remove(*d, *target); }, log());
         return;
     }
-    catalogs::deleteArchive(archiveState(), name,
+    catalogs::deleteArchive(archiveState(), target->uuid(), name,
                             prefix("delete(catalog:archive:)", deleteMissingLine) + " Target " + name +
                                 " does not exist!",
                             prefix("delete(catalog:archive:)", deleteMissingLine), "target", log());

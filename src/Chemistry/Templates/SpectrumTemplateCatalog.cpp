@@ -59,7 +59,7 @@ void SpectrumTemplate::load(const std::optional<platform::UUID>& uuid, CatalogSo
     const auto archived = archivedName(*uuid);
     if (!archived) throw TypeCatalogError::archiveIsUndefined("Template " + uuid->uuidString() + " is not archived");
     if (*archived == defaultCatalogName) return;
-    loadArchive(*archived, std::nullopt);
+    loadArchiveUUID(*uuid, std::nullopt);
 }
 
 void SpectrumTemplate::load(const std::string& name, const std::optional<std::string>& producer,
@@ -171,7 +171,7 @@ void SpectrumTemplate::delete_(const std::shared_ptr<SpectrumTemplate>& catalog,
                                      [&] { SpectrumTemplateRows::remove(*d, *catalog); }, log());
         return;
     }
-    catalogs::deleteArchive(archiveState(), name,
+    catalogs::deleteArchive(archiveState(), catalog->uuid(), name,
                             prefix("delete(catalog:archive:)", 412) + " Template " + name + " does not exist!",
                             prefix("delete(catalog:archive:)", 412), "catalog", log());
 }

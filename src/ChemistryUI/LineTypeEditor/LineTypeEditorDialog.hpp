@@ -6,7 +6,8 @@
 // available once anything was edited, or at once with `alwaysAllowSave` (a merge result); it
 // clears the opener's flag and then calls the save action once. "Cancel" only closes; Escape and
 // the close button ask first when something was edited (the catalog windows' unsaved-changes
-// question). The model's mass alert shows over the sheet with one button.
+// question). The model's alerts (the mass alert, a finished SMILES text that does not parse) show
+// over the sheet with one button.
 //
 //     presentSheet(*this, "editLineType", [=](QWidget* window) {
 //         return new LineTypeEditorDialog({.lineType = type, .isPresented = flag, .clusterTypes = types,

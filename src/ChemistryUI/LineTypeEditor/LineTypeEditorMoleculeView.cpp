@@ -132,7 +132,12 @@ void LineTypeEditorMoleculeView::rebuildDrawing() {
         switches_->hide();
         return;
     }
-    drawing_ = new smilesdrawer::SmilesWidget(drawingSection_);
+    // A finished text that does not parse alerts through the editor's model, which the sheet shows.
+    drawing_ = new smilesdrawer::SmilesWidget(
+        [model = std::weak_ptr<LineTypeEditorViewModel>(model())](const platform::Alert& alert) {
+            if (const auto editor = model.lock()) editor->setAlert(alert);
+        },
+        drawingSection_);
     drawing_->setFixedHeight(drawingHeight);
     drawing_->setDrawerTheme(*drawnDark_ ? smilesdrawer::Theme::solarizedDark : smilesdrawer::Theme::solarized);
     drawing_->setAtomVisualization(smilesdrawer::DrawerOptions::AtomVisualization::default_);

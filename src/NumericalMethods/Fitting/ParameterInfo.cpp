@@ -14,20 +14,12 @@ ParameterInfo::ParameterInfo(double value, bool fixed, std::array<bool, 2> limit
                              std::optional<double> step, std::optional<double> relStep, std::optional<double> maxStep,
                              Side side, std::optional<std::string> name,
                              std::shared_ptr<const platform::NumberFormatter> formatter)
-    : ParameterInfo() {
-    formatter_ = std::move(formatter);
-    name_.setWrappedValue(std::move(name));
-    value_.setWrappedValue(value);
-    fixed_.setWrappedValue(fixed);
-    limited_.setWrappedValue(limited);
-    limits_.setWrappedValue(limits);
-    if (tiedTo) tiedToUUID_.setWrappedValue(tiedTo->uuid());
-    tieFactor_.setWrappedValue(tieFactor);
-    step_.setWrappedValue(step);
-    relStep_.setWrappedValue(relStep);
-    maxStep_.setWrappedValue(maxStep);
-    side_.setWrappedValue(side);
-}
+    // The boxes start with their values: an object being made is not shared yet, so its fields need
+    // no pass through the shared queue (many small fits side by side would wait there for each other).
+    : uuid_(platform::UUID::random()), formatter_(std::move(formatter)), name_(std::move(name)), value_(value),
+      fixed_(fixed), limited_(limited), limits_(limits),
+      tiedToUUID_(tiedTo ? std::optional(tiedTo->uuid()) : std::nullopt), tieFactor_(tieFactor),
+      maxStep_(maxStep), step_(step), relStep_(relStep), side_(side) {}
 
 ParameterInfo::ParameterInfo(ParameterInfo&& other) : ParameterInfo() {
     copy(other);

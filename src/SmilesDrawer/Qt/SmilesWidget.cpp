@@ -3,13 +3,13 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
-#include <QPushButton>
 
 #include "SmilesDrawer/Qt/PainterCanvas.hpp"
 
@@ -89,8 +89,10 @@ struct SmilesWidget::Mailbox {
     std::shared_ptr<DrawerModel> result;
 };
 
-SmilesWidget::SmilesWidget(QWidget* parent)
-    : QWidget(parent), model_(std::make_shared<DrawerModel>()), mailbox_(std::make_shared<Mailbox>()) {
+SmilesWidget::SmilesWidget(AlertHandler alerts, QWidget* parent)
+    : QWidget(parent), model_(std::make_shared<DrawerModel>()), alertHandler_(std::move(alerts)),
+      mailbox_(std::make_shared<Mailbox>()) {
+    if (!alertHandler_) throw std::invalid_argument("A SMILES drawing needs the handler that shows its alerts");
     mailbox_->owner = this;
 }
 
@@ -180,7 +182,7 @@ void SmilesWidget::finished(std::uint64_t generation, std::shared_ptr<DrawerMode
         if (model_->graph->vertices.empty() || model_->smilesAlert) model_ = std::move(model);
         if (commitPending_) {
             commitPending_ = false;
-            presentAlert(*failure_);
+            alertHandler_(*failure_);
         }
     } else {
         failure_.reset();
@@ -196,25 +198,7 @@ void SmilesWidget::commit() {
         commitPending_ = true;
         return;
     }
-    if (failure_) presentAlert(*failure_);
-}
-
-void SmilesWidget::presentAlert(const platform::Alert& alert) {
-    if (alertHandler_) {
-        alertHandler_(alert);
-        return;
-    }
-    if (alertBox_) alertBox_->deleteLater();
-    auto* box = new QMessageBox(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(QString::fromStdString(alert.title));
-    box->setText(QString::fromStdString(alert.title));
-    if (alert.message) box->setInformativeText(QString::fromStdString(*alert.message));
-    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    alertBox_ = box;
-    box->open();
+    if (failure_) alertHandler_(*failure_);
 }
 
 void SmilesWidget::paintEvent(QPaintEvent*) {

@@ -11,16 +11,17 @@
 // (older ones are dropped, and so is a result that a newer text has overtaken). A text that
 // cannot be parsed shows the parser's located message inside the widget, under the drawing,
 // with no modal box, so typing goes on undisturbed. A committed text (the owner calls commit()
-// when editing ends) that does not parse raises the alert "Failed to parse SMILES": through the
-// owner's alert handler where one is set, else in a window-modal box of the widget's own.
+// when editing ends) that does not parse raises the alert "Failed to parse SMILES" through the
+// alert handler the owner gives when it makes the widget, so that it shows in the owner's window
+// as its other alerts do; the widget opens no box of its own.
+//
+//     auto* drawing = new SmilesWidget([model](const platform::Alert& alert) { model->setAlert(alert); }, page);
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include <QMessageBox>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -31,7 +32,11 @@ namespace smilesdrawer {
 
 class SmilesWidget : public QWidget {
 public:
-    explicit SmilesWidget(QWidget* parent = nullptr);
+    using AlertHandler = std::function<void(const platform::Alert&)>;
+
+    /// `alerts` shows the alert of a committed text; an empty handler is refused
+    /// (std::invalid_argument).
+    explicit SmilesWidget(AlertHandler alerts, QWidget* parent = nullptr);
     ~SmilesWidget() override;
 
     QString text() const { return text_; }
@@ -40,8 +45,6 @@ public:
     /// Editing of the text has ended: a text that does not parse raises the alert, once per
     /// text (at once, or when its layout finishes).
     void commit();
-    /// Who shows the alert of a committed text; without a handler the widget opens a box.
-    void setAlertHandler(std::function<void(const platform::Alert&)> handler) { alertHandler_ = std::move(handler); }
 
     void setDrawerOptions(const DrawerOptions& options) { environment_.drawerOptions = options; }
     void setDrawerTheme(Theme theme);
@@ -59,8 +62,6 @@ public:
     bool isBusy() const { return running_; }
     /// The message shown under the drawing for the current text; empty when it parsed.
     QString message() const { return message_; }
-    /// The alert on screen, if any.
-    QMessageBox* alertBox() const { return alertBox_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,7 +76,6 @@ private:
     /// Takes the finished layout from the mailbox.
     void collect();
     void finished(std::uint64_t generation, std::shared_ptr<DrawerModel> model);
-    void presentAlert(const platform::Alert& alert);
 
     QString text_;
     SmilesEnvironment environment_;
@@ -88,9 +88,8 @@ private:
     bool commitPending_ = false;
     std::optional<platform::Alert> failure_;
     QString message_;
-    std::function<void(const platform::Alert&)> alertHandler_;
+    AlertHandler alertHandler_;
     std::shared_ptr<Mailbox> mailbox_;
-    QPointer<QMessageBox> alertBox_;
 };
 
 } // namespace smilesdrawer

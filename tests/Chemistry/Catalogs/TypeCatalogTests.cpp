@@ -159,7 +159,9 @@ TEST_F(CatalogTest, IndexSettlesArchivesOfOneNameAndRemovesOnlySupersededSaves) 
         if (c.winner >= 0) {
             EXPECT_EQ(indexed, c.winner == 0 ? "first" : "second");
         }
-        EXPECT_EQ(Library::archiveUUIDs().at("Ions"), indexed == "first" ? first->uuid() : second->uuid());
+        const auto uuids = Library::archiveUUIDs();
+        EXPECT_EQ(uuids.size(), c.sameCatalog ? 2u : 3u) << "every catalog is indexed by its UUID";
+        EXPECT_EQ(uuids.at(indexed == "first" ? first->uuid() : second->uuid()).url, dir() / indexed);
         const auto onDisk = testing::fileNames(dir());
         EXPECT_EQ(onDisk.size(), c.sameCatalog ? 2u : 3u) << "only a superseded save of the same catalog is removed";
         EXPECT_TRUE(fs::exists(dir() / indexed));
@@ -178,7 +180,7 @@ TEST_F(CatalogTest, IndexSkipsHiddenAndUnreadableFilesAndLeavesThemOnDisk) {
 
 TEST_F(CatalogTest, RefreshWithoutFolderEmptiesTheIndex) {
     Library::setArchiveURLs({{"Stale", dir() / "stale"}});
-    Library::setArchiveUUIDs({{"Stale", platform::UUID::random()}});
+    Library::setArchiveUUIDs({{platform::UUID::random(), {"Stale", dir() / "stale"}}});
     Library::setArchiveDirectory(std::nullopt);
     Library::refreshArchiveIndex();
     EXPECT_TRUE(Library::archiveURLs().empty());
@@ -310,21 +312,24 @@ TEST_F(CatalogTest, HostileIdentifiersNeverNameAPath) {
 
 TEST_F(CatalogTest, ArchivedListsFollowTheLocalizedOrder) {
     const char* names[] = {"ion 2", "Ion 10", "beta", "Alpha"};
-    int n = 0;
+    std::vector<platform::UUID> uuids;
     for (const char* name : names) {
-        const auto id = "ID" + std::to_string(n++);
-        catalog(name, id)->archive(dir() / id);
+        const auto id = "ID" + std::to_string(uuids.size());
+        const auto made = catalog(name, id);
+        made->archive(dir() / id);
+        uuids.push_back(made->uuid());
     }
     EXPECT_EQ(Library::archivedCatalogNames(), (std::vector<std::string>{"Alpha", "beta", "Ion 10", "ion 2"}));
     const auto list = Library::archivedCatalogList();
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0].first, "Alpha");
     EXPECT_EQ(list[3].first, "ion 2");
-    EXPECT_EQ(list[3].second, Library::archiveUUIDs().at("ion 2"));
+    EXPECT_EQ(list[3].second, uuids[0]);
 
-    // Names come from archiveURLs, pairs from archiveUUIDs; a filled URL index is not rebuilt.
+    // Names and pairs come from the UUID index; a filled URL index is not rebuilt.
     Library::setArchiveUUIDs({});
     EXPECT_TRUE(Library::archivedCatalogList().empty());
+    EXPECT_TRUE(Library::archivedCatalogNames().empty());
 }
 
 TEST_F(CatalogTest, SortsAreStableForNamesThatDifferInCaseOnly) {

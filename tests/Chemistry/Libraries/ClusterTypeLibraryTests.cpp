@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 #include "../Catalogs/CatalogFixtures.hpp"
 #include "../Catalogs/DatabaseCatalogTable.hpp"
@@ -205,6 +206,52 @@ TEST_F(ClusterLibraryTest, ArchiveLoadsByUUID) {
         ADD_FAILURE();
     } catch (const TypeCatalogError& error) {
         EXPECT_EQ(error.text(), "Cluster types library " + unknown.uuidString() + " is not archived");
+    }
+}
+
+TEST_F(ClusterLibraryTest, ArchivedCatalogsOfOneNameAreTwoEntriesEachLoadedAndDeletedByItsUUID) {
+    // Delete first the catalog that the name reaches, then the other one.
+    for (const bool deleteTheNamedOne : {true, false}) {
+        SCOPED_TRACE(deleteTheNamedOne ? "the named one" : "the other one");
+        fs::remove_all(dir());
+        fs::create_directories(dir());
+        Library::setArchiveURLs({});
+        Library::setArchiveUUIDs({});
+        auto first = std::make_shared<Library>();
+        first->setName("Ions");
+        first->save(std::nullopt, true);
+        auto second = std::make_shared<Library>();
+        second->setName("Ions");
+        ClusterType item;
+        item.name = "WxNa";
+        second->setCatalogItems({item});
+        second->save(std::nullopt, true);
+
+        const auto list = Library::catalogList(CatalogSource::archive);
+        ASSERT_EQ(list.size(), 3u);
+        EXPECT_EQ(list[1].first, "Ions");
+        EXPECT_EQ(list[2].first, "Ions");
+        EXPECT_EQ((std::set{list[1].second, list[2].second}), (std::set{first->uuid(), second->uuid()}));
+        EXPECT_EQ(Library::catalogNames(CatalogSource::archive), (std::vector<std::string>{"Default", "Ions", "Ions"}));
+        for (const auto& made : {first, second}) {
+            const auto loaded = Library::withUUID(made->uuid(), CatalogSource::archive);
+            EXPECT_EQ(loaded->uuid(), made->uuid());
+            EXPECT_EQ(loaded->catalogItems().size(), made->catalogItems().size());
+        }
+
+        const auto named = Library::archiveURLs().at("Ions") == dir() / first->identifier() ? first : second;
+        const auto other = named == first ? second : first;
+        const auto gone = deleteTheNamedOne ? named : other;
+        const auto kept = deleteTheNamedOne ? other : named;
+        Library::delete_(gone, true);
+        EXPECT_FALSE(fs::exists(dir() / gone->identifier()));
+        EXPECT_TRUE(fs::exists(dir() / kept->identifier()));
+        EXPECT_EQ(Library::catalogList(CatalogSource::archive),
+                  (CatalogList{{"Default", Library::defaultLibraryUUID()}, {"Ions", kept->uuid()}}));
+        EXPECT_THROW(Library::withUUID(gone->uuid(), CatalogSource::archive), TypeCatalogError);
+        Library byName;
+        byName.load("Ions", std::nullopt, true);
+        EXPECT_EQ(byName.uuid(), kept->uuid()) << "the name reaches the catalog that is left";
     }
 }
 

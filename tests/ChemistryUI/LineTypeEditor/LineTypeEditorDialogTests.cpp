@@ -18,10 +18,12 @@
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorDefinitionView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorIonView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorMoleculeView.hpp"
 #include "ChemistryUI/MoleculeEditor/MoleculeEditorDialog.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Platform/Foundation/NumberText.hpp"
+#include "SmilesDrawer/Qt/SmilesWidget.hpp"
 #include "UIExtensions/WidgetTest.hpp"
 
 namespace chemistryui {
@@ -194,5 +196,33 @@ TEST_F(LineTypeEditorDialogTest, TheMassAlertShowsOverTheDialogAndDismissingClea
     EXPECT_TRUE(dialog->saveButton()->isEnabled());
 }
 
+
+TEST_F(LineTypeEditorDialogTest, AFinishedSMILESThatDoesNotParseAlertsOverTheDialog) {
+    auto dialog = open(sample(), false);
+    dialog->setSelectedTab(Tab::molecule);
+    auto* molecule = dynamic_cast<LineTypeEditorMoleculeView*>(dialog->page());
+    ASSERT_TRUE(molecule);
+    molecule->smilesField()->setFocus();
+    molecule->smilesField()->selectAll();
+    QTest::keyClicks(molecule->smilesField(), "CC(C");
+    QTest::keyClick(molecule->smilesField(), Qt::Key_Return);
+    ASSERT_TRUE(molecule->drawing());
+    while (molecule->drawing()->isBusy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    executor->runUntilIdle();
+    QApplication::processEvents();
+    QMessageBox* box = dialog->alertBox();
+    ASSERT_TRUE(box) << "the alert goes through the sheet's presenter";
+    EXPECT_EQ(box->text(), "Failed to parse SMILES");
+    EXPECT_EQ(box->informativeText(),
+              "The number of opening parentheses does not match the number of closing parentheses.");
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons().front()->text(), "OK");
+    EXPECT_TRUE(molecule->drawing()->findChildren<QMessageBox*>().empty());
+    box->buttons().front()->click();
+    executor->runUntilIdle();
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog->model()->alert());
+    EXPECT_EQ(dialog->model()->smiles(), "CC(C") << "the text stays as typed";
+}
 } // namespace
 } // namespace chemistryui

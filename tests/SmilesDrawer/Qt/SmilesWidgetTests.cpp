@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include "SmilesDrawer/Graph/GraphTestSupport.hpp"
 
@@ -16,7 +15,14 @@ namespace {
 using testing::application;
 using testing::paintedPixels;
 
-
+/// A handler that keeps the alerts it is given.
+SmilesWidget::AlertHandler recording(std::vector<platform::Alert>& alerts) {
+    return [&alerts](const platform::Alert& alert) { alerts.push_back(alert); };
+}
+/// A handler for widgets that commit nothing.
+SmilesWidget::AlertHandler noAlert() {
+    return [](const platform::Alert& alert) { ADD_FAILURE() << alert.title; };
+}
 
 /// Waits for the layout of the newest text.
 void settle(SmilesWidget& widget) {
@@ -43,7 +49,7 @@ void save(SmilesWidget& widget, const QString& name) {
 
 TEST(SmilesWidgetTests, DefaultsAndAMoleculeDrawnWhenShown) {
     application();
-    SmilesWidget widget;
+    SmilesWidget widget(noAlert());
     widget.resize(600, 300);
     EXPECT_EQ(widget.environment().drawerTheme, Theme::gruvbox);
     EXPECT_FALSE(widget.environment().explicitHydrogens);
@@ -57,19 +63,20 @@ TEST(SmilesWidgetTests, DefaultsAndAMoleculeDrawnWhenShown) {
     EXPECT_TRUE(widget.model().options.explicitHydrogens);
 }
 
-TEST(SmilesWidgetTests, TypingShowsTheMessageInlineAndACommittedTextAlerts) {
+TEST(SmilesWidgetTests, TypingShowsTheMessageInlineAndACommittedTextAlertsThroughTheHandler) {
     application();
-    SmilesWidget widget;
+    std::vector<platform::Alert> alerts;
+    SmilesWidget widget(recording(alerts));
     widget.resize(600, 300);
     widget.show();
     widget.setText("CC(C)O");
     settle(widget);
     ASSERT_EQ(widget.model().graph->vertices.size(), 4u);
-    // Each incomplete keystroke: no box, the message under the last good drawing.
+    // Each incomplete keystroke: no alert, the message under the last good drawing.
     for (const char* typed : {"[", "[N", "[Na", "[Na+"}) {
         widget.setText(typed);
         settle(widget);
-        EXPECT_EQ(widget.alertBox(), nullptr) << typed;
+        EXPECT_TRUE(alerts.empty()) << typed;
         EXPECT_FALSE(widget.message().isEmpty()) << typed;
         EXPECT_EQ(widget.model().graph->vertices.size(), 4u) << typed;
     }
@@ -79,43 +86,40 @@ TEST(SmilesWidgetTests, TypingShowsTheMessageInlineAndACommittedTextAlerts) {
     EXPECT_TRUE(widget.message().isEmpty());
     EXPECT_EQ(widget.model().graph->vertices.size(), 1u);
 
-    // A committed text that does not parse alerts, in the widget's own box without a handler.
+    // A committed text that does not parse reaches the handler, and the widget opens no box.
     widget.setText("CC(C");
     settle(widget);
-    EXPECT_EQ(widget.alertBox(), nullptr);
+    EXPECT_TRUE(alerts.empty());
     widget.commit();
-    QMessageBox* box = widget.alertBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->windowTitle(), "Failed to parse SMILES");
-    EXPECT_EQ(box->informativeText(),
-              "The number of opening parentheses does not match the number of closing parentheses.");
-    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
-    ASSERT_EQ(box->buttons().size(), 1);
-    EXPECT_EQ(box->buttons().front()->text(), "OK");
-    box->buttons().front()->click();
-
-    // With a handler the owner shows it; a text that parses raises nothing.
-    std::vector<platform::Alert> alerts;
-    widget.setAlertHandler([&](const platform::Alert& alert) { alerts.push_back(alert); });
-    widget.setText("C1CC");
-    widget.commit(); // while the layout runs: raised when it ends
-    settle(widget);
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].message, "Column 2: the ring bond is not closed.");
+    EXPECT_EQ(alerts[0].title, "Failed to parse SMILES");
+    EXPECT_EQ(alerts[0].message, "The number of opening parentheses does not match the number of closing parentheses.");
+    EXPECT_TRUE(widget.findChildren<QMessageBox*>().empty());
+
+    // Committed while the layout runs: raised when it ends. A text that parses raises nothing.
+    widget.setText("C1CC");
+    widget.commit();
+    EXPECT_EQ(alerts.size(), 1u);
+    settle(widget);
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[1].message, "Column 2: the ring bond is not closed.");
     widget.setText("C1CC1");
     settle(widget);
     widget.commit();
-    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.size(), 2u);
     widget.setText(QString(2001, 'C'));
     settle(widget);
     widget.commit();
-    ASSERT_EQ(alerts.size(), 2u);
-    EXPECT_EQ(alerts[1].message, "The SMILES text is longer than 2000 characters.");
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_EQ(alerts[2].message, "The SMILES text is longer than 2000 characters.");
+
+    // No widget without somewhere to show its alerts.
+    EXPECT_THROW(SmilesWidget{SmilesWidget::AlertHandler{}}, std::invalid_argument);
 }
 
 TEST(SmilesWidgetTests, TheNewestTextWinsAndAGoneWidgetIsNotReportedTo) {
     application();
-    SmilesWidget widget;
+    SmilesWidget widget(noAlert());
     widget.resize(400, 200);
     widget.show();
     // A ladder of 80 fused rings, then texts typed while it is laid out: only the last counts.
@@ -125,7 +129,7 @@ TEST(SmilesWidgetTests, TheNewestTextWinsAndAGoneWidgetIsNotReportedTo) {
     EXPECT_EQ(widget.model().graph->vertices.size(), 3u);
     EXPECT_EQ(widget.model().graph->vertices[2]->value->element, Element::N);
     {
-        SmilesWidget gone;
+        SmilesWidget gone(noAlert());
         gone.show();
         gone.setText(QString::fromStdString(testing::perhydroAcene(40)));
     }
@@ -137,7 +141,7 @@ TEST(SmilesWidgetTests, TheNewestTextWinsAndAGoneWidgetIsNotReportedTo) {
 
 TEST(SmilesWidgetTests, ANewThemeAppliesWithoutAReload) {
     application();
-    SmilesWidget widget;
+    SmilesWidget widget(noAlert());
     widget.resize(600, 300);
     widget.setText("c1ccccc1O");
     widget.show();
@@ -172,7 +176,7 @@ TEST(SmilesWidgetTests, Screenshots) {
           std::pair{"trifluorotoluene", "FC(F)(F)c1ccccc1"}, std::pair{"benzenesulfonicacid", "OS(=O)(=O)c1ccccc1"},
           std::pair{"glycine", "[NH3+]CC([O-])=O"}, std::pair{"labelled", "[13C](=[18O])O"}, std::pair{"selenophene", "c1cc[se]c1"}}) {
         for (const auto theme : {Theme::gruvbox, Theme::gruvboxDark, Theme::solarized}) {
-            SmilesWidget widget;
+            SmilesWidget widget(noAlert());
             widget.resize(600, 300);
             widget.setDrawerTheme(theme);
             widget.setText(smiles);
@@ -180,7 +184,7 @@ TEST(SmilesWidgetTests, Screenshots) {
             settle(widget);
             save(widget, QString("%1-%2").arg(name, QString::fromUtf8(std::string(description(theme))).remove(' ').toLower()));
         }
-        SmilesWidget debug;
+        SmilesWidget debug(noAlert());
         debug.resize(600, 300);
         debug.setDrawerDebug(true);
         debug.setText(smiles);

@@ -118,7 +118,7 @@ void LineOperations::applyStretchParameter(Done done) {
                                                      }});
                         if (sameSpectrum(self.spectrum(), target.spectrum)) {
                             refreshRows(*target.spectrum, self.table_->rows_);
-                            for (auto& row : self.table_->rows_) row.update(std::nullopt, stretch);
+                            updateRows(self.table_->rows_, std::nullopt, stretch);
                             self.table_->publishRows();
                         }
                     }
@@ -242,7 +242,7 @@ void LineOperations::removeSelectedLine() {
             std::erase_if(self.table_->rows_, [&](const LineTableRow& row) { return row.id() == removed; });
             if (spectrum) {
                 refreshRows(*spectrum, self.table_->rows_);
-                for (auto& row : self.table_->rows_) row.update(spectrum->area, std::nullopt);
+                updateRows(self.table_->rows_, spectrum->area, std::nullopt);
             }
             self.table_->publishRows();
             self.table_->selectedRow_ = next;
@@ -355,8 +355,8 @@ void LineOperations::runRefit(std::string name, std::function<void(Spectrum&, Pr
                     for (auto& row : self.table_->rows_) {
                         row.isIgnored = row.line.shouldBeIgnored(spectrum, self.project_.get());
                         row.isSelected = row.line.shouldBeSelected(spectrum, self.project_.get());
-                        row.update(spectrum->area, std::nullopt);
                     }
+                    updateRows(self.table_->rows_, spectrum->area, std::nullopt);
                     self.table_->publishRows();
                 }
             }

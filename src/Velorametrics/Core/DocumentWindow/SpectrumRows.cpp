@@ -22,6 +22,13 @@ std::vector<std::string> distinctMolecules(const std::vector<Line>& lines) {
     return molecules;
 }
 
+std::vector<platform::UUID> lineTypeUUIDs(const std::vector<Line>& lines) {
+    std::vector<platform::UUID> uuids;
+    uuids.reserve(lines.size());
+    for (const auto& line : lines)
+        if (line.lineTypeUUID) uuids.push_back(*line.lineTypeUUID);
+    return uuids;
+}
 
 } // namespace
 
@@ -35,26 +42,22 @@ std::vector<LineTableRow> makeRows(Spectrum& spectrum, const std::vector<Line>& 
     const double stretch = spectrum.stretchParameter;
     // The molecules' colour positions follow the spectrum's own list of molecules.
     const auto molecules = distinctMolecules(spectrum.lines());
-    platform::TaskGroup<LineTableRow> group(stop);
-    for (const auto& line : lines) {
-        if (stop.stop_requested()) group.cancelAll();
-        const auto found = std::find(molecules.begin(), molecules.end(), line.molecule);
-        const auto position = found == molecules.end() ? 0 : found - molecules.begin();
-        const auto color = support::Color::plotColor(position);
-        const bool ignored = line.shouldBeIgnored(&spectrum, &project);
-        const bool selected = line.shouldBeSelected(&spectrum, &project);
-        if (group.isCancelled()) {
-            spectrumRowsLogger().debug("Task for line {} was not added", storedFormula(line.lineTypeUUID));
-            continue;
-        }
-        group.addTask([line, color, area, stretch, ignored, selected] {
-            return LineTableRow(line, color, area, stretch, ignored, selected);
-        });
-    }
+    // The line types of every row in one read of the reference database, and their texts derived
+    // once for each line type: what is left for a row is copying, done here in line order (child
+    // tasks would cost more than the rows).
+    const StoredLineTypeTexts texts(lineTypeUUIDs(lines));
     std::vector<LineTableRow> rows;
     rows.reserve(lines.size());
-    while (auto outcome = group.next())
-        if (outcome->succeeded()) rows.push_back(outcome->value());
+    for (const auto& line : lines) {
+        if (stop.stop_requested()) {
+            spectrumRowsLogger().debug("Task for line {} was not added", texts.find(line.lineTypeUUID).name);
+            continue;
+        }
+        const auto found = std::find(molecules.begin(), molecules.end(), line.molecule);
+        const auto position = found == molecules.end() ? 0 : found - molecules.begin();
+        rows.emplace_back(line, texts.find(line.lineTypeUUID), support::Color::plotColor(position), area, stretch,
+                          line.shouldBeIgnored(&spectrum, &project), line.shouldBeSelected(&spectrum, &project));
+    }
     return rows;
 }
 
@@ -64,9 +67,19 @@ std::vector<LineTableRow> updateLines(Spectrum& spectrum, std::vector<LineTableR
     for (auto& row : rows) {
         row.isIgnored = row.line.shouldBeIgnored(&spectrum, &project);
         row.isSelected = row.line.shouldBeSelected(&spectrum, &project);
-        row.update(spectrum.area, std::nullopt);
     }
+    updateRows(rows, spectrum.area, std::nullopt);
     return rows;
+}
+
+void updateRows(std::vector<LineTableRow>& rows, std::optional<double> spectrumArea,
+                std::optional<double> stretchParameter) {
+    std::vector<platform::UUID> uuids;
+    uuids.reserve(rows.size());
+    for (const auto& row : rows)
+        if (row.line.lineTypeUUID) uuids.push_back(*row.line.lineTypeUUID);
+    const StoredLineTypeTexts texts(std::move(uuids));
+    for (auto& row : rows) row.update(spectrumArea, stretchParameter, texts.find(row.line.lineTypeUUID));
 }
 
 void refreshRows(const Spectrum& spectrum, std::vector<LineTableRow>& rows) {
@@ -96,7 +109,7 @@ void setIgnored(Spectrum& spectrum, bool isIgnored, const std::optional<platform
         }
     spectrum.update();
     refreshRows(spectrum, rows);
-    for (auto& row : rows) row.update(spectrum.area, std::nullopt);
+    updateRows(rows, spectrum.area, std::nullopt);
 }
 
 void remove(Spectrum& spectrum, const std::optional<platform::UUID>& lineID) {

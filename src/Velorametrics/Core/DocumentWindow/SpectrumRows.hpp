@@ -1,6 +1,6 @@
 #pragma once
 
-// Line table rows of a spectrum: building them (in parallel, one child task per line), refitting
+// Line table rows of a spectrum: building them (one read of the line types for all), refitting
 // the spectrum's lines and bringing rows up to date, and keeping rows and the spectrum's lines in
 // step when a line is ignored or removed.
 //
@@ -20,16 +20,21 @@ class Project;
 class Spectrum;
 
 /// Marks each molecule's strongest line and the mass groups in the spectrum, then builds one row
-/// per given line with its molecule's plot colour and its initial ignore and display flags. The
-/// rows come in the order their child tasks finished. A stop requested before the rows are
-/// started gives none; one requested meanwhile gives the rows already started and logs each line
-/// that got none.
+/// per given line, in line order, with its molecule's plot colour and its initial ignore and
+/// display flags; the rows' line types are read in one query. A stop requested before the rows
+/// are started gives none; one requested meanwhile gives the rows already built and logs each
+/// line that got none.
 std::vector<LineTableRow> makeRows(Spectrum& spectrum, const std::vector<Line>& lines, const Project& project,
                                    const std::stop_token& stop = {});
 
 /// Refits the spectrum's lines for the project's spectrometer and gives the rows brought up to
 /// date (line copies, flags, spectrum area). Throws the refit's error; the rows are then unused.
 std::vector<LineTableRow> updateLines(Spectrum& spectrum, std::vector<LineTableRow> rows, const Project& project);
+
+/// Stores the values given in every row and derives the rows' texts again, with one read of
+/// their line types for all of them (see `LineTableRow::update`).
+void updateRows(std::vector<LineTableRow>& rows, std::optional<double> spectrumArea,
+                std::optional<double> stretchParameter);
 
 /// Gives the first row of each of the spectrum's lines a fresh copy of the line.
 void refreshRows(const Spectrum& spectrum, std::vector<LineTableRow>& rows);

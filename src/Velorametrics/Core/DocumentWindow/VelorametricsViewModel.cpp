@@ -401,7 +401,7 @@ void VelorametricsViewModel::followSpectrum() {
     const auto lines = spectrum_->lines();
     std::erase_if(table_->rows_, [&](const LineTableRow& row) { return !indexOf(lines, row.id()); });
     refreshRows(*spectrum_, table_->rows_);
-    for (auto& row : table_->rows_) row.update(spectrum_->area, std::nullopt);
+    updateRows(table_->rows_, spectrum_->area, std::nullopt);
     std::vector<Line> missing;
     for (const auto& line : lines)
         if (!table_->rowWithID(line.id)) missing.push_back(line);

@@ -15,22 +15,52 @@ LineTableRow::LineTableRow(const Line& line, support::Color color, double spectr
                            bool isIgnored, bool isSelected)
     : color(color), isSelected(isSelected), isIgnored(isIgnored), source(line.source), line(line),
       stretchParameter(stretchParameter), spectrumArea(spectrumArea) {
-    deriveTexts();
+    // One look-up serves all texts; a failed read counts as no line type.
+    const auto type = storedLineType(line.lineTypeUUID);
+    setTexts(LineTypeTexts(type ? &*type : nullptr));
+}
+
+LineTableRow::LineTableRow(const Line& line, const LineTypeTexts& texts, support::Color color, double spectrumArea,
+                           double stretchParameter, bool isIgnored, bool isSelected)
+    : color(color), isSelected(isSelected), isIgnored(isIgnored), source(line.source), line(line),
+      stretchParameter(stretchParameter), spectrumArea(spectrumArea) {
+    setTexts(texts);
 }
 
 void LineTableRow::update(std::optional<double> area, std::optional<double> stretch) {
-    if (area) spectrumArea = *area;
-    if (stretch) stretchParameter = *stretch;
-    deriveTexts();
+    const auto type = storedLineType(line.lineTypeUUID);
+    update(area, stretch, LineTypeTexts(type ? &*type : nullptr));
 }
 
-void LineTableRow::deriveTexts() {
-    // One look-up serves all texts; a failed read counts as no line type.
-    const auto type = storedLineType(line.lineTypeUUID);
-    name = type ? type->formula() : std::string("???");
+void LineTableRow::update(std::optional<double> area, std::optional<double> stretch, const LineTypeTexts& texts) {
+    if (area) spectrumArea = *area;
+    if (stretch) stretchParameter = *stretch;
+    setTexts(texts);
+}
+
+void LineTableRow::setTexts(const LineTypeTexts& texts) {
+    name = texts.name;
     molecule = line.molecule;
-    cluster = type ? type->clusterTypeName().value_or("") : std::string();
-    clusterColor = type ? type->clusterColor() : textColor();
+    cluster = texts.cluster;
+    clusterColor = texts.clusterColor;
+}
+
+LineTypeTexts::LineTypeTexts(const chemistry::LineType* type)
+    : name(type ? type->formula() : std::string("???")),
+      cluster(type ? type->clusterTypeName().value_or("") : std::string()),
+      clusterColor(type ? type->clusterColor() : textColor()) {}
+
+StoredLineTypeTexts::StoredLineTypeTexts(std::vector<platform::UUID> uuids) {
+    const StoredLineTypes types(uuids);
+    texts_.reserve(uuids.size());
+    for (const auto& uuid : uuids)
+        if (!texts_.contains(uuid)) texts_.emplace(uuid, LineTypeTexts(types.find(uuid)));
+}
+
+const LineTypeTexts& StoredLineTypeTexts::find(const std::optional<platform::UUID>& uuid) const {
+    if (!uuid) return none_;
+    const auto found = texts_.find(*uuid);
+    return found == texts_.end() ? none_ : found->second;
 }
 
 std::int64_t LineTableRow::nominalMass() const noexcept { return integerMass(mass()).value_or(0); }

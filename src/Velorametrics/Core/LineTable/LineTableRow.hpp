@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Foundation/PlatformColor.hpp"
@@ -16,6 +18,10 @@
 #include "Support/Color.hpp"
 #include "Velorametrics/Core/Lines/Line.hpp"
 #include "Velorametrics/Core/Lines/LineDataSource.hpp"
+
+namespace chemistry {
+class LineType;
+}
 
 namespace velorametrics {
 
@@ -42,12 +48,18 @@ struct LineTableRow {
     /// Looks the line's line type up in the reference database for the texts.
     LineTableRow(const Line& line, support::Color color, double spectrumArea, double stretchParameter, bool isIgnored,
                  bool isSelected);
+    /// The same with the texts of the line's line type derived already.
+    LineTableRow(const Line& line, const struct LineTypeTexts& texts, support::Color color, double spectrumArea,
+                 double stretchParameter, bool isIgnored, bool isSelected);
 
     /// The identity: the line's id.
     const platform::UUID& id() const noexcept { return line.id; }
 
     /// Stores the values given and derives the texts again from the current line.
     void update(std::optional<double> spectrumArea, std::optional<double> stretchParameter);
+    /// The same with the texts of the current line's line type derived already.
+    void update(std::optional<double> spectrumArea, std::optional<double> stretchParameter,
+                const struct LineTypeTexts& texts);
 
     // Derived values, the table's sort keys.
     double mass() const noexcept { return line.mass(); }
@@ -64,7 +76,33 @@ struct LineTableRow {
     double sensitivity() const noexcept { return line.sensitivity; }
 
 private:
-    void deriveTexts();
+    void setTexts(const struct LineTypeTexts& texts);
+};
+
+/// The texts a row takes from its line's line type: the formula ("???" without a line type), the
+/// name of its cluster type (empty without one) and that type's colour (the text colour without
+/// a line type).
+struct LineTypeTexts {
+    std::string name = "???";
+    std::string cluster;
+    platform::PlatformColor clusterColor;
+
+    explicit LineTypeTexts(const chemistry::LineType* type);
+};
+
+/// The line type texts of many rows: their line types read from the reference database in one
+/// query and the texts derived once for each, on the calling thread (the formulas go through the
+/// chemistry model's one serial queue, where threads side by side would only wait for each other).
+class StoredLineTypeTexts {
+public:
+    /// The texts of these identifiers' line types (repeats are derived once).
+    explicit StoredLineTypeTexts(std::vector<platform::UUID> uuids);
+    /// The texts of the line type with this identifier; those of no line type when there is none.
+    const LineTypeTexts& find(const std::optional<platform::UUID>& uuid) const;
+
+private:
+    std::unordered_map<platform::UUID, LineTypeTexts> texts_;
+    LineTypeTexts none_{nullptr};
 };
 
 /// The platform's text colour (the cluster colour of a row without line type).

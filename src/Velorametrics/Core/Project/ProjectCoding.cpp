@@ -39,13 +39,38 @@ std::vector<std::shared_ptr<Spectrum>> decodeSpectra(const platform::KeyedDecodi
     return spectra;
 }
 
+/// The place of one spectrum in the stored list. Encoding a list of places makes every element
+/// of the list before the first is written (the list is sized once, so no element moves), and
+/// each place keeps the encoder of its element for the spectrum to be written into afterwards.
+struct SpectrumPlace {
+    std::vector<platform::Encoder>* encoders;
+    void encode(platform::Encoder& encoder) const { encoders->push_back(encoder); }
+};
+
+/// The stored spectra, written side by side: each writes only its own element of the list. What
+/// fails is what writing them one after the other reports first.
+void encodeSpectra(platform::KeyedEncodingContainer& c, const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+    std::vector<const Spectrum*> present;
+    for (const auto& spectrum : spectra)
+        if (spectrum) present.push_back(spectrum.get());
+    std::vector<platform::Encoder> encoders;
+    encoders.reserve(present.size());
+    // A null spectrum stays the coder's null, as in the list written as a whole.
+    std::vector<std::optional<SpectrumPlace>> list;
+    list.reserve(spectra.size());
+    for (const auto& spectrum : spectra)
+        list.push_back(spectrum ? std::optional(SpectrumPlace{&encoders}) : std::nullopt);
+    c.encode("spectra", list);
+    platform::concurrentPerform(present.size(), [&](std::size_t i) { present[i]->encode(encoders[i]); });
+}
+
 } // namespace
 
 void Project::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
     VELO_PROJECT_FIELDS(VELO_FIELD_ENCODE)
     c.encode("spectrometers", spectrometers_);
-    c.encode("spectra", spectra());
+    encodeSpectra(c, spectra());
 }
 
 std::shared_ptr<Project> Project::decode(platform::Decoder& decoder) {

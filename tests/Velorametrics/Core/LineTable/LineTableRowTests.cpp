@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Support/Color.hpp"
+#include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
 #include "Velorametrics/Core/LineTable/LineTableColumns.hpp"
 #include "../ViewModelFixtures.hpp"
 
@@ -186,6 +187,33 @@ TEST_F(LineTableRowWithDatabase, TextsComeFromTheStoredLineType) {
     row.update(8.0, 1e-7);
     EXPECT_EQ(row.spectrumArea, 8.0);
     EXPECT_EQ(row.stretchParameter, 1e-7);
+}
+
+TEST_F(LineTableRowWithDatabase, RowsOfManyLinesTakeTheTextsOneLookUpGives) {
+    const auto water = fixture_.store(chemistry::LineType::water());
+    const auto clustered = fixture_.storeClusterLineType("CO", "Carbon monoxide");
+    Line untyped = gaussianLine(5, 1, 1);
+    untyped.lineTypeUUID.reset();
+    Line unknown = lineOfType(chemistry::LineType::carbon(), 1.0); // never stored
+    std::vector<LineTableRow> rows;
+    for (const auto& line : {lineOfType(water, 1.0), lineOfType(clustered, 2.0), untyped, unknown, lineOfType(water, 3.0)})
+        rows.push_back(rowOf(line));
+
+    auto together = rows;
+    updateRows(together, 8.0, 1e-7);
+    ASSERT_EQ(together.size(), rows.size());
+    EXPECT_EQ(together[1].cluster, "Carbon monoxide");
+    EXPECT_EQ(together[2].name, "???");
+    EXPECT_EQ(together[3].name, "???");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].update(8.0, 1e-7);
+        EXPECT_EQ(together[i].name, rows[i].name) << i;
+        EXPECT_EQ(together[i].cluster, rows[i].cluster) << i;
+        EXPECT_EQ(together[i].clusterColor, rows[i].clusterColor) << i;
+        EXPECT_EQ(together[i].molecule, rows[i].molecule) << i;
+        EXPECT_EQ(together[i].spectrumArea, 8.0);
+        EXPECT_EQ(together[i].stretchParameter, 1e-7);
+    }
 }
 
 } // namespace

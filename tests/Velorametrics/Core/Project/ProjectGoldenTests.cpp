@@ -7,6 +7,9 @@
 #include "../ModelFixtures.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Coding/PropertyListFiles.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "ThreadExecutor.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
@@ -64,6 +67,28 @@ TEST(ProjectGolden, TheCommittedFileReadsBack) {
     // Heights are working values, neither stored nor recomputed on reading.
     EXPECT_EQ(plistOf(project->spectra()[0]->lines()).toBinary(), plistOf(expected->spectra()[0]->lines()).toBinary());
     for (const auto& [instrument, settings] : expected->spectrometers()) EXPECT_EQ(project->spectrometers().at(instrument)->id, settings->id);
+}
+
+TEST(ProjectGolden, SpectraWrittenSideBySideGiveTheBytesOfTheListWrittenWhole) {
+    const auto previous = platform::installExecutors({nullptr, std::make_shared<testsupport::ThreadExecutor>(4)});
+    auto project = goldenProject();
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int s = 0; s < 40; ++s) {
+        std::vector<Line> lines{gaussianLine(10.0 + s, 1.0), gaussianLine(20.0 + s, 2.0)};
+        spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines),
+                                                     "Impact " + std::to_string(s), 4.71e-7, std::nullopt));
+    }
+    spectra.insert(spectra.begin() + 7, nullptr);
+    project->setSpectra(spectra);
+
+    const platform::detail::EncodingContext context{};
+    platform::detail::Node sideBySide, whole;
+    platform::detail::encodeInto(sideBySide, nullptr, context, *project);
+    platform::detail::encodeInto(whole, nullptr, context, *project);
+    auto& list = std::get<platform::detail::Node::Object>(whole.value).at("spectra");
+    platform::detail::encodeInto(list, platform::detail::appendPath(nullptr, "spectra"), context, project->spectra());
+    EXPECT_EQ(platform::detail::binaryPlistOfNode(sideBySide), platform::detail::binaryPlistOfNode(whole));
+    platform::installExecutors(previous);
 }
 
 } // namespace

@@ -114,9 +114,13 @@ platform::RichText logisticFitFormula(const std::vector<double>& parameters, dou
 
 std::vector<dataplot::PlotMarker> sequenceMarkers(const std::vector<DataPoint>& points,
                                                   const chemistry::LineType& lineType, dataplot::PlotTheme theme) {
+    return sequenceMarkers(points, lineType.name(), theme);
+}
+
+std::vector<dataplot::PlotMarker> sequenceMarkers(const std::vector<DataPoint>& points, const std::string& name,
+                                                  dataplot::PlotTheme theme) {
     std::vector<dataplot::PlotMarker> markers;
     markers.reserve(points.size());
-    const std::string name = lineType.name();
     for (const auto& point : points)
         markers.emplace_back(std::optional<std::string>(name + std::to_string(point.index)), point.x, point.y, false,
                              sequenceLabelColor(theme), std::nullopt);

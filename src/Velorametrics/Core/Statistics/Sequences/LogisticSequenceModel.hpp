@@ -59,6 +59,9 @@ platform::RichText logisticFitFormula(const std::vector<double>& parameters, dou
 /// `index` (the number of molecules).
 std::vector<dataplot::PlotMarker> sequenceMarkers(const std::vector<DataPoint>& points,
                                                   const chemistry::LineType& lineType, dataplot::PlotTheme theme);
+/// The same with the line type's name read already (a study of many spectra reads it once).
+std::vector<dataplot::PlotMarker> sequenceMarkers(const std::vector<DataPoint>& points, const std::string& name,
+                                                  dataplot::PlotTheme theme);
 
 /// Black on the light themes (`white`, `print`), white on the dark ones: texts and curves.
 support::Color sequenceForegroundColor(dataplot::PlotTheme theme);

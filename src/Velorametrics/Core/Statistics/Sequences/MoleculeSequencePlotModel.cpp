@@ -43,10 +43,12 @@ std::optional<MoleculeSequencePoints> MoleculeSequencePoints::make(const chemist
     if (!std::isfinite(totalArea) || totalArea <= 0) return std::nullopt;
 
     lookup.prefetch(lines);
+    // Each line's cluster ion, looked up once.
+    std::vector<const chemistry::ClusterIon*> ions(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) ions[i] = lookup.clusterIon(lines[i].lineTypeUUID);
     // The cluster types of the spectrum built on the molecule.
     std::set<platform::UUID> relevant;
-    for (const auto& line : lines) {
-        const auto* ion = lookup.clusterIon(line.lineTypeUUID);
+    for (const auto* ion : ions) {
         if (!ion || !ion->clusterTypeUUID || relevant.count(*ion->clusterTypeUUID)) continue;
         const auto* clusterType = lookup.clusterType(ion->clusterTypeUUID);
         if (clusterType && clusterType->clusterUUID == lineType.uuid) relevant.insert(*ion->clusterTypeUUID);
@@ -54,10 +56,10 @@ std::optional<MoleculeSequencePoints> MoleculeSequencePoints::make(const chemist
 
     // Members by size, in line order.
     std::vector<std::pair<std::int64_t, const Line*>> members;
-    for (const auto& line : lines) {
-        const auto* ion = lookup.clusterIon(line.lineTypeUUID);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto* ion = ions[i];
         if (!ion || !ion->clusterTypeUUID || !relevant.count(*ion->clusterTypeUUID) || ion->length < 1) continue;
-        members.emplace_back(ion->length, &line);
+        members.emplace_back(ion->length, &lines[i]);
     }
     if (members.empty()) return std::nullopt;
     const auto [smallest, largest] = std::minmax_element(members.begin(), members.end(),

@@ -1,6 +1,6 @@
 #include "Velorametrics/Core/Statistics/Sequences/SequenceLookup.hpp"
 
-#include <set>
+#include <algorithm>
 
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Velorametrics/Core/Lines/Line.hpp"
@@ -8,20 +8,29 @@
 namespace velorametrics {
 
 void SequenceLookup::prefetch(const std::vector<Line>& lines) {
-    std::set<platform::UUID> wanted;
+    const auto known = [this](const platform::UUID& uuid) {
+        return lineTypes_.contains(uuid) || (shared_ && shared_->lineTypes_.contains(uuid));
+    };
+    std::vector<platform::UUID> wanted;
     for (const auto& line : lines)
-        if (line.lineTypeUUID && !lineTypes_.count(*line.lineTypeUUID) &&
-            !(shared_ && shared_->lineTypes_.count(*line.lineTypeUUID)))
-            wanted.insert(*line.lineTypeUUID);
+        if (line.lineTypeUUID && !known(*line.lineTypeUUID)) wanted.push_back(*line.lineTypeUUID);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     const auto database = chemistry::LineType::appDatabase();
     if (wanted.empty() || !database) return;
     try {
-        const auto found = chemistry::lineTypes(*database, std::vector<platform::UUID>(wanted.begin(), wanted.end()));
+        const auto found = chemistry::lineTypes(*database, wanted);
         if (found)
             for (const auto& type : *found) lineTypes_.emplace(type.uuid, type);
         // What the read did not find is not stored.
         for (const auto& uuid : wanted) lineTypes_.emplace(uuid, std::nullopt);
     } catch (const std::exception&) {
+        return;
+    }
+    // The cluster types of the ions read, each once (they come from the process-wide cache).
+    for (const auto& uuid : wanted) {
+        const auto& type = lineTypes_.at(uuid);
+        if (type && type->clusterIon) clusterType(type->clusterIon->clusterTypeUUID);
     }
 }
 

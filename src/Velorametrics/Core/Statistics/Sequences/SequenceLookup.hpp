@@ -7,7 +7,7 @@
 //
 // Threads: one request, one lookup object; it is not shared between threads.
 
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <vector>
 
@@ -27,7 +27,8 @@ public:
     explicit SequenceLookup(const SequenceLookup* shared) : shared_(shared) {}
 
     /// Reads the line types of the lines in one read of the database (one transaction instead of
-    /// one per line). A failed read leaves them to the single look-ups.
+    /// one per line), and the cluster types of their cluster ions. A failed read leaves them to
+    /// the single look-ups.
     void prefetch(const std::vector<Line>& lines);
     /// The stored line type; none without identifier, when none is stored or when the read
     /// fails (a single line's failure makes it no member, so the error is dropped).
@@ -39,8 +40,9 @@ public:
 
 private:
     const SequenceLookup* shared_ = nullptr;
-    std::map<platform::UUID, std::optional<chemistry::LineType>> lineTypes_;
-    std::map<platform::UUID, std::optional<chemistry::ClusterType>> clusterTypes_;
+    // Looked up by hash: a study asks once for every line of every spectrum.
+    std::unordered_map<platform::UUID, std::optional<chemistry::LineType>> lineTypes_;
+    std::unordered_map<platform::UUID, std::optional<chemistry::ClusterType>> clusterTypes_;
 };
 
 } // namespace velorametrics

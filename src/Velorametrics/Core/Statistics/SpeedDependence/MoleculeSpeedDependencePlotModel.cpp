@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <set>
-#include <iterator>
+#include <thread>
+#include <unordered_set>
 
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Task.hpp"
@@ -21,36 +22,27 @@ namespace {
 constexpr std::size_t legendRows = 19;
 
 /// One line of each line type the spectra's lines have: the line types of the whole study at the
-/// cost of one pass over each spectrum's lines, side by side, and a merge of what they found.
+/// cost of one pass over each spectrum's lines, a run of spectra per thread side by side, and a
+/// merge of what the runs found.
 std::vector<Line> linesOfEachLineType(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
-    std::vector<std::vector<platform::UUID>> found(spectra.size());
-    platform::concurrentPerform(spectra.size(), [&](std::size_t i) {
-        if (!spectra[i]) return;
-        auto& uuids = found[i];
-        spectra[i]->readLines([&](const std::vector<Line>& lines) {
-            for (const auto& line : lines)
-                if (line.lineTypeUUID) uuids.push_back(*line.lineTypeUUID);
-            return 0;
-        });
-        std::sort(uuids.begin(), uuids.end());
-        uuids.erase(std::unique(uuids.begin(), uuids.end()), uuids.end());
+    const std::size_t runs = std::min<std::size_t>(spectra.size(), 4 * std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::unordered_set<platform::UUID>> found(runs);
+    platform::concurrentPerform(runs, [&](std::size_t run) {
+        auto& uuids = found[run];
+        for (std::size_t i = run; i < spectra.size(); i += runs) {
+            if (!spectra[i]) continue;
+            spectra[i]->readLines([&](const std::vector<Line>& lines) {
+                for (const auto& line : lines)
+                    if (line.lineTypeUUID) uuids.insert(*line.lineTypeUUID);
+                return 0;
+            });
+        }
     });
-    // Pairwise merges of the sorted lists, each round side by side.
-    for (std::size_t step = 1; step < found.size(); step *= 2)
-        platform::concurrentPerform((found.size() + 2 * step - 1) / (2 * step), [&](std::size_t k) {
-            const std::size_t into = 2 * step * k, from = into + step;
-            if (from >= found.size()) return;
-            std::vector<platform::UUID> merged;
-            merged.reserve(found[into].size() + found[from].size());
-            std::set_union(found[into].begin(), found[into].end(), found[from].begin(), found[from].end(),
-                           std::back_inserter(merged));
-            found[into] = std::move(merged);
-            found[from].clear();
-        });
-    std::vector<Line> lines;
-    if (found.empty()) return lines;
-    lines.resize(found.front().size());
-    for (std::size_t i = 0; i < lines.size(); ++i) lines[i].lineTypeUUID = found.front()[i];
+    std::unordered_set<platform::UUID> all;
+    for (auto& uuids : found) all.merge(uuids);
+    std::vector<Line> lines(all.size());
+    auto line = lines.begin();
+    for (const auto& uuid : all) (line++)->lineTypeUUID = uuid;
     return lines;
 }
 
@@ -69,11 +61,13 @@ std::string speedTitle(const Spectrum& spectrum) {
 
 std::optional<MoleculeSequencePlotData> MoleculeSpeedDependencePlotModel::spectrumPlotData(
     const chemistry::LineType& lineType, const Spectrum& spectrum, std::int64_t index,
-    const SequenceLookup* shared) const {
-    const auto lines = spectrum.lines();
+    const SequenceLookup* shared, const std::string* lineTypeName) const {
+    // The points straight from the spectrum's lines (a study of many spectra copies none of them).
     SequenceLookup lookup(shared);
-    const auto points =
-        MoleculeSequencePoints::make(lineType, lines, spectrum.totalArea, lookup, "MoleculeSpeedDependencePlotModel");
+    const auto points = spectrum.readLines([&](const std::vector<Line>& lines) {
+        return MoleculeSequencePoints::make(lineType, lines, spectrum.totalArea, lookup,
+                                            "MoleculeSpeedDependencePlotModel");
+    });
     if (!points) return std::nullopt;
 
     MoleculeSequencePlotData data;
@@ -96,7 +90,7 @@ std::optional<MoleculeSequencePlotData> MoleculeSpeedDependencePlotModel::spectr
     }
     data.color = support::Color::plotColorNumber(index + 1).value_or(sequenceForegroundColor(theme));
     data.title = speedTitle(spectrum);
-    data.markers = sequenceMarkers(all, lineType, theme);
+    data.markers = sequenceMarkers(all, lineTypeName ? *lineTypeName : lineType.name(), theme);
     data.theme = theme;
     return data;
 }
@@ -114,12 +108,14 @@ std::optional<MoleculeSpeedDependencePlotData> MoleculeSpeedDependencePlotModel:
     platform::checkCancellation(stop);
 
     // The spectra side by side; the error of the first spectrum (in project order) that fails
-    // is the one that leaves, once every running study has ended.
+    // is the one that leaves, once every running study has ended. The name is read once: it goes
+    // through the chemistry model's one serial queue, where the studies would wait for each other.
+    const std::string name = lineType->name();
     std::vector<std::optional<MoleculeSequencePlotData>> studied(spectra.size());
     platform::concurrentPerform(spectra.size(), [&](std::size_t i) {
         platform::checkCancellation(stop);
         if (spectra[i])
-            studied[i] = spectrumPlotData(*lineType, *spectra[i], static_cast<std::int64_t>(i), shared.get());
+            studied[i] = spectrumPlotData(*lineType, *spectra[i], static_cast<std::int64_t>(i), shared.get(), &name);
     });
     platform::checkCancellation(stop);
     std::vector<MoleculeSequencePlotData> records;

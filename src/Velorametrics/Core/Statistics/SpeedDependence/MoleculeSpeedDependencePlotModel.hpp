@@ -72,10 +72,12 @@ struct MoleculeSpeedDependencePlotModel {
     std::optional<MoleculeSpeedDependencePlotData> plotData(bool forceWhiteTheme, std::stop_token stop = {}) const;
 
     /// One spectrum's record at position `index`; none without members or when the spectrum's
-    /// total area is not finite and positive. `shared` holds the request's look-ups made so far.
+    /// total area is not finite and positive. `shared` holds the request's look-ups made so far,
+    /// `lineTypeName` the line type's name when read already.
     std::optional<MoleculeSequencePlotData> spectrumPlotData(const chemistry::LineType& lineType,
                                                              const Spectrum& spectrum, std::int64_t index,
-                                                             const SequenceLookup* shared = nullptr) const;
+                                                             const SequenceLookup* shared = nullptr,
+                                                             const std::string* lineTypeName = nullptr) const;
 };
 
 /// The legend text of a spectrum: its impact speed, a blank and the unit ("12.3 km/s"); a
