@@ -116,6 +116,7 @@ void LineOperations::applyStretchParameter(Done done) {
                                                          written.stretchParameter = stretch;
                                                          written.setLines(result.value()->lines());
                                                      }});
+                        self.model_.derivedStretch_ = stretch;
                         if (sameSpectrum(self.spectrum(), target.spectrum)) {
                             refreshRows(*target.spectrum, self.table_->rows_);
                             updateRows(self.table_->rows_, std::nullopt, stretch);

@@ -222,6 +222,7 @@ void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
 
 void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<const Spectrum>& loaded, std::vector<LineTableRow> rows,
                                                Done done) {
+    derivedStretch_.reset();
     const auto count = rows.size();
     sortRows(rows, table_->sortOrder.value());
     table_->setRows(std::move(rows));
@@ -379,6 +380,9 @@ void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& even
     followSpectrum();
     table_->validateSelection();
     refreshPlot();
+    // The times of flight are derived, not part of the step: they follow the restored settings.
+    if (const auto stretch = project_->stretchParameter(); derivedStretch_ && stretch && *stretch != *derivedStretch_)
+        lineOperations_->applyStretchParameter();
 }
 
 // ---- Failures, targets and the PDF export ----------------------------------------------------------------

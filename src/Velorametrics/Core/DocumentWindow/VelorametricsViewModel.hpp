@@ -198,6 +198,10 @@ private:
     platform::Cancellable historySubscription_;
     /// The instrument the project had when the window last applied or saw it.
     Instrument appliedInstrument_;
+    /// The project's stretch parameter from which the window last derived the current spectrum's
+    /// times of flight (none since the spectrum loaded): an undone or redone edit that moves the
+    /// project's stretch parameter away from it derives them again, as the edit itself did.
+    std::optional<double> derivedStretch_;
     std::unique_ptr<LineTableRows> table_;
     std::shared_ptr<SpectrumPlotRequests> plot_;
     platform::LatestTask<LoadResult> loader_;

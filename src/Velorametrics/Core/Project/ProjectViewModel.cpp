@@ -1,6 +1,7 @@
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -19,25 +20,56 @@ template <class T, class Write> platform::Cancellable writeBack(platform::Publis
     });
 }
 
-/// How a stored value is shown in the sheet (the forms of ProjectSheetFields.hpp).
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+
+/// Shows `value`; a value a form cannot give (none where the row shows a plain value) leaves the
+/// value shown as it is.
+template <class T, class V> void show(platform::Published<T>& published, const V& value) {
+    if constexpr (IsOptional<V>::value && !IsOptional<T>::value) {
+        if (value) published.send(T(*value));
+    } else {
+        published.send(T(value));
+    }
+}
+
+// How a stored value is shown in the sheet (the forms of ProjectSheetFields.hpp).
 struct same {
-    template <class T> static const T& shown(const T& stored) { return stored; }
+    template <class T> static const T& shown(const T& stored, const ProjectViewModel&) { return stored; }
     template <class T> static void store(T& stored, const T& value) { stored = value; }
 };
-struct volts {
-    template <class M> static double shown(const M& stored) { return stored.value(); }
+struct number {
+    template <class M> static double shown(const M& stored, const ProjectViewModel&) { return stored.value(); }
     template <class M> static void store(M& stored, double value) { stored.setValue(value); }
 };
 struct shapeIndex {
-    static std::int64_t shown(const chemistry::LineShapeModel& stored) { return stored.index(); }
+    static std::int64_t shown(const chemistry::LineShapeModel& stored, const ProjectViewModel&) { return stored.index(); }
     static void store(chemistry::LineShapeModel& stored, std::int64_t value) {
         stored = chemistry::LineShapeModel::fromIndex(value);
     }
 };
+struct catalog {
+    static std::optional<platform::UUID> shown(const std::optional<platform::UUID>& stored,
+                                               const ProjectViewModel& model) {
+        if (stored) return stored;
+        if (!model.lineCatalogMapping.empty()) return model.lineCatalogMapping.front().second;
+        return std::nullopt;
+    }
+    static void store(std::optional<platform::UUID>& stored, const platform::UUID& value) { stored = value; }
+};
 
 } // namespace
 
-ProjectViewModel::ProjectViewModel() { lineCatalogUUID.send(chemistry::LineTypeLibrary::defaultLibraryUUID()); }
+template <class Visit> void ProjectViewModel::forEachRow(Visit&& visit) {
+#define VELO_SHEET_ROW(Type, published, place, stored, initial, form)                                                    \
+    visit(published, sheet::place{}, form{}, [](auto& owner) -> auto& { return owner.stored; });
+    VELO_PROJECT_SHEET_FIELDS(VELO_SHEET_ROW)
+#undef VELO_SHEET_ROW
+}
+
+platform::UUID ProjectViewModel::defaultLineCatalogUUID() { return chemistry::LineTypeLibrary::defaultLibraryUUID(); }
+
+ProjectViewModel::ProjectViewModel() = default;
 
 ProjectViewModel::ProjectViewModel(const std::shared_ptr<Project>& project) : ProjectViewModel() { setup(project); }
 
@@ -46,21 +78,26 @@ void ProjectViewModel::setup(const std::shared_ptr<Project>& project) {
     project_ = project;
     if (!project) return;
     const Project& p = *project;
-#define VELO_SHEET_FIELD_LOAD(Type, published, stored, initial, form) published.send(Type(form::shown(p.stored)));
-    VELO_PROJECT_SHEET_FIELDS(VELO_SHEET_FIELD_LOAD)
-#undef VELO_SHEET_FIELD_LOAD
-    instrument.send(p.instrument);
-    currentInstrument = p.instrument;
-    if (const auto entry = currentEntry()) load(*entry);
     try {
         lineCatalogMapping = chemistry::LineTypeLibrary::catalogList(false);
     } catch (const std::exception&) {
         lineCatalogMapping.clear(); // no catalogs to choose from; nothing to report
     }
-    if (p.lineCatalogUUID)
-        lineCatalogUUID.send(*p.lineCatalogUUID);
-    else if (!lineCatalogMapping.empty())
-        lineCatalogUUID.send(lineCatalogMapping.front().second);
+    // The rows in their order; the entry's rows show the entry the instrument row chose, and
+    // keep what they show when there is none.
+    std::shared_ptr<const Spectrometer> entry;
+    forEachRow([&](auto& published, auto place, auto form, auto access) {
+        using Place = decltype(place);
+        if constexpr (std::is_same_v<Place, sheet::inEntry>) {
+            if (entry) show(published, decltype(form)::shown(access(*entry), *this));
+        } else {
+            show(published, decltype(form)::shown(access(p), *this));
+            if constexpr (std::is_same_v<Place, sheet::choosesEntry>) {
+                currentInstrument = published.value();
+                entry = currentEntry();
+            }
+        }
+    });
     if (const auto library = p.lineTypeLibrary())
         if (const auto clusters = library->clusterTypeLibrary()) {
             clusterBackbones.clear();
@@ -76,13 +113,10 @@ void ProjectViewModel::setup(const std::shared_ptr<Project>& project) {
 }
 
 void ProjectViewModel::load(const Spectrometer& entry) {
-    spectrometerType.send(entry.type);
-    driftLength.send(entry.driftLength.value());
-    detectorResponse.send(entry.detectorResponse);
-    massResolution.send(entry.massResolution);
-    resolutionType.send(entry.resolutionType);
-    referenceVoltage.send(entry.referenceVoltage.value());
-    stretchParameter.send(entry.stretchParameter);
+    forEachRow([&](auto& published, auto place, auto form, auto access) {
+        if constexpr (std::is_same_v<decltype(place), sheet::inEntry>)
+            show(published, decltype(form)::shown(access(entry), *this));
+    });
 }
 
 std::shared_ptr<const Spectrometer> ProjectViewModel::currentEntry() const {
@@ -98,37 +132,23 @@ void ProjectViewModel::setToDefaults() {
 }
 
 void ProjectViewModel::subscribe() {
-    const std::weak_ptr<Project> weak = project_;
-    // A project field: the value goes straight into the copy.
-    const auto field = [&](auto& published, auto write) {
-        subscriptions_.push_back(writeBack(published, [weak, write](const auto& value) {
-            if (const auto project = weak.lock()) write(*project, value);
+    forEachRow([&](auto& published, auto place, auto form, auto access) {
+        using Place = decltype(place);
+        using Form = decltype(form);
+        subscriptions_.push_back(writeBack(published, [this, access](const auto& value) {
+            const auto project = project_.lock();
+            if (!project) return;
+            if constexpr (std::is_same_v<Place, sheet::inProject>) {
+                Form::store(access(*project), value);
+            } else if constexpr (std::is_same_v<Place, sheet::inEntry>) {
+                project->changeSpectrometer(currentInstrument,
+                                            [&](Spectrometer& entry) { Form::store(access(entry), value); });
+            } else {
+                currentInstrument = value;
+                if (const auto entry = currentEntry()) load(*entry);
+            }
         }));
-    };
-    // A spectrometer field: into the entry of the instrument shown, when there is one.
-    const auto entryField = [&](auto& published, auto write) {
-        subscriptions_.push_back(writeBack(published, [this, write](const auto& value) {
-            if (const auto project = project_.lock())
-                project->changeSpectrometer(currentInstrument, [&](Spectrometer& entry) { write(entry, value); });
-        }));
-    };
-#define VELO_SHEET_FIELD_WRITE(Type, published, stored, initial, form)                                                    \
-    field(published, [](Project& p, const Type& v) { form::store(p.stored, v); });
-    VELO_PROJECT_SHEET_FIELDS(VELO_SHEET_FIELD_WRITE)
-#undef VELO_SHEET_FIELD_WRITE
-    field(lineCatalogUUID, [](Project& p, const platform::UUID& v) { p.lineCatalogUUID = v; });
-    subscriptions_.push_back(writeBack(instrument, [this](Instrument chosen) {
-        if (project_.expired()) return;
-        currentInstrument = chosen;
-        if (const auto entry = currentEntry()) load(*entry);
-    }));
-    entryField(spectrometerType, [](Spectrometer& s, InstrumentType v) { s.type = v; });
-    entryField(driftLength, [](Spectrometer& s, double v) { s.driftLength.setValue(v); });
-    entryField(detectorResponse, [](Spectrometer& s, double v) { s.detectorResponse = v; });
-    entryField(massResolution, [](Spectrometer& s, double v) { s.massResolution = v; });
-    entryField(resolutionType, [](Spectrometer& s, ResolutionType v) { s.resolutionType = v; });
-    entryField(referenceVoltage, [](Spectrometer& s, double v) { s.referenceVoltage.setValue(v); });
-    entryField(stretchParameter, [](Spectrometer& s, double v) { s.stretchParameter = v; });
+    });
 }
 
 } // namespace velorametrics

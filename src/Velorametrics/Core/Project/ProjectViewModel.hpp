@@ -4,11 +4,12 @@
 // catalog). `setup(project)` loads the values of the project it is given, the sheet's private
 // copy (`ProjectSheetModel`), never the document's own project, which changes only by the
 // sheet's edit on "OK"; every value assigned afterwards, an unchanged one too, is written into
-// that copy at once. Nothing is checked or clamped. The spectrometer values are those of the
-// copy's entry for `currentInstrument`: choosing another `instrument` shows that entry and edits
-// it, without changing the copy's own instrument; an instrument without an entry keeps the
-// values shown and drops their edits. The model holds the project weakly and writes nothing
-// once it is gone. Main thread.
+// that copy at once. Nothing is checked or clamped. The values are the rows of
+// ProjectSheetFields.hpp: the project's own, and those of the copy's spectrometer entry for
+// `currentInstrument`. Choosing another `instrument` shows that entry and edits it, without
+// changing the copy's own instrument; an instrument without an entry keeps the values shown and
+// drops their edits. The model holds the project weakly and writes nothing once it is gone. Main
+// thread.
 
 #include <cstdint>
 #include <memory>
@@ -48,33 +49,27 @@ public:
     /// spectrometer values, and so into the entry of `currentInstrument`.
     void setToDefaults();
 
-    // The project's own values (the rows of ProjectSheetFields.hpp).
-#define VELO_SHEET_FIELD_DECLARE(Type, published, stored, initial, form) platform::Published<Type> published{initial};
+    /// The identifier of the built-in line catalog (the catalog shown before a set-up).
+    static platform::UUID defaultLineCatalogUUID();
+
+    // The values the sheet edits, one per row of ProjectSheetFields.hpp.
+#define VELO_SHEET_FIELD_DECLARE(Type, published, place, stored, initial, form) platform::Published<Type> published{initial};
     VELO_PROJECT_SHEET_FIELDS(VELO_SHEET_FIELD_DECLARE)
 #undef VELO_SHEET_FIELD_DECLARE
 
     /// The backbone line type of each cluster type of the project's cluster catalog, in catalog
     /// order, each identifier once; unchanged without a cluster catalog.
     std::vector<chemistry::LineType> clusterBackbones;
-    /// Whose spectrometer values are shown and edited; never written into the project.
-    platform::Published<Instrument> instrument{Instrument::nesk};
-    platform::Published<InstrumentType> spectrometerType{InstrumentType::linear};
-    /// Metres.
-    platform::Published<double> driftLength{0};
-    /// Seconds.
-    platform::Published<double> detectorResponse{0};
-    platform::Published<double> referenceVoltage{0};
-    platform::Published<double> stretchParameter{0};
-    platform::Published<double> massResolution{0};
-    platform::Published<ResolutionType> resolutionType{ResolutionType::detectorLimited};
-    /// The project's line catalog, else the first of `lineCatalogMapping`.
-    platform::Published<platform::UUID> lineCatalogUUID{platform::UUID()};
     /// The selectable line catalogs (name, identifier), by name; empty when they cannot be listed.
     std::vector<std::pair<std::string, platform::UUID>> lineCatalogMapping;
     /// The spectrometer entry the spectrometer values belong to.
     Instrument currentInstrument = Instrument::nesk;
 
 private:
+    /// Calls `visit(published, place, form, access)` for each row, in the table's order; `access`
+    /// gives the row's stored value of a project or entry.
+    template <class Visit> void forEachRow(Visit&& visit);
+    /// Shows the values of `entry` in the entry's rows.
     void load(const Spectrometer& entry);
     std::shared_ptr<const Spectrometer> currentEntry() const;
     void subscribe();

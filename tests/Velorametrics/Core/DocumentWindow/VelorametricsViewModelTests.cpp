@@ -13,6 +13,8 @@
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectSheetModel.hpp"
+#include "Velorametrics/Core/Project/ProjectViewModel.hpp"
 #include "Velorametrics/Core/SpectrumPlot/PreferencesPlotLabelSettings.hpp"
 #include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotDataBuilder.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
@@ -345,6 +347,34 @@ TEST_F(ViewModel, StretchChangesReachLinesAndRows) {
     EXPECT_EQ(spectrum_->stretchParameter, stretch);
     EXPECT_EQ(model->table().rows()[0].stretchParameter, stretch);
     EXPECT_DOUBLE_EQ(model->table().rows()[0].line.shapeParameter[0], stretch * 4.0);
+}
+
+TEST_F(ViewModel, UndoingASettingThatMovesTheStretchParameterDerivesTheTimesOfFlightAgain) {
+    const auto model = loadedViewModel({massLine(16)});
+    const auto history = model->history();
+    const double before = *project_->stretchParameter();
+    {
+        ProjectSheetModel sheet(project_, history);
+        sheet.settings().driftLength.send(0.9); // the instrument the spectra were recorded with
+        ASSERT_TRUE(sheet.confirm());
+    }
+    settle();
+    const double after = *project_->stretchParameter();
+    ASSERT_NE(after, before);
+    const auto timeOfFlight = [&] { return spectrum_->lines().front().shapeParameter[0]; };
+    const double moved = timeOfFlight();
+    EXPECT_DOUBLE_EQ(moved, after * 4.0);
+
+    history->undo();
+    settle();
+    EXPECT_EQ(spectrum_->stretchParameter, before);
+    EXPECT_EQ(model->table().rows()[0].stretchParameter, before);
+    EXPECT_DOUBLE_EQ(timeOfFlight(), before * 4.0);
+    history->redo();
+    settle();
+    EXPECT_EQ(spectrum_->stretchParameter, after);
+    EXPECT_EQ(timeOfFlight(), moved);
+    EXPECT_EQ(history->count(), 1u) << "deriving the times records no step of its own";
 }
 
 TEST_F(ViewModel, InstrumentChanges) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "../ModelFixtures.hpp"
@@ -62,6 +63,13 @@ Colors changed(Colors v) {
     v.emplace(platform::UUID::random(), support::Color::custom(0.1, 0.2, 0.3, 1.0));
     return v;
 }
+InstrumentType changed(InstrumentType v) {
+    return v == InstrumentType::linear ? InstrumentType::reflectron : InstrumentType::linear;
+}
+ResolutionType changed(ResolutionType v) {
+    return v == ResolutionType::detectorLimited ? ResolutionType::spectrometerLimited : ResolutionType::detectorLimited;
+}
+Spectrometer::Length changed(const Spectrometer::Length& v) { return units::meters(v.value() + 0.25); }
 
 #define VELO_TEST_CHANGE(Type, name, ...) target.name = changed(target.name);
 void changeAll(Project& target) { VELO_PROJECT_FIELDS(VELO_TEST_CHANGE) }
@@ -115,19 +123,43 @@ TEST(FieldTables, EveryProjectValueIsCodedCopiedAndUndone) {
     EXPECT_EQ(read->recordedWith, after.recordedWith);
 }
 
+/// A sheet row's value as `model` holds it for `project`: a stored value of the project, of its
+/// entry for the instrument the sheet shows, or (the instrument row) the instrument shown.
+template <class Access> auto rowValue(sheet::inProject, const Project& project, const ProjectViewModel&, Access access) {
+    return access(project);
+}
+template <class Access> auto rowValue(sheet::inEntry, const Project& project, const ProjectViewModel& model, Access access) {
+    return access(*project.spectrometer(model.currentInstrument));
+}
+template <class Access> Instrument rowValue(sheet::choosesEntry, const Project&, const ProjectViewModel& model, Access) {
+    return model.currentInstrument;
+}
+
 TEST(FieldTables, EverySettingOfTheSheetIsLoadedAndWrittenBack) {
     auto executor = platform::TestExecutor::install();
     const auto source = Project::makeNew();
     changeAll(*source);
+#define VELO_TEST_CHANGE_ENTRY(Type, shownName, place, stored, ...)                                                    \
+    if constexpr (std::is_same_v<sheet::place, sheet::inEntry>) entry.stored = changed(entry.stored);
+    source->changeSpectrometer(source->instrument, [](auto& entry) { VELO_PROJECT_SHEET_FIELDS(VELO_TEST_CHANGE_ENTRY) });
+#undef VELO_TEST_CHANGE_ENTRY
     const auto target = Project::makeNew();
+    const auto targetInstrument = target->instrument;
     ProjectViewModel shown(source), written(target);
     // Each row's value, as the sheet shows it for one project, written into another one's sheet.
-#define VELO_TEST_SHEET_ROW(Type, shownName, stored, ...)                                                               \
-    EXPECT_FALSE(fields::same(source->stored, target->stored)) << #stored;                                             \
-    written.shownName.send(shown.shownName.value());                                                                   \
-    EXPECT_TRUE(fields::same(source->stored, target->stored)) << #stored;
+#define VELO_TEST_SHEET_ROW(Type, shownName, place, stored, ...)                                                        \
+    {                                                                                                                  \
+        const auto access = [](auto& owner) -> auto& { return owner.stored; };                                         \
+        const auto value = [&](const Project& p, const ProjectViewModel& m) {                                          \
+            return rowValue(sheet::place{}, p, m, access);                                                             \
+        };                                                                                                             \
+        EXPECT_FALSE(fields::same(value(*source, shown), value(*target, written))) << #shownName;                      \
+        written.shownName.send(shown.shownName.value());                                                               \
+        EXPECT_TRUE(fields::same(value(*source, shown), value(*target, written))) << #shownName;                       \
+    }
     VELO_PROJECT_SHEET_FIELDS(VELO_TEST_SHEET_ROW)
 #undef VELO_TEST_SHEET_ROW
+    EXPECT_EQ(target->instrument, targetInstrument) << "the instrument row only chooses the entry shown";
 }
 
 TEST(FieldTables, EverySpectrumValueIsCodedSnapshotAndUndone) {
