@@ -32,6 +32,10 @@ public:
     Molecule();
     Molecule(std::optional<platform::UUID> id, AtomList atoms, double abundance, std::int64_t multiplicity,
              std::string string);
+    /// The same with the given id and empty markup, made in place: lists of thousands of
+    /// molecules (the isotopologues of a formula) are built with it.
+    Molecule(const platform::UUID& id, AtomList&& atoms, double abundance, std::int64_t multiplicity) noexcept
+        : atoms(std::move(atoms)), abundance(abundance), multiplicity(multiplicity), id_(id) {}
     /// One `atom` token of the element.
     static Molecule fromElement(const ElementPointer& element);
     /// The atom object itself as the only atom; multiplicity the atom's.

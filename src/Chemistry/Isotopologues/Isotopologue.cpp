@@ -884,8 +884,7 @@ std::vector<Molecule> moleculesOf(IsotopologuePattern& pattern, double minimumAb
     const std::uint32_t* compositions = pattern.compositions.data(); // the same storage once handed over
     const auto* atoms = new PatternAtoms(pattern, std::move(pattern.compositions), minimumAbundance, count);
     for (std::size_t q = 0; q < count; ++q)
-        result.emplace_back(*ids[compositions[q * m]], AtomList(atoms, q), pattern.abundance[q], first.multiplicity,
-                            std::string());
+        result.emplace_back(*ids[compositions[q * m]], AtomList(atoms, q), pattern.abundance[q], first.multiplicity);
     return result;
 }
 
