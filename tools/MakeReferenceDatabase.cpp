@@ -14,6 +14,7 @@
 #include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Elements/Element.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
@@ -75,14 +76,14 @@ void fill(const std::shared_ptr<OutputDatabase>& database) {
     }
     const auto clusters = chemistry::ClusterTypeLibrary::withDefault(true);
     clusters->setIsDefault(true);
-    clusters->saveToDatabase();
+    chemistry::ClusterTypeLibraryRows::save(*database, *clusters);
 
     const auto compositions = std::make_shared<chemistry::CompositionTypeLibrary>();
     compositions->loadDefault();
     // The composition window opens the default catalog by its fixed UUID.
     compositions->setUUID(chemistry::CompositionTypeLibrary::defaultLibraryUUID());
     compositions->setIsDefault(true);
-    compositions->saveToDatabase();
+    chemistry::CompositionTypeLibraryRows::save(*database, *compositions);
 
     const auto target = std::make_shared<chemistry::Target>();
     target->load(std::nullopt, chemistry::CatalogSource::dataBase);

@@ -57,11 +57,15 @@ int residuals(void* p, int m, int n, const double* a, double* fvec, int) {
     auto& problem = *static_cast<Problem*>(p);
     const PeakData& d = *problem.data;
     ++problem.calls;
+    // The parameters in locals, as ours reads them: through `a`, each would be loaded again after
+    // every store into `fvec`.
+    const double a0 = a[0], a1 = a[1], a2 = a[2];
+    const double a3 = n == 5 ? a[3] : 0.0, a4 = n == 5 ? a[4] : 0.0;
     for (int i = 0; i < m; ++i) {
         const double x = d.x[static_cast<std::size_t>(i)];
-        const double z = (x - a[1]) / a[2];
-        const double g = a[0] * std::exp(-0.5 * z * z);
-        const double model = n == 5 ? a[4] * x + (a[3] + g) : g;
+        const double z = (x - a1) / a2;
+        const double g = a0 * std::exp(-0.5 * z * z);
+        const double model = n == 5 ? a4 * x + (a3 + g) : g;
         fvec[i] = (d.y[static_cast<std::size_t>(i)] - model) * (1.0 / std::fabs(d.dy[static_cast<std::size_t>(i)]));
     }
     return 0;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "RecordFixtures.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
-#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 namespace chemistry::testing {
 
@@ -21,20 +21,13 @@ inline LineType speciesLineType(const std::string& markup, double mass) {
     return type;
 }
 
-/// While it lives, every line-type lookup that misses the cache fails with a database error.
+/// While it lives, the program's database has no connection: every line-type lookup that misses
+/// the cache fails with a database error.
 class FailingLineTypeTable {
 public:
-    FailingLineTypeTable() {
-        LineType::setAppDatabase(std::make_shared<FakeDatabase>());
-        LineType::setTable(LineTypeTableAccess{
-            [](const referencedatabase::ReferenceDatabase&, const platform::UUID&) -> std::optional<LineType> {
-                throw referencedatabase::ReferenceDatabaseError::unknown("no connection");
-            },
-            {}, {}, {}, {}});
-    }
+    FailingLineTypeTable() { setProgramDatabase(std::make_shared<FakeDatabase>()); }
     ~FailingLineTypeTable() {
-        LineType::setAppDatabase(nullptr);
-        LineType::setTable(std::nullopt);
+        setProgramDatabase(nullptr);
     }
     FailingLineTypeTable(const FailingLineTypeTable&) = delete;
     FailingLineTypeTable& operator=(const FailingLineTypeTable&) = delete;

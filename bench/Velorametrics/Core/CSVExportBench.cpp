@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "TemporaryReferenceDatabase.hpp"
@@ -17,8 +18,7 @@ using namespace velorametrics;
 void BM_CSVText(benchmark::State& state) {
     auto database = std::make_shared<benchsupport::TemporaryReferenceDatabase>();
     chemistry::setUpLineTypeTables(*database);
-    chemistry::installLineTypeTable();
-    chemistry::LineType::setAppDatabase(database);
+    chemistry::setProgramDatabase(database);
 
     std::vector<platform::UUID> types;
     for (int i = 1; i <= 100; ++i) {
@@ -45,7 +45,7 @@ void BM_CSVText(benchmark::State& state) {
     model.selectAll();
     for (auto _ : state) benchmark::DoNotOptimize(model.prepareExport());
     state.counters["bytes"] = static_cast<double>(model.csvDocument.csv.size());
-    chemistry::LineType::setAppDatabase(nullptr);
+    chemistry::setProgramDatabase(nullptr);
 }
 BENCHMARK(BM_CSVText)->Unit(benchmark::kMillisecond);
 

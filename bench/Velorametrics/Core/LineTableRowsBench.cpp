@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
@@ -28,7 +29,6 @@ constexpr int lineCount = 2000;
 struct LineTableSetUp {
     LineTableSetUp() : database(std::make_shared<benchsupport::TemporaryReferenceDatabase>()) {
         chemistry::setUpReferenceDatabase(database);
-        chemistry::LineType::setAppDatabase(database);
         std::vector<Line> lines;
         for (int i = 0; i < lineCount; ++i) {
             auto type = chemistry::LineType::water();
@@ -47,7 +47,7 @@ struct LineTableSetUp {
         spectrum = std::const_pointer_cast<Spectrum>(project->spectra()[1]); // the benchmark's own project
     }
     ~LineTableSetUp() {
-        chemistry::LineType::setAppDatabase(nullptr);
+        chemistry::setProgramDatabase(nullptr);
         chemistry::setUpReferenceDatabase(nullptr);
     }
     std::shared_ptr<benchsupport::TemporaryReferenceDatabase> database;

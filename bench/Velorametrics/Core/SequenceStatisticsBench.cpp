@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -36,7 +37,6 @@ constexpr int linesPerSize = 10;
 struct SequenceSetUp {
     SequenceSetUp() : database(std::make_shared<benchsupport::TemporaryReferenceDatabase>()) {
         chemistry::setUpReferenceDatabase(database);
-        chemistry::LineType::setAppDatabase(database);
         const auto water = chemistry::LineType::water();
         chemistry::insertLineType(*database, water);
         molecule = water.uuid;
@@ -69,7 +69,7 @@ struct SequenceSetUp {
         }
     }
     ~SequenceSetUp() {
-        chemistry::LineType::setAppDatabase(nullptr);
+        chemistry::setProgramDatabase(nullptr);
         chemistry::setUpReferenceDatabase(nullptr);
     }
     std::shared_ptr<Spectrum> spectrum(int number, std::size_t lineLimit = lineCount) const {

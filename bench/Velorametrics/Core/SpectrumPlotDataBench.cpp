@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "DataPlot/Render/GraphRenderer.hpp"
@@ -38,7 +39,6 @@ VelorametricsPlotModel spectrumOf(std::size_t count, const std::vector<platform:
 
 std::vector<platform::UUID> storedTypes(benchsupport::TemporaryReferenceDatabase& database) {
     chemistry::setUpLineTypeTables(database);
-    chemistry::installLineTypeTable();
     std::vector<platform::UUID> types;
     for (int i = 1; i <= 100; ++i) {
         auto type = chemistry::LineType::fromDescriptiveString("C!L" + std::to_string(i) + "!NH", std::nullopt,
@@ -59,10 +59,10 @@ BENCHMARK(BM_SummedPlotData)->Unit(benchmark::kMillisecond);
 void BM_SummedPlotDataWithDatabaseLabels(benchmark::State& state) {
     auto database = std::make_shared<benchsupport::TemporaryReferenceDatabase>();
     const auto types = storedTypes(*database);
-    chemistry::LineType::setAppDatabase(database);
+    chemistry::setProgramDatabase(database);
     const auto model = spectrumOf(2000, types);
     for (auto _ : state) benchmark::DoNotOptimize(model.plotData(dataplot::PlotRange(1.0, 200.0), false));
-    chemistry::LineType::setAppDatabase(nullptr);
+    chemistry::setProgramDatabase(nullptr);
 }
 BENCHMARK(BM_SummedPlotDataWithDatabaseLabels)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -31,7 +32,6 @@ constexpr std::int64_t clusterNumber = 3;
 struct SpeedSetUp {
     explicit SpeedSetUp(std::int64_t spectrumCount) : database(std::make_shared<benchsupport::TemporaryReferenceDatabase>()) {
         chemistry::setUpReferenceDatabase(database);
-        chemistry::LineType::setAppDatabase(database);
         chemistry::ClusterType::reset();
         const auto water = chemistry::LineType::water();
         chemistry::insertLineType(*database, water);
@@ -71,7 +71,7 @@ struct SpeedSetUp {
     }
     ~SpeedSetUp() {
         chemistry::ClusterType::reset();
-        chemistry::LineType::setAppDatabase(nullptr);
+        chemistry::setProgramDatabase(nullptr);
         chemistry::setUpReferenceDatabase(nullptr);
     }
 

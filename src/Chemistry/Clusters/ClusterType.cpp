@@ -4,6 +4,7 @@
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -19,8 +20,8 @@ const platform::Logger& logger() {
 
 platform::UUID constantUUID(const char* text) { return *platform::UUID::fromString(text); }
 
-ReferenceItemStore<ClusterType, ClusterTypeTableAccess>& store() {
-    static ReferenceItemStore<ClusterType, ClusterTypeTableAccess> instance(clusterTypeTableFunctions());
+ReferenceItemStore<ClusterType>& store() {
+    static ReferenceItemStore<ClusterType> instance;
     return instance;
 }
 GlobalLockBox<std::map<platform::UUID, ClusterType>>& unidentifiedClusterTypeBox() {
@@ -139,20 +140,16 @@ ClusterType ClusterType::fromJSONData(std::string_view json) { return platform::
 
 // ---- Process-wide lookup ------------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> ClusterType::referenceDatabase() { return store().database(); }
+std::shared_ptr<referencedatabase::ReferenceDatabase> ClusterType::appDatabase() { return programDatabase(); }
 
-void ClusterType::setReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
 
-void ClusterType::setTable(std::optional<ClusterTypeTableAccess> table) { store().setTable(std::move(table)); }
 
 std::optional<ClusterType> ClusterType::getClusterType(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
     if (auto cached = store().cached(*uuid)) return cached;
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return std::nullopt;
-    auto found = database->second.clusterType(*database->first, *uuid);
+    auto found = ClusterTypeRows::item(*database, *uuid);
     if (found) store().store(*uuid, *found);
     return found;
 }
@@ -167,14 +164,14 @@ ClusterType ClusterType::withUUID(const std::optional<platform::UUID>& uuid) {
 std::optional<std::vector<ClusterType>> ClusterType::getClusterTypes(const platform::UUID& ion,
                                                                      const platform::UUID& cluster,
                                                                      const std::optional<platform::UUID>& molecule) {
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return std::nullopt;
-    return database->second.clusterTypes(*database->first, ion, cluster, molecule);
+    return ClusterTypeRows::matching(*database, ion, cluster, molecule);
 }
 
 void ClusterType::add(const ClusterType& clusterType) {
-    if (const auto database = store().open())
-        database->second.compatibleClusterTypeExists(*database->first, clusterType);
+    if (const auto database = programDatabase())
+        ClusterTypeRows::save(*database, clusterType);
     else
         logger().warning("No reference database: the cluster type {} was kept in memory only.",
                          clusterType.uuid.uuidString());

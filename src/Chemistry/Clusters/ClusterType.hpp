@@ -5,7 +5,6 @@
 // provenance; and the process-wide lookup of cluster types by identifier.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,22 +21,6 @@
 namespace chemistry {
 
 class ClusterType;
-
-/// What the cluster type lookups read and write in the reference database's cluster type table.
-/// Each function fails only with ReferenceDatabaseError. The kind starts with the reference
-/// database's own (defined beside the table).
-struct ClusterTypeTableAccess {
-    /// The row with this identifier; none when there is none.
-    std::function<std::optional<ClusterType>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)>
-        clusterType;
-    /// The rows of these ion, cluster and (possibly absent) molecule line types, in table order.
-    std::function<std::vector<ClusterType>(const referencedatabase::ReferenceDatabase&, const platform::UUID& ion,
-                                           const platform::UUID& cluster, const std::optional<platform::UUID>& molecule)>
-        clusterTypes;
-    /// Updates the row of the type's identifier, or inserts the type unless a compatible one is
-    /// stored; tells whether it wrote.
-    std::function<bool(const referencedatabase::ReferenceDatabase&, const ClusterType&)> compatibleClusterTypeExists;
-};
 
 class ClusterType {
 public:
@@ -109,11 +92,8 @@ public:
 
     // ---- Process-wide lookup ----------------------------------------------------------------
 
-    static std::shared_ptr<referencedatabase::ReferenceDatabase> referenceDatabase();
-    static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase() { return referenceDatabase(); }
-    static void setReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<ClusterTypeTableAccess> table);
+    /// The program's reference database (programDatabase()).
+    static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
 
     /// The cached type, else the stored one (then cached); none for no identifier, without a
     /// database or when the table has none. Throws ReferenceDatabaseError.

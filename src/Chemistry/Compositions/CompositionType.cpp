@@ -2,6 +2,7 @@
 
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Colours/Color.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -15,8 +16,8 @@ const platform::Logger& logger() {
     return log;
 }
 
-ReferenceItemStore<CompositionType, CompositionTypeTableAccess>& store() {
-    static ReferenceItemStore<CompositionType, CompositionTypeTableAccess> instance(compositionTypeTableFunctions());
+ReferenceItemStore<CompositionType>& store() {
+    static ReferenceItemStore<CompositionType> instance;
     return instance;
 }
 GlobalLockBox<std::map<platform::UUID, CompositionType>>& unidentifiedBox() {
@@ -142,15 +143,11 @@ VELO_COMPOSITION_TYPE(type6, "289D2044-5A4C-4B75-9560-D23D42DFD0F5", "TYPE 6", 9
 
 // ---- Process-wide lookup --------------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> CompositionType::referenceDatabase() {
-    return store().database();
+std::shared_ptr<referencedatabase::ReferenceDatabase> CompositionType::appDatabase() {
+    return programDatabase();
 }
 
-void CompositionType::setReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
 
-void CompositionType::setTable(std::optional<CompositionTypeTableAccess> table) { store().setTable(std::move(table)); }
 
 std::optional<CompositionType> CompositionType::withUUID(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
@@ -160,29 +157,29 @@ std::optional<CompositionType> CompositionType::withUUID(const std::optional<pla
 
 std::optional<CompositionType> CompositionType::getType(const platform::UUID& uuid) {
     if (auto cached = store().cached(uuid)) return cached;
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return std::nullopt;
-    auto found = database->second.item(*database->first, uuid);
+    auto found = CompositionTypeRows::item(*database, uuid);
     if (found) store().store(uuid, *found);
     return found;
 }
 
 std::vector<CompositionType> CompositionType::getTypes(const std::string& filter) {
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return {};
-    auto types = database->second.query(*database->first, filter);
+    auto types = CompositionTypeRows::query(*database, filter);
     for (const auto& type : types) store().store(type.uuid, type);
     return types;
 }
 
 void CompositionType::add(const CompositionType& compositionType) {
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) {
         logger().warning("No reference database: the composition type {} was not saved.",
                          compositionType.uuid.uuidString());
         return;
     }
-    database->second.save(*database->first, compositionType);
+    CompositionTypeRows::save(*database, compositionType);
     store().store(compositionType.uuid, compositionType);
 }
 

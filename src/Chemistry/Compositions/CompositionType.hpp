@@ -4,7 +4,6 @@
 // density and colour, nine built-in types, and the process-wide lookup in the reference database.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,19 +20,6 @@
 namespace chemistry {
 
 class CompositionType;
-
-/// What the composition type lookups read and write in the reference database's composition type
-/// table. Each function fails only with ReferenceDatabaseError. The kind starts with the reference
-/// database's own (defined beside the table).
-struct CompositionTypeTableAccess {
-    std::function<std::optional<CompositionType>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)>
-        item;
-    /// The types whose filter column matches the text, in table order.
-    std::function<std::vector<CompositionType>(const referencedatabase::ReferenceDatabase&, const std::string& filter)>
-        query;
-    /// Writes the type's row (update or insert) in one database operation.
-    std::function<void(const referencedatabase::ReferenceDatabase&, const CompositionType&)> save;
-};
 
 class CompositionType {
 public:
@@ -109,11 +95,8 @@ public:
 
     // ---- Process-wide lookup ------------------------------------------------------------------
 
-    static std::shared_ptr<referencedatabase::ReferenceDatabase> referenceDatabase();
-    static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase() { return referenceDatabase(); }
-    static void setReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<CompositionTypeTableAccess> table);
+    /// The program's reference database (programDatabase()).
+    static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
 
     /// None for no identifier; the found type; else a default type with its own new identifier.
     /// Throws ReferenceDatabaseError.

@@ -2,6 +2,7 @@
 
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/NumberText.hpp"
@@ -11,8 +12,8 @@ namespace chemistry {
 
 namespace {
 
-ReferenceItemStore<Contamination, ContaminationTableAccess>& store() {
-    static ReferenceItemStore<Contamination, ContaminationTableAccess> instance(contaminationTableFunctions());
+ReferenceItemStore<Contamination>& store() {
+    static ReferenceItemStore<Contamination> instance;
     return instance;
 }
 
@@ -160,23 +161,19 @@ Contamination Contamination::fromJSONData(std::string_view json) {
 
 // ---- Reference database and process-wide state ----------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> Contamination::appDatabase() { return store().database(); }
-void Contamination::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
-void Contamination::setTable(std::optional<ContaminationTableAccess> table) { store().setTable(std::move(table)); }
+std::shared_ptr<referencedatabase::ReferenceDatabase> Contamination::appDatabase() { return programDatabase(); }
 
 std::optional<Contamination> Contamination::referenceContamination(const platform::UUID& uuid) {
     if (auto cached = store().cached(uuid)) return cached;
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return std::nullopt;
-    auto found = database->second.item(*database->first, uuid);
+    auto found = ContaminationRows::item(*database, uuid);
     if (found) store().store(uuid, *found);
     return found;
 }
 
 void Contamination::updateInDatabase() const {
-    if (const auto database = store().open()) database->second.insertOrUpdate(*database->first, *this);
+    if (const auto database = programDatabase()) ContaminationRows::save(*database, *this);
     store().store(uuid, *this);
 }
 

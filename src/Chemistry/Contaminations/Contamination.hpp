@@ -25,16 +25,6 @@
 
 namespace chemistry {
 
-/// What contaminations read and write in the reference database's contamination table. Each
-/// function fails only with ReferenceDatabaseError. The kind starts with the reference database's
-/// own (defined beside the table).
-struct ContaminationTableAccess {
-    std::function<std::optional<Contamination>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)>
-        item;
-    /// Updates the row with the contamination's uuid, or inserts one.
-    std::function<void(const referencedatabase::ReferenceDatabase&, const Contamination&)> insertOrUpdate;
-};
-
 struct Contamination {
     platform::UUID uuid;
     double mass = 12.0;
@@ -98,10 +88,8 @@ struct Contamination {
     static constexpr std::string_view transferType = "com.Tolvo.Chemistry.contamination";
 
     // ---- Reference database and process-wide state --------------------------------------------
+    /// The program's reference database (programDatabase()).
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<ContaminationTableAccess> table);
 
     /// The cached contamination, else the stored one (then cached); a miss is not remembered.
     static std::optional<Contamination> referenceContamination(const platform::UUID& uuid);

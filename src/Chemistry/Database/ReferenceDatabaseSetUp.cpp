@@ -10,6 +10,7 @@
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 // Reference tables: materials, contaminations, targets, references, templates.
 #include "Chemistry/Database/Contaminations/ReferenceDatabaseContamination.hpp"
 #include "Chemistry/Database/Materials/ReferenceDatabaseMaterials.hpp"
@@ -150,39 +151,7 @@ void prepareReferenceDatabase(const ReferenceDatabase& database) {
 
 void setUpReferenceDatabase(std::shared_ptr<ReferenceDatabase> database) {
     if (database) prepareReferenceDatabase(*database);
-
-    // Every kind starts on the reference database's own table functions; these calls only put
-    // them back where a test stood in for a table.
-    // Line types and line type catalogs.
-    installLineTypeTable();
-    installLineTypeLibraryTable();
-    LineType::setAppDatabase(database);
-    LineTypeLibrary::setAppDatabase(database);
-
-    // References, reference libraries, targets and spectrum templates.
-    Reference::setAppDatabase(database);
-    ReferenceLibrary::setAppDatabase(database);
-    Target::setAppDatabase(database);
-    SpectrumTemplate::setAppDatabase(database);
-
-    installClusterTypeTable();
-    installCompositionTypeTable();
-    installClusterTypeLibraryTable();
-    installCompositionTypeLibraryTable();
-    ClusterType::setReferenceDatabase(database);
-    CompositionType::setReferenceDatabase(database);
-    ClusterTypeLibrary::setAppDatabase(database);
-    // Reference tables: materials, contaminations, targets, references, templates.
-    installMaterialTable();
-    installContaminationTable();
-    installTemplateTypeTable();
-    installTargetTable();
-    installSpectrumTemplateTable();
-    installReferenceLibraryTable();
-    Material::setAppDatabase(database);
-    Contamination::setAppDatabase(database);
-    TemplateType::setAppDatabase(database);
-    CompositionTypeLibrary::setAppDatabase(std::move(database));
+    setProgramDatabase(std::move(database));
 }
 
 } // namespace chemistry

@@ -15,14 +15,14 @@ namespace chemistry {
 /// by every build). All or nothing; fails with ReferenceDatabaseError.
 void prepareReferenceDatabase(const referencedatabase::ReferenceDatabase& database);
 
-/// Prepares the database for the chemistry module and hands it over: creates the cluster type,
-/// composition type, compatibility, line type and line type catalog tables it lacks, and those of
-/// materials, contaminations, targets, template types, spectrum templates, references and
-/// reference libraries, adds the columns that writes need to tables of older layouts (each step
-/// only where its column is missing), indexes the searched columns, installs the table functions of the lookups and catalogs,
-/// and sets the database of each. Nothing is installed when preparing fails
-/// (ReferenceDatabaseError). A null database disconnects them all: lookups then find nothing and
-/// saves write nothing.
+/// Prepares the database for the chemistry module and makes it the program's database
+/// (programDatabase()): creates the cluster type, composition type, compatibility, line type and
+/// line type catalog tables it lacks, and those of materials, contaminations, targets, template
+/// types, spectrum templates, references and reference libraries, adds the columns that writes
+/// need to tables of older layouts (each step only where its column is missing) and indexes the
+/// searched columns. The program's database stays as it was when preparing fails
+/// (ReferenceDatabaseError). A null database disconnects every kind: lookups then find nothing
+/// and saves write nothing.
 void setUpReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
 
 } // namespace chemistry

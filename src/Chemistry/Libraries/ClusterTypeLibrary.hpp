@@ -8,7 +8,6 @@
 // willChangeNotification() and didChangeNotification() around its change.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,26 +24,6 @@
 namespace chemistry {
 
 class ClusterTypeLibrary;
-
-/// What the cluster catalogs read and write in the reference database's "ClusterTypeLibrary" table.
-/// Each function fails only with ReferenceDatabaseError. The kind starts with the reference
-/// database's own (defined beside the table).
-struct ClusterTypeLibraryTableAccess {
-    using Database = referencedatabase::ReferenceDatabase;
-    /// The catalog of the row with the UUID; nullptr when there is none.
-    std::function<std::shared_ptr<ClusterTypeLibrary>(const Database&, const platform::UUID&)> item;
-    /// The first catalog whose "libraryName" equals the text; nullptr when there is none.
-    std::function<std::shared_ptr<ClusterTypeLibrary>(const Database&, const std::string&)> firstItem;
-    std::function<bool(const Database&, const platform::UUID&)> contains;
-    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
-    /// sorted by name in the localized order.
-    std::function<CatalogList(const Database&)> catalogList;
-    /// Updates the row with the catalog's UUID, else inserts one.
-    std::function<void(const Database&, const ClusterTypeLibrary&)> save;
-    std::function<void(const Database&, const ClusterTypeLibrary&)> remove;
-    /// The catalog of the first row whose "libraryIdentifier" equals the text; nullptr when none.
-    std::function<std::shared_ptr<ClusterTypeLibrary>(const Database&, const std::string&)> libraryWithIdentifier;
-};
 
 class ClusterTypeLibrary : public CatalogRecord, public TypeCatalogOperations<ClusterTypeLibrary> {
 public:
@@ -130,17 +109,13 @@ public:
 
     // ---- Reference database -----------------------------------------------------------------
 
+    /// The program's reference database (programDatabase()).
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<ClusterTypeLibraryTableAccess> table);
 
     // Without a database: nothing found, nothing written, no error. Throw ReferenceDatabaseError.
     static std::shared_ptr<ClusterTypeLibrary> databaseItem(const std::optional<platform::UUID>& uuid);
     static std::shared_ptr<ClusterTypeLibrary> databaseItemMatching(const std::string& name);
     static bool databaseContains(const std::optional<platform::UUID>& uuid);
-    void saveToDatabase() const;
-    void deleteFromDatabase() const;
     /// None for no UUID; else a new catalog overwritten with the stored one when there is one.
     static std::shared_ptr<ClusterTypeLibrary> databaseLibrary(const std::optional<platform::UUID>& uuid);
 

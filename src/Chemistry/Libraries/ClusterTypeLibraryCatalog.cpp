@@ -3,7 +3,7 @@
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 
 #include "Chemistry/Database/TableFunctions.hpp"
-#include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace chemistry {
@@ -13,11 +13,6 @@ namespace {
 const platform::Logger& log() {
     static const platform::Logger logger("Chemistry", "ClusterTypeLibrary+TypeCatalog");
     return logger;
-}
-
-CatalogDatabase<ClusterTypeLibrary, ClusterTypeLibraryTableAccess>& store() {
-    static CatalogDatabase<ClusterTypeLibrary, ClusterTypeLibraryTableAccess> s(clusterTypeLibraryTableFunctions());
-    return s;
 }
 
 std::string prefix(std::string_view signature, int line) {
@@ -30,28 +25,40 @@ using catalogs::throughDatabase;
 
 // ---- Reference database ---------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> ClusterTypeLibrary::appDatabase() { return store().database(); }
-void ClusterTypeLibrary::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
-void ClusterTypeLibrary::setTable(std::optional<ClusterTypeLibraryTableAccess> table) {
-    store().setTable(std::move(table));
-}
+std::shared_ptr<referencedatabase::ReferenceDatabase> ClusterTypeLibrary::appDatabase() { return programDatabase(); }
 
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseItem(const std::optional<platform::UUID>& uuid) {
-    return store().item(uuid);
+    const auto database = appDatabase();
+    return database && uuid ? ClusterTypeLibraryRows::item(*database, *uuid) : nullptr;
 }
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseItemMatching(const std::string& name) {
-    return store().firstItem(name);
+    const auto database = appDatabase();
+    return database ? ClusterTypeLibraryRows::firstItem(*database, name) : nullptr;
 }
 bool ClusterTypeLibrary::databaseContains(const std::optional<platform::UUID>& uuid) {
-    return store().contains(uuid);
+    const auto database = appDatabase();
+    return database && uuid && ClusterTypeLibraryRows::contains(*database, *uuid);
 }
-void ClusterTypeLibrary::saveToDatabase() const { store().save(*this); }
-void ClusterTypeLibrary::deleteFromDatabase() const { store().remove(*this); }
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseLibrary(const std::optional<platform::UUID>& uuid) {
-    return store().library(uuid);
+    if (!uuid) return nullptr;
+    auto result = std::make_shared<ClusterTypeLibrary>();
+    if (const auto found = databaseItem(uuid)) result->copy(*found);
+    return result;
 }
+
+namespace {
+
+std::shared_ptr<ClusterTypeLibrary> databaseItemWithIdentifier(const std::string& identifier) {
+    const auto database = ClusterTypeLibrary::appDatabase();
+    return database ? ClusterTypeLibraryRows::withIdentifier(*database, identifier) : nullptr;
+}
+
+CatalogList databaseCatalogList() {
+    const auto database = ClusterTypeLibrary::appDatabase();
+    return database ? ClusterTypeLibraryRows::catalogList(*database) : CatalogList{};
+}
+
+} // namespace
 
 // ---- Loading --------------------------------------------------------------------------------
 
@@ -145,8 +152,7 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withIdentifier(const std
         library->loadArchiveIdentifier(identifier);
         return library;
     }
-    const auto found = throughDatabase(
-        [&] { return store().itemBy(&ClusterTypeLibraryTableAccess::libraryWithIdentifier, identifier); });
+    const auto found = throughDatabase([&] { return databaseItemWithIdentifier(identifier); });
     if (!found)
         throw TypeCatalogError::archiveIsUndefined("Cluster types library ID " + identifier + " is not in data base");
     library->copy(*found);
@@ -162,11 +168,12 @@ bool ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool a
     stampSave(currentFormatVersion, producer, archive);
     if (!archive) {
         log().info("Update cluster type library {} ({}) in data base", name(), uuid().uuidString());
-        if (!appDatabase()) {
+        const auto database = appDatabase();
+        if (!database) {
             log().warning("No reference database: cluster type library {} was not written", name());
             return false;
         }
-        throughDatabase([&] { saveToDatabase(); });
+        throughDatabase([&] { ClusterTypeLibraryRows::save(*database, *this); });
         return true;
     }
     const auto id = archiveInDirectory(prefix("save(producer:archive:)", 274) + " Project's directory for " +
@@ -183,8 +190,9 @@ void ClusterTypeLibrary::delete_(const std::shared_ptr<ClusterTypeLibrary>& cata
     if (catalog->uuid() == defaultLibraryUUID()) return;
     const auto name = catalog->name();
     if (!archive) {
-        catalogs::deleteFromDatabase(static_cast<bool>(appDatabase()), name, "cluster type library",
-                                     [&] { catalog->deleteFromDatabase(); }, log());
+        const auto database = appDatabase();
+        catalogs::deleteFromDatabase(static_cast<bool>(database), name, "cluster type library",
+                                     [&] { ClusterTypeLibraryRows::remove(*database, *catalog); }, log());
         return;
     }
     catalogs::deleteArchive(archiveState(), catalog->uuid(), name,
@@ -198,7 +206,7 @@ void ClusterTypeLibrary::delete_(const std::shared_ptr<ClusterTypeLibrary>& cata
 CatalogList ClusterTypeLibrary::catalogList(CatalogSource source) {
     CatalogList result{{"Default", defaultLibraryUUID()}};
     const auto others = source == CatalogSource::dataBase
-                            ? sortedCatalogList(throughDatabase([] { return store().catalogList(); }))
+                            ? sortedCatalogList(throughDatabase(databaseCatalogList))
                             : archivedCatalogList();
     // A stored row of the default catalog is the built-in one again: it is listed once, first.
     for (const auto& entry : others)
@@ -209,7 +217,7 @@ CatalogList ClusterTypeLibrary::catalogList(CatalogSource source) {
 std::vector<std::string> ClusterTypeLibrary::catalogNames(CatalogSource source) {
     std::vector<std::string> result{"Default"};
     if (source == CatalogSource::dataBase) {
-        const auto stored = sortedCatalogNames(throughDatabase([] { return store().catalogList(); }));
+        const auto stored = sortedCatalogNames(throughDatabase(databaseCatalogList));
         result.insert(result.end(), stored.begin(), stored.end());
     } else {
         const auto archived = archivedCatalogNames();

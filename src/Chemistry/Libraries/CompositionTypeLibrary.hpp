@@ -7,7 +7,6 @@
 // No operation posts a notification.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,26 +23,6 @@
 namespace chemistry {
 
 class CompositionTypeLibrary;
-
-/// What the composition catalogs read and write in the reference database's
-/// "CompositionTypeLibraryTable". Each function fails only with ReferenceDatabaseError. The kind
-/// starts with the reference database's own (defined beside the table).
-struct CompositionTypeLibraryTableAccess {
-    using Database = referencedatabase::ReferenceDatabase;
-    std::function<std::shared_ptr<CompositionTypeLibrary>(const Database&, const platform::UUID&)> item;
-    /// The first catalog whose "libraryName" equals the text.
-    std::function<std::shared_ptr<CompositionTypeLibrary>(const Database&, const std::string&)> firstItem;
-    std::function<bool(const Database&, const platform::UUID&)> contains;
-    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
-    /// sorted by name in the localized order.
-    std::function<CatalogList(const Database&)> catalogList;
-    std::function<void(const Database&, const CompositionTypeLibrary&)> save;
-    std::function<void(const Database&, const CompositionTypeLibrary&)> remove;
-    /// The catalog of the first row whose "libraryIdentifier" equals the text.
-    std::function<std::shared_ptr<CompositionTypeLibrary>(const Database&, const std::string&)> libraryWithIdentifier;
-    /// (libraryIdentifier, uuid) of every row, in table order.
-    std::function<std::vector<std::pair<std::string, platform::UUID>>(const Database&)> identifiers;
-};
 
 class CompositionTypeLibrary : public CatalogRecord, public TypeCatalogOperations<CompositionTypeLibrary> {
 public:
@@ -134,17 +113,13 @@ public:
 
     // ---- Reference database -----------------------------------------------------------------
 
+    /// The program's reference database (programDatabase()).
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<CompositionTypeLibraryTableAccess> table);
 
     // Without a database: nothing found, nothing written, no error. Throw ReferenceDatabaseError.
     static std::shared_ptr<CompositionTypeLibrary> databaseItem(const std::optional<platform::UUID>& uuid);
     static std::shared_ptr<CompositionTypeLibrary> databaseItemMatching(const std::string& name);
     static bool databaseContains(const std::optional<platform::UUID>& uuid);
-    void saveToDatabase() const;
-    void deleteFromDatabase() const;
     static std::shared_ptr<CompositionTypeLibrary> databaseLibrary(const std::optional<platform::UUID>& uuid);
 
 private:

@@ -3,7 +3,7 @@
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 
 #include "Chemistry/Database/TableFunctions.hpp"
-#include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace chemistry {
@@ -13,11 +13,6 @@ namespace {
 const platform::Logger& log() {
     static const platform::Logger logger("Chemistry", "CompositionTypeLibrary+TypeCatalog");
     return logger;
-}
-
-CatalogDatabase<CompositionTypeLibrary, CompositionTypeLibraryTableAccess>& store() {
-    static CatalogDatabase<CompositionTypeLibrary, CompositionTypeLibraryTableAccess> s(compositionTypeLibraryTableFunctions());
-    return s;
 }
 
 std::string prefix(std::string_view signature, int line) {
@@ -30,31 +25,40 @@ using catalogs::throughDatabase;
 
 // ---- Reference database ---------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> CompositionTypeLibrary::appDatabase() {
-    return store().database();
-}
-void CompositionTypeLibrary::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
-void CompositionTypeLibrary::setTable(std::optional<CompositionTypeLibraryTableAccess> table) {
-    store().setTable(std::move(table));
-}
-std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::databaseItem(
-    const std::optional<platform::UUID>& uuid) {
-    return store().item(uuid);
+std::shared_ptr<referencedatabase::ReferenceDatabase> CompositionTypeLibrary::appDatabase() { return programDatabase(); }
+
+std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::databaseItem(const std::optional<platform::UUID>& uuid) {
+    const auto database = appDatabase();
+    return database && uuid ? CompositionTypeLibraryRows::item(*database, *uuid) : nullptr;
 }
 std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::databaseItemMatching(const std::string& name) {
-    return store().firstItem(name);
+    const auto database = appDatabase();
+    return database ? CompositionTypeLibraryRows::firstItem(*database, name) : nullptr;
 }
 bool CompositionTypeLibrary::databaseContains(const std::optional<platform::UUID>& uuid) {
-    return store().contains(uuid);
+    const auto database = appDatabase();
+    return database && uuid && CompositionTypeLibraryRows::contains(*database, *uuid);
 }
-void CompositionTypeLibrary::saveToDatabase() const { store().save(*this); }
-void CompositionTypeLibrary::deleteFromDatabase() const { store().remove(*this); }
-std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::databaseLibrary(
-    const std::optional<platform::UUID>& uuid) {
-    return store().library(uuid);
+std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::databaseLibrary(const std::optional<platform::UUID>& uuid) {
+    if (!uuid) return nullptr;
+    auto result = std::make_shared<CompositionTypeLibrary>();
+    if (const auto found = databaseItem(uuid)) result->copy(*found);
+    return result;
 }
+
+namespace {
+
+std::shared_ptr<CompositionTypeLibrary> databaseItemWithIdentifier(const std::string& identifier) {
+    const auto database = CompositionTypeLibrary::appDatabase();
+    return database ? CompositionTypeLibraryRows::withIdentifier(*database, identifier) : nullptr;
+}
+
+CatalogList databaseCatalogList() {
+    const auto database = CompositionTypeLibrary::appDatabase();
+    return database ? CompositionTypeLibraryRows::catalogList(*database) : CatalogList{};
+}
+
+} // namespace
 
 // ---- Loading --------------------------------------------------------------------------------
 
@@ -104,8 +108,7 @@ void CompositionTypeLibrary::loadIdentifier(const std::string& identifier, Catal
         loadArchiveIdentifier(identifier);
         return;
     }
-    const auto found = throughDatabase(
-        [&] { return store().itemBy(&CompositionTypeLibraryTableAccess::libraryWithIdentifier, identifier); });
+    const auto found = throughDatabase([&] { return databaseItemWithIdentifier(identifier); });
     if (!found)
         throw TypeCatalogError::archiveIsUndefined("Composition types library ID " + identifier +
                                                    " is not in data base");
@@ -143,11 +146,12 @@ bool CompositionTypeLibrary::save(const std::optional<std::string>& producer, bo
     stampSave(currentVersion, producer, archive);
     if (!archive) {
         log().info(" Update composition types libraries {} ({}) in data base", name(), uuid().uuidString());
-        if (!appDatabase()) {
+        const auto database = appDatabase();
+        if (!database) {
             log().warning("No reference database: composition types library {} was not written", name());
             return false;
         }
-        throughDatabase([&] { saveToDatabase(); });
+        throughDatabase([&] { CompositionTypeLibraryRows::save(*database, *this); });
         return true;
     }
     const auto id = identifier();
@@ -171,8 +175,9 @@ void CompositionTypeLibrary::delete_(const std::shared_ptr<CompositionTypeLibrar
                                                    " Composition types library object to delete is nil!");
     const auto name = catalog->name();
     if (!archive) {
-        catalogs::deleteFromDatabase(static_cast<bool>(appDatabase()), name, "composition types library",
-                                     [&] { catalog->deleteFromDatabase(); }, log());
+        const auto database = appDatabase();
+        catalogs::deleteFromDatabase(static_cast<bool>(database), name, "composition types library",
+                                     [&] { CompositionTypeLibraryRows::remove(*database, *catalog); }, log());
         return;
     }
     catalogs::deleteArchive(archiveState(), catalog->uuid(), name,
@@ -185,21 +190,21 @@ void CompositionTypeLibrary::delete_(const std::shared_ptr<CompositionTypeLibrar
 
 CatalogList CompositionTypeLibrary::catalogList(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogList();
-    return sortedCatalogList(throughDatabase([] { return store().catalogList(); }));
+    return sortedCatalogList(throughDatabase(databaseCatalogList));
 }
 
 std::vector<std::string> CompositionTypeLibrary::catalogNames(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogNames();
-    return sortedCatalogNames(throughDatabase([] { return store().catalogList(); }));
+    return sortedCatalogNames(throughDatabase(databaseCatalogList));
 }
 
 std::vector<std::pair<std::string, platform::UUID>> CompositionTypeLibrary::identifierList(CatalogSource source) {
     if (source == CatalogSource::archive)
         throw TypeCatalogError::uuidAccessNotSupported(
             "Composition Types Library cannot be identified by its UUID when in archiveCompositionTypes mode");
-    const auto open = throughDatabase([] { return store().open(); });
-    if (!open) return {};
-    return throughDatabase([&] { return open->second.identifiers(*open->first); });
+    const auto database = appDatabase();
+    if (!database) return {};
+    return throughDatabase([&] { return CompositionTypeLibraryRows::identifiers(*database); });
 }
 
 bool CompositionTypeLibrary::exists(const std::optional<platform::UUID>& uuid, CatalogSource source) {

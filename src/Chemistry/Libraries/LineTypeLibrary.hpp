@@ -13,7 +13,6 @@
 // atomic and must not race with writers of the same catalog.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,32 +31,6 @@
 namespace chemistry {
 
 class LineTypeLibrary;
-
-/// What the line catalogs read and write in the reference database. Each function fails only with
-/// ReferenceDatabaseError. The kind starts with the reference database's own (defined beside the
-/// table).
-struct LineTypeLibraryTableAccess {
-    using Database = referencedatabase::ReferenceDatabase;
-    /// The catalog of the row with the UUID; nullptr when there is none.
-    std::function<std::shared_ptr<LineTypeLibrary>(const Database&, const platform::UUID&)> item;
-    /// The first catalog whose "libraryName" equals the text; nullptr when there is none.
-    std::function<std::shared_ptr<LineTypeLibrary>(const Database&, const std::string&)> firstItem;
-    std::function<bool(const Database&, const platform::UUID&)> contains;
-    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
-    /// sorted by name in the localized order.
-    std::function<CatalogList(const Database&)> catalogList;
-    /// Updates the row with the catalog's UUID (revision + 1) or inserts one, with every line
-    /// type of the catalog, all or none.
-    std::function<void(const Database&, const LineTypeLibrary&)> save;
-    std::function<void(const Database&, const LineTypeLibrary&)> remove;
-    /// The catalog of the first row whose "libraryIdentifier" equals the text; nullptr when none.
-    std::function<std::shared_ptr<LineTypeLibrary>(const Database&, const std::string&)> libraryWithIdentifier;
-    /// ("libraryIdentifier", "uuid") of every row with a readable UUID, in table order.
-    std::function<std::vector<std::pair<std::string, platform::UUID>>(const Database&)> identifiers;
-    /// The stored line types standing for the given one (by descriptive string for an unknown
-    /// structure, else by sum formula, else by whole alternative); none when no row matches.
-    std::function<std::optional<std::vector<LineType>>(const Database&, const LineType&)> matchingLineTypes;
-};
 
 class LineTypeLibrary : public CatalogRecord, public TypeCatalogOperations<LineTypeLibrary> {
 public:
@@ -243,10 +216,8 @@ public:
 
     // ---- Reference database -------------------------------------------------------------------
 
+    /// The program's reference database (programDatabase()).
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<LineTypeLibraryTableAccess> table);
 
 private:
     Synchronized<std::vector<LineType>> catalogItems_{std::vector<LineType>{}};

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "Chemistry/Database/TableFunctions.hpp"
-#include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace chemistry {
@@ -25,11 +25,6 @@ const platform::Logger& clusterLog() {
     return logger;
 }
 
-CatalogDatabase<LineTypeLibrary, LineTypeLibraryTableAccess>& store() {
-    static CatalogDatabase<LineTypeLibrary, LineTypeLibraryTableAccess> s(lineTypeLibraryTableFunctions());
-    return s;
-}
-
 std::string prefix(std::string_view signature, int line) {
     return catalogs::errorPrefix(LineTypeLibrary::typeName, signature, line);
 }
@@ -44,14 +39,14 @@ void logLoadedFromDatabase(const std::string& first, const std::string& second) 
 
 // ---- Reference database ---------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> LineTypeLibrary::appDatabase() { return store().database(); }
-void LineTypeLibrary::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
-void LineTypeLibrary::setTable(std::optional<LineTypeLibraryTableAccess> table) { store().setTable(std::move(table)); }
+std::shared_ptr<referencedatabase::ReferenceDatabase> LineTypeLibrary::appDatabase() { return programDatabase(); }
 
 std::shared_ptr<LineTypeLibrary> LineTypeLibrary::fromReferenceDatabase(const std::optional<platform::UUID>& uuid) {
-    return store().library(uuid);
+    if (!uuid) return nullptr;
+    auto result = std::make_shared<LineTypeLibrary>();
+    if (const auto database = appDatabase())
+        if (const auto found = LineTypeLibraryRows::item(*database, *uuid)) result->copy(*found);
+    return result;
 }
 
 // ---- Loading --------------------------------------------------------------------------------
@@ -73,7 +68,8 @@ void LineTypeLibrary::load(const std::optional<platform::UUID>& uuid, bool withC
         loadArchiveUUID(*uuid, std::nullopt);
         logLoadedFromDatabase(name(), uuid->uuidString());
     } else {
-        const auto found = throughDatabase([&] { return store().item(database, uuid); });
+        const auto found =
+            throughDatabase([&] { return database ? LineTypeLibraryRows::item(*database, *uuid) : nullptr; });
         if (!found)
             throw TypeCatalogError::archiveIsUndefined("Library " + uuid->uuidString() + " is not in data base");
         copy(*found);
@@ -88,7 +84,10 @@ void LineTypeLibrary::load(const std::string& name, const std::optional<std::str
     if (archive) {
         loadArchive(name, producer);
     } else {
-        const auto found = throughDatabase([&] { return store().firstItem(name); });
+        const auto found = throughDatabase([&] {
+            const auto database = appDatabase();
+            return database ? LineTypeLibraryRows::firstItem(*database, name) : nullptr;
+        });
         if (!found) throw TypeCatalogError::archiveIsUndefined("Library " + name + " is not in data base");
         copy(*found);
         logLoadedFromDatabase(name, uuid().uuidString());
@@ -101,8 +100,10 @@ void LineTypeLibrary::loadIdentifier(const std::string& identifier, bool withClu
     if (archive) {
         loadArchiveIdentifier(identifier);
     } else {
-        const auto found = throughDatabase(
-            [&] { return store().itemBy(&LineTypeLibraryTableAccess::libraryWithIdentifier, identifier); });
+        const auto found = throughDatabase([&] {
+            const auto database = appDatabase();
+            return database ? LineTypeLibraryRows::withIdentifier(*database, identifier) : nullptr;
+        });
         if (!found) throw TypeCatalogError::archiveIsUndefined("Library ID " + identifier + " is not in data base");
         copy(*found);
         logLoadedFromDatabase(name(), uuid().uuidString());
@@ -203,7 +204,7 @@ bool LineTypeLibrary::save(const std::optional<std::string>& producer, bool arch
                           uuid().uuidString());
         } else {
             log().info(" Update line type libray {} ({}) in data base", name(), uuid().uuidString());
-            throughDatabase([&] { store().save(database, *this); });
+            throughDatabase([&] { LineTypeLibraryRows::save(*database, *this); });
         }
         LineType::clearReferenceTypes();
         return written;
@@ -219,11 +220,11 @@ void LineTypeLibrary::updateFromReferenceLibrary() {
     log().info(" Update line type libray {} ({}) in data base", name(), uuid().uuidString());
     LineType::clearReferenceTypes();
     const auto items = catalogItems();
-    const auto open = throughDatabase([] { return store().open(); });
+    const auto database = appDatabase();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto& type = items[i];
         std::optional<std::vector<LineType>> candidates;
-        if (open) candidates = throughDatabase([&] { return open->second.matchingLineTypes(*open->first, type); });
+        if (database) candidates = throughDatabase([&] { return LineTypeLibraryRows::matchingLineTypes(*database, type); });
         LineType replacement;
         if (candidates && candidates->size() == 1) {
             replacement = candidates->front();
@@ -262,7 +263,7 @@ void LineTypeLibrary::delete_(const std::shared_ptr<LineTypeLibrary>& catalog, b
     const auto name = catalog->name();
     if (!archive) {
         catalogs::deleteFromDatabase(static_cast<bool>(database), name, "line type library",
-                                     [&] { store().remove(database, *catalog); }, log());
+                                     [&] { LineTypeLibraryRows::remove(*database, *catalog); }, log());
         return;
     }
     catalogs::deleteArchive(archiveState(), catalog->uuid(), name,
@@ -294,13 +295,17 @@ CatalogList LineTypeLibrary::catalogList(bool archive) { return catalogList(arch
 CatalogList LineTypeLibrary::catalogList(bool archive,
                                          const std::shared_ptr<referencedatabase::ReferenceDatabase>& database) {
     if (archive) return archivedCatalogList();
-    return sortedCatalogList(throughDatabase([&] { return store().catalogList(database); }));
+    if (!database) return {};
+    return sortedCatalogList(throughDatabase([&] { return LineTypeLibraryRows::catalogList(*database); }));
 }
 
 std::vector<std::string> LineTypeLibrary::catalogNames(bool archive) {
     if (archive) return archivedCatalogNames();
     std::vector<std::string> names;
-    for (const auto& entry : throughDatabase([] { return store().catalogList(); })) names.push_back(entry.first);
+    const auto database = appDatabase();
+    if (!database) return names;
+    for (const auto& entry : throughDatabase([&] { return LineTypeLibraryRows::catalogList(*database); }))
+        names.push_back(entry.first);
     return names;
 }
 
@@ -308,16 +313,17 @@ std::vector<std::pair<std::string, platform::UUID>> LineTypeLibrary::catalogIden
     if (archive)
         throw TypeCatalogError::uuidAccessNotSupported(
             "Library cannot be identified by its UUID when in archiveLineTypes mode");
-    return throughDatabase([]() -> std::vector<std::pair<std::string, platform::UUID>> {
-        const auto open = store().open();
-        if (!open) return {};
-        return open->second.identifiers(*open->first);
-    });
+    const auto database = appDatabase();
+    if (!database) return {};
+    return throughDatabase([&] { return LineTypeLibraryRows::identifiers(*database); });
 }
 
 bool LineTypeLibrary::exists(const std::optional<platform::UUID>& uuid, bool archive) {
     if (!uuid) return false;
-    if (!archive) return throughDatabase([&] { return store().contains(uuid); });
+    if (!archive) {
+        const auto database = appDatabase();
+        return database && throughDatabase([&] { return LineTypeLibraryRows::contains(*database, *uuid); });
+    }
     return archivedName(*uuid).has_value();
 }
 

@@ -71,20 +71,6 @@ std::optional<std::string> degreeOfIonisationProblem(std::int64_t degree);
 
 class LineType;
 
-/// The functions of the reference database's line type table that the line type uses. Each fails
-/// only with ReferenceDatabaseError. The kind starts with the reference database's own (defined
-/// beside the table).
-struct LineTypeTableAccess {
-    /// The row with this identifier; none when there is none.
-    std::function<std::optional<LineType>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)> item;
-    std::function<bool(const referencedatabase::ReferenceDatabase&, const platform::UUID&)> contains;
-    /// Updates the row of the line type's identifier, or inserts one.
-    std::function<void(const referencedatabase::ReferenceDatabase&, const LineType&)> save;
-    std::function<void(const referencedatabase::ReferenceDatabase&, const platform::UUID&)> remove;
-    /// The rows whose catalog names, cut at ",", hold the name exactly (no pattern matching).
-    std::function<std::vector<LineType>(const referencedatabase::ReferenceDatabase&, const std::string&)> lineTypesInLibrary;
-};
-
 /// The coding keys of the record, in their fixed order; "id" (2) names no field.
 enum class LineTypeCodingKeys : std::int64_t {
     massRange, weight, id, isotopologue, molecule, alternatives, degreeOfIonisation, descriptiveString, canTrigger,
@@ -361,10 +347,8 @@ public:
 
     // ---- Process-wide lookups and the reference database ------------------------------------
 
+    /// The program's reference database (programDatabase()).
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<LineTypeTableAccess> table);
 
     /// The cached line type, else the stored one (then cached); none when neither has it.
     /// Throws ReferenceDatabaseError; a failed read leaves the cache as it was.

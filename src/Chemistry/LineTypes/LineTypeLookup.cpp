@@ -9,6 +9,7 @@
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Formulas/StructFormula.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -21,8 +22,8 @@ const platform::Logger& logger() {
     return log;
 }
 
-ReferenceItemStore<LineType, LineTypeTableAccess>& store() {
-    static ReferenceItemStore<LineType, LineTypeTableAccess> instance(lineTypeTableFunctions());
+ReferenceItemStore<LineType>& store() {
+    static ReferenceItemStore<LineType> instance;
     return instance;
 }
 
@@ -106,11 +107,7 @@ LineType LineType::hydroxide() {
 
 // ---- Lookups --------------------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> LineType::appDatabase() { return store().database(); }
-void LineType::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
-void LineType::setTable(std::optional<LineTypeTableAccess> table) { store().setTable(std::move(table)); }
+std::shared_ptr<referencedatabase::ReferenceDatabase> LineType::appDatabase() { return programDatabase(); }
 
 std::optional<LineType> LineType::referenceType(const platform::UUID& uuid) {
     if (auto cached = store().cached(uuid)) return cached;
@@ -121,9 +118,9 @@ std::optional<LineType> LineType::referenceType(const platform::UUID& uuid) {
 
 std::optional<LineType> LineType::fromReferenceDatabase(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return std::nullopt;
-    return database->second.item(*database->first, *uuid);
+    return LineTypeRows::item(*database, *uuid);
 }
 
 std::optional<LineType> LineType::referenceType(const Molecule& molecule, customunits::IonType ionType,
@@ -196,14 +193,14 @@ bool LineTypeInfo::columnContains(std::string_view column, std::string_view name
 
 bool LineType::existsInReferenceDatabase(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return false;
-    const auto database = store().open();
-    return database && database->second.contains(*database->first, *uuid);
+    const auto database = programDatabase();
+    return database && LineTypeRows::contains(*database, *uuid);
 }
 
 void LineType::saveToReferenceDatabase() const {
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return warnWithoutDatabase("saved", *this);
-    database->second.save(*database->first, *this);
+    LineTypeRows::save(*database, *this);
 }
 
 void LineType::saveReferenceType() const {
@@ -212,15 +209,15 @@ void LineType::saveReferenceType() const {
 }
 
 void LineType::deleteFromReferenceDatabase() const {
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return warnWithoutDatabase("deleted", *this);
-    database->second.remove(*database->first, uuid);
+    LineTypeRows::remove(*database, uuid);
 }
 
 std::optional<std::vector<LineType>> LineType::lineTypes(const std::string& inLibrary) {
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return std::nullopt;
-    return database->second.lineTypesInLibrary(*database->first, inLibrary);
+    return LineTypeRows::inLibrary(*database, inLibrary);
 }
 
 // ---- Labels of line catalogs ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Chemistry/Database/TableFunctions.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "NumericalMethods/SpecialFunctions/RootFinding.hpp"
@@ -17,8 +18,8 @@ const platform::Logger& logger() {
     return log;
 }
 
-ReferenceItemStore<Material, MaterialTableAccess>& store() {
-    static ReferenceItemStore<Material, MaterialTableAccess> instance(materialTableFunctions());
+ReferenceItemStore<Material>& store() {
+    static ReferenceItemStore<Material> instance;
     return instance;
 }
 
@@ -184,57 +185,53 @@ std::optional<Material::Mass> Material::coreMass(const Length& radius) const {
 
 // ---- Reference database and cache ---------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> Material::appDatabase() { return store().database(); }
+std::shared_ptr<referencedatabase::ReferenceDatabase> Material::appDatabase() { return programDatabase(); }
 
-void Material::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
 
-void Material::setTable(std::optional<MaterialTableAccess> table) { store().setTable(std::move(table)); }
 
 std::optional<Material> Material::withUUID(const std::optional<platform::UUID>& uuid) { return fetch(uuid); }
 
 std::optional<Material> Material::fetch(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return std::nullopt;
-    return database->second.material(*database->first, *uuid);
+    return MaterialRows::item(*database, *uuid);
 }
 
 std::optional<Material> Material::load(const platform::UUID& uuid) {
     if (auto cached = store().cached(uuid)) return cached;
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return std::nullopt;
-    auto found = database->second.material(*database->first, uuid);
+    auto found = MaterialRows::item(*database, uuid);
     if (found) store().store(uuid, *found);
     return found;
 }
 
 std::vector<Material> Material::materials(const std::optional<std::string>& matching) {
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database || !matching) return {};
-    auto found = database->second.materials(*database->first, *matching);
+    auto found = MaterialRows::ofKind(*database, *matching);
     for (const auto& material : found) store().store(material.id(), material);
     return found;
 }
 
 std::vector<Material> Material::allMaterials() {
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return {};
-    auto found = database->second.allMaterials(*database->first);
+    auto found = MaterialRows::all(*database);
     for (const auto& material : found) store().store(material.id(), material);
     return found;
 }
 
 std::vector<std::string> Material::materialKinds() {
-    const auto database = store().open();
+    const auto database = programDatabase();
     if (!database) return {};
-    return database->second.materialKinds(*database->first);
+    return MaterialRows::kinds(*database);
 }
 
 void Material::save() const {
-    if (const auto database = store().open())
-        database->second.saveMaterial(*database->first, *this);
+    if (const auto database = programDatabase())
+        MaterialRows::save(*database, *this);
     else
         logger().warning("No reference database: the material {} was kept in memory only.", id_.uuidString());
     store().store(id_, *this);

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,21 +27,6 @@
 namespace chemistry {
 
 class Material;
-
-/// What materials read and write in the reference database's material table. Each function fails
-/// only with ReferenceDatabaseError. The kind starts with the reference database's own (defined
-/// beside the table).
-struct MaterialTableAccess {
-    std::function<std::optional<Material>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)>
-        material;
-    /// The rows whose material column equals the text.
-    std::function<std::vector<Material>(const referencedatabase::ReferenceDatabase&, const std::string&)> materials;
-    std::function<std::vector<Material>(const referencedatabase::ReferenceDatabase&)> allMaterials;
-    /// The distinct texts of the material column.
-    std::function<std::vector<std::string>(const referencedatabase::ReferenceDatabase&)> materialKinds;
-    /// Updates the row of the material's identifier, or inserts it.
-    std::function<void(const referencedatabase::ReferenceDatabase&, const Material&)> saveMaterial;
-};
 
 class Material {
 public:
@@ -124,10 +108,8 @@ public:
     std::optional<Mass> coreMass(const Length& radius) const;
 
     // ---- Reference database and cache -----------------------------------------------------------
+    /// The program's reference database (programDatabase()).
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<MaterialTableAccess> table);
 
     /// The stored material, without the cache; none without identifier, database or row.
     static std::optional<Material> withUUID(const std::optional<platform::UUID>& uuid);

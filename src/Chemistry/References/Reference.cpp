@@ -1,5 +1,7 @@
 #include "Chemistry/References/Reference.hpp"
 
+#include "Chemistry/Storage/ProgramDatabase.hpp"
+
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 
@@ -19,11 +21,6 @@ constexpr std::array<CodingKeyEntry<K>, 17> keyTable{{
     {K::pages, "pages", 14},    {K::url, "url", 15},
     {K::doi, "doi", 16},
 }};
-
-GlobalLockBox<std::shared_ptr<referencedatabase::ReferenceDatabase>>& databaseBox() {
-    static GlobalLockBox<std::shared_ptr<referencedatabase::ReferenceDatabase>> box;
-    return box;
-}
 
 // The platform's property-list coder wrote a web address as {"relative": text}, its JSON coder
 // as the text itself; we write the text and read both.
@@ -95,9 +92,6 @@ Reference Reference::decode(platform::Decoder& decoder) {
 std::string Reference::jsonData() const { return platform::JSONEncoder().encode(*this); }
 Reference Reference::fromJSONData(std::string_view json) { return platform::JSONDecoder().decode<Reference>(json); }
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> Reference::appDatabase() { return databaseBox().get(); }
-void Reference::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    databaseBox().set(std::move(database));
-}
+std::shared_ptr<referencedatabase::ReferenceDatabase> Reference::appDatabase() { return programDatabase(); }
 
 } // namespace chemistry

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,8 +93,8 @@ struct Reference {
     static Reference fromJSONData(std::string_view json);
     static constexpr std::string_view transferType = "com.Tolvo.Chemistry.sourceType";
 
+    /// The program's reference database (programDatabase()).
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
 };
 
 } // namespace chemistry

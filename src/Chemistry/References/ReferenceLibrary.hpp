@@ -7,7 +7,6 @@
 // catalog kind.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,22 +22,6 @@
 namespace chemistry {
 
 class ReferenceLibrary;
-
-/// What reference libraries read and write in the reference database's "ReferenceLibraryTable".
-/// Each function fails only with ReferenceDatabaseError. The kind starts with the reference
-/// database's own (defined beside the table).
-struct ReferenceLibraryTableAccess {
-    using Database = referencedatabase::ReferenceDatabase;
-    /// The library with its references.
-    std::function<std::shared_ptr<ReferenceLibrary>(const Database&, const platform::UUID&)> item;
-    std::function<bool(const Database&, const platform::UUID&)> contains;
-    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
-    /// sorted by name in the localized order.
-    std::function<CatalogList(const Database&)> catalogList;
-    /// Updates the row with the library's id, or inserts one.
-    std::function<void(const Database&, const ReferenceLibrary&)> save;
-    std::function<void(const Database&, const ReferenceLibrary&)> remove;
-};
 
 /// The coding keys of the stored form; no key has the value 1.
 enum class SourceLibraryCodingKeys {
@@ -108,10 +91,8 @@ public:
     static CatalogList catalogList(CatalogSource) { return catalogList(); }
 
     // ---- Reference database -------------------------------------------------------------------
+    /// The program's reference database (programDatabase()).
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<ReferenceLibraryTableAccess> table);
 
 private:
     Synchronized<std::vector<Reference>> references_{std::vector<Reference>{}};

@@ -1,6 +1,6 @@
 // Loading reference libraries from, saving them to and deleting them from the reference database.
 
-#include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/References/ReferenceLibrary.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -14,10 +14,8 @@ const platform::Logger& log() {
     return logger;
 }
 
-CatalogDatabase<ReferenceLibrary, ReferenceLibraryTableAccess>& store() {
-    static CatalogDatabase<ReferenceLibrary, ReferenceLibraryTableAccess> s(referenceLibraryTableFunctions());
-    return s;
-}
+/// The program's database; none: nothing found, nothing written.
+std::shared_ptr<referencedatabase::ReferenceDatabase> database() { return programDatabase(); }
 
 using catalogs::throughDatabase;
 
@@ -26,20 +24,17 @@ constexpr int deleteNilLine = 214;
 
 } // namespace
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> ReferenceLibrary::appDatabase() { return store().database(); }
-void ReferenceLibrary::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
-void ReferenceLibrary::setTable(std::optional<ReferenceLibraryTableAccess> table) {
-    store().setTable(std::move(table));
-}
+std::shared_ptr<referencedatabase::ReferenceDatabase> ReferenceLibrary::appDatabase() { return programDatabase(); }
 
 void ReferenceLibrary::load(const std::optional<platform::UUID>& uuid) {
     if (!uuid) {
         log().info("No reference library to load");
         return;
     }
-    const auto found = throughDatabase([&] { return store().item(uuid); });
+    const auto found = throughDatabase([&] {
+            const auto d = database();
+            return d ? ReferenceLibraryRows::item(*d, *uuid) : nullptr;
+        });
     if (!found) throw TypeCatalogError::archiveIsUndefined("Reference " + uuid->uuidString() + " is not in data base");
     copy(*found);
     log().info("Loaded reference library {} ({}) from data base", name(), uuid->uuidString());
@@ -55,12 +50,13 @@ std::shared_ptr<ReferenceLibrary> ReferenceLibrary::withUUID(const std::optional
 bool ReferenceLibrary::updateInDatabase(const std::optional<std::string>& producer) {
     // The database keeps a library without identifier.
     stampSave(currentVersion, producer, false, false, "reference library");
-    if (!appDatabase()) {
+    const auto d = database();
+    if (!d) {
         log().warning("No reference database: reference library {} was not written", name());
         return false;
     }
     log().info(" Update reference libraries {} ({}) in data base", name(), uuid().uuidString());
-    throughDatabase([&] { store().save(*this); });
+    throughDatabase([&] { ReferenceLibraryRows::save(*d, *this); });
     return true;
 }
 
@@ -71,12 +67,16 @@ void ReferenceLibrary::delete_(const std::shared_ptr<ReferenceLibrary>& catalog,
         throw TypeCatalogError::archiveIsUndefined(catalogs::errorPrefix(typeName, "delete(catalog:archive:)",
                                                                          deleteNilLine) +
                                                    " Reference library object to delete is nil!");
-    catalogs::deleteFromDatabase(static_cast<bool>(appDatabase()), catalog->name(), "Reference library",
-                                 [&] { store().remove(*catalog); }, log());
+    const auto d = database();
+    catalogs::deleteFromDatabase(static_cast<bool>(d), catalog->name(), "Reference library",
+                                 [&] { ReferenceLibraryRows::remove(*d, *catalog); }, log());
 }
 
 CatalogList ReferenceLibrary::catalogList() {
-    return sortedCatalogList(throughDatabase([] { return store().catalogList(); }));
+    return sortedCatalogList(throughDatabase([] {
+        const auto d = database();
+        return d ? ReferenceLibraryRows::catalogList(*d) : CatalogList{};
+    }));
 }
 
 } // namespace chemistry

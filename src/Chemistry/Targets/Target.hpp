@@ -11,7 +11,6 @@
 // operations over several values (copy, save, encode, the queries) take one hop per value.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,27 +34,6 @@ namespace chemistry {
 class Target;
 
 using MolarConcentration = platform::Measurement<customunits::UnitMolarConcentration>;
-
-/// What targets read and write in the reference database's "TargetTable". Each function fails only
-/// with ReferenceDatabaseError. The kind starts with the reference database's own (defined beside
-/// the table).
-struct TargetTableAccess {
-    using Database = referencedatabase::ReferenceDatabase;
-    std::function<std::shared_ptr<Target>(const Database&, const platform::UUID&)> item;
-    /// The first target whose "targetName" equals the text.
-    std::function<std::shared_ptr<Target>(const Database&, const std::string&)> firstItem;
-    std::function<bool(const Database&, const platform::UUID&)> contains;
-    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
-    /// sorted by name in the localized order.
-    std::function<CatalogList(const Database&)> catalogList;
-    /// Updates the row with the target's UUID, or inserts one.
-    std::function<void(const Database&, const Target&)> save;
-    std::function<void(const Database&, const Target&)> remove;
-    /// The target whose "targetIdentifier" equals the text.
-    std::function<std::shared_ptr<Target>(const Database&, const std::string&)> targetWithIdentifier;
-    /// Every target, in table order.
-    std::function<std::vector<std::shared_ptr<Target>>(const Database&)> allItems;
-};
 
 /// The coding keys of the stored form, in declaration order; their integer values are not in
 /// that order ("id" 9, "isDefault" 23; 13 names no key).
@@ -224,10 +202,8 @@ public:
     static std::vector<std::string> catalogNames(CatalogSource source);
 
     // ---- Reference database -------------------------------------------------------------------
+    /// The program's reference database (programDatabase()).
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<TargetTableAccess> table);
 
     /// False without a database. Throw ReferenceDatabaseError.
     static bool exists(const std::optional<platform::UUID>& uuid);

@@ -1,6 +1,6 @@
 // Loading, saving and deleting targets, their lists and the reference database's target table.
 
-#include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -14,10 +14,8 @@ const platform::Logger& log() {
     return logger;
 }
 
-CatalogDatabase<Target, TargetTableAccess>& store() {
-    static CatalogDatabase<Target, TargetTableAccess> s(targetTableFunctions());
-    return s;
-}
+/// The program's database; none: nothing found, nothing written.
+std::shared_ptr<referencedatabase::ReferenceDatabase> database() { return programDatabase(); }
 
 GlobalLockBox<std::map<platform::UUID, std::shared_ptr<Target>>>& cacheBox() {
     static GlobalLockBox<std::map<platform::UUID, std::shared_ptr<Target>>> box;
@@ -40,22 +38,25 @@ constexpr int deleteMissingLine = 432;
 
 // ---- Reference database -----------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> Target::appDatabase() { return store().database(); }
-void Target::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
-void Target::setTable(std::optional<TargetTableAccess> table) { store().setTable(std::move(table)); }
+std::shared_ptr<referencedatabase::ReferenceDatabase> Target::appDatabase() { return programDatabase(); }
 
-bool Target::exists(const std::optional<platform::UUID>& uuid) { return store().contains(uuid); }
+bool Target::exists(const std::optional<platform::UUID>& uuid) {
+    const auto d = database();
+    return d && uuid && TargetRows::contains(*d, *uuid);
+}
 
 std::shared_ptr<Target> Target::databaseCopy(const std::optional<platform::UUID>& uuid) {
-    return store().library(uuid);
+    if (!uuid) return nullptr;
+    auto result = std::make_shared<Target>();
+    if (const auto d = database())
+        if (const auto found = TargetRows::item(*d, *uuid)) result->copy(*found);
+    return result;
 }
 
 std::vector<std::shared_ptr<Target>> Target::allFromDatabase() {
-    const auto open = store().open();
-    if (!open) return {};
-    auto targets = open->second.allItems(*open->first);
+    const auto d = database();
+    if (!d) return {};
+    auto targets = TargetRows::all(*d);
     cacheBox().modify([&](auto& cache) {
         for (const auto& target : targets)
             if (target) cache.insert_or_assign(target->uuid(), target);
@@ -82,7 +83,10 @@ void Target::load(const std::optional<platform::UUID>& uuid, CatalogSource sourc
         return;
     }
     if (source == CatalogSource::dataBase) {
-        const auto found = throughDatabase([&] { return store().item(uuid); });
+        const auto found = throughDatabase([&] {
+            const auto d = database();
+            return d ? TargetRows::item(*d, *uuid) : nullptr;
+        });
         if (!found) throw TypeCatalogError::archiveIsUndefined("Target " + uuid->uuidString() + " is not in data base");
         copy(*found);
         log().info(" Loaded target {} ({}) from data base", name(), uuid->uuidString());
@@ -105,7 +109,10 @@ void Target::load(const std::string& name, const std::optional<std::string>& pro
         loadArchive(name, producer);
         return;
     }
-    const auto found = throughDatabase([&] { return store().firstItem(name); });
+    const auto found = throughDatabase([&] {
+        const auto d = database();
+        return d ? TargetRows::firstItem(*d, name) : nullptr;
+    });
     if (!found) throw TypeCatalogError::archiveIsUndefined("Target " + name + " is not in data base");
     copy(*found);
     log().info(" Loaded target {} ({}) from data base", name, uuid().uuidString());
@@ -116,7 +123,10 @@ void Target::loadTargetID(const std::string& targetID, bool archive) {
         loadArchiveIdentifier(targetID);
     } else {
         const auto found =
-            throughDatabase([&] { return store().itemBy(&TargetTableAccess::targetWithIdentifier, targetID); });
+            throughDatabase([&] {
+                const auto d = database();
+                return d ? TargetRows::withIdentifier(*d, targetID) : nullptr;
+            });
         if (!found) throw TypeCatalogError::archiveIsUndefined("Target ID " + targetID + " is not in data base");
         copy(*found);
         log().info(" Loaded target {} ({}) from data base", name(), uuid().uuidString());
@@ -148,11 +158,12 @@ std::shared_ptr<Target> Target::withTargetID(const std::string& targetID, bool a
 bool Target::save(const std::optional<std::string>& producer, bool archive) {
     stampSave(currentVersion, producer, archive);
     if (!archive) {
-        if (!appDatabase()) {
+        const auto d = database();
+        if (!d) {
             log().warning("No reference database: target {} was not written", name());
             return false;
         }
-        throughDatabase([&] { store().save(*this); });
+        throughDatabase([&] { TargetRows::save(*d, *this); });
         log().info(" Updated target {} ({}) in data base", name(), uuid().uuidString());
         return true;
     }
@@ -174,8 +185,9 @@ void Target::delete_(const std::shared_ptr<Target>& target, bool archive) {
                                                    " Target object to delete is nil!");
     const auto name = target->name();
     if (!archive) {
-        catalogs::deleteFromDatabase(static_cast<bool>(appDatabase()), name, "target",
-                                     [&] { store().remove(*target); }, log());
+        const auto d = database();
+        catalogs::deleteFromDatabase(static_cast<bool>(d), name, "target",
+                                     [&] { TargetRows::remove(*d, *target); }, log());
         return;
     }
     catalogs::deleteArchive(archiveState(), target->uuid(), name,
@@ -188,12 +200,18 @@ void Target::delete_(const std::shared_ptr<Target>& target, bool archive) {
 
 CatalogList Target::catalogList(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogList();
-    return sortedCatalogList(throughDatabase([] { return store().catalogList(); }));
+    return sortedCatalogList(throughDatabase([] {
+        const auto d = database();
+        return d ? TargetRows::catalogList(*d) : CatalogList{};
+    }));
 }
 
 std::vector<std::string> Target::catalogNames(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogNames();
-    return sortedCatalogNames(throughDatabase([] { return store().catalogList(); }));
+    return sortedCatalogNames(throughDatabase([] {
+        const auto d = database();
+        return d ? TargetRows::catalogList(*d) : CatalogList{};
+    }));
 }
 
 } // namespace chemistry

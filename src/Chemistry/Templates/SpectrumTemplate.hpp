@@ -10,7 +10,6 @@
 // operations over several values (copy, save, encode, makeDefault) take one hop per value.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,27 +27,6 @@
 namespace chemistry {
 
 class SpectrumTemplate;
-
-/// What spectrum templates read and write in the reference database's spectrum template table. Each
-/// function fails only with ReferenceDatabaseError. The kind starts with the reference database's
-/// own (defined beside the table).
-struct SpectrumTemplateTableAccess {
-    using Database = referencedatabase::ReferenceDatabase;
-    /// The template with its template types.
-    std::function<std::shared_ptr<SpectrumTemplate>(const Database&, const platform::UUID&)> item;
-    /// The first template whose name equals the text.
-    std::function<std::shared_ptr<SpectrumTemplate>(const Database&, const std::string&)> firstItem;
-    std::function<std::shared_ptr<SpectrumTemplate>(const Database&, const std::string&)> templateWithIdentifier;
-    std::function<bool(const Database&, const platform::UUID&)> contains;
-    /// (name, UUID) of every row, one entry per catalog even where several share a name, stably
-    /// sorted by name in the localized order.
-    std::function<CatalogList(const Database&)> catalogList;
-    /// (name, UUID) of every template, unsorted.
-    std::function<CatalogList(const Database&)> entries;
-    /// Updates the template's row or inserts one, and writes its template types.
-    std::function<void(const Database&, const SpectrumTemplate&)> save;
-    std::function<void(const Database&, const SpectrumTemplate&)> remove;
-};
 
 /// The coding keys of the stored form; each key's value is its position except `notes` (11) and
 /// `isDefault` (12).
@@ -152,10 +130,8 @@ public:
     static void upgradeArchives();
 
     // ---- Reference database -------------------------------------------------------------------
+    /// The program's reference database (programDatabase()).
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<SpectrumTemplateTableAccess> table);
 
 private:
     Synchronized<std::vector<TemplateType>> catalogItems_{std::vector<TemplateType>{}};

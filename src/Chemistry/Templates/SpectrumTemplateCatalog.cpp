@@ -1,7 +1,7 @@
 // Loading, saving and deleting spectrum templates, their lists and the reference database's
 // spectrum template table.
 
-#include "Chemistry/Catalogs/CatalogDatabase.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -21,10 +21,8 @@ const platform::Logger& recordLog() {
     return logger;
 }
 
-CatalogDatabase<SpectrumTemplate, SpectrumTemplateTableAccess>& store() {
-    static CatalogDatabase<SpectrumTemplate, SpectrumTemplateTableAccess> s(spectrumTemplateTableFunctions());
-    return s;
-}
+/// The program's database; none: nothing found, nothing written.
+std::shared_ptr<referencedatabase::ReferenceDatabase> database() { return programDatabase(); }
 
 std::string prefix(std::string_view signature, int line) {
     return catalogs::errorPrefix(SpectrumTemplate::typeName, signature, line);
@@ -32,22 +30,12 @@ std::string prefix(std::string_view signature, int line) {
 
 using catalogs::throughDatabase;
 
-/// The database with its table functions; none without a database.
-auto openDatabase() {
-    return throughDatabase([] { return store().open(); });
-}
 
 } // namespace
 
 // ---- Reference database -----------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> SpectrumTemplate::appDatabase() { return store().database(); }
-void SpectrumTemplate::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
-void SpectrumTemplate::setTable(std::optional<SpectrumTemplateTableAccess> table) {
-    store().setTable(std::move(table));
-}
+std::shared_ptr<referencedatabase::ReferenceDatabase> SpectrumTemplate::appDatabase() { return programDatabase(); }
 
 // ---- Loading ----------------------------------------------------------------------------------
 
@@ -57,7 +45,10 @@ void SpectrumTemplate::load(const std::optional<platform::UUID>& uuid, CatalogSo
         return;
     }
     if (source == CatalogSource::dataBase) {
-        const auto found = throughDatabase([&] { return store().item(uuid); });
+        const auto found = throughDatabase([&] {
+            const auto d = database();
+            return d ? SpectrumTemplateRows::item(*d, *uuid) : nullptr;
+        });
         if (!found)
             throw TypeCatalogError::archiveIsUndefined("Spectrum Template " + uuid->uuidString() +
                                                        " is not in data base");
@@ -78,7 +69,10 @@ void SpectrumTemplate::load(const std::string& name, const std::optional<std::st
         loadArchive(name, producer);
         return;
     }
-    const auto found = throughDatabase([&] { return store().firstItem(name); });
+    const auto found = throughDatabase([&] {
+        const auto d = database();
+        return d ? SpectrumTemplateRows::firstItem(*d, name) : nullptr;
+    });
     if (!found) throw TypeCatalogError::archiveIsUndefined("Template " + name + " is not in data base");
     copy(*found);
     log().info("Loaded template {} ({}) from data base", name, uuid().uuidString());
@@ -90,7 +84,10 @@ void SpectrumTemplate::loadIdentifier(const std::string& identifier, CatalogSour
         return;
     }
     const auto found = throughDatabase(
-        [&] { return store().itemBy(&SpectrumTemplateTableAccess::templateWithIdentifier, identifier); });
+[&] {
+        const auto d = database();
+        return d ? SpectrumTemplateRows::withIdentifier(*d, identifier) : nullptr;
+    });
     if (!found) throw TypeCatalogError::archiveIsUndefined("Template ID " + identifier + " is not in data base");
     copy(*found);
     log().info("Loaded template {} ({}) from data base", name(), uuid().uuidString());
@@ -142,13 +139,13 @@ std::shared_ptr<SpectrumTemplate> SpectrumTemplate::fromArchiveName(const std::s
 bool SpectrumTemplate::save(const std::optional<std::string>& producer, bool archive) {
     stampSave(currentVersion, producer, archive);
     if (!archive) {
-        const auto open = openDatabase();
-        if (!open) {
+        const auto d = database();
+        if (!d) {
             log().warning("No reference database: template {} was not written", name());
             return false;
         }
         log().info("Update template {} ({}) in data base", name(), uuid().uuidString());
-        throughDatabase([&] { open->second.save(*open->first, *this); });
+        throughDatabase([&] { SpectrumTemplateRows::save(*d, *this); });
         return true;
     }
     const auto id = archiveInDirectory(
@@ -169,8 +166,9 @@ void SpectrumTemplate::delete_(const std::shared_ptr<SpectrumTemplate>& catalog,
                                                    " Template object to delete is nil!");
     const auto name = catalog->name();
     if (!archive) {
-        catalogs::deleteFromDatabase(static_cast<bool>(appDatabase()), name, "catalog",
-                                     [&] { store().remove(*catalog); }, log());
+        const auto d = database();
+        catalogs::deleteFromDatabase(static_cast<bool>(d), name, "catalog",
+                                     [&] { SpectrumTemplateRows::remove(*d, *catalog); }, log());
         return;
     }
     catalogs::deleteArchive(archiveState(), catalog->uuid(), name,
@@ -182,26 +180,35 @@ void SpectrumTemplate::delete_(const std::shared_ptr<SpectrumTemplate>& catalog,
 
 CatalogList SpectrumTemplate::catalogList(bool archive) {
     if (archive) return archivedCatalogList();
-    return sortedCatalogList(throughDatabase([] { return store().catalogList(); }));
+    return sortedCatalogList(throughDatabase([] {
+        const auto d = database();
+        return d ? SpectrumTemplateRows::catalogList(*d) : CatalogList{};
+    }));
 }
 
 std::vector<std::string> SpectrumTemplate::catalogNames(bool archive) {
     if (archive) return archivedCatalogNames();
-    return sortedCatalogNames(throughDatabase([] { return store().catalogList(); }));
+    return sortedCatalogNames(throughDatabase([] {
+        const auto d = database();
+        return d ? SpectrumTemplateRows::catalogList(*d) : CatalogList{};
+    }));
 }
 
 CatalogList SpectrumTemplate::catalogEntries(bool archive) {
     if (archive)
         throw TypeCatalogError::uuidAccessNotSupported(
             "Template cannot be located by its UUID when in archiveSpectrumTemplates mode");
-    const auto open = openDatabase();
-    if (!open) return {};
-    return throughDatabase([&] { return open->second.entries(*open->first); });
+    const auto d = database();
+    if (!d) return {};
+    return throughDatabase([&] { return SpectrumTemplateRows::entries(*d); });
 }
 
 bool SpectrumTemplate::exists(const std::optional<platform::UUID>& uuid, bool archive) {
     if (!uuid) return false;
-    if (!archive) return throughDatabase([&] { return store().contains(uuid); });
+    if (!archive) {
+        const auto d = database();
+        return d && throughDatabase([&] { return SpectrumTemplateRows::contains(*d, *uuid); });
+    }
     return archivedName(*uuid).has_value();
 }
 

@@ -4,6 +4,7 @@
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -19,8 +20,8 @@ const platform::Logger& logger() {
     return log;
 }
 
-ReferenceItemStore<TemplateType, TemplateTypeTableAccess>& store() {
-    static ReferenceItemStore<TemplateType, TemplateTypeTableAccess> instance(templateTypeTableFunctions());
+ReferenceItemStore<TemplateType>& store() {
+    static ReferenceItemStore<TemplateType> instance;
     return instance;
 }
 
@@ -60,8 +61,8 @@ TemplateType::TemplateType(std::optional<platform::UUID> uuid, platform::UUID li
 
 std::optional<TemplateType> TemplateType::fromReferenceDatabase(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
-    if (const auto database = store().open())
-        if (auto found = database->second.item(*database->first, *uuid)) return found;
+    if (const auto database = programDatabase())
+        if (auto found = TemplateTypeRows::item(*database, *uuid)) return found;
     return TemplateType();
 }
 
@@ -165,11 +166,7 @@ TemplateType TemplateType::fromJSONData(std::string_view json) {
 
 // ---- Process-wide state ----------------------------------------------------------------------------
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> TemplateType::appDatabase() { return store().database(); }
-void TemplateType::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    store().setDatabase(std::move(database));
-}
-void TemplateType::setTable(std::optional<TemplateTypeTableAccess> table) { store().setTable(std::move(table)); }
+std::shared_ptr<referencedatabase::ReferenceDatabase> TemplateType::appDatabase() { return programDatabase(); }
 
 std::map<platform::UUID, LineType> TemplateType::lineTypes() { return lineTypesBox().get(); }
 void TemplateType::setLineTypes(std::map<platform::UUID, LineType> lineTypes) {

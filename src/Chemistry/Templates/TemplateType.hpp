@@ -30,14 +30,6 @@ namespace chemistry {
 
 class TemplateType;
 
-/// What template types read from the reference database's template-type table. Fails only with
-/// ReferenceDatabaseError. The kind starts with the reference database's own (defined beside the
-/// table).
-struct TemplateTypeTableAccess {
-    std::function<std::optional<TemplateType>(const referencedatabase::ReferenceDatabase&, const platform::UUID&)>
-        item;
-};
-
 class TemplateType {
 public:
     platform::UUID uuid;
@@ -115,10 +107,8 @@ public:
     static constexpr std::string_view transferType = "com.Tolvo.Chemistry.templateType";
 
     // ---- Process-wide state --------------------------------------------------------------------
+    /// The program's reference database (programDatabase()).
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    /// Stands in for the table (tests); none restores the reference database's functions.
-    static void setTable(std::optional<TemplateTypeTableAccess> table);
 
     /// Emptied when an older spectrum template catalog is upgraded.
     static std::map<platform::UUID, LineType> lineTypes();

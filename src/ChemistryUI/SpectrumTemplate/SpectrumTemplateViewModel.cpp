@@ -4,6 +4,7 @@
 
 #include "Chemistry/Catalogs/CatalogSource.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
 #include "ChemistryUI/Kit/ChemistryUIInfo.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Collation.hpp"
@@ -17,6 +18,9 @@ using chemistry::SpectrumTemplate;
 using chemistry::TemplateType;
 
 namespace {
+
+/// How a save that wrote nothing names the kind.
+constexpr std::string_view kindName = "spectrum template";
 
 const platform::Logger& logger() {
     static const platform::Logger log("ChemistryUI", "SpectrumTemplateViewModel");
@@ -321,7 +325,7 @@ void SpectrumTemplateViewModel::saveTemplate() {
     copyRows(*spectrumTemplate);
     post(SpectrumTemplate::willChangeNotification());
     try {
-        spectrumTemplate->save(std::nullopt, archive);
+        requireWritten(spectrumTemplate->save(std::nullopt, archive), kindName, spectrumTemplate->name());
         catalogDidChange.send(false);
         postDidChange();
     } catch (const std::exception& error) {
@@ -338,7 +342,7 @@ bool SpectrumTemplateViewModel::storePendingChanges() {
     copyRows(*spectrumTemplate);
     post(SpectrumTemplate::willChangeNotification());
     try {
-        spectrumTemplate->save(std::nullopt, archive);
+        requireWritten(spectrumTemplate->save(std::nullopt, archive), kindName, spectrumTemplate->name());
         catalogDidChange.send(false);
         postDidChange();
         return true;
@@ -358,7 +362,7 @@ void SpectrumTemplateViewModel::newTemplate() {
     made->setVersion(3.4f);
     made->setRevision(1);
     try {
-        made->save(std::nullopt, false);
+        requireWritten(made->save(std::nullopt, false), kindName, made->name());
         logger().notice("Copied {} {} ({})", displayName, spectrumTemplate->name(), made->uuid().uuidString());
         templateMapping = SpectrumTemplate::catalogList(false);
         // What was made is shown as it is: in archive mode it is in the database, not the archive.
@@ -379,7 +383,7 @@ void SpectrumTemplateViewModel::copyTemplate() {
     copy->setVersion(3.4f);
     copy->setRevision(1);
     try {
-        copy->save(std::nullopt, false);
+        requireWritten(copy->save(std::nullopt, false), kindName, copy->name());
         logger().notice("Copied {} {} ({})", displayName, spectrumTemplate->name(), copy->uuid().uuidString());
         templateMapping = sortedByName(SpectrumTemplate::catalogList(false));
         showTemplate(copy);
@@ -399,7 +403,7 @@ void SpectrumTemplateViewModel::renameTemplate(const std::optional<std::string>&
     spectrumTemplate->setName(*name);
     post(SpectrumTemplate::willChangeNotification());
     try {
-        spectrumTemplate->save(std::nullopt, false);
+        requireWritten(spectrumTemplate->save(std::nullopt, false), kindName, *name);
         postDidChange();
         logger().notice("Renamed {} to {} ({})", displayName, *name, spectrumTemplate->uuid().uuidString());
         templateMapping = sortedByName(SpectrumTemplate::catalogList(false));

@@ -1,5 +1,7 @@
 #include "ChemistryUI/Target/TargetViewModel.hpp"
 
+#include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -90,7 +92,7 @@ bool TargetViewModel::save() {
     const auto& t = target.value();
     const auto name = t->name();
     try {
-        t->save(std::nullopt, archive);
+        requireWritten(t->save(std::nullopt, archive), "target", name);
     } catch (const std::exception& error) {
         logger().error("Failed to save target {}: {}", name, platform::alertMessage(error));
         alert = platform::Alert("Failed to save Target " + name, error);

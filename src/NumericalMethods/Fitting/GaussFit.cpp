@@ -68,23 +68,35 @@ void gaussModel(const std::vector<T>& x, const std::vector<T>& a, std::vector<T>
         return;
     }
     result.resize(x.size());
+    // The parameters are read into locals once: read through `a` in the loop, each would be loaded
+    // again after every store into `result`, which the compiler must assume may overlap them, and
+    // such a load waits on the store wherever the two addresses happen to agree in their low bits.
+    const T a0 = a[0];
+    const T a3 = count > 3 ? a[3] : T(0);
+    const T a4 = count > 4 ? a[4] : T(0);
+    const T a5 = count > 5 ? a[5] : T(0);
+    const T* xs = x.data();
+    T* out = result.data();
+    const std::size_t points = x.size();
     // One loop per parameter count, so that the loops carry no branch.
     const auto fill = [&](auto value) {
-        for (std::size_t i = 0; i < x.size(); ++i)
-            result[i] = value(x[i], a[0] * exponential(i));
+        for (std::size_t i = 0; i < points; ++i)
+            out[i] = value(xs[i], a0 * exponential(i));
     };
     switch (count) {
     case 3: fill([](T, T g) { return g; }); break;
-    case 4: fill([&](T, T g) { return a[3] + g; }); break;
-    case 5: fill([&](T xi, T g) { return a[4] * xi + (a[3] + g); }); break;
-    default: fill([&](T xi, T g) { return a[3] + a[4] * xi + xi * (a[5] * xi) + g; }); break;
+    case 4: fill([a3](T, T g) { return a3 + g; }); break;
+    case 5: fill([a3, a4](T xi, T g) { return a4 * xi + (a3 + g); }); break;
+    default: fill([a3, a4, a5](T xi, T g) { return a3 + a4 * xi + xi * (a5 * xi) + g; }); break;
     }
 }
 
 template <typename T>
 void gaussModel(const std::vector<T>& x, const std::vector<T>& a, std::vector<T>& result) {
+    const T centre = a.size() > 2 ? a[1] : T(0);
+    const T width = a.size() > 2 ? a[2] : T(0);
     gaussModel(x, a, result, [&](std::size_t i) {
-        const T z = (x[i] - a[1]) / a[2];
+        const T z = (x[i] - centre) / width;
         return std::exp(T(-0.5) * z * z);
     });
 }
@@ -102,8 +114,8 @@ void fittedGaussModel(const std::vector<double>& x, const std::vector<double>& a
         result.clear();
         return;
     }
-    const auto& exponentials = GaussExponentials::ofThread().get(x, a[1], a[2]);
-    gaussModel(x, a, result, [&](std::size_t i) { return exponentials[i]; });
+    const double* exponentials = GaussExponentials::ofThread().get(x, a[1], a[2]).data();
+    gaussModel(x, a, result, [exponentials](std::size_t i) { return exponentials[i]; });
 }
 
 } // namespace

@@ -326,7 +326,26 @@ void MPFit::fdjac2(const Hooks& hooks, const std::vector<double>& freeValues, co
                    const std::vector<double>& fullParameters, ColumnMatrix& fjac) const {
     const std::size_t m = fvec.size();
     const std::size_t n = freeValues.size();
-    std::vector<double> steps(n);
+    // Working lists of this thread, kept between calls: a fit differentiates once per iteration
+    // (the model call applies the ties to `shifted`, refilled for every evaluation). A fit run by
+    // the model itself, on this thread, makes lists of its own.
+    struct Lists {
+        std::vector<double> steps, shifted, r1, r2;
+        bool inUse = false;
+    };
+    thread_local Lists kept;
+    Lists own;
+    Lists& lists = kept.inUse ? own : kept;
+    lists.inUse = true;
+    struct Release {
+        Lists& lists;
+        ~Release() { lists.inUse = false; }
+    } release{lists};
+    auto& steps = lists.steps;
+    auto& shifted = lists.shifted;
+    auto& r1 = lists.r1;
+    auto& r2 = lists.r2;
+    steps.resize(n);
     for (std::size_t j = 0; j < n; ++j) {
         const Parameter& s = settings_[static_cast<std::size_t>(iFree[j])];
         const double xj = freeValues[j];
@@ -347,8 +366,6 @@ void MPFit::fdjac2(const Hooks& hooks, const std::vector<double>& freeValues, co
         steps[j] = h;
     }
 
-    // One working list for every evaluation, refilled each time (the model call applies the ties).
-    std::vector<double> shifted, r1, r2;
     for (std::size_t j = 0; j < n; ++j) {
         const auto position = static_cast<std::size_t>(iFree[j]);
         const double h = steps[j];

@@ -16,6 +16,45 @@ double sumOfSquares(std::span<const double> v) {
     return sum;
 }
 
+// out[c] = the sum over [first, last) of left[c][i]·right[c][i], for `count` pairs of columns. Each
+// sum adds its terms in order, as a loop of its own would, and gives the same bits; up to four
+// run side by side, so that their chains of additions overlap instead of waiting on each other.
+void columnSums(const double* const* left, const double* const* right, std::size_t count, std::size_t first,
+                std::size_t last, double* out) {
+    std::size_t c = 0;
+    for (; c + 4 <= count; c += 4) {
+        const double *l0 = left[c], *l1 = left[c + 1], *l2 = left[c + 2], *l3 = left[c + 3];
+        const double *r0 = right[c], *r1 = right[c + 1], *r2 = right[c + 2], *r3 = right[c + 3];
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (std::size_t i = first; i < last; ++i) {
+            s0 += l0[i] * r0[i];
+            s1 += l1[i] * r1[i];
+            s2 += l2[i] * r2[i];
+            s3 += l3[i] * r3[i];
+        }
+        out[c] = s0;
+        out[c + 1] = s1;
+        out[c + 2] = s2;
+        out[c + 3] = s3;
+    }
+    if (c + 2 <= count) {
+        const double *l0 = left[c], *l1 = left[c + 1], *r0 = right[c], *r1 = right[c + 1];
+        double s0 = 0.0, s1 = 0.0;
+        for (std::size_t i = first; i < last; ++i) {
+            s0 += l0[i] * r0[i];
+            s1 += l1[i] * r1[i];
+        }
+        out[c] = s0;
+        out[c + 1] = s1;
+        c += 2;
+    }
+    if (c < count) {
+        double s0 = 0.0;
+        for (std::size_t i = first; i < last; ++i) s0 += left[c][i] * right[c][i];
+        out[c] = s0;
+    }
+}
+
 } // namespace
 
 double enorm(std::span<const double> v, bool fastNorm) {
@@ -41,9 +80,17 @@ void qrfac(ColumnMatrix& a, bool pivot, std::vector<std::size_t>& ipvt, std::vec
     ipvt.resize(n);
     rdiag.assign(n, 0.0);
     acnorm.assign(n, 0.0);
-    std::vector<double> wa(n, 0.0);
+    // Working lists of this thread, kept between calls: a fit factorises once per iteration.
+    thread_local std::vector<double> wa, sums;
+    thread_local std::vector<const double*> left, right;
+    wa.assign(n, 0.0);
+    sums.resize(n);
+    left.resize(n);
+    right.resize(n);
+    for (std::size_t j = 0; j < n; ++j) left[j] = right[j] = a.column(j).data();
+    columnSums(left.data(), right.data(), n, 0, m, sums.data());
     for (std::size_t j = 0; j < n; ++j) {
-        acnorm[j] = std::sqrt(sumOfSquares(a.column(j)));
+        acnorm[j] = std::sqrt(sums[j]);
         rdiag[j] = acnorm[j];
         wa[j] = acnorm[j];
         ipvt[j] = j;
@@ -73,12 +120,20 @@ void qrfac(ColumnMatrix& a, bool pivot, std::vector<std::size_t>& ipvt, std::vec
         elementwise(j, m, pivotColumn.data(), [ajnorm](auto v) { return v / ajnorm; }, pivotColumn.data());
         pivotColumn[j] += 1.0;
 
+        // The products of the later columns with the pivot column, all before any column changes:
+        // each depends on its own column alone.
+        const bool reflect = pivotColumn[j] != 0.0;
+        if (reflect && j + 1 < n) {
+            for (std::size_t k = j + 1; k < n; ++k) {
+                left[k] = a.column(ipvt[k]).data();
+                right[k] = pivotColumn.data();
+            }
+            columnSums(left.data() + j + 1, right.data() + j + 1, n - j - 1, j, m, sums.data() + j + 1);
+        }
         for (std::size_t k = j + 1; k < n; ++k) {
             std::span<double> column = a.column(ipvt[k]);
-            if (pivotColumn[j] != 0.0) {
-                double sum = 0.0;
-                for (std::size_t i = j; i < m; ++i) sum += column[i] * pivotColumn[i];
-                const double temp = sum / pivotColumn[j];
+            if (reflect) {
+                const double temp = sums[k] / pivotColumn[j];
                 elementwise(j, m, column.data(), [temp](auto c, auto p) { return c - temp * p; }, column.data(),
                             pivotColumn.data());
             }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the catalog tests: a temporary catalog folder per test, a kind's archive state
-// reset around each test, and an in-memory catalog table behind the narrow table interface.
+// Helpers of the catalog tests: a temporary catalog folder per test and a kind's archive state
+// reset around each test.
 
 #include <atomic>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "Chemistry/Catalogs/CatalogLists.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "../RecordFixtures.hpp"
 #include "Chemistry/Catalogs/TypeCatalog.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
@@ -63,8 +64,7 @@ public:
         K::setArchiveURLs({});
         K::setArchiveUUIDs({});
         K::setNameIDLArchiveURLs({});
-        K::setAppDatabase(nullptr);
-        K::setTable(std::nullopt);
+        setProgramDatabase(nullptr);
         ChemistryInfo::setMachineIdentifier("0a:1b:2c:3d:4e:5f");
         platform::setCollationLocale("en_US");
     }
@@ -73,75 +73,13 @@ public:
         K::setArchiveURLs({});
         K::setArchiveUUIDs({});
         K::setNameIDLArchiveURLs({});
-        K::setAppDatabase(nullptr);
-        K::setTable(std::nullopt);
+        setProgramDatabase(nullptr);
         ChemistryInfo::setMachineIdentifier(std::nullopt);
         platform::setCollationLocale(std::nullopt);
     }
     std::filesystem::path dir() const { return folder.catalogs(); }
 
     TemporaryFolder folder;
-};
-
-/// Rows of one catalog table in memory, copied in and out as whole catalogs; `failing` makes
-/// every call fail as a database would.
-template <typename K>
-struct FakeCatalogTable {
-    std::map<platform::UUID, std::shared_ptr<K>> rows;
-    bool failing = false;
-    int writes = 0;
-
-    void check() const {
-        if (failing) throw referencedatabase::ReferenceDatabaseError::unknown("The disk is full.");
-    }
-    std::shared_ptr<K> item(const platform::UUID& uuid) const {
-        check();
-        const auto found = rows.find(uuid);
-        return found == rows.end() ? nullptr : K::copying(*found->second, true);
-    }
-    template <typename Predicate> std::shared_ptr<K> first(Predicate&& predicate) const {
-        check();
-        for (const auto& row : rows)
-            if (predicate(*row.second)) return K::copying(*row.second, true);
-        return nullptr;
-    }
-    /// (name, UUID) of every row, as the table lists its catalogs.
-    CatalogList names() const {
-        check();
-        CatalogList result;
-        for (const auto& row : rows) result.emplace_back(row.second->name(), row.first);
-        return result;
-    }
-    void save(const K& catalog) {
-        check();
-        ++writes;
-        rows.insert_or_assign(catalog.uuid(), K::copying(catalog, true));
-    }
-    void remove(const K& catalog) {
-        check();
-        ++writes;
-        rows.erase(catalog.uuid());
-    }
-
-    /// The table functions over this table, for K::setTable().
-    template <typename Access> Access access() {
-        Access a;
-        a.item = [this](const auto&, const platform::UUID& uuid) { return item(uuid); };
-        a.firstItem = [this](const auto&, const std::string& name) {
-            return first([&](const K& c) { return c.name() == name; });
-        };
-        a.contains = [this](const auto&, const platform::UUID& uuid) {
-            check();
-            return rows.contains(uuid);
-        };
-        a.catalogList = [this](const auto&) { return names(); };
-        a.save = [this](const auto&, const K& catalog) { save(catalog); };
-        a.remove = [this](const auto&, const K& catalog) { remove(catalog); };
-        a.libraryWithIdentifier = [this](const auto&, const std::string& identifier) {
-            return first([&](const K& c) { return c.identifier() == identifier; });
-        };
-        return a;
-    }
 };
 
 } // namespace chemistry::testing

@@ -4,6 +4,7 @@
 // spectrum templates, reference libraries); everything disconnected afterwards.
 
 #include "../Database/DatabaseFixture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/References/ReferenceLibrary.hpp"
@@ -23,10 +24,7 @@ protected:
     }
     void TearDown() override {
         setUpReferenceDatabase(nullptr);
-        Target::setTable(std::nullopt);
         Target::resetTargetCache();
-        SpectrumTemplate::setTable(std::nullopt);
-        ReferenceLibrary::setTable(std::nullopt);
         ChemistryInfo::setMachineIdentifier(std::nullopt);
         platform::setCollationLocale(std::nullopt);
         DatabaseTest::TearDown();

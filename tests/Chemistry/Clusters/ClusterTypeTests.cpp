@@ -5,8 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "../../LogCapture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "../ChemistryFixtures.hpp"
+#include "../ProgramDatabaseFixture.hpp"
 #include "../RecordFixtures.hpp"
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Clusters/ClusterIon.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Colours/Color.hpp"
@@ -22,56 +25,20 @@ static_assert(!std::is_default_constructible_v<std::hash<ClusterType>>);
 
 namespace {
 
-/// An in-memory cluster type table that counts its reads and can be made to fail.
-struct FakeClusterTable {
-    std::map<UUID, ClusterType> rows;
-    int reads = 0;
-    bool failing = false;
-
-    ClusterTypeTableAccess access() {
-        return {[this](const referencedatabase::ReferenceDatabase&, const UUID& uuid) -> std::optional<ClusterType> {
-                    ++reads;
-                    if (failing) throw referencedatabase::ReferenceDatabaseError::unknown("disk on fire");
-                    const auto found = rows.find(uuid);
-                    if (found == rows.end()) return std::nullopt;
-                    return found->second;
-                },
-                [this](const referencedatabase::ReferenceDatabase&, const UUID& ion, const UUID& cluster,
-                       const std::optional<UUID>& molecule) {
-                    ++reads;
-                    std::vector<ClusterType> found;
-                    for (const auto& [uuid, type] : rows)
-                        if (type.ionUUID == ion && type.clusterUUID == cluster && type.moleculeUUID == molecule)
-                            found.push_back(type);
-                    return found;
-                },
-                [this](const referencedatabase::ReferenceDatabase&, const ClusterType& type) {
-                    if (failing) throw referencedatabase::ReferenceDatabaseError::unknown("disk on fire");
-                    rows.insert_or_assign(type.uuid, type);
-                    return true;
-                }};
-    }
-};
-
 class ClusterTypes : public ct::ProgramTable {
 protected:
     void SetUp() override {
         ProgramTable::SetUp();
-        ClusterType::setReferenceDatabase(nullptr);
-        ClusterType::setTable(std::nullopt);
+        setProgramDatabase(nullptr);
         ClusterType::reset();
         LineType::clearReferenceTypes();
     }
     void TearDown() override {
-        ClusterType::setReferenceDatabase(nullptr);
-        ClusterType::setTable(std::nullopt);
+        setProgramDatabase(nullptr);
         ClusterType::reset();
         LineType::clearReferenceTypes();
     }
-    void useDatabase() {
-        ClusterType::setReferenceDatabase(std::make_shared<ct::FakeDatabase>());
-        ClusterType::setTable(table.access());
-    }
+    void useDatabase() { program.connect(); }
     static LineType lineType(const std::string& markup) {
         LineType type;
         type.molecule = Molecule::fromDescriptiveString(markup, 0.0);
@@ -85,7 +52,7 @@ protected:
         LineType::setReferenceTypes(known);
     }
 
-    FakeClusterTable table;
+    ct::ProgramDatabase program;
 };
 
 nlohmann::json codedJSON(const ClusterType& type) { return nlohmann::json::parse(type.jsonData()); }
@@ -246,30 +213,32 @@ TEST_F(ClusterTypes, LookupCachesFoundTypesOnly) {
     useDatabase();
     ClusterType stored;
     stored.name = "stored";
-    table.rows[stored.uuid] = stored;
+    ClusterTypeRows::save(*program.database(), stored);
 
     ASSERT_TRUE(ClusterType::getClusterType(stored.uuid));
-    EXPECT_EQ(table.reads, 1);
+    // The row renamed behind the cache: the cached type answers until the cache is reset.
+    auto renamed = stored;
+    renamed.name = "renamed";
+    ClusterTypeRows::save(*program.database(), renamed);
     EXPECT_EQ(ClusterType::getClusterType(stored.uuid)->name, "stored");
-    EXPECT_EQ(table.reads, 1);
     ClusterType::reset();
-    EXPECT_TRUE(ClusterType::getClusterType(stored.uuid));
-    EXPECT_EQ(table.reads, 2);
+    EXPECT_EQ(ClusterType::getClusterType(stored.uuid)->name, "renamed");
 
-    const auto unknown = UUID::random();
-    EXPECT_EQ(ClusterType::getClusterType(unknown), std::nullopt);
-    EXPECT_EQ(ClusterType::referenceCache().count(unknown), 0u);
-    EXPECT_EQ(ClusterType::getClusterType(unknown), std::nullopt);
-    EXPECT_EQ(table.reads, 4);
+    // A miss is not cached: the row stored afterwards is found.
+    ClusterType later;
+    later.name = "later";
+    later.moleculeUUID = UUID::random(); // no type of the same line types is stored
+    EXPECT_EQ(ClusterType::getClusterType(later.uuid), std::nullopt);
+    EXPECT_EQ(ClusterType::referenceCache().count(later.uuid), 0u);
+    ClusterTypeRows::save(*program.database(), later);
+    EXPECT_EQ(ClusterType::getClusterType(later.uuid)->name, "later");
     EXPECT_EQ(ClusterType::getClusterType(std::nullopt), std::nullopt);
-    EXPECT_EQ(table.reads, 4);
 
     ClusterType preloaded = stored;
     preloaded.name = "preloaded";
     ClusterType::addToPreloaded(std::nullopt);
     ClusterType::addToPreloaded(preloaded);
     EXPECT_EQ(ClusterType::getClusterType(stored.uuid)->name, "preloaded");
-    EXPECT_EQ(table.reads, 4);
 
     const auto matching = ClusterType::getClusterTypes(stored.ionUUID, stored.clusterUUID, std::nullopt);
     ASSERT_TRUE(matching);
@@ -288,8 +257,7 @@ TEST_F(ClusterTypes, ConcurrentRegistrationsKeepEveryEntry) {
 }
 
 TEST_F(ClusterTypes, DatabaseErrorsReachTheCallerAndLeaveTheCache) {
-    useDatabase();
-    table.failing = true;
+    program.loseConnection();
     const auto asked = UUID::random();
     EXPECT_THROW(ClusterType::getClusterType(asked), referencedatabase::ReferenceDatabaseError);
     EXPECT_THROW(ClusterType::withUUID(asked), referencedatabase::ReferenceDatabaseError);
@@ -306,7 +274,7 @@ TEST_F(ClusterTypes, DatabaseErrorsReachTheCallerAndLeaveTheCache) {
 }
 
 TEST_F(ClusterTypes, DatabaseWithoutTableIsAnError) {
-    ClusterType::setReferenceDatabase(std::make_shared<ct::FakeDatabase>());
+    setProgramDatabase(std::make_shared<ct::FakeDatabase>());
     EXPECT_THROW(ClusterType::getClusterType(UUID::random()), referencedatabase::ReferenceDatabaseError);
 }
 

@@ -2,7 +2,10 @@
 #include <nlohmann/json.hpp>
 
 #include "../../LogCapture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
+#include "../ProgramDatabaseFixture.hpp"
 #include "../RecordFixtures.hpp"
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Compositions/CompositionType.hpp"
 #include "ZorvikModels/Coding/ContentConvertable.hpp"
@@ -17,47 +20,16 @@ static_assert(!std::is_default_constructible_v<std::hash<CompositionType>>);
 
 namespace {
 
-struct FakeCompositionTable {
-    std::map<UUID, CompositionType> rows;
-    int reads = 0;
-    bool failing = false;
-
-    CompositionTypeTableAccess access() {
-        return {[this](const referencedatabase::ReferenceDatabase&, const UUID& uuid) -> std::optional<CompositionType> {
-                    ++reads;
-                    if (failing) throw referencedatabase::ReferenceDatabaseError::unknown("disk on fire");
-                    const auto found = rows.find(uuid);
-                    if (found == rows.end()) return std::nullopt;
-                    return found->second;
-                },
-                [this](const referencedatabase::ReferenceDatabase&, const std::string& filter) {
-                    ++reads;
-                    std::vector<CompositionType> found;
-                    for (const auto& [uuid, type] : rows)
-                        if (type.name == filter) found.push_back(type);
-                    return found;
-                },
-                [this](const referencedatabase::ReferenceDatabase&, const CompositionType& type) {
-                    if (failing) throw referencedatabase::ReferenceDatabaseError::unknown("disk on fire");
-                    rows.insert_or_assign(type.uuid, type);
-                }};
-    }
-};
-
 class CompositionTypes : public ::testing::Test {
 protected:
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
     static void clear() {
-        CompositionType::setReferenceDatabase(nullptr);
-        CompositionType::setTable(std::nullopt);
+        setProgramDatabase(nullptr);
         CompositionType::reset();
     }
-    void useDatabase() {
-        CompositionType::setReferenceDatabase(std::make_shared<ct::FakeDatabase>());
-        CompositionType::setTable(table.access());
-    }
-    FakeCompositionTable table;
+    void useDatabase() { program.connect(); }
+    ct::ProgramDatabase program;
 };
 
 nlohmann::json coded(const CompositionType& type) { return nlohmann::json::parse(type.jsonData()); }
@@ -228,10 +200,14 @@ TEST_F(CompositionTypes, LookupWithoutDatabase) {
 
 TEST_F(CompositionTypes, LookupThroughTheDatabaseCachesWhatItFinds) {
     useDatabase();
-    table.rows[CompositionType::type5()] = CompositionType::type5Type();
+    CompositionTypeRows::save(*program.database(), CompositionType::type5Type());
     EXPECT_EQ(CompositionType::withUUID(CompositionType::type5())->name, "TYPE 5");
+    // The row renamed behind the cache: the cached type answers.
+    auto renamed = CompositionType::type5Type();
+    renamed.name = "renamed";
+    CompositionTypeRows::save(*program.database(), renamed);
     EXPECT_EQ(CompositionType::getType(CompositionType::type5())->name, "TYPE 5");
-    EXPECT_EQ(table.reads, 1);
+    CompositionTypeRows::save(*program.database(), CompositionType::type5Type());
     EXPECT_EQ(CompositionType::getType(UUID::random()), std::nullopt);
     EXPECT_EQ(CompositionType::referenceCache().size(), 1u);
 
@@ -241,10 +217,10 @@ TEST_F(CompositionTypes, LookupThroughTheDatabaseCachesWhatItFinds) {
     EXPECT_EQ(CompositionType::referenceCache().count(CompositionType::type5()), 1u);
 
     CompositionType::add(CompositionType::type6Type());
-    EXPECT_EQ(table.rows.count(CompositionType::type6()), 1u);
+    EXPECT_TRUE(CompositionTypeRows::item(*program.database(), CompositionType::type6()));
     EXPECT_EQ(CompositionType::referenceCache().count(CompositionType::type6()), 1u);
 
-    table.failing = true;
+    program.loseConnection();
     EXPECT_THROW(CompositionType::add(CompositionType::iceType1Type()), referencedatabase::ReferenceDatabaseError);
     EXPECT_THROW(CompositionType::withUUID(UUID::random()), referencedatabase::ReferenceDatabaseError);
     EXPECT_EQ(CompositionType::referenceCache().count(CompositionType::iceType1()), 0u);

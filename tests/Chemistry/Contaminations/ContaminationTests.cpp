@@ -4,8 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include "../../LogCapture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "../ChemistryFixtures.hpp"
+#include "../ProgramDatabaseFixture.hpp"
 #include "../RecordFixtures.hpp"
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "../SpeciesFixtures.hpp"
 #include "Chemistry/Contaminations/Contamination.hpp"
 #include "Platform/Coding/PlistValue.hpp"
@@ -29,32 +32,11 @@ protected:
     }
     void TearDown() override {
         LineType::clearReferenceTypes();
-        Contamination::setAppDatabase(nullptr);
-        Contamination::setTable(std::nullopt);
+        setProgramDatabase(nullptr);
         Contamination::clearCache();
     }
     LineType co{std::nullopt};
     LineType carbon{std::nullopt};
-};
-
-struct FakeContaminationTable {
-    std::map<UUID, Contamination> rows;
-    int reads = 0;
-    bool failing = false;
-
-    ContaminationTableAccess access() {
-        return {[this](const referencedatabase::ReferenceDatabase&, const UUID& uuid) -> std::optional<Contamination> {
-                    ++reads;
-                    if (failing) throw referencedatabase::ReferenceDatabaseError::unknown("disk on fire");
-                    const auto found = rows.find(uuid);
-                    if (found == rows.end()) return std::nullopt;
-                    return found->second;
-                },
-                [this](const referencedatabase::ReferenceDatabase&, const Contamination& contamination) {
-                    if (failing) throw referencedatabase::ReferenceDatabaseError::unknown("disk on fire");
-                    rows.insert_or_assign(contamination.uuid, contamination);
-                }};
-    }
 };
 
 } // namespace
@@ -254,34 +236,33 @@ TEST_F(ContaminationTest, DatabaseLookupsCacheWhatTheyFind) {
     EXPECT_FALSE(Contamination::withUUID(std::nullopt));
     EXPECT_NE(Contamination::withUUID(uuid)->uuid, uuid); // no database: an empty contamination
 
-    FakeContaminationTable table;
+    ct::ProgramDatabase program;
     Contamination stored(co, std::nullopt, ControlParameter::speed, ContaminationModel::constant, {1.0}, {0.1}, false,
                          std::nullopt, false, std::nullopt);
-    table.rows[stored.uuid] = stored;
-    Contamination::setAppDatabase(std::make_shared<ct::FakeDatabase>());
-    EXPECT_THROW(Contamination::referenceContamination(uuid), referencedatabase::ReferenceDatabaseError); // no table
-    Contamination::setTable(table.access());
+    program.loseConnection();
+    EXPECT_THROW(Contamination::referenceContamination(uuid), referencedatabase::ReferenceDatabaseError);
+    program.connect();
+    ContaminationRows::save(*program.database(), stored);
 
     EXPECT_FALSE(Contamination::referenceContamination(uuid));
-    EXPECT_FALSE(Contamination::referenceContamination(uuid)); // a miss is asked again
-    EXPECT_EQ(table.reads, 2);
+    EXPECT_EQ(Contamination::cache().count(uuid), 0u) << "a miss is asked again";
     EXPECT_EQ(Contamination::withUUID(stored.uuid)->uuid, stored.uuid);
+    EXPECT_EQ(Contamination::cache().count(stored.uuid), 1u);
     EXPECT_EQ(Contamination::referenceContamination(stored.uuid)->uuid, stored.uuid);
-    EXPECT_EQ(table.reads, 3);
 
-    table.failing = true;
+    program.loseConnection();
     EXPECT_THROW(Contamination::withUUID(uuid), referencedatabase::ReferenceDatabaseError);
     Contamination fresh;
     EXPECT_THROW(fresh.updateInDatabase(), referencedatabase::ReferenceDatabaseError);
     EXPECT_EQ(Contamination::cache().count(fresh.uuid), 0u);
-    table.failing = false;
+    program.connect();
     fresh.updateInDatabase();
-    EXPECT_EQ(table.rows.count(fresh.uuid), 1u);
+    EXPECT_TRUE(ContaminationRows::item(*program.database(), fresh.uuid));
     EXPECT_EQ(Contamination::cache().count(fresh.uuid), 1u);
 
     Contamination::clearCache();
     EXPECT_TRUE(Contamination::cache().empty());
-    Contamination::setAppDatabase(nullptr);
+    setProgramDatabase(nullptr);
     Contamination offline;
     offline.updateInDatabase();
     EXPECT_EQ(Contamination::referenceContamination(offline.uuid)->uuid, offline.uuid);

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "../Catalogs/CatalogFixtures.hpp"
+#include "../Catalogs/DatabaseCatalogTable.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
@@ -13,19 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using Library = ClusterTypeLibrary;
-using Table = testing::FakeCatalogTable<Library>;
+using Table = testing::DatabaseCatalogTable<Library, ClusterTypeLibraryRows>;
 
 class ClusterLibraryTest : public ::testing::Test, protected testing::CatalogKindFixture<Library> {
 protected:
-    void useDatabase() {
-        Library::setAppDatabase(std::make_shared<testing::FakeDatabase>());
-        Library::setTable(table.access<ClusterTypeLibraryTableAccess>());
-    }
+    void useDatabase() { table.connect(); }
     std::shared_ptr<Library> stored(const std::string& name, const std::string& identifier = "ID") {
         auto library = std::make_shared<Library>();
         library->setName(name);
         library->setIdentifier(identifier);
-        table.rows[library->uuid()] = Library::copying(*library, true);
+        table.put(library);
         return library;
     }
     Table table;
@@ -177,7 +176,7 @@ TEST_F(ClusterLibraryTest, DatabaseLoads) {
     } catch (const TypeCatalogError& error) {
         EXPECT_EQ(error.text(), "Cluster types library ID nope is not in data base");
     }
-    table.failing = true;
+    table.fail(true);
     try {
         Library::withUUID(water->uuid(), CatalogSource::dataBase);
         ADD_FAILURE();
@@ -271,12 +270,12 @@ TEST_F(ClusterLibraryTest, SaveStampsAndWritesTheDatabaseOrTheArchive) {
     EXPECT_TRUE(library.save("me", false));
     EXPECT_EQ(library.identifier(), identifier);
     EXPECT_EQ(library.lastRevisedBy(), "me");
-    ASSERT_TRUE(table.rows.contains(library.uuid()));
-    EXPECT_EQ(table.rows.at(library.uuid())->revision(), 2);
+    ASSERT_TRUE(table.contains(library.uuid()));
+    EXPECT_EQ(table.row(library.uuid())->revision(), 2);
 
-    table.failing = true;
+    table.fail(true);
     EXPECT_THROW(library.save(std::nullopt, false), TypeCatalogError);
-    table.failing = false;
+    table.fail(false);
 
     EXPECT_TRUE(library.save(std::nullopt, true));
     EXPECT_TRUE(fs::exists(dir() / identifier));
@@ -284,10 +283,11 @@ TEST_F(ClusterLibraryTest, SaveStampsAndWritesTheDatabaseOrTheArchive) {
 
     // The default catalog is never stamped or written.
     auto defaults = Library::withDefault(true);
-    const auto writes = table.writes;
+    const auto rows = table.size();
     EXPECT_FALSE(defaults->save("me", false));
     EXPECT_EQ(defaults->revision(), 0);
-    EXPECT_EQ(table.writes, writes);
+    EXPECT_EQ(table.size(), rows);
+    EXPECT_FALSE(table.contains(defaults->uuid()));
 
     Library::setArchiveDirectory(std::nullopt);
     Library homeless;
@@ -323,16 +323,16 @@ TEST_F(ClusterLibraryTest, DeleteReportsEveryFailure) {
     useDatabase();
     const auto row = stored("Row");
     Library::delete_(row, false);
-    EXPECT_FALSE(table.rows.contains(row->uuid()));
+    EXPECT_FALSE(table.contains(row->uuid()));
     const auto kept = stored("Kept");
-    table.failing = true;
+    table.fail(true);
     try {
         Library::delete_(kept, false);
         ADD_FAILURE();
     } catch (const TypeCatalogError& error) {
         EXPECT_EQ(error.kind(), TypeCatalogError::Kind::referenceDatabaseError);
     }
-    table.failing = false;
+    table.fail(false);
 
     // Archive: not indexed; removed; already gone; cannot be removed.
     auto ions = std::make_shared<Library>();
@@ -376,20 +376,20 @@ TEST_F(ClusterLibraryTest, CatalogListsStartWithTheDefaultCatalog) {
 
     useDatabase();
     const auto builtIn = Library::withDefault(true);
-    table.rows[builtIn->uuid()] = Library::copying(*builtIn, true);
+    table.put(builtIn);
     EXPECT_EQ(Library::catalogList(CatalogSource::dataBase), onlyDefault) << "a stored default is listed once";
-    table.rows.erase(builtIn->uuid());
+    table.erase(builtIn->uuid());
     const auto beta = stored("beta");
     const auto alpha = stored("Alpha");
     auto named = std::make_shared<Library>();
     named->setName("Default");
-    table.rows[named->uuid()] = Library::copying(*named, true);
+    table.put(named);
     const auto list = Library::catalogList(CatalogSource::dataBase);
     EXPECT_EQ(list, (CatalogList{onlyDefault[0], {"Alpha", alpha->uuid()}, {"beta", beta->uuid()},
                                  {"Default", named->uuid()}}));
     EXPECT_EQ(Library::catalogNames(CatalogSource::dataBase),
               (std::vector<std::string>{"Default", "Alpha", "beta", "Default"}));
-    table.failing = true;
+    table.fail(true);
     EXPECT_THROW(Library::catalogList(CatalogSource::dataBase), TypeCatalogError);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../Catalogs/CatalogFixtures.hpp"
+#include "../Catalogs/DatabaseCatalogTable.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
@@ -11,26 +13,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using Library = CompositionTypeLibrary;
-using Table = testing::FakeCatalogTable<Library>;
+using Table = testing::DatabaseCatalogTable<Library, CompositionTypeLibraryRows>;
 
 class CompositionLibraryTest : public ::testing::Test, protected testing::CatalogKindFixture<Library> {
 protected:
-    void useDatabase() {
-        Library::setAppDatabase(std::make_shared<testing::FakeDatabase>());
-        auto access = table.access<CompositionTypeLibraryTableAccess>();
-        access.identifiers = [this](const auto&) {
-            table.check();
-            std::vector<std::pair<std::string, platform::UUID>> result;
-            for (const auto& row : table.rows) result.emplace_back(row.second->identifier(), row.first);
-            return result;
-        };
-        Library::setTable(access);
-    }
+    void useDatabase() { table.connect(); }
     std::shared_ptr<Library> stored(const std::string& name, const std::string& identifier = "ID") {
         auto library = std::make_shared<Library>();
         library->setName(name);
         library->setIdentifier(identifier);
-        table.rows[library->uuid()] = Library::copying(*library, true);
+        table.put(library);
         return library;
     }
     template <typename F> static TypeCatalogError caught(F&& f) {
@@ -147,7 +139,7 @@ TEST_F(CompositionLibraryTest, LoadsFromTheDatabase) {
     Library nowhere;
     EXPECT_EQ(caught([&] { nowhere.reload(CatalogSource::dataBase); }).kind(),
               TypeCatalogError::Kind::archiveIsUndefined);
-    table.failing = true;
+    table.fail(true);
     EXPECT_EQ(caught([&] { Library::withUUID(ice->uuid(), CatalogSource::dataBase); }).kind(),
               TypeCatalogError::Kind::referenceDatabaseError);
 }
@@ -198,7 +190,7 @@ TEST_F(CompositionLibraryTest, SaveStampsAndReportsItsOwnArchiveError) {
     EXPECT_EQ(library.revision(), 2);
     useDatabase();
     library.save("me", false);
-    EXPECT_TRUE(table.rows.contains(Library::defaultLibraryUUID()));
+    EXPECT_TRUE(table.contains(Library::defaultLibraryUUID()));
 
     library.setIdentifier("../outside");
     const auto unsafe = caught([&] { library.save(std::nullopt, true); });
@@ -219,11 +211,11 @@ TEST_F(CompositionLibraryTest, DeleteReportsDatabaseAndArchiveFailures) {
               "nil!");
     useDatabase();
     const auto row = stored("Row");
-    table.failing = true;
+    table.fail(true);
     EXPECT_EQ(caught([&] { Library::delete_(row, false); }).kind(), TypeCatalogError::Kind::referenceDatabaseError);
-    table.failing = false;
+    table.fail(false);
     Library::delete_(row, false);
-    EXPECT_TRUE(table.rows.empty());
+    EXPECT_TRUE((table.size() == 0));
 
     auto ice = std::make_shared<Library>();
     ice->setName("Ice");

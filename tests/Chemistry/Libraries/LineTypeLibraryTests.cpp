@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "../Catalogs/CatalogFixtures.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "../ChemistryFixtures.hpp"
 #include "../Database/DatabaseFixture.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
@@ -61,12 +62,6 @@ protected:
     void connect() { setUpReferenceDatabase(database_); }
     void disconnect() {
         setUpReferenceDatabase(nullptr);
-        LineType::setTable(std::nullopt);
-        LineTypeLibrary::setTable(std::nullopt);
-        ClusterTypeLibrary::setTable(std::nullopt);
-        ClusterType::setTable(std::nullopt);
-        CompositionType::setTable(std::nullopt);
-        CompositionTypeLibrary::setTable(std::nullopt);
         ClusterType::reset();
         CompositionType::reset();
         LineType::clearReferenceTypes();

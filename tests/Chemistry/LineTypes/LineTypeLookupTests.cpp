@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "../ChemistryFixtures.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
+#include "../ProgramDatabaseFixture.hpp"
 #include "../RecordFixtures.hpp"
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
@@ -15,65 +18,16 @@ using namespace chemistry;
 using customunits::IonType;
 namespace ct = chemistry::testing;
 
-namespace {
-
-/// The line type table as a map, counting reads; "libraryNames" kept per row as the column text.
-struct FakeLineTypeTable {
-    std::map<platform::UUID, LineType> rows;
-    std::map<platform::UUID, std::string> libraryNames;
-    int reads = 0;
-    bool failing = false;
-    std::mutex mutex; // the real table serialises its statements on one connection
-
-    LineTypeTableAccess access() {
-        LineTypeTableAccess a;
-        a.item = [this](const referencedatabase::ReferenceDatabase&, const platform::UUID& uuid) -> std::optional<LineType> {
-            const std::lock_guard guard(mutex);
-            ++reads;
-            if (failing) throw referencedatabase::ReferenceDatabaseError::unknown("disk on fire");
-            const auto found = rows.find(uuid);
-            return found == rows.end() ? std::nullopt : std::optional(found->second);
-        };
-        a.contains = [this](const referencedatabase::ReferenceDatabase&, const platform::UUID& uuid) {
-            const std::lock_guard guard(mutex);
-            return rows.count(uuid) > 0;
-        };
-        a.save = [this](const referencedatabase::ReferenceDatabase&, const LineType& t) {
-            const std::lock_guard guard(mutex);
-            if (failing) throw referencedatabase::ReferenceDatabaseError::unknown("read-only");
-            rows.insert_or_assign(t.uuid, t);
-        };
-        a.remove = [this](const referencedatabase::ReferenceDatabase&, const platform::UUID& uuid) {
-            const std::lock_guard guard(mutex);
-            rows.erase(uuid);
-        };
-        a.lineTypesInLibrary = [this](const referencedatabase::ReferenceDatabase&, const std::string& name) {
-            const std::lock_guard guard(mutex);
-            std::vector<LineType> found;
-            for (const auto& [uuid, column] : libraryNames)
-                if (LineTypeInfo::columnContains(column, name)) found.push_back(rows.at(uuid));
-            return found;
-        };
-        return a;
-    }
-};
-
-} // namespace
-
 class LineTypeLookup : public ::testing::Test {
 protected:
     void SetUp() override { Element::load(ct::elementsResource()); }
     void TearDown() override {
-        LineType::setAppDatabase(nullptr);
-        LineType::setTable(std::nullopt);
+        setProgramDatabase(nullptr);
         LineType::clearReferenceTypes();
         LineType::setLibraryTypes({});
     }
-    void useDatabase() {
-        LineType::setAppDatabase(std::make_shared<ct::FakeDatabase>());
-        LineType::setTable(table.access());
-    }
-    FakeLineTypeTable table;
+    void useDatabase() { program.connect(); }
+    ct::ProgramDatabase program;
 };
 
 TEST_F(LineTypeLookup, BuiltInLineTypes) {
@@ -121,29 +75,35 @@ TEST_F(LineTypeLookup, BuiltInLineTypes) {
 TEST_F(LineTypeLookup, LookupByIdentifierCachesWhatTheDatabaseHolds) {
     const auto water = LineType::water();
     useDatabase();
-    table.rows.emplace(water.uuid, water);
+    LineTypeRows::save(*program.database(), water);
 
     ASSERT_TRUE(LineType::referenceType(water.uuid));
     EXPECT_EQ(LineType::referenceType(water.uuid)->uuid, water.uuid);
-    EXPECT_EQ(table.reads, 1);
+    // Once found, the cache answers: the row gone from the file is still known until cleared.
+    LineTypeRows::remove(*program.database(), water.uuid);
+    EXPECT_EQ(LineType::referenceType(water.uuid)->uuid, water.uuid);
     LineType::clearReferenceTypes();
-    LineType::referenceType(water.uuid);
-    EXPECT_EQ(table.reads, 2);
+    EXPECT_EQ(LineType::referenceType(water.uuid), std::nullopt);
+    LineTypeRows::save(*program.database(), water);
 
-    const auto missing = platform::UUID::random();
-    EXPECT_EQ(LineType::referenceType(missing), std::nullopt);
-    EXPECT_EQ(LineType::referenceType(missing), std::nullopt);
-    EXPECT_EQ(table.reads, 4);
+    // A miss is not cached: the row saved afterwards is found.
+    const auto missing = LineType::oxygen();
+    EXPECT_EQ(LineType::referenceType(missing.uuid), std::nullopt);
+    LineTypeRows::save(*program.database(), missing);
+    EXPECT_EQ(LineType::referenceType(missing.uuid)->uuid, missing.uuid);
     EXPECT_EQ(LineType::referenceTypes().size(), 1u);
 
-    table.failing = true;
-    EXPECT_THROW(LineType::referenceType(missing), referencedatabase::ReferenceDatabaseError);
+    // A database without connection is an error, not an empty answer, and caches nothing.
+    program.loseConnection();
+    const auto unknown = platform::UUID::random();
+    try {
+        LineType::referenceType(unknown);
+        ADD_FAILURE() << "no error";
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        EXPECT_EQ(error.description(), "No connection to reference data base");
+    }
     EXPECT_EQ(LineType::referenceTypes().size(), 1u);
     EXPECT_EQ(LineType::fromReferenceDatabase(std::nullopt), std::nullopt);
-
-    // A database without table functions is an error, not an empty answer.
-    LineType::setTable(std::nullopt);
-    EXPECT_THROW(LineType::referenceType(missing), referencedatabase::ReferenceDatabaseError);
 }
 
 TEST_F(LineTypeLookup, LookupByMolecule) {
@@ -213,14 +173,17 @@ TEST_F(LineTypeLookup, DatabaseOperationsAndWholeNameCatalogMatches) {
     EXPECT_FALSE(LineType::existsInReferenceDatabase(water.uuid));
 
     LineType::clearReferenceTypes();
-    table.failing = true;
+    program.loseConnection();
     EXPECT_THROW(water.saveReferenceType(), referencedatabase::ReferenceDatabaseError);
     EXPECT_TRUE(LineType::referenceTypes().empty());
-    table.failing = false;
+    program.connect();
 
-    const auto a = LineType::carbon(), b = LineType::oxygen(), c = LineType::sodium();
-    table.rows = {{a.uuid, a}, {b.uuid, b}, {c.uuid, c}};
-    table.libraryNames = {{a.uuid, "Ice"}, {b.uuid, "Silicate_Ice,Dust"}, {c.uuid, "Dust,Ice"}};
+    auto a = LineType::fromCatalogItem(LineType::carbon(), "Ice", "I");
+    auto b = LineType::fromCatalogItem(LineType::oxygen(), "Silicate_Ice", "S");
+    auto c = LineType::fromCatalogItem(LineType::sodium(), "Dust", "D");
+    b.info->libraries = {"Silicate_Ice", "Dust"};
+    c.info->libraries = {"Dust", "Ice"};
+    for (const auto* type : {&a, &b, &c}) LineTypeRows::save(*program.database(), *type);
     const auto ice = LineType::lineTypes("Ice");
     ASSERT_TRUE(ice);
     ASSERT_EQ(ice->size(), 2u);

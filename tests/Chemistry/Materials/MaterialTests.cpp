@@ -4,7 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "../../LogCapture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
+#include "../ProgramDatabaseFixture.hpp"
 #include "../RecordFixtures.hpp"
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Materials/Material.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 
@@ -27,63 +30,16 @@ Material coated(double density, double coatingDensity, double thickness) {
     return material;
 }
 
-struct FakeMaterialTable {
-    std::map<UUID, Material> rows;
-    int reads = 0;
-    bool failing = false;
-
-    MaterialTableAccess access() {
-        auto fail = [this] {
-            if (failing) throw referencedatabase::ReferenceDatabaseError::unknown("disk on fire");
-        };
-        return {[this, fail](const referencedatabase::ReferenceDatabase&, const UUID& uuid) -> std::optional<Material> {
-                    ++reads;
-                    fail();
-                    const auto found = rows.find(uuid);
-                    if (found == rows.end()) return std::nullopt;
-                    return Material::copying(found->second, true);
-                },
-                [this, fail](const referencedatabase::ReferenceDatabase&, const std::string& kind) {
-                    fail();
-                    std::vector<Material> found;
-                    for (const auto& [uuid, material] : rows)
-                        if (material.material == kind) found.push_back(Material::copying(material, true));
-                    return found;
-                },
-                [this, fail](const referencedatabase::ReferenceDatabase&) {
-                    fail();
-                    std::vector<Material> found;
-                    for (const auto& [uuid, material] : rows) found.push_back(Material::copying(material, true));
-                    return found;
-                },
-                [this](const referencedatabase::ReferenceDatabase&) {
-                    std::vector<std::string> kinds;
-                    for (const auto& [uuid, material] : rows)
-                        if (std::find(kinds.begin(), kinds.end(), material.material) == kinds.end())
-                            kinds.push_back(material.material);
-                    return kinds;
-                },
-                [this, fail](const referencedatabase::ReferenceDatabase&, const Material& material) {
-                    fail();
-                    rows.insert_or_assign(material.id(), Material::copying(material, true));
-                }};
-    }
-};
-
 class Materials : public ::testing::Test {
 protected:
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
     static void clear() {
-        Material::setAppDatabase(nullptr);
-        Material::setTable(std::nullopt);
+        setProgramDatabase(nullptr);
         Material::clearCache();
     }
-    void useDatabase() {
-        Material::setAppDatabase(std::make_shared<ct::FakeDatabase>());
-        Material::setTable(table.access());
-    }
-    FakeMaterialTable table;
+    void useDatabase() { program.connect(); }
+    ct::ProgramDatabase program;
 };
 
 } // namespace
@@ -235,12 +191,13 @@ TEST_F(Materials, DatabaseReadsFillTheCache) {
     Material stored;
     stored.material = "olivine";
     stored.name = "stored";
-    table.rows.insert_or_assign(stored.id(), stored);
+    MaterialRows::save(*program.database(), stored);
 
     EXPECT_EQ(Material::load(stored.id())->name, "stored");
-    table.rows.at(stored.id()).name = "changed elsewhere";
-    EXPECT_EQ(Material::load(stored.id())->name, "stored");
-    EXPECT_EQ(table.reads, 1);
+    auto changed = Material::copying(stored, true);
+    changed.name = "changed elsewhere";
+    MaterialRows::save(*program.database(), changed);
+    EXPECT_EQ(Material::load(stored.id())->name, "stored") << "the cache answers";
     EXPECT_EQ(Material::fetch(stored.id())->name, "changed elsewhere");
     EXPECT_EQ(Material::fetch(std::nullopt), std::nullopt);
 
@@ -252,12 +209,12 @@ TEST_F(Materials, DatabaseReadsFillTheCache) {
 
     Material saved;
     saved.save();
-    EXPECT_EQ(table.rows.count(saved.id()), 1u);
+    EXPECT_TRUE(MaterialRows::item(*program.database(), saved.id()));
 
-    table.failing = true;
+    program.loseConnection();
     Material refused;
     EXPECT_THROW(refused.save(), referencedatabase::ReferenceDatabaseError);
     EXPECT_THROW(Material::load(UUID::random()), referencedatabase::ReferenceDatabaseError);
-    Material::setAppDatabase(nullptr);
+    setProgramDatabase(nullptr);
     EXPECT_EQ(Material::load(refused.id()), std::nullopt);
 }

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "../Catalogs/CatalogFixtures.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
+#include "../Catalogs/DatabaseCatalogTable.hpp"
 #include "../Catalogs/RecordTableFixtures.hpp"
 #include "Chemistry/References/ReferenceLibrary.hpp"
 #include "LogCapture.hpp"
@@ -16,16 +18,7 @@ using Kind = TypeCatalogError::Kind;
 
 class ReferenceLibraryTest : public ::testing::Test, protected testing::CatalogKindFixture<Library> {
 protected:
-    void useDatabase() {
-        Library::setAppDatabase(std::make_shared<testing::FakeDatabase>());
-        ReferenceLibraryTableAccess a;
-        a.item = [this](const auto&, const platform::UUID& uuid) { return table.item(uuid); };
-        a.contains = [this](const auto&, const platform::UUID& uuid) { return table.contains(uuid); };
-        a.catalogList = [this](const auto&) { return table.names(); };
-        a.save = [this](const auto&, const Library& l) { table.save(l); };
-        a.remove = [this](const auto&, const Library& l) { table.remove(l); };
-        Library::setTable(a);
-    }
+    void useDatabase() { table.connect(); }
     static std::shared_ptr<Library> named(const std::string& name) {
         auto library = std::make_shared<Library>();
         library->setName(name);
@@ -35,7 +28,7 @@ protected:
         library->setReferences({reference});
         return library;
     }
-    testing::MemoryCatalogTable<Library> table;
+    testing::DatabaseCatalogTable<Library, ReferenceLibraryRows> table;
 };
 
 platform::PlistValue::Dictionary keyedForm(const Library& library) {
@@ -142,13 +135,13 @@ TEST_F(ReferenceLibraryTest, SavesStampAndWriteOnlyWithADatabase) {
 
     useDatabase();
     library.save(std::nullopt, true);
-    EXPECT_TRUE(table.rows.contains(library.uuid()));
-    table.failing = true;
+    EXPECT_TRUE(table.contains(library.uuid()));
+    table.fail(true);
     EXPECT_EQ(caughtCatalogError([&] { library.save(std::nullopt, false); }).kind(), Kind::referenceDatabaseError);
     EXPECT_EQ(library.revision(), 4);
 
     // A revision that cannot grow stops the save before anything is stamped.
-    table.failing = false;
+    table.fail(false);
     library.setRevision(std::numeric_limits<std::int64_t>::max());
     const auto full = caughtCatalogError([&] { library.updateInDatabase("me"); });
     EXPECT_EQ(full.kind(), Kind::referenceDatabaseError);
@@ -187,12 +180,12 @@ TEST_F(ReferenceLibraryTest, LoadsListsAndDeletesInTheDatabase) {
     EXPECT_EQ(alpha->name(), "Alpha");
     EXPECT_EQ(alpha->references().size(), 1u);
 
-    table.failing = true;
+    table.fail(true);
     EXPECT_EQ(caughtCatalogError([&] { Library::delete_(alpha, false); }).kind(), Kind::referenceDatabaseError);
     EXPECT_EQ(caughtCatalogError([] { Library::catalogList(); }).kind(), Kind::referenceDatabaseError);
-    table.failing = false;
+    table.fail(false);
     Library::delete_(alpha, true);
-    EXPECT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.size(), 2u);
 }
 
 TEST_F(ReferenceLibraryTest, ArchiveLoadedByNameIsSavedToTheDatabase) {
@@ -203,7 +196,7 @@ TEST_F(ReferenceLibraryTest, ArchiveLoadedByNameIsSavedToTheDatabase) {
     loaded.loadArchive("Papers", "importer");
     EXPECT_EQ(loaded.uuid(), library->uuid());
     EXPECT_EQ(loaded.lastRevisedBy(), "importer");
-    EXPECT_TRUE(table.rows.contains(library->uuid()));
+    EXPECT_TRUE(table.contains(library->uuid()));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../Catalogs/CatalogFixtures.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
+#include "../Catalogs/DatabaseCatalogTable.hpp"
 #include "../Catalogs/RecordTableFixtures.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
@@ -21,30 +23,14 @@ protected:
         Contamination::setLineTypes({});
         Target::resetTargetCache();
     }
-    void useDatabase() {
-        Target::setAppDatabase(std::make_shared<testing::FakeDatabase>());
-        TargetTableAccess a;
-        a.item = [this](const auto&, const platform::UUID& uuid) { return table.item(uuid); };
-        a.firstItem = [this](const auto&, const std::string& name) {
-            return table.first([&](const Target& t) { return t.name() == name; });
-        };
-        a.contains = [this](const auto&, const platform::UUID& uuid) { return table.contains(uuid); };
-        a.catalogList = [this](const auto&) { return table.names(); };
-        a.save = [this](const auto&, const Target& t) { table.save(t); };
-        a.remove = [this](const auto&, const Target& t) { table.remove(t); };
-        a.targetWithIdentifier = [this](const auto&, const std::string& identifier) {
-            return table.first([&](const Target& t) { return t.identifier() == identifier; });
-        };
-        a.allItems = [this](const auto&) { return table.all(); };
-        Target::setTable(a);
-    }
+    void useDatabase() { table.connect(); }
     static std::shared_ptr<Target> named(const std::string& name, const std::string& identifier = "") {
         auto target = std::make_shared<Target>();
         target->setName(name);
         target->setIdentifier(identifier);
         return target;
     }
-    testing::MemoryCatalogTable<Target> table;
+    testing::DatabaseCatalogTable<Target, TargetRows> table;
 };
 
 platform::PlistValue::Dictionary keyedForm(const Target& target) {
@@ -334,7 +320,7 @@ TEST_F(TargetCatalogTest, DatabaseModeWithoutAndWithADatabase) {
     EXPECT_TRUE(Target::targetCache().empty());
 
     Target unchanged;
-    table.failing = true;
+    table.fail(true);
     for (const auto& call : std::vector<std::function<void()>>{
              [&] { unchanged.load(std::optional(gold->uuid()), CatalogSource::dataBase); },
              [&] { unchanged.load("gold", std::nullopt, false); }, [&] { unchanged.loadTargetID("G", false); },
@@ -359,11 +345,11 @@ TEST_F(TargetCatalogTest, DeletesReportTheirFailures) {
 
     useDatabase();
     table.put(gold);
-    table.failing = true;
+    table.fail(true);
     EXPECT_EQ(caughtCatalogError([&] { Target::delete_(gold, false); }).kind(), Kind::referenceDatabaseError);
-    table.failing = false;
+    table.fail(false);
     Target::delete_(gold, false);
-    EXPECT_TRUE(table.rows.empty());
+    EXPECT_TRUE((table.size() == 0));
 
     const auto missing = caughtCatalogError([&] { Target::delete_(gold, true); });
     EXPECT_EQ(missing.kind(), Kind::fileDoesNotExist);

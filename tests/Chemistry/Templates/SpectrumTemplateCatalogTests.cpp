@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../Catalogs/CatalogFixtures.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
+#include "../Catalogs/DatabaseCatalogTable.hpp"
 #include "../Catalogs/RecordTableFixtures.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "LogCapture.hpp"
@@ -17,30 +19,14 @@ using Kind = TypeCatalogError::Kind;
 
 class TemplateCatalogTest : public ::testing::Test, protected testing::CatalogKindFixture<Template> {
 protected:
-    void useDatabase() {
-        Template::setAppDatabase(std::make_shared<testing::FakeDatabase>());
-        SpectrumTemplateTableAccess a;
-        a.item = [this](const auto&, const platform::UUID& uuid) { return table.item(uuid); };
-        a.firstItem = [this](const auto&, const std::string& name) {
-            return table.first([&](const Template& t) { return t.name() == name; });
-        };
-        a.templateWithIdentifier = [this](const auto&, const std::string& identifier) {
-            return table.first([&](const Template& t) { return t.identifier() == identifier; });
-        };
-        a.contains = [this](const auto&, const platform::UUID& uuid) { return table.contains(uuid); };
-        a.catalogList = [this](const auto&) { return table.names(); };
-        a.entries = [this](const auto&) { return table.names(); };
-        a.save = [this](const auto&, const Template& t) { table.save(t); };
-        a.remove = [this](const auto&, const Template& t) { table.remove(t); };
-        Template::setTable(a);
-    }
+    void useDatabase() { table.connect(); }
     static std::shared_ptr<Template> named(const std::string& name, const std::string& identifier = "") {
         auto result = std::make_shared<Template>();
         result->setName(name);
         result->setIdentifier(identifier);
         return result;
     }
-    testing::MemoryCatalogTable<Template> table;
+    testing::DatabaseCatalogTable<Template, SpectrumTemplateRows> table;
 };
 
 platform::PlistValue::Dictionary keyedForm(const Template& spectrumTemplate) {
@@ -250,14 +236,14 @@ TEST_F(TemplateCatalogTest, DatabaseMode) {
     EXPECT_EQ(Template::catalogEntries(false).size(), 2u);
     EXPECT_TRUE(Template::exists(dust->uuid(), false));
 
-    table.failing = true;
+    table.fail(true);
     EXPECT_EQ(caughtCatalogError([&] { dust->reload(CatalogSource::dataBase); }).kind(), Kind::referenceDatabaseError);
     EXPECT_EQ(caughtCatalogError([&] { dust->save(std::nullopt, false); }).kind(), Kind::referenceDatabaseError);
     EXPECT_EQ(caughtCatalogError([&] { Template::delete_(dust, false); }).kind(), Kind::referenceDatabaseError);
     EXPECT_EQ(caughtCatalogError([] { Template::catalogEntries(false); }).kind(), Kind::referenceDatabaseError);
-    table.failing = false;
+    table.fail(false);
     Template::delete_(dust, false);
-    EXPECT_FALSE(table.rows.contains(dust->uuid()));
+    EXPECT_FALSE(table.contains(dust->uuid()));
 }
 
 TEST_F(TemplateCatalogTest, DeletesReportTheirFailures) {

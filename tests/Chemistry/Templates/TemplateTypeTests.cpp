@@ -6,8 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "../../LogCapture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "../ChemistryFixtures.hpp"
+#include "../ProgramDatabaseFixture.hpp"
 #include "../RecordFixtures.hpp"
+#include "Chemistry/Database/Templates/ReferenceDatabaseSpectrumTemplates.hpp"
 #include "../SpeciesFixtures.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
@@ -39,8 +42,7 @@ protected:
     void TearDown() override {
         LineType::clearReferenceTypes();
         ChemistryInfo::setMachineIdentifier(std::nullopt);
-        TemplateType::setAppDatabase(nullptr);
-        TemplateType::setTable(std::nullopt);
+        setProgramDatabase(nullptr);
     }
     LineType co{std::nullopt};
     LineType light{std::nullopt};
@@ -231,19 +233,14 @@ TEST_F(TemplateTypeTest, ReadingFromTheReferenceDatabase) {
     EXPECT_NE(TemplateType::fromReferenceDatabase(wanted)->uuid, wanted); // no database
 
     TemplateType stored(co);
-    bool failing = false;
-    TemplateType::setAppDatabase(std::make_shared<ct::FakeDatabase>());
-    TemplateType::setTable(TemplateTypeTableAccess{
-        [&](const referencedatabase::ReferenceDatabase&, const UUID& uuid) -> std::optional<TemplateType> {
-            if (failing) throw referencedatabase::ReferenceDatabaseError::unknown("no connection");
-            if (uuid == stored.uuid) return stored;
-            return std::nullopt;
-        }});
+    ct::ProgramDatabase program;
+    program.connect();
+    insertTemplateType(*program.database(), stored);
     EXPECT_EQ(TemplateType::fromReferenceDatabase(stored.uuid), stored);
     const auto missing = TemplateType::fromReferenceDatabase(wanted);
     EXPECT_NE(missing->uuid, wanted);
     EXPECT_EQ(missing->massMargin, 0.5);
-    failing = true;
+    program.loseConnection();
     EXPECT_THROW(TemplateType::fromReferenceDatabase(wanted), referencedatabase::ReferenceDatabaseError);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../CatalogDatabaseFixture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
@@ -39,7 +40,7 @@ protected:
     }
     static std::shared_ptr<K> stored(const platform::UUID& uuid) { return K::withUUID(uuid, CatalogSource::dataBase); }
     /// Every later database query fails (no connection).
-    static void loseDatabase() { K::setAppDatabase(chemistry::MockAppDataBase::shared()); }
+    static void loseDatabase() { chemistry::setProgramDatabase(chemistry::MockAppDataBase::shared()); }
 
     testing::CatalogDatabase database;
     testsupport::LogCapture log{"ChemistryUI", "CatalogSelectionModel"};
@@ -202,7 +203,7 @@ TYPED_TEST(CatalogSelectionModelTest, ASaveThatWroteNothingIsAFailure) {
     const auto water = this->database.template store<K>("Water");
     auto model = this->modelOn(water);
     model->catalogDidChange.send(true);
-    K::setAppDatabase(nullptr); // nothing to write to: the kind's save writes nothing
+    chemistry::setProgramDatabase(nullptr); // nothing to write to: the kind's save writes nothing
     model->save();
     EXPECT_TRUE(model->catalogDidChange.value());
     ASSERT_TRUE(model->alert.value());

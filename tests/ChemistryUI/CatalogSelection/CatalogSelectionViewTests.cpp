@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../CatalogDatabaseFixture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "../ShownBoxes.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
@@ -220,7 +221,7 @@ TEST_F(CatalogSelectionViewTest, NewPicksTheNewCatalogAndAFailureIsShown) {
     EXPECT_EQ(view->selectedCatalogID(), view->model()->catalogID.value());
     EXPECT_NE(view->selectedCatalogID(), ice->uuid());
 
-    Target::setAppDatabase(chemistry::MockAppDataBase::shared());
+    chemistry::setProgramDatabase(chemistry::MockAppDataBase::shared());
     view->copyButton()->click();
     auto* alert = shownBox();
     ASSERT_NE(alert, nullptr);

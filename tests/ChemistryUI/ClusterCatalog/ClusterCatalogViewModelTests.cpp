@@ -7,6 +7,7 @@
 #include "ClusterCatalogFixture.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogViewModel.hpp"
 #include "ReferenceDatabase/Statement.hpp"
@@ -174,7 +175,7 @@ TEST_F(ClusterCatalogViewModelTest, RenameRefusesATakenNameAndDeletePicksTheNext
 
 TEST_F(ClusterCatalogViewModelTest, TheBuiltInDefaultIsReadOnlyListedOnceAndNeverReportedAsSaved) {
     // The shipped database holds a row of the built-in catalog too: it is listed once.
-    ClusterTypeLibrary::withDefault(true)->saveToDatabase();
+    chemistry::ClusterTypeLibraryRows::save(*db.database, *ClusterTypeLibrary::withDefault(true));
     const auto storedCatalogs = [this] {
         return db.database->withConnection([](referencedatabase::Connection& c) {
             return referencedatabase::Statement(c, "SELECT count(*) * 1000000 + coalesce(sum(\"revision\"), 0) FROM \"ClusterTypeLibrary\"")

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "ChemistryUI/Maintenance/LineTypeRowComparator.hpp"
@@ -72,11 +73,11 @@ TEST_F(LineTypeTableRowTest, NamesTheStoredMainIsotopologueAndNothingWhenItCanno
     shown->setMainIsotopologue(std::nullopt);
     EXPECT_EQ(shown->mainIsotopologue(), "");
 
-    LineType::setAppDatabase(chemistry::MockAppDataBase::shared()); // every read fails
+    chemistry::setProgramDatabase(chemistry::MockAppDataBase::shared()); // every read fails
     EXPECT_EQ(row(heavy)->mainIsotopologue(), "");
     shown->update(heavy);
     EXPECT_EQ(shown->mainIsotopologue(), "");
-    LineType::setAppDatabase(database.database);
+    chemistry::setProgramDatabase(database.database);
 }
 
 TEST_F(LineTypeTableRowTest, DerivesItsTexts) {

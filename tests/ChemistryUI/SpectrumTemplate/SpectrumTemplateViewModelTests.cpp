@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../CatalogDatabaseFixture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "ChemistryUI/SpectrumTemplate/SpectrumTemplateViewModel.hpp"
 #include "LogCapture.hpp"
@@ -240,6 +241,39 @@ TEST_F(SpectrumTemplateViewModelTest, SavingPostsTheNoticesAndAFailureKeepsTheCh
     EXPECT_EQ(notices.names(), (std::vector<std::string>{"will", "did", "will", "did"})) << "did-change all the same";
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_EQ(log.messages()[0].rfind("Failed to save template: ", 0), 0u);
+}
+
+TEST_F(SpectrumTemplateViewModelTest, WithoutADatabaseNoSaveIsReportedAsDone) {
+    const auto shown = storeTemplate("Salts", {a});
+    const auto model = loaded(shown);
+    const auto mapping = mappingNames(*model);
+    chemistry::setProgramDatabase(nullptr);
+    testsupport::LogCapture log("ChemistryUI", "SpectrumTemplateViewModel");
+    const auto expectRefused = [&](const std::string& title) {
+        ASSERT_TRUE(model->alert.value()) << title;
+        EXPECT_EQ(model->alert.value()->title, title);
+        model->alert.send(std::nullopt);
+    };
+
+    model->newTemplate();
+    expectRefused("Failed to save copied Spectrum Template New");
+    model->copyTemplate();
+    expectRefused("Failed to save copied Spectrum Template Salts Copy");
+    EXPECT_EQ(model->spectrumTemplate->uuid(), shown->uuid()) << "nothing made, nothing shown";
+    model->renameTemplate("Brine");
+    ASSERT_TRUE(model->alert.value());
+    EXPECT_EQ(model->alert.value()->title.rfind("Failed to rename Spectrum Template", 0), 0u);
+    model->alert.send(std::nullopt);
+    EXPECT_EQ(mappingNames(*model), mapping);
+
+    model->addTemplateType(TemplateType(b));
+    model->saveTemplate();
+    expectRefused("Failed to save Template");
+    EXPECT_TRUE(model->catalogDidChange.value()) << "the changes are still unsaved";
+    for (const auto& message : log.messages()) {
+        EXPECT_NE(message.rfind("Copied", 0), 0u) << message;
+        EXPECT_NE(message.rfind("Renamed", 0), 0u) << message;
+    }
 }
 
 TEST_F(SpectrumTemplateViewModelTest, NewAndCopyInArchiveModeShowWhatTheyMade) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../CatalogDatabaseFixture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "ChemistryUI/Target/TargetViewModel.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
@@ -177,6 +178,13 @@ TEST_F(TargetViewModelTest, ASaveLogsAfterSuccessAndAFailedOneRaisesTheAlert) {
     model.dismissAlert();
     EXPECT_FALSE(model.presentAlert.value());
     EXPECT_FALSE(model.alert);
+    // Without a database nothing is written: a failure too, not "Saved".
+    model.archive = false;
+    chemistry::setProgramDatabase(nullptr);
+    EXPECT_FALSE(model.save());
+    ASSERT_TRUE(model.alert);
+    EXPECT_EQ(model.alert->message, "No reference database is connected: the target Gold was not written.");
+    EXPECT_EQ(log.take().front().rfind("error|", 0), 0u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "FileReferenceDatabase.hpp"
@@ -20,14 +21,14 @@ namespace testsupport {
 inline std::shared_ptr<FileReferenceDatabase> installLineTypeDatabase(const std::filesystem::path& path) {
     auto database = std::make_shared<FileReferenceDatabase>(path);
     chemistry::setUpLineTypeTables(*database);
-    chemistry::LineType::setAppDatabase(database);
+    chemistry::setProgramDatabase(database);
     chemistry::LineType::clearReferenceTypes();
     return database;
 }
 
 /// Takes the line types' database away again, with the types read from it.
 inline void uninstallLineTypeDatabase() {
-    chemistry::LineType::setAppDatabase(nullptr);
+    chemistry::setProgramDatabase(nullptr);
     chemistry::LineType::clearReferenceTypes();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -21,12 +22,10 @@ public:
     ReferenceDatabaseFixture()
         : database(std::make_shared<testsupport::FileReferenceDatabase>(folder.path / "reference.sqlite")) {
         chemistry::setUpReferenceDatabase(database);
-        chemistry::LineType::setAppDatabase(database);
         chemistry::LineType::clearReferenceTypes();
     }
     ~ReferenceDatabaseFixture() {
         chemistry::setUpReferenceDatabase(nullptr);
-        chemistry::LineType::setAppDatabase(nullptr);
         chemistry::LineType::clearReferenceTypes();
     }
     chemistry::LineType store(chemistry::LineType type) const {

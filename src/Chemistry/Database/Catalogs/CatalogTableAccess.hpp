@@ -1,7 +1,7 @@
 #pragma once
 
 // What a type catalog kind and its catalog table share when the table serves the kind: the
-// record a catalog is stored as, and the table functions the kind reaches the database through.
+// record a catalog is stored as, and the row reads every catalog table offers.
 
 #include <memory>
 #include <optional>
@@ -36,38 +36,31 @@ template <typename Library> auto catalogRecord(const Library& catalog) {
     return record;
 }
 
-/// The functions a kind reads and writes its catalog table with. `library` makes the kind's
-/// catalog of a row; `save` and `remove` are the kind's own database operations on records.
-template <typename Access, typename Table, typename Library>
-Access catalogTableAccess(std::shared_ptr<Library> (*library)(const typename Table::Record&),
-                          void (*save)(const referencedatabase::ReferenceDatabase&, const typename Table::Record&),
-                          void (*remove)(const referencedatabase::ReferenceDatabase&, const typename Table::Record&)) {
+/// The row reads that the type catalog kinds share. `library` makes the kind's catalog of a row.
+template <typename Table, typename Library> struct CatalogRows {
     using Database = referencedatabase::ReferenceDatabase;
-    const auto made = [library](const std::optional<typename Table::Record>& record) {
-        return record ? library(*record) : nullptr;
-    };
-    Access access;
-    access.item = [made](const Database& database, const platform::UUID& uuid) {
-        return made(database.item<Table>(uuid));
-    };
-    access.firstItem = [made](const Database& database, const std::string& name) {
-        return made(database.firstItemMatching<Table>(name));
-    };
-    access.contains = [](const Database& database, const platform::UUID& uuid) {
-        return database.contains<Table>(uuid);
-    };
-    access.catalogList = [](const Database& database) {
-        return database.fetch([](referencedatabase::Connection& c) { return Table::nameList(c); });
-    };
-    access.save = [save](const Database& database, const Library& catalog) { save(database, catalogRecord(catalog)); };
-    access.remove = [remove](const Database& database, const Library& catalog) {
-        remove(database, catalogRecord(catalog));
-    };
-    access.libraryWithIdentifier = [made](const Database& database, const std::string& identifier) {
+    using Made = std::shared_ptr<Library> (*)(const typename Table::Record&);
+
+    static std::shared_ptr<Library> item(const Database& database, const platform::UUID& uuid, Made library) {
+        return made(database.item<Table>(uuid), library);
+    }
+    static std::shared_ptr<Library> firstItem(const Database& database, const std::string& name, Made library) {
+        return made(database.firstItemMatching<Table>(name), library);
+    }
+    static std::shared_ptr<Library> withIdentifier(const Database& database, const std::string& identifier,
+                                                   Made library) {
         return made(database.withConnection(
-            [&](referencedatabase::Connection& c) { return Table::itemIdentifier(identifier, c); }));
-    };
-    return access;
-}
+                        [&](referencedatabase::Connection& c) { return Table::itemIdentifier(identifier, c); }),
+                    library);
+    }
+    static auto catalogList(const Database& database) {
+        return database.fetch([](referencedatabase::Connection& c) { return Table::nameList(c); });
+    }
+
+private:
+    static std::shared_ptr<Library> made(const std::optional<typename Table::Record>& record, Made library) {
+        return record ? library(*record) : nullptr;
+    }
+};
 
 } // namespace chemistry::detail

@@ -101,22 +101,16 @@ bool clusterTypeColumnExists(const ReferenceDatabase& database, const std::strin
     return database.columnExists<ClusterTypeTable>(column);
 }
 
-ClusterTypeTableAccess clusterTypeTableFunctions() {
-    ClusterTypeTableAccess access;
-    access.clusterType = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
-        return clusterType(database, uuid);
-    };
-    access.clusterTypes = [](const ReferenceDatabase& database, const platform::UUID& ion,
-                             const platform::UUID& cluster, const std::optional<platform::UUID>& molecule) {
-        return clusterTypesMatching(database, ion, cluster, molecule);
-    };
-    access.compatibleClusterTypeExists = [](const ReferenceDatabase& database, const ClusterType& type) {
-        return saveClusterType(database, type);
-    };
-    return access;
+std::optional<ClusterType> ClusterTypeRows::item(const Database& database, const platform::UUID& uuid) {
+    return clusterType(database, uuid);
 }
+std::vector<ClusterType> ClusterTypeRows::matching(const Database& database, const platform::UUID& ion,
+                                                   const platform::UUID& cluster,
+                                                   const std::optional<platform::UUID>& molecule) {
+    return clusterTypesMatching(database, ion, cluster, molecule);
+}
+bool ClusterTypeRows::save(const Database& database, const ClusterType& type) { return saveClusterType(database, type); }
 
-void installClusterTypeTable() { ClusterType::setTable(std::nullopt); }
 
 std::optional<ClusterTypeCatalogRecord> clusterTypeLibraryIdentifier(const ReferenceDatabase& database,
                                                                      const std::string& identifier) {
@@ -195,11 +189,28 @@ std::shared_ptr<ClusterTypeLibrary> clusterTypeLibrary(const ClusterTypeCatalogR
                                                 record.isDefault, record.catalogItems);
 }
 
-ClusterTypeLibraryTableAccess clusterTypeLibraryTableFunctions() {
-    return detail::catalogTableAccess<ClusterTypeLibraryTableAccess, ClusterTypeLibraryTable>(
-        &clusterTypeLibrary, &saveClusterTypeLibrary, &deleteClusterTypeLibrary);
+using ClusterCatalogRows = detail::CatalogRows<ClusterTypeLibraryTable, ClusterTypeLibrary>;
+
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibraryRows::item(const Database& d, const platform::UUID& uuid) {
+    return ClusterCatalogRows::item(d, uuid, &clusterTypeLibrary);
+}
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibraryRows::firstItem(const Database& d, const std::string& name) {
+    return ClusterCatalogRows::firstItem(d, name, &clusterTypeLibrary);
+}
+bool ClusterTypeLibraryRows::contains(const Database& d, const platform::UUID& uuid) {
+    return d.contains<ClusterTypeLibraryTable>(uuid);
+}
+CatalogList ClusterTypeLibraryRows::catalogList(const Database& d) { return ClusterCatalogRows::catalogList(d); }
+void ClusterTypeLibraryRows::save(const Database& d, const ClusterTypeLibrary& catalog) {
+    saveClusterTypeLibrary(d, detail::catalogRecord(catalog));
+}
+void ClusterTypeLibraryRows::remove(const Database& d, const ClusterTypeLibrary& catalog) {
+    deleteClusterTypeLibrary(d, detail::catalogRecord(catalog));
+}
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibraryRows::withIdentifier(const Database& d,
+                                                                           const std::string& identifier) {
+    return ClusterCatalogRows::withIdentifier(d, identifier, &clusterTypeLibrary);
 }
 
-void installClusterTypeLibraryTable() { ClusterTypeLibrary::setTable(std::nullopt); }
 
 } // namespace chemistry

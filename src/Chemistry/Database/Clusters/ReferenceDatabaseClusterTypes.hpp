@@ -46,9 +46,6 @@ bool containsClusterType(const ReferenceDatabase& database, const platform::UUID
 bool clusterTypeTableExists(const ReferenceDatabase& database);
 bool clusterTypeColumnExists(const ReferenceDatabase& database, const std::string& column);
 
-/// Installs the cluster type table's functions for the cluster type lookups.
-void installClusterTypeTable();
-
 // ---- Cluster type catalogs --------------------------------------------------------------------
 
 std::optional<ClusterTypeCatalogRecord> clusterTypeLibraryIdentifier(const ReferenceDatabase& database,
@@ -78,8 +75,5 @@ bool clusterTypeLibraryColumnExists(const ReferenceDatabase& database, const std
 
 /// The catalog a row stores (source dataBase).
 std::shared_ptr<ClusterTypeLibrary> clusterTypeLibrary(const ClusterTypeCatalogRecord& record);
-
-/// Installs the cluster catalog table's functions for the cluster type catalogs.
-void installClusterTypeLibraryTable();
 
 } // namespace chemistry

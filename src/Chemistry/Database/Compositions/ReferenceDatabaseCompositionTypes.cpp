@@ -70,21 +70,16 @@ bool compositionTypeColumnExists(const ReferenceDatabase& database, const std::s
     return database.columnExists<CompositionTypeTable>(column);
 }
 
-CompositionTypeTableAccess compositionTypeTableFunctions() {
-    CompositionTypeTableAccess access;
-    access.item = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
-        return compositionType(database, uuid);
-    };
-    access.query = [](const ReferenceDatabase& database, const std::string& filter) {
-        return compositionTypesMatching(database, filter);
-    };
-    access.save = [](const ReferenceDatabase& database, const CompositionType& type) {
-        database.save<CompositionTypeTable>(type);
-    };
-    return access;
+std::optional<CompositionType> CompositionTypeRows::item(const Database& database, const platform::UUID& uuid) {
+    return compositionType(database, uuid);
+}
+std::vector<CompositionType> CompositionTypeRows::query(const Database& database, const std::string& filter) {
+    return compositionTypesMatching(database, filter);
+}
+void CompositionTypeRows::save(const Database& database, const CompositionType& type) {
+    database.save<CompositionTypeTable>(type);
 }
 
-void installCompositionTypeTable() { CompositionType::setTable(std::nullopt); }
 
 std::optional<CompositionTypeCatalogRecord> compositionTypeLibraryIdentifier(const ReferenceDatabase& database,
                                                                              const std::string& identifier) {
@@ -190,13 +185,32 @@ std::shared_ptr<CompositionTypeLibrary> compositionTypeLibrary(const Composition
                                                     record.isDefault, record.catalogItems);
 }
 
-CompositionTypeLibraryTableAccess compositionTypeLibraryTableFunctions() {
-    auto access = detail::catalogTableAccess<CompositionTypeLibraryTableAccess, CompositionTypeLibraryTable>(
-        &compositionTypeLibrary, &saveCompositionTypeLibrary, &deleteCompositionTypeLibrary);
-    access.identifiers = [](const ReferenceDatabase& database) { return compositionTypeLibraryIdentifiers(database); };
-    return access;
+using CompositionCatalogRows = detail::CatalogRows<CompositionTypeLibraryTable, CompositionTypeLibrary>;
+
+std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibraryRows::item(const Database& d, const platform::UUID& uuid) {
+    return CompositionCatalogRows::item(d, uuid, &compositionTypeLibrary);
+}
+std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibraryRows::firstItem(const Database& d,
+                                                                             const std::string& name) {
+    return CompositionCatalogRows::firstItem(d, name, &compositionTypeLibrary);
+}
+bool CompositionTypeLibraryRows::contains(const Database& d, const platform::UUID& uuid) {
+    return d.contains<CompositionTypeLibraryTable>(uuid);
+}
+CatalogList CompositionTypeLibraryRows::catalogList(const Database& d) { return CompositionCatalogRows::catalogList(d); }
+void CompositionTypeLibraryRows::save(const Database& d, const CompositionTypeLibrary& catalog) {
+    saveCompositionTypeLibrary(d, detail::catalogRecord(catalog));
+}
+void CompositionTypeLibraryRows::remove(const Database& d, const CompositionTypeLibrary& catalog) {
+    deleteCompositionTypeLibrary(d, detail::catalogRecord(catalog));
+}
+std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibraryRows::withIdentifier(const Database& d,
+                                                                                   const std::string& identifier) {
+    return CompositionCatalogRows::withIdentifier(d, identifier, &compositionTypeLibrary);
+}
+IdentifierList CompositionTypeLibraryRows::identifiers(const Database& d) {
+    return compositionTypeLibraryIdentifiers(d);
 }
 
-void installCompositionTypeLibraryTable() { CompositionTypeLibrary::setTable(std::nullopt); }
 
 } // namespace chemistry

@@ -37,9 +37,6 @@ bool containsCompositionType(const ReferenceDatabase& database, const platform::
 bool compositionTypeTableExists(const ReferenceDatabase& database);
 bool compositionTypeColumnExists(const ReferenceDatabase& database, const std::string& column);
 
-/// Installs the composition type table's functions for the composition type lookups.
-void installCompositionTypeTable();
-
 // ---- Composition type catalogs ----------------------------------------------------------------
 
 std::optional<CompositionTypeCatalogRecord> compositionTypeLibraryIdentifier(const ReferenceDatabase& database,
@@ -73,8 +70,5 @@ CompositionType referenceCompositionType(const ReferenceDatabase& database, cons
 
 /// The catalog a row stores (source dataBase).
 std::shared_ptr<CompositionTypeLibrary> compositionTypeLibrary(const CompositionTypeCatalogRecord& record);
-
-/// Installs the composition catalog table's functions for the composition type catalogs.
-void installCompositionTypeLibraryTable();
 
 } // namespace chemistry

@@ -69,13 +69,10 @@ void deleteContamination(const ReferenceDatabase& database, const Contamination&
     database.delete_<ContaminationTable>(contamination.uuid);
 }
 
-ContaminationTableAccess contaminationTableFunctions() {
-    ContaminationTableAccess access;
-    access.item = [](const ReferenceDatabase& d, const platform::UUID& uuid) { return contamination(d, uuid); };
-    access.insertOrUpdate = [](const ReferenceDatabase& d, const Contamination& c) { saveContamination(d, c); };
-    return access;
+std::optional<Contamination> ContaminationRows::item(const Database& d, const platform::UUID& uuid) {
+    return contamination(d, uuid);
 }
+void ContaminationRows::save(const Database& d, const Contamination& c) { saveContamination(d, c); }
 
-void installContaminationTable() { Contamination::setTable(std::nullopt); }
 
 } // namespace chemistry

@@ -35,7 +35,4 @@ void deleteContamination(const ReferenceDatabase& database, const Contamination&
 /// The formula of the contamination's species; "?" when it has none.
 std::string specieFormula(const Contamination& contamination);
 
-/// Installs the contamination table's functions for the contamination record.
-void installContaminationTable();
-
 } // namespace chemistry

@@ -49,35 +49,34 @@ std::shared_ptr<LineTypeLibrary> libraryOf(std::optional<LineTypeLibraryRecord> 
 
 } // namespace
 
-LineTypeLibraryTableAccess lineTypeLibraryTableFunctions() {
-    LineTypeLibraryTableAccess access;
-    access.item = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
-        return libraryOf(lineTypeLibrary(database, uuid));
-    };
-    access.firstItem = [](const ReferenceDatabase& database, const std::string& name) {
-        return libraryOf(lineTypeLibraryNamed(database, name));
-    };
-    access.contains = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
-        return containsLineTypeLibrary(database, uuid);
-    };
-    access.catalogList = [](const ReferenceDatabase& database) { return lineTypeLibraryNames(database); };
-    access.save = [](const ReferenceDatabase& database, const LineTypeLibrary& library) {
-        saveLineTypeLibrary(database, recordOf(library));
-    };
-    access.remove = [](const ReferenceDatabase& database, const LineTypeLibrary& library) {
-        database.delete_<LineTypeLibraryTable>(library.uuid());
-    };
-    access.libraryWithIdentifier = [](const ReferenceDatabase& database, const std::string& identifier) {
-        return libraryOf(lineTypeLibraryWithIdentifier(database, identifier));
-    };
-    access.identifiers = [](const ReferenceDatabase& database) { return lineTypeLibraryIdentifiers(database); };
-    access.matchingLineTypes = [](const ReferenceDatabase& database, const LineType& lineType) {
-        return lineTypesLike(database, lineType);
-    };
-    return access;
+std::shared_ptr<LineTypeLibrary> LineTypeLibraryRows::item(const Database& database, const platform::UUID& uuid) {
+    return libraryOf(lineTypeLibrary(database, uuid));
+}
+std::shared_ptr<LineTypeLibrary> LineTypeLibraryRows::firstItem(const Database& database, const std::string& name) {
+    return libraryOf(lineTypeLibraryNamed(database, name));
+}
+bool LineTypeLibraryRows::contains(const Database& database, const platform::UUID& uuid) {
+    return containsLineTypeLibrary(database, uuid);
+}
+CatalogList LineTypeLibraryRows::catalogList(const Database& database) { return lineTypeLibraryNames(database); }
+void LineTypeLibraryRows::save(const Database& database, const LineTypeLibrary& library) {
+    saveLineTypeLibrary(database, recordOf(library));
+}
+void LineTypeLibraryRows::remove(const Database& database, const LineTypeLibrary& library) {
+    database.delete_<LineTypeLibraryTable>(library.uuid());
+}
+std::shared_ptr<LineTypeLibrary> LineTypeLibraryRows::withIdentifier(const Database& database,
+                                                                     const std::string& identifier) {
+    return libraryOf(lineTypeLibraryWithIdentifier(database, identifier));
+}
+IdentifierList LineTypeLibraryRows::identifiers(const Database& database) {
+    return lineTypeLibraryIdentifiers(database);
+}
+std::optional<std::vector<LineType>> LineTypeLibraryRows::matchingLineTypes(const Database& database,
+                                                                            const LineType& lineType) {
+    return lineTypesLike(database, lineType);
 }
 
-void installLineTypeLibraryTable() { LineTypeLibrary::setTable(std::nullopt); }
 
 namespace {
 

@@ -60,7 +60,4 @@ bool containsLineTypeLibrary(const ReferenceDatabase& database, const platform::
 void createLineTypeTables(const ReferenceDatabase& database);
 void dropLineTypeTables(const ReferenceDatabase& database);
 
-/// Installs the line catalog table's functions for the line type catalogs.
-void installLineTypeLibraryTable();
-
 } // namespace chemistry

@@ -234,24 +234,19 @@ std::optional<LineType> matchLineType(const ReferenceDatabase& database, const L
     return result;
 }
 
-LineTypeTableAccess lineTypeTableFunctions() {
-    LineTypeTableAccess access;
-    access.item = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
-        return lineType(database, uuid);
-    };
-    access.contains = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
-        return containsLineType(database, uuid);
-    };
-    access.save = [](const ReferenceDatabase& database, const LineType& type) { saveLineType(database, type); };
-    access.remove = [](const ReferenceDatabase& database, const platform::UUID& uuid) {
-        deleteLineTypesWith(database, {uuid});
-    };
-    access.lineTypesInLibrary = [](const ReferenceDatabase& database, const std::string& name) {
-        return lineTypesInLibrary(database, name);
-    };
-    return access;
+std::optional<LineType> LineTypeRows::item(const Database& database, const platform::UUID& uuid) {
+    return lineType(database, uuid);
+}
+bool LineTypeRows::contains(const Database& database, const platform::UUID& uuid) {
+    return containsLineType(database, uuid);
+}
+void LineTypeRows::save(const Database& database, const LineType& type) { saveLineType(database, type); }
+void LineTypeRows::remove(const Database& database, const platform::UUID& uuid) {
+    deleteLineTypesWith(database, {uuid});
+}
+std::vector<LineType> LineTypeRows::inLibrary(const Database& database, const std::string& name) {
+    return lineTypesInLibrary(database, name);
 }
 
-void installLineTypeTable() { LineType::setTable(std::nullopt); }
 
 } // namespace chemistry

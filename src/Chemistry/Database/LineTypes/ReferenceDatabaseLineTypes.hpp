@@ -76,7 +76,4 @@ std::optional<LineType> matchLineType(const ReferenceDatabase& database, const L
                                       const std::optional<CatalogReference>& library,
                                       const std::optional<CatalogReference>& spectrumTemplate);
 
-/// Installs the line type table's functions for the line type lookups.
-void installLineTypeTable();
-
 } // namespace chemistry

@@ -75,16 +75,11 @@ std::vector<std::pair<std::string, platform::UUID>> materialCatalogList(const Re
     return database.fetch([](Connection& c) { return MaterialTable::catalogList(c); });
 }
 
-MaterialTableAccess materialTableFunctions() {
-    MaterialTableAccess access;
-    access.material = [](const ReferenceDatabase& d, const platform::UUID& uuid) { return material(d, uuid); };
-    access.materials = [](const ReferenceDatabase& d, const std::string& text) { return materials(d, text); };
-    access.allMaterials = [](const ReferenceDatabase& d) { return allMaterials(d); };
-    access.materialKinds = [](const ReferenceDatabase& d) { return distinctMaterials(d); };
-    access.saveMaterial = [](const ReferenceDatabase& d, const Material& m) { saveMaterial(d, m); };
-    return access;
-}
+std::optional<Material> MaterialRows::item(const Database& d, const platform::UUID& uuid) { return material(d, uuid); }
+std::vector<Material> MaterialRows::ofKind(const Database& d, const std::string& text) { return materials(d, text); }
+std::vector<Material> MaterialRows::all(const Database& d) { return allMaterials(d); }
+std::vector<std::string> MaterialRows::kinds(const Database& d) { return distinctMaterials(d); }
+void MaterialRows::save(const Database& d, const Material& m) { saveMaterial(d, m); }
 
-void installMaterialTable() { Material::setTable(std::nullopt); }
 
 } // namespace chemistry

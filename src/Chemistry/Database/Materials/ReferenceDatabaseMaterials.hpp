@@ -35,7 +35,4 @@ void dropMaterialTable(const ReferenceDatabase& database);
 bool containsMaterial(const ReferenceDatabase& database, const platform::UUID& uuid);
 std::vector<std::pair<std::string, platform::UUID>> materialCatalogList(const ReferenceDatabase& database);
 
-/// Installs the material table's functions for the material model.
-void installMaterialTable();
-
 } // namespace chemistry

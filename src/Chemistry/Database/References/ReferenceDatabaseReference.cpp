@@ -169,24 +169,27 @@ std::shared_ptr<ReferenceLibrary> referenceLibrary(const ReferenceLibraryRecord&
                                               r.privateAccess, r.isDefault, r.createdOn, r.references);
 }
 
-ReferenceLibraryTableAccess referenceLibraryTableFunctions() {
-    using Database = ReferenceDatabase;
-    const auto made = [](const std::optional<ReferenceLibraryRecord>& r) {
-        return r ? referenceLibrary(*r) : nullptr;
-    };
-    ReferenceLibraryTableAccess access;
-    access.item = [made](const Database& d, const platform::UUID& uuid) { return made(referenceLibrary(d, uuid)); };
-    access.contains = [](const Database& d, const platform::UUID& uuid) { return containsReferenceLibrary(d, uuid); };
-    access.catalogList = [](const Database& d) {
-        return d.fetch([](Connection& c) { return ReferenceLibraryTable::catalogList(c); });
-    };
-    access.save = [](const Database& d, const ReferenceLibrary& l) { saveReferenceLibrary(d, referenceLibraryRecord(l)); };
-    access.remove = [](const Database& d, const ReferenceLibrary& l) {
-        deleteReferenceLibrary(d, referenceLibraryRecord(l));
-    };
-    return access;
+namespace {
+std::shared_ptr<ReferenceLibrary> made(const std::optional<ReferenceLibraryRecord>& r) {
+    return r ? referenceLibrary(*r) : nullptr;
+}
+} // namespace
+
+std::shared_ptr<ReferenceLibrary> ReferenceLibraryRows::item(const Database& d, const platform::UUID& uuid) {
+    return made(referenceLibrary(d, uuid));
+}
+bool ReferenceLibraryRows::contains(const Database& d, const platform::UUID& uuid) {
+    return containsReferenceLibrary(d, uuid);
+}
+CatalogList ReferenceLibraryRows::catalogList(const Database& d) {
+    return d.fetch([](Connection& c) { return ReferenceLibraryTable::catalogList(c); });
+}
+void ReferenceLibraryRows::save(const Database& d, const ReferenceLibrary& l) {
+    saveReferenceLibrary(d, referenceLibraryRecord(l));
+}
+void ReferenceLibraryRows::remove(const Database& d, const ReferenceLibrary& l) {
+    deleteReferenceLibrary(d, referenceLibraryRecord(l));
 }
 
-void installReferenceLibraryTable() { ReferenceLibrary::setTable(std::nullopt); }
 
 } // namespace chemistry

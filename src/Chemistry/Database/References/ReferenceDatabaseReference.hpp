@@ -68,7 +68,4 @@ void deleteReferenceLibrary(const ReferenceDatabase& database, const ReferenceLi
 ReferenceLibraryRecord referenceLibraryRecord(const ReferenceLibrary& library);
 std::shared_ptr<ReferenceLibrary> referenceLibrary(const ReferenceLibraryRecord& record);
 
-/// Installs the library table's functions for the reference libraries.
-void installReferenceLibraryTable();
-
 } // namespace chemistry

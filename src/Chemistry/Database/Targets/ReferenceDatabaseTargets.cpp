@@ -196,27 +196,28 @@ std::shared_ptr<Target> target(const TargetRecord& r) {
     return std::make_shared<Target>(std::move(v));
 }
 
-TargetTableAccess targetTableFunctions() {
-    using Database = ReferenceDatabase;
-    const auto made = [](const std::optional<TargetRecord>& r) { return r ? target(*r) : nullptr; };
-    TargetTableAccess access;
-    access.item = [made](const Database& d, const platform::UUID& uuid) { return made(target(d, uuid)); };
-    access.firstItem = [made](const Database& d, const std::string& name) { return made(firstTarget(d, name)); };
-    access.contains = [](const Database& d, const platform::UUID& uuid) { return containsTarget(d, uuid); };
-    access.catalogList = [](const Database& d) { return d.fetch([](Connection& c) { return TargetTable::catalogList(c); }); };
-    access.save = [](const Database& d, const Target& t) { saveTarget(d, targetRecord(t)); };
-    access.remove = [](const Database& d, const Target& t) { deleteTarget(d, targetRecord(t)); };
-    access.targetWithIdentifier = [made](const Database& d, const std::string& identifier) {
-        return made(targetIdentifier(d, identifier));
-    };
-    access.allItems = [](const Database& d) {
-        std::vector<std::shared_ptr<Target>> result;
-        for (const auto& r : allTargets(d)) result.push_back(target(r));
-        return result;
-    };
-    return access;
+namespace {
+std::shared_ptr<Target> made(const std::optional<TargetRecord>& r) { return r ? target(*r) : nullptr; }
+} // namespace
+
+std::shared_ptr<Target> TargetRows::item(const Database& d, const platform::UUID& uuid) { return made(target(d, uuid)); }
+std::shared_ptr<Target> TargetRows::firstItem(const Database& d, const std::string& name) {
+    return made(firstTarget(d, name));
+}
+bool TargetRows::contains(const Database& d, const platform::UUID& uuid) { return containsTarget(d, uuid); }
+CatalogList TargetRows::catalogList(const Database& d) {
+    return d.fetch([](Connection& c) { return TargetTable::catalogList(c); });
+}
+void TargetRows::save(const Database& d, const Target& t) { saveTarget(d, targetRecord(t)); }
+void TargetRows::remove(const Database& d, const Target& t) { deleteTarget(d, targetRecord(t)); }
+std::shared_ptr<Target> TargetRows::withIdentifier(const Database& d, const std::string& identifier) {
+    return made(targetIdentifier(d, identifier));
+}
+std::vector<std::shared_ptr<Target>> TargetRows::all(const Database& d) {
+    std::vector<std::shared_ptr<Target>> result;
+    for (const auto& r : allTargets(d)) result.push_back(target(r));
+    return result;
 }
 
-void installTargetTable() { Target::setTable(std::nullopt); }
 
 } // namespace chemistry

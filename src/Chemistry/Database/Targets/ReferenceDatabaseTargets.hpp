@@ -53,7 +53,4 @@ std::optional<Contamination> storeContamination(const ReferenceDatabase& databas
 TargetRecord targetRecord(const Target& target);
 std::shared_ptr<Target> target(const TargetRecord& record);
 
-/// Installs the target table's functions for the targets.
-void installTargetTable();
-
 } // namespace chemistry

@@ -182,13 +182,10 @@ std::optional<TemplateType> addTemplateType(const ReferenceDatabase& database, c
     return std::nullopt;
 }
 
-TemplateTypeTableAccess templateTypeTableFunctions() {
-    TemplateTypeTableAccess access;
-    access.item = [](const ReferenceDatabase& d, const platform::UUID& uuid) { return templateType(d, uuid); };
-    return access;
+std::optional<TemplateType> TemplateTypeRows::item(const Database& d, const platform::UUID& uuid) {
+    return templateType(d, uuid);
 }
 
-void installTemplateTypeTable() { TemplateType::setTable(std::nullopt); }
 
 SpectrumTemplateRecord spectrumTemplateRecord(const SpectrumTemplate& t) {
     SpectrumTemplateRecord r;
@@ -203,30 +200,36 @@ std::shared_ptr<SpectrumTemplate> spectrumTemplate(const SpectrumTemplateRecord&
                                               r.notes, r.catalogItems);
 }
 
-SpectrumTemplateTableAccess spectrumTemplateTableFunctions() {
-    using Database = ReferenceDatabase;
-    const auto made = [](const std::optional<SpectrumTemplateRecord>& r) { return r ? spectrumTemplate(*r) : nullptr; };
-    SpectrumTemplateTableAccess access;
-    access.item = [made](const Database& d, const platform::UUID& uuid) { return made(spectrumTemplate(d, uuid)); };
-    access.firstItem = [made](const Database& d, const std::string& name) {
-        return made(firstSpectrumTemplate(d, name));
-    };
-    access.templateWithIdentifier = [made](const Database& d, const std::string& identifier) {
-        return made(spectrumTemplateIdentifier(d, identifier));
-    };
-    access.contains = [](const Database& d, const platform::UUID& uuid) { return containsSpectrumTemplate(d, uuid); };
-    access.catalogList = [](const Database& d) { return spectrumTemplateCatalogList(d); };
-    access.entries = [](const Database& d) {
-        return d.fetch([](Connection& c) { return SpectrumTemplateTable::schema().keyedTexts("templateName", c); });
-    };
-    access.save = [](const Database& d, const SpectrumTemplate& t) { saveSpectrumTemplate(d, spectrumTemplateRecord(t)); };
-    access.remove = [](const Database& d, const SpectrumTemplate& t) {
-        deleteSpectrumTemplate(d, spectrumTemplateRecord(t));
-    };
-    return access;
+namespace {
+std::shared_ptr<SpectrumTemplate> made(const std::optional<SpectrumTemplateRecord>& r) {
+    return r ? spectrumTemplate(*r) : nullptr;
+}
+} // namespace
+
+std::shared_ptr<SpectrumTemplate> SpectrumTemplateRows::item(const Database& d, const platform::UUID& uuid) {
+    return made(spectrumTemplate(d, uuid));
+}
+std::shared_ptr<SpectrumTemplate> SpectrumTemplateRows::firstItem(const Database& d, const std::string& name) {
+    return made(firstSpectrumTemplate(d, name));
+}
+std::shared_ptr<SpectrumTemplate> SpectrumTemplateRows::withIdentifier(const Database& d,
+                                                                       const std::string& identifier) {
+    return made(spectrumTemplateIdentifier(d, identifier));
+}
+bool SpectrumTemplateRows::contains(const Database& d, const platform::UUID& uuid) {
+    return containsSpectrumTemplate(d, uuid);
+}
+CatalogList SpectrumTemplateRows::catalogList(const Database& d) { return spectrumTemplateCatalogList(d); }
+CatalogList SpectrumTemplateRows::entries(const Database& d) {
+    return d.fetch([](Connection& c) { return SpectrumTemplateTable::schema().keyedTexts("templateName", c); });
+}
+void SpectrumTemplateRows::save(const Database& d, const SpectrumTemplate& t) {
+    saveSpectrumTemplate(d, spectrumTemplateRecord(t));
+}
+void SpectrumTemplateRows::remove(const Database& d, const SpectrumTemplate& t) {
+    deleteSpectrumTemplate(d, spectrumTemplateRecord(t));
 }
 
-void installSpectrumTemplateTable() { SpectrumTemplate::setTable(std::nullopt); }
 
 bool LineTypeTemplateLinks::templateTablesExist(Connection& c) {
     return SpectrumTemplateTable::tableExists(c) && TemplateTypeTable::tableExists(c);

@@ -68,15 +68,9 @@ bool templateTypeColumnExists(const ReferenceDatabase& database, const std::stri
 std::optional<TemplateType> addTemplateType(const ReferenceDatabase& database, const TemplateType& type,
                                             referencedatabase::Connection& connection);
 
-/// Installs the template type table's functions for the template type lookups.
-void installTemplateTypeTable();
-
 /// What the template table stores of a template, and the template a stored record stands for
 /// (source dataBase).
 SpectrumTemplateRecord spectrumTemplateRecord(const SpectrumTemplate& spectrumTemplate);
 std::shared_ptr<SpectrumTemplate> spectrumTemplate(const SpectrumTemplateRecord& record);
-
-/// Installs the template table's functions for the spectrum templates.
-void installSpectrumTemplateTable();
 
 } // namespace chemistry

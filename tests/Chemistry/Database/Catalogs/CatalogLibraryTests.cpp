@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../DatabaseFixture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
@@ -75,10 +76,6 @@ protected:
     }
     void TearDown() override {
         setUpReferenceDatabase(nullptr);
-        ClusterType::setTable(std::nullopt);
-        CompositionType::setTable(std::nullopt);
-        ClusterTypeLibrary::setTable(std::nullopt);
-        CompositionTypeLibrary::setTable(std::nullopt);
         ClusterType::reset();
         CompositionType::reset();
         ChemistryInfo::setMachineIdentifier(std::nullopt);
@@ -225,8 +222,8 @@ TEST_F(ConnectedDatabaseTest, SetUpCreatesMissingTablesOnceAndConnectsEveryKind)
     const auto before = dump();
     setUpReferenceDatabase(database_); // a second set-up finds everything in place
     EXPECT_EQ(dump(), before);
-    EXPECT_EQ(ClusterType::referenceDatabase(), database_);
-    EXPECT_EQ(CompositionType::referenceDatabase(), database_);
+    EXPECT_EQ(ClusterType::appDatabase(), database_);
+    EXPECT_EQ(CompositionType::appDatabase(), database_);
     EXPECT_EQ(ClusterTypeLibrary::appDatabase(), database_);
     EXPECT_EQ(CompositionTypeLibrary::appDatabase(), database_);
 

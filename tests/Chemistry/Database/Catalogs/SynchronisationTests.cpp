@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../DatabaseFixture.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
@@ -171,8 +172,7 @@ TEST_F(SynchronisationTest, TheStoredCounterpartOfACompositionType) {
 }
 
 TEST_F(SynchronisationTest, TheTablesServeTheTypeLookupsWithoutAnySetUp) {
-    ClusterType::setReferenceDatabase(database_);
-    CompositionType::setReferenceDatabase(database_);
+    setProgramDatabase(database_);
     const auto cluster = clusterType("WxH");
     ClusterType::add(cluster);
     ClusterType::reset();
@@ -181,8 +181,7 @@ TEST_F(SynchronisationTest, TheTablesServeTheTypeLookupsWithoutAnySetUp) {
     CompositionType::add(composition);
     CompositionType::reset();
     EXPECT_EQ(CompositionType::getType(composition.uuid)->name, "Ice");
-    ClusterType::setReferenceDatabase(nullptr);
-    CompositionType::setReferenceDatabase(nullptr);
+    setProgramDatabase(nullptr);
     ClusterType::reset();
     CompositionType::reset();
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "../LineTypeDatabaseTest.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Core/Export/CSVExportColumns.hpp"
 #include "Velorametrics/Core/Export/CSVExportViewModel.hpp"
@@ -266,7 +267,7 @@ TEST_F(CSVExportNames, IsotopesAndChargesKeepTheirMarkup) {
 
 TEST_F(CSVExportNames, AFailingLookupNamesOnlyThatLine) {
     auto line = lineOf(water(), 18);
-    chemistry::LineType::setAppDatabase(
+    chemistry::setProgramDatabase(
         std::make_shared<testsupport::FileReferenceDatabase>(folder_.path / "no-tables.sqlite"));
     EXPECT_EQ(CSVExportViewModel::lineName(line), "???");
     line.lineTypeUUID.reset();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../FileReferenceDatabase.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "LogCapture.hpp"
@@ -98,15 +99,15 @@ void expectNoConnectionError() {
 }
 
 TEST_F(ProjectCatalogLoading, ADatabaseFailureBecomesAReferenceDatabaseError) {
-    chemistry::LineTypeLibrary::setAppDatabase(std::make_shared<DisconnectedDatabase>());
+    chemistry::setProgramDatabase(std::make_shared<DisconnectedDatabase>());
     expectNoConnectionError();
 }
 
 TEST(ProjectCatalogLoadingWithoutSetUp, TheSameFailureGivesTheSameMessage) {
     // The database handed to the catalogs alone, without the set-up of the chemistry module.
-    chemistry::LineTypeLibrary::setAppDatabase(std::make_shared<DisconnectedDatabase>());
+    chemistry::setProgramDatabase(std::make_shared<DisconnectedDatabase>());
     expectNoConnectionError();
-    chemistry::LineTypeLibrary::setAppDatabase(nullptr);
+    chemistry::setProgramDatabase(nullptr);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <future>
 
 #include "../SequenceFixture.hpp"
-#include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/ClusterSequencePlotModel.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/LogisticSequenceModel.hpp"
@@ -291,28 +292,43 @@ TEST_F(SequencePlotModel, SpeedDependenceMergesSpectraInTheirOrder) {
 namespace velorametrics {
 namespace {
 
-// The lines of a spectrum go away in the middle of a request (the document window removes them
-// while the request reads a cluster type): the request works on the lines it read at its start.
+/// The fixture's database, which removes the spectrum's lines whenever it is asked for its
+/// connection, after letting the first `untouched` requests pass: the document window removing
+/// them while a request reads a cluster type.
+class LinesRemovedOnRead : public referencedatabase::ReferenceDatabase {
+public:
+    LinesRemovedOnRead(std::shared_ptr<referencedatabase::ReferenceDatabase> inner, std::shared_ptr<Spectrum> spectrum,
+                       int untouched)
+        : inner_(std::move(inner)), spectrum_(std::move(spectrum)), untouched_(untouched) {}
+    std::optional<std::filesystem::path> databaseURL() const override { return inner_->databaseURL(); }
+    referencedatabase::ConnectionPointer database() const override {
+        if (untouched_-- <= 0) spectrum_->setLines({});
+        return inner_->database();
+    }
+    bool databaseAvailable() const override { return inner_->databaseAvailable(); }
+
+private:
+    std::shared_ptr<referencedatabase::ReferenceDatabase> inner_;
+    std::shared_ptr<Spectrum> spectrum_;
+    mutable std::atomic<int> untouched_;
+};
+
+// The lines of a spectrum go away in the middle of a request: the request works on the lines it
+// read at its start.
 TEST_F(SequencePlotModel, LinesRemovedWhileARequestRuns) {
     std::vector<Line> lines;
     for (int n = 1; n <= 5; ++n) lines.push_back(line(memberType(n), 100.0 / n, 18.0 * n, 1.0));
     const auto spectrum = spectrumOf(lines);
-    const auto removeLinesOnRead = [spectrum] {
+    const auto removeLinesOnRead = [&](int untouched) {
         chemistry::ClusterType::reset();
-        chemistry::ClusterTypeTableAccess access;
-        access.clusterType = [spectrum](const referencedatabase::ReferenceDatabase& database,
-                                        const platform::UUID& uuid) {
-            spectrum->setLines({});
-            return chemistry::clusterType(database, uuid);
-        };
-        chemistry::ClusterType::setTable(access);
+        chemistry::setProgramDatabase(std::make_shared<LinesRemovedOnRead>(database.database, spectrum, untouched));
     };
-    removeLinesOnRead();
+    removeLinesOnRead(0);
     const auto cluster = clusterModel(spectrum, true, true).plotData(false);
     spectrum->setLines(lines);
-    removeLinesOnRead();
+    removeLinesOnRead(1); // the molecule request reads its molecule before it takes its lines
     const auto molecules = moleculeModel(spectrum, true, true).plotData(false);
-    chemistry::ClusterType::setTable(std::nullopt);
+    chemistry::setProgramDatabase(database.database);
     chemistry::ClusterType::reset();
     EXPECT_TRUE(spectrum->lines().empty()) << "the lines were removed during the requests";
     ASSERT_TRUE(cluster);
