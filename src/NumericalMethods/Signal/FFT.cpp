@@ -535,12 +535,15 @@ bool wideVectors() {
 }
 
 // Each vector of the pass holds 4 complex values at most (single precision on 32-byte vectors):
-// shorter transforms take the in-place route instead.
+// shorter transforms take the in-place route instead. So do longer ones than 2^17 values, for which
+// the pass's own trip through memory costs more than it saves (measured at 2^18 and 2^20 in
+// double precision), and whose patient plans would only cost minutes of the background's time.
 constexpr unsigned quarterLengthsMinimum = 4;
+constexpr unsigned quarterLengthsMaximum = 17;
 
 template <typename T>
 void quarterLengthsRoute(T* data, unsigned log2m, bool forward) {
-    if (log2m < quarterLengthsMinimum)
+    if (log2m < quarterLengthsMinimum || log2m > quarterLengthsMaximum)
         return complexInPlaceRoute(data, log2m, forward);
     using Complex = typename FFTW<T>::Complex;
     const std::size_t quarter = std::size_t{1} << (log2m - 2);

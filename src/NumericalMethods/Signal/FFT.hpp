@@ -100,8 +100,8 @@ void finishPlanning();
 /// than its in-place one by more than the copy costs; or FFTW's four transforms of a quarter of the
 /// length, on the values taken four apart, into scratch, and a last radix-4 pass of this module's
 /// back into the caller's array, which keeps FFTW's wide loads and stores off arrays that start
-/// 16 bytes past a 32-byte boundary, as the storage of large vectors does (below 16 values it is
-/// the in-place route).
+/// 16 bytes past a 32-byte boundary, as the storage of large vectors does (below 2^4 and above
+/// 2^17 values it is the in-place route).
 enum class ComplexRoute { inPlace, throughScratch, quarterLengths };
 constexpr int complexRouteCount = 3;
 /// The complex transform by the given route.
