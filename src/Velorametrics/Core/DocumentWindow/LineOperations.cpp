@@ -327,6 +327,10 @@ void LineOperations::runRefit(std::string name, std::function<void(Spectrum&, Pr
     runInBackground(
         [snapshot, project] {
             snapshot->updateShapeParameters(*project);
+            // Fitted shapes come back at the times of their fit; the lines are listed and drawn
+            // at the times of flight of the spectrum's stretch parameter, which a changed
+            // spectrometer setting has moved: the shapes are put there, as a load puts them.
+            snapshot->applyTimesOfFlight();
             return snapshot;
         },
         [target = *target, name, settle, failureTitle, applySettings,
