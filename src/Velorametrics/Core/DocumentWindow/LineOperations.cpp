@@ -8,6 +8,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
+#include "Velorametrics/Core/Lines/LineTimeOfFlight.hpp"
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -603,7 +604,7 @@ void LineOperations::updateSelectedLine() {
             const auto stored = indexOf(lines, self.table_->rows_[*index].id());
             Line line = stored ? lines[*stored] : self.table_->rows_[*index].line;
             try {
-                line.updateShapeParameters(*self.project_);
+                updateShapeParametersInSpectrum(line, *self.project_, spectrum.get());
             } catch (...) {
                 self.model_.reportFailure("Failed to Update Line!", std::current_exception());
                 finished();

@@ -377,7 +377,7 @@ TEST_F(ViewModel, UndoingASettingThatMovesTheStretchParameterDerivesTheTimesOfFl
     EXPECT_EQ(history->count(), 1u) << "deriving the times records no step of its own";
 }
 
-TEST_F(ViewModel, NewSpectrometerSettingsAppliedToAllLinesKeepTheFittedLinesInThePlot) {
+TEST_F(ViewModel, NewSpectrometerSettingsAppliedToTheLinesKeepTheFittedLinesInThePlot) {
     // A line as a data set brings it: fitted at the time of flight of the recording's stretch
     // parameter, with the instrument it was recorded with.
     const double recorded = *project_->stretchParameter();
@@ -401,10 +401,21 @@ TEST_F(ViewModel, NewSpectrometerSettingsAppliedToAllLinesKeepTheFittedLinesInTh
     EXPECT_DOUBLE_EQ(line.shapeParameter[0], stretch * 4.0) << "at the line's time of flight";
     EXPECT_EQ(model->table().rows().front().line, line);
     // The plot samples the model around each line's time of flight: the peak is there.
+    const auto peakDrawn = [&] {
+        const auto data = builder_->models().back().plotData(project_->plotRange, false, {});
+        return data && *std::max_element(data->y.begin(), data->y.end()) > 1.0;
+    };
     ASSERT_FALSE(builder_->models().empty());
-    const auto data = builder_->models().back().plotData(project_->plotRange, false, {});
-    ASSERT_TRUE(data);
-    EXPECT_GT(*std::max_element(data->y.begin(), data->y.end()), 1.0);
+    EXPECT_TRUE(peakDrawn());
+
+    // "Update Shape" of the one line restores its fit the same way.
+    const auto plots = plotsBuilt();
+    model->table().selectRow(model->table().rows().front().id());
+    model->lineOperations().updateSelectedLine();
+    settle();
+    EXPECT_DOUBLE_EQ(spectrum_->lines().front().shapeParameter[0], stretch * 4.0);
+    ASSERT_GT(plotsBuilt(), plots);
+    EXPECT_TRUE(peakDrawn());
 }
 
 TEST_F(ViewModel, InstrumentChanges) {
