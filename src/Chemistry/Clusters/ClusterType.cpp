@@ -147,9 +147,8 @@ std::shared_ptr<referencedatabase::ReferenceDatabase> ClusterType::appDatabase()
 std::optional<ClusterType> ClusterType::getClusterType(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
     if (auto cached = store().cached(*uuid)) return cached;
-    const auto database = programDatabase();
-    if (!database) return std::nullopt;
-    auto found = ClusterTypeRows::item(*database, *uuid);
+    auto found =
+        withProgramDatabase(std::nullopt, [&](const auto& database) { return ClusterTypeRows::item(database, *uuid); });
     if (found) store().store(*uuid, *found);
     return found;
 }
@@ -164,9 +163,9 @@ ClusterType ClusterType::withUUID(const std::optional<platform::UUID>& uuid) {
 std::optional<std::vector<ClusterType>> ClusterType::getClusterTypes(const platform::UUID& ion,
                                                                      const platform::UUID& cluster,
                                                                      const std::optional<platform::UUID>& molecule) {
-    const auto database = programDatabase();
-    if (!database) return std::nullopt;
-    return ClusterTypeRows::matching(*database, ion, cluster, molecule);
+    return withProgramDatabase(std::nullopt, [&](const auto& database) {
+        return std::optional(ClusterTypeRows::matching(database, ion, cluster, molecule));
+    });
 }
 
 void ClusterType::add(const ClusterType& clusterType) {

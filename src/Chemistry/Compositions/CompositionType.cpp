@@ -157,17 +157,16 @@ std::optional<CompositionType> CompositionType::withUUID(const std::optional<pla
 
 std::optional<CompositionType> CompositionType::getType(const platform::UUID& uuid) {
     if (auto cached = store().cached(uuid)) return cached;
-    const auto database = programDatabase();
-    if (!database) return std::nullopt;
-    auto found = CompositionTypeRows::item(*database, uuid);
+    auto found = withProgramDatabase(std::nullopt,
+                                     [&](const auto& database) { return CompositionTypeRows::item(database, uuid); });
     if (found) store().store(uuid, *found);
     return found;
 }
 
 std::vector<CompositionType> CompositionType::getTypes(const std::string& filter) {
-    const auto database = programDatabase();
-    if (!database) return {};
-    auto types = CompositionTypeRows::query(*database, filter);
+    auto types = withProgramDatabase(std::vector<CompositionType>{}, [&](const auto& database) {
+        return CompositionTypeRows::query(database, filter);
+    });
     for (const auto& type : types) store().store(type.uuid, type);
     return types;
 }

@@ -165,9 +165,8 @@ std::shared_ptr<referencedatabase::ReferenceDatabase> Contamination::appDatabase
 
 std::optional<Contamination> Contamination::referenceContamination(const platform::UUID& uuid) {
     if (auto cached = store().cached(uuid)) return cached;
-    const auto database = programDatabase();
-    if (!database) return std::nullopt;
-    auto found = ContaminationRows::item(*database, uuid);
+    auto found = withProgramDatabase(std::nullopt,
+                                     [&](const auto& database) { return ContaminationRows::item(database, uuid); });
     if (found) store().store(uuid, *found);
     return found;
 }

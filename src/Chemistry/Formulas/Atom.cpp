@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <fmt/format.h>
 
 #include "Chemistry/Formulas/Characters.hpp"
+#include "Chemistry/Formulas/CodedMolecule.hpp"
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -229,9 +231,10 @@ std::optional<Element::MolarEnergy> Atom::ionisationEnergy() const {
 
 namespace {
 
-// The atom's text with a count of two or more and an isotope's mass number in the given notation.
-template <typename CountText, typename MassText>
-std::string notatedSymbol(const Atom& atom, CountText countNotation, MassText massNotation) {
+// The token's text with a count of two or more and an isotope's mass number in the given
+// notation; of atom objects and of coded atoms alike.
+template <typename Token, typename CountText, typename MassText>
+std::string notatedSymbol(const Token& atom, CountText countNotation, MassText massNotation) {
     const auto t = atom.type();
     const auto count = atom.multiplicity();
     const std::string countText = count >= 2 ? countNotation(count) : std::string();
@@ -252,13 +255,19 @@ std::string notatedSymbol(const Atom& atom, CountText countNotation, MassText ma
     return "";
 }
 
-} // namespace
-
-std::string Atom::symbol() const {
+template <typename Token> std::string plainSymbol(const Token& atom) {
     return notatedSymbol(
-        *this, [](std::int64_t count) { return support::subscriptString(static_cast<double>(count)); },
+        atom, [](std::int64_t count) { return support::subscriptString(static_cast<double>(count)); },
         [](std::int64_t mass) { return support::superscriptString(mass); });
 }
+
+template <typename Token> bool sameSpecies(const Token& a, const Token& b) {
+    return a.type() == b.type() && a.massNumber() == b.massNumber() && sameElement(a.element(), b.element());
+}
+
+} // namespace
+
+std::string Atom::symbol() const { return plainSymbol(*this); }
 
 std::string Atom::symbolIDL() const {
     return notatedSymbol(
@@ -375,9 +384,7 @@ AtomPointer Atom::atomic() const {
     return result;
 }
 
-bool Atom::isSameAtom(const Atom& other) const {
-    return type() == other.type() && massNumber() == other.massNumber() && sameElement(element(), other.element());
-}
+bool Atom::isSameAtom(const Atom& other) const { return sameSpecies(*this, other); }
 
 bool operator==(const Atom& a, const Atom& b) {
     if (&a == &b) return true;
@@ -484,21 +491,27 @@ AtomPointer Atom::fromJSONData(std::string_view json) {
     return fromRecord(platform::JSONDecoder().decode<AtomRecord>(json));
 }
 
-std::string formulaText(const Atoms& atoms) {
+namespace {
+
+const Atom& token(const AtomPointer& atom) { return *atom; }
+const CodedAtom& token(const CodedAtom& atom) { return atom; }
+
+template <typename List> std::string formulaOf(const List& atoms) {
     std::string text;
-    for (const auto& atom : atoms) text += atom->symbol();
+    for (const auto& atom : atoms) text += plainSymbol(token(atom));
     return text;
 }
 
 // Counts are checked as written, multiplied out by their groups and summed over each species, so
 // that a list that passes condenses without error.
-std::optional<std::string> tokenListProblem(const Atoms& atoms) {
+template <typename List> std::optional<std::string> problemOf(const List& atoms) {
+    using Token = std::remove_cvref_t<decltype(token(atoms.front()))>;
     // From the end, so that each group's count (on its closing bracket) is known before its atoms.
     std::vector<std::int64_t> factors{1};
     // The multiplied-out count of each species so far, as the condensing will merge them.
-    std::vector<std::pair<const Atom*, std::int64_t>> totals;
+    std::vector<std::pair<const Token*, std::int64_t>> totals;
     for (auto it = atoms.rbegin(); it != atoms.rend(); ++it) {
-        const auto& atom = **it;
+        const auto& atom = token(*it);
         const auto type = atom.type();
         if (isOpening(type)) {
             if (factors.size() > 1) factors.pop_back();
@@ -506,7 +519,7 @@ std::optional<std::string> tokenListProblem(const Atoms& atoms) {
         }
         const auto count = boundedCount(factors.back(), atom.multiplicity(), true);
         if (!count)
-            return fmt::format("{} times its groups' {} exceeds the limit of {}", atom.symbol(), factors.back(),
+            return fmt::format("{} times its groups' {} exceeds the limit of {}", plainSymbol(atom), factors.back(),
                                maximumAtomMultiplicity);
         if (isClosing(type)) {
             if (static_cast<std::int64_t>(factors.size()) > maximumGroupNesting)
@@ -514,19 +527,27 @@ std::optional<std::string> tokenListProblem(const Atoms& atoms) {
             factors.push_back(*count);
         } else if (isElementType(type)) {
             const auto same = std::find_if(totals.begin(), totals.end(),
-                                           [&](const auto& total) { return total.first->isSameAtom(atom); });
+                                           [&](const auto& total) { return sameSpecies(*total.first, atom); });
             if (same == totals.end()) {
                 totals.emplace_back(&atom, *count);
             } else if (const auto sum = boundedCount(same->second, *count, false)) {
                 same->second = *sum;
             } else {
-                return fmt::format("The counts of {} add up past the limit of {}", atom.symbol(),
+                return fmt::format("The counts of {} add up past the limit of {}", plainSymbol(atom),
                                    maximumAtomMultiplicity);
             }
         }
     }
     return std::nullopt;
 }
+
+} // namespace
+
+std::string formulaText(const Atoms& atoms) { return formulaOf(atoms); }
+std::string formulaText(const std::vector<CodedAtom>& atoms) { return formulaOf(atoms); }
+
+std::optional<std::string> tokenListProblem(const Atoms& atoms) { return problemOf(atoms); }
+std::optional<std::string> tokenListProblem(const std::vector<CodedAtom>& atoms) { return problemOf(atoms); }
 
 } // namespace chemistry
 

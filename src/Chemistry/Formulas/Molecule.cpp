@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "Chemistry/Formulas/Characters.hpp"
+#include "Chemistry/Formulas/CodedMolecule.hpp"
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
 #include "Chemistry/Formulas/MarkupReader.hpp"
 #include "Chemistry/Formulas/StructFormula.hpp"
@@ -387,17 +388,9 @@ void Molecule::encode(platform::Encoder& encoder) const {
     c.encode("string", string);
 }
 
-Molecule Molecule::decode(platform::Decoder& decoder) {
-    auto c = decoder.container();
-    const auto id = c.decodeIfPresent<platform::UUID>("id");
-    Atoms atoms;
-    for (const auto& record : c.decode<std::vector<AtomRecord>>("atoms")) atoms.push_back(Atom::fromRecord(record));
-    if (const auto problem = tokenListProblem(atoms)) throw platform::DecodingError::dataCorrupted(c.codingPath(), *problem);
-    const auto abundance = c.decode<double>("abundance");
-    const auto multiplicity = c.decode<std::int64_t>("multiplicity");
-    auto string = c.decode<std::string>("string");
-    return Molecule(id, std::move(atoms), abundance, multiplicity, std::move(string));
-}
+// The values are checked before any atom object exists, so decoding passes through the chemistry
+// queue not once.
+Molecule Molecule::decode(platform::Decoder& decoder) { return CodedMolecule::decode(decoder).molecule(); }
 
 std::string Molecule::jsonData() const { return platform::JSONEncoder().encode(*this); }
 

@@ -28,16 +28,17 @@ using catalogs::throughDatabase;
 std::shared_ptr<referencedatabase::ReferenceDatabase> ClusterTypeLibrary::appDatabase() { return programDatabase(); }
 
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseItem(const std::optional<platform::UUID>& uuid) {
-    const auto database = appDatabase();
-    return database && uuid ? ClusterTypeLibraryRows::item(*database, *uuid) : nullptr;
+    if (!uuid) return nullptr;
+    return withProgramDatabase(nullptr,
+                               [&](const auto& database) { return ClusterTypeLibraryRows::item(database, *uuid); });
 }
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseItemMatching(const std::string& name) {
-    const auto database = appDatabase();
-    return database ? ClusterTypeLibraryRows::firstItem(*database, name) : nullptr;
+    return withProgramDatabase(nullptr,
+                               [&](const auto& database) { return ClusterTypeLibraryRows::firstItem(database, name); });
 }
 bool ClusterTypeLibrary::databaseContains(const std::optional<platform::UUID>& uuid) {
-    const auto database = appDatabase();
-    return database && uuid && ClusterTypeLibraryRows::contains(*database, *uuid);
+    return uuid && withProgramDatabase(
+                       false, [&](const auto& database) { return ClusterTypeLibraryRows::contains(database, *uuid); });
 }
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseLibrary(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return nullptr;
@@ -49,13 +50,13 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::databaseLibrary(const st
 namespace {
 
 std::shared_ptr<ClusterTypeLibrary> databaseItemWithIdentifier(const std::string& identifier) {
-    const auto database = ClusterTypeLibrary::appDatabase();
-    return database ? ClusterTypeLibraryRows::withIdentifier(*database, identifier) : nullptr;
+    return withProgramDatabase(
+        nullptr, [&](const auto& database) { return ClusterTypeLibraryRows::withIdentifier(database, identifier); });
 }
 
 CatalogList databaseCatalogList() {
-    const auto database = ClusterTypeLibrary::appDatabase();
-    return database ? ClusterTypeLibraryRows::catalogList(*database) : CatalogList{};
+    return withProgramDatabase(CatalogList{},
+                               [](const auto& database) { return ClusterTypeLibraryRows::catalogList(database); });
 }
 
 } // namespace

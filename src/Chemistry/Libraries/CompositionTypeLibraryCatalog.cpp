@@ -28,16 +28,18 @@ using catalogs::throughDatabase;
 std::shared_ptr<referencedatabase::ReferenceDatabase> CompositionTypeLibrary::appDatabase() { return programDatabase(); }
 
 std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::databaseItem(const std::optional<platform::UUID>& uuid) {
-    const auto database = appDatabase();
-    return database && uuid ? CompositionTypeLibraryRows::item(*database, *uuid) : nullptr;
+    if (!uuid) return nullptr;
+    return withProgramDatabase(nullptr,
+                               [&](const auto& database) { return CompositionTypeLibraryRows::item(database, *uuid); });
 }
 std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::databaseItemMatching(const std::string& name) {
-    const auto database = appDatabase();
-    return database ? CompositionTypeLibraryRows::firstItem(*database, name) : nullptr;
+    return withProgramDatabase(
+        nullptr, [&](const auto& database) { return CompositionTypeLibraryRows::firstItem(database, name); });
 }
 bool CompositionTypeLibrary::databaseContains(const std::optional<platform::UUID>& uuid) {
-    const auto database = appDatabase();
-    return database && uuid && CompositionTypeLibraryRows::contains(*database, *uuid);
+    return uuid && withProgramDatabase(false, [&](const auto& database) {
+               return CompositionTypeLibraryRows::contains(database, *uuid);
+           });
 }
 std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::databaseLibrary(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return nullptr;
@@ -49,13 +51,14 @@ std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::databaseLibrary(
 namespace {
 
 std::shared_ptr<CompositionTypeLibrary> databaseItemWithIdentifier(const std::string& identifier) {
-    const auto database = CompositionTypeLibrary::appDatabase();
-    return database ? CompositionTypeLibraryRows::withIdentifier(*database, identifier) : nullptr;
+    return withProgramDatabase(nullptr, [&](const auto& database) {
+        return CompositionTypeLibraryRows::withIdentifier(database, identifier);
+    });
 }
 
 CatalogList databaseCatalogList() {
-    const auto database = CompositionTypeLibrary::appDatabase();
-    return database ? CompositionTypeLibraryRows::catalogList(*database) : CatalogList{};
+    return withProgramDatabase(CatalogList{},
+                               [](const auto& database) { return CompositionTypeLibraryRows::catalogList(database); });
 }
 
 } // namespace
@@ -202,9 +205,10 @@ std::vector<std::pair<std::string, platform::UUID>> CompositionTypeLibrary::iden
     if (source == CatalogSource::archive)
         throw TypeCatalogError::uuidAccessNotSupported(
             "Composition Types Library cannot be identified by its UUID when in archiveCompositionTypes mode");
-    const auto database = appDatabase();
-    if (!database) return {};
-    return throughDatabase([&] { return CompositionTypeLibraryRows::identifiers(*database); });
+    return throughDatabase([] {
+        return withProgramDatabase(
+            IdentifierList{}, [](const auto& database) { return CompositionTypeLibraryRows::identifiers(database); });
+    });
 }
 
 bool CompositionTypeLibrary::exists(const std::optional<platform::UUID>& uuid, CatalogSource source) {

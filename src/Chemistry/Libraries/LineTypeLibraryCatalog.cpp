@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
-#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace chemistry {
@@ -30,6 +30,7 @@ std::string prefix(std::string_view signature, int line) {
 }
 
 using catalogs::throughDatabase;
+using catalogs::throughProgramDatabase;
 
 void logLoadedFromDatabase(const std::string& first, const std::string& second) {
     log().info(" Loaded line type libray {} ({}) from data base", first, second);
@@ -44,8 +45,9 @@ std::shared_ptr<referencedatabase::ReferenceDatabase> LineTypeLibrary::appDataba
 std::shared_ptr<LineTypeLibrary> LineTypeLibrary::fromReferenceDatabase(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return nullptr;
     auto result = std::make_shared<LineTypeLibrary>();
-    if (const auto database = appDatabase())
-        if (const auto found = LineTypeLibraryRows::item(*database, *uuid)) result->copy(*found);
+    const auto found =
+        withProgramDatabase(nullptr, [&](const auto& database) { return LineTypeLibraryRows::item(database, *uuid); });
+    if (found) result->copy(*found);
     return result;
 }
 
@@ -84,10 +86,8 @@ void LineTypeLibrary::load(const std::string& name, const std::optional<std::str
     if (archive) {
         loadArchive(name, producer);
     } else {
-        const auto found = throughDatabase([&] {
-            const auto database = appDatabase();
-            return database ? LineTypeLibraryRows::firstItem(*database, name) : nullptr;
-        });
+        const auto found = throughProgramDatabase(
+            nullptr, [&](const auto& database) { return LineTypeLibraryRows::firstItem(database, name); });
         if (!found) throw TypeCatalogError::archiveIsUndefined("Library " + name + " is not in data base");
         copy(*found);
         logLoadedFromDatabase(name, uuid().uuidString());
@@ -100,10 +100,8 @@ void LineTypeLibrary::loadIdentifier(const std::string& identifier, bool withClu
     if (archive) {
         loadArchiveIdentifier(identifier);
     } else {
-        const auto found = throughDatabase([&] {
-            const auto database = appDatabase();
-            return database ? LineTypeLibraryRows::withIdentifier(*database, identifier) : nullptr;
-        });
+        const auto found = throughProgramDatabase(
+            nullptr, [&](const auto& database) { return LineTypeLibraryRows::withIdentifier(database, identifier); });
         if (!found) throw TypeCatalogError::archiveIsUndefined("Library ID " + identifier + " is not in data base");
         copy(*found);
         logLoadedFromDatabase(name(), uuid().uuidString());
@@ -302,10 +300,9 @@ CatalogList LineTypeLibrary::catalogList(bool archive,
 std::vector<std::string> LineTypeLibrary::catalogNames(bool archive) {
     if (archive) return archivedCatalogNames();
     std::vector<std::string> names;
-    const auto database = appDatabase();
-    if (!database) return names;
-    for (const auto& entry : throughDatabase([&] { return LineTypeLibraryRows::catalogList(*database); }))
-        names.push_back(entry.first);
+    const auto entries = throughProgramDatabase(
+        CatalogList{}, [](const auto& database) { return LineTypeLibraryRows::catalogList(database); });
+    for (const auto& entry : entries) names.push_back(entry.first);
     return names;
 }
 
@@ -313,17 +310,15 @@ std::vector<std::pair<std::string, platform::UUID>> LineTypeLibrary::catalogIden
     if (archive)
         throw TypeCatalogError::uuidAccessNotSupported(
             "Library cannot be identified by its UUID when in archiveLineTypes mode");
-    const auto database = appDatabase();
-    if (!database) return {};
-    return throughDatabase([&] { return LineTypeLibraryRows::identifiers(*database); });
+    return throughProgramDatabase(IdentifierList{},
+                                  [](const auto& database) { return LineTypeLibraryRows::identifiers(database); });
 }
 
 bool LineTypeLibrary::exists(const std::optional<platform::UUID>& uuid, bool archive) {
     if (!uuid) return false;
-    if (!archive) {
-        const auto database = appDatabase();
-        return database && throughDatabase([&] { return LineTypeLibraryRows::contains(*database, *uuid); });
-    }
+    if (!archive)
+        return throughProgramDatabase(
+            false, [&](const auto& database) { return LineTypeLibraryRows::contains(database, *uuid); });
     return archivedName(*uuid).has_value();
 }
 

@@ -1,4 +1,5 @@
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "Chemistry/LineTypes/LineTypeFormula.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -360,14 +361,22 @@ void LineType::setClusterLength(std::int64_t value) {
 
 // ---- Texts ----------------------------------------------------------------------------------
 
-std::string LineType::chargeNotation() const {
+namespace {
+std::string signs(customunits::IonType ionType, std::int64_t degree) {
     const char* sign = ionType == customunits::IonType::cation ? "\u207A" : "\u207B";
     std::string notation;
-    for (std::int64_t i = 0, n = effectiveDegreeOfIonisation(); i < n; ++i) notation += sign;
+    for (std::int64_t i = 0; i < degree; ++i) notation += sign;
     return notation;
 }
+} // namespace
 
-std::string LineType::chargeSuffix() const { return effectiveDegreeOfIonisation() == 1 ? std::string() : chargeNotation(); }
+std::string chargeSuffix(customunits::IonType ionType, std::int64_t degreeOfIonisation) {
+    return degreeOfIonisation <= 1 ? std::string() : signs(ionType, degreeOfIonisation);
+}
+
+std::string LineType::chargeNotation() const { return signs(ionType, effectiveDegreeOfIonisation()); }
+
+std::string LineType::chargeSuffix() const { return chemistry::chargeSuffix(ionType, effectiveDegreeOfIonisation()); }
 
 std::string LineType::formula() const { return unknownStructure ? descriptiveString : molecule.formula() + chargeSuffix(); }
 
@@ -417,25 +426,33 @@ platform::RichText LineType::attributedString(const platform::PlatformColor& col
 platform::PlatformColor LineType::color() const { return chemistry::color(moleculeCategory); }
 
 namespace {
-std::optional<ClusterType> clusterTypeOf(const LineType& lineType) {
-    if (!lineType.clusterIon) return std::nullopt;
+std::optional<ClusterType> clusterTypeOf(const std::optional<platform::UUID>& clusterTypeUUID) {
     try {
-        return ClusterType::getClusterType(lineType.clusterIon->clusterTypeUUID);
+        return ClusterType::getClusterType(clusterTypeUUID);
     } catch (const std::exception&) {
         return std::nullopt; // a failed lookup counts as not found
     }
 }
-} // namespace
-
-platform::PlatformColor LineType::clusterColor() const {
-    const auto type = clusterTypeOf(*this);
+std::optional<platform::UUID> clusterTypeUUIDOf(const LineType& lineType) {
+    return lineType.clusterIon ? lineType.clusterIon->clusterTypeUUID : std::nullopt;
+}
+platform::PlatformColor clusterColorOf(const std::optional<platform::UUID>& clusterTypeUUID) {
+    const auto type = clusterTypeOf(clusterTypeUUID);
     return type ? type->color : labelColor();
 }
-
-std::optional<std::string> LineType::clusterTypeName() const {
-    const auto type = clusterTypeOf(*this);
+std::optional<std::string> clusterTypeNameOf(const std::optional<platform::UUID>& clusterTypeUUID) {
+    const auto type = clusterTypeOf(clusterTypeUUID);
     return type ? std::optional(type->name) : std::nullopt;
 }
+} // namespace
+
+platform::PlatformColor LineType::clusterColor() const { return clusterColorOf(clusterTypeUUIDOf(*this)); }
+
+std::optional<std::string> LineType::clusterTypeName() const { return clusterTypeNameOf(clusterTypeUUIDOf(*this)); }
+
+platform::PlatformColor LineTypeFormula::clusterColor() const { return clusterColorOf(clusterTypeUUID); }
+
+std::optional<std::string> LineTypeFormula::clusterTypeName() const { return clusterTypeNameOf(clusterTypeUUID); }
 
 std::int64_t LineType::atomCount() const { return unknownStructure ? 0 : molecule.atomCount(); }
 std::int64_t LineType::nominalMass() const { return unknownStructure ? 0 : molecule.nominalMass(); }

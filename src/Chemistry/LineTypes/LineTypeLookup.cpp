@@ -118,9 +118,7 @@ std::optional<LineType> LineType::referenceType(const platform::UUID& uuid) {
 
 std::optional<LineType> LineType::fromReferenceDatabase(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
-    const auto database = programDatabase();
-    if (!database) return std::nullopt;
-    return LineTypeRows::item(*database, *uuid);
+    return withProgramDatabase(std::nullopt, [&](const auto& database) { return LineTypeRows::item(database, *uuid); });
 }
 
 std::optional<LineType> LineType::referenceType(const Molecule& molecule, customunits::IonType ionType,
@@ -193,8 +191,7 @@ bool LineTypeInfo::columnContains(std::string_view column, std::string_view name
 
 bool LineType::existsInReferenceDatabase(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return false;
-    const auto database = programDatabase();
-    return database && LineTypeRows::contains(*database, *uuid);
+    return withProgramDatabase(false, [&](const auto& database) { return LineTypeRows::contains(database, *uuid); });
 }
 
 void LineType::saveToReferenceDatabase() const {
@@ -215,9 +212,9 @@ void LineType::deleteFromReferenceDatabase() const {
 }
 
 std::optional<std::vector<LineType>> LineType::lineTypes(const std::string& inLibrary) {
-    const auto database = programDatabase();
-    if (!database) return std::nullopt;
-    return LineTypeRows::inLibrary(*database, inLibrary);
+    return withProgramDatabase(std::nullopt, [&](const auto& database) {
+        return std::optional(LineTypeRows::inLibrary(database, inLibrary));
+    });
 }
 
 // ---- Labels of line catalogs ----------------------------------------------------------------

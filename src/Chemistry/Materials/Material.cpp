@@ -193,40 +193,35 @@ std::optional<Material> Material::withUUID(const std::optional<platform::UUID>& 
 
 std::optional<Material> Material::fetch(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
-    const auto database = programDatabase();
-    if (!database) return std::nullopt;
-    return MaterialRows::item(*database, *uuid);
+    return withProgramDatabase(std::nullopt, [&](const auto& database) { return MaterialRows::item(database, *uuid); });
 }
 
 std::optional<Material> Material::load(const platform::UUID& uuid) {
     if (auto cached = store().cached(uuid)) return cached;
-    const auto database = programDatabase();
-    if (!database) return std::nullopt;
-    auto found = MaterialRows::item(*database, uuid);
+    auto found =
+        withProgramDatabase(std::nullopt, [&](const auto& database) { return MaterialRows::item(database, uuid); });
     if (found) store().store(uuid, *found);
     return found;
 }
 
 std::vector<Material> Material::materials(const std::optional<std::string>& matching) {
-    const auto database = programDatabase();
-    if (!database || !matching) return {};
-    auto found = MaterialRows::ofKind(*database, *matching);
+    if (!matching) return {};
+    auto found = withProgramDatabase(std::vector<Material>{},
+                                     [&](const auto& database) { return MaterialRows::ofKind(database, *matching); });
     for (const auto& material : found) store().store(material.id(), material);
     return found;
 }
 
 std::vector<Material> Material::allMaterials() {
-    const auto database = programDatabase();
-    if (!database) return {};
-    auto found = MaterialRows::all(*database);
+    auto found =
+        withProgramDatabase(std::vector<Material>{}, [](const auto& database) { return MaterialRows::all(database); });
     for (const auto& material : found) store().store(material.id(), material);
     return found;
 }
 
 std::vector<std::string> Material::materialKinds() {
-    const auto database = programDatabase();
-    if (!database) return {};
-    return MaterialRows::kinds(*database);
+    return withProgramDatabase(std::vector<std::string>{},
+                               [](const auto& database) { return MaterialRows::kinds(database); });
 }
 
 void Material::save() const {

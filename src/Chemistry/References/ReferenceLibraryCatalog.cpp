@@ -1,6 +1,6 @@
 // Loading reference libraries from, saving them to and deleting them from the reference database.
 
-#include "Chemistry/Storage/ProgramDatabase.hpp"
+#include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/References/ReferenceLibrary.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -14,10 +14,8 @@ const platform::Logger& log() {
     return logger;
 }
 
-/// The program's database; none: nothing found, nothing written.
-std::shared_ptr<referencedatabase::ReferenceDatabase> database() { return programDatabase(); }
-
 using catalogs::throughDatabase;
+using catalogs::throughProgramDatabase;
 
 // The line number of the one text that carries one; fixed so that the text does not move.
 constexpr int deleteNilLine = 214;
@@ -31,10 +29,8 @@ void ReferenceLibrary::load(const std::optional<platform::UUID>& uuid) {
         log().info("No reference library to load");
         return;
     }
-    const auto found = throughDatabase([&] {
-            const auto d = database();
-            return d ? ReferenceLibraryRows::item(*d, *uuid) : nullptr;
-        });
+    const auto found =
+        throughProgramDatabase(nullptr, [&](const auto& d) { return ReferenceLibraryRows::item(d, *uuid); });
     if (!found) throw TypeCatalogError::archiveIsUndefined("Reference " + uuid->uuidString() + " is not in data base");
     copy(*found);
     log().info("Loaded reference library {} ({}) from data base", name(), uuid->uuidString());
@@ -50,7 +46,7 @@ std::shared_ptr<ReferenceLibrary> ReferenceLibrary::withUUID(const std::optional
 bool ReferenceLibrary::updateInDatabase(const std::optional<std::string>& producer) {
     // The database keeps a library without identifier.
     stampSave(currentVersion, producer, false, false, "reference library");
-    const auto d = database();
+    const auto d = appDatabase();
     if (!d) {
         log().warning("No reference database: reference library {} was not written", name());
         return false;
@@ -67,16 +63,14 @@ void ReferenceLibrary::delete_(const std::shared_ptr<ReferenceLibrary>& catalog,
         throw TypeCatalogError::archiveIsUndefined(catalogs::errorPrefix(typeName, "delete(catalog:archive:)",
                                                                          deleteNilLine) +
                                                    " Reference library object to delete is nil!");
-    const auto d = database();
+    const auto d = appDatabase();
     catalogs::deleteFromDatabase(static_cast<bool>(d), catalog->name(), "Reference library",
                                  [&] { ReferenceLibraryRows::remove(*d, *catalog); }, log());
 }
 
 CatalogList ReferenceLibrary::catalogList() {
-    return sortedCatalogList(throughDatabase([] {
-        const auto d = database();
-        return d ? ReferenceLibraryRows::catalogList(*d) : CatalogList{};
-    }));
+    return sortedCatalogList(
+        throughProgramDatabase(CatalogList{}, [](const auto& d) { return ReferenceLibraryRows::catalogList(d); }));
 }
 
 } // namespace chemistry

@@ -1,6 +1,6 @@
 // Loading, saving and deleting targets, their lists and the reference database's target table.
 
-#include "Chemistry/Storage/ProgramDatabase.hpp"
+#include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -14,9 +14,6 @@ const platform::Logger& log() {
     return logger;
 }
 
-/// The program's database; none: nothing found, nothing written.
-std::shared_ptr<referencedatabase::ReferenceDatabase> database() { return programDatabase(); }
-
 GlobalLockBox<std::map<platform::UUID, std::shared_ptr<Target>>>& cacheBox() {
     static GlobalLockBox<std::map<platform::UUID, std::shared_ptr<Target>>> box;
     return box;
@@ -27,6 +24,7 @@ std::string prefix(std::string_view signature, int line) {
 }
 
 using catalogs::throughDatabase;
+using catalogs::throughProgramDatabase;
 
 // Line numbers of the texts that carry one; fixed so that the texts do not move with the code.
 constexpr int saveDirectoryLine = 287;
@@ -41,22 +39,20 @@ constexpr int deleteMissingLine = 432;
 std::shared_ptr<referencedatabase::ReferenceDatabase> Target::appDatabase() { return programDatabase(); }
 
 bool Target::exists(const std::optional<platform::UUID>& uuid) {
-    const auto d = database();
-    return d && uuid && TargetRows::contains(*d, *uuid);
+    return uuid && withProgramDatabase(false, [&](const auto& d) { return TargetRows::contains(d, *uuid); });
 }
 
 std::shared_ptr<Target> Target::databaseCopy(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return nullptr;
     auto result = std::make_shared<Target>();
-    if (const auto d = database())
-        if (const auto found = TargetRows::item(*d, *uuid)) result->copy(*found);
+    if (const auto found = withProgramDatabase(nullptr, [&](const auto& d) { return TargetRows::item(d, *uuid); }))
+        result->copy(*found);
     return result;
 }
 
 std::vector<std::shared_ptr<Target>> Target::allFromDatabase() {
-    const auto d = database();
-    if (!d) return {};
-    auto targets = TargetRows::all(*d);
+    auto targets =
+        withProgramDatabase(std::vector<std::shared_ptr<Target>>{}, [](const auto& d) { return TargetRows::all(d); });
     cacheBox().modify([&](auto& cache) {
         for (const auto& target : targets)
             if (target) cache.insert_or_assign(target->uuid(), target);
@@ -83,10 +79,7 @@ void Target::load(const std::optional<platform::UUID>& uuid, CatalogSource sourc
         return;
     }
     if (source == CatalogSource::dataBase) {
-        const auto found = throughDatabase([&] {
-            const auto d = database();
-            return d ? TargetRows::item(*d, *uuid) : nullptr;
-        });
+        const auto found = throughProgramDatabase(nullptr, [&](const auto& d) { return TargetRows::item(d, *uuid); });
         if (!found) throw TypeCatalogError::archiveIsUndefined("Target " + uuid->uuidString() + " is not in data base");
         copy(*found);
         log().info(" Loaded target {} ({}) from data base", name(), uuid->uuidString());
@@ -109,10 +102,7 @@ void Target::load(const std::string& name, const std::optional<std::string>& pro
         loadArchive(name, producer);
         return;
     }
-    const auto found = throughDatabase([&] {
-        const auto d = database();
-        return d ? TargetRows::firstItem(*d, name) : nullptr;
-    });
+    const auto found = throughProgramDatabase(nullptr, [&](const auto& d) { return TargetRows::firstItem(d, name); });
     if (!found) throw TypeCatalogError::archiveIsUndefined("Target " + name + " is not in data base");
     copy(*found);
     log().info(" Loaded target {} ({}) from data base", name, uuid().uuidString());
@@ -123,10 +113,7 @@ void Target::loadTargetID(const std::string& targetID, bool archive) {
         loadArchiveIdentifier(targetID);
     } else {
         const auto found =
-            throughDatabase([&] {
-                const auto d = database();
-                return d ? TargetRows::withIdentifier(*d, targetID) : nullptr;
-            });
+            throughProgramDatabase(nullptr, [&](const auto& d) { return TargetRows::withIdentifier(d, targetID); });
         if (!found) throw TypeCatalogError::archiveIsUndefined("Target ID " + targetID + " is not in data base");
         copy(*found);
         log().info(" Loaded target {} ({}) from data base", name(), uuid().uuidString());
@@ -158,7 +145,7 @@ std::shared_ptr<Target> Target::withTargetID(const std::string& targetID, bool a
 bool Target::save(const std::optional<std::string>& producer, bool archive) {
     stampSave(currentVersion, producer, archive);
     if (!archive) {
-        const auto d = database();
+        const auto d = appDatabase();
         if (!d) {
             log().warning("No reference database: target {} was not written", name());
             return false;
@@ -185,7 +172,7 @@ void Target::delete_(const std::shared_ptr<Target>& target, bool archive) {
                                                    " Target object to delete is nil!");
     const auto name = target->name();
     if (!archive) {
-        const auto d = database();
+        const auto d = appDatabase();
         catalogs::deleteFromDatabase(static_cast<bool>(d), name, "target",
                                      [&] { TargetRows::remove(*d, *target); }, log());
         return;
@@ -200,18 +187,14 @@ void Target::delete_(const std::shared_ptr<Target>& target, bool archive) {
 
 CatalogList Target::catalogList(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogList();
-    return sortedCatalogList(throughDatabase([] {
-        const auto d = database();
-        return d ? TargetRows::catalogList(*d) : CatalogList{};
-    }));
+    return sortedCatalogList(
+        throughProgramDatabase(CatalogList{}, [](const auto& d) { return TargetRows::catalogList(d); }));
 }
 
 std::vector<std::string> Target::catalogNames(CatalogSource source) {
     if (source == CatalogSource::archive) return archivedCatalogNames();
-    return sortedCatalogNames(throughDatabase([] {
-        const auto d = database();
-        return d ? TargetRows::catalogList(*d) : CatalogList{};
-    }));
+    return sortedCatalogNames(
+        throughProgramDatabase(CatalogList{}, [](const auto& d) { return TargetRows::catalogList(d); }));
 }
 
 } // namespace chemistry

@@ -1,7 +1,7 @@
 // Loading, saving and deleting spectrum templates, their lists and the reference database's
 // spectrum template table.
 
-#include "Chemistry/Storage/ProgramDatabase.hpp"
+#include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -21,15 +21,12 @@ const platform::Logger& recordLog() {
     return logger;
 }
 
-/// The program's database; none: nothing found, nothing written.
-std::shared_ptr<referencedatabase::ReferenceDatabase> database() { return programDatabase(); }
-
 std::string prefix(std::string_view signature, int line) {
     return catalogs::errorPrefix(SpectrumTemplate::typeName, signature, line);
 }
 
 using catalogs::throughDatabase;
-
+using catalogs::throughProgramDatabase;
 
 } // namespace
 
@@ -45,10 +42,8 @@ void SpectrumTemplate::load(const std::optional<platform::UUID>& uuid, CatalogSo
         return;
     }
     if (source == CatalogSource::dataBase) {
-        const auto found = throughDatabase([&] {
-            const auto d = database();
-            return d ? SpectrumTemplateRows::item(*d, *uuid) : nullptr;
-        });
+        const auto found =
+            throughProgramDatabase(nullptr, [&](const auto& d) { return SpectrumTemplateRows::item(d, *uuid); });
         if (!found)
             throw TypeCatalogError::archiveIsUndefined("Spectrum Template " + uuid->uuidString() +
                                                        " is not in data base");
@@ -69,10 +64,8 @@ void SpectrumTemplate::load(const std::string& name, const std::optional<std::st
         loadArchive(name, producer);
         return;
     }
-    const auto found = throughDatabase([&] {
-        const auto d = database();
-        return d ? SpectrumTemplateRows::firstItem(*d, name) : nullptr;
-    });
+    const auto found =
+        throughProgramDatabase(nullptr, [&](const auto& d) { return SpectrumTemplateRows::firstItem(d, name); });
     if (!found) throw TypeCatalogError::archiveIsUndefined("Template " + name + " is not in data base");
     copy(*found);
     log().info("Loaded template {} ({}) from data base", name, uuid().uuidString());
@@ -83,11 +76,8 @@ void SpectrumTemplate::loadIdentifier(const std::string& identifier, CatalogSour
         loadArchiveIdentifier(identifier);
         return;
     }
-    const auto found = throughDatabase(
-[&] {
-        const auto d = database();
-        return d ? SpectrumTemplateRows::withIdentifier(*d, identifier) : nullptr;
-    });
+    const auto found = throughProgramDatabase(
+        nullptr, [&](const auto& d) { return SpectrumTemplateRows::withIdentifier(d, identifier); });
     if (!found) throw TypeCatalogError::archiveIsUndefined("Template ID " + identifier + " is not in data base");
     copy(*found);
     log().info("Loaded template {} ({}) from data base", name(), uuid().uuidString());
@@ -139,7 +129,7 @@ std::shared_ptr<SpectrumTemplate> SpectrumTemplate::fromArchiveName(const std::s
 bool SpectrumTemplate::save(const std::optional<std::string>& producer, bool archive) {
     stampSave(currentVersion, producer, archive);
     if (!archive) {
-        const auto d = database();
+        const auto d = appDatabase();
         if (!d) {
             log().warning("No reference database: template {} was not written", name());
             return false;
@@ -166,7 +156,7 @@ void SpectrumTemplate::delete_(const std::shared_ptr<SpectrumTemplate>& catalog,
                                                    " Template object to delete is nil!");
     const auto name = catalog->name();
     if (!archive) {
-        const auto d = database();
+        const auto d = appDatabase();
         catalogs::deleteFromDatabase(static_cast<bool>(d), name, "catalog",
                                      [&] { SpectrumTemplateRows::remove(*d, *catalog); }, log());
         return;
@@ -180,35 +170,27 @@ void SpectrumTemplate::delete_(const std::shared_ptr<SpectrumTemplate>& catalog,
 
 CatalogList SpectrumTemplate::catalogList(bool archive) {
     if (archive) return archivedCatalogList();
-    return sortedCatalogList(throughDatabase([] {
-        const auto d = database();
-        return d ? SpectrumTemplateRows::catalogList(*d) : CatalogList{};
-    }));
+    return sortedCatalogList(
+        throughProgramDatabase(CatalogList{}, [](const auto& d) { return SpectrumTemplateRows::catalogList(d); }));
 }
 
 std::vector<std::string> SpectrumTemplate::catalogNames(bool archive) {
     if (archive) return archivedCatalogNames();
-    return sortedCatalogNames(throughDatabase([] {
-        const auto d = database();
-        return d ? SpectrumTemplateRows::catalogList(*d) : CatalogList{};
-    }));
+    return sortedCatalogNames(
+        throughProgramDatabase(CatalogList{}, [](const auto& d) { return SpectrumTemplateRows::catalogList(d); }));
 }
 
 CatalogList SpectrumTemplate::catalogEntries(bool archive) {
     if (archive)
         throw TypeCatalogError::uuidAccessNotSupported(
             "Template cannot be located by its UUID when in archiveSpectrumTemplates mode");
-    const auto d = database();
-    if (!d) return {};
-    return throughDatabase([&] { return SpectrumTemplateRows::entries(*d); });
+    return throughProgramDatabase(CatalogList{}, [](const auto& d) { return SpectrumTemplateRows::entries(d); });
 }
 
 bool SpectrumTemplate::exists(const std::optional<platform::UUID>& uuid, bool archive) {
     if (!uuid) return false;
-    if (!archive) {
-        const auto d = database();
-        return d && throughDatabase([&] { return SpectrumTemplateRows::contains(*d, *uuid); });
-    }
+    if (!archive)
+        return throughProgramDatabase(false, [&](const auto& d) { return SpectrumTemplateRows::contains(d, *uuid); });
     return archivedName(*uuid).has_value();
 }
 

@@ -5,7 +5,6 @@
 #include "Chemistry/Concurrency/Synchronized.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
-#include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/NumberText.hpp"
@@ -18,11 +17,6 @@ namespace {
 const platform::Logger& logger() {
     static const platform::Logger log("Chemistry", "TemplateType+ReferenceDatabase");
     return log;
-}
-
-ReferenceItemStore<TemplateType>& store() {
-    static ReferenceItemStore<TemplateType> instance;
-    return instance;
 }
 
 StampedLineTypes& lineTypesBox() {
@@ -61,8 +55,9 @@ TemplateType::TemplateType(std::optional<platform::UUID> uuid, platform::UUID li
 
 std::optional<TemplateType> TemplateType::fromReferenceDatabase(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
-    if (const auto database = programDatabase())
-        if (auto found = TemplateTypeRows::item(*database, *uuid)) return found;
+    if (auto found = withProgramDatabase(std::nullopt,
+                                         [&](const auto& database) { return TemplateTypeRows::item(database, *uuid); }))
+        return found;
     return TemplateType();
 }
 

@@ -118,6 +118,11 @@ struct FFTW<double> {
     static Plan complexPlan(int n, Complex* in, Complex* out, int sign, unsigned flags) {
         return fftw_plan_dft_1d(n, in, out, sign, flags);
     }
+    static Plan batchPlan(int n, int count, Complex* in, int inStride, int inDistance, Complex* out, int outStride,
+                          int outDistance, int sign, unsigned flags) {
+        return fftw_plan_many_dft(1, &n, count, in, nullptr, inStride, inDistance, out, nullptr, outStride, outDistance,
+                                  sign, flags);
+    }
     static Plan realForwardPlan(int n, double* in, Complex* out, unsigned flags) {
         return fftw_plan_dft_r2c_1d(n, in, out, flags);
     }
@@ -143,6 +148,11 @@ struct FFTW<float> {
     using Complex = fftwf_complex;
     static Plan complexPlan(int n, Complex* in, Complex* out, int sign, unsigned flags) {
         return fftwf_plan_dft_1d(n, in, out, sign, flags);
+    }
+    static Plan batchPlan(int n, int count, Complex* in, int inStride, int inDistance, Complex* out, int outStride,
+                          int outDistance, int sign, unsigned flags) {
+        return fftwf_plan_many_dft(1, &n, count, in, nullptr, inStride, inDistance, out, nullptr, outStride,
+                                   outDistance, sign, flags);
     }
     static Plan realForwardPlan(int n, float* in, Complex* out, unsigned flags) {
         return fftwf_plan_dft_r2c_1d(n, in, out, flags);
@@ -186,7 +196,9 @@ struct FFTWArray {
 // The transforms behind the public routines: complex in place on the caller's array, in either
 // direction; real to half spectrum out of place (from the caller's array into scratch) and back
 // (from scratch into the caller's array); complex out of place, between the caller's array and
-// scratch either way; real to half spectrum and back in place in scratch.
+// scratch either way; real to half spectrum and back in place in scratch; the four complex
+// transforms of a quarter of the length on the values taken four apart, from the caller's array
+// into the quarters of scratch (see `quarterLengthsRoute`).
 enum class Kind {
     complexForward,
     complexInverse,
@@ -195,9 +207,17 @@ enum class Kind {
     complexForwardOut,
     complexInverseOut,
     realForwardIn,
-    realInverseIn
+    realInverseIn,
+    quartersForward,
+    quartersInverse
 };
-constexpr std::size_t kindCount = 8;
+constexpr std::size_t kindCount = 10;
+
+// The quarters of the route through four transforms of a quarter of the length lie this many
+// complex values apart beyond their length in scratch: at distances of a power of two, the four
+// values the last pass reads at once, and the ones it writes, would compete for the same few
+// cache sets.
+constexpr std::size_t quarterPadding = 8;
 
 // The cache folder of the background's planning: the one of the moment a transform asked for its
 // plans, for the planning thread reads nothing of the rest of the program, which may be going away
@@ -317,6 +337,17 @@ private:
                                         kind == Kind::complexForwardOut ? FFTW_BACKWARD : FFTW_FORWARD, flags);
             break;
         }
+        case Kind::quartersForward:
+        case Kind::quartersInverse: {
+            const std::size_t quarter = n / 4;
+            const std::size_t distance = quarter + quarterPadding;
+            FFTWArray<T> in(n * sizeof(Complex));
+            FFTWArray<T> out(4 * distance * sizeof(Complex));
+            plan = FFTW<T>::batchPlan(static_cast<int>(quarter), 4, static_cast<Complex*>(in.p), 4, 1,
+                                      static_cast<Complex*>(out.p), 1, static_cast<int>(distance),
+                                      kind == Kind::quartersForward ? FFTW_BACKWARD : FFTW_FORWARD, flags);
+            break;
+        }
         case Kind::realForward:
         case Kind::realInverse: {
             FFTWArray<T> real(n * sizeof(T));
@@ -379,6 +410,160 @@ void complexThroughScratchRoute(T* data, unsigned log2m, bool forward) {
     FFTW<T>::execute(plan, s, reinterpret_cast<typename FFTW<T>::Complex*>(data));
 }
 
+
+// The route through four transforms of a quarter of the length: FFTW transforms the values taken
+// four apart, x(4j + r) for r = 0 … 3, from the caller's array into the quarters F_r of aligned
+// scratch, and a pass of ours combines them back into the caller's array, the last radix-4 stage
+// of a decimation in time: X(k + q·M/4) = sum_r i^(±qr) · w^(±rk) · F_r(k), w = exp(2πi/M).
+// FFTW reads the caller's array at a stride, value by value, and all its wide loads and stores
+// fall on scratch; the pass reads and writes the caller's array in 16-byte halves. So no access
+// straddles two cache lines where the caller's array starts 16 bytes past a 32-byte boundary, as
+// large vectors do (the allocator's header before them), which costs FFTW's own plans about a tenth
+// of their time there.
+
+// w^k and w^(2k) for the k of each vector of the pass, side by side (w^(3k) is their product):
+// vectors of `lanes` complex values, the pair of each vector together. Built once per element
+// type, size and vector width, from the angle in double precision, and kept for the life of the
+// process; reading it needs no lock.
+template <typename T, std::size_t lanes>
+const T* quarterTwiddles(unsigned log2m) {
+    constexpr unsigned slots = 8 * sizeof(std::size_t);
+    static std::array<std::once_flag, slots> built;
+    // never destroyed: the planning thread may still read a table while the program exits
+    static auto& tables = *new std::array<std::unique_ptr<FFTWArray<T>>, slots>;
+    std::call_once(built[log2m], [log2m] {
+        const std::size_t m = std::size_t{1} << log2m;
+        const std::size_t quarter = m / 4;
+        auto table = std::make_unique<FFTWArray<T>>(4 * quarter * sizeof(T));
+        T* w = static_cast<T*>(table->p);
+        for (std::size_t k = 0; k < quarter; ++k)
+            for (std::size_t power = 1; power <= 2; ++power) {
+                // k·power/m is exact in binary
+                const double angle =
+                    6.283185307179586 * (static_cast<double>(k * power) / static_cast<double>(m));
+                T* slot = w + 2 * (2 * (k - k % lanes) + (power - 1) * lanes + k % lanes);
+                slot[0] = static_cast<T>(std::cos(angle));
+                slot[1] = static_cast<T>(std::sin(angle));
+            }
+        tables[log2m] = std::move(table);
+    });
+    return static_cast<const T*>(tables[log2m]->p);
+}
+
+// The last pass on vectors of `VectorBytes` bytes: from the quarters in scratch, `distance` complex
+// values apart, into the caller's array of M = 4·quarter values. Its helpers are inlined into the
+// callers compiled for AVX and keep the vectors in registers: the calling convention GCC warns
+// about is never used.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <typename T, std::size_t VectorBytes, bool Forward>
+[[gnu::always_inline]] inline void lastRadix4(const T* scratch, std::size_t distance, T* data, std::size_t quarter,
+                                              const T* w) {
+    typedef T V __attribute__((vector_size(VectorBytes)));
+    typedef T Half __attribute__((vector_size(16)));
+    constexpr std::size_t lanes = VectorBytes / sizeof(T) / 2; // complex values per vector
+    constexpr std::size_t halfValues = 16 / sizeof(T);
+    static_assert(lanes == 1 || lanes == 2 || lanes == 4);
+    // Loads and stores of the caller's array go in 16-byte halves, which never straddle a line.
+    auto load = [](const T* p) __attribute__((always_inline)) {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    auto store = [](T* p, V v) __attribute__((always_inline)) {
+        if constexpr (VectorBytes == 16) {
+            std::memcpy(p, &v, sizeof v);
+        } else {
+            Half low, high;
+            std::memcpy(&low, &v, sizeof low);
+            std::memcpy(&high, reinterpret_cast<const char*>(&v) + sizeof low, sizeof high);
+            std::memcpy(p, &low, sizeof low);
+            std::memcpy(p + halfValues, &high, sizeof high);
+        }
+    };
+    using fftdetail::swapParts, fftdetail::realParts, fftdetail::imaginaryParts;
+    V iSign, conjugateSign; // (−1, 1) and (1, −1) per complex value: a·i = swap(a)·(−1, 1)
+    for (std::size_t l = 0; l < 2 * lanes; ++l) {
+        iSign[l] = l % 2 == 0 ? T(-1) : T(1);
+        conjugateSign[l] = -iSign[l];
+    }
+    const V rotate = Forward ? iSign : conjugateSign; // multiplies by i, or by −i for the inverse
+    // a·w, or a·conj(w) for the inverse
+    auto times = [&](V a, V w2) __attribute__((always_inline)) {
+        return a * realParts<lanes>(w2) + swapParts<lanes>(a) * (imaginaryParts<lanes>(w2) * rotate);
+    };
+    const T* f0 = scratch;
+    const T* f1 = scratch + 2 * distance;
+    const T* f2 = scratch + 4 * distance;
+    const T* f3 = scratch + 6 * distance;
+    T* x0 = data;
+    T* x1 = data + 2 * quarter;
+    T* x2 = data + 4 * quarter;
+    T* x3 = data + 6 * quarter;
+    for (std::size_t k = 0; k < 2 * quarter; k += 2 * lanes, w += 4 * lanes) {
+        const V w1 = load(w);
+        const V w2 = load(w + 2 * lanes);
+        const V w3 = w1 * realParts<lanes>(w2) + swapParts<lanes>(w1) * (imaginaryParts<lanes>(w2) * iSign); // w^k · w^(2k)
+        const V a0 = load(f0 + k);
+        const V a1 = times(load(f1 + k), w1);
+        const V a2 = times(load(f2 + k), w2);
+        const V a3 = times(load(f3 + k), w3);
+        const V even0 = a0 + a2, even1 = a0 - a2;
+        const V odd0 = a1 + a3, odd1 = swapParts<lanes>(a1 - a3) * rotate;
+        store(x0 + k, even0 + odd0);
+        store(x1 + k, even1 + odd1);
+        store(x2 + k, even0 - odd0);
+        store(x3 + k, even1 - odd1);
+    }
+}
+
+template <typename T, bool Forward>
+__attribute__((target("avx2,fma"))) void lastRadix4Wide(const T* scratch, std::size_t distance, T* data,
+                                                        std::size_t quarter, const T* w) {
+    lastRadix4<T, 32, Forward>(scratch, distance, data, quarter, w);
+}
+#pragma GCC diagnostic pop
+
+template <typename T, bool Forward>
+void lastRadix4Portable(const T* scratch, std::size_t distance, T* data, std::size_t quarter, const T* w) {
+    lastRadix4<T, 16, Forward>(scratch, distance, data, quarter, w);
+}
+
+bool wideVectors() {
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return wide;
+}
+
+// Each vector of the pass holds 4 complex values at most (single precision on 32-byte vectors):
+// shorter transforms take the in-place route instead. So do longer ones than 2^17 values, for which
+// the pass's own trip through memory costs more than it saves (measured at 2^18 and 2^20 in
+// double precision), and whose patient plans would only cost minutes of the background's time.
+constexpr unsigned quarterLengthsMinimum = 4;
+constexpr unsigned quarterLengthsMaximum = 17;
+
+template <typename T>
+void quarterLengthsRoute(T* data, unsigned log2m, bool forward) {
+    if (log2m < quarterLengthsMinimum || log2m > quarterLengthsMaximum)
+        return complexInPlaceRoute(data, log2m, forward);
+    using Complex = typename FFTW<T>::Complex;
+    const std::size_t quarter = std::size_t{1} << (log2m - 2);
+    const std::size_t distance = quarter + quarterPadding;
+    auto plan = Plans<T>::shared().get(forward ? Kind::quartersForward : Kind::quartersInverse, log2m,
+                                       FFTW<T>::alignmentOf(data) == 0);
+    auto* s = scratch<T>(4 * distance);
+    FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), s);
+    const T* flat = reinterpret_cast<const T*>(s);
+    if (wideVectors()) {
+        const T* w = quarterTwiddles<T, 32 / sizeof(T) / 2>(log2m);
+        forward ? lastRadix4Wide<T, true>(flat, distance, data, quarter, w)
+                : lastRadix4Wide<T, false>(flat, distance, data, quarter, w);
+    } else {
+        const T* w = quarterTwiddles<T, 16 / sizeof(T) / 2>(log2m);
+        forward ? lastRadix4Portable<T, true>(flat, distance, data, quarter, w)
+                : lastRadix4Portable<T, false>(flat, distance, data, quarter, w);
+    }
+}
+
 template <typename T>
 void runComplex(T* data, unsigned log2m, bool forward, fftdetail::ComplexRoute route) {
     switch (route) {
@@ -387,6 +572,9 @@ void runComplex(T* data, unsigned log2m, bool forward, fftdetail::ComplexRoute r
         break;
     case fftdetail::ComplexRoute::throughScratch:
         complexThroughScratchRoute(data, log2m, forward);
+        break;
+    case fftdetail::ComplexRoute::quarterLengths:
+        quarterLengthsRoute(data, log2m, forward);
         break;
     }
 }
@@ -554,7 +742,7 @@ void complexIntoOther(T* data, T* other, unsigned log2m, bool forward) {
 template <typename T>
 struct ComplexRoutes {
     using Route = fftdetail::ComplexRoute;
-    static constexpr std::array all{Route::inPlace, Route::throughScratch};
+    static constexpr std::array all{Route::inPlace, Route::throughScratch, Route::quarterLengths};
     static std::size_t values(unsigned log2m) { return std::size_t{2} << log2m; }
     static void run(T* data, unsigned log2m, bool forward, Route route) { runComplex(data, log2m, forward, route); }
     // A route as the transforms of vectors take it: on aligned arrays the route through scratch
@@ -667,11 +855,15 @@ private:
     static Route measure(unsigned log2, bool forward, bool aligned) {
         using Clock = std::chrono::steady_clock;
         const std::size_t values = Routes::values(log2);
-        // One value further on, the array is not aligned as FFTW's allocator aligns.
-        FFTWArray<T> scratchData((values + 1) * sizeof(T));
-        FFTWArray<T> otherData((values + 1) * sizeof(T));
-        T* data = static_cast<T*>(scratchData.p) + (aligned ? 0 : 1);
-        T* other = static_cast<T*>(otherData.p) + (aligned ? 0 : 1);
+        // The routes are timed where the callers' arrays lie: the storage of a large vector starts
+        // 16 bytes past a 32-byte boundary (the allocator's header before it), where FFTW's wide
+        // loads and stores straddle cache lines and its plans run slower than on its own arrays.
+        // One value further on, the array is not aligned as FFTW counts alignment.
+        const std::size_t offset = aligned ? 16 / sizeof(T) : 1;
+        FFTWArray<T> scratchData((values + offset) * sizeof(T));
+        FFTWArray<T> otherData((values + offset) * sizeof(T));
+        T* data = static_cast<T*>(scratchData.p) + offset;
+        T* other = static_cast<T*>(otherData.p) + offset;
         // transforms of 2^17 values per timing, and never fewer than three
         const unsigned log2Values = static_cast<unsigned>(std::countr_zero(values));
         const std::size_t repeats = std::max<std::size_t>(3, (std::size_t{1} << 17) >> std::min(log2Values, 17u));

@@ -73,7 +73,7 @@ template <typename T>
 concept FFTWElement = std::same_as<T, double> || std::same_as<T, float>;
 
 /// In-place complex transform of M = 2^log2m interleaved values on FFTW, with the sign convention of
-/// `FFT::complexFFT` and no normalisation. It takes the faster of two routes for the size, direction
+/// `FFT::complexFFT` and no normalisation. It takes the fastest of its routes for the size, direction
 /// and alignment of the array, measured with FFTW's patient plans in the background; until then it
 /// runs on `ownComplexFFT`. Plans are made once and shared by every thread.
 void engineComplexFFT(double* data, unsigned log2m, bool forward);
@@ -97,9 +97,13 @@ void finishPlanning();
 
 /// The routes of the complex transform: FFTW's in-place plan on the caller's array; or a copy into
 /// scratch and FFTW's out-of-place plan back into the caller's array, which FFTW often runs faster
-/// than its in-place one by more than the copy costs.
-enum class ComplexRoute { inPlace, throughScratch };
-constexpr int complexRouteCount = 2;
+/// than its in-place one by more than the copy costs; or FFTW's four transforms of a quarter of the
+/// length, on the values taken four apart, into scratch, and a last radix-4 pass of this module's
+/// back into the caller's array, which keeps FFTW's wide loads and stores off arrays that start
+/// 16 bytes past a 32-byte boundary, as the storage of large vectors does (below 2^4 and above
+/// 2^17 values it is the in-place route).
+enum class ComplexRoute { inPlace, throughScratch, quarterLengths };
+constexpr int complexRouteCount = 3;
 /// The complex transform by the given route.
 void engineComplexFFT(double* data, unsigned log2m, bool forward, ComplexRoute route);
 void engineComplexFFT(float* data, unsigned log2m, bool forward, ComplexRoute route);
@@ -306,6 +310,36 @@ void butterflies(T* d, unsigned log2s) {
 // the vectors in registers: the calling convention GCC warns about is never used.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
+/// Shuffles of a vector of `lanes` interleaved complex values (1, 2 or 4): the parts of each value
+/// swapped, (re, im) → (im, re), and each value's real or imaginary part in both of its places.
+/// Always inlined, so that they take the vector width of the caller's target.
+template <std::size_t lanes, typename V>
+[[gnu::always_inline]] inline V swapParts(V v) {
+    if constexpr (lanes == 1)
+        return V(__builtin_shufflevector(v, v, 1, 0));
+    else if constexpr (lanes == 2)
+        return V(__builtin_shufflevector(v, v, 1, 0, 3, 2));
+    else
+        return V(__builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6));
+}
+template <std::size_t lanes, int part, typename V>
+[[gnu::always_inline]] inline V partInBothPlaces(V v) {
+    if constexpr (lanes == 1)
+        return V(__builtin_shufflevector(v, v, part, part));
+    else if constexpr (lanes == 2)
+        return V(__builtin_shufflevector(v, v, part, part, 2 + part, 2 + part));
+    else
+        return V(__builtin_shufflevector(v, v, part, part, 2 + part, 2 + part, 4 + part, 4 + part, 6 + part, 6 + part));
+}
+template <std::size_t lanes, typename V>
+[[gnu::always_inline]] inline V realParts(V v) {
+    return partInBothPlaces<lanes, 0>(v);
+}
+template <std::size_t lanes, typename V>
+[[gnu::always_inline]] inline V imaginaryParts(V v) {
+    return partInBothPlaces<lanes, 1>(v);
+}
+
 /// The pass between the complex transform of half the length, of z(j) = x(2j) + i·x(2j+1), and the
 /// packed spectrum of the n values x: after the forward complex transform it separates the
 /// spectra of the even and odd values and combines them (`forward`); before the inverse it does
@@ -335,14 +369,6 @@ template <std::floating_point T, std::size_t VectorBytes = 16>
             return v;
         };
         auto store = [](T* p, V v) __attribute__((always_inline)) { std::memcpy(p, &v, sizeof v); };
-        auto swapParts = [](V v) __attribute__((always_inline)) { // (re, im) → (im, re)
-            if constexpr (lanes == 1)
-                return V(__builtin_shufflevector(v, v, 1, 0));
-            else if constexpr (lanes == 2)
-                return V(__builtin_shufflevector(v, v, 1, 0, 3, 2));
-            else
-                return V(__builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6));
-        };
         auto reverse = [](V v) __attribute__((always_inline)) { // the complex values of a vector in reverse order
             if constexpr (lanes == 1)
                 return v;
@@ -350,22 +376,6 @@ template <std::floating_point T, std::size_t VectorBytes = 16>
                 return V(__builtin_shufflevector(v, v, 2, 3, 0, 1));
             else
                 return V(__builtin_shufflevector(v, v, 6, 7, 4, 5, 2, 3, 0, 1));
-        };
-        auto reals = [](V v) __attribute__((always_inline)) {
-            if constexpr (lanes == 1)
-                return V(__builtin_shufflevector(v, v, 0, 0));
-            else if constexpr (lanes == 2)
-                return V(__builtin_shufflevector(v, v, 0, 0, 2, 2));
-            else
-                return V(__builtin_shufflevector(v, v, 0, 0, 2, 2, 4, 4, 6, 6));
-        };
-        auto imaginaries = [](V v) __attribute__((always_inline)) {
-            if constexpr (lanes == 1)
-                return V(__builtin_shufflevector(v, v, 1, 1));
-            else if constexpr (lanes == 2)
-                return V(__builtin_shufflevector(v, v, 1, 1, 3, 3));
-            else
-                return V(__builtin_shufflevector(v, v, 1, 1, 3, 3, 5, 5, 7, 7));
         };
         V conjugate, negated; // (1, −1) and (−1, 1) per complex value
         for (std::size_t l = 0; l < 2 * lanes; ++l) {
@@ -379,15 +389,15 @@ template <std::floating_point T, std::size_t VectorBytes = 16>
         // with that symmetry, exactly), so half the table serves the whole pass.
         auto pair = [&](V a, V b, V twr, V twi, V& newA, V& newB) __attribute__((always_inline)) {
             const V h1 = halves * (a + b * conjugate);
-            const V h2 = (swapParts(a) + swapParts(b) * conjugate) * h2Scale;
-            newA = (h1 + twr * h2) + (twi * swapParts(h2)) * negated;
-            newB = ((h1 * conjugate) + (twr * h2) * negated) + twi * swapParts(h2);
+            const V h2 = (swapParts<lanes>(a) + swapParts<lanes>(b) * conjugate) * h2Scale;
+            newA = (h1 + twr * h2) + (twi * swapParts<lanes>(h2)) * negated;
+            newB = ((h1 * conjugate) + (twr * h2) * negated) + twi * swapParts<lanes>(h2);
         };
         const std::size_t q = n / 4;
         for (; 2 * (i + lanes) <= q; i += lanes) {
             const V w2 = load(w + 2 * i);
-            const V wr = reals(w2);
-            const V wi = imaginaries(w2);
+            const V wr = realParts<lanes>(w2);
+            const V wi = imaginaryParts<lanes>(w2);
             V newA, newB;
             const std::size_t ia = 2 * i;
             const std::size_t ib = n - 2 * (i + lanes - 1);

@@ -277,7 +277,7 @@ namespace {
 // further on), forward against a direct sum and back to M times the input.
 template <typename T>
 void checkComplexRoute(numericalmethods::fftdetail::ComplexRoute route, double tolerance) {
-    for (unsigned log2m : {0u, 1u, 2u, 3u, 6u, 10u}) {
+    for (unsigned log2m : {0u, 1u, 2u, 3u, 4u, 6u, 10u}) {
         const std::size_t m = std::size_t{1} << log2m;
         const std::vector<double> z = normalNoise(2 * m, 13 + log2m);
         std::vector<double> expected(2 * m);
@@ -310,7 +310,7 @@ void checkComplexRoute(numericalmethods::fftdetail::ComplexRoute route, double t
 
 TEST(FFTTests, EveryComplexRouteGivesTheTransform) {
     using numericalmethods::fftdetail::ComplexRoute;
-    for (const auto route : {ComplexRoute::inPlace, ComplexRoute::throughScratch}) {
+    for (const auto route : {ComplexRoute::inPlace, ComplexRoute::throughScratch, ComplexRoute::quarterLengths}) {
         SCOPED_TRACE(static_cast<int>(route));
         checkComplexRoute<double>(route, 1e-14);
         checkComplexRoute<float>(route, 1e-6);

@@ -1,10 +1,13 @@
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "Chemistry/Database/LineTypes/MoleculeSQLite.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
+#include "Chemistry/LineTypes/LineTypeFormula.hpp"
+#include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
@@ -19,18 +22,32 @@ namespace units = customunits::measurement;
 
 namespace {
 
-// The columns the reader takes, in this order (indices below).
-constexpr const char* selectColumns =
-    "SELECT \"uuid\", \"molecule\", \"moleculeCategory\", \"descriptiveName\", \"descriptiveString\", "
+// The columns the reader takes, in this order (indices below). The first twenty are all that the
+// formula reader needs (StructureColumns).
+constexpr std::string_view structureColumns =
+    "\"uuid\", \"molecule\", \"moleculeCategory\", \"descriptiveName\", \"descriptiveString\", "
     "\"alternatives\", \"iuapacName\", \"pubChem\", \"smiles\", \"inChI\", \"shortName\", \"note\", \"source\", "
     "\"ionType\", \"degreeOfIonisation\", \"clusterIon\", \"clusterIonUUID\", \"clusterIonLength\", "
-    "\"clusterIonTypeUUID\", \"unknownStructure\", \"mass\", \"massRange0\", \"massRange1\", \"massRange2\", "
+    "\"clusterIonTypeUUID\", \"unknownStructure\"";
+constexpr std::string_view furtherColumns =
+    "\"mass\", \"massRange0\", \"massRange1\", \"massRange2\", "
     "\"isotopologue\", \"mainIsotopologue\", \"isMainIsotopologue\", \"meltingPoint\", \"boilingPoint\", "
     "\"heatCapacity\", \"resistivity\", \"susceptibility\", \"magneticOrdering\", \"density\", \"speedOfSound\", "
     "\"youngModulus\", \"bulkModulus\", \"shearModulus\", \"poissonRatio\", \"mohsHardness\", \"brinellHardness0\", "
     "\"brinellHardness1\", \"vickersHardness0\", \"vickersHardness1\", \"cristalStructure\", \"weight\", "
     "\"canTrigger\", \"privateAccess\", \"isDefault\", \"updatedAt\", \"build\", \"libraryNames\", "
-    "\"libraryIdentifiers\", \"templateNames\", \"templatesIdentifiers\" FROM \"LineType\"";
+    "\"libraryIdentifiers\", \"templateNames\", \"templatesIdentifiers\"";
+
+const std::string& selectColumns() {
+    static const std::string text =
+        "SELECT " + std::string(structureColumns) + ", " + std::string(furtherColumns) + " FROM \"LineType\"";
+    return text;
+}
+
+const std::string& selectStructureColumns() {
+    static const std::string text = "SELECT " + std::string(structureColumns) + " FROM \"LineType\"";
+    return text;
+}
 
 const platform::Logger& readerLogger() {
     static const platform::Logger logger("Chemistry", "LineTypeTable");
@@ -63,27 +80,103 @@ hardnessColumns(const std::optional<std::vector<LineType::Pressure>>& list) {
     return {mpa(list->front()), mpa(list->back())};
 }
 
-/// The row's line type; none (logged) when its key, molecule or alternatives cannot be read.
-std::optional<LineType> lineTypeFrom(const Statement& row) {
-    LineType::Fields f;
-    const auto uuid = detail::keyUUID(row.text(0), "LineType", "uuid");
-    if (!uuid) return std::nullopt;
-    f.uuid = *uuid;
+/// What both readers take of a row to know its key and structure: columns 0, 1, 4, 5 and 13 to 19
+/// of `selectColumns()`, copied out so that they can be decoded after the statement moved on.
+struct StructureColumns {
+    std::string key;
+    platform::Data molecule;
+    std::optional<platform::Data> alternatives;
+    std::string descriptiveString;
+    std::int64_t ionType = 0;
+    std::int64_t degreeOfIonisation = 1;
+    std::optional<platform::Data> clusterIon;
+    std::string clusterIonUUID;
+    std::optional<std::int64_t> clusterIonLength;
+    std::string clusterIonTypeUUID;
+    bool unknownStructure = false;
+
+    explicit StructureColumns(const Statement& row)
+        : key(row.text(0)), molecule(row.blob(1)), descriptiveString(row.text(4)), ionType(row.int64(13)),
+          degreeOfIonisation(row.int64(14)), clusterIonUUID(row.isNull(16) ? std::string() : row.text(16)),
+          clusterIonTypeUUID(row.isNull(18) ? std::string() : row.text(18)), unknownStructure(row.int64(19) != 0) {
+        if (!row.isNull(5)) alternatives = row.blob(5);
+        if (!row.isNull(15)) clusterIon = row.blob(15);
+        if (!row.isNull(17)) clusterIonLength = row.int64(17);
+    }
+};
+
+/// The row's molecule as `Record` (a Molecule, or a CodedMolecule where the formula is all that is
+/// wanted), with its alternatives given to `alternatives` when asked for; none, logged, when the
+/// molecule or the alternatives cannot be read, or the degree of ionisation is out of bounds: the
+/// row is left out.
+template <typename Record>
+std::optional<Record> structureFrom(const StructureColumns& row, std::optional<std::vector<Molecule>>* alternatives) {
+    std::optional<Record> molecule;
     try {
-        auto molecule = MoleculeColumn::fromColumnValue(row.blob(1));
+        if constexpr (std::is_same_v<Record, Molecule>)
+            molecule = MoleculeColumn::fromColumnValue(row.molecule);
+        else
+            molecule = MoleculeColumn::codedFromColumnValue(row.molecule);
         if (!molecule) throw platform::Error("Failed to archive Molecule object: the archive holds no molecule");
-        f.molecule = std::move(*molecule);
-        if (!row.isNull(5)) {
-            auto alternatives = MoleculeArray::fromColumnValue(row.blob(5));
-            if (alternatives) f.alternatives = alternatives->molecules();
+        if (row.alternatives) {
+            auto list = MoleculeArray::fromColumnValue(*row.alternatives);
+            if (list && alternatives) *alternatives = list->molecules();
         }
     } catch (const std::exception& error) {
-        readerLogger().warning("The line type row \"{}\" is left out: {}", row.text(0), error.what());
+        readerLogger().warning("The line type row \"{}\" is left out: {}", row.key, error.what());
         return std::nullopt;
     }
+    if (const auto problem = degreeOfIonisationProblem(row.degreeOfIonisation)) {
+        readerLogger().warning("The line type row \"{}\" is left out: {}", row.key, *problem);
+        return std::nullopt;
+    }
+    return molecule;
+}
+
+/// The three cluster-ion columns describe the ion; a stored cluster ion blob wins over them.
+std::optional<ClusterIon> clusterIonFrom(const StructureColumns& row) {
+    std::optional<ClusterIon> result;
+    const auto typeUUID = platform::UUID::fromString(row.clusterIonTypeUUID);
+    if (typeUUID && row.clusterIonLength) {
+        ClusterIon ion;
+        ion.uuid = platform::UUID::fromString(row.clusterIonUUID).value_or(platform::UUID());
+        ion.length = *row.clusterIonLength;
+        ion.clusterTypeUUID = typeUUID;
+        result = ion;
+    }
+    if (row.clusterIon) result = ClusterIonColumn::clusterIon(*row.clusterIon);
+    return result;
+}
+
+/// The row's formula and cluster type, exactly when `lineTypeFrom` gives a line type for it:
+/// `LineType::formula()` and `LineType::clusterTypeUUID()` of that line type.
+std::optional<LineTypeFormula> formulaFrom(const StructureColumns& row) {
+    const auto uuid = detail::keyUUID(row.key, "LineType", "uuid");
+    if (!uuid) return std::nullopt;
+    const auto molecule = structureFrom<CodedMolecule>(row, nullptr);
+    if (!molecule) return std::nullopt;
+    LineTypeFormula result;
+    result.uuid = *uuid;
+    result.formula = row.unknownStructure ? row.descriptiveString
+                                          : molecule->formula() + chargeSuffix(IonTypeColumn::ionType(row.ionType),
+                                                                               row.degreeOfIonisation);
+    if (const auto ion = clusterIonFrom(row)) result.clusterTypeUUID = ion->clusterTypeUUID;
+    return result;
+}
+
+/// The row's line type; none (logged) when its key, molecule or alternatives cannot be read.
+std::optional<LineType> lineTypeFrom(const Statement& row) {
+    const StructureColumns structure(row);
+    LineType::Fields f;
+    const auto uuid = detail::keyUUID(structure.key, "LineType", "uuid");
+    if (!uuid) return std::nullopt;
+    f.uuid = *uuid;
+    auto molecule = structureFrom<Molecule>(structure, &f.alternatives);
+    if (!molecule) return std::nullopt;
+    f.molecule = std::move(*molecule);
     f.moleculeCategory = enumeration(row.int64(2), MoleculeCategory::undefined);
     f.descriptiveName = row.text(3);
-    f.descriptiveString = row.text(4);
+    f.descriptiveString = structure.descriptiveString;
     f.iuapacName = row.text(6);
     f.pubChem = row.text(7);
     if (!row.isNull(8)) f.smiles = row.text(8);
@@ -91,13 +184,9 @@ std::optional<LineType> lineTypeFrom(const Statement& row) {
     f.shortName = row.text(10);
     f.note = row.text(11);
     f.source = row.text(12);
-    f.ionType = IonTypeColumn::ionType(row.int64(13));
-    f.degreeOfIonisation = row.int64(14);
-    if (const auto problem = degreeOfIonisationProblem(f.degreeOfIonisation)) {
-        readerLogger().warning("The line type row \"{}\" is left out: {}", row.text(0), *problem);
-        return std::nullopt;
-    }
-    f.unknownStructure = row.int64(19) != 0;
+    f.ionType = IonTypeColumn::ionType(structure.ionType);
+    f.degreeOfIonisation = structure.degreeOfIonisation;
+    f.unknownStructure = structure.unknownStructure;
     f.mass = row.real(20);
     f.massRange = {row.real(21), row.real(22), row.real(23)};
     f.isotopologue = row.int64(24) != 0;
@@ -125,16 +214,7 @@ std::optional<LineType> lineTypeFrom(const Statement& row) {
     f.isDefault = row.int64(48) != 0;
     f.abundance = f.unknownStructure ? 0.0 : f.molecule.abundance;
 
-    // The three cluster-ion columns describe the ion; a stored cluster ion blob wins over them.
-    const auto typeUUID = platform::UUID::fromString(row.isNull(18) ? std::string() : row.text(18));
-    if (typeUUID && !row.isNull(17)) {
-        ClusterIon ion;
-        ion.uuid = platform::UUID::fromString(row.isNull(16) ? std::string() : row.text(16)).value_or(platform::UUID());
-        ion.length = row.int64(17);
-        ion.clusterTypeUUID = typeUUID;
-        f.clusterIon = ion;
-    }
-    if (!row.isNull(15)) f.clusterIon = ClusterIonColumn::clusterIon(row.blob(15));
+    f.clusterIon = clusterIonFrom(structure);
 
     auto lineType = LineType::fromFields(std::move(f));
     LineTypeInfo info;
@@ -151,7 +231,7 @@ std::optional<LineType> lineTypeFrom(const Statement& row) {
 template <typename... Values>
 std::vector<LineType> rows(Connection& connection, const std::string& where, const Values&... values) {
     return convertingErrors([&] {
-        Statement statement(connection, std::string(selectColumns) + where);
+        Statement statement(connection, selectColumns() + where);
         statement.bindAll(values...);
         std::vector<LineType> result;
         while (statement.step())
@@ -450,7 +530,7 @@ std::vector<LineType> LineTypeTable::query(const std::vector<platform::UUID>& uu
     // One read transaction: the file is locked once for the list, read in one state.
     return convertingErrors([&] {
         return detail::inSavepoint(connection, [&] {
-            Statement statement(connection, std::string(selectColumns) + " WHERE \"uuid\" = ?");
+            Statement statement(connection, selectColumns() + " WHERE \"uuid\" = ?");
             std::vector<LineType> result;
             result.reserve(uuids.size());
             for (const auto& uuid : uuids) {
@@ -466,6 +546,44 @@ std::vector<LineType> LineTypeTable::query(const std::vector<platform::UUID>& uu
             return result;
         });
     });
+}
+
+std::vector<LineTypeFormula> lineTypeFormulas(const referencedatabase::ReferenceDatabase& database,
+                                              const std::vector<platform::UUID>& uuids) {
+    if (uuids.empty()) return {};
+    // The rows are read as `query` reads them, in one read transaction on the calling thread; what
+    // takes the time, decoding their molecules, is done afterwards side by side.
+    struct Found {
+        std::size_t position; // in `uuids`
+        StructureColumns columns;
+    };
+    const auto found = database.fetch([&](Connection& connection) {
+        return convertingErrors([&] {
+            return detail::inSavepoint(connection, [&] {
+                Statement statement(connection, selectStructureColumns() + " WHERE \"uuid\" = ?");
+                std::vector<Found> rows;
+                rows.reserve(uuids.size());
+                for (std::size_t i = 0; i < uuids.size(); ++i) {
+                    statement.reset();
+                    statement.bind(1, uuids[i]);
+                    while (statement.step()) rows.push_back(Found{i, StructureColumns(statement)});
+                }
+                return rows;
+            });
+        });
+    });
+    std::vector<std::optional<LineTypeFormula>> read(found.size());
+    platform::concurrentPerform(found.size(), [&](std::size_t i) { read[i] = formulaFrom(found[i].columns); });
+    // The first readable row of each UUID, as `query` takes it.
+    std::vector<LineTypeFormula> result;
+    result.reserve(found.size());
+    std::optional<std::size_t> taken;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (!read[i] || found[i].position == taken) continue;
+        taken = found[i].position;
+        result.push_back(std::move(*read[i]));
+    }
+    return result;
 }
 
 std::vector<LineType> LineTypeTable::query(const std::string&, Connection&) {

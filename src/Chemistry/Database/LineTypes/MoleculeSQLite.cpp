@@ -34,6 +34,10 @@ std::optional<Molecule> MoleculeColumn::fromColumnValue(const platform::Data& bl
     return readBlob<Molecule>(blob, "Molecule");
 }
 
+std::optional<CodedMolecule> MoleculeColumn::codedFromColumnValue(const platform::Data& blob) {
+    return readBlob<CodedMolecule>(blob, "Molecule");
+}
+
 void MoleculeArray::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
     c.encode("molecules", molecules_);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Chemistry/Formulas/CodedMolecule.hpp"
 #include "Chemistry/Formulas/Molecule.hpp"
 #include "CustomUnits/IonType.hpp"
 #include "Platform/Coding/CodingContainers.hpp"
@@ -30,6 +31,8 @@ struct MoleculeColumn {
     /// None for an archive without root; throws platform::Error, its text starting with
     /// "Failed to archive Molecule object: ", for a blob that does not hold a molecule.
     static std::optional<Molecule> fromColumnValue(const platform::Data& blob);
+    /// The same read up to the coded values, without making the atom objects.
+    static std::optional<CodedMolecule> codedFromColumnValue(const platform::Data& blob);
 };
 
 /// A whole list of molecules (the alternatives of a line type) as one column value.

@@ -8,6 +8,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
+#include "Velorametrics/Core/Lines/LineTimeOfFlight.hpp"
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -327,6 +328,10 @@ void LineOperations::runRefit(std::string name, std::function<void(Spectrum&, Pr
     runInBackground(
         [snapshot, project] {
             snapshot->updateShapeParameters(*project);
+            // Fitted shapes come back at the times of their fit; the lines are listed and drawn
+            // at the times of flight of the spectrum's stretch parameter, which a changed
+            // spectrometer setting has moved: the shapes are put there, as a load puts them.
+            snapshot->applyTimesOfFlight();
             return snapshot;
         },
         [target = *target, name, settle, failureTitle, applySettings,
@@ -599,7 +604,7 @@ void LineOperations::updateSelectedLine() {
             const auto stored = indexOf(lines, self.table_->rows_[*index].id());
             Line line = stored ? lines[*stored] : self.table_->rows_[*index].line;
             try {
-                line.updateShapeParameters(*self.project_);
+                updateShapeParametersInSpectrum(line, *self.project_, spectrum.get());
             } catch (...) {
                 self.model_.reportFailure("Failed to Update Line!", std::current_exception());
                 finished();

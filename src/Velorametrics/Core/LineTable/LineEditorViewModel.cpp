@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
+#include "Velorametrics/Core/Lines/LineTimeOfFlight.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
@@ -222,7 +223,7 @@ void LineEditorViewModel::shapeModelIndexChanged(std::int64_t index) {
 
 void LineEditorViewModel::assignShape(const chemistry::LineShapeModel& model) {
     line.shapeModel = model;
-    line.updateShapeParameters(*project_);
+    updateShapeParametersInSpectrum(line, *project_, spectrum_.get());
     recomputeHeight();
     refreshFromLine();
 }
@@ -265,7 +266,7 @@ void LineEditorViewModel::commitMoleculeArea() {
 
 void LineEditorViewModel::setArea(double newArea) {
     line.area = newArea;
-    line.updateShapeParameters(*project_);
+    updateShapeParametersInSpectrum(line, *project_, spectrum_.get());
     recomputeHeight();
     refreshFromLine();
 }

@@ -1,7 +1,10 @@
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
 #include "Velorametrics/Core/LineTable/LineTableRow.hpp"
 
+#include <algorithm>
+
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "Chemistry/LineTypes/LineTypeFormula.hpp"
 #include "Platform/Foundation/NumberFormatter.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
 
@@ -50,11 +53,24 @@ LineTypeTexts::LineTypeTexts(const chemistry::LineType* type)
       cluster(type ? type->clusterTypeName().value_or("") : std::string()),
       clusterColor(type ? type->clusterColor() : textColor()) {}
 
+LineTypeTexts::LineTypeTexts(const chemistry::LineTypeFormula* type)
+    : name(type ? type->formula : std::string("???")),
+      cluster(type ? type->clusterTypeName().value_or("") : std::string()),
+      clusterColor(type ? type->clusterColor() : textColor()) {}
+
 StoredLineTypeTexts::StoredLineTypeTexts(std::vector<platform::UUID> uuids) {
-    const StoredLineTypes types(uuids);
-    texts_.reserve(uuids.size());
-    for (const auto& uuid : uuids)
-        if (!texts_.contains(uuid)) texts_.emplace(uuid, LineTypeTexts(types.find(uuid)));
+    std::sort(uuids.begin(), uuids.end());
+    uuids.erase(std::unique(uuids.begin(), uuids.end()), uuids.end());
+    const auto database = chemistry::LineType::appDatabase();
+    if (uuids.empty() || !database) return;
+    std::vector<chemistry::LineTypeFormula> types;
+    try {
+        types = chemistry::lineTypeFormulas(*database, uuids);
+    } catch (const std::exception&) {
+        return; // a failed read counts as no line type stored
+    }
+    texts_.reserve(types.size());
+    for (const auto& type : types) texts_.emplace(type.uuid, LineTypeTexts(&type));
 }
 
 const LineTypeTexts& StoredLineTypeTexts::find(const std::optional<platform::UUID>& uuid) const {

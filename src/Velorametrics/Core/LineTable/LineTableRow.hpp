@@ -21,6 +21,7 @@
 
 namespace chemistry {
 class LineType;
+struct LineTypeFormula;
 }
 
 namespace velorametrics {
@@ -88,11 +89,13 @@ struct LineTypeTexts {
     platform::PlatformColor clusterColor;
 
     explicit LineTypeTexts(const chemistry::LineType* type);
+    /// The same texts from what the reference database gives of a line type for lists.
+    explicit LineTypeTexts(const chemistry::LineTypeFormula* type);
 };
 
-/// The line type texts of many rows: their line types read from the reference database in one
-/// query and the texts derived once for each, on the calling thread (the formulas go through the
-/// chemistry model's one serial queue, where threads side by side would only wait for each other).
+/// The line type texts of many rows: the formulas and cluster types of their line types read from
+/// the reference database in one query (the molecules decoded side by side), and the texts
+/// derived once for each line type.
 class StoredLineTypeTexts {
 public:
     /// The texts of these identifiers' line types (repeats are derived once).
@@ -102,7 +105,7 @@ public:
 
 private:
     std::unordered_map<platform::UUID, LineTypeTexts> texts_;
-    LineTypeTexts none_{nullptr};
+    LineTypeTexts none_{static_cast<const chemistry::LineType*>(nullptr)};
 };
 
 /// The platform's text colour (the cluster colour of a row without line type).

@@ -1,4 +1,5 @@
 #include "Velorametrics/Core/Lines/Line.hpp"
+#include "Velorametrics/Core/Lines/LineTimeOfFlight.hpp"
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
 
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -71,6 +72,14 @@ void Line::updateShapeParameters(const Project& project) {
     const double resolution =
         massResolution(settings.type, project.plasmaTemperature, project.accelerationVoltage).value_or(1000.0);
     updateShapeParameters(settings.resolutionType, *stretch, resolution, settings.detectorResponse);
+}
+
+void updateShapeParametersInSpectrum(Line& line, const Project& project, const Spectrum* spectrum) {
+    // The same test as the update's own: the instrument that recorded the data, and a fit.
+    const bool restoresFit = project.instrument == project.recordedWith && line.lineParameters() &&
+                             line.lineParameters()->shapeParameter();
+    line.updateShapeParameters(project);
+    if (spectrum && restoresFit) placeAtTimeOfFlight(line, spectrum->stretchParameter);
 }
 
 Line Line::forLineType(const chemistry::LineType& lineType, const Project& project) {

@@ -9,6 +9,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
+#include "Velorametrics/Core/Lines/LineTimeOfFlight.hpp"
 
 namespace velorametrics {
 
@@ -157,12 +158,7 @@ void Spectrum::refreshLineTypes() {
 void Spectrum::applyTimesOfFlight() {
     const double s = stretchParameter;
     modifyLines([s](std::vector<Line>& lines) {
-        for (auto& line : lines) {
-            if (line.shapeModel.kind() == chemistry::LineShapeModel::Kind::none) continue;
-            const auto index = static_cast<std::size_t>(line.shapeModel.tofIndex());
-            if (index >= line.shapeParameter.size()) continue;
-            line.shapeParameter[index] = s * std::sqrt(line.mass());
-        }
+        for (auto& line : lines) placeAtTimeOfFlight(line, s);
     });
 }
 

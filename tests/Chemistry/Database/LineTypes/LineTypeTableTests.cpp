@@ -6,6 +6,7 @@
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/MoleculeSQLite.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/LineTypes/LineTypeFormula.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
@@ -279,6 +280,66 @@ TEST_F(LineTypeTableTest, ClusterIonColumnsAndDamagedRowsAreReadByTheirRules) {
     EXPECT_EQ(LineTypeTable::item(type.uuid, db())->degreeOfIonisation, 1000);
     exec("UPDATE LineType SET degreeOfIonisation = 1001");
     EXPECT_FALSE(LineTypeTable::item(type.uuid, db()));
+}
+
+// The formula reader of the line table rows reads less of a row and decodes the molecules side by
+// side, and must give exactly what the whole reader gives.
+TEST_F(LineTypeTableTest, TheFormulaReaderGivesWhatTheWholeReaderGives) {
+    std::vector<LineType> stored;
+    const auto add = [&](LineType type) {
+        LineTypeTable::insert(type, db());
+        stored.push_back(std::move(type));
+        return stored.back().uuid;
+    };
+    add(make("H!L2!NO"));
+    add(make("(H!L2!NO)!L3!NH"));
+    add(make("!U13!NC!L2!NO"));
+    auto doubly = make("Fe");
+    doubly.degreeOfIonisation = 2;
+    add(doubly);
+    auto anion = make("OH", IonType::anion);
+    anion.degreeOfIonisation = 3;
+    add(anion);
+    auto belowOne = make("Na");
+    belowOne.degreeOfIonisation = 0;
+    add(belowOne);
+    add(unknown("Xy-polymer", 42));
+    auto clustered = make("(H!L2!NO)!L3!NH");
+    clustered.clusterIon = ClusterIon(platform::UUID(), platform::UUID(), 3);
+    add(clustered);
+    auto untyped = make("K");
+    untyped.clusterIon = ClusterIon(platform::UUID(), std::nullopt, 2);
+    add(untyped);
+    auto alternative = make("CO");
+    alternative.alternatives = std::vector<Molecule>{make("OC").molecule};
+    add(alternative);
+    const auto badMolecule = add(make("Li"));
+    exec("UPDATE LineType SET molecule = x'0102' WHERE uuid = '" + badMolecule.uuidString() + "'");
+    const auto badAlternatives = add(make("Mg"));
+    exec("UPDATE LineType SET alternatives = x'0102' WHERE uuid = '" + badAlternatives.uuidString() + "'");
+    const auto tooCharged = add(make("Ca"));
+    exec("UPDATE LineType SET degreeOfIonisation = 1001 WHERE uuid = '" + tooCharged.uuidString() + "'");
+
+    std::vector<platform::UUID> asked;
+    for (const auto& type : stored) asked.push_back(type.uuid);
+    const platform::UUID missing;
+    asked.insert(asked.begin() + 2, missing);
+    asked.push_back(stored.front().uuid); // asked twice: given twice, as the whole reader gives it
+
+    const auto formulas = lineTypeFormulas(database(), asked);
+    const auto whole = database().items<LineTypeTable>(asked);
+    ASSERT_EQ(formulas.size(), whole.size());
+    ASSERT_EQ(whole.size(), asked.size() - 4) << "the missing and the three damaged rows are left out";
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(formulas[i].uuid, whole[i].uuid) << i;
+        EXPECT_EQ(formulas[i].formula, whole[i].formula()) << i;
+        EXPECT_EQ(formulas[i].clusterTypeUUID, whole[i].clusterTypeUUID()) << i;
+    }
+    EXPECT_EQ(formulas[3].formula, "Fe\u207A\u207A");
+    EXPECT_EQ(formulas[4].formula, "OH\u207B\u207B\u207B");
+    EXPECT_EQ(formulas[6].formula, "Xy-polymer");
+    EXPECT_EQ(formulas[7].clusterTypeUUID, clustered.clusterTypeUUID());
+    EXPECT_TRUE(lineTypeFormulas(database(), {}).empty());
 }
 
 // ---- Lookups --------------------------------------------------------------------------------

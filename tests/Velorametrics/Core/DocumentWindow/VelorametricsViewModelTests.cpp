@@ -377,6 +377,47 @@ TEST_F(ViewModel, UndoingASettingThatMovesTheStretchParameterDerivesTheTimesOfFl
     EXPECT_EQ(history->count(), 1u) << "deriving the times records no step of its own";
 }
 
+TEST_F(ViewModel, NewSpectrometerSettingsAppliedToTheLinesKeepTheFittedLinesInThePlot) {
+    // A line as a data set brings it: fitted at the time of flight of the recording's stretch
+    // parameter, with the instrument it was recorded with.
+    const double recorded = *project_->stretchParameter();
+    Line fitted(LineParameters::make(chemistry::LineShapeModel::gs, {recorded * 4.0, 1e-9, 5.0}, 0, {1}, {}));
+    fitted.massAtPeak = 16;
+    const auto model = loadedViewModel({fitted});
+    {
+        ProjectSheetModel sheet(project_, model->history());
+        sheet.settings().driftLength.send(0.9);
+        ASSERT_TRUE(sheet.confirm());
+    }
+    settle();
+    ASSERT_EQ(model->presentDialog.value(), VelorametricsViewModel::Dialogs::presentUpdateLinesDialog);
+    model->lineOperations().updateLines(); // "Yes"
+    settle();
+
+    const double stretch = spectrum_->stretchParameter;
+    ASSERT_NE(stretch, recorded);
+    const auto line = spectrum_->lines().front();
+    EXPECT_EQ(line.shapeParameter.size(), 3u) << "the fitted shape";
+    EXPECT_DOUBLE_EQ(line.shapeParameter[0], stretch * 4.0) << "at the line's time of flight";
+    EXPECT_EQ(model->table().rows().front().line, line);
+    // The plot samples the model around each line's time of flight: the peak is there.
+    const auto peakDrawn = [&] {
+        const auto data = builder_->models().back().plotData(project_->plotRange, false, {});
+        return data && *std::max_element(data->y.begin(), data->y.end()) > 1.0;
+    };
+    ASSERT_FALSE(builder_->models().empty());
+    EXPECT_TRUE(peakDrawn());
+
+    // "Update Shape" of the one line restores its fit the same way.
+    const auto plots = plotsBuilt();
+    model->table().selectRow(model->table().rows().front().id());
+    model->lineOperations().updateSelectedLine();
+    settle();
+    EXPECT_DOUBLE_EQ(spectrum_->lines().front().shapeParameter[0], stretch * 4.0);
+    ASSERT_GT(plotsBuilt(), plots);
+    EXPECT_TRUE(peakDrawn());
+}
+
 TEST_F(ViewModel, InstrumentChanges) {
     const auto model = loadedViewModel({massLine(12)});
     std::vector<bool> busy;

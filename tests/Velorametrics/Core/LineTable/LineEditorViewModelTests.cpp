@@ -227,6 +227,23 @@ TEST_F(LineEditorViewModelTest, AreaCommitsRecomputeShapeHeightAndAreas) {
     EXPECT_FALSE(model->presentAlert.value());
 }
 
+TEST_F(LineEditorViewModelTest, AFitRestoredByAnAreaCommitSitsAtTheLinesTimeOfFlightInTheSpectrum) {
+    // Fitted at another stretch parameter than the spectrum's (the spectrometer settings changed
+    // since the recording), with the instrument that recorded the data.
+    Line fitted(LineParameters::make(LineShapeModel::gs, {1e-5, 1e-9, 5.0}, 0, {1}, {}));
+    fitted.massAtPeak = 16;
+    fitted.area = 2.0;
+    ASSERT_EQ(project->instrument, project->recordedWith);
+    auto model = makeModel();
+    setup(*model, fitted);
+    model->area.send(3.0);
+    model->commitArea();
+    ASSERT_EQ(model->line.shapeParameter.size(), 3u);
+    EXPECT_DOUBLE_EQ(model->line.shapeParameter[0], spectrum->stretchParameter * 4.0);
+    EXPECT_EQ(model->line.shapeParameter[1], 1e-9) << "the fit's width";
+    EXPECT_FALSE(model->presentAlert.value());
+}
+
 TEST_F(LineEditorViewModelTest, RelativeAreaCommitsAsAShareOfTheSpectrumsArea) {
     auto model = makeModel();
     setup(*model, edited);

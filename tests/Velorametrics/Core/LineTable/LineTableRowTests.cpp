@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ReferenceDatabase/Statement.hpp"
 #include "Support/Color.hpp"
 #include "Velorametrics/Core/DocumentWindow/SpectrumRows.hpp"
 #include "Velorametrics/Core/LineTable/LineTableColumns.hpp"
@@ -192,11 +193,23 @@ TEST_F(LineTableRowWithDatabase, TextsComeFromTheStoredLineType) {
 TEST_F(LineTableRowWithDatabase, RowsOfManyLinesTakeTheTextsOneLookUpGives) {
     const auto water = fixture_.store(chemistry::LineType::water());
     const auto clustered = fixture_.storeClusterLineType("CO", "Carbon monoxide");
+    auto charged = chemistry::LineType::fromDescriptiveString("(!U13!NCO)!L2!NH", std::nullopt, customunits::IonType::anion);
+    charged.degreeOfIonisation = 2;
+    charged = fixture_.store(charged);
+    auto polymer = chemistry::LineType::fromDescriptiveString("Xy-polymer", 42.0, customunits::IonType::cation);
+    polymer.unknownStructure = true;
+    polymer = fixture_.store(polymer);
+    const auto damaged = fixture_.store(chemistry::LineType::sodium());
+    fixture_.database->perform([&](referencedatabase::Connection& c) {
+        referencedatabase::execute(c, "UPDATE LineType SET molecule = x'0102' WHERE uuid = '" +
+                                          damaged.uuid.uuidString() + "'");
+    });
     Line untyped = gaussianLine(5, 1, 1);
     untyped.lineTypeUUID.reset();
     Line unknown = lineOfType(chemistry::LineType::carbon(), 1.0); // never stored
     std::vector<LineTableRow> rows;
-    for (const auto& line : {lineOfType(water, 1.0), lineOfType(clustered, 2.0), untyped, unknown, lineOfType(water, 3.0)})
+    for (const auto& line : {lineOfType(water, 1.0), lineOfType(clustered, 2.0), untyped, unknown, lineOfType(water, 3.0),
+                             lineOfType(charged, 1.0), lineOfType(polymer, 1.0), lineOfType(damaged, 1.0)})
         rows.push_back(rowOf(line));
 
     auto together = rows;
@@ -205,6 +218,9 @@ TEST_F(LineTableRowWithDatabase, RowsOfManyLinesTakeTheTextsOneLookUpGives) {
     EXPECT_EQ(together[1].cluster, "Carbon monoxide");
     EXPECT_EQ(together[2].name, "???");
     EXPECT_EQ(together[3].name, "???");
+    EXPECT_EQ(together[5].name, charged.formula());
+    EXPECT_EQ(together[6].name, "Xy-polymer");
+    EXPECT_EQ(together[7].name, "???") << "a row that cannot be read counts as no line type";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i].update(8.0, 1e-7);
         EXPECT_EQ(together[i].name, rows[i].name) << i;
