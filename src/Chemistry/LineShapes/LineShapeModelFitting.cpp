@@ -78,7 +78,7 @@ numericalmethods::MPFitResult drive(const numericalmethods::MPFit::Function& fun
             value = std::max(std::sqrt(std::abs(value)) * scale, sigmaMin);
             if (settings.asynchronous) value = std::min(value, maximumAsyncSigma);
         }
-        for (std::size_t i = 0; i < copies.size(); ++i) copies[i]->setValue(result.p[i]);
+        numericalmethods::ParameterInfo::setValues(copies, result.p);
         checkCancellation(settings);
         result = runFit(function, settings.progress, pending, x, y, weights, copies, externalParameters, verbose, 1);
         noiseLogger().info(" iteration {}: chi2: {:f}", pass,
@@ -139,7 +139,7 @@ LineShapeFitResult fitLineShape(const LineShapeModel& model, const std::vector<d
     if (!allFinite(fit.perror) || !allFinite(fit.p))
         throw LineShapeModelError::failedProfileFit("Fit to " + model.description() + " returned infinite parameters.");
     if (model.kind() == Kind::hemg33) model.normaliseWeights(fit.p, fit.perror);
-    for (std::size_t i = 0; i < infos.size() && i < fit.p.size(); ++i) infos[i]->setValue(fit.p[i]);
+    numericalmethods::ParameterInfo::setValues(infos, fit.p);
 
     const double reducedChiSquare = fit.chi2 / static_cast<double>(fit.degreesOfFreedom);
     const auto& logger = LineShapeModel::logger();

@@ -170,7 +170,7 @@ void LineTypeEditorMoleculeView::refresh() {
     // The note's own typing comes back as a change: only another text is written into it.
     if (note_ && note_->view() && noteEditor()->toPlainText().toStdString() != model()->note()) note_->updateView();
     // The drawing follows every edit of the text, and nothing else of the line type; a new text
-    // goes to the drawing on screen, which keeps its last good result while the text is laid out.
+    // goes to the drawing on screen, which keeps its previous result while the text is laid out.
     const QString text = QString::fromStdString(model()->smiles());
     if (drawing_ && drawnDark_ && !text.isEmpty() && text != drawnText_) {
         drawnText_ = text;

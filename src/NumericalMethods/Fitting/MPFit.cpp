@@ -177,37 +177,28 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
     parameters_.assign(defaultStarts.begin(), defaultStarts.end());
     parameters_.resize(npar);
     settings_.assign(npar, Parameter{});
-    // Each field is read once: every read is a trip through the descriptions' shared queue.
+    // The settings are read in one pass through the descriptions' shared queue each.
     // Default settings have no ties, step bounds or limits, so no check below names a description.
     anyTied_ = false;
     for (std::size_t i = 0; described && i < npar; ++i) {
-        const auto& info = *parameterInfo[i];
-        parameters_[i] = info.value();
         Parameter& s = settings_[i];
-        s.fixed = info.fixed();
-        s.limited = info.limited();
-        s.limits = info.limits();
-        s.tieFactor = info.tieFactor();
-        s.maxStep = info.maxStep();
-        s.minStep = info.minStep();
-        s.step = info.step();
-        s.relStep = info.relStep();
-        s.side = info.side();
-        s.tiedTo = info.tiedToUUID();
-        if (s.tiedTo) anyTied_ = true;
+        s = parameterInfo[i]->fitSettings();
+        parameters_[i] = s.value;
+        s.tiedToIndex = -1; // what an earlier fit found, not necessarily this one's tie
+        if (s.tiedToUUID) anyTied_ = true;
     }
 
     for (std::size_t i = 0; anyTied_ && i < npar; ++i) {
         const auto& info = parameterInfo[i];
-        const auto& target = settings_[i].tiedTo;
+        const auto& target = settings_[i].tiedToUUID;
         if (!target) continue;
-        const auto match = std::find_if(parameterInfo.begin(), parameterInfo.end(),
-                                        [&](const auto& candidate) { return candidate->uuid() == *target; });
-        if (match == parameterInfo.end()) {
+        const auto match = std::find_if(settings_.begin(), settings_.end(),
+                                        [&](const Parameter& candidate) { return candidate.uuid == *target; });
+        if (match == settings_.end()) {
             fail(hooks, failedImproperInputParameters, "tied parameter " + info->displayName() + " does not exist",
                  info);
         }
-        const auto index = static_cast<std::int64_t>(match - parameterInfo.begin());
+        const auto index = static_cast<std::int64_t>(match - settings_.begin());
         info->setTiedToIndex(index);
         settings_[i].tiedToIndex = index;
     }
@@ -684,10 +675,13 @@ MPFitResult detail::fitWithDefaultSettings(MPFit::Function model, const std::vec
     MPFit fitter(std::move(model));
     std::vector<std::shared_ptr<ParameterInfo>> parameterInfo;
     parameterInfo.reserve(a.size());
+    // Made with their values: new descriptions are not shared yet and need no pass through the queue.
     for (double value : a) {
-        auto info = std::make_shared<ParameterInfo>();
-        info->setValue(value);
-        parameterInfo.push_back(std::move(info));
+        parameterInfo.push_back(std::make_shared<ParameterInfo>(value, false, std::array<bool, 2>{false, false},
+                                                                std::array<double, 2>{0.0, 0.0}, nullptr, 1.0,
+                                                                std::nullopt, std::nullopt, std::nullopt,
+                                                                ParameterInfo::Side::oneSidedAutomatic, std::nullopt,
+                                                                nullptr));
     }
     return fitter.fitData(x, y, dy, std::nullopt, parameterInfo, std::nullopt, verbose, 1e-10, 1e-10, 1e-10, 1);
 }

@@ -160,17 +160,8 @@ private:
         bool asynchronousTexts = false;
     };
 
-    // The settings of one parameter, read once when the fit starts.
-    struct Parameter {
-        bool fixed = false;
-        std::array<bool, 2> limited{false, false};
-        std::array<double, 2> limits{0.0, 0.0};
-        std::optional<platform::UUID> tiedTo;
-        std::int64_t tiedToIndex = -1;
-        double tieFactor = 1.0;
-        std::optional<double> maxStep, minStep, step, relStep;
-        ParameterInfo::Side side = ParameterInfo::Side::oneSidedAutomatic;
-    };
+    // The settings of one parameter, read once when the fit starts; `tiedToIndex` is the fit's own.
+    using Parameter = ParameterInfo::FitSettings;
 
     MPFitResult run(const Hooks& hooks, const std::vector<double>& x, const std::vector<double>& y,
                     const std::optional<std::vector<double>>& errors, const std::optional<std::vector<double>>& weights,

@@ -1,5 +1,6 @@
 #include "NumericalMethods/Fitting/ParameterInfo.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "Platform/Coding/JSONCoding.hpp"
@@ -282,6 +283,40 @@ bool ParameterInfo::isSound() const {
     if (active[0] && current < bounds[0]) return false;
     if (active[1]) return !(current > bounds[1]);
     return true;
+}
+
+ParameterInfo::FitSettings ParameterInfo::fitSettings() const {
+    FitSettings settings;
+    settings.uuid = uuid();
+    value_.syncQueue()->sync([&] {
+        settings.value = value_.valueOnQueue();
+        settings.fixed = fixed_.valueOnQueue();
+        settings.limited = limited_.valueOnQueue();
+        settings.limits = limits_.valueOnQueue();
+        settings.tiedToUUID = tiedToUUID_.valueOnQueue();
+        settings.tieFactor = tieFactor_.valueOnQueue();
+        settings.tiedToIndex = tiedToIndex_.valueOnQueue();
+        settings.maxStep = maxStep_.valueOnQueue();
+        settings.minStep = minStep_.valueOnQueue();
+        settings.step = step_.valueOnQueue();
+        settings.relStep = relStep_.valueOnQueue();
+        settings.side = side_.valueOnQueue();
+    });
+    return settings;
+}
+
+void ParameterInfo::setValues(std::span<const std::shared_ptr<ParameterInfo>> infos, std::span<const double> values) {
+    const std::size_t count = std::min(infos.size(), values.size());
+    const ParameterInfo* first = nullptr;
+    for (std::size_t i = 0; i < count && !first; ++i) first = infos[i].get();
+    if (!first) return;
+    first->value_.syncQueue()->sync([&] {
+        for (std::size_t i = 0; i < count; ++i)
+            if (infos[i]) infos[i]->value_.valueOnQueue() = values[i];
+    });
+    // Observers may read the descriptions: they hear of the changes once the turn is over.
+    for (std::size_t i = 0; i < count; ++i)
+        if (infos[i]) infos[i]->announce({"value", "valueFormatted"});
 }
 
 std::string ParameterInfo::displayName() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,6 +142,26 @@ public:
     void setStep(std::optional<double> step) { step_.setWrappedValue(step); }
     std::optional<double> relStep() const { return relStep_.wrappedValue(); }
     void setRelStep(std::optional<double> step) { relStep_.setWrappedValue(step); }
+
+    /// The fields a fit reads, as plain values.
+    struct FitSettings {
+        platform::UUID uuid;
+        double value = 0.0;
+        bool fixed = false;
+        std::array<bool, 2> limited{false, false};
+        std::array<double, 2> limits{0.0, 0.0};
+        std::optional<platform::UUID> tiedToUUID;
+        double tieFactor = 1.0;
+        std::int64_t tiedToIndex = -1;
+        std::optional<double> maxStep, minStep, step, relStep;
+        Side side = Side::oneSidedAutomatic;
+    };
+    /// Every field a fit reads, taken in one turn on the module's queue: a fit that read them one
+    /// by one would queue up behind the other fits running side by side for each of them.
+    FitSettings fitSettings() const;
+    /// Stores `values[i]` as the value of `infos[i]` for every pair, in one turn on the module's
+    /// queue, then announces each change as `setValue` does. Null descriptions are skipped.
+    static void setValues(std::span<const std::shared_ptr<ParameterInfo>> infos, std::span<const double> values);
 
     /// The name, or the uuid's text when there is none (used in messages).
     std::string displayName() const;

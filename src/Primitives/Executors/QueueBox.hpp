@@ -45,6 +45,18 @@ public:
         syncQueue_->sync([this, &newValue] { value_ = std::move(newValue); });
     }
 
+    /// The value itself, for a block already running on the box's queue that reads or writes
+    /// several boxes of that queue in one turn (a nested `sync` would stop the program); stops
+    /// the program when the calling thread runs no block of the box's queue.
+    T& valueOnQueue() {
+        syncQueue_->checkRunningOnCallingThread("QueueBox.valueOnQueue()");
+        return value_;
+    }
+    const T& valueOnQueue() const {
+        syncQueue_->checkRunningOnCallingThread("QueueBox.valueOnQueue()");
+        return value_;
+    }
+
     /// Modify in place (`modifyBox`).
     template <typename Mutation>
     void modify(Mutation&& mutation) {

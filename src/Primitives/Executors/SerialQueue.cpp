@@ -27,23 +27,35 @@ SerialQueue::Turn::Turn(const SerialQueue& queue, std::uint64_t ticket) : queue_
 
 void SerialQueue::Turn::waitFor(std::unique_lock<std::mutex>& hold, std::uint64_t ticket) {
     if (queue_.servedTicket_ != ticket) {
-        ++queue_.waiters_;
-        queue_.turnPassed_.wait(hold, [&] { return queue_.servedTicket_ == ticket; });
-        --queue_.waiters_;
+        // The blocks queued with `async` take their tickets before their worker asks for the turn,
+        // so the list is not in ticket order.
+        Waiter self{ticket, {}, queue_.waiting_};
+        queue_.waiting_ = &self;
+        // The thread that passes the turn on takes this waiter off the list before it wakes it.
+        self.turnCame.wait(hold, [&] { return queue_.servedTicket_ == ticket; });
     }
     queue_.owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
 SerialQueue::Turn::~Turn() {
-    bool anyoneWaiting = false;
-    {
-        std::lock_guard hold(queue_.mutex_);
-        queue_.owner_.store(std::thread::id(), std::memory_order_relaxed);
-        ++queue_.servedTicket_;
-        anyoneWaiting = queue_.waiters_ > 0;
+    std::lock_guard hold(queue_.mutex_);
+    queue_.owner_.store(std::thread::id(), std::memory_order_relaxed);
+    const std::uint64_t next = ++queue_.servedTicket_;
+    for (Waiter** link = &queue_.waiting_; *link; link = &(*link)->next) {
+        Waiter* waiter = *link;
+        if (waiter->ticket != next) continue;
+        *link = waiter->next;
+        // Woken under the hold: the waiter cannot leave (and take its condition variable with it)
+        // before this call has returned.
+        waiter->turnCame.notify_one();
+        break;
     }
-    if (anyoneWaiting) {
-        queue_.turnPassed_.notify_all();
+    // No waiter holds the next ticket: its holder has not asked for the turn yet and finds it free.
+}
+
+void SerialQueue::checkRunningOnCallingThread(const char* what) const {
+    if (!isRunningOnCallingThread()) {
+        platform::fatalError(std::string(what) + ": not called from a block running on \"" + label_ + "\"");
     }
 }
 

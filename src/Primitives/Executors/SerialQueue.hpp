@@ -45,7 +45,24 @@ public:
     /// Queues `block` to run on the queue's worker thread in its turn.
     void async(ThreadPool::Block block) const;
 
+    /// True while the calling thread runs a block of this queue.
+    bool isRunningOnCallingThread() const noexcept {
+        return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
+
+    /// Stops the program unless the calling thread runs a block of this queue; `what` names the
+    /// access in the message.
+    void checkRunningOnCallingThread(const char* what) const;
+
 private:
+    /// A thread waiting for its ticket, on its own stack: the thread that passes the turn on wakes
+    /// only the one whose ticket comes up, not every waiting thread.
+    struct Waiter {
+        std::uint64_t ticket;
+        std::condition_variable turnCame;
+        Waiter* next = nullptr;
+    };
+
     /// Holds the queue for one block: waits for its ticket to come up, passes the turn on when
     /// it goes away.
     class Turn {
@@ -67,10 +84,9 @@ private:
 
     std::string label_;
     mutable std::mutex mutex_;
-    mutable std::condition_variable turnPassed_;
     mutable std::uint64_t nextTicket_ = 0;
     mutable std::uint64_t servedTicket_ = 0;
-    mutable std::int64_t waiters_ = 0; // threads waiting for their turn
+    mutable Waiter* waiting_ = nullptr; // every thread waiting for its turn, in no particular order
     mutable std::atomic<std::thread::id> owner_{};
     mutable std::unique_ptr<SingleThread> worker_; // last: drained before the members above go
 };

@@ -176,10 +176,11 @@ void SmilesWidget::finished(std::uint64_t generation, std::shared_ptr<DrawerMode
         return;
     }
     if (model->smilesAlert) {
-        // Keep drawing the last good result, and say what is wrong under it.
+        // The failed parse left an empty graph: the canvas goes blank, so no earlier molecule
+        // passes for this text, and what is wrong is said under it.
         failure_ = model->smilesAlert;
         message_ = QString::fromStdString(model->smilesAlert->message.value_or(""));
-        if (model_->graph->vertices.empty() || model_->smilesAlert) model_ = std::move(model);
+        model_ = std::move(model);
         if (commitPending_) {
             commitPending_ = false;
             alertHandler_(*failure_);

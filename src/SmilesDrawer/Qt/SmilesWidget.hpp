@@ -6,11 +6,12 @@
 // the widget is first shown and at every change of the text), except the theme and the debug
 // flag, which apply at every paint.
 //
-// Parsing and layout run on a worker thread: the widget keeps drawing the last good result, and
-// while one text is being laid out only the newest text typed meanwhile is laid out after it
-// (older ones are dropped, and so is a result that a newer text has overtaken). A text that
-// cannot be parsed shows the parser's located message inside the widget, under the drawing,
-// with no modal box, so typing goes on undisturbed. A committed text (the owner calls commit()
+// Parsing and layout run on a worker thread: the widget keeps drawing the previous result until
+// the layout of a new text ends, and while one text is being laid out only the newest text typed
+// meanwhile is laid out after it (older ones are dropped, and so is a result that a newer text
+// has overtaken). A text that cannot be parsed leaves an empty graph, so the drawing area goes
+// blank, and shows the parser's located message inside the widget, under that area, with no
+// modal box, so typing goes on undisturbed; the next text that parses draws again. A committed text (the owner calls commit()
 // when editing ends) that does not parse raises the alert "Failed to parse SMILES" through the
 // alert handler the owner gives when it makes the widget, so that it shows in the owner's window
 // as its other alerts do; the widget opens no box of its own.
@@ -56,7 +57,8 @@ public:
     void setDrawerDebug(bool on);
     const SmilesEnvironment& environment() const { return environment_; }
 
-    /// The model drawn: the last text that parsed (or the newest one, when it failed).
+    /// The model drawn: that of the newest text laid out; after a text that fails to parse it
+    /// holds the alert and an empty graph.
     const DrawerModel& model() const { return *model_; }
     /// Whether a text is still being laid out.
     bool isBusy() const { return running_; }

@@ -158,9 +158,7 @@ void Waveform::fit(std::optional<WaveformModel> model, const std::optional<std::
         setFitParameters(result.p);
         setFitParameterUncertainties(result.perror);
         setFitChi2(result.chi2 / static_cast<double>(result.degreesOfFreedom));
-        const auto n = std::min(result.p.size(), infos->size());
-        for (std::size_t i = 0; i < n; ++i)
-            if ((*infos)[i]) (*infos)[i]->setValue(result.p[i]);
+        numericalmethods::ParameterInfo::setValues(*infos, result.p);
     } catch (...) {
         finish();
         throw;

@@ -232,6 +232,22 @@ TEST(MPFit, TiedParameterFollowsItsTargetInValueAndError) {
     EXPECT_NEAR(result.p[1], 0.3, 0.01);
 }
 
+TEST(MPFit, TieIndexOfAnEarlierFitIsNotReused) {
+    // Once a parameter is untied, its tie index left from the earlier fit must not tie it again.
+    const std::vector<double> x{0, 1, 2, 3, 4};
+    std::vector<double> y;
+    for (double v : x) y.push_back(0.5 + 0.3 * v - 0.7 * v * v);
+    auto p = parameters({0.0, 1.0, 0.0});
+    p[2]->setTiedToUUID(p[1]->uuid());
+    MPFit fitter(polynomialModel());
+    (void)fit(fitter, x, y, p);
+    ASSERT_EQ(p[2]->tiedToIndex(), 1);
+    p[2]->setTiedToUUID(std::nullopt);
+    const auto result = fit(fitter, x, y, p);
+    EXPECT_NEAR(result.p[1], 0.3, 1e-6);
+    EXPECT_NEAR(result.p[2], -0.7, 1e-6);
+}
+
 TEST(MPFit, MaxStepShrinksTheWholeStep) {
     const MPFit::Function model = [](const std::vector<double>& x, const std::vector<double>& a,
                                      const std::optional<std::vector<double>>&) {

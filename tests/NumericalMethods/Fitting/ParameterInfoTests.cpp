@@ -182,6 +182,42 @@ TEST(ParameterInfo, ChangesAreAnnouncedWithTheirDependentKeys) {
     EXPECT_TRUE(keys.empty()); // the subscription ended with its cancellable
 }
 
+TEST(ParameterInfo, FitSettingsAndFittedValuesPassInOneTurnEach) {
+    const auto target = std::make_shared<ParameterInfo>();
+    const auto p = std::make_shared<ParameterInfo>(2.5, true, std::array<bool, 2>{true, false},
+                                                   std::array<double, 2>{-1.0, 4.0}, target, 3.0, 0.1, 0.01, 0.5,
+                                                   Side::twoSided, "p", nullptr);
+    p->setMinStep(0.05);
+    p->setTiedToIndex(7);
+    const auto s = p->fitSettings();
+    EXPECT_EQ(s.uuid, p->uuid());
+    EXPECT_EQ(s.value, 2.5);
+    EXPECT_TRUE(s.fixed);
+    EXPECT_EQ(s.limited, (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(s.limits, (std::array<double, 2>{-1.0, 4.0}));
+    EXPECT_EQ(s.tiedToUUID, target->uuid());
+    EXPECT_EQ(s.tieFactor, 3.0);
+    EXPECT_EQ(s.tiedToIndex, 7);
+    EXPECT_EQ(s.step, 0.1);
+    EXPECT_EQ(s.relStep, 0.01);
+    EXPECT_EQ(s.maxStep, 0.5);
+    EXPECT_EQ(s.minStep, 0.05);
+    EXPECT_EQ(s.side, Side::twoSided);
+
+    // Observers hear of every stored value after the turn, so they may read the descriptions.
+    const std::vector<std::shared_ptr<ParameterInfo>> infos{p, nullptr, target};
+    std::vector<std::string> heard;
+    auto first = p->propertyChanged().sink([&](const std::string& key) { heard.push_back(key + "=" + p->valueFormatted()); });
+    auto third = target->propertyChanged().sink([&](const std::string& key) { heard.push_back(key + " " + std::to_string(target->value())); });
+    ParameterInfo::setValues(infos, std::vector<double>{1.25, 9.0, -2.0});
+    EXPECT_EQ(p->value(), 1.25);
+    EXPECT_EQ(target->value(), -2.0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"value=1.25", "valueFormatted=1.25", "value -2.000000",
+                                               "valueFormatted -2.000000"}));
+    ParameterInfo::setValues(infos, std::vector<double>{}); // nothing to store, nothing announced
+    EXPECT_EQ(heard.size(), 4u);
+}
+
 TEST(ParameterInfo, FieldsCanBeWrittenAndReadFromSeveralThreads) {
     auto p = std::make_shared<ParameterInfo>();
     std::vector<std::jthread> threads;

@@ -54,6 +54,46 @@ TEST(SerialQueueTest, SyncAndAsyncBlocksRunOneAtATimeInTheOrderGiven) {
     EXPECT_EQ(overlaps.load(), 0);
 }
 
+TEST(SerialQueueTest, ManyContendingThreadsKeepTicketOrderAndNoneIsLost) {
+    // Each thread queues a block and then waits for one of its own: the worker asks for the turn
+    // of the queued block after later synchronous callers have lined up, so the turn must pass
+    // by ticket, not by who waits first.
+    SerialQueue queue("contended");
+    constexpr int threads = 16, rounds = 300;
+    std::vector<int> lastQueued(threads, -1); // touched only by blocks of the queue
+    int syncRuns = 0, asyncRuns = 0, outOfOrder = 0;
+    std::atomic<int> running{0}, overlaps{0};
+    std::latch start(threads);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < threads; ++t) {
+        callers.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int k = 0; k < rounds; ++k) {
+                queue.async([&, t, k] {
+                    if (running.fetch_add(1) != 0) overlaps.fetch_add(1);
+                    if (lastQueued[t] != k - 1) ++outOfOrder;
+                    lastQueued[t] = k;
+                    ++asyncRuns;
+                    running.fetch_sub(1);
+                });
+                queue.sync([&, t, k] {
+                    if (running.fetch_add(1) != 0) overlaps.fetch_add(1);
+                    if (lastQueued[t] != k) ++outOfOrder;
+                    ++syncRuns;
+                    running.fetch_sub(1);
+                });
+            }
+        });
+    }
+    for (auto& caller : callers) caller.join();
+    queue.sync([&] {
+        EXPECT_EQ(syncRuns, threads * rounds);
+        EXPECT_EQ(asyncRuns, threads * rounds);
+    });
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_EQ(overlaps.load(), 0);
+}
+
 TEST(SerialQueueTest, SyncGivesTheResultOrTheErrorAndPassesTheTurnOn) {
     SerialQueue queue("results");
     EXPECT_EQ(queue.label(), "results");
@@ -76,6 +116,19 @@ TEST(SerialQueueTest, DestructionRunsTheQueuedBlocksFirst) {
         gate.count_down();
     }
     EXPECT_EQ(counter->load(), 10);
+}
+
+TEST(SerialQueueDeathTest, OnlyItsOwnBlocksCountAsRunningOnTheQueue) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SerialQueue queue("owner"), other("other");
+    EXPECT_FALSE(queue.isRunningOnCallingThread());
+    EXPECT_TRUE(queue.sync([&] { return queue.isRunningOnCallingThread() && !other.isRunningOnCallingThread(); }));
+    std::promise<bool> onWorker;
+    queue.async([&] { onWorker.set_value(queue.isRunningOnCallingThread()); });
+    EXPECT_TRUE(onWorker.get_future().get());
+    queue.sync([&] { queue.checkRunningOnCallingThread("reading"); });
+    EXPECT_DEATH(other.sync([&] { queue.checkRunningOnCallingThread("reading"); }),
+                 "reading: not called from a block running on \"owner\"");
 }
 
 TEST(SerialQueueDeathTest, SyncFromABlockOfTheSameQueueStops) {

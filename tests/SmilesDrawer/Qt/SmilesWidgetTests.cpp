@@ -72,13 +72,17 @@ TEST(SmilesWidgetTests, TypingShowsTheMessageInlineAndACommittedTextAlertsThroug
     widget.setText("CC(C)O");
     settle(widget);
     ASSERT_EQ(widget.model().graph->vertices.size(), 4u);
-    // Each incomplete keystroke: no alert, the message under the last good drawing.
+    // Each incomplete keystroke: no alert, the message under a blank drawing area (no earlier
+    // molecule passes for the text typed).
+    const int messageHeight = widget.fontMetrics().height() + 6;
     for (const char* typed : {"[", "[N", "[Na", "[Na+"}) {
         widget.setText(typed);
         settle(widget);
         EXPECT_TRUE(alerts.empty()) << typed;
         EXPECT_FALSE(widget.message().isEmpty()) << typed;
-        EXPECT_EQ(widget.model().graph->vertices.size(), 4u) << typed;
+        EXPECT_TRUE(widget.model().graph->vertices.empty()) << typed;
+        const QImage drawingArea = grabbed(widget).copy(0, 0, widget.width(), widget.height() - messageHeight);
+        EXPECT_EQ(paintedPixels(drawingArea, qRgb(255, 255, 255)), 0u) << typed;
     }
     EXPECT_EQ(widget.message(), "Column 5: expected \"+\", \"]\".");
     widget.setText("[Na+]");
