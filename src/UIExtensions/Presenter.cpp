@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMessageBox>
+#include <QIcon>
 #include <QPushButton>
 
 #include "Platform/Foundation/Logger.hpp"
@@ -225,6 +226,9 @@ QMessageBox* makeMessageBox(const platform::PresentationRequest& request, QWidge
         auto* ok = box->addButton(QMessageBox::Ok);
         ok->setText(QString::fromStdString(request.buttons.empty() ? "OK" : request.buttons.front().title));
         ok->setProperty(buttonIndexProperty, 0);
+        // Its title only: where the platform theme puts icons on standard buttons, Qt's grey tick
+        // would sit smeared on the green fill.
+        ok->setIcon(QIcon());
         applyButtonTone(ok, ButtonTone::confirm);
         return box;
     }

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -113,6 +115,38 @@ TEST_F(PresenterTest, ShowsOneBoxAtATimeWithTheRequestsTextsAndButtons) {
     EXPECT_EQ(presenter->messageBox(), nullptr);
     EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{std::size_t{1}, std::nullopt}))
         << "Escape is the Cancel button; a withdrawn question hears nothing chosen";
+}
+
+/// The application's style, for the life of the object, as the desktops' platform themes make it:
+/// standard dialog buttons carry the style's icons.
+class StandardButtonIcons : public QProxyStyle {
+public:
+    StandardButtonIcons() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+TEST_F(PresenterTest, TheAlertsOKButtonShowsItsTitleWithoutTheStylesIcon) {
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(new StandardButtonIcons);
+    QDialogButtonBox plain;
+    EXPECT_FALSE(plain.addButton(QDialogButtonBox::Ok)->icon().isNull()) << "the style gives standard buttons icons";
+
+    queue->alert({"The project could not be opened", "The file was left as it is."}, [] {});
+    QMessageBox* alert = presenter->messageBox();
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->buttons().size(), 1);
+    QAbstractButton* ok = alert->buttons().front();
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_TRUE(ok->icon().isNull());
+    EXPECT_EQ(ok->property("uiextensionsButtonTone").toInt(), int(ButtonTone::confirm));
+    QApplication::setStyle(QStyleFactory::create(previous));
+    EXPECT_TRUE(ok->icon().isNull()) << "a change of style brings no icon back";
+    QTest::keyClick(alert, Qt::Key_Escape);
+    EXPECT_EQ(presenter->messageBox(), nullptr) << "Escape still closes the alert";
 }
 
 TEST_F(PresenterTest, SheetsComeFromTheirFactoryAndHandTheirTypedResultToTheRequest) {

@@ -77,13 +77,26 @@ MPFitResult MPFit::fitData(const std::vector<double>& x, const std::vector<doubl
                gtolerance, progressUnitCount);
 }
 
+MPFitResult MPFit::fitData(const std::vector<double>& x, const std::vector<double>& y,
+                           const std::optional<std::vector<double>>& errors,
+                           const std::optional<std::vector<double>>& weights,
+                           const std::vector<ParameterInfo::FitSettings>& settings,
+                           const std::optional<std::vector<double>>& externalParameters, bool verbose,
+                           double ftolerance, double xtolerance, double gtolerance, std::int64_t progressUnitCount) {
+    Hooks hooks;
+    hooks.logger = &mpfitLogger();
+    // An empty list takes the plain path too and fails there as a missing description would.
+    return run(hooks, x, y, errors, weights, {}, externalParameters, verbose, ftolerance, xtolerance, gtolerance,
+               progressUnitCount, settings);
+}
+
 MPFitResult MPFit::run(const Hooks& hooks, const std::vector<double>& x, const std::vector<double>& y,
                        const std::optional<std::vector<double>>& errors,
                        const std::optional<std::vector<double>>& weights,
                        const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
                        const std::optional<std::vector<double>>& externalParameters, bool verbose,
                        double ftolerance, double xtolerance, double gtolerance, std::int64_t progressUnitCount,
-                       std::span<const double> defaultStarts) {
+                       std::span<const Parameter> plainSettings) {
     // The unit count divides the iteration limit and the iteration number.
     if (progressUnitCount < 1) {
         fail(hooks, MPFitErrorKind::failedImproperInputParameters,
@@ -95,7 +108,7 @@ MPFitResult MPFit::run(const Hooks& hooks, const std::vector<double>& x, const s
     this->ftolerance = ftolerance;
     this->xtolerance = xtolerance;
     this->gtolerance = gtolerance;
-    setup(hooks, x, y, errors, weights, parameterInfo, externalParameters, defaultStarts);
+    setup(hooks, x, y, errors, weights, parameterInfo, externalParameters, plainSettings);
     return iterate(hooks);
 }
 
@@ -132,10 +145,10 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
                   const std::optional<std::vector<double>>& errors, const std::optional<std::vector<double>>& weights,
                   const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
                   const std::optional<std::vector<double>>& externalParameters,
-                  std::span<const double> defaultStarts) {
+                  std::span<const Parameter> plainSettings) {
     using enum MPFitErrorKind;
     const bool described = !parameterInfo.empty();
-    if ((!described && defaultStarts.empty()) || x.empty() || y.empty()) {
+    if ((!described && plainSettings.empty()) || x.empty() || y.empty()) {
         fail(hooks, failedImproperInputParameters, "No parameter info provided");
     }
     if (std::any_of(parameterInfo.begin(), parameterInfo.end(), [](const auto& p) { return !p; })) {
@@ -173,33 +186,38 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
     }
 
     this->parameterInfo = parameterInfo;
-    const std::size_t npar = described ? parameterInfo.size() : defaultStarts.size();
-    parameters_.assign(defaultStarts.begin(), defaultStarts.end());
-    parameters_.resize(npar);
-    settings_.assign(npar, Parameter{});
+    const std::size_t npar = described ? parameterInfo.size() : plainSettings.size();
     // The settings are read in one pass through the descriptions' shared queue each.
-    // Default settings have no ties, step bounds or limits, so no check below names a description.
+    if (described) {
+        settings_.resize(npar);
+        for (std::size_t i = 0; i < npar; ++i) settings_[i] = parameterInfo[i]->fitSettings();
+    } else {
+        settings_.assign(plainSettings.begin(), plainSettings.end());
+    }
+    parameters_.resize(npar);
     anyTied_ = false;
-    for (std::size_t i = 0; described && i < npar; ++i) {
+    for (std::size_t i = 0; i < npar; ++i) {
         Parameter& s = settings_[i];
-        s = parameterInfo[i]->fitSettings();
         parameters_[i] = s.value;
         s.tiedToIndex = -1; // what an earlier fit found, not necessarily this one's tie
         if (s.tiedToUUID) anyTied_ = true;
     }
+    // Messages name the description, or the plain parameter by its uuid.
+    const auto nameOf = [&](std::size_t i) {
+        return described ? parameterInfo[i]->displayName() : settings_[i].uuid.uuidString();
+    };
+    const auto infoOf = [&](std::size_t i) { return described ? parameterInfo[i] : nullptr; };
 
     for (std::size_t i = 0; anyTied_ && i < npar; ++i) {
-        const auto& info = parameterInfo[i];
         const auto& target = settings_[i].tiedToUUID;
         if (!target) continue;
         const auto match = std::find_if(settings_.begin(), settings_.end(),
                                         [&](const Parameter& candidate) { return candidate.uuid == *target; });
         if (match == settings_.end()) {
-            fail(hooks, failedImproperInputParameters, "tied parameter " + info->displayName() + " does not exist",
-                 info);
+            fail(hooks, failedImproperInputParameters, "tied parameter " + nameOf(i) + " does not exist", infoOf(i));
         }
         const auto index = static_cast<std::int64_t>(match - settings_.begin());
-        info->setTiedToIndex(index);
+        if (described) parameterInfo[i]->setTiedToIndex(index);
         settings_[i].tiedToIndex = index;
     }
 
@@ -212,8 +230,7 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
         const Parameter& s = settings_[i];
         if (!s.fixed && s.minStep && s.maxStep && *s.maxStep < *s.minStep) {
             fail(hooks, failedImproperInputParameters,
-                 "parameter " + parameterInfo[i]->displayName() + "'s minStep is greater than maxStep",
-                 parameterInfo[i]);
+                 "parameter " + nameOf(i) + "'s minStep is greater than maxStep", infoOf(i));
         }
     }
 
@@ -233,25 +250,25 @@ void MPFit::setup(const Hooks& hooks, const std::vector<double>& x, const std::v
         if (s.fixed) continue;
         const double value = parameters_[i];
         const auto prefix = [&] {
-            return parameterInfo[i]->displayName() + " parameter info limits are not consistent -> ";
+            return nameOf(i) + " parameter info limits are not consistent -> ";
         };
         if (s.limited[0] && s.limited[1] && !(s.limits[0] < s.limits[1])) {
             fail(hooks, failedImproperInputParameters,
                  prefix() + "limit 1 < limit 0 (" + platform::numberText(s.limits[1]) + " < " +
                      platform::numberText(s.limits[0]) + ")",
-                 parameterInfo[i]);
+                 infoOf(i));
         }
         if (s.limited[0] && value < s.limits[0]) {
             fail(hooks, failedImproperInputParameters,
                  prefix() + "start value < limit 0 (" + platform::numberText(value) + " < " +
                      platform::numberText(s.limits[0]) + ")",
-                 parameterInfo[i]);
+                 infoOf(i));
         }
         if (s.limited[1] && value > s.limits[1]) {
             fail(hooks, failedImproperInputParameters,
                  prefix() + "start value > limit 1 (" + platform::numberText(value) + " > " +
                      platform::numberText(s.limits[1]) + ")",
-                 parameterInfo[i]);
+                 infoOf(i));
         }
     }
 
@@ -673,17 +690,10 @@ MPFitResult detail::fitWithDefaultSettings(MPFit::Function model, const std::vec
                                            const std::vector<double>& y, const std::vector<double>& dy,
                                            const std::vector<double>& a, bool verbose) {
     MPFit fitter(std::move(model));
-    std::vector<std::shared_ptr<ParameterInfo>> parameterInfo;
-    parameterInfo.reserve(a.size());
-    // Made with their values: new descriptions are not shared yet and need no pass through the queue.
-    for (double value : a) {
-        parameterInfo.push_back(std::make_shared<ParameterInfo>(value, false, std::array<bool, 2>{false, false},
-                                                                std::array<double, 2>{0.0, 0.0}, nullptr, 1.0,
-                                                                std::nullopt, std::nullopt, std::nullopt,
-                                                                ParameterInfo::Side::oneSidedAutomatic, std::nullopt,
-                                                                nullptr));
-    }
-    return fitter.fitData(x, y, dy, std::nullopt, parameterInfo, std::nullopt, verbose, 1e-10, 1e-10, 1e-10, 1);
+    // Default settings with the starting values; no description is made, none is shared.
+    std::vector<ParameterInfo::FitSettings> settings(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) settings[i].value = a[i];
+    return fitter.fitData(x, y, dy, std::nullopt, settings, std::nullopt, verbose, 1e-10, 1e-10, 1e-10, 1);
 }
 
 MPFitResult detail::fitWithDefaultSettings(ModelValues model, const std::vector<double>& x,
@@ -697,9 +707,11 @@ MPFitResult detail::fitWithDefaultSettings(ModelValues model, const std::vector<
     });
     fitter.modelValues_ = model;
     // The same fit as through descriptions with default settings, without making them.
+    std::vector<MPFit::Parameter> settings(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) settings[i].value = a[i];
     MPFit::Hooks hooks;
     hooks.logger = &mpfitLogger();
-    return fitter.run(hooks, x, y, dy, std::nullopt, {}, std::nullopt, verbose, 1e-10, 1e-10, 1e-10, 1, a);
+    return fitter.run(hooks, x, y, dy, std::nullopt, {}, std::nullopt, verbose, 1e-10, 1e-10, 1e-10, 1, settings);
 }
 
 std::vector<double> detail::toDouble(const std::vector<float>& values) {

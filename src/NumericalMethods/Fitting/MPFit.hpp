@@ -125,6 +125,15 @@ public:
                         const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
                         const std::optional<std::vector<double>>& externalParameters, bool verbose, double ftolerance,
                         double xtolerance, double gtolerance, std::int64_t progressUnitCount);
+    /// The same fit on plain parameter settings instead of descriptions: nothing is read from or
+    /// written to a description, so fits side by side share nothing. Ties refer to the settings'
+    /// uuids; messages name a parameter by its uuid and errors carry no description.
+    MPFitResult fitData(const std::vector<double>& x, const std::vector<double>& y,
+                        const std::optional<std::vector<double>>& errors,
+                        const std::optional<std::vector<double>>& weights,
+                        const std::vector<ParameterInfo::FitSettings>& settings,
+                        const std::optional<std::vector<double>>& externalParameters, bool verbose, double ftolerance,
+                        double xtolerance, double gtolerance, std::int64_t progressUnitCount);
 
     // Configuration, read by every fit.
     std::shared_ptr<platform::Progress> progress;
@@ -168,13 +177,13 @@ private:
                     const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
                     const std::optional<std::vector<double>>& externalParameters, bool verbose, double ftolerance,
                     double xtolerance, double gtolerance, std::int64_t progressUnitCount,
-                    std::span<const double> defaultStarts = {});
+                    std::span<const Parameter> plainSettings = {});
 
-    // Without descriptions, `defaultStarts` gives one parameter with default settings per value.
+    // Without descriptions, `plainSettings` give the parameters.
     void setup(const Hooks& hooks, const std::vector<double>& x, const std::vector<double>& y,
                const std::optional<std::vector<double>>& errors, const std::optional<std::vector<double>>& weights,
                const std::vector<std::shared_ptr<ParameterInfo>>& parameterInfo,
-               const std::optional<std::vector<double>>& externalParameters, std::span<const double> defaultStarts);
+               const std::optional<std::vector<double>>& externalParameters, std::span<const Parameter> plainSettings);
     void setWeights(const std::vector<double>& weights);
     void setErrors(const std::vector<double>& errors);
     MPFitResult iterate(const Hooks& hooks);

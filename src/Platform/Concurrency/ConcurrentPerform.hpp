@@ -19,4 +19,14 @@ namespace platform {
 
 void concurrentPerform(std::size_t iterations, const std::function<void(std::size_t)>& body);
 
+/// The same loop over iterations that become ready while the calling thread prepares them:
+/// `produce` runs on the calling thread and calls `ready(n)` whenever the iterations below n may
+/// run; idle workers run those meanwhile (a worker that has taken an iteration not ready yet
+/// waits for it), and once `produce` returns every iteration is ready and the calling thread takes
+/// what is left. When `produce` throws, no iteration starts any more and the call rethrows that
+/// error once the running iterations have finished.
+void concurrentPerform(std::size_t iterations,
+                       const std::function<void(const std::function<void(std::size_t)>& ready)>& produce,
+                       const std::function<void(std::size_t)>& body);
+
 } // namespace platform

@@ -248,6 +248,47 @@ TEST(MPFit, TieIndexOfAnEarlierFitIsNotReused) {
     EXPECT_NEAR(result.p[2], -0.7, 1e-6);
 }
 
+TEST(MPFit, PlainSettingsFitAsTheirDescriptionsDo) {
+    // A limit, a fixed parameter, a tie and step controls: the plain path gives the same bits.
+    const GaussData data;
+    auto p = parameters({4.0, 4.0, 1.0, 0.5, 0.0});
+    p[0]->setLimited({true, true});
+    p[0]->setLimits({0.0, 4.8});
+    p[1]->setSide(ParameterInfo::Side::twoSided);
+    p[1]->setMaxStep(0.3);
+    p[2]->setRelStep(1e-4);
+    p[4]->setFixed(true);
+    p[3]->setTiedToUUID(p[2]->uuid());
+    p[3]->setTieFactor(0.5);
+    const auto model = [](const std::vector<double>& x, const std::vector<double>& a,
+                          const std::optional<std::vector<double>>&) {
+        return gauss4(x, {a[0], a[1], a[2], a[3] + a[4]});
+    };
+    MPFit described(model), plain(model);
+    const auto expected = fit(described, data.x, data.y, p, data.sigma);
+    std::vector<ParameterInfo::FitSettings> settings;
+    for (const auto& info : p) settings.push_back(info->fitSettings());
+    const auto result =
+        plain.fitData(data.x, data.y, data.sigma, std::nullopt, settings, std::nullopt, false, 1e-10, 1e-10, 1e-10, 1);
+    EXPECT_EQ(result.p, expected.p);
+    EXPECT_EQ(result.perror, expected.perror);
+    EXPECT_EQ(result.chi2, expected.chi2);
+    EXPECT_EQ(result.p[0], 4.8);
+    EXPECT_EQ(result.p[3], 0.5 * result.p[2]);
+
+    // A failing check names the plain parameter by its uuid and carries no description.
+    settings[1].limited = {true, false};
+    settings[1].limits = {5.0, 0.0};
+    try {
+        plain.fitData(data.x, data.y, data.sigma, std::nullopt, settings, std::nullopt, false, 1e-10, 1e-10, 1e-10, 1);
+        ADD_FAILURE() << "no error";
+    } catch (const MPFit::MPFitError& error) {
+        EXPECT_EQ(error.message(), p[1]->uuid().uuidString() + " parameter info limits are not consistent -> " +
+                                       "start value < limit 0 (4.0 < 5.0)");
+        EXPECT_EQ(error.parameterInfo(), nullptr);
+    }
+}
+
 TEST(MPFit, MaxStepShrinksTheWholeStep) {
     const MPFit::Function model = [](const std::vector<double>& x, const std::vector<double>& a,
                                      const std::optional<std::vector<double>>&) {

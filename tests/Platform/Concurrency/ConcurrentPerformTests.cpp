@@ -87,5 +87,61 @@ TEST(ConcurrentPerform, RethrowsTheErrorOfTheLowestFailingIndex) {
     }
 }
 
+// Iterations prepared by the calling thread while they run: none runs before it is ready, each
+// runs once, and the loop completes also when no worker runs.
+TEST(ConcurrentPerform, RunsIterationsAsTheCallingThreadReadiesThem) {
+    for (const auto& worker : {std::shared_ptr<Executor>(std::make_shared<testsupport::ThreadExecutor>(4)),
+                               std::shared_ptr<Executor>(std::make_shared<Stalled>())}) {
+        Installed installed(worker);
+        constexpr std::size_t count = 300;
+        std::vector<int> prepared(count, 0); // written by the producer only, before it readies
+        std::vector<std::atomic<int>> runs(count);
+        std::atomic<int> early{0};
+        const auto caller = std::this_thread::get_id();
+        std::atomic<bool> producedElsewhere{false};
+        concurrentPerform(
+            count,
+            [&](const std::function<void(std::size_t)>& ready) {
+                if (std::this_thread::get_id() != caller) producedElsewhere = true;
+                for (std::size_t i = 0; i < count; ++i) {
+                    prepared[i] = 1;
+                    if (i % 7 == 6) {
+                        ready(i + 1);
+                        std::this_thread::yield();
+                    }
+                }
+            },
+            [&](std::size_t i) {
+                if (prepared[i] != 1) early.fetch_add(1);
+                runs[i].fetch_add(1);
+            });
+        for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << i;
+        EXPECT_EQ(early.load(), 0);
+        EXPECT_FALSE(producedElsewhere.load());
+    }
+}
+
+TEST(ConcurrentPerform, AFailingProducerStopsTheLoopAndItsErrorReachesTheCaller) {
+    for (const auto& worker : {std::shared_ptr<Executor>(std::make_shared<testsupport::ThreadExecutor>(4)),
+                               std::shared_ptr<Executor>(std::make_shared<Stalled>()), std::shared_ptr<Executor>()}) {
+        Installed installed(worker);
+        std::vector<std::atomic<int>> runs(100);
+        try {
+            concurrentPerform(
+                100,
+                [](const std::function<void(std::size_t)>& ready) {
+                    ready(10);
+                    throw std::runtime_error("no more rows");
+                },
+                [&](std::size_t i) { runs[i].fetch_add(1); });
+            FAIL() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "no more rows");
+        }
+        for (std::size_t i = 10; i < 100; ++i) ASSERT_EQ(runs[i].load(), 0) << "not ready, never run: " << i;
+        for (std::size_t i = 0; i < 10; ++i) ASSERT_LE(runs[i].load(), 1) << i;
+    }
+}
+
 } // namespace
 } // namespace platform

@@ -552,37 +552,35 @@ std::vector<LineTypeFormula> lineTypeFormulas(const referencedatabase::Reference
                                               const std::vector<platform::UUID>& uuids) {
     if (uuids.empty()) return {};
     // The rows are read as `query` reads them, in one read transaction on the calling thread; what
-    // takes the time, decoding their molecules, is done afterwards side by side.
-    struct Found {
-        std::size_t position; // in `uuids`
-        StructureColumns columns;
-    };
-    const auto found = database.fetch([&](Connection& connection) {
-        return convertingErrors([&] {
-            return detail::inSavepoint(connection, [&] {
-                Statement statement(connection, selectStructureColumns() + " WHERE \"uuid\" = ?");
-                std::vector<Found> rows;
-                rows.reserve(uuids.size());
-                for (std::size_t i = 0; i < uuids.size(); ++i) {
-                    statement.reset();
-                    statement.bind(1, uuids[i]);
-                    while (statement.step()) rows.push_back(Found{i, StructureColumns(statement)});
-                }
-                return rows;
+    // takes the time, decoding their molecules, runs side by side meanwhile, on the rows read so far.
+    std::vector<std::vector<StructureColumns>> found(uuids.size());
+    std::vector<std::optional<LineTypeFormula>> read(uuids.size());
+    // Rows are handed on in batches large enough that the waiting workers are woken a few times only.
+    constexpr std::size_t batch = 250;
+    const auto produce = [&](const std::function<void(std::size_t)>& ready) {
+        database.fetch([&](Connection& connection) {
+            convertingErrors([&] {
+                detail::inSavepoint(connection, [&] {
+                    Statement statement(connection, selectStructureColumns() + " WHERE \"uuid\" = ?");
+                    for (std::size_t i = 0; i < uuids.size(); ++i) {
+                        statement.reset();
+                        statement.bind(1, uuids[i]);
+                        while (statement.step()) found[i].emplace_back(statement);
+                        if ((i + 1) % batch == 0) ready(i + 1);
+                    }
+                });
             });
         });
-    });
-    std::vector<std::optional<LineTypeFormula>> read(found.size());
-    platform::concurrentPerform(found.size(), [&](std::size_t i) { read[i] = formulaFrom(found[i].columns); });
+    };
     // The first readable row of each UUID, as `query` takes it.
+    platform::concurrentPerform(uuids.size(), produce, [&](std::size_t i) {
+        for (const auto& row : found[i])
+            if ((read[i] = formulaFrom(row))) break;
+    });
     std::vector<LineTypeFormula> result;
-    result.reserve(found.size());
-    std::optional<std::size_t> taken;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        if (!read[i] || found[i].position == taken) continue;
-        taken = found[i].position;
-        result.push_back(std::move(*read[i]));
-    }
+    result.reserve(uuids.size());
+    for (auto& formula : read)
+        if (formula) result.push_back(std::move(*formula));
     return result;
 }
 

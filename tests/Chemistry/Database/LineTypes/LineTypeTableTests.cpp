@@ -8,8 +8,10 @@
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineTypeFormula.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
+#include "Primitives/Executors/PoolExecutor.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "../DatabaseFixture.hpp"
 
@@ -326,15 +328,22 @@ TEST_F(LineTypeTableTest, TheFormulaReaderGivesWhatTheWholeReaderGives) {
     asked.insert(asked.begin() + 2, missing);
     asked.push_back(stored.front().uuid); // asked twice: given twice, as the whole reader gives it
 
-    const auto formulas = lineTypeFormulas(database(), asked);
     const auto whole = database().items<LineTypeTable>(asked);
-    ASSERT_EQ(formulas.size(), whole.size());
     ASSERT_EQ(whole.size(), asked.size() - 4) << "the missing and the three damaged rows are left out";
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        EXPECT_EQ(formulas[i].uuid, whole[i].uuid) << i;
-        EXPECT_EQ(formulas[i].formula, whole[i].formula()) << i;
-        EXPECT_EQ(formulas[i].clusterTypeUUID, whole[i].clusterTypeUUID()) << i;
+    // On the calling thread alone, and with the molecules decoded on the worker pool.
+    const auto serial = lineTypeFormulas(database(), asked);
+    const auto previous = platform::installExecutors({nullptr, primitives::PoolExecutor::shared()});
+    const auto pooled = lineTypeFormulas(database(), asked);
+    platform::installExecutors(previous);
+    for (const auto* formulas : {&serial, &pooled}) {
+        ASSERT_EQ(formulas->size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ((*formulas)[i].uuid, whole[i].uuid) << i;
+            EXPECT_EQ((*formulas)[i].formula, whole[i].formula()) << i;
+            EXPECT_EQ((*formulas)[i].clusterTypeUUID, whole[i].clusterTypeUUID()) << i;
+        }
     }
+    const auto& formulas = pooled;
     EXPECT_EQ(formulas[3].formula, "Fe\u207A\u207A");
     EXPECT_EQ(formulas[4].formula, "OH\u207B\u207B\u207B");
     EXPECT_EQ(formulas[6].formula, "Xy-polymer");

@@ -21,11 +21,17 @@ bool isLightTheme(dataplot::PlotTheme theme) {
     return theme == dataplot::PlotTheme::white || theme == dataplot::PlotTheme::print;
 }
 
-std::shared_ptr<numericalmethods::ParameterInfo> parameter(double value, std::array<bool, 2> limited,
-                                                           std::array<double, 2> limits) {
-    return std::make_shared<numericalmethods::ParameterInfo>(
-        value, false, limited, limits, nullptr, 1.0, std::nullopt, std::nullopt, std::nullopt,
-        numericalmethods::ParameterInfo::Side::rightSided, std::nullopt, nullptr);
+// A free parameter of the logistic fit with a right-sided derivative. Plain settings, not shared
+// descriptions: the fits of a study of many spectra run side by side and share nothing.
+numericalmethods::ParameterInfo::FitSettings parameter(double value, std::array<bool, 2> limited,
+                                                       std::array<double, 2> limits) {
+    numericalmethods::ParameterInfo::FitSettings settings;
+    settings.uuid = platform::UUID::random();
+    settings.value = value;
+    settings.limited = limited;
+    settings.limits = limits;
+    settings.side = numericalmethods::ParameterInfo::Side::rightSided;
+    return settings;
 }
 
 std::vector<double> curveMasses(double xMin, double xMax) {
@@ -68,7 +74,7 @@ std::optional<LogisticFit> logisticFit(const std::vector<DataPoint>& points,
     if (x.size() < 4) return std::nullopt;
 
     const double xMin = xRange.x0, xMax = xRange.x1;
-    const std::vector<std::shared_ptr<numericalmethods::ParameterInfo>> parameters{
+    const std::vector<numericalmethods::ParameterInfo::FitSettings> parameters{
         parameter(y.front(), {false, false}, {0, 0}),
         parameter(1.0, {true, false}, {0, 1000}),
         parameter(0.5, {true, true}, {0, 1}),
