@@ -77,14 +77,30 @@ QEvent::Type layoutFinishedEvent() {
     return type;
 }
 
+/// The receiver of the worker's nudge, a child of the widget. The nudge goes here and not to the
+/// widget, so that event filters others install on the widget never see an event made on another
+/// thread: they would read it before the mailbox's lock orders the hand-over.
+class LayoutNudges : public QObject {
+public:
+    LayoutNudges(std::function<void()> collect, QObject* parent) : QObject(parent), collect_(std::move(collect)) {}
+
+protected:
+    // The nudge is the only custom event it gets; a stray one finds no result. The event itself
+    // is not read.
+    void customEvent(QEvent*) override { collect_(); }
+
+private:
+    std::function<void()> collect_;
+};
+
 } // namespace
 
-/// What a finished layout reports to: the widget while it exists, and the result it leaves for
-/// the widget. The widget clears the owner under the lock as it goes, so a worker never posts to
-/// a widget being destroyed.
+/// What a finished layout reports to: the widget's nudge receiver while the widget exists, and the
+/// result it leaves for the widget. The widget clears the owner under the lock as it goes, so a
+/// worker never posts to a widget being destroyed.
 struct SmilesWidget::Mailbox {
     std::mutex mutex;
-    SmilesWidget* owner = nullptr;
+    QObject* owner = nullptr;
     std::uint64_t generation = 0;
     std::shared_ptr<DrawerModel> result;
 };
@@ -93,7 +109,7 @@ SmilesWidget::SmilesWidget(AlertHandler alerts, QWidget* parent)
     : QWidget(parent), model_(std::make_shared<DrawerModel>()), alertHandler_(std::move(alerts)),
       mailbox_(std::make_shared<Mailbox>()) {
     if (!alertHandler_) throw std::invalid_argument("A SMILES drawing needs the handler that shows its alerts");
-    mailbox_->owner = this;
+    mailbox_->owner = new LayoutNudges([this] { collect(); }, this);
 }
 
 SmilesWidget::~SmilesWidget() {
@@ -150,11 +166,6 @@ void SmilesWidget::start(const QString& text, std::uint64_t generation) {
         // Qt drops the event if the widget goes first.
         QCoreApplication::postEvent(mailbox->owner, new QEvent(layoutFinishedEvent()));
     });
-}
-
-void SmilesWidget::customEvent(QEvent*) {
-    // The worker's nudge is the only custom event the widget gets; a stray one finds no result.
-    collect();
 }
 
 void SmilesWidget::collect() {

@@ -68,7 +68,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void customEvent(QEvent* event) override;
 
 private:
     struct Mailbox;
