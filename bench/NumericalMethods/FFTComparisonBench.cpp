@@ -1,9 +1,15 @@
 // Our transforms beside FFTW's best plans on the same data, in one run: BM_Ours/... and
 // BM_FFTW/... with the same first arguments do the same work. FFTW runs in place and out of place
-// (its default of keeping the input), each planned with FFTW_PATIENT without a time limit and
-// reusing the process's wisdom (which our first transform reads from the cache folder); the label
-// of ours gives ours/FFTW against the faster of the two, and against each, from side-by-side
-// timings of all three, and how far our result lies from FFTW's.
+// (free to overwrite its input, which lets it take its fastest plans), each planned with
+// FFTW_PATIENT without a time limit; the label of ours gives ours/FFTW against the faster of the
+// two, and against each, from side-by-side timings of all three, and how far our result lies from
+// FFTW's.
+//
+// FFTW's patient search is not repeatable: two searches of one problem on a shared machine find
+// plans up to a tenth apart in speed. So FFTW and ours share one search per problem: the
+// benchmark's own wisdom is read first, and the program's, which our first transform reads from
+// the cache folder, replaces it for the problems both plan. Where ours runs one of FFTW's plans it
+// runs the very plan the anchor runs, and the ratio shows what our routes and storage add or save.
 //
 // A transform is repeated on its own output, as FFT benchmarks do: the values grow without bound,
 // which does not change the time of a transform (they never become subnormal).
@@ -11,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -23,7 +30,6 @@
 
 #include "NumericalMethods/Signal/FFT.hpp"
 #include "Platform/Foundation/Paths.hpp"
-#include "SideBySide.hpp"
 
 using namespace numericalmethods;
 
@@ -39,13 +45,18 @@ struct FFTW<double> {
     static Plan complexPlan(int n, double* in, double* out) {
         fftw_set_timelimit(FFTW_NO_TIMELIMIT);
         return fftw_plan_dft_1d(n, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out), FFTW_BACKWARD,
-                                FFTW_PATIENT);
+                                FFTW_PATIENT | FFTW_DESTROY_INPUT);
     }
     static Plan realPlan(int n, double* in, double* out) {
         fftw_set_timelimit(FFTW_NO_TIMELIMIT);
-        return fftw_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_PATIENT);
+        return fftw_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_PATIENT | FFTW_DESTROY_INPUT);
     }
-    static void execute(Plan p) { fftw_execute(p); }
+    static void execute(Plan p, double* in, double* out, bool real) {
+        if (real)
+            fftw_execute_dft_r2c(p, in, reinterpret_cast<Complex*>(out));
+        else
+            fftw_execute_dft(p, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out));
+    }
     static void destroy(Plan p) { fftw_destroy_plan(p); }
     static double* allocate(std::size_t n) { return fftw_alloc_real(n); }
     static void release(double* p) { fftw_free(p); }
@@ -68,13 +79,18 @@ struct FFTW<float> {
     static Plan complexPlan(int n, float* in, float* out) {
         fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
         return fftwf_plan_dft_1d(n, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out), FFTW_BACKWARD,
-                                 FFTW_PATIENT);
+                                 FFTW_PATIENT | FFTW_DESTROY_INPUT);
     }
     static Plan realPlan(int n, float* in, float* out) {
         fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
-        return fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_PATIENT);
+        return fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_PATIENT | FFTW_DESTROY_INPUT);
     }
-    static void execute(Plan p) { fftwf_execute(p); }
+    static void execute(Plan p, float* in, float* out, bool real) {
+        if (real)
+            fftwf_execute_dft_r2c(p, in, reinterpret_cast<Complex*>(out));
+        else
+            fftwf_execute_dft(p, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out));
+    }
     static void destroy(Plan p) { fftwf_destroy_plan(p); }
     static float* allocate(std::size_t n) { return fftwf_alloc_real(n); }
     static void release(float* p) { fftwf_free(p); }
@@ -98,92 +114,154 @@ enum Placement : std::int64_t { outOfPlace = 0, inPlace = 1 };
 
 int repeatsFor(std::size_t n) { return n >= (1u << 20) ? 5 : n >= (1u << 16) ? 50 : 2000; }
 
+// Each side transforms arrays of its own, several of them, for the time of a large transform
+// depends on where its array happens to lie in memory: the pages of one array fall on the cache
+// sets more or less evenly than another's, and one array of 2^20 complex values runs up to a
+// tenth faster or slower than the next with the same plan. Every side's time is the mean over its
+// arrays of the fastest round on each.
+constexpr std::size_t placements = 4;
+
+// The time of one call of each function on each of the `placements` arrays, in seconds: rounds
+// in turn, each on one array, timing `repeats` calls of every function; the fastest round per
+// function and array, averaged over the arrays.
+template <std::size_t N>
+std::array<double, N> sideBySideOnEach(const std::array<std::function<void(std::size_t)>, N>& calls, int repeats,
+                                       int roundsPerArray = 8) {
+    using Clock = std::chrono::steady_clock;
+    std::array<std::array<double, placements>, N> best;
+    for (auto& b : best)
+        b.fill(HUGE_VAL);
+    for (std::size_t r = 0; r < placements * static_cast<std::size_t>(roundsPerArray); ++r) {
+        const std::size_t array = r % placements;
+        for (std::size_t f = 0; f < N; ++f) {
+            const auto start = Clock::now();
+            for (int i = 0; i < repeats; ++i)
+                calls[f](array);
+            best[f][array] =
+                std::min(best[f][array], std::chrono::duration<double>(Clock::now() - start).count() / repeats);
+        }
+    }
+    std::array<double, N> mean{};
+    for (std::size_t f = 0; f < N; ++f) {
+        for (double b : best[f])
+            mean[f] += b;
+        mean[f] /= placements;
+    }
+    return mean;
+}
+
 // One case: n values of a complex (2n reals) or real (n reals) transform, forward, by us and by
-// FFTW in both placements.
+// FFTW in both placements, each on arrays of its own.
 template <typename T>
 class Case {
 public:
     Case(Kind kind, std::size_t n) : kind_(kind), n_(n), input_(noise<T>(kind == complexKind ? 2 * n : n)) {
-        ours_ = input_;
-        // Ours first, which reads the wisdom kept in the cache folder, and then as it runs once
-        // its plans are found; FFTW's planner must not run beside our background planning.
-        runOurs();
-        fftdetail::finishPlanning();
-        FFTW<T>::importWisdom(benchmarkWisdomFile<T>().c_str());
         // FFTW's real transform in place needs room for n/2 + 1 complex values.
         const std::size_t room = kind == complexKind ? 2 * n : n + 2;
-        inPlace_ = FFTW<T>::allocate(room);
-        in_ = FFTW<T>::allocate(room);
-        out_ = FFTW<T>::allocate(room);
+        // The sides' arrays are allocated in turn, so that each side's lie all over the same span.
+        for (std::size_t k = 0; k < placements; ++k) {
+            ours_[k].assign(input_.begin(), input_.end());
+            inPlace_[k] = FFTW<T>::allocate(room);
+            in_[k] = FFTW<T>::allocate(room);
+            out_[k] = FFTW<T>::allocate(room);
+            control_[k] = FFTW<T>::allocate(room);
+        }
+        // The benchmark's wisdom before the program's (see above).
+        static const bool benchmarkWisdomRead = (FFTW<T>::importWisdom(benchmarkWisdomFile<T>().c_str()), true);
+        (void)benchmarkWisdomRead;
+        // Ours first, which reads the wisdom kept in the cache folder, and then as it runs once
+        // its plans are found; FFTW's planner must not run beside our background planning.
+        runOurs(0);
+        fftdetail::finishPlanning();
         const int size = static_cast<int>(n);
         if (kind == complexKind) {
-            inPlacePlan_ = FFTW<T>::complexPlan(size, inPlace_, inPlace_);
-            outOfPlacePlan_ = FFTW<T>::complexPlan(size, in_, out_);
+            inPlacePlan_ = FFTW<T>::complexPlan(size, inPlace_[0], inPlace_[0]);
+            outOfPlacePlan_ = FFTW<T>::complexPlan(size, in_[0], out_[0]);
         } else {
-            inPlacePlan_ = FFTW<T>::realPlan(size, inPlace_, inPlace_);
-            outOfPlacePlan_ = FFTW<T>::realPlan(size, in_, out_);
+            inPlacePlan_ = FFTW<T>::realPlan(size, inPlace_[0], inPlace_[0]);
+            outOfPlacePlan_ = FFTW<T>::realPlan(size, in_[0], out_[0]);
         }
         FFTW<T>::exportWisdom(benchmarkWisdomFile<T>().c_str());
         for (int i = 0; i < 8; ++i)
-            runOurs();
+            runOurs(0);
         reset();
     }
     ~Case() {
         FFTW<T>::destroy(inPlacePlan_);
         FFTW<T>::destroy(outOfPlacePlan_);
-        FFTW<T>::release(out_);
-        FFTW<T>::release(in_);
-        FFTW<T>::release(inPlace_);
+        for (std::size_t k = 0; k < placements; ++k) {
+            FFTW<T>::release(out_[k]);
+            FFTW<T>::release(in_[k]);
+            FFTW<T>::release(inPlace_[k]);
+            FFTW<T>::release(control_[k]);
+        }
     }
     Case(const Case&) = delete;
     Case& operator=(const Case&) = delete;
 
     void reset() {
-        ours_ = input_;
-        std::copy(input_.begin(), input_.end(), inPlace_);
-        std::copy(input_.begin(), input_.end(), in_);
+        for (std::size_t k = 0; k < placements; ++k) {
+            ours_[k].assign(input_.begin(), input_.end());
+            std::copy(input_.begin(), input_.end(), inPlace_[k]);
+            std::copy(input_.begin(), input_.end(), in_[k]);
+            std::copy(input_.begin(), input_.end(), control_[k]);
+        }
     }
-    void runOurs() {
+    void runOurs(std::size_t k) {
         if (kind_ == complexKind)
-            FFT::complexFFT(ours_, true);
+            FFT::complexFFT(ours_[k], true);
         else
-            FFT::realft(ours_, true);
+            FFT::realft(ours_[k], true);
     }
-    void runFFTW(Placement placement) { FFTW<T>::execute(placement == inPlace ? inPlacePlan_ : outOfPlacePlan_); }
+    // FFTW's plans on the arrays of placement k, which have the alignment of those planned on.
+    void runFFTW(Placement placement, std::size_t k) {
+        if (placement == inPlace)
+            FFTW<T>::execute(inPlacePlan_, inPlace_[k], inPlace_[k], kind_ == realKind);
+        else
+            FFTW<T>::execute(outOfPlacePlan_, in_[k], out_[k], kind_ == realKind);
+    }
+
+    // FFTW's in-place plan once more, on arrays of its own: how far two runs of one plan on
+    // different arrays lie apart, against which to read the ratios.
+    void runControl(std::size_t k) { FFTW<T>::execute(inPlacePlan_, control_[k], control_[k], kind_ == realKind); }
 
     // Largest difference of our result from FFTW's in either placement, relative to the largest
     // magnitude.
     double difference() {
         reset();
-        runOurs();
-        runFFTW(inPlace);
-        runFFTW(outOfPlace);
+        runOurs(0);
+        runFFTW(inPlace, 0);
+        runFFTW(outOfPlace, 0);
         double largest = 0, diff = 0;
         const std::size_t bins = kind_ == complexKind ? n_ : n_ / 2;
-        for (const T* theirs : {inPlace_, out_}) {
+        const auto& ours = ours_[0];
+        for (const T* theirs : {inPlace_[0], out_[0]}) {
             for (std::size_t k = 0; k < bins; ++k) {
                 std::complex<double> a, b(theirs[2 * k], theirs[2 * k + 1]);
                 if (kind_ == complexKind) {
-                    a = {ours_[2 * k], ours_[2 * k + 1]};
+                    a = {ours[2 * k], ours[2 * k + 1]};
                 } else {
                     // Packed: F(0) in element 0, F(n/2) in element 1; FFTW's sign is the other one.
-                    a = k == 0 ? std::complex<double>(ours_[0], 0)
-                               : std::complex<double>(ours_[2 * k], -ours_[2 * k + 1]);
+                    a = k == 0 ? std::complex<double>(ours[0], 0) : std::complex<double>(ours[2 * k], -ours[2 * k + 1]);
                 }
                 largest = std::max(largest, std::abs(b));
                 diff = std::max(diff, std::abs(a - b));
             }
             if (kind_ == realKind)
-                diff = std::max(diff, std::abs(double(ours_[1]) - theirs[n_]));
+                diff = std::max(diff, std::abs(double(ours[1]) - theirs[n_]));
         }
         reset();
         return diff / largest;
     }
 
-    // Times of one transform: ours, FFTW in place, FFTW out of place.
-    std::array<double, 3> times() {
-        const auto t = bench::sideBySide<3>(
-            {[this] { runOurs(); }, [this] { runFFTW(inPlace); }, [this] { runFFTW(outOfPlace); }}, repeatsFor(n_));
+    // Times of one transform: ours, FFTW in place, FFTW out of place, and FFTW in place on the
+    // control arrays.
+    std::array<double, 4> times() {
+        const auto t = sideBySideOnEach<4>({[this](std::size_t k) { runOurs(k); },
+                                            [this](std::size_t k) { runFFTW(inPlace, k); },
+                                            [this](std::size_t k) { runFFTW(outOfPlace, k); },
+                                            [this](std::size_t k) { runControl(k); }},
+                                           repeatsFor(n_));
         reset();
         return t;
     }
@@ -191,10 +269,9 @@ public:
 private:
     Kind kind_;
     std::size_t n_;
-    std::vector<T> input_, ours_;
-    T* inPlace_ = nullptr;
-    T* in_ = nullptr;
-    T* out_ = nullptr;
+    std::vector<T> input_;
+    std::array<SignalVector<T>, placements> ours_;
+    std::array<T*, placements> inPlace_{}, in_{}, out_{}, control_{};
     typename FFTW<T>::Plan inPlacePlan_, outOfPlacePlan_;
 };
 
@@ -210,8 +287,9 @@ void BM_Ours(benchmark::State& state) {
     const double difference = c.difference();
     const auto t = c.times();
     for (auto _ : state)
-        c.runOurs();
-    state.SetLabel(fmt::format("{}, results differ by {:.1e}", ratioLabel(t[0], t[1], t[2]), difference));
+        c.runOurs(0);
+    state.SetLabel(fmt::format("{}, results differ by {:.1e}; FFTW in place against itself on other arrays {:.2f}",
+                               ratioLabel(t[0], t[1], t[2]), difference, t[3] / t[1]));
 }
 
 template <typename T>
@@ -219,7 +297,7 @@ void BM_FFTW(benchmark::State& state) {
     Case<T> c(static_cast<Kind>(state.range(0)), std::size_t{1} << state.range(1));
     const auto placement = static_cast<Placement>(state.range(2));
     for (auto _ : state)
-        c.runFFTW(placement);
+        c.runFFTW(placement, 0);
 }
 
 // Each route of our complex and packed real transforms, of which a transform takes the fastest per
@@ -231,20 +309,24 @@ void BM_Route(benchmark::State& state) {
     const unsigned log2n = static_cast<unsigned>(state.range(1));
     const std::size_t n = std::size_t{1} << log2n;
     Case<T> reference(kind, n);
-    auto data = noise<T>(kind == complexKind ? 2 * n : n);
-    const std::function<void()> run = [&] {
+    const auto values = noise<T>(kind == complexKind ? 2 * n : n);
+    std::array<SignalVector<T>, placements> data;
+    for (auto& d : data)
+        d.assign(values.begin(), values.end());
+    const auto route = state.range(2);
+    const std::function<void(std::size_t)> run = [&](std::size_t k) {
         if (kind == complexKind)
-            fftdetail::engineComplexFFT(data.data(), log2n, true,
-                                        static_cast<fftdetail::ComplexRoute>(state.range(2)));
+            fftdetail::engineComplexFFT(data[k].data(), log2n, true, static_cast<fftdetail::ComplexRoute>(route));
         else
-            fftdetail::engineRealFFT(data.data(), log2n, true, static_cast<fftdetail::RealRoute>(state.range(2)));
+            fftdetail::engineRealFFT(data[k].data(), log2n, true, static_cast<fftdetail::RealRoute>(route));
     };
     for (int i = 0; i < 8; ++i)
-        run();
-    const auto t = bench::sideBySide<3>(
-        {run, [&] { reference.runFFTW(inPlace); }, [&] { reference.runFFTW(outOfPlace); }}, repeatsFor(n));
+        run(0);
+    const auto t = sideBySideOnEach<3>({run, [&](std::size_t k) { reference.runFFTW(inPlace, k); },
+                                        [&](std::size_t k) { reference.runFFTW(outOfPlace, k); }},
+                                       repeatsFor(n));
     for (auto _ : state)
-        run();
+        run(0);
     state.SetLabel(ratioLabel(t[0], t[1], t[2]));
 }
 

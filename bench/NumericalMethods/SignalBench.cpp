@@ -28,7 +28,7 @@ std::vector<T> noise(std::size_t n) {
 void BM_RealFFT(benchmark::State& state) {
     const auto x = noise<double>(1u << 20);
     for (auto _ : state) {
-        auto d = x;
+        numericalmethods::SignalVector<double> d(x.begin(), x.end());
         FFT::realft(d, true);
         benchmark::DoNotOptimize(d.data());
     }
@@ -38,7 +38,7 @@ BENCHMARK(BM_RealFFT)->Unit(benchmark::kMillisecond);
 void BM_ComplexFFTFloat(benchmark::State& state) {
     const auto x = noise<float>(2u << 20);
     for (auto _ : state) {
-        auto d = x;
+        numericalmethods::SignalVector<float> d(x.begin(), x.end());
         FFT::complexFFT(d, true);
         benchmark::DoNotOptimize(d.data());
     }

@@ -180,7 +180,7 @@ constexpr std::size_t directKernelLimit = 128;
 std::vector<double> correlateByTransform(const std::vector<double>& g, const std::vector<double>& kernel) {
     using numericalmethods::FFT;
     const std::size_t length = std::max<std::size_t>(4, std::bit_ceil(g.size() + kernel.size()));
-    std::vector<double> a(length, 0.0), b(length, 0.0);
+    numericalmethods::SignalVector<double> a(length, 0.0), b(length, 0.0);
     std::copy(g.begin(), g.end(), a.begin());
     std::copy(kernel.begin(), kernel.end(), b.begin());
     FFT::realft(a, true);

@@ -816,6 +816,19 @@ private:
     bool started_ = false;
 };
 
+// Where an array starts, for the speed of every route depends on it: on a 32-byte boundary, as a
+// `SignalVector`'s storage and FFTW's own arrays do; 16 bytes past one, as the storage of a large
+// plain vector does (the heap's header before it), where FFTW's wide loads and stores straddle
+// cache lines; or off FFTW's alignment altogether, where its plans take no vector loads at all.
+enum class Start { unaligned, narrow, wide };
+constexpr std::size_t startCount = 3;
+
+template <typename T>
+Start startOf(const T* data) {
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    return address % 32 == 0 ? Start::wide : address % 16 == 0 ? Start::narrow : Start::unaligned;
+}
+
 // Which route is fastest depends on the length, the precision, the alignment and the machine:
 // FFTW's in-place plans against its out-of-place ones, its real plans against its complex plans of
 // half the length, the copies and passes each route adds, and scratch against the caches. The
@@ -834,15 +847,16 @@ public:
     }
 
     // The route of a transform; none while it is sought.
-    std::optional<Route> get(unsigned log2, bool forward, bool aligned) {
-        auto& slot = slots_[(static_cast<std::size_t>(log2) * 2 + forward) * 2 + aligned];
+    std::optional<Route> get(unsigned log2, bool forward, Start start) {
+        auto& slot =
+            slots_[(static_cast<std::size_t>(log2) * 2 + forward) * startCount + static_cast<std::size_t>(start)];
         int state = slot.load(std::memory_order_acquire);
         if (state >= found)
             return static_cast<Route>(state - found);
         if (state == unused && slot.compare_exchange_strong(state, sought, std::memory_order_acq_rel))
-            BackgroundPlanner::shared().submit([&slot, log2, forward, aligned, folder = platform::cacheDirectory()] {
+            BackgroundPlanner::shared().submit([&slot, log2, forward, start, folder = platform::cacheDirectory()] {
                 planningFolder() = &folder;
-                const Route route = measure(log2, forward, aligned);
+                const Route route = measure(log2, forward, start);
                 planningFolder() = nullptr;
                 slot.store(static_cast<int>(route) + found, std::memory_order_release);
             });
@@ -852,26 +866,30 @@ public:
 private:
     static constexpr int unused = 0, sought = 1, found = 2; // found + the route's value once known
 
-    static Route measure(unsigned log2, bool forward, bool aligned) {
+    static Route measure(unsigned log2, bool forward, Start start) {
         using Clock = std::chrono::steady_clock;
         const std::size_t values = Routes::values(log2);
-        // The routes are timed where the callers' arrays lie: the storage of a large vector starts
-        // 16 bytes past a 32-byte boundary (the allocator's header before it), where FFTW's wide
-        // loads and stores straddle cache lines and its plans run slower than on its own arrays.
-        // One value further on, the array is not aligned as FFTW counts alignment.
-        const std::size_t offset = aligned ? 16 / sizeof(T) : 1;
-        FFTWArray<T> scratchData((values + offset) * sizeof(T));
-        FFTWArray<T> otherData((values + offset) * sizeof(T));
-        T* data = static_cast<T*>(scratchData.p) + offset;
-        T* other = static_cast<T*>(otherData.p) + offset;
-        // transforms of 2^17 values per timing, and never fewer than three
+        // The routes are timed where the callers' arrays start, on a cache line or as far off it.
+        const std::size_t offset = start == Start::wide ? 0 : start == Start::narrow ? 16 / sizeof(T) : 1;
+        const bool aligned = start != Start::unaligned;
+        SignalVector<T> scratchData(values + offset);
+        SignalVector<T> otherData(values + offset);
+        T* data = scratchData.data() + offset;
+        T* other = otherData.data() + offset;
+        // transforms of 2^17 values per timing, and never fewer than five
         const unsigned log2Values = static_cast<unsigned>(std::countr_zero(values));
-        const std::size_t repeats = std::max<std::size_t>(3, (std::size_t{1} << 17) >> std::min(log2Values, 17u));
+        const std::size_t repeats = std::max<std::size_t>(5, (std::size_t{1} << 17) >> std::min(log2Values, 17u));
+        // A route is timed as callers use a transform, again and again on one array (a wavelet
+        // transform takes one per scale): after a first transform of its own, which brings its
+        // arrays into the caches as far as they fit there. Left out, the largest transforms would be
+        // timed on what the route before left in the caches, which favours the routes that touch
+        // the most memory.
         auto time = [&](Route route) {
-            const auto start = Clock::now();
+            Routes::timed(data, other, log2, forward, route, aligned);
+            const auto began = Clock::now();
             for (std::size_t r = 0; r < repeats; ++r)
                 Routes::timed(data, other, log2, forward, route, aligned);
-            return std::chrono::duration<double>(Clock::now() - start).count();
+            return std::chrono::duration<double>(Clock::now() - began).count();
         };
         std::fill(data, data + values, T(0)); // zeros stay zeros, however often transformed
         std::fill(other, other + values, T(0));
@@ -880,46 +898,45 @@ private:
         // Alternating timings, the best of each: a busy machine slows all alike.
         std::array<double, Routes::all.size()> best;
         best.fill(HUGE_VAL);
-        for (int round = 0; round < 5; ++round)
+        for (int round = 0; round < 7; ++round)
             for (std::size_t r = 0; r < Routes::all.size(); ++r)
                 best[r] = std::min(best[r], time(Routes::all[r]));
         return Routes::all[static_cast<std::size_t>(std::min_element(best.begin(), best.end()) - best.begin())];
     }
 
-    std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2 * 2> slots_{};
+    std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2 * startCount> slots_{};
 };
 
 // The spare array of a thread's complex transforms of vectors.
 template <typename T>
-std::vector<T>& spare() {
-    thread_local std::vector<T> array;
+SignalVector<T>& spare() {
+    thread_local SignalVector<T> array;
     return array;
 }
 
 template <typename T>
-void complexTransform(std::vector<T>& data, unsigned log2m, bool forward) {
-    const bool aligned = FFTW<T>::alignmentOf(data.data()) == 0;
-    const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, aligned);
+void complexTransform(SignalVector<T>& data, unsigned log2m, bool forward) {
+    const Start start = startOf(data.data());
+    const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, start);
     if (!route) {
         fftdetail::ownComplexFFT(data.data(), log2m, forward);
         return;
     }
-    if (*route == fftdetail::ComplexRoute::throughScratch && aligned) {
+    if (*route == fftdetail::ComplexRoute::throughScratch) {
+        // The spare's storage starts on a cache line as the vector's does, so the plan and the
+        // route chosen for the vector hold for it.
         auto& other = spare<T>();
         other.resize(data.size());
-        if (FFTW<T>::alignmentOf(other.data()) == 0) {
-            complexIntoOther(data.data(), other.data(), log2m, forward);
-            data.swap(other);
-            return;
-        }
+        complexIntoOther(data.data(), other.data(), log2m, forward);
+        data.swap(other);
+        return;
     }
     runComplex(data.data(), log2m, forward, *route);
 }
 
 template <typename T>
 void complexTransform(T* data, unsigned log2m, bool forward) {
-    const bool aligned = FFTW<T>::alignmentOf(data) == 0;
-    if (const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, aligned))
+    if (const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, startOf(data)))
         runComplex(data, log2m, forward, *route);
     else
         fftdetail::ownComplexFFT(data, log2m, forward);
@@ -927,8 +944,7 @@ void complexTransform(T* data, unsigned log2m, bool forward) {
 
 template <typename T>
 void realTransform(T* data, unsigned log2n, bool forward) {
-    const bool aligned = FFTW<T>::alignmentOf(data) == 0;
-    if (const auto route = RouteChoice<T, RealRoutes<T>>::shared().get(log2n, forward, aligned))
+    if (const auto route = RouteChoice<T, RealRoutes<T>>::shared().get(log2n, forward, startOf(data)))
         runReal(data, log2n, forward, *route);
     else
         fftdetail::ownRealFFT(data, log2n, forward);
@@ -940,10 +956,10 @@ void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward) {
     complexTransform(data, log2m, forward);
 }
 void fftdetail::engineComplexFFT(float* data, unsigned log2m, bool forward) { complexTransform(data, log2m, forward); }
-void fftdetail::engineComplexFFT(std::vector<double>& data, unsigned log2m, bool forward) {
+void fftdetail::engineComplexFFT(SignalVector<double>& data, unsigned log2m, bool forward) {
     complexTransform(data, log2m, forward);
 }
-void fftdetail::engineComplexFFT(std::vector<float>& data, unsigned log2m, bool forward) {
+void fftdetail::engineComplexFFT(SignalVector<float>& data, unsigned log2m, bool forward) {
     complexTransform(data, log2m, forward);
 }
 void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward, ComplexRoute route) {

@@ -11,9 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "NumericalMethods/Signal/SignalVector.hpp"
 #include "Platform/Foundation/Error.hpp"
 
 namespace numericalmethods {
@@ -44,23 +46,32 @@ struct FFT {
     static std::vector<double> convolDSP(const std::vector<double>& x, const std::vector<double>& k);
 
     /// In-place complex transform of 2M interleaved values (M a power of two). `forward` uses
-    /// exp(+2πi·jk/M), the inverse exp(−2πi·jk/M); no normalisation.
+    /// exp(+2πi·jk/M), the inverse exp(−2πi·jk/M); no normalisation. The values live in a
+    /// `SignalVector`, on a cache line, where FFTW's plans run at their full speed.
     template <std::floating_point T>
-    static void complexFFT(std::vector<T>& data, bool forward);
+    static void complexFFT(SignalVector<T>& data, bool forward);
 
     /// In-place packed real transform of n values (n a power of two, at least 4). The inverse of a
     /// packed spectrum gives n/2 times the real sequence.
     template <std::floating_point T>
-    static void realft(std::vector<T>& data, bool forward);
+    static void realft(SignalVector<T>& data, bool forward);
 
     /// Circular convolution (`forward`) or deconvolution of `data` (n a power of two, at least 4)
     /// with a response of m ≤ n values stored in wrap-around order (lag 0, +1, +2, …, then −…, −2, −1).
-    /// Deconvolving at a zero of the response spectrum prints a line and gives nothing.
-    template <std::floating_point T>
-    static std::optional<std::vector<T>> convol(const std::vector<T>& data, const std::vector<T>& response,
-                                                bool forward);
+    /// Deconvolving at a zero of the response spectrum prints a line and gives nothing. Either
+    /// argument may be a plain or a signal vector.
+    template <std::floating_point T, typename DataAllocator, typename ResponseAllocator>
+    static std::optional<SignalVector<T>> convol(const std::vector<T, DataAllocator>& data,
+                                                 const std::vector<T, ResponseAllocator>& response, bool forward) {
+        return convolSpans<T>(data, response, forward);
+    }
 
     static bool isPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
+
+private:
+    template <std::floating_point T>
+    static std::optional<SignalVector<T>> convolSpans(std::span<const T> data, std::span<const T> response,
+                                                      bool forward);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -82,8 +93,8 @@ void engineComplexFFT(float* data, unsigned log2m, bool forward);
 /// out-of-place plan is the faster route, it writes the transform into a spare array of the
 /// thread's, which then changes places with the vector's, instead of copying the values first.
 /// The bits are those of the route through scratch.
-void engineComplexFFT(std::vector<double>& data, unsigned log2m, bool forward);
-void engineComplexFFT(std::vector<float>& data, unsigned log2m, bool forward);
+void engineComplexFFT(SignalVector<double>& data, unsigned log2m, bool forward);
+void engineComplexFFT(SignalVector<float>& data, unsigned log2m, bool forward);
 /// In-place packed real transform of n = 2^log2n values on FFTW, with the layout, sign convention
 /// and scaling of `FFT::realft`. It takes the fastest of its routes, found as the complex transform
 /// finds its own, and runs on `ownRealFFT` until then; the length keeps that route, so repeated
@@ -100,7 +111,7 @@ void finishPlanning();
 /// than its in-place one by more than the copy costs; or FFTW's four transforms of a quarter of the
 /// length, on the values taken four apart, into scratch, and a last radix-4 pass of this module's
 /// back into the caller's array, which keeps FFTW's wide loads and stores off arrays that start
-/// 16 bytes past a 32-byte boundary, as the storage of large vectors does (below 2^4 and above
+/// 16 bytes past a 32-byte boundary, as the storage of a large plain vector does (below 2^4 and above
 /// 2^17 values it is the in-place route).
 enum class ComplexRoute { inPlace, throughScratch, quarterLengths };
 constexpr int complexRouteCount = 3;
@@ -470,7 +481,7 @@ void ownRealFFT(T* data, unsigned log2n, bool forward) {
 } // namespace fftdetail
 
 template <std::floating_point T>
-void FFT::complexFFT(std::vector<T>& data, bool forward) {
+void FFT::complexFFT(SignalVector<T>& data, bool forward) {
     const std::size_t n = data.size();
     if (n < 2)
         return;
@@ -484,7 +495,7 @@ void FFT::complexFFT(std::vector<T>& data, bool forward) {
 }
 
 template <std::floating_point T>
-void FFT::realft(std::vector<T>& data, bool forward) {
+void FFT::realft(SignalVector<T>& data, bool forward) {
     const std::size_t n = data.size();
     if (n < 4 || !isPowerOfTwo(n))
         platform::fatalError("NumericalMethods/FFT: realft needs a power-of-two length of at least 4");
@@ -496,8 +507,7 @@ void FFT::realft(std::vector<T>& data, bool forward) {
 }
 
 template <std::floating_point T>
-std::optional<std::vector<T>> FFT::convol(const std::vector<T>& data, const std::vector<T>& response,
-                                          bool forward) {
+std::optional<SignalVector<T>> FFT::convolSpans(std::span<const T> data, std::span<const T> response, bool forward) {
     const std::size_t n = data.size();
     const std::size_t m = response.size();
     if (n < 4 || !isPowerOfTwo(n))
@@ -505,13 +515,13 @@ std::optional<std::vector<T>> FFT::convol(const std::vector<T>& data, const std:
     if (m == 0 || m > n)
         platform::fatalError("NumericalMethods/FFT: convol needs a response of 1 to n values");
 
-    std::vector<T> r(n, T(0));
+    SignalVector<T> r(n, T(0));
     r[0] = response[0];
     for (std::size_t i = 1; i < (m + 1) / 2; ++i) {
         r[i] = response[i];
         r[n - i] = response[m - i];
     }
-    std::vector<T> d = data;
+    SignalVector<T> d(data.begin(), data.end());
     realft(d, true);
     realft(r, true);
 

@@ -31,7 +31,7 @@ ContinuousWaveletTransformResult continuousWaveletTransform(const std::vector<do
                                                             std::optional<double> s0, std::optional<std::int64_t> J1,
                                                             bool pad, double dt, double dj, double /*lag1*/) {
     const std::size_t N = signal.size();
-    std::vector<double> x = signal;
+    SignalVector<double> x(signal.begin(), signal.end());
     if (N > 0) {
         double sum = 0.0;
         for (double v : x)
@@ -99,7 +99,7 @@ ContinuousWaveletTransformResult continuousWaveletTransform(const std::vector<do
     const double dogNorm = std::sqrt(1.0 / std::tgamma(k0 + 0.5)) * ((m / 2) % 2 == 0 ? 1.0 : -1.0);
     const bool oddOrder = !morlet && m % 2 != 0;
 
-    std::vector<double> product(2 * n);
+    SignalVector<double> product(2 * n);
     for (std::size_t j = 0; j < count; ++j) {
         const double s = smallest * std::exp2(static_cast<double>(j) * dj);
         const double norm = std::sqrt(s * k1 * nDouble);

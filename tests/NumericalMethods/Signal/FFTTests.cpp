@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Paths.hpp"
 
 using numericalmethods::FFT;
+using numericalmethods::SignalVector;
 using numericalmethods::IRFilter;
 
 TEST(FFTTests, PaddingCountReachesNextPowerOfTwo) {
@@ -42,8 +43,8 @@ TEST(FFTTests, ConvolDSPIdentityMeansAndShift) {
 }
 
 TEST(FFTTests, RealTransformOfKnownSequence) {
-    std::vector<float> d{1, 2, 0.5f, -1, 3, 0, 2, 1};
-    const std::vector<float> input = d;
+    SignalVector<float> d{1, 2, 0.5f, -1, 3, 0, 2, 1};
+    const SignalVector<float> input = d;
     FFT::realft(d, true);
     const std::vector<float> expected{8.5f, 4.5f, 0.828427f, -1.5f, 1.5f, 2.0f, -4.828427f, 1.5f};
     for (std::size_t i = 0; i < d.size(); ++i)
@@ -60,7 +61,7 @@ TEST(FFTTests, ComplexAndRealTransformsMatchDirectDFT) {
         std::vector<double> z(2 * M);
         for (auto& v : z)
             v = noise(gen);
-        std::vector<double> t = z;
+        SignalVector<double> t(z.begin(), z.end());
         FFT::complexFFT(t, true);
         double maxErr = 0;
         for (std::size_t k = 0; k < M; ++k) {
@@ -80,7 +81,7 @@ TEST(FFTTests, ComplexAndRealTransformsMatchDirectDFT) {
     std::vector<double> x(n);
     for (auto& v : x)
         v = noise(gen);
-    std::vector<double> p = x;
+    SignalVector<double> p(x.begin(), x.end());
     FFT::realft(p, true);
     for (std::size_t k = 0; k <= n / 2; ++k) {
         std::complex<double> s;
@@ -109,7 +110,7 @@ TEST(FFTTests, LargeTransformsStayAccurate) {
         cosines[j] = cosl(angle);
         sines[j] = sinl(angle);
     }
-    std::vector<double> t = z;
+    SignalVector<double> t(z.begin(), z.end());
     FFT::complexFFT(t, true);
     for (std::size_t k : {std::size_t{1}, std::size_t{1000}, std::size_t{262143}, M / 2, M - 1}) {
         long double re = 0, im = 0;
@@ -126,7 +127,7 @@ TEST(FFTTests, LargeTransformsStayAccurate) {
         roundTrip = std::max(roundTrip, std::abs(t[i] / double(M) - z[i]));
     EXPECT_LT(roundTrip, 2e-14);
 
-    std::vector<double> x(z.begin(), z.begin() + M);
+    SignalVector<double> x(z.begin(), z.begin() + M);
     FFT::realft(x, true);
     FFT::realft(x, false);
     roundTrip = 0;
@@ -393,7 +394,7 @@ TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
     // a size no other test of this program transforms, so that it is planned here
     const std::size_t m = std::size_t{1} << 12;
     const std::vector<double> z = normalNoise(2 * m, 17);
-    std::vector<double> t = z;
+    SignalVector<double> t(z.begin(), z.end());
     FFT::complexFFT(t, true);
     std::complex<double> first; // F(1) by a direct sum
     for (std::size_t j = 0; j < m; ++j)
@@ -417,7 +418,7 @@ namespace {
 
 // The largest difference of two transforms relative to the largest magnitude of the second.
 template <typename T>
-double relativeDifference(const std::vector<T>& a, const std::vector<T>& b) {
+double relativeDifference(const SignalVector<T>& a, const SignalVector<T>& b) {
     double largest = 0, difference = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         largest = std::max(largest, std::abs(double(b[i])));
@@ -432,15 +433,16 @@ double relativeDifference(const std::vector<T>& a, const std::vector<T>& b) {
 template <typename T>
 void checkSwitch(bool real, unsigned log2, double tolerance) {
     const std::size_t values = real ? std::size_t{1} << log2 : std::size_t{2} << log2;
-    const std::vector<T> input = normalNoise<T>(values, log2);
-    auto transform = [&](std::vector<T> d, bool forward) {
+    const std::vector<T> noise = normalNoise<T>(values, log2);
+    const SignalVector<T> input(noise.begin(), noise.end());
+    auto transform = [&](SignalVector<T> d, bool forward) {
         if (real)
             FFT::realft(d, forward);
         else
             FFT::complexFFT(d, forward);
         return d;
     };
-    auto own = [&](std::vector<T> d, bool forward) {
+    auto own = [&](SignalVector<T> d, bool forward) {
         if (real)
             numericalmethods::fftdetail::ownRealFFT(d.data(), log2, forward);
         else
@@ -462,7 +464,7 @@ void checkSwitch(bool real, unsigned log2, double tolerance) {
     // written into other storage).
     using numericalmethods::fftdetail::ComplexRoute;
     using numericalmethods::fftdetail::RealRoute;
-    auto byRoute = [&](std::vector<T> d, int route) {
+    auto byRoute = [&](SignalVector<T> d, int route) {
         if (real)
             numericalmethods::fftdetail::engineRealFFT(d.data(), log2, true, static_cast<RealRoute>(route));
         else
@@ -485,4 +487,54 @@ TEST(FFTTests, ResultsAgreeBeforeAndAfterTheSwitchOfPlans) {
     checkSwitch<double>(true, 15, 1e-14);
     checkSwitch<float>(false, 14, 1e-6);
     checkSwitch<float>(true, 15, 1e-6);
+}
+
+TEST(FFTTests, SignalVectorsStartOnACacheLineAtEverySize) {
+    for (std::size_t n : {std::size_t{1}, std::size_t{3}, std::size_t{1000}, std::size_t{1} << 20}) {
+        SignalVector<double> v(n);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(v.data()) % 64, 0u) << n;
+        v.resize(3 * n + 1); // growth moves the values to new storage, aligned as well
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(v.data()) % 64, 0u) << n;
+        SignalVector<float> f(n);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(f.data()) % 64, 0u) << n;
+    }
+}
+
+// The route of a transform is chosen per start of the caller's array, on a cache line, 16 bytes
+// past a 32-byte boundary, or off FFTW's alignment: each gives the transform to rounding, and
+// runs on a route made and timed for that start.
+template <typename T>
+void checkEveryStart(bool real, unsigned log2, double tolerance) {
+    const std::size_t values = real ? std::size_t{1} << log2 : std::size_t{2} << log2;
+    const std::vector<T> input = normalNoise<T>(values, 40 + log2);
+    std::vector<T> expected = input;
+    if (real)
+        numericalmethods::fftdetail::ownRealFFT(expected.data(), log2, true);
+    else
+        numericalmethods::fftdetail::ownComplexFFT(expected.data(), log2, true);
+    for (int pass = 0; pass < 2; ++pass) { // the first while the routes are sought, then on them
+        for (std::size_t offset : {std::size_t{0}, 16 / sizeof(T), std::size_t{1}}) {
+            SignalVector<T> buffer(offset + values);
+            T* d = buffer.data() + offset;
+            std::copy(input.begin(), input.end(), d);
+            if (real)
+                numericalmethods::fftdetail::engineRealFFT(d, log2, true);
+            else
+                numericalmethods::fftdetail::engineComplexFFT(d, log2, true);
+            double largest = 0, difference = 0;
+            for (std::size_t i = 0; i < values; ++i) {
+                largest = std::max(largest, std::abs(double(expected[i])));
+                difference = std::max(difference, std::abs(double(d[i]) - double(expected[i])));
+            }
+            EXPECT_LT(difference / largest, tolerance) << "offset " << offset << ", pass " << pass;
+        }
+        numericalmethods::fftdetail::finishPlanning();
+    }
+}
+
+TEST(FFTTests, TransformsAgreeWhereverTheArrayStarts) {
+    checkEveryStart<double>(false, 11, 1e-14);
+    checkEveryStart<double>(true, 11, 1e-14);
+    checkEveryStart<float>(false, 11, 1e-6);
+    checkEveryStart<float>(true, 11, 1e-6);
 }

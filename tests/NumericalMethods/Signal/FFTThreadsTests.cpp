@@ -11,16 +11,21 @@ using numericalmethods::FFT;
 
 namespace {
 
+template <typename T>
+using Transforms = std::vector<numericalmethods::SignalVector<T>>;
+
 // Forward and back, complex and packed real, for one length.
 template <typename T>
-std::vector<std::vector<T>> transforms(std::size_t n, unsigned seed) {
-    std::vector<std::vector<T>> out;
-    auto c = normalNoise<T>(2 * n, seed);
+Transforms<T> transforms(std::size_t n, unsigned seed) {
+    Transforms<T> out;
+    const auto complexNoise = normalNoise<T>(2 * n, seed);
+    numericalmethods::SignalVector<T> c(complexNoise.begin(), complexNoise.end());
     FFT::complexFFT(c, true);
     out.push_back(c);
     FFT::complexFFT(c, false);
     out.push_back(c);
-    auto r = normalNoise<T>(n, seed);
+    const auto realNoise = normalNoise<T>(n, seed);
+    numericalmethods::SignalVector<T> r(realNoise.begin(), realNoise.end());
     FFT::realft(r, true);
     out.push_back(r);
     FFT::realft(r, false);
@@ -31,9 +36,8 @@ std::vector<std::vector<T>> transforms(std::size_t n, unsigned seed) {
 // The transforms of every length by `threads` threads at once, each walking the lengths in
 // another order.
 template <typename T>
-std::vector<std::vector<std::vector<std::vector<T>>>> concurrently(const std::vector<std::size_t>& lengths,
-                                                                   unsigned threads) {
-    std::vector<std::vector<std::vector<std::vector<T>>>> results(threads);
+std::vector<std::vector<Transforms<T>>> concurrently(const std::vector<std::size_t>& lengths, unsigned threads) {
+    std::vector<std::vector<Transforms<T>>> results(threads);
     std::vector<std::jthread> workers;
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&results, &lengths, t] {
