@@ -82,9 +82,9 @@ void LineOperations::runInBackground(Work work, Apply apply) {
                             });
 }
 
-void LineOperations::applyStretchParameter(Done done) {
+void LineOperations::applyStretchParameter(Done done, std::optional<std::uint64_t> followsStep) {
     enqueue(
-        [](LineOperations& self, Done finished) {
+        [followsStep](LineOperations& self, Done finished) {
             const auto stretch = self.project_->stretchParameter();
             if (!stretch) {
                 self.model_.isProcessing.send(false);
@@ -99,8 +99,10 @@ void LineOperations::applyStretchParameter(Done done) {
                 finished();
                 return;
             }
-            // The times of flight follow from the project's settings: a derived update of the
-            // spectrum, not an edit of its own (undoing the settings derives them again).
+            // The new stretch parameter overwrites the spectrum's own (the recording's), and the
+            // times of flight follow from it: part of the settings edit's step while that is the
+            // last one, so that its undo brings back exactly what was shown; otherwise a derived
+            // update, which an undo of the settings derives again.
             auto snapshot = target->spectrum->snapshot();
             snapshot->stretchParameter = *stretch;
             self.runInBackground(
@@ -108,15 +110,17 @@ void LineOperations::applyStretchParameter(Done done) {
                     snapshot->applyTimesOfFlight();
                     return snapshot;
                 },
-                [target = *target, stretch = *stretch, finished](LineOperations& self,
-                                                                const platform::TaskResult<std::shared_ptr<Spectrum>>& result) {
-                    if (result.succeeded() && target.isIntact()) {
-                        self.history_->applyDerived({"Stretch Parameter", ProjectStatus::Kind::linesDidChange,
-                                                     {target.spectrum}, false, [&](const ProjectWriter& w) {
-                                                         Spectrum& written = w.spectrum(target.spectrum);
-                                                         written.stretchParameter = stretch;
-                                                         written.setLines(result.value()->lines());
-                                                     }});
+                [target = *target, stretch = *stretch, finished, followsStep](
+                    LineOperations& self, const platform::TaskResult<std::shared_ptr<Spectrum>>& result) {
+                    // Settings undone meanwhile: the spectrum keeps what it holds, as the undo left it.
+                    if (result.succeeded() && target.isIntact() && self.project_->stretchParameter() == stretch) {
+                        self.history_->applyFollowing(
+                            followsStep, {"Stretch Parameter", ProjectStatus::Kind::linesDidChange, {target.spectrum},
+                                          false, [&](const ProjectWriter& w) {
+                                              Spectrum& written = w.spectrum(target.spectrum);
+                                              written.stretchParameter = stretch;
+                                              written.setLines(result.value()->lines());
+                                          }});
                         self.model_.derivedStretch_ = stretch;
                         if (sameSpectrum(self.spectrum(), target.spectrum)) {
                             refreshRows(*target.spectrum, self.table_->rows_);

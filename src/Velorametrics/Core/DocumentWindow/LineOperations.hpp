@@ -15,6 +15,7 @@
 // result is applied only when the spectrum it started from is unchanged. Queued operations and
 // tasks hold the view model weakly: releasing it ends them.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,7 +61,10 @@ public:
     // ---- Project settings that refit -------------------------------------------------------------
 
     /// Gives the loaded spectrum the project's stretch parameter and refreshes times and rows.
-    void applyStretchParameter(Done done = {});
+    /// With `followsStep`, the edit step that moved the project's stretch parameter: the
+    /// spectrum's change joins it while it is still the last step (see
+    /// `ProjectEditHistory::applyFollowing`).
+    void applyStretchParameter(Done done = {}, std::optional<std::uint64_t> followsStep = std::nullopt);
     /// Applies another instrument to the project and refits the lines.
     void changeInstrument(Instrument newInstrument, Done done = {});
 

@@ -49,7 +49,8 @@ VelorametricsViewModel::VelorametricsViewModel(std::shared_ptr<const Project> pr
                                                std::shared_ptr<ProjectEditHistory> history)
     : instrument(project->instrument), preferences_(std::move(preferences)), project_(std::move(project)),
       history_(requireHistory(history, project_)),
-      appliedInstrument_(project_->instrument), table_(std::make_unique<LineTableRows>(project_)),
+      appliedInstrument_(project_->instrument), stretchSeen_(project_->stretchParameter()),
+      table_(std::make_unique<LineTableRows>(project_)),
       plotDataBuilder_(std::move(plotDataBuilder)) {
     lineOperations_ = std::make_unique<LineOperations>(*this);
     const auto spectra = project_->spectra();
@@ -352,8 +353,10 @@ void VelorametricsViewModel::handleStatus(const ProjectStatus& status) {
         break;
     case Kind::projectDidChange: present(); break;
     case Kind::stretchDidChange:
+        // The spectrum's new stretch and times join the step that moved the project's stretch
+        // parameter, so that undoing that edit brings back the spectrum's own.
         platform::mainQueue()->execute([weak] {
-            if (auto self = weak.lock()) self->lineOperations_->applyStretchParameter();
+            if (auto self = weak.lock()) self->lineOperations_->applyStretchParameter({}, self->stretchStep_);
         });
         break;
     case Kind::lineParametersDidChange:
@@ -370,6 +373,9 @@ void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& even
     // The title is the project's name, whichever edit renamed it (the settings sheet, an import,
     // their undo).
     if (windowTitle.value() != project_->projectName) windowTitle.send(project_->projectName);
+    const auto stretch = project_->stretchParameter();
+    if (event.action == ProjectEditHistory::Action::applied && stretch != stretchSeen_) stretchStep_ = history_->lastStep();
+    stretchSeen_ = stretch;
     if (event.action == ProjectEditHistory::Action::applied) return; // the operation updates its rows itself
     // An undone instrument change puts the picker back, without changing the instrument again.
     if (project_->instrument != instrument.value()) {
@@ -380,8 +386,10 @@ void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& even
     followSpectrum();
     table_->validateSelection();
     refreshPlot();
-    // The times of flight are derived, not part of the step: they follow the restored settings.
-    if (const auto stretch = project_->stretchParameter(); derivedStretch_ && stretch && *stretch != *derivedStretch_)
+    // Times of flight derived outside the step (it had others after it when they were worked
+    // out) follow the restored settings; a spectrum the step gave back its own stretch keeps it.
+    if (derivedStretch_ && stretch && *stretch != *derivedStretch_ && spectrum_ &&
+        spectrum_->stretchParameter == *derivedStretch_)
         lineOperations_->applyStretchParameter();
 }
 
@@ -405,7 +413,7 @@ void VelorametricsViewModel::followSpectrum() {
     const auto lines = spectrum_->lines();
     std::erase_if(table_->rows_, [&](const LineTableRow& row) { return !indexOf(lines, row.id()); });
     refreshRows(*spectrum_, table_->rows_);
-    updateRows(table_->rows_, spectrum_->area, std::nullopt);
+    updateRows(table_->rows_, spectrum_->area, spectrum_->stretchParameter);
     std::vector<Line> missing;
     for (const auto& line : lines)
         if (!table_->rowWithID(line.id)) missing.push_back(line);

@@ -19,6 +19,7 @@
 // the newest request wins. The view model keeps nothing of itself alive: tasks, queued
 // operations and subscriptions hold it weakly, so releasing it ends them.
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -200,8 +201,13 @@ private:
     Instrument appliedInstrument_;
     /// The project's stretch parameter from which the window last derived the current spectrum's
     /// times of flight (none since the spectrum loaded): an undone or redone edit that moves the
-    /// project's stretch parameter away from it derives them again, as the edit itself did.
+    /// project's stretch parameter away from it, and leaves the spectrum holding it, derives them
+    /// again, as the edit itself did.
     std::optional<double> derivedStretch_;
+    /// The project's stretch parameter after the last edit, undo or redo, and the last applied
+    /// step that moved it: the step the spectrum's new stretch and times join.
+    std::optional<double> stretchSeen_;
+    std::optional<std::uint64_t> stretchStep_;
     std::unique_ptr<LineTableRows> table_;
     std::shared_ptr<SpectrumPlotRequests> plot_;
     platform::LatestTask<LoadResult> loader_;

@@ -250,16 +250,14 @@ bool ProjectEditHistory::apply(ProjectEdit edit) {
     if (changed) {
         steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(index_), steps_.end());
         if (clean_ && *clean_ > index_) clean_.reset(); // the saved state can no longer be reached
-        steps_.push_back({edit.name, edit.notice, std::move(before), std::move(after)});
+        steps_.push_back({nextSerial_++, edit.name, edit.notice, std::move(before), std::move(after)});
         ++index_;
         events.send({Action::applied, edit.name, edit.notice});
     }
     return changed;
 }
 
-void ProjectEditHistory::applyDerived(ProjectEdit edit) {
-    platform::assertMainThread();
-    if (!edit.change) return;
+std::pair<ProjectEditHistory::State, ProjectEditHistory::State> ProjectEditHistory::runUnrecorded(ProjectEdit& edit) {
     State before = capture(edit);
     Applying applying(applying_);
     try {
@@ -268,6 +266,48 @@ void ProjectEditHistory::applyDerived(ProjectEdit edit) {
         restore(before, capture(edit), edit.name);
         throw;
     }
+    return {std::move(before), capture(edit)};
+}
+
+void ProjectEditHistory::applyDerived(ProjectEdit edit) {
+    platform::assertMainThread();
+    if (!edit.change) return;
+    runUnrecorded(edit);
+}
+
+std::optional<std::uint64_t> ProjectEditHistory::lastStep() const noexcept {
+    if (index_ == 0) return std::nullopt;
+    return steps_[index_ - 1].serial;
+}
+
+bool ProjectEditHistory::applyFollowing(std::optional<std::uint64_t> step, ProjectEdit edit) {
+    platform::assertMainThread();
+    const bool joins = step && step == lastStep();
+    if (!edit.change) return joins;
+    auto [before, after] = runUnrecorded(edit);
+    if (!joins) return false;
+    // The step keeps what it found before it; what it leaves is now what the change left. What
+    // the step did not touch itself it finds as the change found it.
+    Step& joined = steps_[index_ - 1];
+    for (std::size_t i = 0; i < after.spectra.size(); ++i) {
+        auto held = std::find_if(joined.after.spectra.begin(), joined.after.spectra.end(),
+                                 [&](const SpectrumState& s) { return s.spectrum == after.spectra[i].spectrum; });
+        if (held != joined.after.spectra.end()) {
+            *held = std::move(after.spectra[i]);
+        } else {
+            joined.before.spectra.push_back(std::move(before.spectra[i]));
+            joined.after.spectra.push_back(std::move(after.spectra[i]));
+        }
+    }
+    if (after.settings) {
+        if (!joined.after.settings) joined.before.settings = std::move(before.settings);
+        joined.after.settings = std::move(after.settings);
+    }
+    if (after.spectrumList) {
+        if (!joined.after.spectrumList) joined.before.spectrumList = std::move(before.spectrumList);
+        joined.after.spectrumList = std::move(after.spectrumList);
+    }
+    return true;
 }
 
 std::optional<std::string> ProjectEditHistory::undoName() const {

@@ -25,11 +25,13 @@
 // Threads: main thread only; background work computes on snapshots and applies its result here.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
@@ -127,6 +129,17 @@ public:
     /// is, as a load derives the same values again. Rethrows the change's error after restoring
     /// what it touched.
     void applyDerived(ProjectEdit edit);
+    /// The last applied step, the one undo would act on (none when there is none). Another edit,
+    /// an undo or a redo makes it another.
+    std::optional<std::uint64_t> lastStep() const noexcept;
+    /// Writes what an edit's step brings about but is worked out after it, such as the times of
+    /// flight that a changed stretch parameter gives the loaded spectrum. While `step` is still
+    /// the last applied step, the change joins it: undoing the step restores what the change
+    /// overwrote, redoing writes it again. Otherwise (another step since, or the step undone) it
+    /// is a derived write as `applyDerived`. Records no step of its own and sends no notice. True
+    /// when the change joined the step. Rethrows the change's error after restoring what it
+    /// touched.
+    bool applyFollowing(std::optional<std::uint64_t> step, ProjectEdit edit);
 
     bool canUndo() const noexcept { return index_ > 0; }
     bool canRedo() const noexcept { return index_ < steps_.size(); }
@@ -176,6 +189,7 @@ private:
         bool operator==(const State&) const = default;
     };
     struct Step {
+        std::uint64_t serial;
         std::string name;
         ProjectStatus notice;
         State before;
@@ -190,10 +204,13 @@ private:
                              const std::vector<std::shared_ptr<Spectrum>>& other);
     void restoreSpectrum(const SpectrumState& state, const SpectrumState& other, const std::string& name);
     void restoreStep(const Step& step, const State& state, const State& other, Action action);
+    /// Runs `edit`'s change as a write of no step of its own; gives what it touched before and after.
+    std::pair<State, State> runUnrecorded(ProjectEdit& edit);
 
     std::shared_ptr<Project> project_;
     std::vector<Step> steps_;
     std::size_t index_ = 0;
+    std::uint64_t nextSerial_ = 0;
     std::optional<std::size_t> clean_ = 0;
     bool applying_ = false;
 };

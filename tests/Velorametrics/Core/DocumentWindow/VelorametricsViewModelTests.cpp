@@ -10,6 +10,7 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "ReferenceDatabase/Statement.hpp"
+#include "Velorametrics/Core/LineTable/LineTableColumns.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -349,10 +350,16 @@ TEST_F(ViewModel, StretchChangesReachLinesAndRows) {
     EXPECT_DOUBLE_EQ(model->table().rows()[0].line.shapeParameter[0], stretch * 4.0);
 }
 
-TEST_F(ViewModel, UndoingASettingThatMovesTheStretchParameterDerivesTheTimesOfFlightAgain) {
+TEST_F(ViewModel, UndoingASettingsEditBringsBackTheSpectrumsOwnStretchAndTimesOfFlight) {
+    // The spectrum carries its recording's stretch parameter, not the one the settings give.
     const auto model = loadedViewModel({massLine(16)});
     const auto history = model->history();
-    const double before = *project_->stretchParameter();
+    const double own = spectrum_->stretchParameter;
+    ASSERT_NE(own, *project_->stretchParameter());
+    const auto shown = [&] { return model->table().rows()[0]; };
+    const auto time = [&] { return cellText(shown(), LineTableColumnID::time, platform::Locale("en_US")); };
+    const auto lines = spectrum_->lines();
+    const auto timeText = time();
     {
         ProjectSheetModel sheet(project_, history);
         sheet.settings().driftLength.send(0.9); // the instrument the spectra were recorded with
@@ -360,21 +367,48 @@ TEST_F(ViewModel, UndoingASettingThatMovesTheStretchParameterDerivesTheTimesOfFl
     }
     settle();
     const double after = *project_->stretchParameter();
-    ASSERT_NE(after, before);
-    const auto timeOfFlight = [&] { return spectrum_->lines().front().shapeParameter[0]; };
-    const double moved = timeOfFlight();
-    EXPECT_DOUBLE_EQ(moved, after * 4.0);
+    ASSERT_NE(after, own);
+    EXPECT_EQ(spectrum_->stretchParameter, after);
+    const auto moved = spectrum_->lines();
+    EXPECT_DOUBLE_EQ(moved.front().shapeParameter[0], after * 4.0);
+    EXPECT_NE(time(), timeText);
 
     history->undo();
     settle();
-    EXPECT_EQ(spectrum_->stretchParameter, before);
-    EXPECT_EQ(model->table().rows()[0].stretchParameter, before);
-    EXPECT_DOUBLE_EQ(timeOfFlight(), before * 4.0);
+    EXPECT_EQ(spectrum_->stretchParameter, own);
+    EXPECT_EQ(spectrum_->lines(), lines);
+    EXPECT_EQ(shown().stretchParameter, own);
+    EXPECT_EQ(shown().line, lines.front());
+    EXPECT_EQ(time(), timeText);
     history->redo();
     settle();
     EXPECT_EQ(spectrum_->stretchParameter, after);
-    EXPECT_EQ(timeOfFlight(), moved);
-    EXPECT_EQ(history->count(), 1u) << "deriving the times records no step of its own";
+    EXPECT_EQ(spectrum_->lines(), moved);
+    EXPECT_EQ(shown().stretchParameter, after);
+    EXPECT_EQ(history->count(), 1u) << "the spectrum's new stretch records no step of its own";
+}
+
+TEST_F(ViewModel, TimesOfFlightDerivedAfterALaterEditFollowAnUndoOfTheSettings) {
+    const auto model = loadedViewModel({massLine(16)});
+    const auto history = model->history();
+    const double before = *project_->stretchParameter();
+    {
+        ProjectSheetModel sheet(project_, history);
+        sheet.settings().driftLength.send(0.9);
+        ASSERT_TRUE(sheet.confirm());
+    }
+    // Another edit is applied before the new times are worked out: they cannot join the
+    // settings' step, and an undo of it derives them again.
+    history->apply({"Rename", Kind::projectDidChange, {}, true, [](const ProjectWriter& w) { w.project().projectName = "Plume"; }});
+    settle();
+    const double after = *project_->stretchParameter();
+    EXPECT_EQ(spectrum_->stretchParameter, after);
+    history->undo();
+    history->undo();
+    settle();
+    EXPECT_EQ(spectrum_->stretchParameter, before);
+    EXPECT_DOUBLE_EQ(spectrum_->lines().front().shapeParameter[0], before * 4.0);
+    EXPECT_EQ(model->table().rows()[0].stretchParameter, before);
 }
 
 TEST_F(ViewModel, NewSpectrometerSettingsAppliedToTheLinesKeepTheFittedLinesInThePlot) {

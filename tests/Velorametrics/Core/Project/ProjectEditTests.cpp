@@ -232,6 +232,48 @@ TEST_F(EditHistory, UndoRestoresTheLinesItsStepChangedByIDAndKeepsOthersLaterWri
     EXPECT_EQ(areaOf(second), 42);
 }
 
+TEST_F(EditHistory, AFollowingWriteJoinsItsStepOnlyWhileThatIsTheLastOne) {
+    const auto lines = spectrum_->lines();
+    const double own = spectrum_->stretchParameter;
+    const auto rename = [](std::string name) {
+        return ProjectEdit{"Rename", Kind::projectDidChange, {}, true,
+                           [name](const ProjectWriter& w) { w.project().projectName = name; }};
+    };
+    const auto restretch = [this](double s) {
+        return ProjectEdit{"Stretch Parameter", Kind::linesDidChange, {spectrum_}, false, [this, s](const ProjectWriter& w) {
+                               Spectrum& written = w.spectrum(spectrum_);
+                               written.stretchParameter = s;
+                               written.modifyLines([s](std::vector<Line>& all) { all[0].shapeParameter[0] = s * 4; });
+                           }};
+    };
+    EXPECT_FALSE(history_.lastStep());
+    ASSERT_TRUE(history_.apply(rename("Plume")));
+    const auto step = history_.lastStep();
+    ASSERT_TRUE(step);
+    const auto noticesBefore = notices_seen.size();
+    EXPECT_TRUE(history_.applyFollowing(step, restretch(5e-7)));
+    const auto moved = spectrum_->lines();
+    EXPECT_EQ(notices_seen.size(), noticesBefore) << "no notice of its own";
+    EXPECT_EQ(history_.count(), 1u);
+    history_.undo();
+    EXPECT_EQ(project_->projectName, "Untitled");
+    EXPECT_EQ(spectrum_->stretchParameter, own) << "the step undoes what joined it";
+    EXPECT_EQ(spectrum_->lines(), lines);
+    EXPECT_FALSE(history_.applyFollowing(step, {})) << "undone: no longer the last step";
+    history_.redo();
+    EXPECT_EQ(spectrum_->stretchParameter, 5e-7);
+    EXPECT_EQ(spectrum_->lines(), moved);
+
+    // Another step since: the write is made, and belongs to no step.
+    ASSERT_TRUE(history_.apply(rename("Dust")));
+    EXPECT_NE(history_.lastStep(), step);
+    EXPECT_FALSE(history_.applyFollowing(step, restretch(6e-7)));
+    EXPECT_EQ(spectrum_->stretchParameter, 6e-7);
+    history_.undo();
+    EXPECT_EQ(project_->projectName, "Plume");
+    EXPECT_EQ(spectrum_->stretchParameter, 6e-7);
+}
+
 TEST_F(EditHistory, AStepOfASpectrumThatHasLeftTheProjectUndoesNothing) {
     history_.apply({"Rename", Kind::spectrumDidChange, {spectrum_}, false, [this](const ProjectWriter&) { spectrum_->name = "T"; }});
     const auto other = Spectrum::makeUntitled();
