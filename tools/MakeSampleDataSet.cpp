@@ -78,12 +78,13 @@ int main(int argc, char** argv) {
                 if (area < 0.02) continue;
                 const double t = stretch * std::sqrt(ion.mass);
                 const double sigma = width / std::sqrt(2.0 * std::log(2.0));
-                // Areas in V·ns, amplitudes in V.
+                // `area` is in V·ns; stored are amplitudes in V and areas in V·s, with times in
+                // seconds, as the program works them out of each other (area = A·σ·√(2π)).
                 const double amplitude = area / (sigma * 1e9 * std::sqrt(2.0 * M_PI));
                 LineAttributes values;
                 values.timeAtPeak = std::vector<double>{t};
                 values.timesAtFWHM = std::vector<double>{t - width, t + width};
-                values.area = area;
+                values.area = area * 1e-9;
                 values.fitParam = std::vector<double>{t, sigma, amplitude};
                 addLine(lines, platform::UUID::random(), values);
             }
