@@ -289,8 +289,12 @@ bool LineOperations::applyEdit(ProjectEdit edit, const std::string& failureTitle
 
 void LineOperations::appendRows(std::vector<LineTableRow> added) {
     table_->rows_.insert(table_->rows_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-    // Every row shows its line as the spectrum holds it now.
-    if (spectrum()) refreshRows(*spectrum(), table_->rows_);
+    // Every row shows its line as the spectrum holds it now, and its share of the spectrum's
+    // area with the added lines counted.
+    if (const auto current = spectrum()) {
+        refreshRows(*current, table_->rows_);
+        updateRows(table_->rows_, current->area, std::nullopt);
+    }
     table_->sortRowsInPlace();
     model_.refreshPlot();
     model_.isProcessing.send(false);

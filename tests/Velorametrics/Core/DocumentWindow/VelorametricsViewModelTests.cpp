@@ -610,6 +610,9 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
     EXPECT_FALSE(model->history()->isClean());
     EXPECT_TRUE(std::is_sorted(model->table().rows().begin(), model->table().rows().end(),
                                [](const auto& a, const auto& b) { return a.mass() < b.mass(); }));
+    EXPECT_GT(spectrum_->area, 3.0);
+    for (const auto& row : model->table().rows())
+        EXPECT_EQ(row.spectrumArea, spectrum_->area) << row.mass() << " u: a share of the spectrum with the added lines";
 
     model->lineOperations().addLineType(std::nullopt);
     settle();
