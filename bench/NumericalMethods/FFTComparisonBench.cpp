@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -30,6 +29,7 @@
 
 #include "NumericalMethods/Signal/FFT.hpp"
 #include "Platform/Foundation/Paths.hpp"
+#include "SideBySide.hpp"
 
 using namespace numericalmethods;
 
@@ -121,31 +121,20 @@ int repeatsFor(std::size_t n) { return n >= (1u << 20) ? 5 : n >= (1u << 16) ? 5
 // arrays of the fastest round on each.
 constexpr std::size_t placements = 4;
 
-// The time of one call of each function on each of the `placements` arrays, in seconds: rounds
-// in turn, each on one array, timing `repeats` calls of every function; the fastest round per
-// function and array, averaged over the arrays.
+// The time of one call of each function on each of the `placements` arrays, in seconds: the
+// functions timed side by side on each array in turn (`bench::sideBySide`), the times averaged
+// over the arrays.
 template <std::size_t N>
 std::array<double, N> sideBySideOnEach(const std::array<std::function<void(std::size_t)>, N>& calls, int repeats,
                                        int roundsPerArray = 8) {
-    using Clock = std::chrono::steady_clock;
-    std::array<std::array<double, placements>, N> best;
-    for (auto& b : best)
-        b.fill(HUGE_VAL);
-    for (std::size_t r = 0; r < placements * static_cast<std::size_t>(roundsPerArray); ++r) {
-        const std::size_t array = r % placements;
-        for (std::size_t f = 0; f < N; ++f) {
-            const auto start = Clock::now();
-            for (int i = 0; i < repeats; ++i)
-                calls[f](array);
-            best[f][array] =
-                std::min(best[f][array], std::chrono::duration<double>(Clock::now() - start).count() / repeats);
-        }
-    }
     std::array<double, N> mean{};
-    for (std::size_t f = 0; f < N; ++f) {
-        for (double b : best[f])
-            mean[f] += b;
-        mean[f] /= placements;
+    for (std::size_t array = 0; array < placements; ++array) {
+        std::array<std::function<void()>, N> onArray;
+        for (std::size_t f = 0; f < N; ++f)
+            onArray[f] = [&calls, f, array] { calls[f](array); };
+        const auto t = bench::sideBySide<N>(onArray, repeats, roundsPerArray);
+        for (std::size_t f = 0; f < N; ++f)
+            mean[f] += t[f] / placements;
     }
     return mean;
 }
