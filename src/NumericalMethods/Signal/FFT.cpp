@@ -410,7 +410,6 @@ void complexThroughScratchRoute(T* data, unsigned log2m, bool forward) {
     FFTW<T>::execute(plan, s, reinterpret_cast<typename FFTW<T>::Complex*>(data));
 }
 
-
 // The route through four transforms of a quarter of the length: FFTW transforms the values taken
 // four apart, x(4j + r) for r = 0 … 3, from the caller's array into the quarters F_r of aligned
 // scratch, and a pass of ours combines them back into the caller's array, the last radix-4 stage
@@ -418,8 +417,8 @@ void complexThroughScratchRoute(T* data, unsigned log2m, bool forward) {
 // FFTW reads the caller's array at a stride, value by value, and all its wide loads and stores
 // fall on scratch; the pass reads and writes the caller's array in 16-byte halves. So no access
 // straddles two cache lines where the caller's array starts 16 bytes past a 32-byte boundary, as
-// large vectors do (the allocator's header before them), which costs FFTW's own plans about a tenth
-// of their time there.
+// large plain vectors do (the allocator's header before them), which costs FFTW's own plans about
+// a tenth of their time there.
 
 // w^k and w^(2k) for the k of each vector of the pass, side by side (w^(3k) is their product):
 // vectors of `lanes` complex values, the pair of each vector together. Built once per element
