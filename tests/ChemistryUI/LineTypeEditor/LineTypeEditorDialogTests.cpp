@@ -141,6 +141,9 @@ TEST_F(LineTypeEditorDialogTest, SixTabsOpeningOnDefinitionEachPageBuiltAnew) {
     for (int i = 0; i < 6; ++i) {
         dialog->tabBar()->setCurrentIndex(i);
         QApplication::processEvents();
+        // The molecule is laid out on a worker: its picture shows the drawing once that is done.
+        if (auto* molecule = dynamic_cast<LineTypeEditorMoleculeView*>(dialog->page()); molecule && molecule->drawing())
+            while (molecule->drawing()->isBusy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         dialog->adjustSize();
         saveScreenshot(*dialog, std::string("line-type-editor-dialog-") + names[i]);
     }
