@@ -228,6 +228,10 @@ void LineTableView::followSelection(const std::optional<platform::UUID>& id) {
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else selectionModel()->clearSelection();
     followingModel_ = false;
+    // The highlighted row is the table's selection, as a click makes it: the commands that act on
+    // the selected line (remove, edit) act on the row shown, also where the view model chose it,
+    // as a load chooses the first row.
+    if (row >= 0) actions_->selectRow(id);
 }
 
 void LineTableView::scrollToRowID(const platform::UUID& id) {

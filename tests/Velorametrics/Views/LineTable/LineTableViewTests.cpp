@@ -70,6 +70,12 @@ TEST_F(LineTable, ShowsTheRowsAndKeepsTheSelectionInStep) {
     std::reverse(table->rows.begin(), table->rows.end());
     table->publishRows();
     EXPECT_EQ(highlighted(*shown), table->rows[34].id);
+
+    // A row the view model highlights by another way, as a load highlights the first row, is the
+    // selection the commands act on, as a click would make it.
+    table->selection.send(table->rows[7].id);
+    EXPECT_EQ(highlighted(*shown), table->rows[7].id);
+    EXPECT_EQ(table->selected, table->rows[7].id);
     table->selectRow(table->rows[2].id);
     QApplication::processEvents();
     testsupport::writeScreenshot(*shown, "line-table");
