@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "NumericalMethods/Signal/RealLastStage.hpp"
 #include "Platform/Foundation/Paths.hpp"
 
 namespace numericalmethods {
@@ -198,7 +199,9 @@ struct FFTWArray {
 // (from scratch into the caller's array); complex out of place, between the caller's array and
 // scratch either way; real to half spectrum and back in place in scratch; the four complex
 // transforms of a quarter of the length on the values taken four apart, from the caller's array
-// into the quarters of scratch (see `quarterLengthsRoute`).
+// into the quarters of scratch (see `quarterLengthsRoute`); the R complex transforms of an R-th of
+// the half length on the values taken R apart, in place, each into its R-th of the array (see
+// `fusedLastStageRoute`).
 enum class Kind {
     complexForward,
     complexInverse,
@@ -209,9 +212,15 @@ enum class Kind {
     realForwardIn,
     realInverseIn,
     quartersForward,
-    quartersInverse
+    quartersInverse,
+    realPartsForward,
+    realPartsForwardOut
 };
-constexpr std::size_t kindCount = 10;
+constexpr std::size_t kindCount = 12;
+
+// The radix of the last stage of the real transform that the separation joins (see
+// `fusedLastStageRoute`).
+constexpr std::size_t lastStageRadix = 4;
 
 // The quarters of the route through four transforms of a quarter of the length lie this many
 // complex values apart beyond their length in scratch: at distances of a power of two, the four
@@ -357,6 +366,19 @@ private:
                                                   flags)
                        : FFTW<T>::realInversePlan(size, static_cast<Complex*>(spectrum.p), static_cast<T*>(real.p),
                                                   flags);
+            break;
+        }
+        case Kind::realPartsForward:
+        case Kind::realPartsForwardOut: {
+            const std::size_t half = n / 2;
+            const std::size_t part = half / lastStageRadix;
+            FFTWArray<T> data(half * sizeof(Complex));
+            FFTWArray<T> parts(half * sizeof(Complex));
+            auto* in = static_cast<Complex*>(data.p);
+            auto* out = kind == Kind::realPartsForward ? in : static_cast<Complex*>(parts.p);
+            plan = FFTW<T>::batchPlan(static_cast<int>(part), static_cast<int>(lastStageRadix), in,
+                                      static_cast<int>(lastStageRadix), 1, out, 1, static_cast<int>(part),
+                                      FFTW_BACKWARD, flags);
             break;
         }
         case Kind::realForwardIn:
@@ -709,6 +731,58 @@ void halfLengthInPlaceRoute(T* data, unsigned log2n, bool forward) {
     }
 }
 
+// The last stage of the packed transform in one pass of ours (see RealLastStage.hpp): FFTW's R
+// complex transforms of an R-th of the half length, in place, on the values taken R apart, each
+// written into its R-th of the array; then the pass does the last radix-R stage and the separation
+// of the even and odd spectra together, so that the packed spectrum takes no pass of its own, as
+// FFTW's own real plans join their first stage with their conversion. The inverse, and lengths
+// below 4·R, take the route of the half length in place.
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <typename T>
+__attribute__((target("avx2,fma"))) void realLastStageWide(const T* from, T* data, unsigned log2n) {
+    fftdetail::realLastStage<T, 32, lastStageRadix>(
+        from, data, std::size_t{1} << log2n,
+        fftdetail::realLastStageTwiddles<T, lastStageRadix, 32 / sizeof(T) / 2>(log2n));
+}
+
+template <typename T>
+void realLastStagePortable(const T* from, T* data, unsigned log2n) {
+    fftdetail::realLastStage<T, 16, lastStageRadix>(
+        from, data, std::size_t{1} << log2n,
+        fftdetail::realLastStageTwiddles<T, lastStageRadix, 16 / sizeof(T) / 2>(log2n));
+}
+
+template <typename T>
+void realLastStagePass(const T* from, T* data, unsigned log2n) {
+    if (wideVectors())
+        realLastStageWide(from, data, log2n);
+    else
+        realLastStagePortable(from, data, log2n);
+}
+
+template <typename T>
+void fusedLastStageRoute(T* data, unsigned log2n, bool forward) {
+    if (!forward || (std::size_t{1} << log2n) < 4 * lastStageRadix)
+        return halfLengthInPlaceRoute(data, log2n, forward);
+    using Complex = typename FFTW<T>::Complex;
+    auto plan = Plans<T>::shared().get(Kind::realPartsForward, log2n, FFTW<T>::alignmentOf(data) == 0);
+    FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data));
+    realLastStagePass(data, data, log2n);
+}
+
+// The same with FFTW's transforms from the caller's array into scratch, and the pass back.
+template <typename T>
+void fusedLastStageOutRoute(T* data, unsigned log2n, bool forward) {
+    if (!forward || (std::size_t{1} << log2n) < 4 * lastStageRadix)
+        return halfLengthRoute(data, log2n, forward);
+    using Complex = typename FFTW<T>::Complex;
+    const std::size_t n = std::size_t{1} << log2n;
+    auto plan = Plans<T>::shared().get(Kind::realPartsForwardOut, log2n, FFTW<T>::alignmentOf(data) == 0);
+    auto* s = scratch<T>(n / 2);
+    FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), s);
+    realLastStagePass(reinterpret_cast<const T*>(s), data, log2n);
+}
+
 template <typename T>
 void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) {
     switch (route) {
@@ -723,6 +797,12 @@ void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) 
         break;
     case fftdetail::RealRoute::halfSpectrumInPlace:
         halfSpectrumInPlaceRoute(data, log2n, forward);
+        break;
+    case fftdetail::RealRoute::fusedLastStage:
+        fusedLastStageRoute(data, log2n, forward);
+        break;
+    case fftdetail::RealRoute::fusedLastStageOut:
+        fusedLastStageOutRoute(data, log2n, forward);
         break;
     }
 }
@@ -758,7 +838,7 @@ template <typename T>
 struct RealRoutes {
     using Route = fftdetail::RealRoute;
     static constexpr std::array all{Route::halfSpectrum, Route::halfLengthComplex, Route::halfLengthInPlace,
-                                    Route::halfSpectrumInPlace};
+                                    Route::halfSpectrumInPlace, Route::fusedLastStage, Route::fusedLastStageOut};
     static std::size_t values(unsigned log2n) { return std::size_t{1} << log2n; }
     static void run(T* data, unsigned log2n, bool forward, Route route) { runReal(data, log2n, forward, route); }
     static void timed(T*& data, T*&, unsigned log2n, bool forward, Route route, bool) {

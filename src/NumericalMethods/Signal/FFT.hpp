@@ -125,9 +125,19 @@ void engineComplexFFT(float* data, unsigned log2m, bool forward, ComplexRoute ro
 /// array; the same in place, the complex transform and the pass both in the caller's array, which
 /// halves the memory a transform touches; or FFTW's real transform in place in scratch (it needs
 /// room for n + 2 values), the values copied there first and the half spectrum copied back into
-/// the packed layout, for FFTW's in-place real plans are often its fastest.
-enum class RealRoute { halfSpectrum, halfLengthComplex, halfLengthInPlace, halfSpectrumInPlace };
-constexpr int realRouteCount = 4;
+/// the packed layout, for FFTW's in-place real plans are often its fastest; or, forward, FFTW's R
+/// complex transforms of an R-th of the half length in place, and one pass of this module's for the
+/// last radix-R stage and the separation together (see RealLastStage.hpp); or the same with FFTW's
+/// transforms from the caller's array into scratch and the pass back.
+enum class RealRoute {
+    halfSpectrum,
+    halfLengthComplex,
+    halfLengthInPlace,
+    halfSpectrumInPlace,
+    fusedLastStage,
+    fusedLastStageOut
+};
+constexpr int realRouteCount = 6;
 /// The packed real transform by the given route.
 void engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route);
 void engineRealFFT(float* data, unsigned log2n, bool forward, RealRoute route);

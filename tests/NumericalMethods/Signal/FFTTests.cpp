@@ -265,7 +265,7 @@ TEST(FFTTests, EveryRealRouteGivesThePackedSpectrum) {
     using numericalmethods::fftdetail::RealRoute;
     for (const auto route :
          {RealRoute::halfSpectrum, RealRoute::halfLengthComplex, RealRoute::halfLengthInPlace,
-          RealRoute::halfSpectrumInPlace}) {
+          RealRoute::halfSpectrumInPlace, RealRoute::fusedLastStage, RealRoute::fusedLastStageOut}) {
         SCOPED_TRACE(static_cast<int>(route));
         checkRoute<double>(route, 1e-14);
         checkRoute<float>(route, 1e-6);
