@@ -219,8 +219,11 @@ enum class Kind {
 constexpr std::size_t kindCount = 12;
 
 // The radix of the last stage of the real transform that the separation joins (see
-// `fusedLastStageRoute`).
-constexpr std::size_t lastStageRadix = 4;
+// `fusedLastStageRoute`), in place and out of place: the fastest measured at 2^20 and at 2^16 values
+// in double precision. Radix 8 in place gives FFTW the parts its own real plans take there; out of
+// place, radix 4 keeps the pass's values in registers, where radix 8 spills them.
+constexpr std::size_t inPlaceRadix = 8;
+constexpr std::size_t outOfPlaceRadix = 4;
 
 // The quarters of the route through four transforms of a quarter of the length lie this many
 // complex values apart beyond their length in scratch: at distances of a power of two, the four
@@ -371,13 +374,14 @@ private:
         case Kind::realPartsForward:
         case Kind::realPartsForwardOut: {
             const std::size_t half = n / 2;
-            const std::size_t part = half / lastStageRadix;
+            const std::size_t radix = kind == Kind::realPartsForward ? inPlaceRadix : outOfPlaceRadix;
+            const std::size_t part = half / radix;
             FFTWArray<T> data(half * sizeof(Complex));
             FFTWArray<T> parts(half * sizeof(Complex));
             auto* in = static_cast<Complex*>(data.p);
             auto* out = kind == Kind::realPartsForward ? in : static_cast<Complex*>(parts.p);
-            plan = FFTW<T>::batchPlan(static_cast<int>(part), static_cast<int>(lastStageRadix), in,
-                                      static_cast<int>(lastStageRadix), 1, out, 1, static_cast<int>(part),
+            plan = FFTW<T>::batchPlan(static_cast<int>(part), static_cast<int>(radix), in, static_cast<int>(radix), 1,
+                                      out, 1, static_cast<int>(part),
                                       FFTW_BACKWARD, flags);
             break;
         }
@@ -738,49 +742,47 @@ void halfLengthInPlaceRoute(T* data, unsigned log2n, bool forward) {
 // FFTW's own real plans join their first stage with their conversion. The inverse, and lengths
 // below 4·R, take the route of the half length in place.
 #pragma GCC diagnostic ignored "-Wpsabi"
-template <typename T>
+template <std::size_t R, typename T>
 __attribute__((target("avx2,fma"))) void realLastStageWide(const T* from, T* data, unsigned log2n) {
-    fftdetail::realLastStage<T, 32, lastStageRadix>(
-        from, data, std::size_t{1} << log2n,
-        fftdetail::realLastStageTwiddles<T, lastStageRadix, 32 / sizeof(T) / 2>(log2n));
+    fftdetail::realLastStage<T, 32, R>(from, data, std::size_t{1} << log2n,
+                                       fftdetail::realLastStageTwiddles<T, R, 32 / sizeof(T) / 2>(log2n));
 }
 
-template <typename T>
+template <std::size_t R, typename T>
 void realLastStagePortable(const T* from, T* data, unsigned log2n) {
-    fftdetail::realLastStage<T, 16, lastStageRadix>(
-        from, data, std::size_t{1} << log2n,
-        fftdetail::realLastStageTwiddles<T, lastStageRadix, 16 / sizeof(T) / 2>(log2n));
+    fftdetail::realLastStage<T, 16, R>(from, data, std::size_t{1} << log2n,
+                                       fftdetail::realLastStageTwiddles<T, R, 16 / sizeof(T) / 2>(log2n));
 }
 
-template <typename T>
+template <std::size_t R, typename T>
 void realLastStagePass(const T* from, T* data, unsigned log2n) {
     if (wideVectors())
-        realLastStageWide(from, data, log2n);
+        realLastStageWide<R>(from, data, log2n);
     else
-        realLastStagePortable(from, data, log2n);
+        realLastStagePortable<R>(from, data, log2n);
 }
 
 template <typename T>
 void fusedLastStageRoute(T* data, unsigned log2n, bool forward) {
-    if (!forward || (std::size_t{1} << log2n) < 4 * lastStageRadix)
+    if (!forward || (std::size_t{1} << log2n) < 4 * inPlaceRadix)
         return halfLengthInPlaceRoute(data, log2n, forward);
     using Complex = typename FFTW<T>::Complex;
     auto plan = Plans<T>::shared().get(Kind::realPartsForward, log2n, FFTW<T>::alignmentOf(data) == 0);
     FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data));
-    realLastStagePass(data, data, log2n);
+    realLastStagePass<inPlaceRadix>(data, data, log2n);
 }
 
 // The same with FFTW's transforms from the caller's array into scratch, and the pass back.
 template <typename T>
 void fusedLastStageOutRoute(T* data, unsigned log2n, bool forward) {
-    if (!forward || (std::size_t{1} << log2n) < 4 * lastStageRadix)
+    if (!forward || (std::size_t{1} << log2n) < 4 * outOfPlaceRadix)
         return halfLengthRoute(data, log2n, forward);
     using Complex = typename FFTW<T>::Complex;
     const std::size_t n = std::size_t{1} << log2n;
     auto plan = Plans<T>::shared().get(Kind::realPartsForwardOut, log2n, FFTW<T>::alignmentOf(data) == 0);
     auto* s = scratch<T>(n / 2);
     FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), s);
-    realLastStagePass(reinterpret_cast<const T*>(s), data, log2n);
+    realLastStagePass<outOfPlaceRadix>(reinterpret_cast<const T*>(s), data, log2n);
 }
 
 template <typename T>

@@ -2,7 +2,7 @@
 
 // The last stage of the packed real transform on R complex transforms of an R-th of the half
 // length, in one pass: the last radix-R stage of the complex transform of half the length and the
-// separation of the even and odd spectra together, in place.
+// separation of the even and odd spectra together, in place or from one array into another.
 //
 // With N = n/2 complex values z(j) = x(2j) + i·x(2j+1), M = N/R and G_s(k) the transform of
 // z(R·l + s) over l (sign +, length M), stored at s·M + k, the complex transform of half the
@@ -10,7 +10,7 @@
 // partner in the separation, Z(N − k − q·M), is sum_s exp(−2πi·sq/R)·b_s with
 // b_s = conj(W^(sk))·G_s(M − k): the values of the group at M − k. So the groups at k and M − k
 // together give the packed values at k + q·M and at M − k + (R − 1 − q)·M, which are where the
-// groups were read: the pass works in place. Included by the transforms' own file only.
+// groups were read: the pass can work in place. Included by the transforms' own file only.
 
 #include <array>
 #include <bit>
