@@ -40,15 +40,18 @@ platform::NumberFormatter percentFormatter(const platform::Locale& locale) {
     formatter.locale = locale;
     formatter.multiplier = 100;
     formatter.positiveSuffix = "%";
-    // As many digits as the line table's Area column: a share of 0.17 % must not read 0 %.
-    formatter.maximumFractionDigits = 4;
+    // Significant digits, as many as the Area field's: a share of 0.17 % must not read 0 %.
+    formatter.usesSignificantDigits = true;
+    formatter.maximumSignificantDigits = 6;
     return formatter;
 }
 
 platform::NumberFormatter decimalFormatter(const platform::Locale& locale) {
     platform::NumberFormatter formatter;
     formatter.locale = locale;
-    formatter.maximumFractionDigits = 3;
+    // Significant digits: a height of 0.0004 must not read 0.
+    formatter.usesSignificantDigits = true;
+    formatter.maximumSignificantDigits = 6;
     return formatter;
 }
 
@@ -253,13 +256,16 @@ QLineEdit* LineEditorView::addOptionalField(platform::Published<std::optional<do
     uiextensions::UndoProvider<std::optional<double>> undo(uiextensions::Binding<std::optional<double>>::to(value),
                                                            std::string(undoName));
     undo.attach(field);
-    const auto show = [field, formatter, value] {
+    const auto shown = [formatter, value] {
         const auto current = value.value();
-        field->setText(current ? formatted(formatter, *current) : QString());
+        return current ? formatted(formatter, *current) : QString();
     };
-    // An emptied field means no value; an unreadable text shows the value again.
-    connect(field, &QLineEdit::editingFinished, this, [field, formatter, value, undo, show] {
+    const auto show = [field, shown] { field->setText(shown()); };
+    // An emptied field means no value; an unreadable text shows the value again. The text as
+    // shown is no edit (the times show one digit of a nanosecond).
+    connect(field, &QLineEdit::editingFinished, this, [field, formatter, value, undo, show, shown] {
         const QString text = field->text().trimmed();
+        if (text == shown()) return;
         std::optional<double> typed;
         if (!text.isEmpty()) {
             typed = formatter.number(text.toStdString());

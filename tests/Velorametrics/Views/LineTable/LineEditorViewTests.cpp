@@ -165,18 +165,25 @@ TEST_F(LineEditorSheet, AFittedLinesShapeCannotBeChosenWhileTheFitHolds) {
     EXPECT_TRUE(sheet(edited)->shapeBox()->isEnabled());
 }
 
-TEST_F(LineEditorSheet, SmallSharesShowTheirDigitsAndShownValuesSubmitNothing) {
-    // A share of 0.17 %, and a height that the field shows rounded.
+TEST_F(LineEditorSheet, SmallValuesShowTheirDigitsAndShownTextsAreNoEdits) {
+    // A share of 0.17 % and a small height, then values that the fields show rounded.
     edited.area = 3.7e-11;
-    edited.height = 0.00643;
+    edited.height = 0.0004;
     spectrum->area = 3.7e-11 / 0.0017157;
     auto view = sheet(edited);
-    EXPECT_EQ(view->relativeAreaField()->text(), "0.1716%");
-    EXPECT_EQ(view->heightField()->text(), "0.006");
+    EXPECT_EQ(view->relativeAreaField()->text(), "0.17157%");
+    EXPECT_EQ(view->heightField()->text(), "0.0004");
 
+    edited.area = 3.7123456789e-11;
+    edited.height = 0.00643123456;
+    edited.ionRetentionTime = 8.25e-9;
+    edited.mixing = 0.123456789;
+    view = sheet(edited);
+    EXPECT_EQ(view->heightField()->text(), "0.00643123");
     // Return in fields as shown: their rounded texts are no edits.
     const Line before = view->model().line;
-    for (auto* field : {view->areaField(), view->relativeAreaField(), view->moleculeAreaField(), view->heightField()})
+    for (auto* field : {view->areaField(), view->relativeAreaField(), view->moleculeAreaField(), view->heightField(),
+                        view->shapeField(Field::ionRetentionTime), view->shapeField(Field::mixing)})
         submit(field, field->text());
     EXPECT_EQ(view->model().line, before);
     EXPECT_EQ(undo.count(), 0);
