@@ -49,7 +49,11 @@ void IconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPalette palette = this->palette();
     const bool dark = palette.color(QPalette::Window).lightnessF() < 0.5;
-    QColor colour = active_ ? palette.color(QPalette::Highlight) : palette.color(QPalette::PlaceholderText);
+    // A disabled button looks disabled, as the text buttons beside it do: drawn like an enabled
+    // one it would take a click and answer nothing.
+    QColor colour = !isEnabled() ? palette.color(QPalette::Disabled, QPalette::ButtonText)
+                    : active_    ? palette.color(QPalette::Highlight)
+                                 : palette.color(QPalette::PlaceholderText);
     const double brightness = pressedBrightness(isDown(), dark, active_);
     if (brightness > 0)
         colour = colour.lighter(100 + static_cast<int>(brightness * 100));

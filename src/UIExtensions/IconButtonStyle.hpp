@@ -2,7 +2,8 @@
 
 // Small borderless buttons whose label is a symbol (the add/remove bars under lists):
 // secondary text colour, or the accent colour with the filled symbol when active; darker (light
-// appearance) or brighter (dark appearance) while pressed; half opacity in an inactive window.
+// appearance) or brighter (dark appearance) while pressed; half opacity in an inactive window;
+// the palette's disabled text colour while disabled.
 
 #include <optional>
 

@@ -47,7 +47,12 @@ void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>
             }
     // A carried record that could not have been written completely is not stored.
     if (!carried || !isStorable(*carried)) {
-        logger().error("unknown line type id {} <- {}", id.uuidString(), molecule);
+        // An unidentified line (no molecule: the import gives such lines ids of their own) is
+        // normal data; an identified line whose type is lost is an error worth seeing.
+        if (molecule.empty())
+            logger().debug("unknown line type id {} <- {}", id.uuidString(), molecule);
+        else
+            logger().error("unknown line type id {} <- {}", id.uuidString(), molecule);
         return;
     }
 

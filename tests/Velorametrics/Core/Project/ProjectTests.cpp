@@ -9,6 +9,8 @@
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "../ModelFixtures.hpp"
+#include "LogCapture.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "TemporaryFolder.hpp"
@@ -322,11 +324,20 @@ TEST_F(ProjectWithDatabase, ReconcilingLineTypes) {
     compatible.resolveLineType(std::nullopt);
     EXPECT_EQ(compatible.lineTypeUUID, water.uuid);
 
+    // An unknown id is kept. An unidentified line with one (every imported line that no type
+    // names) is normal data and logs at debug level; an identified line's lost type is an error.
+    testsupport::LogCapture log(std::string(applicationIdentifier), "Line", spdlog::level::debug);
     Line unknown = gaussianLine(18, 1);
     const auto unknownID = platform::UUID::random();
     unknown.lineTypeUUID = unknownID;
+    unknown.molecule.clear(); // as the import leaves a line that no type names
     unknown.resolveLineType(std::nullopt);
     EXPECT_EQ(unknown.lineTypeUUID, unknownID);
+    EXPECT_EQ(log.take(), std::vector<std::string>{"debug|unknown line type id " + unknownID.uuidString() + " <- "});
+    unknown.molecule = "H2O";
+    unknown.resolveLineType(std::nullopt);
+    EXPECT_EQ(unknown.lineTypeUUID, unknownID);
+    EXPECT_EQ(log.take(), std::vector<std::string>{"error|unknown line type id " + unknownID.uuidString() + " <- H2O"});
 
     // A carried type of a stored molecule is replaced by the stored one.
     auto carriedWater = chemistry::LineType::water();
