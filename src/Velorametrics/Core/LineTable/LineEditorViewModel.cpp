@@ -221,6 +221,8 @@ void LineEditorViewModel::shapeModelIndexChanged(std::int64_t index) {
     }
 }
 
+bool LineEditorViewModel::shapeFollowsFit() const { return velorametrics::shapeFollowsFit(line, *project_); }
+
 void LineEditorViewModel::assignShape(const chemistry::LineShapeModel& model) {
     line.shapeModel = model;
     updateShapeParametersInSpectrum(line, *project_, spectrum_.get());
@@ -230,8 +232,13 @@ void LineEditorViewModel::assignShape(const chemistry::LineShapeModel& model) {
 
 // ---- Areas and height ---------------------------------------------------------------------
 
+bool LineEditorViewModel::differs(double current, double typed) {
+    const double scale = std::min(1.0, std::max(std::abs(current), std::abs(typed)));
+    return std::abs(current - typed) > commitTolerance * scale;
+}
+
 void LineEditorViewModel::commitArea() {
-    if (std::abs(line.area - area.value()) > commitTolerance) {
+    if (differs(line.area, area.value())) {
         try {
             setArea(area.value());
         } catch (const std::exception& error) {
@@ -242,7 +249,8 @@ void LineEditorViewModel::commitArea() {
     // The Relative Area field commits here too: a share of the spectrum's area as it stands.
     const double spectrumTotal = spectrumArea();
     const double typed = relativeArea.value();
-    if (std::abs(line.area / spectrumTotal - typed) <= commitTolerance) return;
+    // A share that cannot be worked out goes on to the refusal below.
+    if (const double current = line.area / spectrumTotal; std::isfinite(current) && !differs(current, typed)) return;
     try {
         if (!(spectrumTotal > 0) || !std::isfinite(spectrumTotal) || !std::isfinite(typed))
             throw LineEditorError("The spectrum has no area of which the line could have a share.");
@@ -253,7 +261,7 @@ void LineEditorViewModel::commitArea() {
 }
 
 void LineEditorViewModel::commitMoleculeArea() {
-    if (!(std::abs(line.area / line.abundance - totalArea.value()) > commitTolerance)) return;
+    if (!differs(line.area / line.abundance, totalArea.value())) return;
     try {
         // An abundance of 0 would silently set the line's area to 0.
         if (!(line.abundance > 0) || !std::isfinite(line.abundance))
@@ -278,7 +286,7 @@ void LineEditorViewModel::recomputeHeight() {
 }
 
 void LineEditorViewModel::commitHeight() {
-    if (!line.height || !(std::abs(*line.height - height.value()) > commitTolerance)) return;
+    if (!line.height || !differs(*line.height, height.value())) return;
     try {
         setHeight(height.value());
     } catch (const std::exception& error) {

@@ -60,8 +60,13 @@ class LineEditorViewModel {
 public:
     /// The user setting the "Fixed Spectrum Area" switch mirrors.
     static constexpr const char* conserveSpectrumAreaKey = "conserveSpectrumArea";
-    /// Differences of a committed field from the line up to this much change nothing.
+    /// Differences of a committed field from the line up to this much change nothing; below 1
+    /// the tolerance is relative to the value (see `differs`).
     static constexpr double commitTolerance = 0.0001;
+    /// Whether a committed field's value `typed` is a change of the line's value `current`: by
+    /// more than the tolerance times the larger of the two, or times 1 from 1 on. Areas of a few
+    /// 1e-11 V·s lie wholly within the plain tolerance, which would make every edit of them void.
+    static bool differs(double current, double typed);
 
     /// Loads nothing yet (`setup` does); `settings` defaults to the user's settings.
     LineEditorViewModel(std::shared_ptr<const Spectrum> spectrum, std::shared_ptr<const Project> project,
@@ -125,6 +130,11 @@ public:
     void commitHeight();
     /// "C (12.000u)": short name (else formula) and mass.
     std::string label(const chemistry::LineType& lineType) const;
+
+    /// Whether the working line's shape follows its fit, so that another shape model would not
+    /// hold: the project analyses with the instrument that recorded the data, and the shape
+    /// update restores the fitted model and parameters.
+    bool shapeFollowsFit() const;
 
     /// The formula of the working line's type for the area help text, from the loaded types;
     /// "???" when the line has no type, or the reference database lacks it or could not be read.

@@ -15,6 +15,11 @@ class Spectrum;
 /// model has no parameters (none) or whose parameter list is too short is left as it is.
 void placeAtTimeOfFlight(Line& line, double stretchParameter);
 
+/// Whether Line::updateShapeParameters(project) gives `line` the shape of its fit whatever
+/// shape model it holds: the project analyses with the instrument that recorded the data and
+/// the line's fit has shape parameters.
+bool shapeFollowsFit(const Line& line, const Project& project);
+
 /// Line::updateShapeParameters(project); when that restored the fitted shape (the project
 /// analyses with the instrument that recorded the data), the shape is then placed at the line's
 /// time of flight in `spectrum`. Without a spectrum, the update alone. Throws what the update

@@ -74,10 +74,14 @@ void Line::updateShapeParameters(const Project& project) {
     updateShapeParameters(settings.resolutionType, *stretch, resolution, settings.detectorResponse);
 }
 
-void updateShapeParametersInSpectrum(Line& line, const Project& project, const Spectrum* spectrum) {
+bool shapeFollowsFit(const Line& line, const Project& project) {
     // The same test as the update's own: the instrument that recorded the data, and a fit.
-    const bool restoresFit = project.instrument == project.recordedWith && line.lineParameters() &&
-                             line.lineParameters()->shapeParameter();
+    return project.instrument == project.recordedWith && line.lineParameters() &&
+           line.lineParameters()->shapeParameter();
+}
+
+void updateShapeParametersInSpectrum(Line& line, const Project& project, const Spectrum* spectrum) {
+    const bool restoresFit = shapeFollowsFit(line, project);
     line.updateShapeParameters(project);
     if (spectrum && restoresFit) placeAtTimeOfFlight(line, spectrum->stretchParameter);
 }

@@ -40,14 +40,18 @@ platform::NumberFormatter percentFormatter(const platform::Locale& locale) {
     formatter.locale = locale;
     formatter.multiplier = 100;
     formatter.positiveSuffix = "%";
-    formatter.maximumFractionDigits = 0;
+    // Significant digits, as many as the Area field's: a share of 0.17 % must not read 0 %.
+    formatter.usesSignificantDigits = true;
+    formatter.maximumSignificantDigits = 6;
     return formatter;
 }
 
 platform::NumberFormatter decimalFormatter(const platform::Locale& locale) {
     platform::NumberFormatter formatter;
     formatter.locale = locale;
-    formatter.maximumFractionDigits = 3;
+    // Significant digits: a height of 0.0004 must not read 0.
+    formatter.usesSignificantDigits = true;
+    formatter.maximumSignificantDigits = 6;
     return formatter;
 }
 
@@ -218,22 +222,28 @@ LineEditorView::~LineEditorView() { subscriptions_.clear(); }
 QLineEdit* LineEditorView::addNumberField(platform::Published<double> value, platform::NumberFormatter formatter,
                                           const char* undoName, std::function<void()> submit) {
     auto* field = new QLineEdit(this);
-    uiextensions::UndoProvider<double> undo(uiextensions::Binding<double>::to(value), std::string(undoName));
+    // A value stored in the field is applied at once, so undo and redo, which store the value
+    // of before or after, apply it too: the line never keeps what the field no longer shows.
+    uiextensions::Binding<double> applied([value] { return value.value(); },
+                                          [value, submit](const double& typed) mutable {
+                                              value.send(typed);
+                                              submit();
+                                          },
+                                          value.publisher());
+    uiextensions::UndoProvider<double> undo(std::move(applied), std::string(undoName));
     undo.attach(field);
-    // Stores a readable text that differs from the value; an unreadable one shows the value again.
-    const auto store = [field, formatter, value, undo] {
-        const auto typed = formatter.number(field->text().trimmed().toStdString());
+    // Return, Tab, a click elsewhere and OK all store a readable text that differs from the
+    // value: a value typed and left is never dropped. An unreadable text shows the value again.
+    // The text as shown is no edit: read back, its rounded value would replace the exact one.
+    connect(field, &QLineEdit::editingFinished, this, [field, formatter, value, undo] {
+        const QString text = field->text().trimmed();
+        if (text == formatted(formatter, value.value())) return;
+        const auto typed = formatter.number(text.toStdString());
         if (!typed) {
             field->setText(formatted(formatter, value.value()));
-            return false;
+            return;
         }
         if (*typed != value.value()) undo.undoBinding().set(*typed);
-        return true;
-    };
-    // Return, Tab, a click elsewhere and OK all commit what was typed: a value typed and left is
-    // never dropped.
-    connect(field, &QLineEdit::editingFinished, this, [store, submit] {
-        if (store()) submit();
     });
     refreshers_.push_back([field, formatter, value] { field->setText(formatted(formatter, value.value())); });
     subscriptions_.push_back(value.publisher().dropFirst().sink([this](const double&) { refresh(); }));
@@ -246,13 +256,16 @@ QLineEdit* LineEditorView::addOptionalField(platform::Published<std::optional<do
     uiextensions::UndoProvider<std::optional<double>> undo(uiextensions::Binding<std::optional<double>>::to(value),
                                                            std::string(undoName));
     undo.attach(field);
-    const auto show = [field, formatter, value] {
+    const auto shown = [formatter, value] {
         const auto current = value.value();
-        field->setText(current ? formatted(formatter, *current) : QString());
+        return current ? formatted(formatter, *current) : QString();
     };
-    // An emptied field means no value; an unreadable text shows the value again.
-    connect(field, &QLineEdit::editingFinished, this, [field, formatter, value, undo, show] {
+    const auto show = [field, shown] { field->setText(shown()); };
+    // An emptied field means no value; an unreadable text shows the value again. The text as
+    // shown is no edit (the times show one digit of a nanosecond).
+    connect(field, &QLineEdit::editingFinished, this, [field, formatter, value, undo, show, shown] {
         const QString text = field->text().trimmed();
+        if (text == shown()) return;
         std::optional<double> typed;
         if (!text.isEmpty()) {
             typed = formatter.number(text.toStdString());
@@ -314,6 +327,13 @@ void LineEditorView::refresh() {
         }
         shape_->setCurrentIndex(shape_->findData(QVariant::fromValue<qlonglong>(m.shapeModelIndex.value())));
     }
+    // A fitted line analysed with the instrument that recorded it keeps the fit's shape: a choice
+    // would be undone at once.
+    const bool followsFit = m.shapeFollowsFit();
+    shape_->setEnabled(!followsFit);
+    shape_->setToolTip(followsFit ? QStringLiteral("The line keeps the shape of its fit while the project is analysed "
+                                                   "with the instrument that recorded the data.")
+                                  : QString());
     // The rows follow the working line's model, not the picker.
     for (const auto& [field, edit] : shapeFields_) shapeForm_->setRowVisible(edit, showsShapeField(field));
 }

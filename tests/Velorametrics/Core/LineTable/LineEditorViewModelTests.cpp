@@ -244,6 +244,62 @@ TEST_F(LineEditorViewModelTest, AFitRestoredByAnAreaCommitSitsAtTheLinesTimeOfFl
     EXPECT_FALSE(model->presentAlert.value());
 }
 
+TEST_F(LineEditorViewModelTest, AFittedLineKeepsItsFitsShapeOnlyWithTheRecordingInstrument) {
+    Line fitted(LineParameters::make(LineShapeModel::gs, {1e-5, 1e-9, 5.0}, 0, {1}, {}));
+    fitted.massAtPeak = 16;
+    auto model = makeModel();
+    setup(*model, fitted);
+    ASSERT_EQ(project->instrument, project->recordedWith);
+    EXPECT_TRUE(model->shapeFollowsFit());
+    model->shapeModelIndex.send(LineShapeModel::emg.index());
+    EXPECT_EQ(model->line.shapeModel, LineShapeModel::gs) << "the shape update restores the fit";
+
+    // Analysed with another instrument, the shape is computed for the model chosen.
+    project->instrument = Instrument::kevu;
+    setup(*model, fitted);
+    EXPECT_FALSE(model->shapeFollowsFit());
+    model->shapeModelIndex.send(LineShapeModel::emg.index());
+    EXPECT_EQ(model->line.shapeModel, LineShapeModel::emg);
+    EXPECT_FALSE(model->presentAlert.value());
+
+    // Without a fit the choice holds with the recording instrument too.
+    project->instrument = project->recordedWith;
+    setup(*model, edited);
+    EXPECT_FALSE(model->shapeFollowsFit());
+}
+
+TEST_F(LineEditorViewModelTest, CommitsOfValuesBelowTheToleranceAreChanges) {
+    // Areas in V·s are a few 1e-11: the whole area lies within the plain tolerance.
+    edited.area = 3.7e-11;
+    spectrum->area = 2.16e-8;
+    auto model = makeModel();
+    setup(*model, edited);
+    model->area.send(7.4e-11);
+    model->commitArea();
+    EXPECT_EQ(model->line.area, 7.4e-11);
+    EXPECT_DOUBLE_EQ(model->relativeArea.value(), 7.4e-11 / 2.16e-8);
+
+    const Line before = model->line;
+    model->area.send(7.4e-11 * (1 + 5e-5)); // within the tolerance relative to the area
+    model->commitArea();
+    EXPECT_EQ(model->line, before);
+
+    model->relativeArea.send(0.002);
+    model->commitArea();
+    EXPECT_DOUBLE_EQ(model->line.area, 0.002 * 2.16e-8);
+
+    model->totalArea.send(1e-10);
+    model->commitMoleculeArea();
+    EXPECT_DOUBLE_EQ(model->line.area, 1e-10);
+
+    const double height = *model->line.height; // 2 % of it lies within the plain tolerance
+    ASSERT_LT(0.02 * height, LineEditorViewModel::commitTolerance);
+    model->height.send(1.02 * height);
+    model->commitHeight();
+    EXPECT_DOUBLE_EQ(model->line.area, 1.02e-10);
+    EXPECT_FALSE(model->presentAlert.value());
+}
+
 TEST_F(LineEditorViewModelTest, RelativeAreaCommitsAsAShareOfTheSpectrumsArea) {
     auto model = makeModel();
     setup(*model, edited);

@@ -150,6 +150,48 @@ TEST_F(LineEditorSheet, ShapeRowsFollowTheWorkingLinesModel) {
     EXPECT_FALSE(other->shapeField(Field::ionRetentionTime)->isVisibleTo(other.get()));
 }
 
+TEST_F(LineEditorSheet, AFittedLinesShapeCannotBeChosenWhileTheFitHolds) {
+    Line fitted(LineParameters::make(LineShapeModel::gs, {1e-5, 1e-9, 5.0}, 0, {1}, {}));
+    fitted.massAtPeak = 16;
+    auto view = sheet(fitted);
+    EXPECT_FALSE(view->shapeBox()->isEnabled()) << "a choice would be undone by the restored fit";
+    EXPECT_FALSE(view->shapeBox()->toolTip().isEmpty());
+    EXPECT_EQ(view->shapeBox()->currentText().toStdString(), LineShapeModel::gs.shortName());
+
+    project->instrument = Instrument::kevu; // shapes are computed: the choice holds
+    auto other = sheet(fitted);
+    EXPECT_TRUE(other->shapeBox()->isEnabled());
+    EXPECT_TRUE(other->shapeBox()->toolTip().isEmpty());
+    EXPECT_TRUE(sheet(edited)->shapeBox()->isEnabled());
+}
+
+TEST_F(LineEditorSheet, SmallValuesShowTheirDigitsAndShownTextsAreNoEdits) {
+    // A share of 0.17 % and a small height, then values that the fields show rounded.
+    edited.area = 3.7e-11;
+    edited.height = 0.0004;
+    spectrum->area = 3.7e-11 / 0.0017157;
+    auto view = sheet(edited);
+    EXPECT_EQ(view->relativeAreaField()->text(), "0.17157%");
+    EXPECT_EQ(view->heightField()->text(), "0.0004");
+
+    edited.area = 3.7123456789e-11;
+    edited.height = 0.00643123456;
+    edited.ionRetentionTime = 8.25e-9;
+    edited.mixing = 0.123456789;
+    view = sheet(edited);
+    EXPECT_EQ(view->heightField()->text(), "0.00643123");
+    // Return in fields as shown: their rounded texts are no edits.
+    const Line before = view->model().line;
+    for (auto* field : {view->areaField(), view->relativeAreaField(), view->moleculeAreaField(), view->heightField(),
+                        view->shapeField(Field::ionRetentionTime), view->shapeField(Field::mixing)})
+        submit(field, field->text());
+    EXPECT_EQ(view->model().line, before);
+    EXPECT_EQ(undo.count(), 0);
+    view->okButton()->click();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0], before);
+}
+
 TEST_F(LineEditorSheet, SubmittedFieldsAreOneUndoStepThenCommitted) {
     auto view = sheet(edited);
     submit(view->areaField(), "4E0");
@@ -157,18 +199,28 @@ TEST_F(LineEditorSheet, SubmittedFieldsAreOneUndoStepThenCommitted) {
     EXPECT_EQ(view->relativeAreaField()->text(), "50%");
     ASSERT_EQ(undo.count(), 1);
     EXPECT_EQ(undo.undoText(), "Area");
-    undo.undo(); // the field's value goes back; the line keeps what the commit did
+    undo.undo(); // the field's value goes back, and the line follows what the field shows
     EXPECT_EQ(view->areaField()->text(), "2E0");
+    EXPECT_EQ(view->model().line.area, 2.0);
+    EXPECT_EQ(view->relativeAreaField()->text(), "25%");
+    undo.redo();
+    EXPECT_EQ(view->model().line.area, 4.0);
+    undo.undo();
 
-    submit(view->relativeAreaField(), "25%");
-    EXPECT_DOUBLE_EQ(view->model().line.area, 2.0);
+    submit(view->relativeAreaField(), "75%");
+    EXPECT_DOUBLE_EQ(view->model().line.area, 6.0);
     EXPECT_EQ(undo.undoText(), "Relative Area");
+    executor->runUntilIdle(); // the main queue's pass ends: the next edit is a step of its own
 
     const double before = view->model().line.area;
     const double height = *view->model().line.height;
     submit(view->heightField(), QString::number(height / 2));
     EXPECT_DOUBLE_EQ(view->model().line.area, before / 2);
     EXPECT_EQ(undo.undoText(), "Height");
+    undo.undo();
+    EXPECT_DOUBLE_EQ(view->model().line.area, before);
+    EXPECT_DOUBLE_EQ(*view->model().line.height, height);
+    undo.redo();
 
     const QString shown = view->areaField()->text();
     submit(view->areaField(), "not a number"); // unreadable: the value shows again, nothing changes
