@@ -22,4 +22,15 @@ std::optional<std::vector<LineType>> isotopologueLineTypes(const LineType& paren
     return types;
 }
 
+bool hasAverageMass(const LineType& type) {
+    bool element = false;
+    for (const auto& atom : type.molecule.atoms) {
+        if (!atom) continue;
+        const auto kind = atom->type();
+        if (kind == AtomType::isotope) return false;
+        if (kind == AtomType::atom) element = true;
+    }
+    return element;
+}
+
 } // namespace chemistry

@@ -13,4 +13,8 @@ namespace chemistry {
 /// parent's names, note, source, charge and ion type; none when its molecule gives none.
 std::optional<std::vector<LineType>> isotopologueLineTypes(const LineType& parent, double minimumAbundance);
 
+/// Whether the type's formula names elements but no isotope (K, H₂O): its mass is then the
+/// average of its elements' isotopes, and a line of it stands for all its isotopologues at once.
+bool hasAverageMass(const LineType& type);
+
 } // namespace chemistry

@@ -100,8 +100,9 @@ public:
     void resolveLineType(const std::optional<std::vector<chemistry::LineType>>& usedLineTypes);
 
     /// New predicted lines for the other isotopologues of the line's type down to
-    /// `minimumAbundance`, each identified with a stored type (added when missing). Throws
-    /// LineError when the database cannot be reached.
+    /// `minimumAbundance`, each identified with a stored type (added when missing); none for a
+    /// type of average mass, which stands for all of them. Throws LineError when the database
+    /// cannot be reached.
     std::vector<Line> isotopologueLines(double minimumAbundance) const;
     /// The stored type an isotopologue line is identified with (added when missing).
     std::optional<chemistry::LineType> referenceIsotopologueType(const chemistry::LineType& isotopologue) const;

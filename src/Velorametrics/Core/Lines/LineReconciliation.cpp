@@ -120,6 +120,9 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
 std::vector<Line> Line::isotopologueLines(double minimumAbundance) const {
     const auto parent = storedLineType(lineTypeUUID);
     if (!parent) return {};
+    // A type of average mass (K, H₂O) is all its isotopologues at once, none of them another one
+    // of it: their lines would count its line's area a second time.
+    if (chemistry::hasAverageMass(*parent)) return {};
     const auto isotopologues = chemistry::isotopologueLineTypes(*parent, minimumAbundance);
     if (!isotopologues) return {};
     const std::string text = parent->shortName.empty() ? parent->orderedFormula() : parent->shortName;

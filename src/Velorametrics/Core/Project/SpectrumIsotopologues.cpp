@@ -5,7 +5,10 @@
 #include <cmath>
 #include <map>
 
+#include <fmt/format.h>
+
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -22,9 +25,25 @@ const platform::Logger& spectrumRowsLogger() {
     return instance;
 }
 
+AverageMassTypeError::AverageMassTypeError(const std::string& formula, double mass, const std::string& mainIsotopologue)
+    : platform::Error(fmt::format("{} has the average mass of its isotopes ({:.3f} u): its line stands for all its "
+                                  "isotopologues. Identify the line as one of them, such as {}, to add the others "
+                                  "(\"+ Isotopologues\" adds them to a line catalog).",
+                                  formula, mass, mainIsotopologue)) {}
+
 namespace {
 
-
+/// Throws AverageMassTypeError when `line`'s type has the average mass of several isotopologues
+/// (an element of one isotope, Na, is its only isotopologue and passes).
+void refuseAverageMass(const Line& line, const Project& project) {
+    const auto type = storedLineType(line.lineTypeUUID);
+    if (!type || !chemistry::hasAverageMass(*type)) return;
+    const auto isotopologues = chemistry::isotopologueLineTypes(*type, project.minimumAbundance);
+    if (!isotopologues || isotopologues->size() < 2) return;
+    const auto main = std::max_element(isotopologues->begin(), isotopologues->end(),
+                                       [](const auto& a, const auto& b) { return a.abundance < b.abundance; });
+    throw AverageMassTypeError(type->formula(), type->mass(), main->formula());
+}
 
 /// Lines without a line type all count as one type.
 bool sameLineType(const Line& a, const Line& b) { return a.lineTypeUUID == b.lineTypeUUID; }
@@ -184,6 +203,9 @@ std::vector<Line> extractIsotopologueLines(Spectrum& spectrum, const Project& pr
     }
     auto newLines = firstOfEachType(std::move(candidates));
     spectrumRowsLogger().debug("uniqued isotopologues");
+    // Nothing to add may be because a line's type stands for all its isotopologues: say so.
+    if (newLines.empty())
+        for (const auto& line : lines) refuseAverageMass(line, project);
     return finish(spectrum, project, groups, all, std::move(newLines));
 }
 
@@ -209,6 +231,7 @@ std::vector<Line> addLineTypeLines(Spectrum& spectrum, const std::optional<chemi
 
 std::vector<Line> addIsotopologueLinesOf(Spectrum& spectrum, const Line& line, const Project& project,
                                          ReportingLevel level) {
+    refuseAverageMass(line, project);
     const auto found = makeIsotopologueLines(line, project, level);
     if (!found) return {};
     const auto lines = spectrum.lines();

@@ -638,6 +638,23 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
     EXPECT_EQ(model->alert()->title, "Failed to add isotopologues!");
 }
 
+TEST_F(ViewModel, IsotopologuesOfALineOfAverageMassAreRefusedWithTheReason) {
+    project_->minimumAbundance = 1e-4;
+    const auto potassium =
+        database_.store(chemistry::LineType::fromDescriptiveString("K", std::nullopt, customunits::IonType::cation));
+    const auto model = loadedViewModel({lineOfType(potassium, 2.0, "K")});
+    model->lineOperations().addIsotopologuesOfRow(model->table().rows()[0].id());
+    settle();
+    ASSERT_TRUE(model->alert());
+    EXPECT_EQ(model->alert()->title, "Failed to add isotopologues!");
+    ASSERT_TRUE(model->alert()->message);
+    EXPECT_EQ(model->alert()->message->rfind("K has the average mass of its isotopes (39.098 u)", 0), 0u)
+        << *model->alert()->message;
+    EXPECT_EQ(model->table().rows().size(), 1u);
+    EXPECT_EQ(spectrum_->lines().size(), 1u);
+    EXPECT_TRUE(model->history()->isClean()) << "nothing to undo";
+}
+
 TEST_F(ViewModel, OperationsRunOneAtATime) {
     project_->minimumAbundance = 1e-4;
     const auto water = database_.store(chemistry::LineType::water());

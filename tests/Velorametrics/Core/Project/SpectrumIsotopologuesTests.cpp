@@ -121,6 +121,51 @@ TEST_F(SpectrumIsotopologues, AnElementOfOneIsotopeIsOneLineCountedOnce) {
     EXPECT_DOUBLE_EQ(spectrum->area, spectrum->lines()[0].area) << "its area is the spectrum's, once";
 }
 
+TEST_F(SpectrumIsotopologues, ALineOfAverageMassStandsForAllItsIsotopologues) {
+    // K (39.098 u, abundance 1) is ³⁹K, ⁴⁰K and ⁴¹K together: lines of them beside it would count
+    // its area twice.
+    const auto potassium =
+        database_.store(chemistry::LineType::fromDescriptiveString("K", std::nullopt, customunits::IonType::cation));
+    const Line line = lineOfType(potassium, 2.0, "K");
+    const auto spectrum = spectrumOf({line});
+    try {
+        addIsotopologueLinesOf(*spectrum, line, *project_, ReportingLevel::debug);
+        ADD_FAILURE() << "the row's command is refused";
+    } catch (const AverageMassTypeError& error) {
+        EXPECT_STREQ(error.what(), "K has the average mass of its isotopes (39.098 u): its line stands for all its "
+                                   "isotopologues. Identify the line as one of them, such as ³⁹K, to add the others "
+                                   "(\"+ Isotopologues\" adds them to a line catalog).");
+    }
+    EXPECT_THROW(extractIsotopologueLines(*spectrum, *project_, ReportingLevel::debug), AverageMassTypeError)
+        << "nothing to add, and the reason is told";
+    ASSERT_EQ(spectrum->lines().size(), 1u);
+    EXPECT_TRUE(spectrum->lines()[0].isotopologues.empty());
+
+    // Beside a line of a single isotopologue, that one's isotopologues are added and no K's.
+    const Line water = lineOfType(water_, 2.0);
+    const auto mixed = spectrumOf({line, water});
+    const auto added = extractIsotopologueLines(*mixed, *project_, ReportingLevel::debug);
+    ASSERT_FALSE(added.empty());
+    for (const auto& isotopologue : added) EXPECT_EQ(isotopologue.isotopologues.back(), water.id);
+    EXPECT_TRUE(lineWithID(mixed->lines(), line.id)->isotopologues.empty());
+
+    // Added as a line of its own, the type is that line alone.
+    const auto alone = addLineTypeLines(*spectrumOf({}), potassium, *project_, ReportingLevel::debug);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].lineTypeUUID, potassium.uuid);
+
+    // Identified as ³⁹K, the line gets the other isotopologues, in proportion to ³⁹K's share.
+    const auto k39 = database_.store(chemistry::LineType::potassium());
+    const Line main = lineOfType(k39, 2.0, "K");
+    const auto identified = spectrumOf({main});
+    const auto others = addIsotopologueLinesOf(*identified, main, *project_, ReportingLevel::debug);
+    ASSERT_FALSE(others.empty());
+    for (const auto& isotopologue : others) {
+        EXPECT_GT(isotopologue.mass(), k39.mass() + 0.5) << "⁴⁰K and ⁴¹K, not ³⁹K again";
+        EXPECT_DOUBLE_EQ(isotopologue.area, 2.0 / k39.abundance * isotopologue.abundance);
+    }
+}
+
 TEST_F(SpectrumIsotopologues, OnlyTheMissingIsotopologuesOfARowsLine) {
     const Line source = lineOfType(water_, 2.0);
     const auto spectrum = spectrumOf({source});
