@@ -4,9 +4,10 @@
 // and the line shape with its extra parameters, over a LineEditorViewModel. Every edit of a
 // field is one step on the sheet's own undo stack under the field's name (Undo and Redo work
 // inside the sheet); Return in the Area, Relative Area, Molecule Area and Height fields then
-// applies the value through the model, and so do undo and redo of their steps. OK hands a copy of the working line to `onDismiss`, which
-// makes it one edit of the document; Cancel hands nothing; both close the sheet. The field steps
-// end with the sheet, so a cancelled sheet leaves nothing on the window's history.
+// applies the value through the model, and so do undo and redo of their steps. OK hands a copy
+// of the working line to `onDismiss`, which makes it one edit of the document; Cancel hands
+// nothing; both close the sheet. The field steps end with the sheet, so a cancelled sheet leaves
+// nothing on the window's history.
 
 #include <functional>
 #include <memory>
