@@ -153,7 +153,7 @@ template <std::floating_point T, std::size_t VectorBytes, std::size_t R>
     constexpr std::size_t lanes = VectorBytes / sizeof(T) / 2;
     constexpr std::size_t powers = std::countr_zero(R) + 1;
     static_assert(lanes == 1 || lanes == 2 || lanes == 4);
-    static_assert(R == 2 || R == 4 || R == 8 || R == 16);
+    static_assert(R == 4 || R == 8); // the radices in use, and tested
     const std::size_t N = n / 2;
     const std::size_t M = N / R;
     auto load = [](const T* p) __attribute__((always_inline)) {
