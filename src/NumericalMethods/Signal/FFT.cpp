@@ -452,11 +452,7 @@ void complexThroughScratchRoute(T* data, unsigned log2m, bool forward) {
 // process; reading it needs no lock.
 template <typename T, std::size_t lanes>
 const T* quarterTwiddles(unsigned log2m) {
-    constexpr unsigned slots = 8 * sizeof(std::size_t);
-    static std::array<std::once_flag, slots> built;
-    // never destroyed: the planning thread may still read a table while the program exits
-    static auto& tables = *new std::array<std::unique_ptr<FFTWArray<T>>, slots>;
-    std::call_once(built[log2m], [log2m] {
+    const auto& table = fftdetail::keptPerLength<std::unique_ptr<FFTWArray<T>>>(log2m, [](unsigned log2m) {
         const std::size_t m = std::size_t{1} << log2m;
         const std::size_t quarter = m / 4;
         auto table = std::make_unique<FFTWArray<T>>(4 * quarter * sizeof(T));
@@ -470,9 +466,9 @@ const T* quarterTwiddles(unsigned log2m) {
                 slot[0] = static_cast<T>(std::cos(angle));
                 slot[1] = static_cast<T>(std::sin(angle));
             }
-        tables[log2m] = std::move(table);
+        return table;
     });
-    return static_cast<const T*>(tables[log2m]->p);
+    return static_cast<const T*>(table->p);
 }
 
 // The last pass on vectors of `VectorBytes` bytes: from the quarters in scratch, `distance` complex

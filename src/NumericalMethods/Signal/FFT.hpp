@@ -142,16 +142,25 @@ constexpr int realRouteCount = 6;
 void engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route);
 void engineRealFFT(float* data, unsigned log2n, bool forward, RealRoute route);
 
+/// The table of the power-of-two length 2^log2 that `build(log2)` makes: built once and kept for
+/// the life of the process, thread-safe to build and read without a lock. Each caller's `build` is
+/// a type of its own, and so gets tables of its own; `Table` owns its values.
+template <typename Table, typename Build>
+const Table& keptPerLength(unsigned log2, Build build) {
+    constexpr unsigned slots = 8 * sizeof(std::size_t);
+    static std::array<std::once_flag, slots> built;
+    // never destroyed: the planning thread may still read a table while the program exits
+    static auto& tables = *new std::array<Table, slots>;
+    std::call_once(built[log2], [&] { tables[log2] = build(log2); });
+    return tables[log2];
+}
+
 /// exp(+2πi·k/s) for k = 0 … s/2 − 1, interleaved (re, im), s = 2^log2s ≥ 2. Each table is computed
 /// once per element type and size, directly from the angle in double precision, and kept for the
 /// life of the process; building it is thread-safe and reading it needs no lock.
 template <std::floating_point T>
 const T* twiddles(unsigned log2s) {
-    constexpr unsigned slots = 8 * sizeof(std::size_t);
-    static std::array<std::once_flag, slots> built;
-    // never destroyed: the planning thread may still read a table while the program exits
-    static auto& tables = *new std::array<std::unique_ptr<T[]>, slots>;
-    std::call_once(built[log2s], [log2s] {
+    return keptPerLength<std::unique_ptr<T[]>>(log2s, [](unsigned log2s) {
         const std::size_t s = std::size_t{1} << log2s;
         const std::size_t half = s / 2;
         auto table = std::make_unique<T[]>(2 * half);
@@ -183,9 +192,8 @@ const T* twiddles(unsigned log2s) {
             table[2 * k] = static_cast<T>(c);
             table[2 * k + 1] = static_cast<T>(sn);
         }
-        tables[log2s] = std::move(table);
-    });
-    return tables[log2s].get();
+        return table;
+    }).get();
 }
 
 /// Reverses the lowest `bits` bits of i.

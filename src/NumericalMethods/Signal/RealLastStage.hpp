@@ -112,12 +112,8 @@ constexpr std::size_t realLastStageFirst(std::size_t lanes) { return lanes == 2 
 /// precision, and kept for the life of the process; reading it needs no lock.
 template <std::floating_point T, std::size_t R, std::size_t lanes>
 const T* realLastStageTwiddles(unsigned log2n) {
-    constexpr std::size_t powers = std::countr_zero(R) + 1;
-    constexpr unsigned slots = 8 * sizeof(std::size_t);
-    static std::array<std::once_flag, slots> built;
-    // never destroyed: the planning thread may still read a table while the program exits
-    static auto& tables = *new std::array<std::unique_ptr<T[]>, slots>;
-    std::call_once(built[log2n], [log2n] {
+    return keptPerLength<std::unique_ptr<T[]>>(log2n, [](unsigned log2n) {
+        constexpr std::size_t powers = std::countr_zero(R) + 1;
         const std::size_t n = std::size_t{1} << log2n;
         const std::size_t N = n / 2;
         const std::size_t M = N / R;
@@ -134,9 +130,8 @@ const T* realLastStageTwiddles(unsigned log2n) {
                     slot[1] = T(s);
                 }
             }
-        tables[log2n] = std::move(table);
-    });
-    return tables[log2n].get();
+        return table;
+    }).get();
 }
 
 // The pass's helpers are inlined into the callers compiled for AVX and keep the vectors in
