@@ -132,6 +132,8 @@ void DrawerModel::relieveClashes() {
     for (const auto& v : graph->vertices) drawnCount += v->value->isDrawn;
     if (drawnCount > largestRelievedDrawing) return;
     auto current = clashScore();
+    // No move may undo a double bond drawn as its text gives it.
+    const auto heldDoubleBonds = doubleBondsDrawnAsWritten();
     for (int move = 0; move < maximumMoves && current.count > 0; ++move) {
         // The single bonds on the paths between the clashing atoms.
         std::vector<std::int64_t> bonds;
@@ -167,7 +169,7 @@ void DrawerModel::relieveClashes() {
                 const Vector2 axis = (*vertex(endId).position - pivot).normalized();
                 moveSide(side, [&](Vector2& p) { turnOrMirror(p, pivot, axis, angle); });
                 auto score = clashScore();
-                if (better(score, bestScore)) {
+                if (better(score, bestScore) && doubleBondsDrawnAsWritten() >= heldDoubleBonds) {
                     bestScore = std::move(score);
                     best = Move{id, moveSource, angle};
                 }
