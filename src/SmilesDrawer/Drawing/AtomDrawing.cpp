@@ -30,8 +30,14 @@ bool DrawerModel::isLabelled(const Vertex& v) const {
     const bool carbon = isCarbon(atom.effectiveElement());
     const bool terminal =
         (!terminalCarbons && carbon && !atom.hasAttachedPseudoElements) ? false : v.isTerminal();
-    // A carbon with an isotope, a charge or hidden deuterium shows them: "13C", "C-", "C²H₃".
-    const bool marked = (atom.bracket && (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0)) ||
+    // A carbon with an isotope, a charge, hidden deuterium or another valence than 4 (a radical,
+    // a carbene) shows them: "13C", "C-", "C²H₃", "CH".
+    const auto valence = [&] {
+        return atom.bondCount + atom.aromaticBondSymbols + (atom.isPartOfAromaticRing ? 1 : 0) +
+               atom.bracket->hcount.value_or(0);
+    };
+    const bool marked = (atom.bracket && (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0 ||
+                                          valence() != 4)) ||
                         !atom.hiddenIsotopicHydrogens.empty();
     // So does a carbon without a drawn bond: methane beside a salt, or with its hydrogens hidden.
     const auto bonded = bondedNeighbours(v);

@@ -32,9 +32,10 @@ std::int64_t Atom::impliedHydrogens() const noexcept {
         }
     }(element);
     if (valences.data() == none) return 0;
-    if (isPartOfAromaticRing) return std::max<std::int64_t>(0, valences.front() - bondCount - 1);
+    const std::int64_t bonds = bondCount + aromaticBondSymbols;
+    if (isPartOfAromaticRing) return std::max<std::int64_t>(0, valences.front() - bonds - 1);
     for (const auto valence : valences)
-        if (valence >= bondCount) return valence - bondCount;
+        if (valence >= bonds) return valence - bonds;
     return 0;
 }
 

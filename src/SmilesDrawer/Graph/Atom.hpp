@@ -65,6 +65,8 @@ public:
     bool isPartOfAromaticRing = false;
     /// Sum of the weights of the atom's bonds (the dot counts for nothing).
     std::int64_t bondCount = 0;
+    /// Bonds written ":", which weigh nothing in `bondCount` but one bond each for hydrogens.
+    std::int64_t aromaticBondSymbols = 0;
     /// The atom is an end of a no-bond edge (the dot).
     bool noBonds = false;
     Chirality chirality = Chirality::undefined;

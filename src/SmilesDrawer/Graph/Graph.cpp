@@ -88,6 +88,7 @@ std::int64_t Graph::addEdge(std::shared_ptr<Edge> edge) {
     for (Atom* atom : {source.value.get(), target.value.get()}) {
         if (edge->bondType == Bond::noBond) atom->noBonds = true;
         else atom->bondCount += edge->weight;
+        if (edge->bondType == Bond::aromatic) ++atom->aromaticBondSymbols;
     }
     source.edges.push_back(edge->id);
     target.edges.push_back(edge->id);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
@@ -36,39 +37,74 @@ bool better(const DrawerModel::ClashScore& a, const DrawerModel::ClashScore& b) 
 } // namespace
 
 DrawerModel::ClashScore DrawerModel::clashScore() const {
+    // Pairs are looked for in a grid of cells as wide as the longest bond: two atoms closer than
+    // half a bond, or two crossing bonds (whose midpoints lie at most a longest bond apart), sit
+    // in the same or neighbouring cells, so the count grows with the atoms, not their square.
     ClashScore score;
     const double limit = 0.5 * options.bondLength;
     std::vector<const Vertex*> drawn;
     for (const auto& v : graph->vertices)
         if (v->value->isDrawn) drawn.push_back(v.get());
-    for (std::size_t i = 0; i < drawn.size(); ++i)
-        for (std::size_t j = i + 1; j < drawn.size(); ++j) {
-            const double d = drawn[i]->position->distance(*drawn[j]->position);
-            if (d < limit) {
-                ++score.count;
-                score.depth += limit - d;
-                if (score.pairs.size() < 8) score.pairs.emplace_back(drawn[i]->id, drawn[j]->id);
-            }
-        }
     std::vector<const Edge*> bonds;
+    double longest = limit;
     for (const auto& e : graph->edges)
-        if (e->bondType != Bond::noBond && vertex(e->sourceID).value->isDrawn && vertex(e->targetID).value->isDrawn)
+        if (e->bondType != Bond::noBond && vertex(e->sourceID).value->isDrawn && vertex(e->targetID).value->isDrawn) {
             bonds.push_back(e.get());
-    for (std::size_t k = 0; k < bonds.size(); ++k)
-        for (std::size_t l = k + 1; l < bonds.size(); ++l) {
-            const Edge& e = *bonds[k];
-            const Edge& f = *bonds[l];
-            if (e.sourceID == f.sourceID || e.sourceID == f.targetID || e.targetID == f.sourceID ||
-                e.targetID == f.targetID)
-                continue;
-            const Vector2 &a = *vertex(e.sourceID).position, &b = *vertex(e.targetID).position;
-            const Vector2 &c = *vertex(f.sourceID).position, &d = *vertex(f.targetID).position;
-            if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0) {
-                ++score.count;
-                score.depth += limit;
-                if (score.pairs.size() < 8) score.pairs.emplace_back(e.sourceID, f.sourceID);
-            }
+            const double length = vertex(e->sourceID).position->distance(*vertex(e->targetID).position);
+            if (std::isfinite(length)) longest = std::max(longest, length);
         }
+    const double cell = longest;
+    using Key = std::pair<std::int64_t, std::int64_t>;
+    const auto keyOf = [&](const Vector2& p) {
+        const auto clamp = [](double value) { return std::isfinite(value) ? std::clamp(value, -1e12, 1e12) : 0.0; };
+        return Key{static_cast<std::int64_t>(std::floor(clamp(p.x) / cell)),
+                   static_cast<std::int64_t>(std::floor(clamp(p.y) / cell))};
+    };
+    // Calls `visit(i, j)` once for every pair i < j of points in the same or neighbouring cells.
+    const auto nearPairs = [&](const std::vector<Vector2>& points, const auto& visit) {
+        std::map<Key, std::vector<std::size_t>> cells;
+        for (std::size_t i = 0; i < points.size(); ++i) cells[keyOf(points[i])].push_back(i);
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
+        for (const auto& [key, members] : cells)
+            for (std::int64_t dx = -1; dx <= 1; ++dx)
+                for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                    const auto other = cells.find({key.first + dx, key.second + dy});
+                    if (other == cells.end()) continue;
+                    for (const auto i : members)
+                        for (const auto j : other->second)
+                            if (i < j) pairs.emplace_back(i, j);
+                }
+        // In the order of the plain double loop, so that the pairs kept are the same.
+        std::sort(pairs.begin(), pairs.end());
+        for (const auto& [i, j] : pairs) visit(i, j);
+    };
+
+    std::vector<Vector2> atomPoints;
+    for (const auto* v : drawn) atomPoints.push_back(*v->position);
+    nearPairs(atomPoints, [&](std::size_t i, std::size_t j) {
+        const double d = drawn[i]->position->distance(*drawn[j]->position);
+        if (d < limit) {
+            ++score.count;
+            score.depth += limit - d;
+            if (score.pairs.size() < 8) score.pairs.emplace_back(drawn[i]->id, drawn[j]->id);
+        }
+    });
+    std::vector<Vector2> middles;
+    for (const auto* e : bonds) middles.push_back((*vertex(e->sourceID).position + *vertex(e->targetID).position) * 0.5);
+    nearPairs(middles, [&](std::size_t k, std::size_t l) {
+        const Edge& e = *bonds[k];
+        const Edge& f = *bonds[l];
+        if (e.sourceID == f.sourceID || e.sourceID == f.targetID || e.targetID == f.sourceID ||
+            e.targetID == f.targetID)
+            return;
+        const Vector2 &a = *vertex(e.sourceID).position, &b = *vertex(e.targetID).position;
+        const Vector2 &c = *vertex(f.sourceID).position, &d = *vertex(f.targetID).position;
+        if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0) {
+            ++score.count;
+            score.depth += limit;
+            if (score.pairs.size() < 8) score.pairs.emplace_back(e.sourceID, f.sourceID);
+        }
+    });
     return score;
 }
 

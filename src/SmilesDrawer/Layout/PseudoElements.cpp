@@ -9,11 +9,15 @@
 namespace smilesdrawer {
 
 void DrawerModel::condensePseudoElements() {
-    // Neighbours are those drawn and bonded: a partner across the dot is no group of the atom,
-    // and a hidden hydrogen is already part of its atom's label.
+    // Neighbours are those bonded: a partner across the dot is no group of the atom, and a
+    // hidden hydrogen is already part of its atom's label. Groups condensed here still count,
+    // so that a centre never becomes the end of another.
     const auto shownNeighbours = [&](const Vertex& v) {
         auto ids = bondedNeighbours(v);
-        std::erase_if(ids, [&](auto id) { return !vertex(id).value->isDrawn; });
+        std::erase_if(ids, [&](auto id) {
+            const Atom& atom = *vertex(id).value;
+            return !atom.isDrawn && atom.effectiveElement() == Element::H;
+        });
         return ids;
     };
     for (const auto& v : graph->vertices) {

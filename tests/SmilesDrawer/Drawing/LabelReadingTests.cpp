@@ -73,6 +73,9 @@ TEST(LabelReadingTests, HydrogensChargesAndIsotopesAsTheTextGivesThem) {
         {"[H][H]", {"H", "H"}},
         {"[HH].[HH].CCC", {"H_2", "H_2"}},
         {"[HH].[HH].[CH-]=CC=[CH+].[Sn]", {"C^+H", "C^-H", "H_2", "H_2", "Sn"}},
+        // A carbon of another valence than 4 shows its hydrogens.
+        {"[CH]=O", {"CH", "O"}},
+        {"C[C]C", {"C"}},
         // A stereocentre keeps its neighbours, which carry its wedge.
         {"F[C@](Cl)(Br)I", {"Br", "Cl", "F", "I"}},
     };
