@@ -456,7 +456,8 @@ def main():
     figures = dict(texts=len(texts), rdkit_reads=0, both_read=0, we_refuse=0, we_only=0, ring_equal=0, ring_envelope=0,
                    ring_other=0, centres=0, centres_ok=0, centre_molecules=0, centre_molecules_ok=0, rdkit_centres_ok=0,
                    double_bonds=0, double_bonds_ok=0, label_atoms=0, label_atoms_wrong=0, label_molecules_wrong=0,
-                   no_position=0, ring_double_bonds_missed=0, our_clashes=0, rdkit_clashes=0, compared=0, our_time=0.0)
+                   no_position=0, ring_double_bonds_missed=0, our_clashes=0, rdkit_clashes=0, compared=0,
+                   bridged_compared=0, bridged_our_clashes=0, bridged_rdkit_clashes=0, our_time=0.0)
     problems = []
     clash_list = []
     for smiles, layout in zip(texts, layouts):
@@ -558,13 +559,17 @@ def main():
         relabel = {k: i for i, k in enumerate(drawn)}
         figures["compared"] += 1
         clash = clashes([coords[k] for k in drawn], [(relabel[a], relabel[b]) for a, b in our_bonds], 30.0)
+        bridged = bridged_systems(heavy_mol) > 0
+        figures["bridged_compared"] += bridged
         if clash:
             figures["our_clashes"] += 1
+            figures["bridged_our_clashes"] += bridged
             clash_list.append((clash, smiles))
         heavy = Chem.RemoveHs(heavy_mol)
         rd_coords, _ = rdkit_depiction(heavy)
         if clashes(rd_coords, [(b.GetBeginAtomIdx(), b.GetEndAtomIdx()) for b in heavy.GetBonds()], 1.5):
             figures["rdkit_clashes"] += 1
+            figures["bridged_rdkit_clashes"] += bridged
 
     for key, value in figures.items():
         print(f"{key}: {value:.3f}" if isinstance(value, float) else f"{key}: {value}")
