@@ -6,8 +6,11 @@ set -u
 program=$1
 scratch=$2
 rm -rf "$scratch"
-mkdir -p "$scratch/home"
-export HOME="$scratch/home"
+mkdir -p "$scratch"
+# A short home: the socket's path must fit a socket address (107 bytes), or the program takes
+# its last folder, in the temporary folder.
+export HOME=$(mktemp -d /tmp/velo-second-start-XXXXXX)
+trap 'rm -rf "$HOME"' EXIT
 unset XDG_RUNTIME_DIR XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME QT_QPA_PLATFORM
 socket="$HOME/.cache/Velorametrics/runtime/velorametrics.socket"
 fail() { echo "FAILED: $*" >&2; kill "$first" 2>/dev/null; exit 1; }
