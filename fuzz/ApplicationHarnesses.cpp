@@ -19,7 +19,12 @@
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "Velorametrics/Core/Application/CommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/ProgramMessage.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
@@ -96,6 +101,47 @@ bool h5ReaderOutput(const std::uint8_t* data, std::size_t size) {
         return false;
     }
     quietLogs();
+    return true;
+}
+
+bool programMessage(const std::uint8_t* data, std::size_t size) {
+    const std::string_view line(reinterpret_cast<const char*>(data), size);
+    // The answer a later start reads: what it decodes writes again as the same answer.
+    try {
+        const auto answer = velorametrics::decodeProgramAnswer(line);
+        const auto again = velorametrics::encodeProgramAnswer(answer);
+        if (velorametrics::decodeProgramAnswer(std::string_view(again).substr(0, again.size() - 1)) != answer)
+            throw std::logic_error("an answer does not read back as itself");
+    } catch (const velorametrics::ProgramMessageError&) {
+    }
+    // The request the running program reads, then the road it takes there: the program's own
+    // parser, the frontmost project for an intent that names none, and the intent built against
+    // the open projects (one project with one spectrum, whose ids the seeds name).
+    std::vector<std::string> arguments;
+    try {
+        arguments = velorametrics::decodeProgramRequest(line);
+    } catch (const velorametrics::ProgramMessageError&) {
+        return false;
+    }
+    const auto again = velorametrics::encodeProgramRequest(arguments);
+    if (velorametrics::decodeProgramRequest(std::string_view(again).substr(0, again.size() - 1)) != arguments)
+        throw std::logic_error("a request does not read back as its own bytes");
+    static const auto project = [] {
+        auto made = std::make_shared<velorametrics::Project>();
+        made->id = *platform::UUID::fromString("8C1B5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D");
+        made->setSpectra({std::make_shared<velorametrics::Spectrum>(
+            *platform::UUID::fromString("5E0A2C4B-7D1F-4E3A-9B8C-6D5E4F3A2B1C"), std::vector<velorametrics::Line>{}, "S",
+            4.71e-7, std::nullopt)});
+        return made;
+    }();
+    try {
+        (void)velorametrics::parseCommandLine(arguments);
+        const auto forwarded = velorametrics::withFrontmostProject(arguments, project->id);
+        (void)velorametrics::intentFromCommandLine(
+            forwarded, [](const platform::UUID& id) { return id == project->id ? project : nullptr; });
+    } catch (const velorametrics::IntentCommandLineError&) {
+        return false;
+    }
     return true;
 }
 

@@ -26,6 +26,7 @@ const std::vector<Harness>& harnesses() {
         {"hdf5-data-set", hdf5DataSet, {}, 600},
         {"h5-reader-output", h5ReaderOutput, {}},
         {"project-document", projectDocument, {}, 2000},
+        {"program-message", programMessage, {}},
         {"molecule-token-text", moleculeTokenText, {}},
         {"template-type-transfer", templateTypeTransfer, {}},
     };

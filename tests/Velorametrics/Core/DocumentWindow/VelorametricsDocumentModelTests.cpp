@@ -72,7 +72,7 @@ TEST_F(DocumentModelTest, CreatingAProjectTakesTheImportedSettingsAndReloads) {
     auto subscription = model->requestReload.sink([&](const auto& project) { reloads.push_back(project); });
     std::optional<ImportedData> result;
     model->createProject(std::filesystem::path("run7.h5"),
-                         [&](std::optional<ImportedData> data) { result = std::move(data); });
+                         [&](std::optional<ImportedData> data, auto) { result = std::move(data); });
     executor->runUntilIdle();
 
     ASSERT_EQ(requests.size(), 1u);
@@ -98,7 +98,7 @@ TEST_F(DocumentModelTest, ADocumentReadFromAFileRefusesTheProjectButStillReloads
     int reloads = 0;
     auto subscription = model->requestReload.sink([&](const auto&) { ++reloads; });
     std::optional<ImportedData> result;
-    model->createProject(std::filesystem::path("run7.h5"), [&](auto data) { result = data; });
+    model->createProject(std::filesystem::path("run7.h5"), [&](auto data, auto) { result = data; });
     executor->runUntilIdle();
     EXPECT_EQ(model->document->project->projectName, name);
     EXPECT_EQ(reloads, 1);
@@ -110,14 +110,17 @@ TEST_F(DocumentModelTest, AFailedCreationAlertsAndDismissesTheWindow) {
     const auto model = makeModel();
     bool called = false;
     std::optional<ImportedData> result;
-    model->createProject(std::filesystem::path("bad.h5"), [&](auto data) {
+    std::optional<platform::Alert> failure;
+    model->createProject(std::filesystem::path("bad.h5"), [&](auto data, const auto& failed) {
         called = true;
         result = data;
+        failure = failed;
     });
     executor->runUntilIdle();
     EXPECT_TRUE(called);
     EXPECT_FALSE(result);
     ASSERT_TRUE(model->alert);
+    EXPECT_EQ(failure, model->alert) << "the completion learns of the failure it alerts";
     EXPECT_EQ(model->alert->title, "Failed to import H5 dataset!");
     EXPECT_EQ(model->alert->message, "no such group");
     EXPECT_TRUE(model->presentAlertAndDismiss.value());
@@ -125,7 +128,7 @@ TEST_F(DocumentModelTest, AFailedCreationAlertsAndDismissesTheWindow) {
 
     // Without a file nothing is imported and nothing changes.
     const auto untouched = makeModel();
-    untouched->createProject(std::nullopt, [&](auto data) { result = data; });
+    untouched->createProject(std::nullopt, [&](auto data, auto) { result = data; });
     executor->runUntilIdle();
     EXPECT_EQ(requests.size(), 1u);
     EXPECT_FALSE(untouched->alert);
@@ -251,16 +254,21 @@ TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetWriteTheNamedFileOrCopyTheRefere
     model->alert.reset();
     model->presentAlert.send(false);
 
-    model->exportData(Model::ExportType::exportReferenceDatabase, std::filesystem::path("/tmp/copy.sqlite"));
+    std::vector<std::optional<platform::Alert>> outcomes;
+    const auto noteOutcome = [&](const std::optional<platform::Alert>& failure) { outcomes.push_back(failure); };
+    model->exportData(Model::ExportType::exportReferenceDatabase, std::filesystem::path("/tmp/copy.sqlite"),
+                      noteOutcome);
     executor->runUntilIdle();
     EXPECT_EQ(copies, std::vector<std::filesystem::path>{"/tmp/copy.sqlite"});
     EXPECT_FALSE(model->alert);
 
     copyError = std::make_exception_ptr(ProjectError(ProjectError::ErrorType::referenceDatabaseDoesNotExist));
-    model->exportData(Model::ExportType::exportReferenceDatabase, std::filesystem::path("/tmp/copy.sqlite"));
+    model->exportData(Model::ExportType::exportReferenceDatabase, std::filesystem::path("/tmp/copy.sqlite"),
+                      noteOutcome);
     executor->runUntilIdle();
     ASSERT_TRUE(model->alert);
     EXPECT_EQ(model->alert->title, "Failed to copy reference database!");
+    EXPECT_EQ(outcomes, (std::vector<std::optional<platform::Alert>>{std::nullopt, model->alert}));
     EXPECT_TRUE(model->presentAlert.value());
 }
 
