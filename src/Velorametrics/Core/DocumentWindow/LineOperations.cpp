@@ -746,7 +746,9 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
                  written.setLines(lines);
                  // The isotopologues' shapes are computed for their own areas, not copied.
                  if (index) updateLineAndIsotopologues(written, lines[*index], std::nullopt, w.project());
-                 written.update();
+                 // The type's mass and abundance, as reading the document derives them again:
+                 // what the table and the CSV show is the same before and after a save.
+                 written.refreshLineTypes();
              }},
             title());
         if (!applied) {

@@ -56,6 +56,18 @@ CSVExportViewModel::CSVExportViewModel(std::shared_ptr<const Project> project, s
     if (!spectra.empty()) spectrum_ = spectra.front();
 }
 
+std::string CSVExportViewModel::exportNote() const {
+    if (!spectrum_) return "The project holds no spectrum: there are no lines to export.";
+    return "Exports the lines of the project's first spectrum, \"" + spectrum_->name + "\".";
+}
+
+std::string CSVExportViewModel::proposedFileName() const {
+    std::string name = project_ ? project_->projectName : std::string();
+    if (spectrum_ && !spectrum_->name.empty()) name += (name.empty() ? "" : " ") + spectrum_->name;
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name + ".csv";
+}
+
 void CSVExportViewModel::loadSelection() {
     for (const auto item : csvColumnOrder) {
         const auto entry = project_->csvExportItems.find(item);

@@ -46,6 +46,13 @@ public:
     const std::shared_ptr<const Project>& project() const noexcept { return project_; }
     const std::shared_ptr<const Spectrum>& spectrum() const noexcept { return spectrum_; }
 
+    /// What the sheet says it exports: the lines of the project's first spectrum, named, as the
+    /// sheet exports that one whichever spectrum the window shows.
+    std::string exportNote() const;
+    /// The file name the file dialog proposes: the project's name and the spectrum's, ".csv"
+    /// after them; a "/" of a name becomes "-", so the name stays one file name.
+    std::string proposedFileName() const;
+
     /// Each flag from the project's stored choice; a column without an entry is off.
     void loadSelection();
     void selectAll();

@@ -1183,6 +1183,8 @@ TEST_F(ViewModel, PdfExport) {
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF-1.4 page");
     EXPECT_EQ(builder_->models().back().theme, dataplot::PlotTheme::white);
+    ASSERT_TRUE(model->spectrum());
+    EXPECT_EQ(view->titles.back(), model->spectrum()->name) << "the page names its spectrum";
     EXPECT_FALSE(model->presentAlert.value());
 }
 

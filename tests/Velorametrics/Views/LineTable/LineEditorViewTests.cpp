@@ -222,11 +222,23 @@ TEST_F(LineEditorSheet, SubmittedFieldsAreOneUndoStepThenCommitted) {
     EXPECT_DOUBLE_EQ(*view->model().line.height, height);
     undo.redo();
 
+    // Unreadable: refused with a message, the text kept to be corrected, nothing changed; OK
+    // says so again and keeps the sheet open.
     const QString shown = view->areaField()->text();
-    submit(view->areaField(), "not a number"); // unreadable: the value shows again, nothing changes
-    EXPECT_EQ(view->areaField()->text(), shown);
+    submit(view->areaField(), "abc");
+    EXPECT_EQ(view->areaField()->text(), "abc");
+    ASSERT_TRUE(view->alertBox());
+    EXPECT_EQ(view->alertBox()->text(), "Area was not changed");
+    EXPECT_TRUE(view->alertBox()->informativeText().startsWith("\"abc\" is not a number."));
+    view->alertBox()->buttons().front()->click();
     EXPECT_DOUBLE_EQ(view->model().line.area, before / 2);
     EXPECT_EQ(undo.undoText(), "Height");
+    view->okButton()->click();
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(view->isVisible());
+    ASSERT_TRUE(view->alertBox());
+    view->alertBox()->buttons().front()->click();
+    submit(view->areaField(), shown);
 
     view->fixedSpectrumAreaToggle()->click();
     EXPECT_TRUE(view->model().conserveSpectrumArea.value());
@@ -250,7 +262,11 @@ TEST_F(LineEditorSheet, TimeFieldsShowNanosecondsAndAcceptEmptyText) {
     EXPECT_EQ(undo.undoText(), "Retention Time");
     retention->setText("soon");
     emit retention->editingFinished();
-    EXPECT_EQ(retention->text(), "12.5 ns");
+    EXPECT_EQ(retention->text(), "soon") << "kept to be corrected";
+    ASSERT_TRUE(view->alertBox());
+    EXPECT_EQ(view->alertBox()->text(), "Ion Retention Time⁺ was not changed");
+    view->alertBox()->buttons().front()->click();
+    EXPECT_DOUBLE_EQ(*view->model().line.ionRetentionTime, 12.5e-9);
     retention->setText("");
     emit retention->editingFinished();
     EXPECT_EQ(view->model().line.ionRetentionTime, std::nullopt);
