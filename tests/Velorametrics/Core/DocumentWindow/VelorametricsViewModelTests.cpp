@@ -638,21 +638,29 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
     EXPECT_EQ(model->alert()->title, "Failed to add isotopologues!");
 }
 
-TEST_F(ViewModel, IsotopologuesOfALineOfAverageMassAreRefusedWithTheReason) {
+TEST_F(ViewModel, ALineOfAverageMassBecomesItsMainIsotopologueInOneUndoStep) {
     project_->minimumAbundance = 1e-4;
     const auto potassium =
         database_.store(chemistry::LineType::fromDescriptiveString("K", std::nullopt, customunits::IonType::cation));
-    const auto model = loadedViewModel({lineOfType(potassium, 2.0, "K")});
+    const auto k39 = database_.store(chemistry::LineType::potassium());
+    const Line line = lineOfType(potassium, 2.0, "K");
+    const auto model = loadedViewModel({line});
     model->lineOperations().addIsotopologuesOfRow(model->table().rows()[0].id());
     settle();
-    ASSERT_TRUE(model->alert());
-    EXPECT_EQ(model->alert()->title, "Failed to add isotopologues!");
-    ASSERT_TRUE(model->alert()->message);
-    EXPECT_EQ(model->alert()->message->rfind("K has the average mass of its isotopes (39.098 u)", 0), 0u)
-        << *model->alert()->message;
-    EXPECT_EQ(model->table().rows().size(), 1u);
-    EXPECT_EQ(spectrum_->lines().size(), 1u);
-    EXPECT_TRUE(model->history()->isClean()) << "nothing to undo";
+    EXPECT_FALSE(model->alert());
+    ASSERT_EQ(spectrum_->lines().size(), 3u) << "³⁹K, ⁴⁰K and ⁴¹K";
+    EXPECT_EQ(model->table().rows().size(), 3u);
+    const auto lines = spectrum_->lines();
+    const auto retyped = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.id == line.id; });
+    ASSERT_NE(retyped, lines.end());
+    EXPECT_EQ(retyped->lineTypeUUID, k39.uuid);
+    EXPECT_EQ(retyped->area, 2.0) << "the measured line is the ³⁹K peak";
+
+    model->history()->undo();
+    settle();
+    ASSERT_EQ(spectrum_->lines().size(), 1u);
+    EXPECT_EQ(spectrum_->lines()[0].lineTypeUUID, potassium.uuid) << "the undo takes the type back too";
+    EXPECT_TRUE(model->history()->isClean());
 }
 
 TEST_F(ViewModel, OperationsRunOneAtATime) {
