@@ -116,6 +116,10 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     // ---- Mass line parameters
     QFormLayout* form = addSection(stack, this, QStringLiteral("Mass Line Parameters"));
     specie_ = new QComboBox(this);
+    // The offered types arrive after the sheet is shown: the box grows to its longest label
+    // ("(H₂O)₂H (37.038u)") instead of keeping its first, empty width.
+    specie_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    specie_->setMinimumContentsLength(18);
     form->addRow(QStringLiteral("Specie"), specie_);
     {
         uiextensions::UndoProvider<std::optional<platform::UUID>> undo(
