@@ -220,8 +220,8 @@ std::shared_ptr<LineTypeLibrary> LineCatalogViewModel::catalogToSave() const {
 
 void LineCatalogViewModel::save() {
     if (!lineCatalog) return;
-    const auto target = catalogToSave();
     post(LineTypeLibrary::willChangeNotification());
+    const auto target = catalogToSave();
     requireWritten(target->save(std::nullopt, false, database), "line catalog", target->name());
     lineCatalog = target;
     post(LineTypeLibrary::didChangeNotification());

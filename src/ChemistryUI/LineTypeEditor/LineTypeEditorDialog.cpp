@@ -49,7 +49,7 @@ LineTypeEditorPage* makePage(Tab tab, const std::shared_ptr<LineTypeEditorViewMo
 
 } // namespace
 
-std::string LineTypeEditorDialog::windowTitle(const Arguments& arguments) {
+std::string LineTypeEditorDialog::titleFor(const Arguments& arguments) {
     if (!arguments.title.empty()) return arguments.title;
     if (arguments.alwaysAllowSave) return "Merge Types";
     const std::string formula = arguments.lineType.formula();
@@ -67,7 +67,7 @@ LineTypeEditorDialog::LineTypeEditorDialog(Arguments arguments, QWidget* parent)
             if (result && save) save(*result);
         });
 
-    setWindowTitle(QString::fromStdString(windowTitle(arguments_)));
+    setWindowTitle(QString::fromStdString(titleFor(arguments_)));
     undoStack_ = new QUndoStack(this);
     uiextensions::setUndoStack(this, undoStack_);
     QAction* undo = undoStack_->createUndoAction(this);

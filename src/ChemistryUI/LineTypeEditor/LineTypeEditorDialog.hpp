@@ -62,7 +62,7 @@ public:
     };
 
     /// The window title the arguments give.
-    static std::string windowTitle(const Arguments& arguments);
+    static std::string titleFor(const Arguments& arguments);
     /// The title of the editor for a line type not in the catalog yet (new, or a copy).
     static constexpr std::string_view newLineTypeTitle = "New Line Type";
 

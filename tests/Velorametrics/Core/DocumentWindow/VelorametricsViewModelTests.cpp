@@ -9,6 +9,7 @@
 #include "LogCapture.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "Velorametrics/Core/LineTable/LineTableColumns.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
