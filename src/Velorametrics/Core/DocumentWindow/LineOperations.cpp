@@ -718,6 +718,9 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
                      if (line.lineTypeUUID != returned.lineTypeUUID) {
                          line.lineTypeUUID = returned.lineTypeUUID;
                          line.typeMass.reset();
+                         // The new type's abundance, which the editor applied: the shares below
+                         // and the isotopologues' areas divide by it.
+                         line.abundance = returned.abundance;
                          rename = true;
                      } else if (line.molecule != returned.molecule) {
                          rename = true;

@@ -156,14 +156,14 @@ void VelorametricsDocumentModel::exportData(ExportType type, std::optional<std::
                 break;
             }
             // A request that names the file writes it with the project's stored column choice
-            // (every column when none is stored), as the sheet's Export would.
+            // (every column when none is stored). It is no edit: the document stays as it was.
             try {
                 CSVExportViewModel exporter(self->document->project, self->document->history());
                 exporter.loadSelection();
                 if (!exporter.anySelected()) exporter.selectAll();
-                if (!exporter.prepareExport())
-                    throw std::runtime_error("The project has no spectrum whose lines could be written.");
-                exporter.csvDocument.write(*file);
+                auto text = exporter.csvText(exporter.selection());
+                if (!text) throw std::runtime_error("The project has no spectrum whose lines could be written.");
+                CSVDocument{std::move(*text)}.write(*file);
             } catch (...) {
                 failure = self->raiseAlert("Failed to export the lines as CSV!", std::current_exception(), false);
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,9 +65,14 @@ public:
     /// unchanged) without a spectrum.
     bool prepareExport();
 
+    /// The eight flags as a column choice.
+    std::map<CSVExportItem, bool> selection() const;
+
     /// One row per line, sorted by mass (stable), the chosen columns in column order joined by
-    /// ", ", a line feed after every row, no header. Nothing without a spectrum.
+    /// ", ", a line feed after every row, no header. Nothing without a spectrum. The columns are
+    /// the project's stored choice, or the given one (which the project does not learn of).
     std::optional<std::string> csvText() const;
+    std::optional<std::string> csvText(const std::map<CSVExportItem, bool>& columns) const;
 
     /// Appends one column of one line to `row`, with ", " before it unless it is the first.
     /// `timeOfFlight` is in seconds.

@@ -122,7 +122,8 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     QFormLayout* form = addSection(stack, this, QStringLiteral("Mass Line Parameters"));
     specie_ = new QComboBox(this);
     // As wide for a long isotope name as for a short one: the sheet keeps its size and its
-    // buttons stay where they are whichever specie is chosen.
+    // buttons stay where they are whichever specie is chosen, and the
+    // longest label ("(H₂O)₂H (37.038u)") is shown whole.
     specie_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     specie_->setMinimumContentsLength(30);
     form->addRow(QStringLiteral("Specie"), specie_);

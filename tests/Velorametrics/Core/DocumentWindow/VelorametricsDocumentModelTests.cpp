@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <fstream>
 
 #include <stdexcept>
@@ -10,6 +13,7 @@
 #include "../Import/H5FixtureBuilder.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "TemporaryFolder.hpp"
+#include "Velorametrics/Core/Export/CSVExportColumns.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -245,6 +249,20 @@ TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetWriteTheNamedFileOrCopyTheRefere
     EXPECT_FALSE(model->alert);
     std::ifstream written(folder.path / "lines.csv");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "???, 16.000, 2.5\n");
+    // A stored choice of no column writes every column, from a choice of its own: the
+    // document stays as it was, with no step in its history.
+    std::map<CSVExportItem, bool> none;
+    for (const auto item : csvColumnOrder) none[item] = false;
+    project->csvExportItems = none;
+    model->exportData(Model::ExportType::exportCSV, folder.path / "all.csv");
+    executor->runUntilIdle();
+    EXPECT_FALSE(model->alert);
+    EXPECT_EQ(project->csvExportItems, none);
+    EXPECT_FALSE(model->document->history()->canUndo());
+    EXPECT_TRUE(model->document->history()->isClean());
+    std::ifstream all(folder.path / "all.csv");
+    const std::string text(std::istreambuf_iterator<char>(all), {});
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 7) << text;
     // Without lines to write it says so.
     project->setSpectra({});
     model->exportData(Model::ExportType::exportCSV, folder.path / "none.csv");

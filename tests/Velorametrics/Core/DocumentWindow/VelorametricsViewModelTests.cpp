@@ -9,10 +9,13 @@
 #include "LogCapture.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "Velorametrics/Core/LineTable/LineTableColumns.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/LineTable/LineEditorViewModel.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Project/SpectrumIsotopologues.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectSheetModel.hpp"
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
@@ -777,6 +780,41 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     const auto none = VelorametricsViewModel::make(project_, preferences_, builder_, std::make_shared<ProjectEditHistory>(project_));
     project_->setSpectra({});
     EXPECT_FALSE(VelorametricsViewModel::make(project_, preferences_, builder_, std::make_shared<ProjectEditHistory>(project_))->lineOperations().makeLineEditor(row));
+}
+
+TEST_F(ViewModel, RetypingALineInTheEditorAppliesTheChosenTypesAbundanceAtOnce) {
+    using chemistry::LineType;
+    const auto cation = customunits::IonType::cation;
+    const auto potassium = database_.store(LineType::fromDescriptiveString("K", std::nullopt, cation));
+    const auto k39 = database_.store(LineType::fromDescriptiveString("!U39!NK", std::nullopt, cation));
+    const auto k41 = database_.store(LineType::fromDescriptiveString("!U41!NK", std::nullopt, cation));
+    ASSERT_LT(k39.abundance, 0.95);
+    const auto model = loadedViewModel({lineOfType(potassium, 2.0, "K")});
+    const double measured = spectrum_->lines()[0].area;
+
+    const auto request = model->lineOperations().makeLineEditor(model->table().rows()[0]);
+    ASSERT_TRUE(request);
+    platform::UserDefaults settings(database_.folder.path / "editor.plist");
+    LineEditorViewModel editor(request->spectrum, request->project, LineEditorLineTypes::referenceDatabase(), &settings);
+    editor.setup(request->line);
+    settle();
+    editor.lineTypeID.send(k39.uuid);
+    EXPECT_EQ(editor.line.abundance, k39.abundance);
+    EXPECT_EQ(editor.area.value(), measured) << "the measured area stays";
+    EXPECT_DOUBLE_EQ(editor.totalArea.value(), measured / k39.abundance);
+    request->onDismiss(editor.line);
+    settle();
+
+    const Line retyped = spectrum_->lines()[0];
+    EXPECT_EQ(retyped.lineTypeUUID, k39.uuid);
+    EXPECT_EQ(retyped.abundance, k39.abundance) << "before any save and reopen";
+    EXPECT_DOUBLE_EQ(retyped.area, measured);
+    const auto isotopologues = makeIsotopologueLines(retyped, *project_, ReportingLevel::none);
+    ASSERT_TRUE(isotopologues);
+    const auto heavy = std::find_if(isotopologues->begin(), isotopologues->end(),
+                                    [&](const Line& line) { return line.lineTypeUUID == k41.uuid; });
+    ASSERT_NE(heavy, isotopologues->end());
+    EXPECT_DOUBLE_EQ(heavy->area, measured / k39.abundance * k41.abundance);
 }
 
 // ---- The edit path: edited state, undo and redo --------------------------------------------------------------

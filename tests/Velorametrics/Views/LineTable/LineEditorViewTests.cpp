@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -88,6 +89,19 @@ TEST_F(LineEditorSheet, ShowsTheLinesFields) {
         EXPECT_FALSE(view->shapeField(field)->isVisibleTo(view.get())) << "gs has no extra parameters";
     QApplication::processEvents();
     testsupport::writeScreenshot(*view, "line-editor");
+}
+
+TEST_F(LineEditorSheet, TheSpecieBoxShowsItsLongestLabelWhole) {
+    auto cluster = velorametrics::testing::lineType("(!U1!NH!L2!N!U16!NO)!L2!N!U1!NH", customunits::IonType::cation);
+    store(cluster);
+    edited.lineTypeUUID = cluster.uuid; // offered after the sheet is shown
+    auto view = sheet(edited);
+    QApplication::processEvents();
+    const auto* box = view->specieBox();
+    ASSERT_EQ(box->count(), 1);
+    const QString label = box->itemText(0);
+    EXPECT_TRUE(label.endsWith("u)")) << label.toStdString();
+    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(label)) << label.toStdString();
 }
 
 TEST_F(LineEditorSheet, WithoutAKnownTypeTheHelpShowsQuestionMarksAndNoMoleculeArea) {
