@@ -28,6 +28,9 @@ const std::vector<Harness>& harnesses() {
         {"project-document", projectDocument, {}, 2000},
         {"molecule-token-text", moleculeTokenText, {}},
         {"template-type-transfer", templateTypeTransfer, {}},
+        {"resource-answers", resourceAnswers, {}},
+        // Each input is a database file of some hundred kilobytes, checked whole.
+        {"downloaded-database", downloadedDatabase, {}, 300},
     };
     return all;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFixtures.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
@@ -71,6 +72,16 @@ TEST_F(Startup, AFirstLaunchWithoutAShippedDatabaseAsksForResources) {
 
 TEST_F(Startup, AFirstLaunchInstallsTheShippedDatabaseAndIsReady) {
     testing::ReferenceFile shipped(app.folder.path / "shipped.sqlite", 33);
+    {
+        chemistry::LineTypeLibraryRecord defaults;
+        defaults.uuid = platform::UUID::random();
+        defaults.createdOn = "test";
+        defaults.name = "Default";
+        defaults.revision = 1;
+        defaults.isDefault = true;
+        defaults.catalogItems = {shipped.water};
+        chemistry::LineTypeLibraryTable::insert(defaults, *referencedatabase::openConnection(shipped.path));
+    }
     EXPECT_EQ(start(shipped.path), StartupOutcome::ready);
     EXPECT_FALSE(model.needsToFetchResources.value());
     EXPECT_TRUE(fs::is_regular_file(app.userDatabase()));
