@@ -157,6 +157,23 @@ void takeRevision(const char* table, const platform::UUID& uuid, std::int64_t re
     statement.run();
 }
 
+/// Writes a catalog row of the source (inserted when `stored` is false) without its items: the
+/// table's own writes would also rewrite every item row, undoing what the update decided for each
+/// of them (a row the user changed among them). The row keeps the source's revision.
+template <typename Table, typename Record, typename SetList>
+void writeCatalogRow(const Record& catalog, bool stored, const char* table, SetList setList, Connection& target) {
+    auto row = catalog;
+    row.catalogItems.clear();
+    if (stored)
+        Table::update(row, target);
+    else
+        Table::insert(row, target);
+    std::vector<platform::UUID> items;
+    for (const auto& item : catalog.catalogItems) items.push_back(item.uuid);
+    setList(items, catalog.uuid, target);
+    takeRevision(table, catalog.uuid, catalog.revision, target);
+}
+
 /// When and by which build a row of "LineType" or "ClusterType" was written.
 struct RowStamp {
     std::string updatedAt;
@@ -273,6 +290,8 @@ void keep(AppDatabase::UpdateReport& report, const std::string& what) {
 
 void verifyDefaultLineCatalog(const DownloadedDefaults& source, Connection& target, AppDatabase::UpdateReport& report) {
     using namespace chemistry;
+    const auto setLineTypes = [](const std::vector<platform::UUID>& uuids, const platform::UUID& uuid,
+                                 Connection& c) { LineTypeLibraryTable::updateLineTypeUUIDs(uuids, uuid, c); };
     std::set<platform::UUID> processed;
     for (const auto& catalog : source.lineCatalogs) {
         logger().debug("Verify default line catalog {}:", catalog.name);
@@ -295,12 +314,11 @@ void verifyDefaultLineCatalog(const DownloadedDefaults& source, Connection& targ
         const auto revision = LineTypeLibraryTable::storedRevision(catalog.uuid, target);
         if (!revision) {
             logger().debug("insert {} line catalog in user dabase", catalog.name);
-            LineTypeLibraryTable::insert(catalog, target);
+            writeCatalogRow<LineTypeLibraryTable>(catalog, false, "LineTypeLibrary", setLineTypes, target);
         } else if (*revision < catalog.revision) {
             logger().debug("update {} ({}) line catalog to ({}) in user dabase", catalog.name, *revision,
                            catalog.revision);
-            LineTypeLibraryTable::update(catalog, target);
-            takeRevision("LineTypeLibrary", catalog.uuid, catalog.revision, target);
+            writeCatalogRow<LineTypeLibraryTable>(catalog, true, "LineTypeLibrary", setLineTypes, target);
         } else {
             logger().debug("line catalog {}'s revision {} in user dabase matches the default catalog", catalog.name,
                            *revision);
@@ -329,6 +347,8 @@ void syncReferencedLineType(const platform::UUID& uuid, std::set<platform::UUID>
 void verifyDefaultClusterCatalog(const DownloadedDefaults& source, Connection& target,
                                  AppDatabase::UpdateReport& report) {
     using namespace chemistry;
+    const auto setClusterTypes = [](const std::vector<platform::UUID>& uuids, const platform::UUID& uuid,
+                                    Connection& c) { ClusterTypeLibraryTable::setClusterTypeUUIDs(uuids, uuid, c); };
     std::set<platform::UUID> clusterTypes;
     std::set<platform::UUID> lineTypes;
     for (const auto& catalog : source.clusterCatalogs) {
@@ -354,12 +374,11 @@ void verifyDefaultClusterCatalog(const DownloadedDefaults& source, Connection& t
         const auto revision = ClusterTypeLibraryTable::revision(catalog.uuid, target);
         if (!revision) {
             logger().debug("insert cluster catalog {} in user dabase", catalog.name);
-            ClusterTypeLibraryTable::insert(catalog, target);
+            writeCatalogRow<ClusterTypeLibraryTable>(catalog, false, "ClusterTypeLibrary", setClusterTypes, target);
         } else if (*revision < catalog.revision) {
             logger().debug("update cluster catalog {} ({})  to ({}) in user dabase", catalog.name, *revision,
                            catalog.revision);
-            ClusterTypeLibraryTable::update(catalog, target);
-            takeRevision("ClusterTypeLibrary", catalog.uuid, catalog.revision, target);
+            writeCatalogRow<ClusterTypeLibraryTable>(catalog, true, "ClusterTypeLibrary", setClusterTypes, target);
         } else {
             logger().debug("cluster catalog {}'s revision {} in user dabase matches the default catalog", catalog.name,
                            *revision);

@@ -35,8 +35,7 @@ protected:
     /// A current database in place, as an earlier launch left it.
     void installCurrentDatabase() {
         AppInfo::setup(app.preferences);
-        testing::ReferenceFile file(app.folder.path / "current.sqlite", 33);
-        database->createDefaultDatabase(file.path);
+        testing::ReferenceFile file(app.userDatabase(), 33);
     }
 
     platform::TestExecutor::Installation executor = platform::TestExecutor::install();
@@ -124,8 +123,7 @@ TEST_F(Startup, ANewerBuildOrAPendingUpdateAsksForResourcesUntilTheUpdateIsDone)
 
 TEST_F(Startup, AMigratedDatabaseAsksForResources) {
     AppInfo::setup(app.preferences);
-    testing::ReferenceFile old(app.folder.path / "old.sqlite", 30);
-    database->createDefaultDatabase(old.path);
+    testing::ReferenceFile old(app.userDatabase(), 30);
     EXPECT_EQ(start(), StartupOutcome::resourcesNeeded);
     EXPECT_TRUE(model.needsToFetchResources.value());
     EXPECT_EQ(AppDatabase::userVersion(*database->database()), 33);
