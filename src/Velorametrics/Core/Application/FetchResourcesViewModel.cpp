@@ -333,8 +333,17 @@ bool FetchResourcesViewModel::install() {
         fail(failure + "The reference database reference.sqlite was refused: " + error.what());
         return false;
     } catch (const ProjectError& error) {
-        // Its description names only its kind; the details say what failed.
-        fail(failure + (error.details.empty() ? std::string(error.what()) : error.details));
+        // Its description names only its kind; the details and the error under it say what failed.
+        std::string text = error.details.empty() ? std::string(error.what()) : error.details;
+        if (error.underlyingError && !text.starts_with("The reference database ")) {
+            try {
+                std::rethrow_exception(error.underlyingError);
+            } catch (const std::exception& underlying) {
+                text += std::string(": ") + underlying.what();
+            } catch (...) {
+            }
+        }
+        fail(failure + text);
         return false;
     } catch (const std::exception& error) {
         fail(failure + error.what());
