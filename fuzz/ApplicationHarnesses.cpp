@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "HarnessSupport.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
@@ -22,6 +23,9 @@
 #include "Velorametrics/Core/Application/CommandLine.hpp"
 #include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
 #include "Velorametrics/Core/CommandLine/ProgramMessage.hpp"
+#include "Velorametrics/Core/Application/AppDatabase.hpp"
+#include "Velorametrics/Core/Application/FetchResourcesError.hpp"
+#include "Velorametrics/Core/Application/FetchResourcesViewModel.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
@@ -194,6 +198,61 @@ bool projectDocument(const std::uint8_t* data, std::size_t size) {
     // What was read must be writable again.
     (void)velorametrics::VelorametricsDocument::fileData(*document->snapshot());
     return true;
+}
+
+} // namespace fuzz
+
+namespace fuzz {
+
+bool resourceAnswers(const std::uint8_t* data, std::size_t size) {
+    // Two bytes of status code (big-endian), then the body the server sent with it.
+    if (size < 2) return false;
+    const int status = (data[0] << 8) | data[1];
+    const platform::Data body = bytesOf(data + 2, size - 2);
+    const auto checked =
+        velorametrics::checkFetchResponse(zorvikquery::HTTPURLResponse{status}, std::optional<platform::Data>(body));
+    quietLogs();
+    if (std::holds_alternative<velorametrics::FetchResourcesError>(checked)) {
+        (void)std::get<velorametrics::FetchResourcesError>(checked).errorDescription();
+        return false;
+    }
+    using Model = velorametrics::FetchResourcesViewModel;
+    bool decoded = false;
+    try {
+        for (const auto& name : Model::decodeFileList(body))
+            if (Model::isSafeFileName(name)) (void)Model::fileURL("https://host/VelorametricsResources", name);
+        decoded = true;
+    } catch (const velorametrics::FetchResourcesError& error) {
+        (void)error.errorDescription();
+    }
+    try {
+        for (const auto& [name, digest] : Model::decodeHashManifest(body)) (void)Model::isSafeFileName(name);
+        decoded = true;
+    } catch (const velorametrics::FetchResourcesError& error) {
+        (void)error.errorDescription();
+    }
+    return decoded;
+}
+
+bool downloadedDatabase(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path path = scratchPath("download", ".sqlite");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    // Small limits: a mutation that makes work or memory grow is refused soon.
+    referencedatabase::UntrustedLimits limits;
+    limits.maximumRows = 20'000;
+    limits.maximumValueSize = 1 << 20;
+    limits.maximumSteps = 50'000'000;
+    bool decoded = false;
+    try {
+        (void)velorametrics::AppDatabase::readDownloadedDatabase(path, limits);
+        decoded = true;
+    } catch (const referencedatabase::ReferenceDatabaseError&) {
+    }
+    quietLogs();
+    return decoded;
 }
 
 } // namespace fuzz

@@ -29,6 +29,9 @@ const std::vector<Harness>& harnesses() {
         {"program-message", programMessage, {}},
         {"molecule-token-text", moleculeTokenText, {}},
         {"template-type-transfer", templateTypeTransfer, {}},
+        {"resource-answers", resourceAnswers, {}},
+        // Each input is a database file of some hundred kilobytes, checked whole.
+        {"downloaded-database", downloadedDatabase, {}, 300},
     };
     return all;
 }

@@ -67,4 +67,12 @@ bool moleculeTokenText(const std::uint8_t* data, std::size_t size);
 /// Template lines pasted from the clipboard (one JSON array of coded template types).
 bool templateTypeTransfer(const std::uint8_t* data, std::size_t size);
 
+/// What the resource server answers to "files.json" and "manifest.json": two bytes of status
+/// code, then the body; through the answer check and both decoders, names checked as the
+/// download checks them.
+bool resourceAnswers(const std::uint8_t* data, std::size_t size);
+/// A downloaded reference database read as an update reads it: through the untrusted connection,
+/// its schema checked, then its compatibility records and default catalogs.
+bool downloadedDatabase(const std::uint8_t* data, std::size_t size);
+
 } // namespace fuzz

@@ -71,6 +71,9 @@ TEST(ShippedDatabase, HoldsTheDefaultCatalogsAtTheCurrentVersion) {
     EXPECT_EQ(count(c, "SELECT count(*) FROM \"TargetTable\" WHERE \"isDefault\" = 1"), 1);
     EXPECT_EQ(count(c, "SELECT count(*) FROM \"SpectrumTemplateTable\" WHERE \"isDefault\" = 1"), 4);
     EXPECT_GT(count(c, "SELECT count(*) FROM \"TemplateType\""), 0);
+
+    // Served for download, it passes the checks of a downloaded database within their limits.
+    EXPECT_GT(AppDatabase::readDownloadedDatabase(VELO_GENERATED_REFERENCE_DATABASE), lines->catalogItems.size());
 }
 
 TEST(ShippedDatabase, ShipsTheIsotopesOfDustElementsWithTheirMainIsotopeMarked) {
