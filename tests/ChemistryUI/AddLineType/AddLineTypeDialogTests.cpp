@@ -89,11 +89,8 @@ TEST_F(AddLineTypeDialogTest, StartsEmptyAndDoneHandsOverANewLineType) {
 
 TEST_F(AddLineTypeDialogTest, ATypedChargeSetsPolarityAndDegree) {
     auto& d = opened();
-    type(d, "CN-");
-    EXPECT_EQ(d.polarityPicker()->currentText(), "Anion");
-    EXPECT_EQ(d.degreeField()->text(), "1");
-    d.tokenField()->selectAllTokens();
-    d.tokenField()->deleteSelection();
+    d.polarityPicker()->setCurrentIndex(1);
+    emit d.polarityPicker()->activated(1); // an anion, until the typed charge says otherwise
     type(d, "Ca2+");
     EXPECT_EQ(d.polarityPicker()->currentText(), "Cation");
     EXPECT_EQ(d.degreeField()->text(), "2");

@@ -384,12 +384,13 @@ TEST_F(LineCatalogViewModelTest, AddingADuplicateOfAStoredTypeAddsTheStoredOneOn
     // Loaded from the window's database, which then loses its connection.
     const auto offline = Model::make(catalog->uuid(), db.database, IonType::undefined, {});
     offline->loadLineCatalog();
+    const auto loadedRows = offline->rows().size();
     offline->database = chemistry::MockAppDataBase::shared();
-    offline->addLineType(namedType("K", "typed"));
+    offline->addLineType(namedType("Ca", "typed"));
     EXPECT_EQ(takeAlert(*offline).first, "Failed to look up new type in database!");
-    EXPECT_EQ(offline->rows().size(), 4u);
+    EXPECT_EQ(offline->rows().size(), loadedRows);
     offline->addLineType(std::nullopt);
-    EXPECT_EQ(offline->rows().size(), 4u);
+    EXPECT_EQ(offline->rows().size(), loadedRows);
 }
 
 // The road of a new line type through the editor: SMILES, PubChem and InChI typed on the

@@ -264,6 +264,7 @@ TEST_F(LineTypeEditorViewModelTest, IdentifiersTypedBeforeTheFormulaSurviveItsCh
 
     auto stored = lineTypeOf("!U1!NH");
     stored.smiles = "[H]";
+    renew(true);
     edit(stored);
     model->setMolecule(Molecule::fromDescriptiveString("!U12!NC!U16!NO", 0));
     EXPECT_EQ(model->lineType().smiles, std::nullopt) << "a stored text follows the formula as before";
