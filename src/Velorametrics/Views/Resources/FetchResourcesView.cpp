@@ -129,6 +129,8 @@ void FetchResourcesView::showPhase(Phase phase) {
     const auto message = [this](const char* text, bool fetch, bool restart) {
         messageLabel_->setText(text);
         reasonLabel_->setVisible(false);
+        phases_->setMaximumHeight(100);
+        setFixedSize(400, 200);
         fetch_->parentWidget()->setVisible(fetch);
         restart_->parentWidget()->setVisible(restart);
         phases_->setCurrentWidget(messagePage_);
@@ -140,7 +142,13 @@ void FetchResourcesView::showPhase(Phase phase) {
     case Phase::finishing: message("Installed the App resources. Restart App!", false, true); break;
     case Phase::failing:
         message("Resource Installation Failed. Please try later.", false, true);
-        reasonLabel_->setVisible(!reasonLabel_->text().isEmpty());
+        if (!reasonLabel_->text().isEmpty()) {
+            reasonLabel_->setVisible(true);
+            // The window grows by the reason's lines, so that the header keeps its room.
+            const int extra = reasonLabel_->heightForWidth(width() - 20) + 4;
+            phases_->setMaximumHeight(100 + extra);
+            setFixedSize(400, 200 + extra);
+        }
         break;
     }
 }
