@@ -65,7 +65,7 @@ TEST_F(LineEditorSheet, ShowsTheLinesFields) {
     EXPECT_EQ(view->relativeAreaField()->text(), "25%");
     EXPECT_EQ(view->areaHelp()->text().toStdString(), "The " + carbon.formula() + " area");
     EXPECT_TRUE(view->showsMoleculeArea()) << "carbon has isotopologues";
-    EXPECT_EQ(view->moleculeAreaField()->text(), "2E0");
+    EXPECT_EQ(view->moleculeAreaField()->text(), "2.02163E0") << "the area over the type's abundance";
     EXPECT_EQ(view->moleculeAreaHelp()->text(),
               "The total area of the C ion molecule, i.e. the total area of all isotoologues.");
     EXPECT_EQ(view->heightField()->text(), "0.5");
