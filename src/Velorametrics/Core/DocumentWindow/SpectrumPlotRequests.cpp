@@ -146,7 +146,7 @@ void SpectrumPlotRequests::applyDynamicRange(double dynamicRange) {
     }
     // A stored value: it changes as an edit of the document.
     if (const auto owner = owner_.lock())
-        owner->history()->apply({"Dynamic Range", ProjectStatus::Kind::projectDidChange, {}, true,
+        owner->history()->apply({"Dynamic Range", ProjectStatus::Kind::projectDidChange, {},
                                  [dynamicRange](const ProjectWriter& w) { w.project().dynamicRange = dynamicRange; }});
     present();
 }

@@ -150,13 +150,7 @@ std::optional<std::vector<Line>> makeIsotopologueLines(const Line& source, const
     // Area ÷ abundance is the area of the whole species; each isotopologue takes its share.
     const double speciesArea = source.area / source.abundance;
     for (auto& line : lines) {
-        line.shapeModel = source.shapeModel;
-        line.shapeParameter = source.shapeParameter;
-        line.ionRetentionTime = source.ionRetentionTime;
-        line.ionDecayTime = source.ionDecayTime;
-        line.ionRetentionTimeMinus = source.ionRetentionTimeMinus;
-        line.ionDecayTimeMinus = source.ionDecayTimeMinus;
-        line.mixing = source.mixing;
+        line.takeShape(source);
         line.area = speciesArea * line.abundance;
         line.updateShapeParameters(project);
     }

@@ -67,8 +67,7 @@ protected:
         settle();
     }
     std::shared_ptr<DocumentWindowModel> makeWindow(std::shared_ptr<Project> project) {
-        auto document = std::make_shared<VelorametricsDocument>();
-        document->project = std::move(project);
+        auto document = std::make_shared<VelorametricsDocument>(std::move(project));
         DocumentWindowModel::Environment environment;
         environment.preferences = preferences_;
         environment.plotDataBuilder = std::make_shared<FakePlotBuilder>();

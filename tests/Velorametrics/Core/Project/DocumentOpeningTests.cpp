@@ -108,8 +108,7 @@ TEST_F(DocumentOpening, SavingOrEditingDuringTheLoadLosesNoSpectrum) {
     const auto model = openWindow(document);
     runUntilListed(*model);
     // An edit of the list while the rest are loading: the first spectrum leaves.
-    document->apply({"Remove Spectrum", ProjectStatus::Kind::spectraDidChange, {}, false,
-                     [](const ProjectWriter& writer) {
+    document->apply({"Remove Spectrum", ProjectStatus::Kind::spectraDidChange, {}, [](const ProjectWriter& writer) {
                          auto spectra = writer.project().spectra();
                          spectra.erase(spectra.begin());
                          writer.setSpectra(spectra);
