@@ -103,6 +103,7 @@ void VelorametricsViewModel::loadSpectrum(const std::optional<platform::UUID>& s
     if (!spectrumID) {
         loader_.cancel();
         abandonReload();
+        rowsOf_.reset();
         table_->setRows({});
         loadingState_ = {LoadingState::Kind::loaded, std::nullopt};
         refreshPlot();
@@ -224,6 +225,7 @@ void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
 void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<const Spectrum>& loaded, std::vector<LineTableRow> rows,
                                                Done done) {
     derivedStretch_.reset();
+    rowsOf_ = loaded ? std::optional<platform::UUID>(loaded->id()) : std::nullopt;
     const auto count = rows.size();
     sortRows(rows, table_->sortOrder.value());
     table_->setRows(std::move(rows));
@@ -408,7 +410,7 @@ std::optional<VelorametricsViewModel::Target> VelorametricsViewModel::currentTar
 
 void VelorametricsViewModel::followSpectrum() {
     auto offered = std::exchange(offeredRows_, {});
-    if (!spectrum_) return;
+    if (!spectrum_ || rowsOf_ != spectrum_->id()) return;
     const auto lines = spectrum_->lines();
     auto& rows = table_->rows_;
     std::erase_if(rows, [&](const LineTableRow& row) { return !indexOf(lines, row.id()); });

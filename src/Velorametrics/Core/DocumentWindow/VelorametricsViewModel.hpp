@@ -216,6 +216,9 @@ private:
     std::optional<std::uint64_t> stretchStep_;
     std::unique_ptr<LineTableRows> table_;
     std::vector<LineTableRow> offeredRows_;
+    /// The spectrum whose rows the table holds (none before its first load and after one of no
+    /// spectrum): only those rows follow its changes.
+    std::optional<platform::UUID> rowsOf_;
     std::shared_ptr<SpectrumPlotRequests> plot_;
     platform::LatestTask<LoadResult> loader_;
     LoadingState loadingState_;

@@ -12,6 +12,7 @@
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SpectrumEditorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/DocumentWindowModels.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsInspectorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
@@ -142,6 +143,16 @@ TEST_F(WindowModel, TheUsersChoiceAndTheNavigatorsSelectionReachTheProjectTheRow
     settle();
     EXPECT_EQ(model_->inspector()->name(), "Untitled");
     main().showInspector.send(true);
+    settle();
+    EXPECT_EQ(model_->inspector()->name(), "A");
+
+    // A renamed spectrum shows there too, after the edit and after its undo.
+    SpectrumEditorViewModel editor(spectrum(0));
+    editor.name.send("Renamed");
+    navigator().replaceSpectrum(editor.edited());
+    settle();
+    EXPECT_EQ(model_->inspector()->name(), "Renamed");
+    navigator().history()->undo();
     settle();
     EXPECT_EQ(model_->inspector()->name(), "A");
 }

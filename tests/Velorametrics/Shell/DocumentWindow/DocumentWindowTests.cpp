@@ -650,7 +650,7 @@ TEST_F(DocumentWindow, TheProjectButtonAsksForTheSettingsSheetWhichOnlyThisWindo
 TEST_F(DocumentWindow, PlotTableAndExportShowOneTimeOfFlightAfterTheVoltageChanges) {
     const double before = mainModel().spectrum()->stretchParameter;
     // The acceleration voltage quartered, as the settings sheet does it: times of flight double.
-    auto edited = project()->copy(true);
+    auto edited = project()->settingsCopy(true);
     edited->accelerationVoltage = platform::Measurement<platform::UnitElectricPotentialDifference>(
         project()->accelerationVoltage.value() / 4, project()->accelerationVoltage.unit());
     document_->history()->apply({"Project Settings", ProjectStatus::Kind::projectDidChange, {},
