@@ -240,8 +240,9 @@ TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetWriteTheNamedFileOrCopyTheRefere
     Line line;
     line.typeMass = line.massAtPeak = 16.0;
     line.area = 2.5;
-    testing::writable(model->document->project)
-        ->setSpectra({std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{line}, "S", 4.71e-7, std::nullopt)});
+    const auto project = testing::writable(model->document->project);
+    project->setSpectra(
+        {std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{line}, "S", 4.71e-7, std::nullopt)});
     model->exportData(Model::ExportType::exportCSV, folder.path / "lines.csv");
     executor->runUntilIdle();
     EXPECT_FALSE(model->presentExportCSVDialog.value());
