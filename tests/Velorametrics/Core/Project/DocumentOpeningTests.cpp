@@ -112,8 +112,7 @@ TEST_F(DocumentOpening, SavingOrEditingDuringTheLoadLosesNoSpectrum) {
                          auto spectra = writer.project().spectra();
                          spectra.erase(spectra.begin());
                          writer.setSpectra(spectra);
-                     },
-                     true});
+                     }});
     // Saving takes every spectrum of the file (but the removed one), each once.
     const auto saved = VelorametricsDocument::read(VelorametricsDocument::fileData(*document->snapshot()));
     std::vector<platform::UUID> expected(file_.ids.begin() + 1, file_.ids.end());

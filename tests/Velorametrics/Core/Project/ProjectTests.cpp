@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Files.hpp"
 #include "TemporaryFolder.hpp"
 #include "ThreadExecutor.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
@@ -396,8 +397,7 @@ TEST_F(ProjectWithDatabase, IsotopologueLines) {
 }
 
 TEST_F(ProjectWithDatabase, DocumentsRoundTripThroughTheFile) {
-    VelorametricsDocument document;
-    document.project = sampleProject();
+    VelorametricsDocument document(sampleProject());
     const auto path = reference_.folder.path / "project.vlr";
     document.save(path);
     const auto read = VelorametricsDocument::read(path);
