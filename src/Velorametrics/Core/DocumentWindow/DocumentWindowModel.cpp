@@ -177,17 +177,7 @@ void DocumentWindowModel::addH5Data(
 }
 
 std::optional<platform::UUID> DocumentWindowModel::projectOf(const AppIntent& intent) {
-    const auto idOf = [](const std::optional<ProjectEntity>& project) {
-        return project ? std::optional<platform::UUID>(project->id) : std::nullopt;
-    };
-    if (const auto* opening = dynamic_cast<const OpenProjectIntent*>(&intent)) return idOf(opening->project);
-    if (const auto* creating = dynamic_cast<const CreateProjectIntent*>(&intent)) return idOf(creating->project);
-    if (const auto* exporting = dynamic_cast<const ExportDataIntent*>(&intent))
-        return exporting->project ? std::optional<platform::UUID>(exporting->project->id) : std::nullopt;
-    // Data for a project; reference-database requests belong to the application scene.
-    if (const auto* importing = dynamic_cast<const ImportDataIntent*>(&intent))
-        if (importing->source == ImportDataSource::addH5Data && importing->project) return importing->project->id;
-    return std::nullopt;
+    return intent.isForDocumentWindow() ? intent.projectID() : std::nullopt;
 }
 
 void DocumentWindowModel::perform(const AppIntent& intent, std::shared_ptr<IntentOutcome> outcome) {
