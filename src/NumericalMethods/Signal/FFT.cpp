@@ -286,10 +286,9 @@ private:
 };
 
 // Plans, one per kind, size and alignment of the caller's array, made on first use and kept for the
-// life of the process; reading a plan takes no lock. Plans are measured (see `planning`), which
-// takes seconds once per machine where FFTW's wisdom can be kept, and the transforms find their
-// plans in the background (see `RouteChoice`); since a size keeps its one plan, repeated
-// transforms give the same bits.
+// life of the process; reading a plan takes no lock. Plans are measured (see `planning`), once per
+// machine where FFTW's wisdom can be kept; the transforms find their plans in the background (see
+// `RouteChoice`); since a size keeps its one plan, repeated transforms give the same bits.
 template <typename T>
 class Plans {
 public:
@@ -318,10 +317,12 @@ public:
 
 private:
     // How thoroughly a plan is sought: FFTW measures its candidate plans, which takes from a tenth
-    // of a second to a few seconds per size and direction. Its patient search, which tries many
-    // more decompositions, took a minute at 2^16 and a quarter of an hour at 2^20 and found plans
-    // no faster on the machines measured. Where the wisdom cannot be kept, every run would measure
-    // again: FFTW then stops after two seconds and takes the best plan found so far.
+    // of a second to a few seconds per size and direction. Its patient search tries many more; its
+    // plans ran faster from 2^16 values on, but it took ten seconds to two minutes per plan there
+    // and far longer at 2^20, during which the transforms of that length wait on this file's own;
+    // cut short by a time limit, it gave plans slower than the measured ones. Where the wisdom
+    // cannot be kept, every run would measure again: FFTW then gives up measuring after two
+    // seconds and takes the plan it estimates best.
     static std::pair<unsigned, double> planning(Kind, unsigned, bool kept) {
         return {FFTW_MEASURE, kept ? FFTW_NO_TIMELIMIT : 2.0};
     }
