@@ -177,8 +177,8 @@ public:
     /// catalog.
     void editedLineType(const chemistry::LineType& edited);
     /// Whether an edit of that line type goes into a copy (see editedLineType). Throws
-    /// ReferenceDatabaseError.
-    bool editCopiesDefaultType(const platform::UUID& uuid) const;
+    /// LineTypeMaintenanceError when the database cannot tell.
+    bool editCopiesDefaultType(const chemistry::LineType& edited) const;
     /// The line type under a new identifier, made on this machine and not a default type.
     static chemistry::LineType userCopy(const chemistry::LineType& lineType);
     /// The line type with its molecule's abundance recomputed (threshold 1e-6) and taken over.

@@ -196,10 +196,17 @@ void LineCatalogViewModel::addIsotopologues() {
     objectWillChange.send({});
 }
 
-bool LineCatalogViewModel::editCopiesDefaultType(const platform::UUID& uuid) const {
+bool LineCatalogViewModel::editCopiesDefaultType(const LineType& edited) const {
     // Those allowed to edit the default catalog change its types where it stands.
     if (isDefault() && (canEditDefault || developer)) return false;
-    return database && chemistry::isInDefaultLineTypeLibrary(*database, uuid);
+    try {
+        if (!database) throw referencedatabase::ReferenceDatabaseError::noDefaultReferenceDatabase();
+        return chemistry::isInDefaultLineTypeLibrary(*database, edited.uuid);
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        // The edit cannot be written without knowing where it goes.
+        throw LineTypeMaintenanceError::databaseError(
+            "Failed to update " + edited.formula() + " in reference database", error);
+    }
 }
 
 LineType LineCatalogViewModel::userCopy(const LineType& lineType) {
@@ -223,7 +230,7 @@ void LineCatalogViewModel::editedLineType(const LineType& edited) {
     try {
         // A type a default catalog lists is that catalog's own row, shared by every copy of it:
         // the edit goes into a new type of this catalog, and the default keeps its row.
-        if (editCopiesDefaultType(edited.uuid)) {
+        if (editCopiesDefaultType(edited)) {
             auto probe = *position;
             const auto prepared = withRecomputedAbundance(edited);
             // Nothing edited: nothing to keep apart, and nothing is written.
