@@ -1,7 +1,5 @@
 #include "Velorametrics/Views/LineTable/LineEditorView.hpp"
 
-#include <algorithm>
-
 #include <cmath>
 #include <tuple>
 
@@ -154,13 +152,6 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     moleculeHelp_ = helpLabel(this);
     form->addRow(moleculeHelp_);
     massForm_ = form;
-    // Hidden, the molecule-area rows keep their room: the sheet keeps its height and its buttons
-    // stay where they are whichever specie is chosen.
-    for (QWidget* row : moleculeAreaRows()) {
-        QSizePolicy policy = row->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        row->setSizePolicy(policy);
-    }
 
     height_ = addNumberField(m.height, decimalFormatter(locale), "Height", [this] { model_->commitHeight(); });
     form->addRow(QStringLiteral("Height"), height_);
@@ -341,8 +332,7 @@ QLineEdit* LineEditorView::shapeField(LineEditorShapeField field) const {
 }
 
 bool LineEditorView::showsMoleculeArea() const {
-    const auto rows = moleculeAreaRows();
-    return std::all_of(rows.begin(), rows.end(), [](const QWidget* row) { return !row->isHidden(); });
+    return massForm_->isRowVisible(moleculeArea_) && massForm_->isRowVisible(moleculeHelp_);
 }
 
 bool LineEditorView::showsShapeField(LineEditorShapeField field) const {
@@ -361,19 +351,14 @@ void LineEditorView::refreshSpecies() {
     specie_->setCurrentIndex(selected);
 }
 
-std::vector<QWidget*> LineEditorView::moleculeAreaRows() const {
-    std::vector<QWidget*> rows{moleculeArea_, moleculeHelp_};
-    if (QWidget* label = massForm_->labelForField(moleculeArea_)) rows.push_back(label);
-    return rows;
-}
-
 void LineEditorView::refresh() {
     auto& m = *model_;
     for (const auto& refresher : refreshers_) refresher();
     areaHelp_->setText(QStringLiteral("The ") + qText(m.lineTypeFormula()) + QStringLiteral(" area"));
     moleculeHelp_->setText(QStringLiteral("The total area of the ") + qText(m.line.molecule) +
                            QStringLiteral(" ion molecule, i.e. the total area of all isotoologues."));
-    for (QWidget* row : moleculeAreaRows()) row->setVisible(m.hasIsotopologues.value());
+    massForm_->setRowVisible(moleculeArea_, m.hasIsotopologues.value());
+    massForm_->setRowVisible(moleculeHelp_, m.hasIsotopologues.value());
     {
         const QSignalBlocker block(conserve_);
         conserve_->setChecked(m.conserveSpectrumArea.value());

@@ -76,8 +76,6 @@ private:
     QLineEdit* addOptionalField(platform::Published<std::optional<double>> value, platform::NumberFormatter formatter,
                                 const char* undoName);
     void refresh();
-    /// The field, label and help text of the molecule area.
-    std::vector<QWidget*> moleculeAreaRows() const;
     void refreshSpecies();
     /// Tells why the text of `field` (named `name` where the form gives no label) is refused; the
     /// field keeps it and gets the focus back.

@@ -110,9 +110,6 @@ TEST_F(LineEditorSheet, WithoutAKnownTypeTheHelpShowsQuestionMarksAndNoMoleculeA
     EXPECT_EQ(view->areaHelp()->text(), "The ??? area");
     EXPECT_FALSE(view->showsMoleculeArea());
     EXPECT_EQ(view->specieBox()->currentIndex(), -1) << "an unknown type selects no entry";
-    QApplication::processEvents();
-    const QSize size = view->size();
-    const QPoint ok = view->okButton()->mapTo(view.get(), QPoint());
 
     // Choosing carbon monoxide, of the catalog, brings the molecule-area group.
     const auto monoxide = velorametrics::testing::lineType("!U12!NC!U16!NO", customunits::IonType::cation, "CO");
@@ -124,9 +121,6 @@ TEST_F(LineEditorSheet, WithoutAKnownTypeTheHelpShowsQuestionMarksAndNoMoleculeA
     view->specieBox()->setCurrentIndex(0);
     emit view->specieBox()->activated(0);
     EXPECT_TRUE(view->showsMoleculeArea());
-    QApplication::processEvents();
-    EXPECT_EQ(view->size(), size) << "the sheet keeps its size";
-    EXPECT_EQ(view->okButton()->mapTo(view.get(), QPoint()), ok) << "and its OK button its place";
     EXPECT_EQ(view->areaHelp()->text().toStdString(), "The " + monoxide.formula() + " area");
     EXPECT_EQ(view->moleculeAreaHelp()->text(),
               "The total area of the CO ion molecule, i.e. the total area of all isotoologues.");
