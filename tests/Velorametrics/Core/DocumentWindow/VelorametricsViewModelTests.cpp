@@ -1152,7 +1152,8 @@ TEST_F(ViewModel, TheProgramsPlotBuilderLabelsAsTheSettingsSayWhenItBuilds) {
     VelorametricsPlotDataBuilder builder(std::make_shared<PreferencesPlotLabelSettings>(preferences_));
     auto plotModel = model->plot().plotModel(model->spectrum(), dataplot::PlotTheme::white);
     ASSERT_EQ(plotModel.lines.size(), 3u);
-    for (auto& line : plotModel.lines) line.isStrongestLine = line.massAtPeak == 28; // the one major line
+    // The one major line: of one molecule, the line of the largest area.
+    for (auto& line : plotModel.lines) line.area = line.massAtPeak == 28 ? 2.0 : 1.0;
     const auto range = model->plot().plotRange();
     struct Case {
         bool labels, onlyMajor;
