@@ -190,7 +190,7 @@ bool projectDocument(const std::uint8_t* data, std::size_t size) {
     // a run at a time on the worker and join on the main queue. One executor on this thread
     // plays both, so that a finding replays alike.
     const auto executor = platform::TestExecutor::install();
-    std::shared_ptr<velorametrics::Project> snapshot;
+    std::shared_ptr<const velorametrics::Project> snapshot;
     try {
         const auto document = velorametrics::VelorametricsDocument::open(bytesOf(data, size));
         document->loading()->start();
