@@ -47,8 +47,7 @@ struct PoolExecutors {
 
 void BM_SaveProject(benchmark::State& state) {
     PoolExecutors pool;
-    VelorametricsDocument document;
-    document.project = largeProject(state.range(0));
+    VelorametricsDocument document(largeProject(state.range(0)));
     const auto path = std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString() + ".vlr");
     for (auto _ : state) document.save(path);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

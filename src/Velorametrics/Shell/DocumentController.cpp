@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QUndoStack>
 
 #include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/Presenter.hpp"
@@ -82,7 +81,7 @@ void DocumentController::updateEdited() {
 }
 
 void DocumentController::markSaved() {
-    window_.undoStack()->setClean();
+    document()->markSaved();
     document()->history()->markClean();
     updateEdited();
 }

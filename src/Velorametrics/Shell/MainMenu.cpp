@@ -14,6 +14,7 @@
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/IntentButtons.hpp"
@@ -109,8 +110,14 @@ void MainMenu::fillApplicationMenu() {
 
 void MainMenu::fillEditMenu() {
     editMenu_->clear();
-    // The window's undo stack names its steps: "Undo Clear Spectrum". A window without one has
+    // A document window's Edit menu acts on the document's history of edits, other windows' on
+    // their undo stack; both name the step: "Undo Clear Spectrum". A window with neither has
     // nothing to undo.
+    if (auto* document = dynamic_cast<VelorametricsDocumentView*>(window_)) {
+        editMenu_->addAction(document->undoAction());
+        editMenu_->addAction(document->redoAction());
+        return;
+    }
     QUndoStack* stack = uiextensions::undoStack(window_);
     QAction* undo = stack ? stack->createUndoAction(editMenu_, "Undo") : new QAction("Undo", editMenu_);
     QAction* redo = stack ? stack->createRedoAction(editMenu_, "Redo") : new QAction("Redo", editMenu_);

@@ -96,15 +96,14 @@ void DocumentWindowModel::wire() {
         if (std::exchange(first, false) || !shown) return;
         if (const auto self = weak.lock()) self->inspector_->load(self->project(), true);
     }));
-    // The fractions follow every change of the lines, wherever it came from (an edit, undo, redo).
+    // The name and fractions follow every did-change notice, wherever it came from (an edit, its
+    // undo or redo, a catalog saved elsewhere): a renamed spectrum or a changed catalog shows as
+    // surely as changed lines.
     subscriptions_.push_back(project->statusSubject()
                                  .publisher()
                                  .receive(platform::mainQueue())
                                  .sink([weak](const ProjectStatus& status) {
-                                     const auto kind = status.kind();
-                                     if (kind != ProjectStatus::Kind::linesDidChange &&
-                                         kind != ProjectStatus::Kind::spectrumDidChange)
-                                         return;
+                                     if (willChangeNotice(status).kind() == status.kind()) return; // no did-change
                                      if (const auto self = weak.lock()) self->updateInspector();
                                  }));
     subscriptions_.push_back(documentModel_->requestReload.sink([weak](const std::shared_ptr<const Project>&) {

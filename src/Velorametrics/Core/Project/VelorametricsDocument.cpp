@@ -19,10 +19,13 @@ const platform::Logger& logger() {
 }
 } // namespace
 
-VelorametricsDocument::VelorametricsDocument() : project(Project::makeNew()), id_(platform::UUID::random()) {}
+VelorametricsDocument::VelorametricsDocument() : VelorametricsDocument(Project::makeNew()) {}
+
+VelorametricsDocument::VelorametricsDocument(std::shared_ptr<Project> project)
+    : project(project ? std::move(project) : Project::makeNew()), id_(platform::UUID::random()) {}
 
 const std::shared_ptr<ProjectEditHistory>& VelorametricsDocument::history() const {
-    if (!history_ || history_->project() != project) history_ = std::make_shared<ProjectEditHistory>(writableProject());
+    if (!history_) history_ = std::make_shared<ProjectEditHistory>(writableProject());
     return history_;
 }
 
@@ -76,7 +79,7 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::open(const platfor
     auto spectra = project->writableSpectra();
     project->setSpectra({});
 
-    auto document = std::make_shared<VelorametricsDocument>();
+    auto document = std::make_shared<VelorametricsDocument>(project);
     const auto* stored = std::get_if<platform::detail::Node::Object>(&list->root().value);
     if (stored && list->deferredCount() > 0 && !stored->contains("lines")) {
         // Files of one spectrum ("lines") have no list. Older files name one cluster sequence for
@@ -101,12 +104,11 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::open(const platfor
     } else {
         document->loading_ = SpectraLoading::make(project, std::move(spectra));
     }
-    document->project = std::move(project);
     document->isNew_ = false;
     return document;
 }
 
-std::shared_ptr<Project> VelorametricsDocument::snapshot() const {
+std::shared_ptr<const Project> VelorametricsDocument::snapshot() const {
     if (loading_ && loading_->project() == project) loading_->finish();
     return project->copy(true);
 }
@@ -115,8 +117,9 @@ platform::Data VelorametricsDocument::fileData(const Project& snapshot) {
     return platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::binaryPropertyList(snapshot)));
 }
 
-void VelorametricsDocument::save(const std::filesystem::path& path) const {
+void VelorametricsDocument::save(const std::filesystem::path& path) {
     platform::writeFileAtomically(path, fileData(*snapshot()));
+    markSaved();
 }
 
 void VelorametricsDocument::assignExtractedProject(const Project& extracted) {
@@ -124,21 +127,10 @@ void VelorametricsDocument::assignExtractedProject(const Project& extracted) {
         logger().error("The project associated with document {} has already been extracted.", id_.uuidString());
         return;
     }
-    // A new document's project being made from the import, before anything was edited or saved.
-    const auto project = writableProject();
-    project->projectName = extracted.projectName;
-    project->projectDescription = extracted.projectDescription;
-    if (extracted.lineCatalogUUID) {
-        project->lineCatalogUUID = extracted.lineCatalogUUID;
-        project->setLineTypeLibrary(extracted.lineTypeLibrary());
-        project->lineCatalogName = extracted.lineCatalogName;
-        project->lineCatalogRevision = extracted.lineCatalogRevision;
-    }
-    project->ionType = extracted.ionType;
-    project->accelerationVoltage = extracted.accelerationVoltage;
-    project->reflectronVoltage = extracted.reflectronVoltage;
-    project->instrument = extracted.instrument;
-    project->recordedWith = extracted.recordedWith;
+    // A change of the document like any other: one step of its history, with its notice, so that
+    // it can be undone and the document counts as edited.
+    apply({"Create Project", ProjectStatus::Kind::projectDidChange, {},
+           [&extracted](const ProjectWriter& w) { w.project().takeOverImported(extracted); }});
     logger().info("Assigned extracted project to document");
 }
 

@@ -29,6 +29,8 @@ class VelorametricsDocument {
 public:
     /// A new empty document with a new project.
     VelorametricsDocument();
+    /// A document of `project` (read from a file, or made for it), which it keeps for its life.
+    explicit VelorametricsDocument(std::shared_ptr<Project> project);
     /// Reads a project document file's bytes: unarchives and decodes the project, loads its
     /// catalogs, migrates it and refreshes its spectra. Throws DocumentFileError, the archive
     /// and decoding errors, and what migration throws; nothing is left behind on failure.
@@ -46,13 +48,13 @@ public:
 
     const platform::UUID& id() const noexcept { return id_; }
     bool isNew() const noexcept { return isNew_; }
-    /// The project, read-only for everyone: its changes go through `history()`. Replacing it
-    /// (reading a file again) is the document's own road.
-    std::shared_ptr<const Project> project;
+    /// The project, read-only for everyone: its changes go through `history()`. A document keeps
+    /// its project (reading the file again makes another document).
+    const std::shared_ptr<const Project> project;
 
     /// The history of the edits of `project`: every change of the project goes through it, and
-    /// the document counts as edited while it is not at its clean index. Made on first use (and
-    /// again when `project` was replaced). Main thread.
+    /// the document counts as edited while it is not at its clean index. Made on first use.
+    /// Main thread.
     const std::shared_ptr<ProjectEditHistory>& history() const;
     /// Applies an edit through the history (see `ProjectEditHistory::apply`).
     bool apply(ProjectEdit edit) { return history()->apply(std::move(edit)); }
@@ -63,14 +65,18 @@ public:
 
     /// What saving writes: a deep copy of the project at this moment, every spectrum of the file
     /// in it (a loading is finished first).
-    std::shared_ptr<Project> snapshot() const;
+    std::shared_ptr<const Project> snapshot() const;
     /// The bytes of the file for a snapshot.
     static platform::Data fileData(const Project& snapshot);
-    /// Writes a snapshot of the project to `path` atomically (temporary file, flush, rename).
-    void save(const std::filesystem::path& path) const;
+    /// Writes a snapshot of the project to `path` atomically (temporary file, flush, rename), and
+    /// marks the document saved.
+    void save(const std::filesystem::path& path);
+    /// The document has been written to a file: like one read from a file, it is no longer new.
+    void markSaved() noexcept { isNew_ = false; }
 
-    /// Takes over the settings of a project made from imported data; refused (logged) once the
-    /// document has been read from a file.
+    /// Takes over the settings of a project made from imported data (`Project::takeOverImported`)
+    /// as the edit "Create Project"; refused (logged) once the document has been read from a file
+    /// or saved to one. Main thread.
     void assignExtractedProject(const Project& extracted);
 
     friend bool operator==(const VelorametricsDocument& a, const VelorametricsDocument& b) { return a.id_ == b.id_; }

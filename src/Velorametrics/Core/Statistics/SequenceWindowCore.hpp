@@ -241,7 +241,7 @@ protected:
             const auto lines = spectrum->lines();
             const bool held = std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.id == id; });
             if (held)
-                applyEdit({"Select for Fit", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
+                applyEdit({"Select for Fit", ProjectStatus::Kind::spectrumDidChange, {spectrum},
                            [spectrum, id, value, &updated](const ProjectWriter& w) {
                                w.spectrum(spectrum).modifyLines([&](std::vector<Line>& all) {
                                    for (auto& l : all)

@@ -47,7 +47,8 @@ static_assert(writesSettings<Project> && !writesSettings<const Project>);
 static_assert(std::is_same_v<decltype(ProjectEdit::spectra), std::vector<std::shared_ptr<const Spectrum>>>);
 static_assert(std::is_same_v<decltype(ProjectEdit::change), std::function<void(const ProjectWriter&)>>);
 static_assert(std::is_same_v<decltype(std::declval<const ProjectWriter&>().spectrum(nullptr)), Spectrum&>);
-static_assert(!std::is_constructible_v<ProjectWriter, Project&, const std::vector<std::shared_ptr<const Spectrum>>&>);
+static_assert(!std::is_constructible_v<ProjectWriter, Project&, const std::vector<std::shared_ptr<const Spectrum>>&,
+                                       ProjectWriter::Recorder&>);
 static_assert(!std::is_copy_constructible_v<ProjectWriter>);
 
 class EditHistory : public ::testing::Test {
@@ -63,9 +64,9 @@ protected:
         });
     }
     ProjectEdit clearEdit() {
-        return {"Clear Spectrum", Kind::linesDidChange, {spectrum_}, false, [this](const ProjectWriter&) {
-                    spectrum_->setLines({});
-                    spectrum_->update();
+        return {"Clear Spectrum", Kind::linesDidChange, {spectrum_}, [this](const ProjectWriter& w) {
+                    w.spectrum(spectrum_).setLines({});
+                    w.spectrum(spectrum_).update();
                 }};
     }
 
@@ -114,11 +115,11 @@ TEST_F(EditHistory, AnEditIsOneNamedStepThatUndoesAndRedoesExactly) {
     history_.markClean();
     history_.undo();
     EXPECT_FALSE(history_.isClean());
-    EXPECT_FALSE(history_.apply({"Nothing", Kind::linesDidChange, {spectrum_}, false, [](const ProjectWriter&) {}}))
+    EXPECT_FALSE(history_.apply({"Nothing", Kind::linesDidChange, {spectrum_}, [](const ProjectWriter&) {}}))
         << "an edit that changes nothing is no step";
     EXPECT_TRUE(history_.canRedo());
-    history_.apply({"Rename", Kind::linesDidChange, {spectrum_}, false, [this](const ProjectWriter&) {
-                        spectrum_->modifyLines([](std::vector<Line>& all) { all[0].molecule = "X"; });
+    history_.apply({"Rename", Kind::linesDidChange, {spectrum_}, [this](const ProjectWriter& w) {
+                        w.spectrum(spectrum_).modifyLines([](std::vector<Line>& all) { all[0].molecule = "X"; });
                     }});
     EXPECT_FALSE(history_.canRedo());
     EXPECT_EQ(history_.count(), 1u);
@@ -129,10 +130,9 @@ TEST_F(EditHistory, AnEditIsOneNamedStepThatUndoesAndRedoesExactly) {
 TEST_F(EditHistory, AFailedChangeIsRestoredAndRecordsNoStep) {
     const auto lines = spectrum_->lines();
     const auto removed = project_->removedClusters;
-    EXPECT_THROW(history_.apply({"Broken", Kind::linesDidChange, {spectrum_}, true,
-                                 [&](const ProjectWriter& w) {
+    EXPECT_THROW(history_.apply({"Broken", Kind::linesDidChange, {spectrum_}, [&](const ProjectWriter& w) {
         Project& project = w.project();
-                                     spectrum_->setLines({});
+                                     w.spectrum(spectrum_).setLines({});
                                      project.removedClusters.push_back(platform::UUID::random());
                                      throw std::runtime_error("half way");
                                  }}),
@@ -149,7 +149,7 @@ TEST_F(EditHistory, SettingsStepsRestoreInstrumentClustersAndDriftLengths) {
     const auto instrument = project_->instrument;
     const auto length = project_->spectrometers().at(instrument)->driftLength;
     const auto cluster = platform::UUID::random();
-    history_.apply({"Settings", ProjectStatus::spectrometerDidChange(Instrument::kevu), {}, true, [&](const ProjectWriter& w) {
+    history_.apply({"Settings", ProjectStatus::spectrometerDidChange(Instrument::kevu), {}, [&](const ProjectWriter& w) {
         Project& project = w.project();
                         project.changeSpectrometer(project.instrument, [&](Spectrometer& s) { s.driftLength = customunits::measurement::meters(3.0); });
                         project.instrument = Instrument::kevu;
@@ -167,10 +167,10 @@ TEST_F(EditHistory, SettingsStepsRestoreInstrumentClustersAndDriftLengths) {
 }
 
 TEST_F(EditHistory, UndoAndRedoTakeBackOnlyWhatTheirStepChanged) {
-    history_.apply({"Rename", Kind::projectDidChange, {spectrum_}, true, [this](const ProjectWriter& w) {
+    history_.apply({"Rename", Kind::projectDidChange, {spectrum_}, [this](const ProjectWriter& w) {
         Project& project = w.project();
                         project.projectName = "Plume";
-                        spectrum_->name = "Impact 7";
+                        w.spectrum(spectrum_).name = "Impact 7";
                     }});
     // Changed since by something other than the step: an undo leaves these alone.
     project_->dynamicRange = 500;
@@ -197,9 +197,9 @@ TEST_F(EditHistory, UndoRestoresTheLinesItsStepChangedByIDAndKeepsOthersLaterWri
             if (line.id == id) return line.area;
         return -1.0;
     };
-    history_.apply({"Edit Line", Kind::linesDidChange, {spectrum_}, false, [&](const ProjectWriter&) {
-                        spectrum_->modifyLines([&](std::vector<Line>& all) { all[0].area = 5; });
-                        spectrum_->updateArea();
+    history_.apply({"Edit Line", Kind::linesDidChange, {spectrum_}, [&](const ProjectWriter& w) {
+                        w.spectrum(spectrum_).modifyLines([&](std::vector<Line>& all) { all[0].area = 5; });
+                        w.spectrum(spectrum_).updateArea();
                     }});
     // Another window writes the second line and adds one, after the step.
     Line added = testing::gaussianLine(30, 0.2, 0.5);
@@ -218,8 +218,8 @@ TEST_F(EditHistory, UndoRestoresTheLinesItsStepChangedByIDAndKeepsOthersLaterWri
 
     // A removed line comes back at its place; a line the step added goes; a line gone since is
     // skipped.
-    history_.apply({"Remove Line", Kind::linesDidChange, {spectrum_}, false, [&](const ProjectWriter&) {
-                        spectrum_->modifyLines([&](std::vector<Line>& all) { all.erase(all.begin()); });
+    history_.apply({"Remove Line", Kind::linesDidChange, {spectrum_}, [&](const ProjectWriter& w) {
+                        w.spectrum(spectrum_).modifyLines([&](std::vector<Line>& all) { all.erase(all.begin()); });
                     }});
     spectrum_->modifyLines([&](std::vector<Line>& all) { all.back().area = 7; });
     history_.undo();
@@ -236,11 +236,11 @@ TEST_F(EditHistory, AFollowingWriteJoinsItsStepOnlyWhileThatIsTheLastOne) {
     const auto lines = spectrum_->lines();
     const double own = spectrum_->stretchParameter;
     const auto rename = [](std::string name) {
-        return ProjectEdit{"Rename", Kind::projectDidChange, {}, true,
+        return ProjectEdit{"Rename", Kind::projectDidChange, {},
                            [name](const ProjectWriter& w) { w.project().projectName = name; }};
     };
     const auto restretch = [this](double s) {
-        return ProjectEdit{"Stretch Parameter", Kind::linesDidChange, {spectrum_}, false, [this, s](const ProjectWriter& w) {
+        return ProjectEdit{"Stretch Parameter", Kind::linesDidChange, {spectrum_}, [this, s](const ProjectWriter& w) {
                                Spectrum& written = w.spectrum(spectrum_);
                                written.stretchParameter = s;
                                written.modifyLines([s](std::vector<Line>& all) { all[0].shapeParameter[0] = s * 4; });
@@ -275,7 +275,8 @@ TEST_F(EditHistory, AFollowingWriteJoinsItsStepOnlyWhileThatIsTheLastOne) {
 }
 
 TEST_F(EditHistory, AStepOfASpectrumThatHasLeftTheProjectUndoesNothing) {
-    history_.apply({"Rename", Kind::spectrumDidChange, {spectrum_}, false, [this](const ProjectWriter&) { spectrum_->name = "T"; }});
+    history_.apply({"Rename", Kind::spectrumDidChange, {spectrum_},
+                    [this](const ProjectWriter& w) { w.spectrum(spectrum_).name = "T"; }});
     const auto other = Spectrum::makeUntitled();
     project_->setSpectra({other});
     history_.undo();
@@ -285,13 +286,13 @@ TEST_F(EditHistory, AStepOfASpectrumThatHasLeftTheProjectUndoesNothing) {
 
 TEST_F(EditHistory, AWriterGivesOutOnlyTheSpectraItsEditNames) {
     const std::shared_ptr<const Spectrum> named = spectrum_;
-    history_.apply({"Rename", Kind::spectrumDidChange, {named}, false,
+    history_.apply({"Rename", Kind::spectrumDidChange, {named},
                     [&](const ProjectWriter& w) { w.spectrum(named).name = "T"; }});
     EXPECT_EQ(spectrum_->name, "T");
     history_.undo();
     EXPECT_EQ(spectrum_->name, "S");
     // A write the step would not know of stops the program rather than escape undo.
-    EXPECT_DEATH(history_.apply({"Rename", Kind::spectrumDidChange, {}, false,
+    EXPECT_DEATH(history_.apply({"Rename", Kind::spectrumDidChange, {},
                                  [&](const ProjectWriter& w) { w.spectrum(named).name = "U"; }}),
                  "does not name");
 }
@@ -317,15 +318,16 @@ TEST(ProjectEditNotices, EveryDidChangeNoticePairsWithItsWillChangeNotice) {
     EXPECT_EQ(willChangeNotice(Kind::processingCancelled).kind(), Kind::processingCancelled) << "no partner";
 }
 
-TEST(DocumentHistory, FollowsTheDocumentsProject) {
+TEST(DocumentHistory, IsTheHistoryOfTheDocumentsOneProject) {
     auto executor = platform::TestExecutor::install();
     VelorametricsDocument document;
     const auto first = document.history();
     EXPECT_EQ(first->project(), document.project);
     EXPECT_EQ(document.history(), first);
-    document.project = Project::makeNew();
-    EXPECT_NE(document.history(), first) << "a replaced project starts a history of its own";
-    EXPECT_EQ(document.history()->project(), document.project);
+    // The project cannot be replaced behind the history's back: a document keeps its project.
+    static_assert(!std::is_assignable_v<decltype((document.project)), std::shared_ptr<const Project>>);
+    const auto project = Project::makeNew();
+    EXPECT_EQ(VelorametricsDocument(project).project, project);
 }
 
 } // namespace
