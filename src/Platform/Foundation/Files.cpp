@@ -51,24 +51,30 @@ Data readWholeFile(const std::filesystem::path& path) {
 }
 
 void writeFileAtomically(const std::filesystem::path& path, const void* bytes, std::size_t size) {
+    writeFileAtomically(path, std::vector<std::string_view>{{static_cast<const char*>(bytes), size}});
+}
+
+void writeFileAtomically(const std::filesystem::path& path, const std::vector<std::string_view>& parts) {
     std::random_device device;
     const auto temporary =
         path.parent_path() / fmt::format(".{}.{:08x}.tmp", path.filename().string(), device());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         throw FileError(fmt::format("The file \"{}\" could not be written: {}", path.string(), systemMessage(errno)));
-    const auto* cursor = static_cast<const char*>(bytes);
-    std::size_t left = size;
     int failure = 0;
-    while (left > 0) {
-        const ssize_t written = ::write(fd, cursor, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            failure = errno;
-            break;
+    for (const auto part : parts) {
+        const char* cursor = part.data();
+        std::size_t left = part.size();
+        while (left > 0 && failure == 0) {
+            const ssize_t written = ::write(fd, cursor, left);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                failure = errno;
+                break;
+            }
+            cursor += written;
+            left -= static_cast<std::size_t>(written);
         }
-        cursor += written;
-        left -= static_cast<std::size_t>(written);
     }
     if (failure == 0 && ::fsync(fd) != 0) failure = errno;
     if (::close(fd) != 0 && failure == 0) failure = errno;

@@ -32,6 +32,8 @@ Data readWholeFile(const std::filesystem::path& path);
 /// Writes bytes atomically: a temporary file beside the target, flushed to disk, then renamed
 /// over the target, so a reader sees either the old or the new content. Throws FileError.
 void writeFileAtomically(const std::filesystem::path& path, const void* bytes, std::size_t size);
+/// The same for bytes in parts, written one after the other.
+void writeFileAtomically(const std::filesystem::path& path, const std::vector<std::string_view>& parts);
 inline void writeFileAtomically(const std::filesystem::path& path, const Data& data) {
     writeFileAtomically(path, data.data(), data.size());
 }

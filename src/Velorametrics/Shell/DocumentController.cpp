@@ -2,11 +2,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSaveFile>
 #include <QUndoStack>
 
@@ -108,59 +112,103 @@ bool DocumentController::saveAs() {
     return saveTo(std::filesystem::path(dialog.selectedFiles().front().toStdString()));
 }
 
+namespace {
+
+/// Writes an encoded file through QSaveFile: the bytes are flushed and checked before the file
+/// replaces the old one. The failure's text, or empty.
+QString writeFile(const std::filesystem::path& path, const VelorametricsDocument::EncodedFile& file) {
+    QSaveFile out(qtPath(path));
+    // QSaveFile commits a file that a failed flush left short (a full disk, a size limit):
+    // the bytes are flushed and checked before the file replaces the old one. Flushing after a
+    // short write also brings the system's reason to light.
+    errno = 0;
+    bool written = out.open(QIODevice::WriteOnly);
+    if (written) {
+        bool whole = true;
+        file.forEachPart([&](std::string_view part) {
+            const auto size = static_cast<qint64>(part.size());
+            if (whole && size > 0) whole = out.write(part.data(), size) == size;
+        });
+        const bool flushed = out.flush();
+        written = whole && flushed && out.error() == QFileDevice::NoError && out.commit();
+    }
+    if (written) return {};
+    // A write cut short carries no reason of Qt's own; the system's is kept in errno.
+    const int reason = errno;
+    const bool qtKnowsWhy = out.error() != QFileDevice::NoError &&
+                            out.errorString() != QCoreApplication::translate("QIODevice", "Unknown error");
+    if (qtKnowsWhy) return out.errorString();
+    if (reason) return QString::fromLocal8Bit(std::strerror(reason));
+    return DocumentController::tr("the data could not be written completely");
+}
+
+} // namespace
+
 bool DocumentController::saveTo(const std::filesystem::path& path) {
+    // One save at a time: a save asked for while one runs (from the window, which stays usable)
+    // is refused.
+    if (saving_) return false;
+    saving_ = true;
+    const QPointer<DocumentController> self(this);
+    const auto document = this->document();
     QString failure;
+    std::optional<std::uint64_t> savedStep;
     try {
-        const auto bytes = VelorametricsDocument::fileData(*document()->snapshot());
-        QSaveFile out(qtPath(path));
-        // QSaveFile commits a file that a failed flush left short (a full disk, a size limit):
-        // the bytes are flushed and checked before the file replaces the old one. Flushing after a
-        // short write also brings the system's reason to light.
-        errno = 0;
-        bool written = out.open(QIODevice::WriteOnly);
-        if (written) {
-            const auto size = static_cast<qint64>(bytes.size());
-            const bool whole = out.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
-            const bool flushed = out.flush();
-            written = whole && flushed && out.error() == QFileDevice::NoError && out.commit();
-        }
-        if (!written) {
-            // A write cut short carries no reason of Qt's own; the system's is kept in errno.
-            const int reason = errno;
-            const bool qtKnowsWhy = out.error() != QFileDevice::NoError &&
-                                    out.errorString() != QCoreApplication::translate("QIODevice", "Unknown error");
-            if (qtKnowsWhy)
-                failure = out.errorString();
-            else if (reason)
-                failure = QString::fromLocal8Bit(std::strerror(reason));
-            else
-                failure = tr("the data could not be written completely");
-        }
+        auto snapshot = document->snapshot();
+        savedStep = document->history()->lastStep();
+        // Encoded and written on a thread of its own (the pool may be busy with the window's
+        // work) while the window's events go on. The snapshot shares the project's spectra:
+        // edits wait until they are encoded (the history's background read).
+        QEventLoop loop;
+        std::thread worker([&, snapshot = std::move(snapshot),
+                            reading = document->history()->beginBackgroundRead()]() mutable {
+            try {
+                auto file = VelorametricsDocument::encodedFile(*snapshot);
+                reading.reset();
+                snapshot.reset();
+                failure = writeFile(path, file);
+            } catch (const std::exception& error) {
+                failure = QString::fromStdString(error.what());
+            }
+            reading.reset();
+            snapshot.reset();
+            VelorametricsDocument::releaseFreedMemory();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        // The loop also ends when the application quits: the file is written all the same.
+        worker.join();
     } catch (const std::exception& error) {
         failure = QString::fromStdString(error.what());
     }
+    // The window may have gone while the file was written (its document with it).
+    if (!self) return failure.isEmpty();
+    saving_ = false;
     if (!failure.isEmpty()) {
         logger().error("Failed to save {}: {}", path.string(), failure.toStdString());
         showAlert(tr("The project could not be saved"),
                   tr("\u201c%1\u201d could not be written: %2\n\nThe file was left as it was; your changes are "
                      "still in the window. Choose another folder with Save As... or free some space, and save again.")
                       .arg(qtPath(path), failure));
+        closeWhenSaved_ = false;
         return false;
     }
     const bool moved = file_ != path;
     file_ = path;
-    markSaved();
-    logger().info("Saved document {} to {}", document()->id().uuidString(), path.string());
+    // Edits made while the file was written are not in it: the document stays edited then.
+    if (document == this->document() && document->history()->lastStep() == savedStep) markSaved();
+    logger().info("Saved document {} to {}", document->id().uuidString(), path.string());
     if (moved) {
         window_.setWindowFilePath(qtPath(path));
         window_.refreshTitle();
         if (fileDidChange) fileDidChange(path);
     }
+    if (std::exchange(closeWhenSaved_, false)) QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
     return true;
 }
 
 bool DocumentController::revertToSaved() {
-    if (!canRevert()) return false;
+    if (!canRevert() || saving_) return false;
     const QString name = QFileInfo(qtPath(*file_)).fileName();
     const QString question =
         tr("Do you want to revert to the most recently saved version of the document \u201c%1\u201d?").arg(name);
@@ -175,7 +223,7 @@ bool DocumentController::revertToSaved() {
 }
 
 bool DocumentController::revert() {
-    if (!file_) return false;
+    if (!file_ || saving_) return false;
     std::shared_ptr<VelorametricsDocument> saved;
     try {
         saved = VelorametricsDocument::read(*file_);

@@ -13,6 +13,8 @@
 // edits, is not at its clean index; changes made outside that history (a change notice of its
 // project sent by something else, a changed order of its spectra) count from the first one after
 // the document was read or saved. Main thread only; change notices of other threads are handed to the main thread.
+// A save encodes and writes on a worker while the window's events go on (a local event loop):
+// the window stays usable, and closing it waits for the save.
 
 #include <filesystem>
 #include <functional>
@@ -57,11 +59,17 @@ public:
     /// Asks for a file (the save dialog) and writes the document there; false when cancelled or
     /// the write failed.
     bool saveAs();
-    /// Writes the document to `path`, which becomes its file. On failure the file at `path` is
-    /// left as it was, the alert says why, and the result is false.
+    /// Writes the document to `path`, which becomes its file. The snapshot is encoded and written
+    /// on a worker while the window goes on (edits wait until the spectra are encoded); the call
+    /// returns when the file is written. On failure the file at `path` is left as it was, the
+    /// alert says why, and the result is false; false too while another save runs.
     bool saveTo(const std::filesystem::path& path);
+    /// True while a save writes the document (the window stays usable meanwhile).
+    bool isSaving() const noexcept { return saving_; }
+    /// The window is to close once the running save has succeeded.
+    void closeWhenSaved() noexcept { closeWhenSaved_ = true; }
     /// True when there is a saved file to go back to and the document has changed since.
-    bool canRevert() const noexcept { return file_ && edited_; }
+    bool canRevert() const noexcept { return file_ && edited_ && !saving_; }
     /// After the user confirms, reads the saved file again and shows it in the window in place of
     /// the edited document. False when not confirmed or the file cannot be read (the alert says
     /// why; the window keeps its document).
@@ -86,6 +94,8 @@ private:
     VelorametricsDocumentView& window_;
     std::optional<std::filesystem::path> file_;
     bool edited_ = false;
+    bool saving_ = false;
+    bool closeWhenSaved_ = false;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

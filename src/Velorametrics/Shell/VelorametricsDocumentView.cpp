@@ -162,6 +162,12 @@ VelorametricsDocumentView::SaveChangesAnswer VelorametricsDocumentView::askToSav
 }
 
 void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
+    if (!closed_ && controller_ && controller_->isSaving()) {
+        // The window closes once the file is written (and asks again should the save fail).
+        controller_->closeWhenSaved();
+        event->ignore();
+        return;
+    }
     if (!closed_ && controller_ && controller_->isEdited()) {
         bool close = false;
         switch (askToSaveChanges()) {

@@ -70,7 +70,10 @@ void Project::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
     VELO_PROJECT_FIELDS(VELO_FIELD_ENCODE)
     c.encode("spectrometers", spectrometers_);
-    encodeSpectra(c, spectra());
+    if (encoder.userInfo().contains(spectraLeftOutKey))
+        c.encode("spectra", std::vector<std::optional<bool>>(spectra().size()));
+    else
+        encodeSpectra(c, spectra());
 }
 
 std::shared_ptr<Project> Project::decode(platform::Decoder& decoder) {

@@ -231,6 +231,7 @@ void ProjectEditHistory::restore(const State& state, const State& other, const s
 
 bool ProjectEditHistory::apply(ProjectEdit edit) {
     platform::assertMainThread();
+    waitForBackgroundReads();
     State before = capture(edit);
     {
         Applying applying(applying_);
@@ -258,6 +259,7 @@ bool ProjectEditHistory::apply(ProjectEdit edit) {
 }
 
 std::pair<ProjectEditHistory::State, ProjectEditHistory::State> ProjectEditHistory::runUnrecorded(ProjectEdit& edit) {
+    waitForBackgroundReads();
     State before = capture(edit);
     Applying applying(applying_);
     try {
@@ -321,6 +323,7 @@ std::optional<std::string> ProjectEditHistory::redoName() const {
 }
 
 void ProjectEditHistory::restoreStep(const Step& step, const State& state, const State& other, Action action) {
+    waitForBackgroundReads();
     {
         Applying applying(applying_);
         project_->send(willChangeNotice(step.notice));
@@ -342,6 +345,25 @@ void ProjectEditHistory::redo() {
     if (!canRedo()) return;
     ++index_;
     restoreStep(steps_[index_ - 1], steps_[index_ - 1].after, steps_[index_ - 1].before, Action::redone);
+}
+
+std::shared_ptr<void> ProjectEditHistory::beginBackgroundRead() {
+    {
+        std::lock_guard lock(reads_->mutex);
+        ++reads_->count;
+    }
+    return std::shared_ptr<void>(nullptr, [reads = reads_](void*) {
+        {
+            std::lock_guard lock(reads->mutex);
+            --reads->count;
+        }
+        reads->ended.notify_all();
+    });
+}
+
+void ProjectEditHistory::waitForBackgroundReads() const {
+    std::unique_lock lock(reads_->mutex);
+    reads_->ended.wait(lock, [this] { return reads_->count == 0; });
 }
 
 void ProjectEditHistory::clear() {

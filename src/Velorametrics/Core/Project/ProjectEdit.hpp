@@ -23,12 +23,16 @@
 // exists and write them directly.
 //
 // Threads: main thread only; background work computes on snapshots and applies its result here.
+// A save encodes a snapshot that shares the project's spectra: edits wait while it reads them
+// (`beginBackgroundRead`).
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -164,6 +168,13 @@ public:
     /// notices can tell the history's own changes from others.
     bool isApplying() const noexcept { return applying_; }
 
+    /// Announces work of another thread that reads the project's spectra (a save encoding its
+    /// snapshot, which shares them): until the token it gives is let go, every edit, undo and
+    /// redo waits before it writes. Any thread may let the token go.
+    std::shared_ptr<void> beginBackgroundRead();
+    /// Waits until no background read is announced.
+    void waitForBackgroundReads() const;
+
     /// Sent after every recorded step, undo and redo, after the project's did-change notice.
     platform::PassthroughSubject<Event> events;
 
@@ -213,6 +224,12 @@ private:
     std::uint64_t nextSerial_ = 0;
     std::optional<std::size_t> clean_ = 0;
     bool applying_ = false;
+    struct BackgroundReads {
+        std::mutex mutex;
+        std::condition_variable ended;
+        int count = 0;
+    };
+    std::shared_ptr<BackgroundReads> reads_ = std::make_shared<BackgroundReads>();
 };
 
 } // namespace velorametrics

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <memory>
 
+#include "Platform/Coding/StreamedPropertyList.hpp"
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -64,10 +67,25 @@ public:
     /// What saving writes: a deep copy of the project at this moment, every spectrum of the file
     /// in it (a loading is finished first).
     std::shared_ptr<Project> snapshot() const;
-    /// The bytes of the file for a snapshot.
+    /// The bytes of a file, in parts to be written one after the other: the archive around the
+    /// project's property list, which is made with the coded trees of only some spectra in
+    /// memory at once (its size stays near that of the file).
+    struct EncodedFile {
+        platform::Data prefix;
+        platform::ChunkedBytes project;
+        platform::Data suffix;
+        std::size_t size() const noexcept { return prefix.size() + project.size() + suffix.size(); }
+        void forEachPart(const std::function<void(std::string_view)>& part) const;
+    };
+    /// The file of a snapshot, encoded on the calling thread and the idle workers. Throws the
+    /// encoding error.
+    static EncodedFile encodedFile(const Project& snapshot);
+    /// The bytes of the file for a snapshot, in one block.
     static platform::Data fileData(const Project& snapshot);
     /// Writes a snapshot of the project to `path` atomically (temporary file, flush, rename).
     void save(const std::filesystem::path& path) const;
+    /// Gives the memory that a save freed back to the system (after the file is written).
+    static void releaseFreedMemory();
 
     /// Takes over the settings of a project made from imported data; refused (logged) once the
     /// document has been read from a file.
@@ -76,6 +94,9 @@ public:
     friend bool operator==(const VelorametricsDocument& a, const VelorametricsDocument& b) { return a.id_ == b.id_; }
 
 private:
+    /// Opens the archive `bytes`, which `file` keeps alive (`asData` when they are a Data).
+    static std::shared_ptr<VelorametricsDocument> openArchive(std::shared_ptr<const void> file, std::string_view bytes,
+                                                             const platform::Data* asData);
     /// The project, writable: for the history and the document's own building of it (reading,
     /// taking over an imported project's settings). Every project is made writable.
     std::shared_ptr<Project> writableProject() const { return std::const_pointer_cast<Project>(project); }

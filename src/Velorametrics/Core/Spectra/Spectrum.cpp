@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
+#include "Velorametrics/Core/Lines/LineTypeResolution.hpp"
 #include "Velorametrics/Core/Lines/LineTimeOfFlight.hpp"
 
 namespace velorametrics {
@@ -135,18 +137,29 @@ void Spectrum::updateTotalArea() {
 }
 
 void Spectrum::refreshLineTypes() {
+    LineTypeResolution resolution;
+    refreshLineTypes(resolution);
+}
+
+void Spectrum::refreshLineTypes(LineTypeResolution& resolution) {
     // Look the types up outside the lock, then apply them to the lines as they are now.
-    std::map<platform::UUID, std::optional<chemistry::LineType>> types;
+    std::unordered_map<platform::UUID, std::shared_ptr<const chemistry::LineType>> types;
     for (const auto& line : lines())
-        if (line.lineTypeUUID && !types.contains(*line.lineTypeUUID))
-            types.emplace(*line.lineTypeUUID, storedLineType(line.lineTypeUUID));
+        if (line.lineTypeUUID && !types.contains(*line.lineTypeUUID)) {
+            std::shared_ptr<const chemistry::LineType> type;
+            try {
+                type = resolution.storedType(*line.lineTypeUUID);
+            } catch (const std::exception&) {
+            }
+            types.emplace(*line.lineTypeUUID, std::move(type));
+        }
     modifyLines([&](std::vector<Line>& lines) {
         for (auto& line : lines) {
             const chemistry::LineType* type = nullptr;
             if (line.lineTypeUUID) {
                 const auto it = types.find(*line.lineTypeUUID);
                 if (it == types.end()) continue; // identified meanwhile: its next refresh sees it
-                if (it->second) type = &*it->second;
+                type = it->second.get();
             }
             line.abundance = type ? type->abundance : 1.0;
             line.typeMass = type ? std::optional<double>(type->mass()) : std::nullopt;
@@ -239,6 +252,18 @@ std::shared_ptr<const Spectrum> findSpectrum(const std::vector<std::shared_ptr<c
     for (const auto& spectrum : spectra)
         if (spectrum && spectrum->id() == *id) return spectrum;
     return nullptr;
+}
+
+std::vector<platform::UUID> lineTypeIDs(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+    std::vector<platform::UUID> ids;
+    for (const auto& spectrum : spectra)
+        if (spectrum)
+            spectrum->readLines([&](const std::vector<Line>& lines) {
+                for (const auto& line : lines)
+                    if (line.lineTypeUUID) ids.push_back(*line.lineTypeUUID);
+                return 0;
+            });
+    return ids;
 }
 
 } // namespace velorametrics

@@ -20,6 +20,9 @@
 
 namespace velorametrics {
 
+class LineTypeResolution;
+
+
 class Project;
 
 /// One mass spectrum of a project: the identified lines of one impact and what the analysis
@@ -96,6 +99,8 @@ public:
     void updateTotalArea();
     /// Re-reads every line's abundance and type mass from the reference data, then `update()`.
     void refreshLineTypes();
+    /// The same with the look-ups of a project's opening (each identifier read once).
+    void refreshLineTypes(LineTypeResolution& resolution);
     /// Sets every line's time of flight (its shape parameter at the model's time-of-flight slot)
     /// to stretchParameter × √mass, on the calling thread. Lines of shape `none` or without
     /// shape parameters are left alone.
@@ -143,5 +148,8 @@ std::vector<std::shared_ptr<const Spectrum>> snapshotsOf(const std::vector<std::
 /// The spectrum with this id; an absent id matches none.
 std::shared_ptr<const Spectrum> findSpectrum(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
                                              const std::optional<platform::UUID>& id);
+
+/// The line type identifiers of the spectra's lines, in order (with repeats); none for a null spectrum.
+std::vector<platform::UUID> lineTypeIDs(const std::vector<std::shared_ptr<Spectrum>>& spectra);
 
 } // namespace velorametrics

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -124,6 +128,30 @@ TEST_F(EditHistory, AnEditIsOneNamedStepThatUndoesAndRedoesExactly) {
     EXPECT_EQ(history_.count(), 1u);
     history_.undo();
     EXPECT_FALSE(history_.isClean());
+}
+
+// A save encodes a snapshot that shares the spectra on another thread: an edit, undo or redo
+// waits until it has read them.
+TEST_F(EditHistory, EditsWaitForABackgroundReadOfTheSpectra) {
+    ASSERT_TRUE(history_.apply(clearEdit()));
+    for (const auto& act : std::vector<std::function<void()>>{[this] { history_.undo(); }, [this] { history_.redo(); }}) {
+        std::atomic<bool> read{false};
+        std::size_t seen = 0;
+        const auto before = spectrum_->lines().size();
+        std::thread reader([&, token = history_.beginBackgroundRead()]() mutable {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            seen = spectrum_->lines().size();
+            read = true;
+            token.reset();
+        });
+        act();
+        EXPECT_TRUE(read) << "the change ran before the read ended";
+        reader.join();
+        EXPECT_EQ(seen, before) << "the read saw the spectrum as it was";
+        EXPECT_NE(spectrum_->lines().size(), before);
+    }
+    // With no read announced, nothing waits.
+    history_.waitForBackgroundReads();
 }
 
 TEST_F(EditHistory, AFailedChangeIsRestoredAndRecordsNoStep) {

@@ -364,6 +364,57 @@ TEST_F(ProjectWithDatabase, ReconcilingLineTypes) {
     EXPECT_FALSE(chemistry::LineType::fromReferenceDatabase(broken.uuid));
 }
 
+// Opening reads each identifier once for all spectra (several runs of them, side by side): the
+// lines come out as reconciling them one by one gives, and a carried type that many spectra
+// name is added once, not by two spectra at the same time.
+TEST_F(ProjectWithDatabase, OpeningReconcilesAndRefreshesEveryLineOfManySpectra) {
+    const auto water = chemistry::LineType::water();
+    chemistry::insertLineType(*reference_.database, water);
+    const auto superseded = platform::UUID::random();
+    reference_.database->perform([&](referencedatabase::Connection& c) { chemistry::CompatibilityTable::insert(superseded, water.uuid, c); });
+    const auto carbon = chemistry::LineType::fromDescriptiveString("C", std::nullopt, customunits::IonType::cation);
+
+    auto project = Project::makeNew();
+    project->usedLineTypes = std::vector<chemistry::LineType>{carbon};
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    std::vector<platform::UUID> unknown;
+    for (int s = 0; s < 60; ++s) {
+        std::vector<Line> lines(4, gaussianLine(18, 1));
+        lines[0].lineTypeUUID = water.uuid;
+        lines[1].lineTypeUUID = superseded;
+        lines[2].lineTypeUUID = carbon.uuid;
+        unknown.push_back(platform::UUID::random());
+        lines[3].lineTypeUUID = unknown.back();
+        lines[3].molecule.clear();
+        for (auto& line : lines) line.id = platform::UUID::random();
+        spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines), "S", 4.71e-7, std::nullopt));
+    }
+    project->setSpectra(spectra);
+    const auto bytes = VelorametricsDocument::fileData(*project);
+
+    const auto previous = platform::installExecutors({platform::installedMainQueue(), std::make_shared<testsupport::ThreadExecutor>(4)});
+    const auto document = VelorametricsDocument::read(bytes);
+    platform::installExecutors(previous);
+    const auto read = document->project->spectra();
+    ASSERT_EQ(read.size(), 60u);
+    for (std::size_t s = 0; s < read.size(); ++s) {
+        const auto lines = read[s]->lines();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].lineTypeUUID, water.uuid);
+        EXPECT_EQ(lines[1].lineTypeUUID, water.uuid);
+        EXPECT_EQ(lines[2].lineTypeUUID, carbon.uuid);
+        EXPECT_EQ(lines[3].lineTypeUUID, unknown[s]);
+        // Refreshed from the stored types, the one added while opening among them.
+        EXPECT_EQ(lines[0].typeMass, water.mass());
+        EXPECT_EQ(lines[1].typeMass, water.mass());
+        ASSERT_TRUE(lines[2].typeMass);
+        EXPECT_NEAR(*lines[2].typeMass, carbon.mass(), 1e-9);
+        EXPECT_FALSE(lines[3].typeMass);
+        EXPECT_EQ(lines[3].abundance, 1.0);
+    }
+    EXPECT_TRUE(chemistry::LineType::fromReferenceDatabase(carbon.uuid));
+}
+
 TEST_F(ProjectWithDatabase, IsotopologueLines) {
     const auto water = chemistry::LineType::water();
     chemistry::insertLineType(*reference_.database, water);
