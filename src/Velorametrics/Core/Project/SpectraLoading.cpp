@@ -61,12 +61,15 @@ void SpectraLoading::refresh(std::size_t begin, std::size_t end) {
 void SpectraLoading::releaseStored() {
     if (!stored_.read && !stored_.migrate) return;
     // The last reference to the file's bytes may go with them: freeing some hundred megabytes
-    // is no work for the main thread.
-    platform::workerExecutor()->execute([stored = std::make_shared<Stored>(std::exchange(stored_, Stored{})),
-                                         resolution = std::exchange(resolution_, nullptr)]() mutable {
-        stored.reset();
-        resolution.reset();
-    });
+    // is no work for the main thread (without workers, as when a file is read at once, it is
+    // freed here).
+    auto stored = std::make_shared<Stored>(std::exchange(stored_, Stored{}));
+    auto resolution = std::exchange(resolution_, nullptr);
+    if (const auto worker = platform::installedWorkerExecutor())
+        worker->execute([stored = std::move(stored), resolution = std::move(resolution)]() mutable {
+            stored.reset();
+            resolution.reset();
+        });
 }
 
 void SpectraLoading::start(Progress progress, Failure failed) {
@@ -85,7 +88,7 @@ void SpectraLoading::refreshNextRun() {
     std::size_t begin = 0, end = 0;
     {
         std::lock_guard lock(mutex_);
-        if (stopped_) return;
+        if (stopped_ || refreshed_ == total_) return;
         refreshing_ = true;
         begin = refreshed_;
         end = std::min(total_, begin + runLength(total_));
@@ -109,6 +112,9 @@ void SpectraLoading::refreshNextRun() {
     }
     runEnded_.notify_all();
     platform::mainQueue()->execute([self = shared_from_this()] { self->addRefreshed(); });
+    // The next run is refreshed without waiting for the main thread, which adds this one (and
+    // the window shows it) meanwhile.
+    if (!error) platform::workerExecutor()->execute([self = shared_from_this()] { self->refreshNextRun(); });
 }
 
 void SpectraLoading::addRefreshed() {
@@ -125,8 +131,8 @@ void SpectraLoading::addRefreshed() {
         fail(error);
         return;
     }
-    add(end);
-    if (!done_) platform::workerExecutor()->execute([self = shared_from_this()] { self->refreshNextRun(); });
+    // Runs refreshed while the main thread was busy join at once.
+    if (!done_ && end > added_) add(end);
 }
 
 void SpectraLoading::add(std::size_t end) {

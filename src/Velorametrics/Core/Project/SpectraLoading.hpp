@@ -82,9 +82,9 @@ private:
     /// Decodes (when stored) and refreshes the spectra in [begin, end) side by side; throws the
     /// first decoding error in file order.
     void refresh(std::size_t begin, std::size_t end);
-    /// Worker: refreshes the next run, then hands it to the main queue.
+    /// Worker: refreshes the next run, hands it to the main queue and goes on with the next.
     void refreshNextRun();
-    /// Main thread: adds what was refreshed and starts the next run.
+    /// Main thread: adds what was refreshed.
     void addRefreshed();
     void add(std::size_t end);
     /// Main thread: ends the loading with a decoding error (once).

@@ -94,7 +94,7 @@ TEST(ProjectGolden, SpectraWrittenSideBySideGiveTheBytesOfTheListWrittenWhole) {
 TEST(ProjectGolden, AFileWrittenABatchOfSpectraAtATimeHasTheBytesOfTheWholeTree) {
     const auto previous = platform::installExecutors({nullptr, std::make_shared<testsupport::ThreadExecutor>(4)});
     auto project = goldenProject();
-    auto spectra = project->writableSpectra();
+    auto spectra = writable(project->spectra());
     for (int s = 0; s < 150; ++s) {
         std::vector<Line> lines{gaussianLine(10.0 + s, 1.0), gaussianLine(20.0 + s, 2.0)};
         lines[0].molecule = s % 2 ? "H₂O" : "Na";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 
@@ -377,16 +378,21 @@ TEST_F(ProjectWithDatabase, OpeningReconcilesAndRefreshesEveryLineOfManySpectra)
     auto project = Project::makeNew();
     project->usedLineTypes = std::vector<chemistry::LineType>{carbon};
     std::vector<std::shared_ptr<Spectrum>> spectra;
-    std::vector<platform::UUID> unknown;
+    // Per spectrum, the ids of its lines of each kind (the spectrum orders its lines itself).
+    struct Kinds {
+        platform::UUID known, compatible, carried, unknown, unknownType;
+    };
+    std::vector<Kinds> kinds;
     for (int s = 0; s < 60; ++s) {
-        std::vector<Line> lines(4, gaussianLine(18, 1));
+        std::vector<Line> lines;
+        for (int l = 0; l < 4; ++l) lines.push_back(gaussianLine(10.0 + 3 * l, 1));
         lines[0].lineTypeUUID = water.uuid;
         lines[1].lineTypeUUID = superseded;
         lines[2].lineTypeUUID = carbon.uuid;
-        unknown.push_back(platform::UUID::random());
-        lines[3].lineTypeUUID = unknown.back();
+        lines[3].lineTypeUUID = platform::UUID::random();
         lines[3].molecule.clear();
         for (auto& line : lines) line.id = platform::UUID::random();
+        kinds.push_back({lines[0].id, lines[1].id, lines[2].id, lines[3].id, *lines[3].lineTypeUUID});
         spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines), "S", 4.71e-7, std::nullopt));
     }
     project->setSpectra(spectra);
@@ -400,17 +406,20 @@ TEST_F(ProjectWithDatabase, OpeningReconcilesAndRefreshesEveryLineOfManySpectra)
     for (std::size_t s = 0; s < read.size(); ++s) {
         const auto lines = read[s]->lines();
         ASSERT_EQ(lines.size(), 4u);
-        EXPECT_EQ(lines[0].lineTypeUUID, water.uuid);
-        EXPECT_EQ(lines[1].lineTypeUUID, water.uuid);
-        EXPECT_EQ(lines[2].lineTypeUUID, carbon.uuid);
-        EXPECT_EQ(lines[3].lineTypeUUID, unknown[s]);
+        const auto line = [&](const platform::UUID& id) {
+            return *std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.id == id; });
+        };
+        EXPECT_EQ(line(kinds[s].known).lineTypeUUID, water.uuid);
+        EXPECT_EQ(line(kinds[s].compatible).lineTypeUUID, water.uuid);
+        EXPECT_EQ(line(kinds[s].carried).lineTypeUUID, carbon.uuid);
+        EXPECT_EQ(line(kinds[s].unknown).lineTypeUUID, kinds[s].unknownType);
         // Refreshed from the stored types, the one added while opening among them.
-        EXPECT_EQ(lines[0].typeMass, water.mass());
-        EXPECT_EQ(lines[1].typeMass, water.mass());
-        ASSERT_TRUE(lines[2].typeMass);
-        EXPECT_NEAR(*lines[2].typeMass, carbon.mass(), 1e-9);
-        EXPECT_FALSE(lines[3].typeMass);
-        EXPECT_EQ(lines[3].abundance, 1.0);
+        EXPECT_EQ(line(kinds[s].known).typeMass, water.mass());
+        EXPECT_EQ(line(kinds[s].compatible).typeMass, water.mass());
+        ASSERT_TRUE(line(kinds[s].carried).typeMass);
+        EXPECT_NEAR(*line(kinds[s].carried).typeMass, carbon.mass(), 1e-9);
+        EXPECT_FALSE(line(kinds[s].unknown).typeMass);
+        EXPECT_EQ(line(kinds[s].unknown).abundance, 1.0);
     }
     EXPECT_TRUE(chemistry::LineType::fromReferenceDatabase(carbon.uuid));
 }
