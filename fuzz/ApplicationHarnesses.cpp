@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "HarnessSupport.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
@@ -19,7 +20,15 @@
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "Velorametrics/Core/Application/CommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
+#include "Velorametrics/Core/CommandLine/ProgramMessage.hpp"
+#include "Velorametrics/Core/Application/AppDatabase.hpp"
+#include "Velorametrics/Core/Application/FetchResourcesError.hpp"
+#include "Velorametrics/Core/Application/FetchResourcesViewModel.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
@@ -99,6 +108,47 @@ bool h5ReaderOutput(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+bool programMessage(const std::uint8_t* data, std::size_t size) {
+    const std::string_view line(reinterpret_cast<const char*>(data), size);
+    // The answer a later start reads: what it decodes writes again as the same answer.
+    try {
+        const auto answer = velorametrics::decodeProgramAnswer(line);
+        const auto again = velorametrics::encodeProgramAnswer(answer);
+        if (velorametrics::decodeProgramAnswer(std::string_view(again).substr(0, again.size() - 1)) != answer)
+            throw std::logic_error("an answer does not read back as itself");
+    } catch (const velorametrics::ProgramMessageError&) {
+    }
+    // The request the running program reads, then the road it takes there: the program's own
+    // parser, the frontmost project for an intent that names none, and the intent built against
+    // the open projects (one project with one spectrum, whose ids the seeds name).
+    std::vector<std::string> arguments;
+    try {
+        arguments = velorametrics::decodeProgramRequest(line);
+    } catch (const velorametrics::ProgramMessageError&) {
+        return false;
+    }
+    const auto again = velorametrics::encodeProgramRequest(arguments);
+    if (velorametrics::decodeProgramRequest(std::string_view(again).substr(0, again.size() - 1)) != arguments)
+        throw std::logic_error("a request does not read back as its own bytes");
+    static const auto project = [] {
+        auto made = std::make_shared<velorametrics::Project>();
+        made->id = *platform::UUID::fromString("8C1B5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D");
+        made->setSpectra({std::make_shared<velorametrics::Spectrum>(
+            *platform::UUID::fromString("5E0A2C4B-7D1F-4E3A-9B8C-6D5E4F3A2B1C"), std::vector<velorametrics::Line>{}, "S",
+            4.71e-7, std::nullopt)});
+        return made;
+    }();
+    try {
+        (void)velorametrics::parseCommandLine(arguments);
+        const auto forwarded = velorametrics::withFrontmostProject(arguments, project->id);
+        (void)velorametrics::intentFromCommandLine(
+            forwarded, [](const platform::UUID& id) { return id == project->id ? project : nullptr; });
+    } catch (const velorametrics::IntentCommandLineError&) {
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 /// An empty reference database in shared memory (or the temporary folder): the program always
@@ -148,6 +198,61 @@ bool projectDocument(const std::uint8_t* data, std::size_t size) {
     // What was read must be writable again.
     (void)velorametrics::VelorametricsDocument::fileData(*document->snapshot());
     return true;
+}
+
+} // namespace fuzz
+
+namespace fuzz {
+
+bool resourceAnswers(const std::uint8_t* data, std::size_t size) {
+    // Two bytes of status code (big-endian), then the body the server sent with it.
+    if (size < 2) return false;
+    const int status = (data[0] << 8) | data[1];
+    const platform::Data body = bytesOf(data + 2, size - 2);
+    const auto checked =
+        velorametrics::checkFetchResponse(zorvikquery::HTTPURLResponse{status}, std::optional<platform::Data>(body));
+    quietLogs();
+    if (std::holds_alternative<velorametrics::FetchResourcesError>(checked)) {
+        (void)std::get<velorametrics::FetchResourcesError>(checked).errorDescription();
+        return false;
+    }
+    using Model = velorametrics::FetchResourcesViewModel;
+    bool decoded = false;
+    try {
+        for (const auto& name : Model::decodeFileList(body))
+            if (Model::isSafeFileName(name)) (void)Model::fileURL("https://host/VelorametricsResources", name);
+        decoded = true;
+    } catch (const velorametrics::FetchResourcesError& error) {
+        (void)error.errorDescription();
+    }
+    try {
+        for (const auto& [name, digest] : Model::decodeHashManifest(body)) (void)Model::isSafeFileName(name);
+        decoded = true;
+    } catch (const velorametrics::FetchResourcesError& error) {
+        (void)error.errorDescription();
+    }
+    return decoded;
+}
+
+bool downloadedDatabase(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path path = scratchPath("download", ".sqlite");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    // Small limits: a mutation that makes work or memory grow is refused soon.
+    referencedatabase::UntrustedLimits limits;
+    limits.maximumRows = 20'000;
+    limits.maximumValueSize = 1 << 20;
+    limits.maximumSteps = 50'000'000;
+    bool decoded = false;
+    try {
+        (void)velorametrics::AppDatabase::readDownloadedDatabase(path, limits);
+        decoded = true;
+    } catch (const referencedatabase::ReferenceDatabaseError&) {
+    }
+    quietLogs();
+    return decoded;
 }
 
 } // namespace fuzz

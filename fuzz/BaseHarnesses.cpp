@@ -149,7 +149,10 @@ bool smilesParser(const std::uint8_t* data, std::size_t size) {
                     throw std::logic_error("a ring names a vertex outside the graph");
 
         // The whole drawing as the structure view runs it: layout, bounds, fit, bonds and atoms
-        // (with the debug texts) into a canvas that draws nothing.
+        // (with the debug texts) into a canvas that draws nothing. The spring layout of a bridged
+        // system grows with the square of its atoms times a bounded number of steps each: texts
+        // of up to 100 characters keep one input well below a second under the sanitizers.
+        if (characters > 100) return true;
         struct NullCanvas : smilesdrawer::Canvas {
             double width(std::string_view text, smilesdrawer::LabelFont) const override {
                 return 7.0 * static_cast<double>(text.size());

@@ -26,8 +26,12 @@ const std::vector<Harness>& harnesses() {
         {"hdf5-data-set", hdf5DataSet, {}, 600},
         {"h5-reader-output", h5ReaderOutput, {}},
         {"project-document", projectDocument, {}, 2000},
+        {"program-message", programMessage, {}},
         {"molecule-token-text", moleculeTokenText, {}},
         {"template-type-transfer", templateTypeTransfer, {}},
+        {"resource-answers", resourceAnswers, {}},
+        // Each input is a database file of some hundred kilobytes, checked whole.
+        {"downloaded-database", downloadedDatabase, {}, 300},
     };
     return all;
 }

@@ -57,10 +57,22 @@ bool h5ReaderOutput(const std::uint8_t* data, std::size_t size);
 /// A project document file (".vlr"): the keyed archive, the project record in it, its
 /// migration and the refresh of its spectra; what was read is written again.
 bool projectDocument(const std::uint8_t* data, std::size_t size);
+/// A line from the program's local socket: read as the answer a later start hears and as the
+/// request the running program hears, each written again and read back, and the request's command
+/// line through the program's parser and the intent options against an open project.
+bool programMessage(const std::uint8_t* data, std::size_t size);
 /// One formula token text, as typed, and the same text pasted (comma-separated token texts):
 /// every token's display text must read back as that token, and copied tokens paste back.
 bool moleculeTokenText(const std::uint8_t* data, std::size_t size);
 /// Template lines pasted from the clipboard (one JSON array of coded template types).
 bool templateTypeTransfer(const std::uint8_t* data, std::size_t size);
+
+/// What the resource server answers to "files.json" and "manifest.json": two bytes of status
+/// code, then the body; through the answer check and both decoders, names checked as the
+/// download checks them.
+bool resourceAnswers(const std::uint8_t* data, std::size_t size);
+/// A downloaded reference database read as an update reads it: through the untrusted connection,
+/// its schema checked, then its compatibility records and default catalogs.
+bool downloadedDatabase(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

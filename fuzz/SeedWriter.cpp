@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
@@ -21,6 +25,7 @@
 #include "Instruments/Tables/FloatArray.hpp"
 #include "Instruments/Tables/UUIDArray.hpp"
 #include "Instruments/Spectrometer/Spectrometer.hpp"
+#include "Instruments/Tables/InstrumentTablesSetUp.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/PlistValue.hpp"
@@ -356,6 +361,86 @@ void projectDocumentSeeds() {
          velorametrics::VelorametricsDocument::fileData(*velorametrics::Project::makeNew()));
 }
 
+// The answers of the resource server: two bytes of status code, then the body.
+void resourceAnswerSeeds() {
+    const auto answer = [](int status, const std::string& body) {
+        Data bytes{static_cast<std::uint8_t>(status >> 8), static_cast<std::uint8_t>(status & 0xff)};
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        return bytes;
+    };
+    save("resource-answers", "files.json", answer(200, R"(["reference.sqlite","data/file.bin"])"));
+    save("resource-answers", "manifest.json",
+         answer(200, R"({"reference.sqlite":"9F86D081884C7D659A2FEAA0C55AD015A3BF4F1B2B0B822CD15D6C15B0F00A08"})"));
+    save("resource-answers", "forbidden.json", answer(403, R"({"reason":"Forbidden"})"));
+    save("resource-answers", "unauthorized.json", answer(401, R"({"reason":"Unauthorized"})"));
+    save("resource-answers", "not-found.html", answer(404, "<html><body>Not Found</body></html>"));
+}
+
+/// A reference database file of the program's layout, with what an update reads.
+class SeedDatabase final : public referencedatabase::ReferenceDatabase {
+public:
+    explicit SeedDatabase(const std::filesystem::path& path) : connection_(referencedatabase::openConnection(path)) {}
+    std::optional<std::filesystem::path> databaseURL() const override { return std::nullopt; }
+    referencedatabase::ConnectionPointer database() const override { return connection_; }
+    bool databaseAvailable() const override { return true; }
+
+private:
+    referencedatabase::ConnectionPointer connection_;
+};
+
+Data fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Data(std::istreambuf_iterator<char>(in), {});
+}
+
+// A downloaded reference database with a default line and cluster catalog, and one whose
+// compatibility table is a recursive view.
+void downloadedDatabaseSeeds() {
+    const auto folder = std::filesystem::temp_directory_path() / ("velo-seeds-" + platform::UUID::random().uuidString());
+    std::filesystem::create_directories(folder);
+    for (const bool hostile : {false, true}) {
+        const auto path = folder / (hostile ? "view.sqlite" : "reference.sqlite");
+        {
+            SeedDatabase database(path);
+            chemistry::prepareReferenceDatabase(database);
+            instruments::setUpInstrumentTables(*database.database());
+            auto& c = *database.database();
+            const auto water = chemistry::LineType::fromDescriptiveString("H2O", std::nullopt, customunits::IonType::cation);
+            const auto iron = chemistry::LineType::fromDescriptiveString("Fe", std::nullopt, customunits::IonType::cation);
+            chemistry::LineTypeLibraryRecord lines;
+            lines.uuid = platform::UUID::random();
+            lines.createdOn = "seed";
+            lines.name = "Default";
+            lines.revision = 2;
+            lines.isDefault = true;
+            lines.catalogItems = {water, iron};
+            chemistry::LineTypeLibraryTable::insert(lines, c);
+            chemistry::ClusterType cluster;
+            cluster.ionUUID = iron.uuid;
+            cluster.clusterUUID = water.uuid;
+            cluster.name = "WxFe";
+            chemistry::ClusterTypeCatalogRecord clusters;
+            clusters.uuid = platform::UUID::random();
+            clusters.createdOn = "seed";
+            clusters.name = "Default";
+            clusters.revision = 1;
+            clusters.isDefault = true;
+            clusters.catalogItems = {cluster};
+            chemistry::ClusterTypeLibraryTable::insert(clusters, c);
+            chemistry::CompatibilityTable::insert(platform::UUID::random(), water.uuid, c);
+            if (hostile) {
+                referencedatabase::execute(c, "DROP TABLE \"Compatability\"");
+                referencedatabase::execute(c, "CREATE VIEW \"Compatability\" AS WITH RECURSIVE n(i) AS (SELECT 1 "
+                                              "UNION ALL SELECT i + 1 FROM n) SELECT i AS uuid, i AS compatibleWith "
+                                              "FROM n");
+            }
+            referencedatabase::execute(c, "VACUUM");
+        }
+        save("downloaded-database", path.filename().string(), fileBytes(path));
+    }
+    std::filesystem::remove_all(folder);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: FuzzSeedWriter <fuzz/corpus folder>\n";
@@ -376,5 +461,7 @@ int main(int argc, char** argv) {
     hdf5DataSetSeeds();
     h5ReaderOutputSeeds();
     projectDocumentSeeds();
+    resourceAnswerSeeds();
+    downloadedDatabaseSeeds();
     return 0;
 }

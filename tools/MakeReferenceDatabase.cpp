@@ -3,10 +3,19 @@
 // default line type catalog, the built-in cluster and composition type catalogs, the default
 // target and the built-in spectrum templates, all marked as defaults, at the current schema
 // version. The file is written beside the output and renamed over it at the end.
+//
+// The shipped line types keep their identity from build to build: each one's UUID is derived
+// from its formula, ion type and charge (a built-in type, ¹H or ²³Na, keeps its fixed one), so
+// that an update of an existing user database finds the rows it installed earlier instead of
+// adding them a second time.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -23,7 +32,10 @@
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
 #include "Initialization/Initialization.hpp"
 #include "Instruments/Tables/InstrumentTablesSetUp.hpp"
+#include "Platform/Digest/SHA256.hpp"
+#include "Platform/Foundation/PlatformColor.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "ReferenceDatabase/Statement.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 
 namespace {
@@ -44,33 +56,93 @@ private:
     referencedatabase::ConnectionPointer connection_;
 };
 
+/// Sets the stored revision of a catalog row.
+void takeRevision(const char* table, const platform::UUID& uuid, std::int64_t revision,
+                  referencedatabase::Connection& connection) {
+    referencedatabase::Statement statement(connection, "UPDATE " + referencedatabase::quoteIdentifier(table) +
+                                                           " SET \"revision\" = ? WHERE \"uuid\" = ?");
+    statement.bindAll(revision, uuid);
+    statement.run();
+}
+
+// Raised whenever the items of the shipped Default line catalog change: an update replaces a
+// user's Default line catalog only by one of a higher revision.
+constexpr std::int64_t defaultLineCatalogRevision = 2;
+
+/// A UUID that stays the same for the same text: SHA-256 of it, marked as a name-based UUID.
+platform::UUID nameBasedUUID(const std::string& text) {
+    const auto digest = platform::SHA256::hash(
+        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    platform::UUID::Bytes bytes{};
+    std::copy_n(digest.begin(), bytes.size(), bytes.begin());
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x50);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+    return platform::UUID(bytes);
+}
+
+/// Whether two line types are the same species: formula (its atoms' masses), ion type and charge.
+bool sameSpecies(const chemistry::LineType& a, const chemistry::LineType& b) {
+    return a.formula() == b.formula() && std::abs(a.mass() - b.mass()) < 1e-7 && a.ionType == b.ionType &&
+           a.degreeOfIonisation == b.degreeOfIonisation;
+}
+
+/// Gives the default catalog's line types their lasting identities: a built-in type's fixed
+/// UUID where the item is that species, else one derived from the item's formula text, ion type
+/// and charge (cluster ions likewise for their cluster ion record).
+void assignLastingIdentities(std::vector<chemistry::LineType>& items,
+                             const std::vector<chemistry::LineType>& builtIns) {
+    for (auto& item : items) {
+        const auto builtIn = std::find_if(builtIns.begin(), builtIns.end(),
+                                          [&](const chemistry::LineType& type) { return sameSpecies(type, item); });
+        const std::string key = item.molecule.string + "|" + std::to_string(static_cast<int>(item.ionType)) + "|" +
+                                std::to_string(item.degreeOfIonisation);
+        item.uuid = builtIn != builtIns.end() ? builtIn->uuid : nameBasedUUID("Velorametrics default line type|" + key);
+        if (item.clusterIon) item.clusterIon->uuid = nameBasedUUID("Velorametrics default cluster ion|" + key);
+    }
+}
+
 void fill(const std::shared_ptr<OutputDatabase>& database) {
     chemistry::setUpReferenceDatabase(database);
     instruments::setUpReferenceDatabase(database);
 
-    // Line types first: the built-in cluster types are found among them.
-    const auto lines = chemistry::LineTypeLibrary::withDefault(true);
-    lines->setUUID(chemistry::LineTypeLibrary::defaultLibraryUUID());
-    lines->setIsDefault(true);
-    lines->save(std::nullopt, false);
-
-    // The built-in cluster types, water around a hydrogen, sodium or potassium ion, with their
-    // built-in line types; the default cluster catalog lists them.
     using chemistry::ClusterType;
     using chemistry::LineType;
     auto& connection = *database->database();
-    chemistry::LineTypeTable::saveAll(
-        {LineType::hydrogen(), LineType::water(), LineType::sodium(), LineType::potassium()}, connection);
-    const std::tuple<platform::UUID, platform::UUID, const char*> builtInClusters[] = {
-        {ClusterType::wxH(), LineType::hydrogenUUID(), "WxH"},
-        {ClusterType::wxNa(), LineType::sodiumUUID(), "WxNa"},
-        {ClusterType::wxK(), LineType::potassiumUUID(), "WxK"}};
-    for (const auto& [uuid, ion, name] : builtInClusters) {
+
+    // Line types first: the built-in cluster types are found among them.
+    const std::vector<LineType> builtIns{LineType::hydrogen(), LineType::water(),     LineType::carbon(),
+                                         LineType::oxygen(),   LineType::sodium(),    LineType::potassium(),
+                                         LineType::rhodium(),  LineType::hydroxide()};
+    const auto lines = chemistry::LineTypeLibrary::withDefault(true);
+    auto items = lines->catalogItems();
+    assignLastingIdentities(items, builtIns);
+    lines->setCatalogItems(items);
+    lines->setUUID(chemistry::LineTypeLibrary::defaultLibraryUUID());
+    lines->setIsDefault(true);
+    lines->save(std::nullopt, false);
+    takeRevision("LineTypeLibrary", lines->uuid(), defaultLineCatalogRevision, connection);
+
+    // The cluster types name their ion and backbone by these built-in types.
+    std::vector<LineType> missing;
+    for (const auto& type : {LineType::hydrogen(), LineType::water(), LineType::sodium(), LineType::potassium()})
+        if (std::none_of(items.begin(), items.end(), [&](const LineType& item) { return item.uuid == type.uuid; }))
+            missing.push_back(type);
+    chemistry::LineTypeTable::saveAll(missing, connection);
+
+    // The built-in cluster types, water around a hydrogen, sodium or potassium ion; the default
+    // cluster catalog lists them. Each has a colour of its own: the label colour they had before
+    // is black on a dark plot, and the statistics windows draw each cluster type in its colour.
+    const std::tuple<platform::UUID, platform::UUID, const char*, platform::PlatformColor> builtInClusters[] = {
+        {ClusterType::wxH(), LineType::hydrogenUUID(), "WxH", platform::PlatformColor::sRGB(0.26, 0.52, 0.96, 1.0)},
+        {ClusterType::wxNa(), LineType::sodiumUUID(), "WxNa", platform::PlatformColor::sRGB(1.0, 0.62, 0.0, 1.0)},
+        {ClusterType::wxK(), LineType::potassiumUUID(), "WxK", platform::PlatformColor::sRGB(0.71, 0.40, 0.90, 1.0)}};
+    for (const auto& [uuid, ion, name, color] : builtInClusters) {
         ClusterType type;
         type.uuid = uuid;
         type.ionUUID = ion;
         type.clusterUUID = LineType::waterUUID();
         type.name = name;
+        type.color = color;
         type.isDefault = true;
         chemistry::ClusterTypeTable::insert(type, connection);
     }

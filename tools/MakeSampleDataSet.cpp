@@ -1,15 +1,22 @@
 // Writes an HDF5 data set of dust impacts to try the program with: a campaign of impacts at
 // speeds from 2 to 40 km/s, each spectrum with the fitted mass lines of common dust ions (H⁺, C⁺,
-// O⁺, Na⁺, Mg⁺, Al⁺, K⁺, Ca⁺, Fe⁺) and of protonated water clusters, none of them identified yet.
-// Line areas follow the impact speed, so that the speed-dependence windows have something to show.
+// O⁺, Na⁺, Mg⁺, Al⁺, K⁺, Ca⁺, Fe⁺) and of the two water-cluster families of salty ice grains,
+// protonated water H⁺(H₂O)ₙ and sodium-water Na⁺(H₂O)ₙ, none of them identified yet. Line areas
+// follow the impact speed, so that the speed-dependence windows have something to show: the
+// atomic ions grow with speed, and the clusters break up, the longer ones first (each family's
+// areas fall off with n along a logistic curve whose midpoint moves to shorter clusters as the
+// speed rises, faster for the sodium clusters than for the protonated ones).
 //
 // Usage: make_sample_data_set FILE.h5 [number of impacts, 50 by default]
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,44 +31,102 @@ using velorametrics::testing::LineAttributes;
 
 struct Ion {
     double mass;      // u
-    double abundance; // area at 10 km/s
+    double abundance; // area at 10 km/s, V·ns
     double speedExponent;
 };
 
-// Singly charged ions; (H2O)nH+ for n = 1 to 5 last.
-const std::vector<Ion> ions{
+// Singly charged atomic ions, at the masses of their main isotopes less an electron.
+const std::vector<Ion> atomicIons{
     {1.007276, 2.0, 1.5},  {12.0, 0.8, 2.0},      {15.994366, 1.2, 1.8}, {22.989221, 6.0, 1.2},
     {23.984493, 2.5, 1.6}, {26.981000, 1.5, 1.7}, {38.963158, 3.0, 1.1}, {39.962042, 1.0, 1.6},
-    {55.934388, 1.8, 2.2}, {19.017841, 1.4, -0.8}, {37.028406, 0.9, -1.0}, {55.038971, 0.5, -1.2},
-    {73.049536, 0.3, -1.4}, {91.060101, 0.15, -1.6},
+    {55.934388, 1.8, 2.2},
+};
+
+constexpr double electron = 0.00054858;
+constexpr double water = 18.0105646863; // ¹H₂¹⁶O
+
+/// A family of cluster ions ion⁺(H₂O)ₙ, n = 1 … `longest`.
+struct ClusterFamily {
+    double ionMass;        // the bare ion, u
+    int longest;           // n of the longest cluster written
+    double total;          // area of a cluster well below the midpoint at 10 km/s, V·ns
+    double speedExponent;  // of that area
+    double midpointOffset; // the midpoint n½(v) = offset + scale · (10 km/s ÷ v)^0.6
+    double midpointScale;
+};
+
+const std::vector<ClusterFamily> clusterFamilies{
+    {1.0078250321, 10, 2.5, -0.6, 1.0, 2.7}, // H⁺(H₂O)ₙ
+    {22.98976928, 8, 1.2, -0.2, 0.5, 2.1},   // Na⁺(H₂O)ₙ
 };
 
 constexpr double stretch = 4.71e-7; // s/√u
 constexpr double width = 2e-9;      // half width at half maximum, s
 
+void printUsage(std::FILE* to, const char* program) {
+    std::fprintf(to,
+                 "Usage: %s FILE.h5 [number of impacts, 50 by default]\n"
+                 "Writes a data set of dust impacts at speeds from 2 to 40 km/s with fitted, unidentified\n"
+                 "mass lines of H+, C+, O+, Na+, Mg+, Al+, K+, Ca+, Fe+ and of the water clusters\n"
+                 "H+(H2O)n and Na+(H2O)n, to import with Import > H5 Data... .\n",
+                 program);
+}
+
+/// The number of impacts of a command-line text: a whole number from 1 to 100000, or none.
+std::optional<int> impactCount(const char* text) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < 1 || value > 100000) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+/// Adds one fitted line of `area` V·ns at `mass` u.
+void writeLine(const velorametrics::testing::H5FixtureGroup& lines, double mass, double area) {
+    const double t = stretch * std::sqrt(mass);
+    const double sigma = width / std::sqrt(2.0 * std::log(2.0));
+    // `area` is in V·ns; stored are amplitudes in V and areas in V·s, with times in seconds, as
+    // the program works them out of each other (area = A·σ·√(2π)).
+    const double amplitude = area / (sigma * 1e9 * std::sqrt(2.0 * M_PI));
+    LineAttributes values;
+    values.timeAtPeak = std::vector<double>{t};
+    values.timesAtFWHM = std::vector<double>{t - width, t + width};
+    values.area = area * 1e-9;
+    values.fitParam = std::vector<double>{t, sigma, amplitude};
+    addLine(lines, platform::UUID::random(), values);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "Usage: %s FILE.h5 [number of impacts, 50 by default]\n", argv[0]);
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        printUsage(stdout, argv[0]);
+        return 0;
+    }
+    if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+        if (argc >= 2 && argv[1][0] == '-') std::fprintf(stderr, "Unknown option %s.\n", argv[1]);
+        printUsage(stderr, argv[0]);
         return 2;
     }
     const std::filesystem::path path(argv[1]);
-    const int impacts = argc == 3 ? std::atoi(argv[2]) : 50;
-    if (impacts < 1 || impacts > 100000) {
-        std::fprintf(stderr, "The number of impacts must be between 1 and 100000.\n");
+    const auto impacts = argc == 3 ? impactCount(argv[2]) : std::optional<int>(50);
+    if (!impacts) {
+        std::fprintf(stderr, "The number of impacts must be a whole number between 1 and 100000.\n");
         return 2;
     }
     try {
         std::mt19937_64 random(20261219);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
+        // The scatter of areas from impact to impact: ±10 %.
+        const auto scatter = [&] { return 0.9 + 0.2 * unit(random); };
         H5FixtureBuilder file(path);
         file.minimal("Sample campaign").text("description", "Dust impacts written by make_sample_data_set").integer(
             "polarity", 1);
         const auto spectra = file.group("Spectra");
-        for (int nr = 1; nr <= impacts; ++nr) {
+        const int count = *impacts;
+        for (int nr = 1; nr <= count; ++nr) {
             // Speeds spread evenly in their logarithm between 2 and 40 km/s.
-            const double speed = 2.0 * std::pow(20.0, impacts == 1 ? 0.5 : double(nr - 1) / (impacts - 1));
+            const double speed = 2.0 * std::pow(20.0, count == 1 ? 0.5 : double(nr - 1) / (count - 1));
             char title[32];
             std::snprintf(title, sizeof title, "Impact %03d", nr);
             const auto group = spectra.group(std::to_string(nr) + ":" + platform::UUID::random().uuidString());
@@ -72,27 +137,25 @@ int main(int argc, char** argv) {
                 .integer("polarity", 1)
                 .reals("speed", {speed});
             const auto lines = group.group("Mass Lines");
-            for (const auto& ion : ions) {
-                const double area = ion.abundance * std::pow(speed / 10.0, ion.speedExponent) * (0.8 + 0.4 * unit(random));
-                // Lines far below the others are not found in a real spectrum either.
-                if (area < 0.02) continue;
-                const double t = stretch * std::sqrt(ion.mass);
-                const double sigma = width / std::sqrt(2.0 * std::log(2.0));
-                // `area` is in V·ns; stored are amplitudes in V and areas in V·s, with times in
-                // seconds, as the program works them out of each other (area = A·σ·√(2π)).
-                const double amplitude = area / (sigma * 1e9 * std::sqrt(2.0 * M_PI));
-                LineAttributes values;
-                values.timeAtPeak = std::vector<double>{t};
-                values.timesAtFWHM = std::vector<double>{t - width, t + width};
-                values.area = area * 1e-9;
-                values.fitParam = std::vector<double>{t, sigma, amplitude};
-                addLine(lines, platform::UUID::random(), values);
+            // Lines far below the others are not found in a real spectrum either.
+            constexpr double smallest = 0.02;
+            for (const auto& ion : atomicIons) {
+                const double area = ion.abundance * std::pow(speed / 10.0, ion.speedExponent) * scatter();
+                if (area >= smallest) writeLine(lines, ion.mass, area);
+            }
+            for (const auto& family : clusterFamilies) {
+                const double total = family.total * std::pow(speed / 10.0, family.speedExponent);
+                const double midpoint = family.midpointOffset + family.midpointScale * std::pow(10.0 / speed, 0.6);
+                for (int n = 1; n <= family.longest; ++n) {
+                    const double area = total / (1.0 + std::exp(n - midpoint)) * scatter();
+                    if (area >= smallest) writeLine(lines, family.ionMass - electron + n * water, area);
+                }
             }
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Could not write %s: %s\n", path.c_str(), error.what());
         return 1;
     }
-    std::printf("Wrote %d impacts to %s\n", impacts, path.c_str());
+    std::printf("Wrote %d impacts to %s\n", *impacts, path.c_str());
     return 0;
 }

@@ -1,7 +1,8 @@
 // Parse and layout of the structure drawer beside RDKit's on the same texts: the SMILES files of
 // Debian's rdkit-data (NCI, ChEMBL samples), each text read and laid out by both; RDKit reads
 // with SmilesToMol and lays out with Compute2DCoords. Only texts that both read are timed. The
-// counters give the median time per text of each and their ratio.
+// counters give the median time per text of each and their ratio, over the whole corpus and by
+// molecule size (LayoutBySize, with glycosides and a peptide for the sizes the corpus lacks).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <GraphMol/SmilesParse/SmilesParse.h>
 #include <RDGeneral/RDLog.h>
 
+#include "BenchTexts.hpp"
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 #include "SmilesDrawer/Drawing/SmilesView.hpp"
 
@@ -99,6 +101,7 @@ void rdkit(const std::string& text) { benchmark::DoNotOptimize(rdkitLaidOut(text
 
 void parseAndLayout(benchmark::State& state, void (*run)(const std::string&)) {
     RDLog::LogStateSetter quiet;
+    (void)corpus(); // read and sifted once per process, before the timing
     std::vector<double> medians;
     for (auto _ : state) medians.push_back(median(perText(run)));
     state.counters["texts"] = static_cast<double>(corpus().size());
@@ -108,6 +111,7 @@ void parseAndLayout(benchmark::State& state, void (*run)(const std::string&)) {
 void ratio(benchmark::State& state) {
     // Both on the same texts in one run, text by text: RDKit's median over ours.
     RDLog::LogStateSetter quiet;
+    (void)corpus();
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         ours = median(perText(drawer));
@@ -118,7 +122,71 @@ void ratio(benchmark::State& state) {
     state.counters["rdkit_over_ours"] = ours > 0 ? theirs / ours : 0;
 }
 
+/// A glycoside of `units` glucose rings joined 1→4, 11 heavy atoms a unit.
+std::string glycoside(int units) {
+    std::string text;
+    for (int i = units; i >= 1; --i) {
+        const std::string ring = "%" + std::to_string(10 + i);
+        text = "C[C@H]" + ring + "O[C@H](O" + text + ")[C@H](O)[C@@H](O)[C@@H]" + ring + "O";
+    }
+    return "O" + text;
+}
+
+/// The texts both read, by heavy atoms (RDKit's count) in the ranges [low, high): rdkit-data's
+/// and, for the large sizes it has few of, glycosides and a peptide.
+std::vector<std::string> textsOfSize(std::size_t low, std::size_t high) {
+    static const std::vector<std::pair<std::size_t, std::string>> sized = [] {
+        RDLog::LogStateSetter quiet;
+        auto texts = corpus();
+        for (const int units : {4, 8, 12, 16, 20, 24}) texts.push_back(glycoside(units));
+        texts.push_back(smilesdrawer::bench::peptide());
+        std::vector<std::pair<std::size_t, std::string>> result;
+        for (const auto& text : texts)
+            if (const auto mol = rdkitLaidOut(text)) result.emplace_back(mol->getNumAtoms(), text);
+        return result;
+    }();
+    std::vector<std::string> texts;
+    for (const auto& [atoms, text] : sized)
+        if (atoms >= low && atoms < high) texts.push_back(text);
+    return texts;
+}
+
+void layoutBySize(benchmark::State& state) {
+    // Ours and RDKit's, text by text on the same texts, in one process: parse and lay out.
+    RDLog::LogStateSetter quiet;
+    const auto texts = textsOfSize(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+    const auto each = [&](void (*run)(const std::string&)) {
+        std::vector<double> seconds;
+        for (const auto& text : texts) {
+            const auto start = std::chrono::steady_clock::now();
+            run(text);
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return seconds;
+    };
+    double ours = 0, theirs = 0, oursLongest = 0, theirsLongest = 0;
+    for (auto _ : state) {
+        const auto a = each(drawer);
+        const auto b = each(rdkit);
+        ours = median(a);
+        theirs = median(b);
+        oursLongest = a.empty() ? 0 : *std::max_element(a.begin(), a.end());
+        theirsLongest = b.empty() ? 0 : *std::max_element(b.begin(), b.end());
+    }
+    state.counters["texts"] = static_cast<double>(texts.size());
+    state.counters["ours_median_us"] = 1e6 * ours;
+    state.counters["rdkit_median_us"] = 1e6 * theirs;
+    state.counters["ours_over_rdkit"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["ours_longest_ms"] = 1e3 * oursLongest;
+    state.counters["rdkit_longest_ms"] = 1e3 * theirsLongest;
+}
+
 const bool registered = [] {
+    for (const auto& [low, high] : std::vector<std::pair<int, int>>{{1, 20}, {20, 40}, {40, 80}, {80, 160}, {160, 400}})
+        benchmark::RegisterBenchmark("LayoutBySize/RDKitAndSmilesDrawer", layoutBySize)
+            ->Args({low, high})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     benchmark::RegisterBenchmark("ParseAndLayout/SmilesDrawer", parseAndLayout, drawer)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ParseAndLayout/RDKit", parseAndLayout, rdkit)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ParseAndLayout/RDKitOverSmilesDrawer", ratio)

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cmath>
 #include <memory>
+
+#include <fmt/format.h>
 
 #include "DataPlot/DataPlot.hpp"
 #include "DataPlot/TimeAxis.hpp"
@@ -40,7 +44,28 @@ std::shared_ptr<const platform::Formatter> xFormatter(double interval) {
     return std::make_shared<NumberLabelFormatter>(formatter);
 }
 
+/// Tick labels of ticks far below 0.1 apart, or 10⁶ and more: the significant digits the
+/// interval needs and a power of ten ("2.5e-11"), as fixed decimals would all read "0.0".
+class PowerOfTenLabelFormatter : public platform::Formatter {
+public:
+    explicit PowerOfTenLabelFormatter(double interval) : interval_(interval) {}
+    std::string stringForObjectValue(const platform::ObjectValue& value) const override {
+        double number = 0;
+        if (!platform::numberOf(value, number) || !std::isfinite(number)) return {};
+        // A tick at zero, up to rounding of the tick walk.
+        if (std::abs(number) < 1e-9 * interval_) return "0";
+        const int digits = std::max(0, static_cast<int>(std::floor(std::log10(std::abs(number)))) -
+                                           static_cast<int>(std::floor(std::log10(interval_))));
+        return fmt::format("{:.{}e}", number, std::min(digits, 15));
+    }
+
+private:
+    double interval_;
+};
+
 std::shared_ptr<const platform::Formatter> yFormatter(double interval) {
+    if (std::isfinite(interval) && interval > 0 && (interval < 0.05 || interval >= 1e6))
+        return std::make_shared<PowerOfTenLabelFormatter>(interval);
     auto formatter = plainNumbers();
     formatter.minimumFractionDigits = interval < 1 ? 1 : 0;
     // Without a maximum the formatter shows exactly the minimum.

@@ -72,6 +72,10 @@ std::int64_t urlErrorCode(CURLcode code) {
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_USE_SSL_FAILED: return URLError::secureConnectionFailed;
     case CURLE_ABORTED_BY_CALLBACK: return URLError::cancelled;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING: return URLError::networkConnectionLost;
     default: return URLError::unknown;
     }
 }
@@ -199,9 +203,14 @@ HTTPURLResponse CurlTransport::perform(const URLRequest& request, detail::CurlTr
 
     const CURLcode result = curl_easy_perform(curl);
     if (result != CURLE_OK) {
-        if (transfer.tooLarge) throw URLError(URLError::unknown);
+        if (transfer.tooLarge)
+            throw URLError(URLError::dataLengthExceedsMaximum,
+                           "The resource exceeds the maximum size of " + std::to_string(transfer.limit) + " bytes.");
         if (transfer.sinkFailed) throw platform::Error("The downloaded data could not be written.");
-        throw URLError(urlErrorCode(result));
+        const auto code = urlErrorCode(result);
+        // No text of the platform's for it: curl's says what happened.
+        if (code == URLError::unknown) throw URLError(code, std::string(curl_easy_strerror(result)) + ".");
+        throw URLError(code);
     }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -35,7 +35,7 @@ std::optional<std::string> URLRequest::value(std::string_view field) const {
 HTTPURLResponse HTTPTransport::download(const URLRequest& request, const std::filesystem::path& destination,
                                         std::uint64_t maximumSize, const Received& received, std::stop_token stop) {
     auto answer = send(request, stop);
-    if (answer.body.size() > maximumSize) throw URLError(URLError::unknown);
+    if (answer.body.size() > maximumSize) throw URLError(URLError::dataLengthExceedsMaximum);
     std::ofstream out(destination, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(answer.body.data()), static_cast<std::streamsize>(answer.body.size()));
     out.close();

@@ -17,12 +17,16 @@ public:
         timedOut = -1001,
         cannotFindHost = -1003,
         cannotConnectToHost = -1004,
+        networkConnectionLost = -1005,
+        dataLengthExceedsMaximum = -1103,
         secureConnectionFailed = -1200,
         serverCertificateUntrusted = -1202,
     };
 
     /// `what()` is the code's localised description.
     explicit URLError(std::int64_t code);
+    /// A failure without a text of its own: `what()` is the given description.
+    URLError(std::int64_t code, std::string description);
 
     std::int64_t code() const noexcept { return code_; }
     /// The platform's text of a code ("The request timed out." for -1001).

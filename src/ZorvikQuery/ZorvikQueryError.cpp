@@ -140,6 +140,7 @@ ZorvikQueryError ZorvikQueryError::from(std::exception_ptr error, std::string_vi
 }
 
 URLError::URLError(std::int64_t code) : platform::Error(localizedDescription(code)), code_(code) {}
+URLError::URLError(std::int64_t code, std::string description) : platform::Error(std::move(description)), code_(code) {}
 
 std::string URLError::localizedDescription(std::int64_t code) {
     switch (code) {
@@ -147,6 +148,8 @@ std::string URLError::localizedDescription(std::int64_t code) {
     case timedOut: return "The request timed out.";
     case cannotFindHost: return "A server with the specified hostname could not be found.";
     case cannotConnectToHost: return "Could not connect to the server.";
+    case networkConnectionLost: return "The network connection was lost.";
+    case dataLengthExceedsMaximum: return "The resource exceeds the maximum size.";
     case secureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case serverCertificateUntrusted: return "The certificate for this server is invalid.";

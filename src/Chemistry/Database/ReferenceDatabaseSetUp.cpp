@@ -143,6 +143,7 @@ void prepareReferenceDatabase(const ReferenceDatabase& database) {
     database.perform([&](Connection& c) {
         detail::inSavepoint(c, [&] {
             prepareTables(database);
+            adoptDefaultCompositionCatalogUUID(c);
             setUpLineTypeTables(database);
             createSearchIndexes(database);
         });

@@ -120,6 +120,21 @@ std::optional<LineType> LineType::fromDefaultLibraryEntry(const platform::PlistV
     const auto* polarity = value("polarity");
     const std::string polarityText = polarity && polarity->isString() ? polarity->asString() : "cation";
     lineType.ionType = polarityText == "cation" ? customunits::IonType::cation : customunits::IonType::anion;
+    // Isotope-specific entries say whether they are their formula's main isotopologue, cluster
+    // ions which cluster type they belong to and how many backbone molecules they hold.
+    if (const auto* main = value("isMainIsotopologue"); main && main->isBoolean())
+        lineType.isMainIsotopologue = main->asBoolean();
+    const auto* clusterType = value("clusterType");
+    if (clusterType && clusterType->isString()) {
+        const auto uuid = platform::UUID::fromString(clusterType->asString());
+        const auto* length = value("clusterLength");
+        const std::int64_t n = length && length->isInteger() ? length->asInteger() : 0;
+        if (!uuid || n < 1 || n > maximumAtomMultiplicity) {
+            logger().error("The library entry {} is left out: its cluster type or length cannot be read", text);
+            return std::nullopt;
+        }
+        lineType.clusterIon = ClusterIon(std::nullopt, *uuid, n);
+    }
     lineType.updateMasses(false, 0.0);
     lineType.setMassRange(halfWidth);
     return lineType;

@@ -173,9 +173,9 @@ public:
                                           std::optional<platform::UUID> uuid = std::nullopt,
                                           std::optional<bool> isMainIsotopologue = std::nullopt,
                                           double halfWidth = 0.5);
-    /// An entry of the "DefaultLibrary" list ("molecule", "weight", "ionisationDegree",
-    /// "polarity"); none for an empty entry, a missing or non-text "molecule", one without atoms
-    /// or a degree above `maximumDegreeOfIonisation` (logged).
+    /// An entry of the "DefaultLibrary" list ("molecule", "weight", "ionisationDegree", "polarity", where
+    /// given "isMainIsotopologue", "clusterType", "clusterLength"); none for an empty entry, a missing "molecule",
+    /// one without atoms, a degree above `maximumDegreeOfIonisation` or an unreadable cluster (logged).
     static std::optional<LineType> fromDefaultLibraryEntry(const platform::PlistValue::Dictionary& entry, double halfWidth);
 
     /// Every stored field as given; only `uuid`, `createdOn`, `mass` and `abundance` are filled

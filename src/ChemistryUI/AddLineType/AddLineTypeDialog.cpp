@@ -37,6 +37,12 @@ AddLineTypeDialog::AddLineTypeDialog(uiextensions::Binding<bool> isPresented, Ad
     header_->setFont(bold);
     stack->addWidget(header_);
     field_ = new MoleculeTokenField(moleculeUndo_.undoBinding(), this);
+    // A charge typed with the formula ("CN-", "Ca2+") sets the polarity and the degree.
+    field_->controller()->setChargeHandler([this](const FormulaCharge& charge) {
+        if (charge.ionType != model_->polarity.value()) polarityUndo_.undoBinding().set(charge.ionType);
+        if (charge.degreeOfIonisation != model_->degreeOfIonisation.value())
+            degreeUndo_.undoBinding().set(charge.degreeOfIonisation);
+    });
     field_->setFixedHeight(72);
     stack->addWidget(field_);
     addButtonRow(stack, QStringLiteral("Done"), true);

@@ -142,24 +142,29 @@ public:
         });
     }
 
-    /// Stores a copy of the loaded catalog (its name + " Copy", a new UUID) and picks it; the
-    /// loaded catalog is saved first when it has unsaved changes.
+    /// Stores a copy of the loaded catalog (its name + " Copy", a new UUID, not default) and
+    /// picks it; the loaded catalog is saved first when it has unsaved changes.
     void copyCatalog(const SaveAction& saveAction = {}) {
         addCatalog(saveAction, [this](const K& source) {
             std::shared_ptr<K> made = K::copying(source, true);
             made->setName(made->name() + texts_.copySuffix);
             made->renewUUID();
+            // A copy of the default catalog is the user's own, not a second default.
+            if constexpr (requires { made->setIsDefault(false); }) made->setIsDefault(false);
             return made;
         });
     }
 
-    /// Renames and stores the loaded catalog. A name that some listed catalog has (the loaded
-    /// one included; exact, case-sensitive), or none, is refused with a log line, and with an
-    /// alert when another catalog has the name.
-    void rename(const std::optional<std::string>& newName) {
+    /// Renames and stores the loaded catalog under the typed name without the white space around
+    /// it. A name that some listed catalog has (the loaded one included; white space around
+    /// names aside, case-sensitive), or none, is refused with a log line, and with an alert when
+    /// another catalog has the name.
+    void rename(const std::optional<std::string>& typedName) {
+        const auto newName = trimmedCatalogName(typedName);
         const auto taken = [&] {
-            return std::any_of(catalogMapping_.begin(), catalogMapping_.end(),
-                               [&](const auto& entry) { return entry.first == *newName; });
+            return std::any_of(catalogMapping_.begin(), catalogMapping_.end(), [&](const auto& entry) {
+                return trimmedCatalogName(entry.first) == newName;
+            });
         };
         if (!catalog_ || !newName || taken()) {
             log().error(texts_.nameInUse);

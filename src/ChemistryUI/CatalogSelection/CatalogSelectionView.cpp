@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/CatalogNameEditor/CatalogNameEditorDialog.hpp"
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "ChemistryUI/Kit/Presentation.hpp"
 #include "UIExtensions/SheetBase.hpp"
-#include "UIExtensions/SingleParameterDialog.hpp"
 
 namespace chemistryui {
 
@@ -29,7 +29,7 @@ CatalogSelectionView::CatalogSelectionView(std::shared_ptr<CatalogSelectionState
                                            QWidget* parent)
     : QWidget(parent), model_(std::move(model)), commands_(std::move(commands)), options_(std::move(options)),
       selectedCatalogID_(model_->catalogID.value()), pickerLabel_(new QLabel), picker_(new QComboBox),
-      uuidLabel_(new QLabel), newButton_(dialogButton("New")), saveButton_(dialogButton("Save")),
+      uuidLabel_(new QLabel), newButton_(dialogButton("New")), saveButton_(makeSaveButton()),
       copyButton_(dialogButton("Copy")), renameButton_(dialogButton("Rename")), deleteButton_(dialogButton("Delete")) {
     auto* stack = new QVBoxLayout(this);
     stack->setAlignment(Qt::AlignHCenter);
@@ -176,28 +176,18 @@ void CatalogSelectionView::presentDeleteConfirmation() {
 }
 
 void CatalogSelectionView::presentRenameSheet() {
+    // The one rename sheet of the chemistry windows: labelled, 350 points wide.
+    const std::string kind = model_->displayName();
+    const bool isCatalog = kind.size() >= 7 && kind.compare(kind.size() - 7, 7, "Catalog") == 0;
     QPointer<CatalogSelectionView> self(this);
-    presentSheet(*this, "renameCatalog", [self](QWidget* window) -> QDialog* {
-        if (!self) return nullptr;
-        auto* sheet = new uiextensions::SheetBase(window);
-        QPointer<QDialog> shown(sheet);
-        // The panel's buttons end the sheet; the name goes to the model.
-        const auto isPresented = uiextensions::Binding<bool>([] { return true; },
-                                                             [shown](const bool& presented) {
-                                                                 if (!presented && shown) shown->reject();
-                                                             });
-        const auto dialog = uiextensions::SingleParameterDialog::forString(
-            isPresented, self->model_->catalogName(), std::nullopt, std::nullopt, std::nullopt,
-            [self](std::optional<std::string> name) {
-                if (!self) return;
-                self->commands_.rename(name);
-                self->refresh();
-            });
-        auto* layout = new QVBoxLayout(sheet);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(dialog.makeContent(sheet));
-        return sheet;
-    });
+    chemistryui::presentRenameSheet(
+        *this, model_->catalogName(),
+        [self](const std::string& name) {
+            if (!self) return;
+            self->commands_.rename(name);
+            self->refresh();
+        },
+        isCatalog ? "Catalog Name" : kind + " Name");
 }
 
 void CatalogSelectionView::fillPicker() {
@@ -218,7 +208,7 @@ void CatalogSelectionView::refresh() {
     uuidLabel_->setText(qText(model_->catalogUUIDString()));
     const bool changed = options_.catalogDidChange.get();
     newButton_->setVisible(options_.newButton);
-    showUnsavedEdits(*saveButton_, changed);
+    saveButton_->setEnabled(changed);
     const bool editable = !(options_.isDefault && !options_.canEditDefault);
     renameButton_->setEnabled(editable);
     deleteButton_->setEnabled(editable);

@@ -19,9 +19,26 @@ std::string nameInUseMessage(std::string_view name) {
     return fmt::format("The name {} is already in use. Choose another name.", name);
 }
 
+namespace {
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view space = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+} // namespace
+
+std::optional<std::string> trimmedCatalogName(const std::optional<std::string>& name) {
+    if (!name) return std::nullopt;
+    const auto text = trimmed(*name);
+    if (text.empty()) return std::nullopt;
+    return std::string(text);
+}
+
 bool nameTakenByAnother(const chemistry::CatalogList& list, const std::string& name, const platform::UUID& self) {
+    const auto wanted = trimmed(name);
     return std::any_of(list.begin(), list.end(),
-                       [&](const auto& entry) { return entry.first == name && entry.second != self; });
+                       [&](const auto& entry) { return trimmed(entry.first) == wanted && entry.second != self; });
 }
 
 } // namespace chemistryui

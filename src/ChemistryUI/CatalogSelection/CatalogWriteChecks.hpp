@@ -6,6 +6,7 @@
 // window's alert, and a name that another listed catalog has is refused before anything is
 // written.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,7 +29,12 @@ void requireWritten(bool written, std::string_view kind, std::string_view name, 
 /// The message of a refused rename: `name` is taken.
 std::string nameInUseMessage(std::string_view name);
 
-/// Some listed catalog other than `self` has exactly `name` (letter case counts).
+/// A typed catalog name without the white space around it ("Default " is "Default"); none for
+/// none and for a name of white space only. Renames store and compare names in this form.
+std::optional<std::string> trimmedCatalogName(const std::optional<std::string>& name);
+
+/// Some listed catalog other than `self` has `name`, white space around either name aside
+/// (letter case counts).
 bool nameTakenByAnother(const chemistry::CatalogList& list, const std::string& name, const platform::UUID& self);
 
 } // namespace chemistryui

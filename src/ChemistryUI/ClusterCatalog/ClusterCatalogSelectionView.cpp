@@ -152,8 +152,10 @@ void ClusterCatalogSelectionView::refresh() {
     const auto& catalog = model_->clusterCatalog();
     remove_->setEnabled(!(catalog && catalog->isDefault()));
     rename_->setEnabled(!model_->isReadOnly());
-    isDefault_->setEnabled(model_->developer);
+    // A catalog that cannot be saved offers no switch that would only mark it changed.
+    isDefault_->setEnabled(model_->developer && !model_->isReadOnly());
     isDefault_->setChecked(model_->isDefault());
+    isPrivate_->setEnabled(!model_->isReadOnly());
     isPrivate_->setChecked(model_->privateAccess());
 }
 

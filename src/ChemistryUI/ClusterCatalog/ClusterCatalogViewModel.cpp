@@ -74,6 +74,7 @@ void ClusterCatalogViewModel::raise(platform::Alert alert) {
 bool ClusterCatalogViewModel::isDefault() const { return clusterCatalog_ && clusterCatalog_->isDefault(); }
 
 void ClusterCatalogViewModel::setIsDefault(bool value) {
+    if (isReadOnly()) return;
     if (clusterCatalog_) clusterCatalog_->setIsDefault(value);
     catalogDidChange.send(true);
 }
@@ -81,6 +82,8 @@ void ClusterCatalogViewModel::setIsDefault(bool value) {
 bool ClusterCatalogViewModel::privateAccess() const { return clusterCatalog_ && clusterCatalog_->privateAccess(); }
 
 void ClusterCatalogViewModel::setPrivateAccess(bool value) {
+    // The locked catalog cannot be saved: a change would only keep the window from closing.
+    if (isReadOnly()) return;
     if (clusterCatalog_) clusterCatalog_->setPrivateAccess(value);
     catalogDidChange.send(true);
 }
@@ -205,7 +208,8 @@ void ClusterCatalogViewModel::copyCatalog() {
     selectCatalog(made->uuid());
 }
 
-void ClusterCatalogViewModel::renameCatalog(const std::optional<std::string>& name) {
+void ClusterCatalogViewModel::renameCatalog(const std::optional<std::string>& typed) {
+    const auto name = trimmedCatalogName(typed);
     if (!clusterCatalog_ || !name) return;
     if (nameTakenByAnother(clusterCatalogMapping_, *name, clusterCatalog_->uuid())) {
         log().error("Name is already in use.");

@@ -35,15 +35,6 @@ void markDestructive(QAbstractButton& button) {
     button.setPalette(palette);
 }
 
-void showUnsavedEdits(QPushButton& save, bool unsaved) {
-    save.setEnabled(unsaved);
-    const QPalette base = save.parentWidget() ? save.parentWidget()->palette() : save.palette();
-    QPalette fill = base;
-    fill.setColor(QPalette::Button, base.color(unsaved ? QPalette::Highlight : QPalette::Window));
-    fill.setColor(QPalette::ButtonText, base.color(unsaved ? QPalette::HighlightedText : QPalette::ButtonText));
-    save.setPalette(fill);
-}
-
 void addDividedButtonRow(QVBoxLayout& column, QPushButton* leading, QPushButton* trailing) {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);

@@ -19,15 +19,12 @@ inline constexpr int dialogButtonMinimumWidth = 56;
 void dialogButtonLabel(QAbstractButton& button, const char* key);
 /// A push button with that label.
 QPushButton* dialogButton(const char* key, QWidget* parent = nullptr);
-/// The Save button at the foot of a chemistry window: "Save" in the confirming tone, the one
-/// look of it in every window; no default button.
+/// The Save button of a chemistry window: "Save" in the confirming tone, the one look of it in
+/// every window, grey while disabled (no unsaved edits); no default button.
 QPushButton* makeSaveButton(QWidget* parent = nullptr);
 /// A button that deletes something: its text in the system red while it can be pressed, in the
 /// palette's disabled text colour while it cannot.
 void markDestructive(QAbstractButton& button);
-/// A Save button that tells whether there are unsaved edits: enabled and drawn on the accent
-/// colour while there are, disabled on the window background while there are none.
-void showUnsavedEdits(QPushButton& save, bool unsaved);
 /// Ends `column` with a divider and the row `leading`, flexible space, `trailing`. Neither
 /// button is a default button: Return commits a field's entry and presses no button.
 void addDividedButtonRow(QVBoxLayout& column, QPushButton* leading, QPushButton* trailing);

@@ -35,7 +35,8 @@ LineTypeEditorOpener lineTypeEditorSheet() {
                                              .clusterTypes = request.clusterTypes,
                                              .mainIsotopologues = request.mainIsotopologues,
                                              .developer = request.developer,
-                                             .saveAction = request.saveAction},
+                                             .saveAction = request.saveAction,
+                                             .title = request.title},
                                             parent);
         });
     };
@@ -242,7 +243,8 @@ void LineCatalogDefinitionView::addNewLineType() {
     openEditor_(*window(), {model_->newLineType(), model_->clusterTypes.value(), {}, model_->developer,
                             [weak](const LineType& saved) {
                                 if (const auto m = weak.lock()) m->addLineType(saved);
-                            }});
+                            },
+                            std::string(LineTypeEditorDialog::newLineTypeTitle)});
 }
 
 void LineCatalogDefinitionView::editSelectedLineType() {
@@ -270,9 +272,11 @@ void LineCatalogDefinitionView::editCopy(const LineType& lineType) {
     const auto copy = copiedLineType(lineType);
     std::weak_ptr<LineCatalogViewModel> weak = model_;
     openEditor_(*window(), {copy, model_->clusterTypes.value(), model_->mainIsotopologueCandidates(copy),
-                            model_->developer, [weak](const LineType& saved) {
+                            model_->developer,
+                            [weak](const LineType& saved) {
                                 if (const auto m = weak.lock()) m->addLineType(saved);
-                            }});
+                            },
+                            std::string(LineTypeEditorDialog::newLineTypeTitle)});
 }
 
 void LineCatalogDefinitionView::copySelection() const {

@@ -41,6 +41,8 @@ struct LineTypeEditorRequest {
     bool developer = false;
     /// Receives the line type the user saves.
     std::function<void(const chemistry::LineType&)> saveAction;
+    /// The editor's window title; empty: "Edit " and the line type's formula.
+    std::string title;
 };
 /// Opens the line type editor over `window`; none: the editing buttons stay disabled.
 using LineTypeEditorOpener = std::function<void(QWidget& window, LineTypeEditorRequest request)>;

@@ -4,6 +4,8 @@
 #include <exception>
 
 #include "Chemistry/Catalogs/CatalogSource.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
 #include "ChemistryUI/Kit/SearchText.hpp"
@@ -111,6 +113,7 @@ void LineCatalogViewModel::loadLineCatalog() {
     lineCatalog = loaded;
     loadClusterCatalog(loaded->clusterCatalogUUID().value_or(ClusterTypeLibrary::defaultLibraryUUID()));
     windowTitle.send(loaded->name());
+    changes_ = {};
     catalogDidChange.send(false);
 }
 
@@ -139,6 +142,7 @@ void LineCatalogViewModel::selectClusterCatalog(const std::optional<platform::UU
     const auto current = lineCatalog ? lineCatalog->clusterCatalogUUID() : std::nullopt;
     if (current == linked) return;
     if (lineCatalog) lineCatalog->setClusterCatalogUUID(linked);
+    changes_.clusterCatalogUUID = std::optional(linked);
     catalogDidChange.send(true);
 }
 
@@ -176,18 +180,58 @@ void LineCatalogViewModel::post(const std::string& name) const {
                                                        std::any(lineCatalog));
 }
 
-void LineCatalogViewModel::save() {
-    if (!lineCatalog) return;
+bool LineCatalogViewModel::isStored(const platform::UUID& uuid) const {
+    return database && chemistry::lineType(*database, uuid).has_value();
+}
+
+std::shared_ptr<LineTypeLibrary> LineCatalogViewModel::catalogToSave() const {
+    std::shared_ptr<LineTypeLibrary> target;
     std::vector<chemistry::LineType> items;
-    items.reserve(rows_.size());
-    for (const auto& r : rows_) items.push_back(r.lineType);
+    if (database && chemistry::containsLineTypeLibrary(*database, lineCatalog->uuid())) {
+        target = std::make_shared<LineTypeLibrary>();
+        target->load(std::optional(lineCatalog->uuid()), false, chemistry::CatalogSource::dataBase, database);
+        items = target->catalogItems();
+    } else {
+        // Not stored (an archive's catalog, or deleted meanwhile): the window's catalog is all there is.
+        target = lineCatalog->copy();
+        for (const auto& r : rows_) items.push_back(r.lineType);
+    }
+    const auto listed = [&items](const platform::UUID& uuid) {
+        return std::any_of(items.begin(), items.end(), [&uuid](const auto& type) { return type.uuid == uuid; });
+    };
+    std::erase_if(items, [this](const chemistry::LineType& type) {
+        return std::find(changes_.removed.begin(), changes_.removed.end(), type.uuid) != changes_.removed.end();
+    });
+    for (const auto& [type, wasStored] : changes_.added) {
+        if (listed(type.uuid)) continue;
+        if (auto stored = database ? chemistry::lineType(*database, type.uuid) : std::nullopt)
+            items.push_back(std::move(*stored));
+        else if (!wasStored)
+            items.push_back(type);
+    }
     std::stable_sort(items.begin(), items.end(),
                      [](const chemistry::LineType& a, const chemistry::LineType& b) { return a.mass() < b.mass(); });
-    lineCatalog->setCatalogItems(std::move(items));
+    target->setCatalogItems(std::move(items));
+    if (changes_.clusterCatalogUUID) target->setClusterCatalogUUID(*changes_.clusterCatalogUUID);
+    if (changes_.isDefault) target->setIsDefault(*changes_.isDefault);
+    if (changes_.privateAccess) target->setPrivateAccess(*changes_.privateAccess);
+    return target;
+}
+
+void LineCatalogViewModel::save() {
+    if (!lineCatalog) return;
     post(LineTypeLibrary::willChangeNotification());
-    requireWritten(lineCatalog->save(std::nullopt, false, database), "line catalog", lineCatalog->name());
+    const auto target = catalogToSave();
+    requireWritten(target->save(std::nullopt, false, database), "line catalog", target->name());
+    lineCatalog = target;
     post(LineTypeLibrary::didChangeNotification());
     lineCatalogLog().notice("Saved line catalog {} ({})", lineCatalog->name(), lineCatalog->uuid().uuidString());
+    // The rows show the catalog as saved, with what others changed meanwhile.
+    rows_.clear();
+    for (const auto& item : lineCatalog->catalogItems()) rows_.emplace_back(item);
+    sortRows(sortOrder.value());
+    if (const auto* selected = row(selectedRowID.value())) selectedLineType.send(selected->lineType);
+    changes_ = {};
     catalogDidChange.send(false);
 }
 
@@ -252,7 +296,8 @@ void LineCatalogViewModel::copyCatalog() {
     selectLineCatalog(copied->uuid());
 }
 
-void LineCatalogViewModel::renameCatalog(const std::optional<std::string>& name) {
+void LineCatalogViewModel::renameCatalog(const std::optional<std::string>& typed) {
+    const auto name = trimmedCatalogName(typed);
     if (!lineCatalog || !name) return;
     if (nameTakenByAnother(lineCatalogMapping, *name, lineCatalog->uuid())) {
         lineCatalogLog().error("Name is already in use.");
@@ -264,7 +309,14 @@ void LineCatalogViewModel::renameCatalog(const std::optional<std::string>& name)
     lineCatalog->setName(*name);
     post(LineTypeLibrary::willChangeNotification());
     try {
-        requireWritten(lineCatalog->save(std::nullopt, false, database), "line catalog", previous);
+        // Only the name: the stored catalog as it is now, not this window's copy of its items.
+        auto renamed = lineCatalog;
+        if (database && chemistry::containsLineTypeLibrary(*database, lineCatalog->uuid())) {
+            renamed = std::make_shared<LineTypeLibrary>();
+            renamed->load(std::optional(lineCatalog->uuid()), false, chemistry::CatalogSource::dataBase, database);
+            renamed->setName(*name);
+        }
+        requireWritten(renamed->save(std::nullopt, false, database), "line catalog", previous);
         post(LineTypeLibrary::didChangeNotification());
         lineCatalogLog().notice("Renamed library to {} ({})", *name, lineCatalog->uuid().uuidString());
         lineCatalogMapping = LineTypeLibrary::catalogList(archive, database);
@@ -301,6 +353,7 @@ bool LineCatalogViewModel::isDefault() const { return lineCatalog && lineCatalog
 
 void LineCatalogViewModel::setIsDefault(bool value) {
     if (lineCatalog) lineCatalog->setIsDefault(value);
+    changes_.isDefault = value;
     catalogDidChange.send(true);
 }
 
@@ -308,6 +361,7 @@ bool LineCatalogViewModel::privateAccess() const { return lineCatalog && lineCat
 
 void LineCatalogViewModel::setPrivateAccess(bool value) {
     if (lineCatalog) lineCatalog->setPrivateAccess(value);
+    changes_.privateAccess = value;
     catalogDidChange.send(true);
 }
 

@@ -116,8 +116,10 @@ public:
     /// `selectedLineType` := the line type of that row; nothing for none or no row.
     void selectRow(const std::optional<platform::UUID>& id);
 
-    /// Writes the rows (by mass, stable) into the catalog and saves it between the will- and
-    /// did-change notifications. Throws what the save throws; nothing without a catalog.
+    /// Saves this window's changes (line types added and removed, cluster link, flags) onto the
+    /// catalog as it is stored now, by mass (stable), between the will- and did-change
+    /// notifications; the rows then show the saved catalog. Throws what the save throws;
+    /// nothing without a catalog.
     void save();
     /// save() with a failure shown as the alert; whether the catalog is saved (true without one).
     bool saveCatalog();
@@ -183,12 +185,33 @@ private:
                          Options options);
     void subscribe();
     void sortRows(const std::vector<Comparator>& order);
-    void insert(const chemistry::LineType& lineType);
+    /// Appends a line type the catalog does not hold yet; one it holds is selected instead
+    /// (false).
+    bool insert(const chemistry::LineType& lineType);
+    void recordAdded(const chemistry::LineType& lineType);
     void showAlert(platform::Alert alert);
     /// Saves pending changes; false (alert shown) when that failed.
     bool savePendingChanges();
+    /// Whether the reference database holds a line type of that identifier now.
+    bool isStored(const platform::UUID& uuid) const;
+    /// The catalog to write: the stored one as it is now (or, when it is not stored, the
+    /// window's), with this window's changes applied.
+    std::shared_ptr<chemistry::LineTypeLibrary> catalogToSave() const;
+
+    /// What this window changed in its catalog since it was loaded or saved. A save writes these
+    /// onto the catalog as it is stored then, so that what others (maintenance, other windows,
+    /// a database update) changed meanwhile is kept.
+    struct Changes {
+        /// Line types added, in order, each with whether the database held it when it was added
+        /// (one that it no longer holds was merged or deleted meanwhile and is not brought back).
+        std::vector<std::pair<chemistry::LineType, bool>> added;
+        std::vector<platform::UUID> removed;
+        std::optional<std::optional<platform::UUID>> clusterCatalogUUID;
+        std::optional<bool> isDefault, privateAccess;
+    };
 
     std::vector<Row> rows_;
+    Changes changes_;
 };
 
 } // namespace chemistryui

@@ -20,7 +20,19 @@ using customunits::IonType;
 const platform::Logger& lineCatalogLog();
 
 
-void LineCatalogViewModel::insert(const LineType& lineType) {
+void LineCatalogViewModel::recordAdded(const LineType& lineType) {
+    std::erase(changes_.removed, lineType.uuid);
+    changes_.added.emplace_back(lineType, isStored(lineType.uuid));
+}
+
+bool LineCatalogViewModel::insert(const LineType& lineType) {
+    // A catalog holds each line type once: one it holds already is only shown.
+    if (row(lineType.uuid)) {
+        selectedRowID.send(lineType.uuid);
+        scrollToSubject.send(lineType.uuid);
+        return false;
+    }
+    recordAdded(lineType);
     if (lineCatalog) {
         auto items = lineCatalog->catalogItems();
         items.push_back(lineType);
@@ -31,6 +43,7 @@ void LineCatalogViewModel::insert(const LineType& lineType) {
     selectedRowID.send(lineType.uuid);
     scrollToSubject.send(lineType.uuid);
     catalogDidChange.send(true);
+    return true;
 }
 
 LineType LineCatalogViewModel::newLineType() const {
@@ -50,9 +63,16 @@ void LineCatalogViewModel::addLineType(const std::optional<LineType>& lineType) 
         showAlert(platform::Alert("Failed to look up new type in database!", error));
         return;
     }
+    if (stored && row(stored->uuid)) {
+        insert(*stored);
+        showAlert(platform::Alert("This line type is already in the catalog!",
+                                 std::optional("The catalog holds the database type " + stored->formula() + " (" +
+                                               stored->uuid.uuidString() + ") already.")));
+        return;
+    }
     if (stored) {
         showAlert(platform::Alert("This line type already exists in reference database!",
-                                 std::optional("Will add database type" + stored->formula() + " (" +
+                                 std::optional("Will add database type " + stored->formula() + " (" +
                                                stored->uuid.uuidString() + ") instead!")));
         added = *stored;
     }
@@ -168,7 +188,10 @@ void LineCatalogViewModel::addIsotopologues() {
         items.insert(items.end(), added.begin(), added.end());
         lineCatalog->setCatalogItems(std::move(items));
     }
-    for (const auto& type : added) rows_.emplace_back(type);
+    for (const auto& type : added) {
+        recordAdded(type);
+        rows_.emplace_back(type);
+    }
     sortRows(sortOrder.value());
     selectedRowID.send(added.front().uuid);
     catalogDidChange.send(true);
@@ -189,6 +212,12 @@ void LineCatalogViewModel::editedLineType(const LineType& edited) {
     }
     // An edit that changes nothing keeps the changes made before it.
     if (position->update(written)) catalogDidChange.send(true);
+    // Written now: an added type that was new is stored from here on.
+    for (auto& [type, wasStored] : changes_.added)
+        if (type.uuid == written.uuid) {
+            type = position->lineType;
+            wasStored = true;
+        }
     const auto id = position->id();
     sortRows(sortOrder.value());
     selectRow(id);
@@ -225,6 +254,8 @@ void LineCatalogViewModel::deleteLineType(const std::optional<platform::UUID>& r
         std::erase_if(items, [&rowID](const LineType& type) { return type.uuid == *rowID; });
         lineCatalog->setCatalogItems(std::move(items));
     }
+    std::erase_if(changes_.added, [&rowID](const auto& added) { return added.first.uuid == *rowID; });
+    changes_.removed.push_back(*rowID);
     rows_.erase(found);
     rowsDidChange.send({});
     selectedRowID.send(next);

@@ -71,6 +71,16 @@ LineTypeEditorDefinitionView::LineTypeEditorDefinitionView(std::shared_ptr<LineT
                     handler->registerChange(before, m->formulaState(), std::string("Chemical Formula"));
                 }),
             this);
+        // A charge typed with the formula ("Ca2+") is the line type's ion type and degree; it
+        // arrives before the formula and belongs to the same undo step kind.
+        formula_->controller()->setChargeHandler([weak, handler](const FormulaCharge& charge) {
+            auto m = weak.lock();
+            if (!m || (m->ionType() == charge.ionType && m->degreeOfIonisation() == charge.degreeOfIonisation)) return;
+            const auto before = m->formulaState();
+            m->setIonType(charge.ionType);
+            m->setDegreeOfIonisation(charge.degreeOfIonisation);
+            handler->registerChange(before, m->formulaState(), std::string("Chemical Formula"));
+        });
         undo.attach(formula_);
     }
     formula_->setFixedHeight(formulaFieldHeight);

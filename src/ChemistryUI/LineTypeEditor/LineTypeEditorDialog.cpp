@@ -49,6 +49,13 @@ LineTypeEditorPage* makePage(Tab tab, const std::shared_ptr<LineTypeEditorViewMo
 
 } // namespace
 
+std::string LineTypeEditorDialog::titleFor(const Arguments& arguments) {
+    if (!arguments.title.empty()) return arguments.title;
+    if (arguments.alwaysAllowSave) return "Merge Types";
+    const std::string formula = arguments.lineType.formula();
+    return formula.empty() ? std::string(newLineTypeTitle) : "Edit " + formula;
+}
+
 LineTypeEditorDialog::LineTypeEditorDialog(Arguments arguments, QWidget* parent)
     : SheetBase(parent), arguments_(std::move(arguments)),
       model_(std::make_shared<LineTypeEditorViewModel>(arguments_.developer)) {
@@ -60,6 +67,7 @@ LineTypeEditorDialog::LineTypeEditorDialog(Arguments arguments, QWidget* parent)
             if (result && save) save(*result);
         });
 
+    setWindowTitle(QString::fromStdString(titleFor(arguments_)));
     undoStack_ = new QUndoStack(this);
     uiextensions::setUndoStack(this, undoStack_);
     QAction* undo = undoStack_->createUndoAction(this);

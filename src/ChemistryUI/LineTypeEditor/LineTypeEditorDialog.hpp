@@ -20,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Chemistry/Clusters/ClusterType.hpp"
@@ -54,7 +56,15 @@ public:
         /// Save without any edit (the result of a merge).
         bool alwaysAllowSave = false;
         SaveAction saveAction;
+        /// The window's title; empty: "Merge Types" for a merge's result (`alwaysAllowSave`),
+        /// else "Edit " and the line type's formula.
+        std::string title;
     };
+
+    /// The window title the arguments give.
+    static std::string titleFor(const Arguments& arguments);
+    /// The title of the editor for a line type not in the catalog yet (new, or a copy).
+    static constexpr std::string_view newLineTypeTitle = "New Line Type";
 
     enum class Tab { definition, molecule, properties, ion, cluster, alternatives };
 

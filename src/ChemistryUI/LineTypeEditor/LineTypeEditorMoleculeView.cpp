@@ -149,6 +149,9 @@ void LineTypeEditorMoleculeView::rebuildDrawing() {
     drawing_->show();
     switches_->setParent(drawing_);
     drawing_->installEventFilter(this);
+    // The parser's message wraps beside the switches instead of running under them.
+    switches_->adjustSize();
+    drawing_->setMessageTrailingInset(switches_->width() + 4);
     placeSwitches();
     switches_->show();
     switches_->raise();

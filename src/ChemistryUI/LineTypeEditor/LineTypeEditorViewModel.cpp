@@ -44,6 +44,7 @@ template <class Edit> void LineTypeEditorViewModel::edit(Edit&& edit) {
 }
 
 void LineTypeEditorViewModel::setLineType(chemistry::LineType lineType) {
+    typed_ = {};
     change([&](chemistry::LineType& type) { type = std::move(lineType); });
 }
 
@@ -79,17 +80,22 @@ void LineTypeEditorViewModel::setShortName(std::string value) {
     edit([&](chemistry::LineType& type) { type.shortName = std::move(value); });
 }
 void LineTypeEditorViewModel::setPubChem(std::string value) {
+    typed_.pubChem = value;
     edit([&](chemistry::LineType& type) { type.pubChem = std::move(value); });
 }
 void LineTypeEditorViewModel::setSmiles(std::string value) {
-    edit([&](chemistry::LineType& type) {
-        type.smiles = value.empty() ? std::nullopt : std::optional<std::string>(std::move(value));
-    });
+    typed_.smiles = value.empty() ? std::nullopt : std::optional<std::string>(value);
+    edit([&](chemistry::LineType& type) { type.smiles = *typed_.smiles; });
 }
 void LineTypeEditorViewModel::setInChI(std::string value) {
-    edit([&](chemistry::LineType& type) {
-        type.inChI = value.empty() ? std::nullopt : std::optional<std::string>(std::move(value));
-    });
+    typed_.inChI = value.empty() ? std::nullopt : std::optional<std::string>(value);
+    edit([&](chemistry::LineType& type) { type.inChI = *typed_.inChI; });
+}
+
+void LineTypeEditorViewModel::TypedIdentifiers::applyTo(chemistry::LineType& type) const {
+    if (pubChem) type.pubChem = *pubChem;
+    if (smiles) type.smiles = *smiles;
+    if (inChI) type.inChI = *inChI;
 }
 void LineTypeEditorViewModel::setNote(std::string value) {
     edit([&](chemistry::LineType& type) { type.note = std::move(value); });
@@ -216,6 +222,9 @@ void LineTypeEditorViewModel::FormulaState::applyTo(chemistry::LineType& type) c
     type.smiles = smiles;
     type.inChI = inChI;
     const chemistry::LineType& p = properties;
+    // A charge typed with the formula ("Ca2+") changed these with it.
+    type.ionType = p.ionType;
+    type.degreeOfIonisation = p.degreeOfIonisation;
     type.meltingPoint = p.meltingPoint;
     type.boilingPoint = p.boilingPoint;
     type.heatCapacity = p.heatCapacity;
@@ -253,6 +262,8 @@ void LineTypeEditorViewModel::update() {
     change([&](chemistry::LineType& type) { type.setMass(molecular); });
     change([](chemistry::LineType& type) { type.setMassRange(0.5); });
     lineType_.updateMasses(true, 0.0);
+    // The identifiers the user typed in this session are the user's, whatever the formula.
+    typed_.applyTo(lineType_);
     logger().debug("update() updated masses");
     lineTypeDidChange_ = true;
     lineTypeChanged_.send(lineType_);

@@ -150,7 +150,7 @@ public:
         chemistry::MoleculeCategory moleculeCategory = chemistry::MoleculeCategory::undefined;
         std::string descriptiveName, iuapacName, shortName, pubChem;
         std::optional<std::string> smiles, inChI;
-        chemistry::LineType properties; ///< only its physical property fields are used
+        chemistry::LineType properties; ///< only its physical property fields and its charge are used
 
         static FormulaState of(const chemistry::LineType& type);
         void applyTo(chemistry::LineType& type) const;
@@ -165,7 +165,8 @@ public:
 
     /// Recomputes what follows from the molecule: mass, stored mass and peak from the molecular
     /// mass, the range around it (half-width 0.5), then masses, abundance, category, names and
-    /// properties (only the peak follows the mass divided by the degree of ionisation).
+    /// properties (only the peak follows the mass divided by the degree of ionisation); the
+    /// PubChem, SMILES and InChI texts typed since setLineType stay as typed.
     void update();
     /// Rebuilds the molecule from the descriptive string (nothing for an empty one), takes the
     /// degree it states (1 when it does not parse), update(), and raises an alert when a mass
@@ -183,7 +184,16 @@ private:
     /// `change`, then the flag.
     template <class Edit> void edit(Edit&& edit);
 
+    /// The identifiers typed in this session (since setLineType), each when it was typed; a
+    /// formula change recomputes the others but keeps these.
+    struct TypedIdentifiers {
+        std::optional<std::string> pubChem;
+        std::optional<std::optional<std::string>> smiles, inChI;
+        void applyTo(chemistry::LineType& type) const;
+    };
+
     chemistry::LineType lineType_;
+    TypedIdentifiers typed_;
     std::optional<platform::Alert> alert_;
     bool lineTypeDidChange_ = false;
     platform::PassthroughSubject<chemistry::LineType> lineTypeChanged_;

@@ -108,6 +108,8 @@ void LineTypeSelectionView::build() {
     stack->addStretch(1);
 
     if (!model_->title.empty()) {
+        // The window system names the sheet as its headline does.
+        setWindowTitle(QString::fromStdString(model_->title));
         titleLabel_ = new QLabel(QString::fromStdString(model_->title), this);
         QFont headline = titleLabel_->font();
         headline.setBold(true);

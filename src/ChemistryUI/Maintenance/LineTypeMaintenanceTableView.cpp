@@ -17,8 +17,8 @@ namespace chemistryui {
 namespace {
 
 /// The line type editor as a sheet over the table's window.
-void presentEditor(QWidget& over, LineTypeEditorRequest request) {
-    auto shared = std::make_shared<LineTypeEditorRequest>(std::move(request));
+void presentEditor(QWidget& over, MaintenanceEditorRequest request) {
+    auto shared = std::make_shared<MaintenanceEditorRequest>(std::move(request));
     presentSheet(over, "editLineType", [shared](QWidget* window) -> QDialog* {
         LineTypeEditorDialog::Arguments arguments;
         arguments.lineType = shared->lineType;
@@ -30,8 +30,8 @@ void presentEditor(QWidget& over, LineTypeEditorRequest request) {
     });
 }
 
-LineTypeEditorOpener& editorOpener() {
-    static LineTypeEditorOpener opener = presentEditor;
+MaintenanceEditorOpener& editorOpener() {
+    static MaintenanceEditorOpener opener = presentEditor;
     return opener;
 }
 
@@ -39,8 +39,8 @@ constexpr double scrollDelay = 0.1;
 
 } // namespace
 
-void LineTypeMaintenanceTableView::setLineTypeEditorOpener(LineTypeEditorOpener opener) {
-    editorOpener() = opener ? std::move(opener) : LineTypeEditorOpener(presentEditor);
+void LineTypeMaintenanceTableView::setLineTypeEditorOpener(MaintenanceEditorOpener opener) {
+    editorOpener() = opener ? std::move(opener) : MaintenanceEditorOpener(presentEditor);
 }
 
 LineTypeMaintenanceTableView::LineTypeMaintenanceTableView(std::shared_ptr<LineTypeMaintenanceViewModel> model,

@@ -30,7 +30,7 @@ namespace chemistryui {
 class LineTypeMaintenanceTableModel;
 
 /// What the line type editor is opened with.
-struct LineTypeEditorRequest {
+struct MaintenanceEditorRequest {
     chemistry::LineType lineType;
     std::vector<chemistry::ClusterType> clusterTypes;
     std::vector<chemistry::LineType> mainIsotopologues;
@@ -38,7 +38,7 @@ struct LineTypeEditorRequest {
     /// Called with the saved type.
     std::function<void(const chemistry::LineType&)> save;
 };
-using LineTypeEditorOpener = std::function<void(QWidget& over, LineTypeEditorRequest request)>;
+using MaintenanceEditorOpener = std::function<void(QWidget& over, MaintenanceEditorRequest request)>;
 
 class LineTypeMaintenanceTableView : public QTableView {
 public:
@@ -50,7 +50,7 @@ public:
     ~LineTypeMaintenanceTableView() override;
 
     /// The opener of every maintenance table; none restores the line type editor sheet.
-    static void setLineTypeEditorOpener(LineTypeEditorOpener opener);
+    static void setLineTypeEditorOpener(MaintenanceEditorOpener opener);
 
     LineTypeMaintenanceTableModel* tableModel() const noexcept { return tableModel_; }
     /// Takes the view model's shown rows again and shows its selection.

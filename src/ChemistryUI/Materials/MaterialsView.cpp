@@ -35,7 +35,7 @@ MaterialsView::MaterialsView(bool canEditDefault, uiextensions::Binding<bool> ca
                              std::optional<platform::Publisher<std::monostate>> save,
                              std::function<void()> completion, QWidget* parent)
     : QWidget(parent), canClose_(canClose), model_(MaterialsViewModel::make(canEditDefault, std::move(canClose))),
-      completion_(std::move(completion)), undoStack_(new QUndoStack(this)), save_(dialogButton("Save")),
+      completion_(std::move(completion)), undoStack_(new QUndoStack(this)), save_(makeSaveButton()),
       close_(dialogButton("Close")) {
     uiextensions::setUndoStack(this, undoStack_);
     for (auto [action, keys] : {std::pair{undoStack_->createUndoAction(this), QKeySequence::Undo},
@@ -113,7 +113,7 @@ void MaterialsView::hideEvent(QHideEvent* event) {
     if (!event->spontaneous() && completion_) completion_();
 }
 
-void MaterialsView::refresh() { showUnsavedEdits(*save_, model_->materialsDidChange.value()); }
+void MaterialsView::refresh() { save_->setEnabled(model_->materialsDidChange.value()); }
 
 void MaterialsView::presentAlert() { presentModelAlert(*this, model_); }
 

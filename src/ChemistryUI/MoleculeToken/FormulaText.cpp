@@ -1,8 +1,10 @@
 #include "ChemistryUI/MoleculeToken/FormulaText.hpp"
 
+#include <cctype>
 #include <cstdint>
 #include <limits>
 
+#include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/UnicodeScalars.hpp"
 
 namespace chemistryui {
@@ -74,15 +76,16 @@ public:
             if (isSpace(c)) {
                 ++i_;
             } else if (superscriptValue(c) >= 0) {
+                if (trailingCharge()) return readCharge(tokens, counted, depth); // "Ca²⁺"
                 const auto start = i_;
                 const auto n = number([](char32_t d) { return superscriptValue(d); });
                 if (!n) return "the number " + utf8(s_.substr(start, i_ - start)) + " is too large.";
-                if (chargeFollows()) break; // "Ca²⁺"
                 if (!nextIsSymbol()) return "the mass number " + utf8(s_.substr(start, i_ - start)) +
                                             " stands before no element symbol.";
                 massNumber = *n;
                 hasMass = true;
             } else if (countDigitValue(c) >= 0) {
+                if (!hasMass && trailingCharge()) return readCharge(tokens, counted, depth); // "Ca2+", "SO4 2-"
                 const auto start = i_;
                 const auto n = number(countDigitValue);
                 const auto text = utf8(s_.substr(start, i_ - start));
@@ -96,8 +99,6 @@ public:
                 } else if (s_[start] < 0x80 && nextIsSymbol()) {
                     massNumber = *n;
                     hasMass = true;
-                } else if (chargeFollows()) {
-                    break; // "Ca 2+"
                 } else {
                     return "the number " + text + " follows no element or closing bracket.";
                 }
@@ -127,8 +128,9 @@ public:
                 tokens.push_back(MoleculeToken::atom(mass, std::move(element), 1));
                 counted = false;
                 hasMass = false;
-            } else if (isChargeSign(c) && chargeFollows()) {
-                break;
+            } else if (isChargeSign(c) && trailingCharge()) {
+                if (hasMass) break; // reported below
+                return readCharge(tokens, counted, depth);
             } else if (isLower(c)) {
                 std::size_t end = i_ + 1;
                 while (end < s_.size() && isLower(s_[end])) ++end;
@@ -137,13 +139,91 @@ public:
                 return "the character " + utf8(s_.substr(i_, 1)) + " is no part of a formula.";
             }
         }
+        return finish(tokens, hasMass, depth);
+    }
+
+    /// The charge read at the end, if any.
+    const std::optional<FormulaCharge>& charge() const noexcept { return charge_; }
+
+private:
+    static std::optional<std::string> finish(const std::vector<MoleculeToken>& tokens, bool hasMass, int depth) {
         if (hasMass) return "the last mass number stands before no element symbol.";
         if (depth > 0) return "a bracket is opened that is not closed.";
         if (tokens.empty()) return "it holds no element.";
         return std::nullopt;
     }
 
-private:
+    /// The shape of a charge that ends the text from the position on: a number in ASCII or in
+    /// superscript digits (or none), then one or more signs, then nothing but spaces.
+    struct ChargeText {
+        std::size_t digits = 0; ///< how many digits stand before the signs
+        bool superscript = false;
+        std::size_t plus = 0, minus = 0;
+    };
+    std::optional<ChargeText> trailingCharge() const {
+        ChargeText charge;
+        std::size_t j = i_;
+        charge.superscript = j < s_.size() && superscriptValue(s_[j]) >= 0;
+        while (j < s_.size() && (charge.superscript ? superscriptValue(s_[j]) >= 0 : countDigitValue(s_[j]) >= 0 &&
+                                                                                         s_[j] < 0x80)) {
+            ++j;
+            ++charge.digits;
+        }
+        for (; j < s_.size() && isChargeSign(s_[j]); ++j)
+            ++(s_[j] == U'+' || s_[j] == U'\u207A' ? charge.plus : charge.minus);
+        if (charge.plus + charge.minus == 0) return std::nullopt;
+        while (j < s_.size() && isSpace(s_[j])) ++j;
+        if (j != s_.size()) return std::nullopt;
+        return charge;
+    }
+
+    /// Reads the charge that ends the formula into `charge_` and ends the reading. A number
+    /// written right after the last symbol in plain digits could be a count as well: it is the
+    /// charge after a single atom ("Ca2+"), a count of one digit after a formula of several
+    /// ("NH4+"), and refused when it could be either ("SO42-").
+    std::optional<std::string> readCharge(std::vector<MoleculeToken>& tokens, bool counted, int depth) {
+        const auto shape = *trailingCharge();
+        const std::size_t start = i_;
+        std::size_t end = s_.size();
+        while (end > start && isSpace(s_[end - 1])) --end;
+        const std::string text = utf8(s_.substr(start, end - start));
+        const std::size_t signs = shape.plus + shape.minus;
+        if (shape.plus > 0 && shape.minus > 0) return "the charge " + text + " mixes + and −.";
+        const bool apart = start == 0 || isSpace(s_[start - 1]);
+        const bool single = tokens.size() == 1 && tokens.front().atomValue() && !counted;
+        const bool countable = !tokens.empty() && !counted &&
+                               (tokens.back().atomValue() || tokens.back().rightDelimiterValue());
+        std::int64_t degree = static_cast<std::int64_t>(signs);
+        if (shape.digits > 0) {
+            const auto number = shape.superscript ? this->number([](char32_t d) { return superscriptValue(d); })
+                                                  : this->number(countDigitValue);
+            const std::string digits = utf8(s_.substr(start, shape.digits));
+            if (!number) return "the number " + digits + " is too large.";
+            const bool plain = !shape.superscript && !apart;
+            if (plain && !single && shape.digits == 1 && countable) {
+                // "NH4+": the count of the last atom, the signs the charge.
+                if (*number < 1) return "the count " + digits + " is below 1.";
+                tokens.back() = withCount(tokens.back(), *number);
+            } else if (plain && !single) {
+                return "the " + digits + " before the charge could be a count or the charge: write the charge "
+                       "with a space before it (SO4 2-) or in superscript digits (SO₄²⁻).";
+            } else if (signs > 1) {
+                return "the charge " + text + " has both a number and repeated signs.";
+            } else {
+                degree = *number;
+            }
+        }
+        if (degree < 1) return "a charge of 0 is no charge.";
+        if (auto problem = chemistry::degreeOfIonisationProblem(degree)) {
+            problem->front() = static_cast<char>(std::tolower(static_cast<unsigned char>(problem->front())));
+            return *problem + ".";
+        }
+        i_ = s_.size();
+        if (const auto problem = finish(tokens, false, depth)) return problem;
+        charge_ = FormulaCharge{shape.plus > 0 ? customunits::IonType::cation : customunits::IonType::anion, degree};
+        return std::nullopt;
+    }
+
     template <typename Digit> std::optional<std::int64_t> number(Digit digit) {
         std::int64_t value = 0;
         bool overflow = false;
@@ -159,15 +239,6 @@ private:
         std::size_t j = i_;
         while (j < s_.size() && isSpace(s_[j])) ++j;
         return j < s_.size() && isUpper(s_[j]);
-    }
-    /// From here on only a charge: digits, signs and spaces with at least one sign.
-    bool chargeFollows() const {
-        bool sign = false;
-        for (std::size_t j = i_; j < s_.size(); ++j) {
-            if (isChargeSign(s_[j])) sign = true;
-            else if (!isSpace(s_[j]) && countDigitValue(s_[j]) < 0 && superscriptValue(s_[j]) < 0) return false;
-        }
-        return sign;
     }
     /// The longest element symbol at the position (a capital and up to two small letters).
     chemistry::ElementPointer symbol() {
@@ -188,15 +259,22 @@ private:
 
     std::u32string s_;
     std::size_t i_ = 0;
+    std::optional<FormulaCharge> charge_;
 };
 
 } // namespace
 
-FormulaReading readFormulaText(std::string_view text) {
+FormulaReading readFormulaText(std::string_view text, ChargeUse chargeUse) {
     FormulaReading reading;
+    const auto refuse = [&](std::string_view piece, const std::string& problem) {
+        reading.unread.emplace_back(piece);
+        if (!reading.problem) reading.problem = "Could not read " + std::string(piece) + ": " + problem;
+    };
     while (true) {
         const auto comma = text.find(',');
         const std::string_view piece = text.substr(0, comma);
+        const bool last = comma == std::string_view::npos ||
+                          text.substr(comma + 1).find_first_not_of(", \t") == std::string_view::npos;
         const bool blank = piece.find_first_not_of(" \t") == std::string_view::npos;
         // A token text holds no charge; "Ca²⁺" is a formula, not the token Ca₂.
         const bool charged = piece.find_first_of("+-") != std::string_view::npos ||
@@ -207,11 +285,16 @@ FormulaReading readFormulaText(std::string_view text) {
                 reading.tokens.push_back(std::move(*token));
             } else {
                 std::vector<MoleculeToken> tokens;
-                if (const auto problem = PlainFormula(platform::unicodeScalars(piece)).read(tokens)) {
-                    reading.unread.emplace_back(piece);
-                    if (!reading.problem) reading.problem = "Could not read " + std::string(piece) + ": " + *problem;
+                PlainFormula formula(platform::unicodeScalars(piece));
+                if (const auto problem = formula.read(tokens)) {
+                    refuse(piece, *problem);
+                } else if (formula.charge() && chargeUse == ChargeUse::refuse) {
+                    refuse(piece, "a charge has no place in this formula.");
+                } else if (formula.charge() && !last) {
+                    refuse(piece, "a charge stands only at the end of the formula.");
                 } else {
                     reading.tokens.insert(reading.tokens.end(), tokens.begin(), tokens.end());
+                    if (formula.charge()) reading.charge = formula.charge();
                 }
             }
         }

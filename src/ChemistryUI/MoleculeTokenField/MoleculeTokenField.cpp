@@ -240,7 +240,7 @@ void MoleculeTokenField::tokenizeTail(bool all) {
     QString rest = all ? QString() : pieces.takeLast();
     if (all && pieces.isEmpty()) return;
     // A piece that cannot be read stays in the tail, to be mended, and the field says why.
-    const auto reading = readFormulaText(pieces.join(QLatin1Char(',')).toStdString());
+    const auto reading = controller_->read(pieces.join(QLatin1Char(',')).toStdString());
     QStringList kept;
     for (const auto& piece : reading.unread) kept << qt(piece);
     if (!rest.isEmpty()) kept << rest;
@@ -251,6 +251,7 @@ void MoleculeTokenField::tokenizeTail(bool all) {
     if (editor_->text().isEmpty()) completer_->popup()->hide();
     showProblem(reading.problem);
     if (reading.tokens.empty()) return;
+    controller_->takeCharge(reading);
     insertChips(reading.tokens);
     userChanged();
 }
@@ -348,10 +349,11 @@ void MoleculeTokenField::paste() {
     if (!controller_->isEditable()) return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data || !data->hasText()) return;
-    const auto reading = readFormulaText(data->text().toStdString());
+    const auto reading = controller_->read(data->text().toStdString());
     tokenizeTail(true);
     showProblem(reading.problem);
     if (reading.tokens.empty()) return;
+    controller_->takeCharge(reading);
     for (auto* chip : chips_) chip->setSelected(false);
     insertChips(reading.tokens);
     userChanged();

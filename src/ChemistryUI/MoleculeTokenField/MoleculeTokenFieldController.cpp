@@ -103,6 +103,14 @@ MoleculeTokens MoleculeTokenFieldController::tokensToAdd(const std::vector<Token
     return added;
 }
 
+FormulaReading MoleculeTokenFieldController::read(std::string_view text) const {
+    return readFormulaText(text, chargeHandler_ ? ChargeUse::read : ChargeUse::refuse);
+}
+
+void MoleculeTokenFieldController::takeCharge(const FormulaReading& reading) const {
+    if (reading.charge && chargeHandler_) chargeHandler_(*reading.charge);
+}
+
 MoleculeTokens MoleculeTokenFieldController::tokensIn(const std::vector<TokenFieldObject>& objects) {
     MoleculeTokens tokens;
     for (const auto& object : objects)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Chemistry/Formulas/Molecule.hpp"
+#include "ChemistryUI/MoleculeToken/FormulaText.hpp"
 #include "ChemistryUI/MoleculeToken/MoleculeToken.hpp"
 #include "UIExtensions/Binding.hpp"
 
@@ -93,6 +94,16 @@ public:
     /// The same at once; whether the binding was written.
     bool writeTokens(const MoleculeTokens& tokens);
 
+    /// Where a charge typed at the end of a formula goes ("Ca2+": a cation of degree 2), before
+    /// the tokens are written; without a handler the field holds a formula without charge and
+    /// refuses charged text with its reason.
+    using ChargeHandler = std::function<void(const FormulaCharge&)>;
+    void setChargeHandler(ChargeHandler handler) { chargeHandler_ = std::move(handler); }
+    /// Reads typed or pasted text as the field does (readFormulaText), with or without charge.
+    FormulaReading read(std::string_view text) const;
+    /// Hands the reading's charge, when it has one, to the handler.
+    void takeCharge(const FormulaReading& reading) const;
+
     /// Completions of a typed prefix, by ascending atomic weight, each with the superscript mass
     /// number of its element's most abundant isotope; none when no entry starts with the prefix,
     /// empty when only brackets or no elements do.
@@ -126,6 +137,7 @@ private:
     uiextensions::Binding<bool> isEditable_;
     std::vector<std::string> completions_;
     std::string lastTokenString_;
+    ChargeHandler chargeHandler_;
 };
 
 } // namespace chemistryui

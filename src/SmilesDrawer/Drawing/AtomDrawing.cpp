@@ -30,9 +30,20 @@ bool DrawerModel::isLabelled(const Vertex& v) const {
     const bool carbon = isCarbon(atom.effectiveElement());
     const bool terminal =
         (!terminalCarbons && carbon && !atom.hasAttachedPseudoElements) ? false : v.isTerminal();
-    // A carbon with an isotope or a charge shows them: "13C", "C-".
-    const bool marked = atom.bracket && (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0);
-    return atom.isDrawn && (!carbon || atom.drawExplicit || terminal || atom.hasAttachedPseudoElements || marked);
+    // A carbon with an isotope, a charge, hidden deuterium or another valence than 4 (a radical,
+    // a carbene) shows them: "13C", "C-", "C²H₃", "CH".
+    const auto valence = [&] {
+        return atom.bondCount + atom.aromaticBondSymbols + (atom.isPartOfAromaticRing ? 1 : 0) +
+               atom.bracket->hcount.value_or(0);
+    };
+    const bool marked = (atom.bracket && (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0 ||
+                                          valence() != 4)) ||
+                        !atom.hiddenIsotopicHydrogens.empty();
+    // So does a carbon without a drawn bond: methane beside a salt, or with its hydrogens hidden.
+    const auto bonded = bondedNeighbours(v);
+    const bool alone = std::none_of(bonded.begin(), bonded.end(), [&](auto id) { return vertex(id).value->isDrawn; });
+    return atom.isDrawn &&
+           (!carbon || atom.drawExplicit || terminal || atom.hasAttachedPseudoElements || marked || alone);
 }
 
 void DrawerModel::drawVertices(Canvas& canvas, bool debug) const {
@@ -44,12 +55,8 @@ void DrawerModel::drawVertices(Canvas& canvas, bool debug) const {
         if (atomVisualization == allballs) {
             canvasWrapper.drawBall(p.x, p.y, element, canvas);
         } else if (isLabelled(*v) || graph->vertices.size() == 1) {
-            if (atomVisualization == balls) {
-                canvasWrapper.drawBall(p.x, p.y, element, canvas);
-            } else {
-                const Label label(*v, terminalCarbons, v->labelDirection(graph->vertices, false));
-                canvasWrapper.drawLabel(p.x, p.y, label, canvas);
-            }
+            if (atomVisualization == balls) canvasWrapper.drawBall(p.x, p.y, element, canvas);
+            else canvasWrapper.drawLabel(p.x, p.y, *shownLabel(*v), canvas);
         } else if (v->neighbourCount == 2 && v->forcePositioned && v->neighbours.size() >= 2) {
             const double angle =
                 Vector2::angleAtMiddlePoint(p, *vertex(v->neighbours[0]).position, *vertex(v->neighbours[1]).position);
@@ -70,12 +77,18 @@ void DrawerModel::drawVertices(Canvas& canvas, bool debug) const {
     }
 }
 
-std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer) const {
+std::optional<Label> DrawerModel::shownLabel(const Vertex& v) const {
     const bool lone = graph->vertices.size() == 1;
     if (atomVisualization != DrawerOptions::AtomVisualization::default_ || !v.value->isDrawn ||
         !(isLabelled(v) || lone))
         return std::nullopt;
-    const Label label(v, terminalCarbons, v.labelDirection(graph->vertices, false));
+    return Label(v, terminalCarbons, v.labelDirection(graph->vertices, false));
+}
+
+std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer) const {
+    const auto shown = shownLabel(v);
+    if (!shown) return std::nullopt;
+    const Label& label = *shown;
     const auto lines = label.labelText(measurer, canvasWrapper.theme);
     if (lines.empty()) return std::nullopt;
     // The label as the canvas wrapper sets it: the symbol centred on the atom, raised marks and

@@ -29,6 +29,7 @@ void DrawerModel::buildGraph(std::string_view smiles, bool debug) {
     bridgedRing = false;
     doubleBondConfigCount = 0;
     doubleBondConfig = Bond::noBond;
+    stereoDoubleBonds.clear();
     highlightAtoms = false;
     theme = options.theme;
     graph = std::make_shared<Graph>(options.isomeric);

@@ -128,7 +128,10 @@ public:
 
     // Placement.
 
+    /// Hides the hydrogen atoms that the labels of their atoms show.
     void hideHydrogens();
+    /// The neighbours joined by a bond, not by the dot.
+    std::vector<std::int64_t> bondedNeighbours(const Vertex& vertex) const;
     void placeAtoms();
     void placeVertex(Vertex& vertex, Vertex* previous, bool originShortest, double angle);
     std::pair<Vertex*, Vertex*> orderBranchPair(Vertex& c0, std::int64_t d0, Vertex& c1, std::int64_t d1) const;
@@ -175,11 +178,21 @@ public:
 
     // Stereochemistry and condensed groups.
 
-    /// Double bonds drawn with the geometry their "/" and "\\" give, then a wedge at every
-    /// tetrahedral stereocentre chosen from the drawn positions so that the drawing has the
+    /// A wedge at every tetrahedral stereocentre chosen from the drawn positions so that the drawing has the
     /// text's configuration, then the centres' R or S labels.
     void orientStereoCenters(bool debug = false);
+    /// Draws the double bonds outside rings with the geometry their "/" and "\\" give; runs
+    /// before the clashes are relieved, which keeps what it drew.
     void orientDoubleBonds();
+    /// A double bond a=b whose neighbours `left` (of a) and `right` (of b) the text places.
+    struct ConfiguredDoubleBond {
+        std::int64_t a, b, left, right;
+        bool cis;
+    };
+    std::vector<ConfiguredDoubleBond> configuredDoubleBonds() const;
+    /// How many of `stereoDoubleBonds` the drawing shows as written.
+    std::int64_t doubleBondsDrawnAsWritten() const;
+    std::vector<ConfiguredDoubleBond> stereoDoubleBonds;
     void wedgeStereoCentre(Vertex& centre);
     /// The neighbours of an atom in the order its SMILES text names them.
     std::vector<std::int64_t> neighboursInTextOrder(const Vertex& centre) const;
@@ -199,6 +212,9 @@ public:
     void drawVertices(Canvas& canvas, bool debug) const;
     /// The drawn atoms with their whole labels, and the padding around them.
     DrawingRect drawingBounds(const TextMeasurer& measurer) const;
+    /// The label drawn for the atom (in the default atom visualisation); none for an atom drawn
+    /// without one.
+    std::optional<Label> shownLabel(const Vertex& vertex) const;
     /// The box a drawn label covers, all its lines and the cleared disc behind its symbol;
     /// none for an atom drawn without a label.
     std::optional<DrawingRect> labelBounds(const Vertex& vertex, const TextMeasurer& measurer) const;
@@ -220,7 +236,11 @@ template <typename Model> void runPreparationPasses(Model& model) {
     model.placeAtoms();
     model.restoreOriginalRings();
     model.spreadRingSubstituents();
-    model.nudgeTerminalAtoms(model.resolveSubtreeOverlaps().sorted);
+    const auto crowded = model.resolveSubtreeOverlaps().sorted;
+    // Double bonds take the text's geometry before the clashes are relieved, which keeps it;
+    // the wedges are chosen from the final geometry.
+    if (model.options.isomeric) model.orientDoubleBonds();
+    model.nudgeTerminalAtoms(crowded);
     if (model.options.isomeric) model.orientStereoCenters(false);
     if (model.options.compactDrawing && model.atomVisualization == DrawerOptions::AtomVisualization::default_)
         model.condensePseudoElements();

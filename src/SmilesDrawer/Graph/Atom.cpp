@@ -1,5 +1,8 @@
 #include "SmilesDrawer/Graph/Atom.hpp"
 
+#include <algorithm>
+#include <span>
+
 namespace smilesdrawer {
 
 std::string_view description(Chirality chirality) noexcept {
@@ -9,6 +12,31 @@ std::string_view description(Chirality chirality) noexcept {
     case Chirality::R: return "R";
     }
     return "-";
+}
+
+std::int64_t Atom::impliedHydrogens() const noexcept {
+    if (bracket) return std::max<std::int64_t>(0, bracket->hcount.value_or(0));
+    static constexpr std::int64_t none[] = {0};
+    const auto valences = [](Element e) -> std::span<const std::int64_t> {
+        static constexpr std::int64_t boron[] = {3}, carbon[] = {4}, nitrogen[] = {3, 5}, oxygen[] = {2},
+                                      phosphorus[] = {3, 5}, sulfur[] = {2, 4, 6}, halogen[] = {1};
+        switch (e) {
+        case Element::B: case Element::b: return boron;
+        case Element::C: case Element::c: return carbon;
+        case Element::N: case Element::n: return nitrogen;
+        case Element::O: case Element::o: return oxygen;
+        case Element::P: case Element::p: return phosphorus;
+        case Element::S: case Element::s: return sulfur;
+        case Element::F: case Element::Cl: case Element::Br: case Element::I: return halogen;
+        default: return none;
+        }
+    }(element);
+    if (valences.data() == none) return 0;
+    const std::int64_t bonds = bondCount + aromaticBondSymbols;
+    if (isPartOfAromaticRing) return std::max<std::int64_t>(0, valences.front() - bonds - 1);
+    for (const auto valence : valences)
+        if (valence >= bonds) return valence - bonds;
+    return 0;
 }
 
 platform::OrderedMap<std::string, PseudoElement> Atom::sortedAttachedPseudoElements() const {

@@ -6,6 +6,7 @@
 // the vertex and every pass see the same atom.
 
 #include <any>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,8 +63,10 @@ public:
     /// The elements of the neighbours, in order of attachment.
     std::vector<Element> neighbouringElements;
     bool isPartOfAromaticRing = false;
-    /// Sum of the weights of the atom's bonds; 0 once `noBonds` is set.
+    /// Sum of the weights of the atom's bonds (the dot counts for nothing).
     std::int64_t bondCount = 0;
+    /// Bonds written ":", which weigh nothing in `bondCount` but one bond each for hydrogens.
+    std::int64_t aromaticBondSymbols = 0;
     /// The atom is an end of a no-bond edge (the dot).
     bool noBonds = false;
     Chirality chirality = Chirality::undefined;
@@ -73,8 +76,17 @@ public:
     Edge::WedgeDirection hydrogenDirection = Edge::WedgeDirection::down;
     std::int64_t subtreeDepth = 1;
     bool hasHydrogen = false;
+    /// Hydrogen atoms of the text bonded to this atom and hidden, which its label shows: those
+    /// without a mass number, and the others by mass number ("[2H]").
+    std::int64_t hiddenHydrogens = 0;
+    std::map<std::int64_t, std::int64_t> hiddenIsotopicHydrogens;
     std::any classType;
 
+    /// The hydrogens the atom carries without atoms of their own: the bracket's count, or for an
+    /// atom outside brackets the lowest of its element's usual valences (B 3; C 4; N 3, 5; O 2;
+    /// P 3, 5; S 2, 4, 6; halogens 1) that its bonds reach, less the bonds; an aromatic atom
+    /// counts one bond more and only its lowest valence. Never below 0.
+    std::int64_t impliedHydrogens() const noexcept;
     /// The bracket's element where there is a bracket, else `element`.
     Element effectiveElement() const noexcept { return bracket ? bracket->element : element; }
     /// A copy of the condensed neighbours ordered by ascending key; the atom is unchanged.

@@ -1,5 +1,6 @@
 // The Kamada–Kawai style spring layout of bridged ring systems.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -8,6 +9,8 @@
 namespace smilesdrawer {
 
 namespace {
+
+constexpr std::int64_t stepsPerVertex = 40;
 
 struct Gradient {
     double ex = 0;
@@ -124,7 +127,11 @@ void Graph::forceDirectedLayout(const std::vector<std::int64_t>& vertexIds, cons
     };
 
     if (threshold < maximumEnergy && maximumIterations >= 1) {
-        for (std::int64_t iteration = 0; iteration < maximumIterations; ++iteration) {
+        // A system that has not settled after moving each vertex some dozens of times only
+        // swaps between near-equal states: bounding the steps by the size keeps the cost of a
+        // stubborn system near that of an easy one.
+        const auto steps = std::min<std::int64_t>(maximumIterations, stepsPerVertex * static_cast<std::int64_t>(n));
+        for (std::int64_t iteration = 0; iteration < steps; ++iteration) {
             std::size_t highest = 0;
             double highestEnergy = 0;
             for (std::size_t k = n; k-- > 0;) {

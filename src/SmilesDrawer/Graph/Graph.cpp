@@ -83,14 +83,13 @@ std::int64_t Graph::addEdge(std::shared_ptr<Edge> edge) {
     Vertex& source = *vertexWithId(edge->sourceID, vertices);
     Vertex& target = *vertexWithId(edge->targetID, vertices);
     edge->isPartOfAromaticRing = source.value->isPartOfAromaticRing && target.value->isPartOfAromaticRing;
-    if (edge->bondType == Bond::noBond) {
-        for (Atom* atom : {source.value.get(), target.value.get()}) {
-            atom->noBonds = true;
-            atom->bondCount = 0;
-        }
+    // The dot joins no bond: it marks both ends and adds nothing to their bond counts, which
+    // keep the bonds each atom has on its own side (their hydrogens depend on them).
+    for (Atom* atom : {source.value.get(), target.value.get()}) {
+        if (edge->bondType == Bond::noBond) atom->noBonds = true;
+        else atom->bondCount += edge->weight;
+        if (edge->bondType == Bond::aromatic) ++atom->aromaticBondSymbols;
     }
-    for (Atom* atom : {source.value.get(), target.value.get()})
-        if (!atom->noBonds) atom->bondCount += edge->weight;
     source.edges.push_back(edge->id);
     target.edges.push_back(edge->id);
     return edge->id;

@@ -22,21 +22,12 @@ std::string chargeText(std::int64_t charge) {
 Label::Label(const Vertex& vertex, bool terminalCarbons, Vertex::Direction direction) : direction(direction) {
     const Atom& atom = *vertex.value;
     element = atom.effectiveElement();
-    std::int64_t h = defaultValence(element).value_or(0) - atom.bondCount;
-    if (!terminalCarbons && isCarbon(element)) {
-        isTerminal = atom.hasAttachedPseudoElements;
-    } else {
-        isTerminal = vertex.isTerminal();
-        if (isNitrogen(element) && atom.isPartOfAromaticRing) h = 0;
-    }
-    charge = 0;
-    isotope = 0;
-    if (atom.bracket) {
-        h = atom.bracket->hcount.value_or(0);
-        charge = atom.bracket->charge.value_or(0);
-        isotope = atom.bracket->isotope.value_or(0);
-    }
-    hydrogens = atom.noBonds ? 0 : h;
+    isTerminal = !terminalCarbons && isCarbon(element) ? atom.hasAttachedPseudoElements : vertex.isTerminal();
+    charge = atom.bracket ? atom.bracket->charge.value_or(0) : 0;
+    isotope = atom.bracket ? atom.bracket->isotope.value_or(0) : 0;
+    // The atom's own hydrogens and the hydrogen atoms of the text hidden beside it.
+    hydrogens = atom.impliedHydrogens() + atom.hiddenHydrogens;
+    isotopicHydrogens = atom.hiddenIsotopicHydrogens;
     pseudoElements = atom.sortedAttachedPseudoElements();
 
     // A nitro-like group on N+: two oxygens shown as one group of two, the charge not written.
@@ -68,7 +59,13 @@ std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme
         runs.push_back(plain("H"));
         if (number != 1) runs.push_back(count(std::to_string(number)));
     };
-    appendHydrogens(hydrogenRuns, hydrogens);
+    // Hydrogen itself: "H2" for [HH], not "HH".
+    if (element == Element::H && isotope < 1 && hydrogens >= 1) symbolRuns.push_back(count(std::to_string(hydrogens + 1)));
+    else appendHydrogens(hydrogenRuns, hydrogens);
+    for (const auto& [massNumber, number] : isotopicHydrogens) {
+        hydrogenRuns.push_back(mark(std::to_string(massNumber)));
+        appendHydrogens(hydrogenRuns, number);
+    }
 
     const auto join = [](std::initializer_list<const AttributedText*> parts) {
         AttributedText line;
@@ -95,7 +92,8 @@ std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme
         }
         if (group.count > 1) unit.push_back(count(std::to_string(group.count)));
         if (group.charge != 0) {
-            const auto sign = mark(chargeText(group.charge));
+            // The charge of all the group's atoms together: "SO2(2-)" for two O-, not one sign.
+            const auto sign = mark(chargeText(group.charge * std::max<std::int64_t>(1, group.count)));
             if (mirrored) unit.insert(unit.begin(), sign);
             else unit.push_back(sign);
         }

@@ -5,6 +5,7 @@
 // hydrogens and groups go on the side the vertex's label direction gives.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,8 @@ struct Label {
     Element element;
     /// Written only when at least 1.
     std::int64_t hydrogens;
+    /// Hydrogens with a mass number, by mass number ("²H₂" after the plain ones).
+    std::map<std::int64_t, std::int64_t> isotopicHydrogens;
     Vertex::Direction direction;
     bool isTerminal;
     std::int64_t charge;

@@ -28,13 +28,34 @@ void DrawerModel::hideHydrogens() {
     // The model's own setting: the view's hydrogen switch, copied at every reload.
     if (explicitHydrogens) return;
     for (const auto& h : graph->vertices) {
-        if (h->value->effectiveElement() != Element::H || h->neighbours.empty()) continue;
-        const Atom& a = *vertex(h->neighbours.front()).value;
-        vertex(h->neighbours.front()).value->hasHydrogen = true;
+        const Atom& hydrogen = *h->value;
+        if (hydrogen.effectiveElement() != Element::H) continue;
+        // Only a hydrogen bonded to one atom other than hydrogen folds into that atom's label;
+        // one across a dot, a bridging, a charged one and H2 stay drawn.
+        const auto bonded = bondedNeighbours(*h);
+        if (bonded.size() != 1 || (hydrogen.bracket && hydrogen.bracket->charge.value_or(0) != 0)) continue;
+        Vertex& carrier = vertex(bonded.front());
+        Atom& a = *carrier.value;
+        if (a.effectiveElement() == Element::H) continue;
+        a.hasHydrogen = true;
         const bool keep = a.isStereoCenter && ((!a.bridgedRing && a.rings.size() > 1) ||
                                                 (a.bridgedRing && a.originalRings.size() > 1));
-        if (!keep) h->value->isDrawn = false;
+        if (keep) continue;
+        h->value->isDrawn = false;
+        // The hydrogens the graph adds for a bracket's count are in that count already.
+        if (!hydrogen.bracket) continue;
+        const auto massNumber = hydrogen.bracket->isotope.value_or(0);
+        a.hiddenHydrogens += hydrogen.bracket->hcount.value_or(0);
+        if (massNumber > 0) ++a.hiddenIsotopicHydrogens[massNumber];
+        else ++a.hiddenHydrogens;
     }
+}
+
+std::vector<std::int64_t> DrawerModel::bondedNeighbours(const Vertex& v) const {
+    std::vector<std::int64_t> bonded;
+    for (const auto id : v.neighbours)
+        if (const auto edge = graph->edgeBetween(v.id, id); edge && edge->bondType != Bond::noBond) bonded.push_back(id);
+    return bonded;
 }
 
 void DrawerModel::placeAtoms() {
@@ -49,6 +70,16 @@ void DrawerModel::placeAtoms() {
     if (!start) start = !rings.empty() && !rings.front()->members.empty() ? &vertex(rings.front()->members.front())
                                                                           : graph->vertices.front().get();
     placeVertex(*start, nullptr, false, 0);
+    // The walk goes through drawn atoms only: a part behind a hidden one (a text that starts with
+    // hidden hydrogens) starts a walk of its own, and hidden atoms stand on their bonded atom.
+    for (const auto& v : graph->vertices)
+        if (v->value->isDrawn && !v->isPositioned) placeVertex(*v, nullptr, false, 0);
+    for (const auto& v : graph->vertices) {
+        if (v->isPositioned) continue;
+        const auto bonded = bondedNeighbours(*v);
+        if (!bonded.empty()) *v->position = *vertex(bonded.front()).position;
+        v->isPositioned = true;
+    }
     // Parts joined by the dot are placed as if bonded: set them apart before the overlaps are
     // resolved, so that no part is bent to make room for another.
     if (const auto parts = fragments(); parts.size() > 1) placeFragmentsSideBySide(parts);

@@ -18,6 +18,10 @@ constexpr double pi = std::numbers::pi;
 // Beyond this many drawn atoms the quadratic clash count costs more than it brings.
 constexpr std::size_t largestRelievedDrawing = 250;
 constexpr int maximumMoves = 24;
+// Each move tries at most this many bonds (nine turns each), which bounds the relief's cost to a
+// fixed number of clash counts, each linear in the atoms.
+constexpr std::size_t maximumBondsTried = 12;
+constexpr std::int64_t atomTriesPerRelief = 100000;
 
 double cross(const Vector2& o, const Vector2& a, const Vector2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -36,39 +40,75 @@ bool better(const DrawerModel::ClashScore& a, const DrawerModel::ClashScore& b) 
 } // namespace
 
 DrawerModel::ClashScore DrawerModel::clashScore() const {
+    // Pairs are looked for in a grid of cells as wide as the longest bond: two atoms closer than
+    // half a bond, or two crossing bonds (whose midpoints lie at most a longest bond apart), sit
+    // in the same or neighbouring cells, so the count grows with the atoms, not their square.
     ClashScore score;
     const double limit = 0.5 * options.bondLength;
     std::vector<const Vertex*> drawn;
     for (const auto& v : graph->vertices)
         if (v->value->isDrawn) drawn.push_back(v.get());
-    for (std::size_t i = 0; i < drawn.size(); ++i)
-        for (std::size_t j = i + 1; j < drawn.size(); ++j) {
-            const double d = drawn[i]->position->distance(*drawn[j]->position);
-            if (d < limit) {
-                ++score.count;
-                score.depth += limit - d;
-                if (score.pairs.size() < 8) score.pairs.emplace_back(drawn[i]->id, drawn[j]->id);
-            }
-        }
     std::vector<const Edge*> bonds;
+    double longest = limit;
     for (const auto& e : graph->edges)
-        if (e->bondType != Bond::noBond && vertex(e->sourceID).value->isDrawn && vertex(e->targetID).value->isDrawn)
+        if (e->bondType != Bond::noBond && vertex(e->sourceID).value->isDrawn && vertex(e->targetID).value->isDrawn) {
             bonds.push_back(e.get());
-    for (std::size_t k = 0; k < bonds.size(); ++k)
-        for (std::size_t l = k + 1; l < bonds.size(); ++l) {
-            const Edge& e = *bonds[k];
-            const Edge& f = *bonds[l];
-            if (e.sourceID == f.sourceID || e.sourceID == f.targetID || e.targetID == f.sourceID ||
-                e.targetID == f.targetID)
-                continue;
-            const Vector2 &a = *vertex(e.sourceID).position, &b = *vertex(e.targetID).position;
-            const Vector2 &c = *vertex(f.sourceID).position, &d = *vertex(f.targetID).position;
-            if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0) {
-                ++score.count;
-                score.depth += limit;
-                if (score.pairs.size() < 8) score.pairs.emplace_back(e.sourceID, f.sourceID);
-            }
+            const double length = vertex(e->sourceID).position->distance(*vertex(e->targetID).position);
+            if (std::isfinite(length)) longest = std::max(longest, length);
         }
+    const double cell = longest;
+    using Key = std::pair<std::int64_t, std::int64_t>;
+    const auto keyOf = [&](const Vector2& p) {
+        const auto clamp = [](double value) { return std::isfinite(value) ? std::clamp(value, -1e12, 1e12) : 0.0; };
+        return Key{static_cast<std::int64_t>(std::floor(clamp(p.x) / cell)),
+                   static_cast<std::int64_t>(std::floor(clamp(p.y) / cell))};
+    };
+    // Calls `visit(i, j)` once for every pair i < j of points in the same or neighbouring cells.
+    const auto nearPairs = [&](const std::vector<Vector2>& points, const auto& visit) {
+        std::vector<std::pair<Key, std::size_t>> cells;
+        cells.reserve(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) cells.emplace_back(keyOf(points[i]), i);
+        std::sort(cells.begin(), cells.end());
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
+        for (const auto& [key, i] : cells)
+            for (std::int64_t dx = -1; dx <= 1; ++dx)
+                for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                    const Key near{key.first + dx, key.second + dy};
+                    auto j = std::lower_bound(cells.begin(), cells.end(), std::pair{near, std::size_t{0}});
+                    for (; j != cells.end() && j->first == near; ++j)
+                        if (i < j->second) pairs.emplace_back(i, j->second);
+                }
+        // In the order of the plain double loop, so that the pairs kept are the same.
+        std::sort(pairs.begin(), pairs.end());
+        for (const auto& [i, j] : pairs) visit(i, j);
+    };
+
+    std::vector<Vector2> atomPoints;
+    for (const auto* v : drawn) atomPoints.push_back(*v->position);
+    nearPairs(atomPoints, [&](std::size_t i, std::size_t j) {
+        const double d = drawn[i]->position->distance(*drawn[j]->position);
+        if (d < limit) {
+            ++score.count;
+            score.depth += limit - d;
+            if (score.pairs.size() < 8) score.pairs.emplace_back(drawn[i]->id, drawn[j]->id);
+        }
+    });
+    std::vector<Vector2> middles;
+    for (const auto* e : bonds) middles.push_back((*vertex(e->sourceID).position + *vertex(e->targetID).position) * 0.5);
+    nearPairs(middles, [&](std::size_t k, std::size_t l) {
+        const Edge& e = *bonds[k];
+        const Edge& f = *bonds[l];
+        if (e.sourceID == f.sourceID || e.sourceID == f.targetID || e.targetID == f.sourceID ||
+            e.targetID == f.targetID)
+            return;
+        const Vector2 &a = *vertex(e.sourceID).position, &b = *vertex(e.targetID).position;
+        const Vector2 &c = *vertex(f.sourceID).position, &d = *vertex(f.targetID).position;
+        if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0) {
+            ++score.count;
+            score.depth += limit;
+            if (score.pairs.size() < 8) score.pairs.emplace_back(e.sourceID, f.sourceID);
+        }
+    });
     return score;
 }
 
@@ -132,15 +172,28 @@ void DrawerModel::relieveClashes() {
     for (const auto& v : graph->vertices) drawnCount += v->value->isDrawn;
     if (drawnCount > largestRelievedDrawing) return;
     auto current = clashScore();
+    // The tries of a large drawing are rationed so that the whole relief costs about as much at
+    // any size; a small drawing never reaches the ration.
+    std::int64_t tries = std::max<std::int64_t>(200, atomTriesPerRelief / static_cast<std::int64_t>(drawnCount + 1));
+    // No move may undo a double bond drawn as its text gives it.
+    const auto heldDoubleBonds = doubleBondsDrawnAsWritten();
     for (int move = 0; move < maximumMoves && current.count > 0; ++move) {
-        // The single bonds on the paths between the clashing atoms.
-        std::vector<std::int64_t> bonds;
-        for (const auto& [u, w] : current.pairs)
-            for (const auto id : pathBonds(u, w)) {
-                const auto& edge = *graph->edges[static_cast<std::size_t>(id)];
-                if (edge.bondType == Bond::single && std::find(bonds.begin(), bonds.end(), id) == bonds.end())
-                    bonds.push_back(id);
+        // The single bonds on the paths between the clashing atoms, those nearest to a clashing
+        // atom first, as many as the budget of tries allows.
+        std::vector<std::pair<std::size_t, std::int64_t>> ranked;
+        for (const auto& [u, w] : current.pairs) {
+            const auto path = pathBonds(u, w);
+            for (std::size_t k = 0; k < path.size(); ++k) {
+                const auto& edge = *graph->edges[static_cast<std::size_t>(path[k])];
+                if (edge.bondType == Bond::single) ranked.emplace_back(std::min(k, path.size() - 1 - k), path[k]);
             }
+        }
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::int64_t> bonds;
+        for (const auto& [rank, id] : ranked)
+            if (bonds.size() < maximumBondsTried && std::find(bonds.begin(), bonds.end(), id) == bonds.end())
+                bonds.push_back(id);
         struct Move {
             std::int64_t bond;
             bool sourceSide;
@@ -149,6 +202,7 @@ void DrawerModel::relieveClashes() {
         std::optional<Move> best;
         ClashScore bestScore = current;
         for (const auto id : bonds) {
+            if (tries <= 0) break;
             const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
             auto sourceSide = sideOfBond(edge.sourceID, edge.targetID);
             if (sourceSide.empty()) continue;
@@ -166,8 +220,9 @@ void DrawerModel::relieveClashes() {
                 const Vector2 pivot = *vertex(pivotId).position;
                 const Vector2 axis = (*vertex(endId).position - pivot).normalized();
                 moveSide(side, [&](Vector2& p) { turnOrMirror(p, pivot, axis, angle); });
+                --tries;
                 auto score = clashScore();
-                if (better(score, bestScore)) {
+                if (better(score, bestScore) && doubleBondsDrawnAsWritten() >= heldDoubleBonds) {
                     bestScore = std::move(score);
                     best = Move{id, moveSource, angle};
                 }

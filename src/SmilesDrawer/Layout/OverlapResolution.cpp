@@ -212,7 +212,10 @@ void DrawerModel::nudgeTerminalAtoms(const SortedVertexScores& sorted) {
         const auto& fromPoint = closest->isTerminal() ? closest->previousPosition : closest->position;
         const Vector2 from = fromPoint ? *fromPoint : Vector2();
         const Vector2 center = v.previousPosition ? *v.previousPosition : Vector2();
+        const Vector2 before = *v.position;
+        const auto held = doubleBondsDrawnAsWritten();
         v.position->turnAwayFrom(from, center, terminalNudge);
+        if (doubleBondsDrawnAsWritten() < held) *v.position = before;
     }
     relieveClashes();
 }
@@ -242,19 +245,47 @@ std::vector<std::vector<std::int64_t>> DrawerModel::fragments() const {
     return parts;
 }
 
+namespace {
+
+// The layout runs without the canvas's fonts: labels are measured as if each character were
+// 0.6 of the font size wide, about an average glyph of the drawing fonts.
+class EstimatedTextMeasurer final : public TextMeasurer {
+public:
+    explicit EstimatedTextMeasurer(const DrawerOptions& options) : options_(options) {}
+    double width(std::string_view text, LabelFont font) const override {
+        double characters = 0;
+        for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return 0.6 * characters * (font == LabelFont::large ? options_.fontSizeLarge : options_.fontSizeSmall);
+    }
+
+private:
+    const DrawerOptions& options_;
+};
+
+} // namespace
+
 void DrawerModel::placeFragmentsSideBySide(const std::vector<std::vector<std::int64_t>>& parts) {
-    // Left to right in text order, a bond and a half apart, centred on one horizontal line.
-    const double gap = 1.5 * options.bondLength;
+    // Left to right in text order, centred on one horizontal line, the boxes of their atoms and
+    // labels half a bond apart, so that no label runs into the next part.
+    const double gap = 0.5 * options.bondLength;
+    const EstimatedTextMeasurer measurer(options);
     double nextLeft = 0;
     for (const auto& part : parts) {
         double minX = 1e10, maxX = -1e10, minY = 1e10, maxY = -1e10;
+        const auto include = [&](double x, double y) {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        };
         for (const auto id : part) {
-            const Vector2& p = *vertex(id).position;
-            if (!vertex(id).value->isDrawn && part.size() > 1) continue;
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
+            const Vertex& v = vertex(id);
+            if (!v.value->isDrawn && part.size() > 1) continue;
+            include(v.position->x, v.position->y);
+            if (const auto box = labelBounds(v, measurer)) {
+                include(box->x, box->y);
+                include(box->x + box->width, box->y + box->height);
+            }
         }
         if (minX > maxX) continue;
         const Vector2 shift(nextLeft - minX, -(minY + maxY) / 2);

@@ -9,48 +9,71 @@
 namespace smilesdrawer {
 
 void DrawerModel::condensePseudoElements() {
+    // Neighbours are those bonded: a partner across the dot is no group of the atom, and a
+    // hidden hydrogen is already part of its atom's label. Groups condensed here still count,
+    // so that a centre never becomes the end of another.
+    const auto shownNeighbours = [&](const Vertex& v) {
+        auto ids = bondedNeighbours(v);
+        std::erase_if(ids, [&](auto id) {
+            const Atom& atom = *vertex(id).value;
+            return !atom.isDrawn && atom.effectiveElement() == Element::H;
+        });
+        return ids;
+    };
     for (const auto& v : graph->vertices) {
         Atom& atom = *v->value;
-        if (v->neighbourCount < 3 || !atom.rings.empty()) continue;
+        if (!atom.isDrawn || !atom.rings.empty()) continue;
+        // A stereocentre keeps its neighbours, which carry its wedge; so does an atom whose bond
+        // gives a double bond its geometry.
+        if (atom.isStereoCenter && options.isomeric) continue;
+        const auto directional = [&](std::int64_t id) {
+            const auto edge = graph->edgeBetween(v->id, id);
+            return edge && (edge->bondType == Bond::directionalLeft || edge->bondType == Bond::directionalRight);
+        };
+        const auto neighbours = shownNeighbours(*v);
+        if (neighbours.size() < 3 || std::any_of(neighbours.begin(), neighbours.end(), directional)) continue;
         const auto element = atom.effectiveElement();
         if (element == Element::P || element == Element::p) continue;
         const auto isNitrogen = [&](std::int64_t id) {
             const auto e = vertex(id).value->effectiveElement();
             return e == Element::N || e == Element::n;
         };
-        if (v->neighbours.size() == 3 && (element == Element::C || element == Element::c) &&
-            isNitrogen(v->neighbours[0]) && isNitrogen(v->neighbours[1]) && isNitrogen(v->neighbours[2]))
+        if (neighbours.size() == 3 && (element == Element::C || element == Element::c) &&
+            std::all_of(neighbours.begin(), neighbours.end(), isNitrogen))
             continue;
 
         std::int64_t heteroAtoms = 0;
         std::int64_t branches = 0;
+        bool plainHydrogens = true;
         std::string previousElement;
-        for (const auto id : v->neighbours) {
+        std::vector<std::int64_t> terminals;
+        for (const auto id : neighbours) {
             const Vertex& n = vertex(id);
             const auto e = n.value->effectiveElement();
-            if (n.neighbourCount == 1 && e != Element::H && e != Element::C && e != Element::c) ++heteroAtoms;
-            if (n.neighbourCount > 1) {
+            const auto count = shownNeighbours(n).size();
+            if (count == 1 && e != Element::H && e != Element::C && e != Element::c) ++heteroAtoms;
+            if (count > 1) {
                 ++branches;
                 previousElement = std::string(description(e));
+            } else {
+                terminals.push_back(id);
+                plainHydrogens = plainHydrogens && n.value->hiddenIsotopicHydrogens.empty();
             }
         }
-        if (heteroAtoms < 2 || branches > 1) continue;
+        if (heteroAtoms < 2 || branches > 1 || !plainHydrogens) continue;
 
-        for (const auto id : v->neighbours) {
-            const Vertex& t = vertex(id);
-            if (t.neighbourCount >= 2) continue;
-            Atom& terminal = *t.value;
+        for (const auto id : terminals) {
+            Atom& terminal = *vertex(id).value;
             terminal.isDrawn = false;
-            std::int64_t hydrogens = defaultValence(terminal.element).value_or(0) - terminal.bondCount;
+            const std::int64_t hydrogens = terminal.impliedHydrogens() + terminal.hiddenHydrogens;
             std::int64_t charge = 0;
             std::int64_t isotope = 0;
             if (terminal.bracket) {
-                hydrogens = terminal.bracket->hcount.value_or(0);
                 charge = terminal.bracket->charge.value_or(0);
                 isotope = terminal.bracket->isotope.value_or(0);
             }
-            atom.addPseudoElement(std::string(drawnSymbol(terminal.effectiveElement())), previousElement,
-                                  std::max<std::int64_t>(hydrogens, 0), charge, isotope);
+            atom.addPseudoElement(std::string(drawnSymbol(terminal.effectiveElement())), previousElement, hydrogens,
+                                  charge, isotope);
         }
     }
 }

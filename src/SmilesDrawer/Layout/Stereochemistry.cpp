@@ -3,6 +3,7 @@
 // the wedges that show the configuration in the drawing.
 
 #include <algorithm>
+#include <numbers>
 #include <string>
 
 #include "Platform/Foundation/StringFormat.hpp"
@@ -170,11 +171,24 @@ void DrawerModel::wedgeStereoCentre(Vertex& centre) {
     edge->wedgeCentre = centre.id;
 }
 
-void DrawerModel::orientDoubleBonds() {
+namespace {
+
+constexpr double bend = std::numbers::pi / 3;
+
+/// +1 or −1 for the side of the line a–b on which p lies, 0 when it lies on the line or within
+/// about 9° of it, where a reader sees no side.
+int sideOf(const Vector2& p, const Vector2& a, const Vector2& b) {
+    const double length = (b - a).length() * (p - a).length();
+    if (!(length > 0)) return 0;
+    const double sine = p.determinant(a, b) / length;
+    return sine > 0.15 ? 1 : (sine < -0.15 ? -1 : 0);
+}
+
+} // namespace
+
+std::vector<DrawerModel::ConfiguredDoubleBond> DrawerModel::configuredDoubleBonds() const {
     // A double bond outside rings whose neighbours carry "/" or "\": each side says whether its
-    // neighbour lies above or below, and the neighbours are cis when both say the same. Where
-    // the layout disagrees, one side is mirrored across the bond, which keeps every other
-    // geometry in it.
+    // neighbour lies above or below, and the neighbours are cis when both say the same.
     const auto upOf = [&](const Edge& bond, std::int64_t atomId) -> std::optional<bool> {
         if (bond.bondType != Bond::directionalLeft && bond.bondType != Bond::directionalRight) return std::nullopt;
         // Only bonds of the tree read left to right: the source is written first.
@@ -184,36 +198,74 @@ void DrawerModel::orientDoubleBonds() {
         return atomId == bond.sourceID ? slash : !slash;
     };
     const auto reference = [&](std::int64_t atomId, std::int64_t across) -> std::optional<std::pair<std::int64_t, bool>> {
-        for (const auto n : vertex(atomId).neighbours) {
+        for (const auto n : bondedNeighbours(vertex(atomId))) {
             if (n == across) continue;
-            const auto edge = graph->edgeBetween(atomId, n);
-            if (!edge || !vertex(n).value->isDrawn) continue;
-            if (const auto up = upOf(*edge, atomId)) return std::pair{n, *up};
+            const auto up = upOf(*graph->edgeBetween(atomId, n), atomId);
+            if (!up) continue;
+            if (vertex(n).value->isDrawn) return std::pair{n, *up};
+            // The mark is on a hidden hydrogen: the atom's other drawn neighbour lies opposite.
+            for (const auto other : bondedNeighbours(vertex(atomId)))
+                if (other != across && other != n && vertex(other).value->isDrawn) return std::pair{other, !*up};
         }
         return std::nullopt;
     };
+    std::vector<ConfiguredDoubleBond> bonds;
     for (const auto& edge : graph->edges) {
         if (edge->bondType != Bond::double_) continue;
         const auto a = edge->sourceID, b = edge->targetID;
         if (sharesRing(*vertex(a).value, *vertex(b).value)) continue;
         const auto left = reference(a, b), right = reference(b, a);
         if (!left || !right) continue;
-        const bool cis = left->second == right->second;
-        const Vector2 pa = *vertex(a).position, pb = *vertex(b).position;
-        const int sideLeft = vertex(left->first).position->sideOfLine(pa, pb);
-        const int sideRight = vertex(right->first).position->sideOfLine(pa, pb);
-        if (sideLeft == 0 || sideRight == 0 || (sideLeft == sideRight) == cis) continue;
+        bonds.push_back({a, b, left->first, right->first, left->second == right->second});
+    }
+    return bonds;
+}
+
+std::int64_t DrawerModel::doubleBondsDrawnAsWritten() const {
+    std::int64_t count = 0;
+    for (const auto& bond : stereoDoubleBonds) {
+        const Vector2 &pa = *vertex(bond.a).position, &pb = *vertex(bond.b).position;
+        const int left = sideOf(*vertex(bond.left).position, pa, pb);
+        const int right = sideOf(*vertex(bond.right).position, pa, pb);
+        count += left != 0 && right != 0 && (left == right) == bond.cis;
+    }
+    return count;
+}
+
+void DrawerModel::orientDoubleBonds() {
+    // Where the layout disagrees with the text, one side is mirrored across the bond, which
+    // keeps every other geometry in it; a neighbour on the bond's line (after a triple bond) is
+    // first bent off it.
+    stereoDoubleBonds = configuredDoubleBonds();
+    for (const auto& bond : stereoDoubleBonds) {
+        const auto a = bond.a, b = bond.b;
+        const auto bendOff = [&](std::int64_t atom, std::int64_t neighbour, int wanted) {
+            const auto side = sideOfBond(neighbour, atom);
+            if (side.empty()) return;
+            const Vector2 pivot = *vertex(atom).position;
+            for (const double angle : {bend, -bend}) {
+                moveSide(side, [&](Vector2& p) { p.rotateAround(pivot, angle); });
+                if (sideOf(*vertex(neighbour).position, *vertex(a).position, *vertex(b).position) == wanted) return;
+                moveSide(side, [&](Vector2& p) { p.rotateAround(pivot, -angle); });
+            }
+        };
+        const auto sideLeft = [&] { return sideOf(*vertex(bond.left).position, *vertex(a).position, *vertex(b).position); };
+        const auto sideRight = [&] { return sideOf(*vertex(bond.right).position, *vertex(a).position, *vertex(b).position); };
+        if (sideLeft() == 0) bendOff(a, bond.left, sideRight() == 0 ? 1 : (bond.cis ? sideRight() : -sideRight()));
+        if (sideRight() == 0 && sideLeft() != 0) bendOff(b, bond.right, bond.cis ? sideLeft() : -sideLeft());
+        const int left = sideLeft(), right = sideRight();
+        if (left == 0 || right == 0 || (left == right) == bond.cis) continue;
 
         // Mirror b's side across the bond; a bond in a cycle has no side to mirror.
         const auto side = sideOfBond(b, a);
         if (side.empty()) continue;
+        const Vector2 pa = *vertex(a).position, pb = *vertex(b).position;
         const Vector2 axis = (pb - pa).normalized();
         moveSide(side, [&](Vector2& p) { p.mirrorAcross(pa, axis); });
     }
 }
 
 void DrawerModel::orientStereoCenters(bool debug) {
-    orientDoubleBonds();
     for (const auto& centre : graph->vertices)
         if (centre->value->isStereoCenter) wedgeStereoCentre(*centre);
     const auto count = graph->vertices.size();

@@ -287,7 +287,8 @@ std::optional<std::int64_t> Parser::parseRingNumber() {
     if (lookingAt("%")) {
         ++currentPosition_;
         std::int64_t number = 0;
-        for (const auto* characterClass : {&detail::nonZeroDigit, &detail::digit}) {
+        // Two digits, 00 to 99: "%05" is as valid as "%50".
+        for (const auto* characterClass : {&detail::digit, &detail::digit}) {
             if (!matchesHere(*characterClass)) {
                 if (!atEnd()) recordPattern(*characterClass);
                 currentPosition_ = start;
@@ -300,8 +301,9 @@ std::optional<std::int64_t> Parser::parseRingNumber() {
         return number;
     }
     recordLiteral("%");
-    if (!matchesHere(detail::nonZeroDigit)) {
-        recordPattern(detail::nonZeroDigit);
+    // 0 is a ring number like any other digit.
+    if (!matchesHere(detail::digit)) {
+        recordPattern(detail::digit);
         return std::nullopt;
     }
     const std::int64_t number = leadHere() - '0';

@@ -1,5 +1,6 @@
 #include "SmilesDrawer/Qt/SmilesWidget.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -219,20 +220,34 @@ void SmilesWidget::paintEvent(QPaintEvent*) {
     QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
-    const int messageHeight = message_.isEmpty() ? 0 : fontMetrics().height() + 6;
+    const QRect messageArea = messageRect();
     {
         QPainter painter(&layer);
-        paintMolecule(*model_, environment_, painter, width(), std::max(0, height() - messageHeight));
+        paintMolecule(*model_, environment_, painter, width(),
+                      std::max(0, messageArea.isEmpty() ? height() : messageArea.top()));
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), layer);
-    if (!message_.isEmpty()) {
+    if (!messageArea.isEmpty()) {
         const auto c = color(environment_.drawerTheme, Element::O);
         painter.setPen(QColor(c.red, c.green, c.blue));
-        painter.drawText(QRect(4, height() - messageHeight, width() - 8, messageHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(message_, Qt::ElideRight, width() - 8));
+        painter.drawText(messageArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, message_);
     }
+}
+
+void SmilesWidget::setMessageTrailingInset(int width) {
+    messageInset_ = std::max(0, width);
+    update();
+}
+
+QRect SmilesWidget::messageRect() const {
+    if (message_.isEmpty()) return {};
+    // The whole message, wrapped, beside what the owner lays over the corner; at most half the
+    // widget's height, so that the drawing keeps its place.
+    const int textWidth = std::max(1, width() - 8 - messageInset_);
+    const QRect needed = fontMetrics().boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, message_);
+    const int lines = std::min(needed.height() + 6, std::max(fontMetrics().height() + 6, height() / 2));
+    return QRect(4, height() - lines, textWidth, lines);
 }
 
 } // namespace smilesdrawer

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -64,6 +65,11 @@ public:
     bool isBusy() const { return running_; }
     /// The message shown under the drawing for the current text; empty when it parsed.
     QString message() const { return message_; }
+    /// Keeps `width` pixels at the message's trailing end free, for controls the owner lays over
+    /// the widget's bottom-trailing corner; the message wraps onto more lines instead.
+    void setMessageTrailingInset(int width);
+    /// Where the message is drawn (wrapped at word breaks); empty when there is none.
+    QRect messageRect() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +95,7 @@ private:
     bool commitPending_ = false;
     std::optional<platform::Alert> failure_;
     QString message_;
+    int messageInset_ = 0;
     AlertHandler alertHandler_;
     std::shared_ptr<Mailbox> mailbox_;
 };

@@ -64,7 +64,14 @@ std::optional<std::string> readHead(const std::string& file) {
     return head;
 }
 
-// Rebuilds the pool from the text kernels still loaded, in load order.
+// NAIF's names of binary kernels: SPK, CK, binary PCK, DSK and EK files.
+bool hasBinaryKernelName(const std::string& file) {
+    std::string extension = std::filesystem::path(file).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".bsp" || extension == ".bc" || extension == ".bpc" || extension == ".bds" ||
+           extension == ".bes";
+}
+
 // Reads a binary kernel whole; a file that is no sound DAF is an error at load time, so the
 // readers later only meet files whose every array lies inside the data.
 std::shared_ptr<const daf::DafFile> openDaf(const std::string& file) {
@@ -76,6 +83,7 @@ std::shared_ptr<const daf::DafFile> openDaf(const std::string& file) {
     }
 }
 
+// Rebuilds the pool from the text kernels still loaded, in load order.
 void rebuildPool() {
     clpool_c();
     for (const auto& k : kernels().loaded) {
@@ -156,6 +164,13 @@ void furnsh(const std::string& file, const std::string& source) {
         detail::signal("SPICE(UNKNOWNKERNELTYPE)", fmt::format("The kind of the kernel file '{}' is not recognised.", file));
         return;
     }
+    if (type == "TEXT" && hasBinaryKernelName(file)) {
+        detail::signal("SPICE(NOTABINARYKERNEL)",
+                       fmt::format("The file '{}' is named as a binary kernel but holds no DAF (an empty file, a text or "
+                                   "a web page saved in its place?).",
+                                   file));
+        return;
+    }
     if (type != "TEXT") {
         auto d = openDaf(file);
         if (!d) return;
@@ -163,7 +178,7 @@ void furnsh(const std::string& file, const std::string& source) {
         ++state.generation;
         return;
     }
-    auto text = detail::readKernelFile(file);
+    auto text = detail::readTextKernelFile(file);
     if (!text) return;
     detail::loadKernelText(*text, file);
     if (failed_c()) return;

@@ -4,7 +4,9 @@
 // meta-kernel (a text kernel assigning KERNELS_TO_LOAD) loads every kernel it lists, with
 // "$SYMBOL" in the names replaced through PATH_SYMBOLS/PATH_VALUES and "+" joining a name
 // continued on the next text; binary kernels are recognised by their DAF/DAS id word and kept
-// on the list (their records are read by the ephemeris and pointing readers). unload_c removes a
+// on the list (their records are read by the ephemeris and pointing readers). A file named as a
+// binary kernel (.bsp, .bc, .bpc, .bds, .bes) must hold one, and a text kernel must have a
+// "\begindata" line: an empty file or a web page saved as a kernel is refused. unload_c removes a
 // kernel and, for a meta-kernel, every kernel it brought; ktotal_c counts what furnsh_c loaded.
 // spklef_c, pcklof_c and cklpf_c (and their unloaders) keep binary files apart from that list.
 

@@ -57,7 +57,7 @@ std::uint64_t poolGeneration() { return pool().generation; }
 
 namespace detail {
 
-std::optional<std::string> readKernelFile(const std::string& filename) {
+std::optional<std::string> readTextKernelFile(const std::string& filename) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(filename, ec)) {
         signal("SPICE(NOSUCHFILE)", fmt::format("The file '{}' could not be located.", filename));
@@ -70,7 +70,14 @@ std::optional<std::string> readKernelFile(const std::string& filename) {
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    return buffer.str();
+    if (!hasDataMarker(buffer.view())) {
+        signal("SPICE(NODATAMARKER)",
+               fmt::format("The file '{}' has no \"\\begindata\" line, so it is no text kernel (an empty file, or a "
+                           "page saved in a kernel's place?).",
+                           filename));
+        return std::nullopt;
+    }
+    return std::move(buffer).str();
 }
 
 void loadKernelText(std::string_view text, std::string_view source) {
@@ -91,7 +98,7 @@ void loadKernelText(std::string_view text, std::string_view source) {
 
 void ldpool_c(const std::string& filename) {
     if (return_c()) return;
-    auto text = detail::readKernelFile(filename);
+    auto text = detail::readTextKernelFile(filename);
     if (!text) return;
     detail::loadKernelText(*text, filename);
 }

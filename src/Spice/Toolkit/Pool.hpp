@@ -40,8 +40,9 @@ std::optional<std::string> stpool_c(std::string_view name, int nth, std::string_
 std::uint64_t poolGeneration();
 
 namespace detail {
-/// Reads a file whole; signals SPICE(NOSUCHFILE) or SPICE(FILEOPENFAILED) and gives nothing on failure.
-std::optional<std::string> readKernelFile(const std::string& filename);
+/// Reads a text kernel whole; signals SPICE(NOSUCHFILE), SPICE(FILEOPENFAILED) or, for a file
+/// without a "\begindata" line, SPICE(NODATAMARKER), and gives nothing on failure.
+std::optional<std::string> readTextKernelFile(const std::string& filename);
 /// Loads parsed kernel text; `source` names it in messages.
 void loadKernelText(std::string_view text, std::string_view source);
 } // namespace detail

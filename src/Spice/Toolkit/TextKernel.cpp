@@ -194,6 +194,16 @@ bool isMarker(std::string_view line, std::string_view marker) { return trim(line
 
 } // namespace
 
+bool hasDataMarker(std::string_view text) {
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (isMarker(text.substr(start, end - start), "\\begindata")) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::optional<double> parseKernelNumber(std::string_view text) {
     if (text.empty() || text.size() > 80) return std::nullopt;
     std::string s(text);

@@ -32,6 +32,10 @@ struct TextKernelError {
 std::variant<std::vector<KernelAssignment>, TextKernelError> parseTextKernel(std::string_view text,
                                                                              std::string_view source);
 
+/// Whether the text has a line "\begindata": a file without one is no text kernel (an empty
+/// file, a web page saved in a kernel's place).
+bool hasDataMarker(std::string_view text);
+
 /// Reads one number in the kernel's notation ("1.5D-3", "-2", ".5", "1E10"), the whole text.
 std::optional<double> parseKernelNumber(std::string_view text);
 

@@ -145,6 +145,12 @@ bool readTimeOfDay(Cursor& c, double& seconds, std::string& error) {
         error = "a field of the time of day is out of range";
         return false;
     }
+    // A leap second ends a day: only 23:59 can have a 60th second (whether the day has one is for
+    // the leap-second kernel to say).
+    if (n > 2 && fields[2] >= 60 && (fields[0] != 23 || fields[1] != 59)) {
+        error = "only the last minute of a day (23:59) can have a 60th second";
+        return false;
+    }
     seconds = fields[0] * 3600 + fields[1] * 60 + fields[2];
     // "UTC" may close the text.
     if (c.isWord() && c.peek()->text == "UTC") ++c.i;

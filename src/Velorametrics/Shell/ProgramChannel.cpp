@@ -1,168 +1,386 @@
 #include "Velorametrics/Shell/ProgramChannel.hpp"
 
-#include <unistd.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <utility>
 
-#include <QDir>
-#include <QLocalServer>
 #include <QLocalSocket>
-
-#include <nlohmann/json.hpp>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include "Platform/Foundation/Logger.hpp"
-#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
+#include "Platform/Foundation/Paths.hpp"
 
 namespace velorametrics {
 
 namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 const platform::Logger& logger() {
     static const platform::Logger log("edu.Marnwick.Vexa.Tolvo.Velorametrics", "ProgramChannel");
     return log;
 }
 
-/// A message or an answer is at most this long: a command line, not a file.
-constexpr qint64 largestMessage = 1 << 20;
+/// The time a later start gives a busy program to take its connection.
+constexpr auto connectTimeout = std::chrono::seconds(2);
 
-/// Reads one line from the socket, waiting up to `timeoutMs`; none when none came whole.
-std::optional<QByteArray> readLine(QLocalSocket& socket, int timeoutMs) {
-    QByteArray received;
-    while (!received.contains('\n')) {
-        if (received.size() > largestMessage) return std::nullopt;
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(timeoutMs)) return std::nullopt;
-        received += socket.readAll();
+/// A descriptor closed with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) noexcept : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
     }
-    return received.left(received.indexOf('\n'));
+    int get() const noexcept { return fd_; }
+    int release() noexcept { return std::exchange(fd_, -1); }
+    void reset() noexcept {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+/// The user the peer of a connected socket runs as; none when the system does not say.
+std::optional<uid_t> peerUser(int descriptor) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
+        return std::nullopt;
+    return credentials.uid;
+}
+
+bool fitsSocketAddress(const fs::path& path) { return path.native().size() < sizeof(sockaddr_un{}.sun_path); }
+
+sockaddr_un socketAddress(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.native().size());
+    return address;
+}
+
+/// Whether the open folder belongs to the user and is closed to everyone else.
+bool isPrivate(int folder) {
+    struct stat status {};
+    return ::fstat(folder, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+           (status.st_mode & 077) == 0;
+}
+
+/// The folder made (mode 0700) or found, when it is a real folder of the user's own; one of the
+/// user's own that others may enter is closed to them first. A symbolic link, another user's
+/// folder or anything else is refused: another user may have made it first to catch the socket.
+bool makePrivateFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder.parent_path(), error);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (opened.get() < 0) return false;
+    struct stat status {};
+    if (::fstat(opened.get(), &status) != 0 || status.st_uid != ::geteuid()) return false;
+    if ((status.st_mode & 077) != 0 && ::fchmod(opened.get(), 0700) != 0) return false;
+    return isPrivate(opened.get());
+}
+
+enum class Reach { nobody, busy, connected };
+
+/// Connects to the socket, waiting up to `connectTimeout` while the program's queue of
+/// connections is full. `nobody` when no program listens there.
+Reach connectTo(const fs::path& path, Descriptor& socket) {
+    if (!fitsSocketAddress(path)) return Reach::nobody;
+    const auto address = socketAddress(path);
+    const auto deadline = Clock::now() + connectTimeout;
+    for (;;) {
+        socket = Descriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (socket.get() < 0) return Reach::nobody;
+        if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return Reach::connected;
+        if (errno != EAGAIN || Clock::now() >= deadline) return errno == EAGAIN ? Reach::busy : Reach::nobody;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+/// Waits for the descriptor to become ready for `events` until the deadline.
+bool waitFor(int descriptor, short events, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd entry{descriptor, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, 60000)));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+bool sendAll(int descriptor, const std::string& bytes, Clock::time_point deadline) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const auto written = ::send(descriptor, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (written > 0) {
+            sent += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(descriptor, POLLOUT, deadline)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The first line the peer sends, without its line feed; none when none comes whole in time or
+/// it is too long.
+std::optional<std::string> receiveLine(int descriptor, Clock::time_point deadline) {
+    std::string received;
+    char buffer[4096];
+    for (;;) {
+        if (const auto end = received.find('\n'); end != std::string::npos) return received.substr(0, end);
+        if (received.size() >= largestProgramMessage) return std::nullopt;
+        const auto count = ::recv(descriptor, buffer, sizeof buffer, 0);
+        if (count > 0) {
+            received.append(buffer, static_cast<std::size_t>(count));
+        } else if (count == 0) {
+            return std::nullopt;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!waitFor(descriptor, POLLIN, deadline)) return std::nullopt;
+        } else if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+}
+
+/// The socket in the folder, when the folder is the user's own and the path fits a socket address.
+std::optional<fs::path> socketIn(const fs::path& folder, bool make) {
+    const auto path = folder / "velorametrics.socket";
+    if (!fitsSocketAddress(path)) return std::nullopt;
+    if (make) return makePrivateFolder(folder) ? std::optional(path) : std::nullopt;
+    const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return opened.get() >= 0 && isPrivate(opened.get()) ? std::optional(path) : std::nullopt;
 }
 
 } // namespace
 
-ProgramChannel::ProgramChannel(QObject* parent) : QObject(parent) {}
+ProgramChannel::ProgramChannel(QObject* parent) : ProgramChannel(Limits{}, parent) {}
+
+ProgramChannel::ProgramChannel(Limits limits, QObject* parent) : QObject(parent), limits_(limits) {}
 
 ProgramChannel::~ProgramChannel() {
-    if (server_) server_->close();
+    // The connections go first: their ends are counted here.
+    for (auto* socket : findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly)) delete socket;
+    if (listener_ < 0) return;
+    delete notifier_;
+    ::close(listener_);
+    // A later program may have replaced the socket; its own is left alone.
+    struct stat status {};
+    if (::lstat(path_.c_str(), &status) == 0 && status.st_dev == device_ && status.st_ino == inode_)
+        ::unlink(path_.c_str());
 }
 
-std::string ProgramChannel::socketPath() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime && std::filesystem::is_directory(runtime))
-        return (std::filesystem::path(runtime) / "velorametrics.socket").string();
-    return (std::filesystem::path(QDir::tempPath().toStdString()) /
-            ("velorametrics-" + std::to_string(::getuid()) + ".socket"))
-        .string();
+std::optional<fs::path> ProgramChannel::socketPath() {
+    // The runtime folder the session gives the user is taken as it is, never changed.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+        if (auto path = socketIn(runtime, false)) return path;
+    if (auto path = socketIn(platform::cacheDirectory() / "runtime", true)) return path;
+    if (auto path = socketIn(fs::temp_directory_path() / ("velorametrics-" + std::to_string(::geteuid())), true))
+        return path;
+    return std::nullopt;
 }
 
-std::vector<std::string> ProgramChannel::withAbsoluteFiles(const std::vector<std::string>& arguments) {
-    std::vector<std::string> result;
-    const auto absolute = [](const std::string& file) { return std::filesystem::absolute(file).string(); };
-    bool filesOnly = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        result.push_back(argument);
-        if (i == 0) continue;
-        if (filesOnly) {
-            result.back() = absolute(argument);
-        } else if (argument == "--") {
-            filesOnly = true;
-        } else if (const auto values = intentOptionValueCount(argument)) {
-            for (int v = 0; v < *values && i + 1 < arguments.size(); ++v) {
-                ++i;
-                result.push_back(argument == "--file" ? absolute(arguments[i]) : arguments[i]);
-            }
-        } else if (!argument.starts_with("-")) {
-            result.back() = absolute(argument);
-        }
+std::optional<ProgramAnswer> ProgramChannel::handOver(const std::vector<std::string>& arguments,
+                                                      std::chrono::milliseconds timeout, uid_t user) {
+    const auto path = socketPath();
+    if (!path) return std::nullopt;
+    Descriptor socket;
+    switch (connectTo(*path, socket)) {
+    case Reach::nobody: return std::nullopt;
+    case Reach::busy: return ProgramAnswer{1, "The running program is busy with too many connections; try again."};
+    case Reach::connected: break;
     }
-    return result;
-}
-
-std::vector<std::string> ProgramChannel::withFrontmostProject(std::vector<std::string> arguments,
-                                                              const std::optional<platform::UUID>& frontmost) {
-    // The intents that act on a project; importing a reference database acts on none.
-    static const char* const onProject[]{"--export-data",  "--import-data",    "--create-project",
-                                          "--open-project-dialog", "--open-statistics", "--open-catalog"};
-    std::optional<std::string> intent;
-    bool named = false;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == "--project") named = true;
-        for (const char* option : onProject)
-            if (arguments[i] == option &&
-                !(arguments[i] == "--import-data" && i + 1 < arguments.size() && arguments[i + 1] == "referenceDatabase"))
-                intent = arguments[i];
-    }
-    if (!intent || named) return arguments;
-    if (!frontmost)
-        throw IntentCommandLineError(*intent + " acts on a project, and no project window is open: open one first, "
-                                               "or name it with --project UUID (its project settings show the UUID)");
-    arguments.push_back("--project");
-    arguments.push_back(frontmost->uuidString());
-    return arguments;
-}
-
-std::optional<std::string> ProgramChannel::handOver(const std::vector<std::string>& arguments, int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(socketPath()));
-    if (!socket.waitForConnected(1000)) return std::nullopt;
-    const std::string message = nlohmann::json{{"arguments", arguments}}.dump() + "\n";
-    socket.write(message.data(), static_cast<qint64>(message.size()));
-    if (!socket.waitForBytesWritten(timeoutMs)) return std::nullopt;
-    const auto line = readLine(socket, timeoutMs);
-    if (!line) return std::nullopt;
-    try {
-        const auto answer = nlohmann::json::parse(line->toStdString());
-        return answer.value("error", std::string());
-    } catch (const std::exception&) {
+    if (const auto peer = peerUser(socket.get()); !peer || *peer != user) {
+        logger().warning("The socket {} is held by user id {}, not by this user: nothing was handed over",
+                         path->string(), peer ? std::to_string(*peer) : std::string("unknown"));
         return std::nullopt;
+    }
+    const auto deadline = Clock::now() + timeout;
+    // A program that refuses the request answers before it closes: its answer is read even when
+    // the request could not be sent whole.
+    const bool sent = sendAll(socket.get(), encodeProgramRequest(arguments), deadline);
+    const auto line = receiveLine(socket.get(), deadline);
+    if (!line)
+        return ProgramAnswer{1, sent ? "The running program gave no answer; the request may have been carried out there."
+                                     : "The running program did not take the request."};
+    try {
+        return decodeProgramAnswer(*line);
+    } catch (const ProgramMessageError& error) {
+        return ProgramAnswer{1, std::string("The running program's answer could not be read: ") + error.what()};
     }
 }
 
 bool ProgramChannel::listen(Handler handler) {
     handler_ = std::move(handler);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString path = QString::fromStdString(socketPath());
-    // A program that answers keeps the socket; one nobody answers on was left by a program that
-    // ended, and is replaced.
-    {
-        QLocalSocket probe;
-        probe.connectToServer(path);
-        if (probe.waitForConnected(200)) return false;
-    }
-    QLocalServer::removeServer(path);
-    if (!server_->listen(path)) {
-        logger().error("No channel for later starts at {}: {}", path.toStdString(), server_->errorString().toStdString());
+    const auto path = socketPath();
+    if (!path) {
+        logger().error("No channel for later starts: no folder that only this user can enter could be made");
         return false;
     }
-    connect(server_, &QLocalServer::newConnection, this, &ProgramChannel::answerNext);
+    // A program of the user that answers keeps the socket. One nobody answers on was left by a
+    // program that ended, and is replaced; so is one held by another user (which only the
+    // superuser can place in this folder).
+    {
+        Descriptor probe;
+        const auto reach = connectTo(*path, probe);
+        if (reach == Reach::busy) return false;
+        if (reach == Reach::connected) {
+            const auto peer = peerUser(probe.get());
+            if (peer && *peer == limits_.user) return false;
+            logger().warning("The socket {} was held by user id {}: replaced", path->string(),
+                             peer ? std::to_string(*peer) : std::string("unknown"));
+        }
+    }
+    ::unlink(path->c_str());
+    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    const auto address = socketAddress(*path);
+    if (listener.get() < 0 || ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path->c_str(), 0600) != 0 || ::listen(listener.get(), 64) != 0) {
+        logger().error("No channel for later starts at {}: {}", path->string(), std::strerror(errno));
+        return false;
+    }
+    struct stat status {};
+    if (::lstat(path->c_str(), &status) == 0) {
+        device_ = status.st_dev;
+        inode_ = status.st_ino;
+    }
+    path_ = *path;
+    listener_ = listener.release();
+    notifier_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &ProgramChannel::acceptWaiting);
     return true;
 }
 
-void ProgramChannel::answerNext() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // The message is read as it arrives.
-        auto received = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
-            *received += socket->readAll();
-            if (received->size() > largestMessage) return socket->abort();
-            const auto end = received->indexOf('\n');
-            if (end < 0) return;
-            std::string error;
-            try {
-                const auto message = nlohmann::json::parse(received->left(end).toStdString());
-                const auto arguments = message.at("arguments").get<std::vector<std::string>>();
-                error = handler_ ? handler_(arguments) : std::string("The program takes no requests.");
-            } catch (const nlohmann::json::exception&) {
-                error = "The request could not be read.";
-            }
-            const std::string answer = nlohmann::json{{"error", error}}.dump() + "\n";
-            socket->write(answer.data(), static_cast<qint64>(answer.size()));
-            socket->flush();
-            socket->disconnectFromServer();
-        });
+void ProgramChannel::acceptWaiting() {
+    for (;;) {
+        const int descriptor = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            serve(descriptor);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+        // Out of descriptors or memory: the connection stays queued, and listening pauses for a
+        // moment rather than spin or end.
+        logger().error("Accepting a later start failed: {}; listening again in a moment", std::strerror(errno));
+        notifier_->setEnabled(false);
+        QTimer::singleShot(500, this, [this] { notifier_->setEnabled(true); });
+        return;
     }
+}
+
+void ProgramChannel::refuse(int descriptor, const ProgramAnswer& answer) {
+    // The waiting peer reads this before it sees the end; a peer that reads nothing loses it.
+    const auto line = encodeProgramAnswer(answer);
+    [[maybe_unused]] const auto sent = ::send(descriptor, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(descriptor);
+}
+
+void ProgramChannel::serve(int descriptor) {
+    if (const auto peer = peerUser(descriptor); !peer || *peer != limits_.user) {
+        logger().warning("Refused a connection of user id {}: this program serves only user id {}",
+                         peer ? std::to_string(*peer) : std::string("unknown"), limits_.user);
+        ::close(descriptor);
+        return;
+    }
+    if (connections_ >= limits_.maximumConnections) {
+        // Logged once a second at most, however many a flood brings.
+        ++refusedSinceLog_;
+        if (const auto now = Clock::now(); now - lastRefusalLog_ >= std::chrono::seconds(1)) {
+            logger().warning("Refused {} connection(s): {} are being served, the most at once", refusedSinceLog_,
+                             connections_);
+            refusedSinceLog_ = 0;
+            lastRefusalLog_ = now;
+        }
+        refuse(descriptor, {1, "The running program serves too many connections at once; try again in a moment."});
+        return;
+    }
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    ++connections_;
+    connect(socket, &QObject::destroyed, this, [this] { --connections_; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, [socket, timeout = limits_.requestTimeout] {
+        logger().warning("Closed a connection that brought no whole request within {} ms", timeout.count());
+        socket->abort();
+        socket->deleteLater();
+    });
+    deadline->start(limits_.requestTimeout);
+
+    // The request is read as it arrives; what follows its line is not read.
+    auto received = std::make_shared<std::string>();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, deadline, received] {
+        if (!deadline->isActive()) {
+            socket->readAll();
+            return;
+        }
+        const auto bytes = socket->readAll();
+        received->append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        const auto end = received->find('\n');
+        if (end == std::string::npos && received->size() < largestProgramMessage) return;
+        deadline->stop();
+        QPointer<QLocalSocket> target(socket);
+        auto replied = std::make_shared<bool>(false);
+        Reply reply = [target, replied](const ProgramAnswer& answer) {
+            if (std::exchange(*replied, true) || !target) return;
+            const auto line = encodeProgramAnswer(answer);
+            target->write(line.data(), static_cast<qint64>(line.size()));
+            target->disconnectFromServer();
+        };
+        if (end == std::string::npos) {
+            logger().warning("Refused a request longer than {} bytes", largestProgramMessage);
+            return reply({1, "The request is too long."});
+        }
+        std::vector<std::string> arguments;
+        try {
+            arguments = decodeProgramRequest(std::string_view(*received).substr(0, end));
+        } catch (const ProgramMessageError& error) {
+            logger().warning("A request could not be read: {}", error.what());
+            return reply({1, "The request could not be read."});
+        }
+        received->clear();
+        if (!handler_) return reply({1, "The program takes no requests."});
+        // Nothing a request does ends the program: a failure is its answer.
+        try {
+            handler_(arguments, reply);
+        } catch (const std::exception& error) {
+            reply({1, error.what()});
+        } catch (...) {
+            reply({1, "The request failed."});
+        }
+    });
 }
 
 } // namespace velorametrics

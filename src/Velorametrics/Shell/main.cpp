@@ -18,6 +18,7 @@
 #include "PlatformQt/QtMainQueue.hpp"
 #include "Platform/Foundation/LocalizedString.hpp"
 #include "Platform/Foundation/Paths.hpp"
+#include "Platform/Foundation/TextDecoding.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "UIExtensions/Presenter.hpp"
@@ -59,9 +60,11 @@ void openDocuments(const std::vector<std::filesystem::path>& files, WindowManage
         try {
             opened = windows.openDocument(file) != nullptr || opened;
         } catch (const std::exception& error) {
-            std::cerr << "velorametrics: " << file.string() << ": " << error.what() << "\n";
-            platform::presentAlert({"The project could not be opened",
-                                    file.string() + "\n\n" + error.what() + "\n\nThe file was left as it is."});
+            // File names are bytes: shown escaped where they are not UTF-8.
+            const auto name = platform::escapeInvalidUTF8(file.native());
+            const auto why = platform::escapeInvalidUTF8(error.what());
+            std::cerr << "velorametrics: " << name << ": " << why << "\n";
+            platform::presentAlert({"The project could not be opened", name + "\n\n" + why + "\n\nThe file was left as it is."});
         }
     }
     if (!opened) windows.newDocument();
@@ -80,17 +83,18 @@ std::optional<platform::UUID> frontmostProject(VelorametricsAppModel& appModel, 
 }
 
 /// Carries out the intent the arguments name, on the project they name or the frontmost one;
-/// the error text, empty when it was handed on.
+/// the error text, empty when it was handed on. The outcome, when given, goes with the posting.
 std::string performIntent(const std::vector<std::string>& arguments, VelorametricsAppModel& appModel,
-                          WindowManager& windows) {
+                          WindowManager& windows, std::shared_ptr<IntentOutcome> outcome = nullptr) {
     try {
         performIntentFromCommandLine(
-            ProgramChannel::withFrontmostProject(arguments, frontmostProject(appModel, windows)),
+            withFrontmostProject(arguments, frontmostProject(appModel, windows)),
             [&appModel](const platform::UUID& id) -> std::shared_ptr<const Project> {
                 for (const auto& [documentID, document] : appModel.documents())
                     if (document->project && document->project->id == id) return document->project;
                 return nullptr;
-            });
+            },
+            AppIntentService::shared(), std::move(outcome));
     } catch (const IntentCommandLineError& error) {
         return error.what();
     }
@@ -98,22 +102,24 @@ std::string performIntent(const std::vector<std::string>& arguments, Velorametri
 }
 
 /// A later start's arguments, in the running program: its files open (a new document when it
-/// names neither files nor an intent and no document is open), then its intent runs. The
-/// error texts, empty when all went well.
-std::string handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAppModel& appModel,
-                             WindowManager& windows) {
+/// names neither files nor an intent and no document is open), then its intent runs. The reply
+/// goes once the intent's work has ended: status 0 when all went well, 1 with the failures, one
+/// a line, when any part failed, 2 for a command line that does not read.
+void handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAppModel& appModel,
+                      WindowManager& windows, const ProgramChannel::Reply& reply) {
     CommandLine commandLine;
     try {
         commandLine = parseCommandLine(arguments);
     } catch (const IntentCommandLineError& error) {
-        return error.what();
+        return reply({2, error.what()});
     }
-    std::string errors;
+    std::vector<std::string> errors;
     for (const auto& file : commandLine.files) {
         try {
             windows.openDocument(file);
         } catch (const std::exception& error) {
-            errors += file.string() + ": " + error.what() + " The file was left as it is.\n";
+            errors.push_back(platform::escapeInvalidUTF8(file.native()) + ": " + error.what() +
+                             " The file was left as it is.");
         }
     }
     const bool namesIntent = std::any_of(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
@@ -126,9 +132,14 @@ std::string handleLaterStart(const std::vector<std::string>& arguments, Velorame
             open.back()->activateWindow();
         }
     }
-    if (const auto error = performIntent(arguments, appModel, windows); !error.empty()) errors += error + "\n";
-    if (!errors.empty() && errors.back() == '\n') errors.pop_back();
-    return errors;
+    const auto outcome = IntentOutcome::make([errors, reply](std::vector<std::string> failures) {
+        failures.insert(failures.begin(), errors.begin(), errors.end());
+        std::string message;
+        for (const auto& failure : failures) message += (message.empty() ? "" : "\n") + failure;
+        reply({failures.empty() ? 0 : 1, message});
+    });
+    if (const auto error = performIntent(arguments, appModel, windows, outcome); !error.empty()) outcome->fail(error);
+    // The reply goes when the last piece of the intent's work lets the outcome go.
 }
 
 } // namespace
@@ -156,10 +167,9 @@ int main(int argc, char** argv) {
     // A program that runs already gets the files and the intent: one program serves the user's
     // windows. The start-up check always runs a program of its own.
     if (!commandLine.checkStartup) {
-        if (const auto answer = ProgramChannel::handOver(ProgramChannel::withAbsoluteFiles(arguments))) {
-            if (answer->empty()) return 0;
-            std::cerr << "velorametrics: " << *answer << "\n";
-            return 1;
+        if (const auto answer = ProgramChannel::handOver(withAbsoluteFiles(arguments))) {
+            if (!answer->message.empty()) std::cerr << "velorametrics: " << answer->message << "\n";
+            return answer->status;
         }
     }
     // Qt hands the user's locale to the C library. Files, kernels, logs and the libraries below
@@ -233,11 +243,11 @@ int main(int argc, char** argv) {
         if (!result.succeeded() || result.value() == StartupOutcome::fatal) return;
         openDocuments(commandLine.files, windows);
         if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
-            std::cerr << "velorametrics: " << error << "\n";
+            std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
         // Later starts hand their files and intents over from now on.
         if (!commandLine.checkStartup)
-            channel.listen([&appModel, &windows](const std::vector<std::string>& later) {
-                return handleLaterStart(later, appModel, windows);
+            channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
+                handleLaterStart(later, appModel, windows, reply);
             });
         if (commandLine.checkStartup) {
             // The check passes once a document window is on screen; the program then quits.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
@@ -160,6 +161,33 @@ TEST_F(SearchIndexTest, TheLookupsSearchThroughAnIndex) {
     for (const auto& [sql, index] : lookups) EXPECT_NE(plan(sql).find(index), std::string::npos) << sql << "\n" << plan(sql);
     // A key that has its own index gets no second one.
     for (const auto& name : indexNames()) EXPECT_EQ(name.find("LineType_uuid"), std::string::npos);
+}
+
+// An earlier build stored the Default composition catalog under a random UUID; the set-up gives
+// it the one the windows ask for, once, and leaves a database that has that one alone.
+TEST_F(DatabaseTest, TheSetUpGivesAnEarlierBuildsDefaultCompositionCatalogItsFixedUUID) {
+    prepareReferenceDatabase(database());
+    const auto fixed = CompositionTypeLibrary::defaultLibraryUUID();
+    CompositionTypeCatalogRecord mine, earlier, other;
+    mine.name = "Default";
+    earlier.name = "Default";
+    earlier.isDefault = true;
+    earlier.catalogItems = {compositionType("Ice")};
+    other.name = "Grains";
+    for (const auto* record : {&mine, &earlier, &other}) saveCompositionTypeLibrary(database(), *record);
+    ASSERT_NE(earlier.uuid, fixed);
+
+    prepareReferenceDatabase(database());
+    const auto adopted = compositionTypeLibrary(database(), fixed);
+    ASSERT_TRUE(adopted) << "the default-flagged Default takes the fixed UUID";
+    EXPECT_EQ(adopted->catalogItems.size(), 1u);
+    EXPECT_FALSE(containsCompositionTypeLibrary(database(), earlier.uuid));
+    EXPECT_TRUE(containsCompositionTypeLibrary(database(), mine.uuid));
+    EXPECT_TRUE(containsCompositionTypeLibrary(database(), other.uuid));
+
+    prepareReferenceDatabase(database());
+    EXPECT_TRUE(containsCompositionTypeLibrary(database(), mine.uuid)) << "a second set-up changes nothing";
+    EXPECT_EQ(compositionTypeLibraryNames(database()).size(), 3u);
 }
 
 } // namespace

@@ -234,6 +234,31 @@ TEST_F(LineTypes, DefaultLibraryEntries) {
     EXPECT_NEAR(full->mass(), 2 * C12 / 2, 1e-9);
     EXPECT_NEAR(full->abundance, aC12 * aC12, 1e-12);
     EXPECT_NEAR(full->lowerMass(), C12 - 0.1, 1e-9);
+    EXPECT_FALSE(full->isMainIsotopologue) << "undecided unless the entry says";
+    EXPECT_FALSE(full->clusterIon);
+
+    const std::string wxNa = "1281DC86-2195-43D7-B1B8-2CEBA385D6E9";
+    const auto cluster = LineType::fromDefaultLibraryEntry(
+        entry({{"molecule", PlistValue(std::string("(!U1!NH!L2!N!U16!NO)!L3!N!U23!NNa"))},
+               {"isMainIsotopologue", PlistValue(true)},
+               {"clusterType", PlistValue(wxNa)},
+               {"clusterLength", PlistValue(std::int64_t{3})}}),
+        0.5);
+    ASSERT_TRUE(cluster);
+    EXPECT_EQ(cluster->isMainIsotopologue, true);
+    ASSERT_TRUE(cluster->clusterIon);
+    EXPECT_EQ(cluster->clusterIon->clusterTypeUUID, platform::UUID::fromString(wxNa));
+    EXPECT_EQ(cluster->clusterIon->length, 3);
+    // A cluster that cannot be read leaves the entry out rather than shipping a type of no cluster.
+    for (const auto& [type, length] : std::vector<std::pair<PlistValue, PlistValue>>{
+             {PlistValue(std::string("WxNa")), PlistValue(std::int64_t{3})},
+             {PlistValue(wxNa), PlistValue(std::int64_t{0})},
+             {PlistValue(wxNa), PlistValue(std::string("3"))}})
+        EXPECT_EQ(LineType::fromDefaultLibraryEntry(
+                      entry({{"molecule", PlistValue(std::string("!U23!NNa"))}, {"clusterType", type},
+                             {"clusterLength", length}}),
+                      0.5),
+                  std::nullopt);
 }
 
 TEST_F(LineTypes, DegreeBelowOneIsTreatedAsOne) {

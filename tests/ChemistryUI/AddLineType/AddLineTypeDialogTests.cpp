@@ -87,6 +87,21 @@ TEST_F(AddLineTypeDialogTest, StartsEmptyAndDoneHandsOverANewLineType) {
     EXPECT_NE(handed[0]->uuid, handed[1]->uuid) << "every dialog makes a line type of its own";
 }
 
+TEST_F(AddLineTypeDialogTest, ATypedChargeSetsPolarityAndDegree) {
+    auto& d = opened();
+    d.polarityPicker()->setCurrentIndex(1);
+    emit d.polarityPicker()->activated(1); // an anion, until the typed charge says otherwise
+    type(d, "Ca2+");
+    EXPECT_EQ(d.polarityPicker()->currentText(), "Cation");
+    EXPECT_EQ(d.degreeField()->text(), "2");
+    d.doneButton()->click();
+    ASSERT_EQ(handed.size(), 1u);
+    ASSERT_TRUE(handed[0]);
+    EXPECT_EQ(handed[0]->molecule.formula(), "Ca") << "never the dimer Ca₂";
+    EXPECT_EQ(handed[0]->degreeOfIonisation, 2);
+    EXPECT_EQ(handed[0]->ionType, IonType::cation);
+}
+
 TEST_F(AddLineTypeDialogTest, CancelHandsOverNothingAndEachRowIsAnUndoStep) {
     auto& d = opened();
     type(d, "C");

@@ -245,6 +245,20 @@ TYPED_TEST(CatalogSelectionModelTest, NewAndCopySaveAChangedSourceFirstAndStopWh
     }
 }
 
+TYPED_TEST(CatalogSelectionModelTest, ACopyOfTheDefaultCatalogIsNoDefault) {
+    using K = TypeParam;
+    auto original = std::make_shared<K>();
+    original->setName("Standard");
+    original->setIsDefault(true);
+    original->save(std::nullopt, false);
+    auto model = this->modelOn(original);
+    model->copyCatalog();
+    ASSERT_NE(model->catalog(), nullptr);
+    ASSERT_NE(model->catalog()->uuid(), original->uuid());
+    EXPECT_FALSE(this->stored(model->catalog()->uuid())->isDefault());
+    EXPECT_TRUE(this->stored(original->uuid())->isDefault());
+}
+
 TYPED_TEST(CatalogSelectionModelTest, AFailedCopyKeepsTheListAndTheSelection) {
     using K = TypeParam;
     const auto water = this->database.template store<K>("Water");
@@ -267,8 +281,9 @@ TYPED_TEST(CatalogSelectionModelTest, RenameRefusesListedNamesAndAcceptsACaseCha
     auto model = this->modelOn(water);
     const auto loaded = model->catalog();
     testing::CatalogNotifications<K> notifications;
-    for (const std::optional<std::string>& refused : {std::optional<std::string>("Water"), std::optional<std::string>("Ice"),
-                                                      std::optional<std::string>()}) {
+    for (const std::optional<std::string>& refused :
+         {std::optional<std::string>("Water"), std::optional<std::string>("Ice"), std::optional<std::string>("Water "),
+          std::optional<std::string>(" Ice"), std::optional<std::string>("  "), std::optional<std::string>()}) {
         model->rename(refused);
         EXPECT_EQ(this->log.entries().back(), "error|Name is already in use.");
     }

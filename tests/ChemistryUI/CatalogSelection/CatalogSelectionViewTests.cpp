@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,9 +21,10 @@
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
+#include "ChemistryUI/CatalogNameEditor/CatalogNameEditorDialog.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogSelectionView.hpp"
+#include "UIExtensions/ButtonTheme.hpp"
 #include "UIExtensions/Presenter.hpp"
-#include "UIExtensions/SingleParameterDialog.hpp"
 #include "UIExtensions/WidgetTest.hpp"
 
 namespace chemistryui {
@@ -106,11 +108,11 @@ TEST_F(CatalogSelectionViewTest, SaveIsEnabledAndFilledWhileTheOwnerHasEditsAndA
     EXPECT_EQ(view->uuidLabel()->text().toStdString(), clean->uuid().uuidString());
     EXPECT_EQ(view->pickerLabel()->text(), "Target");
     EXPECT_FALSE(view->saveButton()->isEnabled());
-    EXPECT_EQ(view->saveButton()->palette().color(QPalette::Button), view->palette().color(QPalette::Window));
+    // The Save of every chemistry window: the confirming tone, whose disabled look is grey.
+    EXPECT_EQ(view->saveButton()->property("uiextensionsButtonTone").toInt(), int(uiextensions::ButtonTone::confirm));
 
     ownerFlag.set(true); // the owner edits the target
     EXPECT_TRUE(view->saveButton()->isEnabled());
-    EXPECT_EQ(view->saveButton()->palette().color(QPalette::Button), view->palette().color(QPalette::Highlight));
     view->model()->catalogDidChange.send(true);
     QApplication::processEvents();
     saveScreenshot(*window, "catalog-selection-unsaved");
@@ -191,17 +193,21 @@ TEST_F(CatalogSelectionViewTest, RenameSheetRefusesTheUnchangedNameAndRenamesToA
     saveScreenshot(*window, "catalog-selection");
     const auto renameTo = [&](const std::optional<QString>& name) {
         view->renameButton()->click();
-        QDialog* sheet = uiextensions::shownSheet(window.get(), "renameCatalog");
+        auto* sheet = dynamic_cast<CatalogNameEditorDialog*>(uiextensions::shownSheet(window.get(), "renameCatalog"));
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(sheet->isModal());
-        // The panel is the sheet's content (it has no meta-object of its own to be found by).
-        auto* panel = static_cast<uiextensions::SingleParameterPanelView*>(sheet->layout()->itemAt(0)->widget());
-        EXPECT_EQ(panel->textField()->text(), "Ice");
+        EXPECT_GE(sheet->minimumWidth(), 350);
+        const auto* label = qobject_cast<QLabel*>(
+            static_cast<QFormLayout*>(sheet->layout()->itemAt(0)->layout())->labelForField(sheet->nameField()));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), "Target Name");
+        EXPECT_EQ(sheet->nameField()->text(), "Ice");
         if (name) {
-            panel->textField()->clear();
-            QTest::keyClicks(panel->textField(), *name);
+            sheet->nameField()->clear();
+            QTest::keyClicks(sheet->nameField(), *name);
         }
-        panel->ok();
+        QTest::keyClick(sheet->nameField(), Qt::Key_Return);
+        sheet->okButton()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(uiextensions::shownSheet(window.get(), "renameCatalog"), nullptr) << "the sheet closed";
     };

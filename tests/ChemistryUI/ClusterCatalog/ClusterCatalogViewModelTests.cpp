@@ -9,6 +9,7 @@
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogViewModel.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 
@@ -143,10 +144,12 @@ TEST_F(ClusterCatalogViewModelTest, RenameRefusesATakenNameAndDeletePicksTheNext
     m->renameCatalog(std::nullopt);
     EXPECT_EQ(m->clusterCatalog()->name(), "Ions");
     m->removeRow(waterH.uuid);
-    for (const char* taken : {"Empty", "Default"}) {
+    // Names compare without the white space around them.
+    for (const char* taken : {"Empty", "Default", "Default ", " Empty"}) {
         m->renameCatalog(std::string(taken));
         EXPECT_EQ(alertTitle(*m), "Failed to rename cluster catalog Ions");
-        EXPECT_EQ(m->alert->message, "The name " + std::string(taken) + " is already in use. Choose another name.");
+        EXPECT_EQ(m->alert->message, "The name " + *trimmedCatalogName(std::string(taken)) +
+                                         " is already in use. Choose another name.");
         EXPECT_EQ(m->clusterCatalog()->name(), "Ions");
     }
     EXPECT_EQ(catalogNames(*m), (std::vector<std::string>{"Default", "Empty", "Ions"})) << "nothing vanishes";
@@ -190,6 +193,12 @@ TEST_F(ClusterCatalogViewModelTest, TheBuiltInDefaultIsReadOnlyListedOnceAndNeve
         EXPECT_TRUE(m->isDefault());
         EXPECT_TRUE(m->isReadOnly()) << "nothing edited in the built-in catalog could be stored";
         EXPECT_EQ(catalogNames(*m), (std::vector<std::string>{"Default", "Empty", "Ions"}));
+        const bool wasPrivate = m->privateAccess();
+        m->setPrivateAccess(!wasPrivate);
+        m->setIsDefault(false);
+        EXPECT_EQ(m->privateAccess(), wasPrivate);
+        EXPECT_TRUE(m->isDefault());
+        EXPECT_FALSE(m->catalogDidChange.value()) << "the locked catalog's switches change nothing";
 
         m->appendClusterType(ammoniaNa);
         EXPECT_FALSE(m->saveCatalogOrAlert());

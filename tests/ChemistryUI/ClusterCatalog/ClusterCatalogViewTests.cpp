@@ -153,9 +153,11 @@ TEST_F(ClusterCatalogViewTest, ButtonsFollowTheReadOnlyRuleAndTheSelection) {
     EXPECT_FALSE(databaseTab().removeButton()->isEnabled());
     EXPECT_FALSE(databaseTab().renameButton()->isEnabled());
     EXPECT_FALSE(databaseTab().defaultToggle()->isEnabled());
+    EXPECT_FALSE(databaseTab().privateToggle()->isEnabled()) << "a switch of a catalog that cannot be saved";
     view->model()->setPrivateAccess(true);
+    EXPECT_FALSE(view->model()->catalogDidChange.value());
     EXPECT_FALSE(view->saveButton()->isEnabled()) << "the default catalog is not saved here";
-    EXPECT_FALSE(view->closeButton()->isEnabled());
+    EXPECT_TRUE(view->closeButton()->isEnabled()) << "nothing keeps the window from closing";
     // A double click still edits.
     catalogTab().presentEditor(waterH.uuid);
     ASSERT_NE(sheet(), nullptr);

@@ -8,11 +8,13 @@
 
 #include "../CatalogDatabaseFixture.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorViewModel.hpp"
 
 namespace chemistryui {
 namespace {
@@ -174,6 +176,54 @@ TEST_F(LineCatalogViewModelTest, SaveWritesTheRowsByMassBetweenTheNotifications)
     EXPECT_NO_THROW(none->save()) << "nothing to save without a catalog";
 }
 
+// A window left open while maintenance (or another window) changes the stored catalog and its
+// line types writes back only what it changed itself, onto the catalog as it is stored then.
+TEST_F(LineCatalogViewModelTest, ASaveWritesOnlyTheWindowsChangesOntoTheCatalogAsStoredNow) {
+    const auto model = loaded();
+    auto renamed = *chemistry::lineType(*db.database, carbon.uuid);
+    renamed.iuapacName = "carbon(1+)";
+    chemistry::saveLineType(*db.database, renamed);
+    auto flagged = *chemistry::lineType(*db.database, sodium.uuid);
+    flagged.isDefault = true;
+    chemistry::saveLineType(*db.database, flagged);
+    const auto oxygen = namedType("O", "Oxygen", IonType::anion);
+    chemistry::saveLineType(*db.database, oxygen);
+    chemistry::replaceLineTypes(*db.database, {oxide}, oxygen.uuid); // merged away meanwhile
+    const auto picked = namedType("Mg", "Magnesium");
+    chemistry::saveLineType(*db.database, picked);
+
+    model->deleteLineType(water.uuid);
+    model->addLineType(namedType("Fe", "Iron")); // new: not stored before the save
+    model->addDatabaseType(picked);
+    chemistry::replaceLineTypes(*db.database, {picked}, oxygen.uuid); // gone before the save
+    model->setPrivateAccess(true);
+    ASSERT_TRUE(model->saveCatalog());
+
+    const auto reopened = loaded();
+    EXPECT_EQ(names(reopened->rows()), (Names{"Carbon", "Oxygen", "Sodium", "Iron"}));
+    const auto* carbonRow = reopened->row(carbon.uuid);
+    ASSERT_NE(carbonRow, nullptr);
+    EXPECT_EQ(carbonRow->lineType.iuapacName, "carbon(1+)");
+    EXPECT_TRUE(chemistry::lineType(*db.database, sodium.uuid)->isDefault);
+    EXPECT_FALSE(chemistry::lineType(*db.database, oxide.uuid)) << "the merged-away type is not written back";
+    EXPECT_FALSE(chemistry::lineType(*db.database, picked.uuid));
+    EXPECT_TRUE(reopened->privateAccess());
+    EXPECT_EQ(names(model->rows()), names(reopened->rows())) << "the saving window shows the catalog as saved";
+}
+
+// A merge into a type the catalog lists already leaves it listed once, and a list that names a
+// type twice (written so by earlier builds) is read with each type once.
+TEST_F(LineCatalogViewModelTest, AMergeIntoAListedTypeKeepsItOnce) {
+    chemistry::replaceLineTypes(*db.database, {oxide}, carbon.uuid);
+    auto model = loaded();
+    EXPECT_EQ(names(model->rows()), (Names{"Carbon", "H2O", "Sodium"}));
+    db.database->perform([&](referencedatabase::Connection& c) {
+        chemistry::LineTypeLibraryTable::updateLineTypeUUIDs({carbon.uuid, water.uuid, carbon.uuid}, catalog->uuid(), c);
+    });
+    model = loaded();
+    EXPECT_EQ(names(model->rows()), (Names{"Carbon", "H2O"}));
+}
+
 TEST_F(LineCatalogViewModelTest, LoadSaveAndDeleteUseTheWindowsDatabaseNotTheModulesOne) {
     // The module's catalogs now live in another database; the window keeps to its own.
     const testing::CatalogDatabase other;
@@ -221,7 +271,15 @@ TEST_F(LineCatalogViewModelTest, NewCopyRenameAndDelete) {
     EXPECT_TRUE(model->catalogDidChange.value());
     const auto renamed = LineTypeLibrary::withUUID(model->lineCatalogID.value(), false, chemistry::CatalogSource::dataBase);
     EXPECT_EQ(renamed->name(), "Ice");
-    EXPECT_EQ(renamed->catalogItems().size(), 3u) << "the catalog object's items as they are (a delete takes its item out)";
+    EXPECT_EQ(renamed->catalogItems().size(), 4u) << "only the name is written; the delete waits for Save";
+    // Names are compared and stored without the white space around them.
+    model->renameCatalog("Dust ");
+    EXPECT_EQ(takeAlert(*model).second, "The name Dust is already in use. Choose another name.");
+    model->renameCatalog("  Ice 2 ");
+    EXPECT_EQ(LineTypeLibrary::withUUID(model->lineCatalogID.value(), false, chemistry::CatalogSource::dataBase)->name(),
+              "Ice 2");
+    model->renameCatalog("   ");
+    EXPECT_FALSE(model->presentAlert.value()) << "no name: nothing happens";
 
     // Deleting the last catalog of the list opens the first one.
     const auto& list = model->lineCatalogMapping;
@@ -270,27 +328,36 @@ TEST_F(LineCatalogViewModelTest, FlagsAndDescription) {
 
 // ---- Line types ---------------------------------------------------------------------------------
 
-TEST_F(LineCatalogViewModelTest, AddingADuplicateOfAStoredTypeAddsTheStoredOne) {
+TEST_F(LineCatalogViewModelTest, AddingADuplicateOfAStoredTypeAddsTheStoredOneOnce) {
     const auto model = loaded();
     std::vector<platform::UUID> scrolled;
     const auto subscription = model->scrollToSubject.sink([&](const platform::UUID& id) { scrolled.push_back(id); });
-    const auto stored = LineType::fromReferenceDatabase(water.uuid);
-    ASSERT_TRUE(stored) << "the catalog's save stored its line types";
+    const auto potassium = namedType("K", "Potassium");
+    chemistry::saveLineType(*db.database, potassium);
 
     // Same molecule, ion type and charge under a new identity: the stored type is added.
-    auto typed = namedType("H!L2!NO", "typed");
-    model->addLineType(typed);
+    model->addLineType(namedType("K", "typed"));
     const auto [title, message] = takeAlert(*model);
     EXPECT_EQ(title, "This line type already exists in reference database!");
-    EXPECT_EQ(message, "Will add database type" + stored->formula() + " (" + water.uuid.uuidString() + ") instead!");
-    EXPECT_EQ(model->selectedRowID.value(), water.uuid);
-    EXPECT_EQ(std::count(scrolled.begin(), scrolled.end(), water.uuid), 2) << "selected, then asked again";
+    EXPECT_EQ(message, "Will add database type " + potassium.formula() + " (" + potassium.uuid.uuidString() + ") instead!");
+    EXPECT_EQ(model->selectedRowID.value(), potassium.uuid);
+    EXPECT_EQ(std::count(scrolled.begin(), scrolled.end(), potassium.uuid), 2) << "selected, then asked again";
 
-    // A stored match with the new type's own identity does not count; an unknown structure
-    // matches by its descriptive string.
-    auto again = *stored;
-    model->addLineType(again);
+    // A type the catalog holds already (as the stored match, or itself) is only selected.
+    const auto rows = model->rows().size();
+    model->addLineType(namedType("H!L2!NO", "typed"));
+    EXPECT_EQ(takeAlert(*model),
+              (std::pair<std::string, std::string>{"This line type is already in the catalog!",
+                                                   "The catalog holds the database type " + water.formula() + " (" +
+                                                       water.uuid.uuidString() + ") already."}));
+    EXPECT_EQ(model->selectedRowID.value(), water.uuid);
+    model->addLineType(potassium);
+    model->addDatabaseType(sodium);
     EXPECT_FALSE(model->presentAlert.value());
+    EXPECT_EQ(model->selectedRowID.value(), sodium.uuid);
+    EXPECT_EQ(model->rows().size(), rows);
+
+    // An unknown structure matches by its descriptive string.
     auto unknown = LineType::fromDescriptiveString("Dust grain", 50.0, IonType::cation);
     ASSERT_TRUE(unknown.unknownStructure);
     chemistry::saveLineType(*db.database, unknown);
@@ -302,18 +369,49 @@ TEST_F(LineCatalogViewModelTest, AddingADuplicateOfAStoredTypeAddsTheStoredOne) 
     EXPECT_TRUE(std::is_sorted(model->rows().begin(), model->rows().end(),
                                [](const auto& a, const auto& b) { return a.mass() < b.mass(); }));
     EXPECT_TRUE(model->catalogDidChange.value());
-    EXPECT_EQ(model->lineCatalog->catalogItems().size(), 7u);
+    EXPECT_EQ(model->lineCatalog->catalogItems().size(), 6u);
+
+    ASSERT_TRUE(model->saveCatalog());
+    const auto stored = chemistry::lineTypeLibrary(*db.database, catalog->uuid());
+    ASSERT_TRUE(stored);
+    std::vector<platform::UUID> listed;
+    for (const auto& type : stored->catalogItems) listed.push_back(type.uuid);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "each line type once";
+    EXPECT_EQ(listed.size(), 6u);
 
     // A look-up that fails adds nothing.
     // Loaded from the window's database, which then loses its connection.
     const auto offline = Model::make(catalog->uuid(), db.database, IonType::undefined, {});
     offline->loadLineCatalog();
+    const auto loadedRows = offline->rows().size();
     offline->database = chemistry::MockAppDataBase::shared();
-    offline->addLineType(typed);
+    offline->addLineType(namedType("Ca", "typed"));
     EXPECT_EQ(takeAlert(*offline).first, "Failed to look up new type in database!");
-    EXPECT_EQ(offline->rows().size(), 4u);
+    EXPECT_EQ(offline->rows().size(), loadedRows);
     offline->addLineType(std::nullopt);
-    EXPECT_EQ(offline->rows().size(), 4u);
+    EXPECT_EQ(offline->rows().size(), loadedRows);
+}
+
+// The road of a new line type through the editor: SMILES, PubChem and InChI typed on the
+// Molecule tab before the formula reach the database and come back on reopening.
+TEST_F(LineCatalogViewModelTest, IdentifiersTypedBeforeTheFormulaAreStored) {
+    const auto model = loaded();
+    LineTypeEditorViewModel editor(false);
+    editor.setLineType(model->newLineType());
+    editor.setSmiles("[K+]");
+    editor.setPubChem("813");
+    editor.setInChI("InChI=1S/K/q+1");
+    editor.setMolecule(chemistry::Molecule::fromDescriptiveString("!U39!NK", 0));
+    model->addLineType(editor.lineType());
+    ASSERT_TRUE(model->saveCatalog());
+
+    const auto reopened = loaded();
+    const auto* row = reopened->row(editor.lineType().uuid);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->lineType.smiles, "[K+]");
+    EXPECT_EQ(row->lineType.pubChem, "813");
+    EXPECT_EQ(row->lineType.inChI, "InChI=1S/K/q+1");
 }
 
 TEST_F(LineCatalogViewModelTest, TheDatabasePickerOffersStoredTypesAboveTheThresholdWithoutTheCatalogsOwn) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 #include <string>
@@ -128,6 +129,15 @@ TEST_F(LineTypeEditorDialogTest, SaveFollowsTheEditsOrTheMergeFlagAndCallsOnceAf
     EXPECT_EQ(saves.size(), 2u) << "only Save hands the line type on";
 }
 
+TEST_F(LineTypeEditorDialogTest, TheTitleSaysWhetherATypeIsNewEditedOrMerged) {
+    const LineType ethanol = sample();
+    EXPECT_EQ(open(ethanol, false)->windowTitle().toStdString(), "Edit " + ethanol.formula());
+    EXPECT_EQ(open(ethanol, true)->windowTitle(), "Merge Types");
+    EXPECT_EQ(open(LineType(), false)->windowTitle(), "New Line Type");
+    LineTypeEditorDialog::Arguments copy{.lineType = ethanol, .title = "New Line Type"};
+    EXPECT_EQ(LineTypeEditorDialog::titleFor(copy), "New Line Type") << "an opener's title wins";
+}
+
 TEST_F(LineTypeEditorDialogTest, SixTabsOpeningOnDefinitionEachPageBuiltAnew) {
     auto dialog = open(sample(), false);
     ASSERT_EQ(dialog->tabBar()->count(), 6);
@@ -221,6 +231,18 @@ TEST_F(LineTypeEditorDialogTest, AFinishedSMILESThatDoesNotParseAlertsOverTheDia
     ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->buttons().front()->text(), "OK");
     EXPECT_TRUE(molecule->drawing()->findChildren<QMessageBox*>().empty());
+    // The inline message is shown whole, wrapped beside the H and C switches, not under them.
+    const auto* drawing = molecule->drawing();
+    const QRect message = drawing->messageRect();
+    ASSERT_FALSE(message.isEmpty());
+    for (const auto* button : {molecule->hydrogenButton(), molecule->carbonButton()}) {
+        const QRect onDrawing(button->mapTo(drawing, QPoint(0, 0)), button->size());
+        EXPECT_FALSE(message.intersects(onDrawing));
+    }
+    EXPECT_GE(message.height(), drawing->fontMetrics()
+                                    .boundingRect(QRect(0, 0, message.width(), 10000), Qt::TextWordWrap,
+                                                  drawing->message())
+                                    .height());
     box->buttons().front()->click();
     executor->runUntilIdle();
     QApplication::processEvents();

@@ -18,8 +18,10 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorAlternativesView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorClusterView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorDefinitionView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorIonView.hpp"
 #include "ChemistryUI/MoleculeEditor/MoleculeEditorDialog.hpp"
+#include "ChemistryUI/MoleculeTokenField/MoleculeTokenField.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/UndoProvider.hpp"
@@ -76,6 +78,50 @@ protected:
     std::shared_ptr<LineTypeEditorViewModel> model;
     std::unique_ptr<QWidget> window;
 };
+
+// A charge typed with the formula is the line type's ion type and degree, never a count; one
+// undo step takes back formula and charge together. A charge that cannot be read stays typed.
+TEST_F(LineTypeEditorPagesTest, ATypedChargeSetsIonTypeAndDegree) {
+    const struct {
+        const char* typed;
+        const char* formula;
+        customunits::IonType ionType;
+        std::int64_t degree;
+    } cases[] = {
+        {"Ca2+", "Ca", customunits::IonType::cation, 2},
+        {"CN-", "CN", customunits::IonType::anion, 1},
+        {"SO4 2-", "SO₄", customunits::IonType::anion, 2},
+        {"Ca++", "Ca", customunits::IonType::cation, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        undo.clear();
+        auto* page = show<LineTypeEditorDefinitionView>(LineType());
+        enter(page->formulaField()->editor(), QString::fromUtf8(c.typed));
+        QApplication::processEvents();
+        executor->runUntilIdle();
+        EXPECT_EQ(model->lineType().molecule.formula(), c.formula);
+        EXPECT_EQ(model->ionType(), c.ionType);
+        EXPECT_EQ(model->degreeOfIonisation(), c.degree);
+        EXPECT_FALSE(page->formulaField()->problem());
+    }
+    // Ca²⁺ stands at half the mass of Ca, not at twice it as a dimer would.
+    undo.clear();
+    auto* page = show<LineTypeEditorDefinitionView>(LineType());
+    enter(page->formulaField()->editor(), QStringLiteral("Ca2+"));
+    QApplication::processEvents();
+    executor->runUntilIdle();
+    const double calcium = chemistry::Molecule::fromDescriptiveString("Ca", 0).mass();
+    EXPECT_NEAR(model->mass(), calcium / 2, 0.01);
+    while (undo.canUndo()) undo.undo();
+    EXPECT_EQ(model->degreeOfIonisation(), 1);
+    EXPECT_TRUE(model->lineType().molecule.atoms.empty());
+
+    enter(page->formulaField()->editor(), QStringLiteral("SO42-"));
+    EXPECT_TRUE(page->formulaField()->problem());
+    EXPECT_EQ(page->formulaField()->editor()->text(), "SO42-") << "kept to be mended";
+    EXPECT_EQ(model->degreeOfIonisation(), 1);
+}
 
 TEST_F(LineTypeEditorPagesTest, IonPageWalksItsFieldsWithOneUndoStepEach) {
     LineType carbon = LineType::fromDescriptiveString("!U12!NC", std::nullopt, customunits::IonType::cation);

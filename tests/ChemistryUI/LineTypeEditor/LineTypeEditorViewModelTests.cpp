@@ -244,6 +244,33 @@ TEST_F(LineTypeEditorViewModelTest, AMoleculeRecomputesMassRangeCategoryAndNames
     }
 }
 
+// What the user typed on the Molecule tab before the formula is the user's: the formula's
+// update recomputes names and properties but keeps it. A new line type starts afresh.
+TEST_F(LineTypeEditorViewModelTest, IdentifiersTypedBeforeTheFormulaSurviveItsChange) {
+    edit(LineType());
+    model->setPubChem("962");
+    model->setSmiles("O");
+    model->setInChI("InChI=1S/H2O/h1H2");
+    for (const char* markup : {"!U1!NH!L2!N!U16!NO", "!U16!NO"}) { // a compound, then one element
+        SCOPED_TRACE(markup);
+        model->setMolecule(Molecule::fromDescriptiveString(markup, 0));
+        EXPECT_EQ(model->lineType().pubChem, "962");
+        EXPECT_EQ(model->lineType().smiles, "O");
+        EXPECT_EQ(model->lineType().inChI, "InChI=1S/H2O/h1H2");
+    }
+    model->setSmiles("");
+    model->setMolecule(Molecule::fromDescriptiveString("!U1!NH!L2!N!U16!NO", 0));
+    EXPECT_EQ(model->lineType().smiles, std::nullopt) << "an emptied field stays empty";
+
+    auto stored = lineTypeOf("!U1!NH");
+    stored.smiles = "[H]";
+    renew(true);
+    edit(stored);
+    model->setMolecule(Molecule::fromDescriptiveString("!U12!NC!U16!NO", 0));
+    EXPECT_EQ(model->lineType().smiles, std::nullopt) << "a stored text follows the formula as before";
+    EXPECT_EQ(model->lineType().pubChem, "");
+}
+
 TEST_F(LineTypeEditorViewModelTest, ConvertRebuildsTheMoleculeAndWarnsWhenTheMassMoved) {
     // Empty text: nothing at all.
     LineType water = lineTypeOf("!U1!NH!L2!N!U16!NO");

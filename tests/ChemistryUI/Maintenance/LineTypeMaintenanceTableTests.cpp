@@ -173,9 +173,9 @@ TEST_F(LineTypeMaintenanceTableTest, OpensTheEditorsAndTheirSavesReachTheViewMod
     main.isMainIsotopologue = true;
     store(main);
     const auto rows = setRows(*model, {a, b, main});
-    std::vector<LineTypeEditorRequest> requests;
+    std::vector<MaintenanceEditorRequest> requests;
     LineTypeMaintenanceTableView::setLineTypeEditorOpener(
-        [&](QWidget&, LineTypeEditorRequest request) { requests.push_back(std::move(request)); });
+        [&](QWidget&, MaintenanceEditorRequest request) { requests.push_back(std::move(request)); });
     const auto table = tableOn(rows);
 
     table->openEditor(0);
@@ -218,7 +218,7 @@ TEST_F(LineTypeMaintenanceTableTest, OpensTheEditorsAndTheirSavesReachTheViewMod
 
     // A row whose type is no longer among the rows opens nothing.
     LineTypeMaintenanceTableView::setLineTypeEditorOpener(
-        [&](QWidget&, LineTypeEditorRequest request) { requests.push_back(std::move(request)); });
+        [&](QWidget&, MaintenanceEditorRequest request) { requests.push_back(std::move(request)); });
     model->rows.send({});
     table->openEditor(0);
     EXPECT_EQ(requests.size(), 2u);

@@ -333,7 +333,7 @@ TEST_F(LineTypeMergeTest, CommitsRecordsRedirectsAndRefreshesTheTargetsRow) {
     ASSERT_TRUE(listed);
     std::vector<platform::UUID> items;
     for (const auto& t : listed->catalogItems) items.push_back(t.uuid);
-    EXPECT_EQ(items, (std::vector{c.uuid, c.uuid}));
+    EXPECT_EQ(items, (std::vector{c.uuid}));
 }
 
 TEST_F(LineTypeMergeTest, AFailureAtAnyStepLeavesTheDatabaseAndTheRowsAsTheyWere) {

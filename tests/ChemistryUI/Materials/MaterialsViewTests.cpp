@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "UIExtensions/ButtonTheme.hpp"
 #include "../CatalogDatabaseFixture.hpp"
 #include "../FormInput.hpp"
 #include "../ShownBoxes.hpp"
@@ -262,10 +263,9 @@ TEST_F(MaterialsViewTest, TheContentSavesOnRequestAndClosesOnlyOverSavedEdits) {
     auto* view = content();
     executor->runUntilIdle();
     EXPECT_FALSE(view->saveButton()->isEnabled());
-    EXPECT_EQ(view->saveButton()->palette().color(QPalette::Button), view->palette().color(QPalette::Window));
+    EXPECT_EQ(view->saveButton()->property("uiextensionsButtonTone").toInt(), int(uiextensions::ButtonTone::confirm));
     typeName(*view, "Basalt B");
     EXPECT_TRUE(view->saveButton()->isEnabled());
-    EXPECT_EQ(view->saveButton()->palette().color(QPalette::Button), view->palette().color(QPalette::Highlight));
     EXPECT_FALSE(hostCanClose.get());
     view->saveButton()->click();
     executor->runUntilIdle();

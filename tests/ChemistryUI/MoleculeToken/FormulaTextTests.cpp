@@ -75,5 +75,71 @@ TEST(FormulaTextTest, SaysWhatCouldNotBeReadAndKeepsTheRest) {
     EXPECT_EQ(mixed.problem, "Could not read Xx: there is no element Xx.");
 }
 
+TEST(FormulaTextTest, ReadsATrailingChargeIntoIonTypeAndDegreeNeverIntoACount) {
+    using customunits::IonType;
+    const struct {
+        const char* typed;
+        const char* tokens;
+        IonType ionType;
+        std::int64_t degree;
+    } cases[] = {
+        {"Ca2+", "Ca", IonType::cation, 2},
+        {"40Ca2+", "⁴⁰Ca", IonType::cation, 2},
+        {"Ca++", "Ca", IonType::cation, 2},
+        {"Fe+++", "Fe", IonType::cation, 3},
+        {"Ca²⁺", "Ca", IonType::cation, 2},
+        {"Ca 2+", "Ca", IonType::cation, 2},
+        {"Ca2 +", "Ca₂", IonType::cation, 1},
+        {"Ca₂+", "Ca₂", IonType::cation, 1},
+        {"CN-", "C N", IonType::anion, 1},
+        {"Cl⁻", "Cl", IonType::anion, 1},
+        {"SO4 2-", "S O₄", IonType::anion, 2},
+        {"SO₄²⁻", "S O₄", IonType::anion, 2},
+        {"CO3--", "C O₃", IonType::anion, 2},
+        {"NH4+", "N H₄", IonType::cation, 1},
+        {"(H2O)5H+", "( H₂ O )₅ H", IonType::cation, 1},
+        {"(H2O)5+", "( H₂ O )₅", IonType::cation, 1},
+        {"Na+ ", "Na", IonType::cation, 1},
+        {"K2,O2-", "K₂ O", IonType::anion, 2},
+    };
+    for (const auto& c : cases) {
+        const auto reading = readFormulaText(c.typed);
+        EXPECT_EQ(shown(reading.tokens), c.tokens) << c.typed;
+        EXPECT_FALSE(reading.problem) << c.typed << ": " << reading.problem.value_or("");
+        EXPECT_EQ(reading.charge, (FormulaCharge{c.ionType, c.degree})) << c.typed;
+    }
+    EXPECT_FALSE(readFormulaText("K2O").charge);
+}
+
+TEST(FormulaTextTest, RefusesAChargeItCannotReadOrThatHasNoPlace) {
+    const std::string ambiguous =
+        " before the charge could be a count or the charge: write the charge with a space before it (SO4 2-) "
+        "or in superscript digits (SO₄²⁻).";
+    const struct {
+        const char* typed;
+        std::string problem;
+    } cases[] = {
+        {"SO42-", "Could not read SO42-: the 42" + ambiguous},
+        {"Ca2++", "Could not read Ca2++: the charge 2++ has both a number and repeated signs."},
+        {"Ca+-", "Could not read Ca+-: the charge +- mixes + and −."},
+        {"Ca0+", "Could not read Ca0+: a charge of 0 is no charge."},
+        {"Ca 2++", "Could not read Ca 2++: the charge 2++ has both a number and repeated signs."},
+        {"+", "Could not read +: it holds no element."},
+        {"Ca+O", "Could not read Ca+O: the character + is no part of a formula."},
+        {"Ca 2000+", "Could not read Ca 2000+: degree of ionisation 2000 exceeds the limit of 1000."},
+        {"Na+,Cl", "Could not read Na+: a charge stands only at the end of the formula."},
+        {"Ca99999999999999999999+", "Could not read Ca99999999999999999999+: the number 99999999999999999999 is too large."},
+    };
+    for (const auto& c : cases) {
+        const auto reading = readFormulaText(c.typed);
+        EXPECT_EQ(reading.problem.value_or(""), c.problem) << c.typed;
+        EXPECT_FALSE(reading.charge) << c.typed;
+    }
+    const auto molecule = readFormulaText("Ca2+", ChargeUse::refuse);
+    EXPECT_EQ(molecule.problem, "Could not read Ca2+: a charge has no place in this formula.");
+    EXPECT_TRUE(molecule.tokens.empty());
+    EXPECT_EQ(shown(readFormulaText("K2O", ChargeUse::refuse).tokens), "K₂ O");
+}
+
 } // namespace
 } // namespace chemistryui

@@ -153,6 +153,21 @@ TEST_F(MoleculeTokenFieldControllerTest, TypedTextPasteAndCopy) {
     EXPECT_EQ(Controller::joinedTokenText(formula), "( ¹³C ¹H₃ )₂ O");
 }
 
+TEST_F(MoleculeTokenFieldControllerTest, AChargeGoesToTheHandlerOrIsRefusedWithout) {
+    const auto controller = controllerOver({});
+    const auto refused = controller->read("Ca2+");
+    EXPECT_TRUE(refused.tokens.empty());
+    EXPECT_EQ(refused.problem, "Could not read Ca2+: a charge has no place in this formula.");
+
+    std::vector<FormulaCharge> charges;
+    controller->setChargeHandler([&](const FormulaCharge& charge) { charges.push_back(charge); });
+    const auto read = controller->read("Ca2+");
+    EXPECT_EQ(read.tokens, (MoleculeTokens{atom(0, "Ca", 1)}));
+    controller->takeCharge(read);
+    controller->takeCharge(controller->read("K2O"));
+    EXPECT_EQ(charges, (std::vector<FormulaCharge>{{customunits::IonType::cation, 2}}));
+}
+
 TEST_F(MoleculeTokenFieldControllerTest, WritesTheBindingLaterAndOnlyForChangedTokens) {
     const auto controller = controllerOver({atom(0, "C", 1)});
     EXPECT_EQ(controller->tokensToShow(), (MoleculeTokens{atom(0, "C", 1)}));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -28,6 +29,28 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
+/// A JSON number; null where the layout gave none (NaN or infinity are no JSON).
+std::string number(double value) { return std::isfinite(value) ? fmt::format("{}", value) : "null"; }
+
+/// The label as drawn: its lines, each a list of runs [text, kind], the kind "p" for plain
+/// text, "m" for a raised mark (isotope, charge), "c" for a lowered count; null without one.
+std::string labelJson(const DrawerModel& model, const Vertex& v) {
+    const auto label = model.shownLabel(v);
+    if (!label) return "null";
+    struct Widths final : TextMeasurer {
+        double width(std::string_view text, LabelFont) const override { return static_cast<double>(text.size()); }
+    };
+    std::string lines;
+    for (const auto& line : label->labelText(Widths(), Theme::dark)) {
+        std::string runs;
+        for (const auto& run : line)
+            runs += fmt::format("{}[{},\"{}\"]", runs.empty() ? "" : ",", quoted(run.text),
+                                run.baselineOffset < 0 ? "m" : (run.baselineOffset > 0 ? "c" : "p"));
+        lines += fmt::format("{}[{}]", lines.empty() ? "" : ",", runs);
+    }
+    return fmt::format("{{\"direction\":\"{}\",\"lines\":[{}]}}", rawValue(label->direction), lines);
+}
+
 std::string layoutLine(const std::string& smiles) {
     DrawerModel model;
     SmilesEnvironment environment; // the view's settings: hydrogens hidden
@@ -36,21 +59,24 @@ std::string layoutLine(const std::string& smiles) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (model.smilesAlert)
         return fmt::format("{{\"ok\":false,\"error\":{},\"seconds\":{}}}", quoted(model.smilesAlert->message.value_or("")),
-                           seconds);
+                           number(seconds));
     std::string atoms, bonds, rings;
     for (const auto& v : model.graph->vertices) {
         const Atom& atom = *v->value;
         // The hydrogens the graph adds for a bracket's count are no atoms of the text.
         const bool added = atom.element == Element::H && !atom.bracket;
-        atoms += fmt::format("{}[{},{},{},{},{}]", atoms.empty() ? "" : ",", quoted(std::string(drawnSymbol(atom.effectiveElement()))),
-                             added ? 1 : 0, atom.isDrawn ? 1 : 0, v->position->x, v->position->y);
+        // [symbol, added by the graph, drawn, x, y, label]
+        atoms += fmt::format("{}[{},{},{},{},{},{}]", atoms.empty() ? "" : ",",
+                             quoted(std::string(drawnSymbol(atom.effectiveElement()))), added ? 1 : 0,
+                             atom.isDrawn ? 1 : 0, number(v->position->x), number(v->position->y),
+                             labelJson(model, *v));
     }
     for (const auto& e : model.graph->edges)
         bonds += fmt::format("{}[{},{},{},{},{}]", bonds.empty() ? "" : ",", e->sourceID, e->targetID,
                              quoted(std::string(description(e->bondType))), quoted(std::string(rawValue(e->wedge))),
                              e->wedgeCentre);
     for (const auto& ring : model.originalRings) rings += fmt::format("{}{}", rings.empty() ? "" : ",", ring->members.size());
-    return fmt::format("{{\"ok\":true,\"seconds\":{},\"atoms\":[{}],\"bonds\":[{}],\"rings\":[{}]}}", seconds, atoms,
+    return fmt::format("{{\"ok\":true,\"seconds\":{},\"atoms\":[{}],\"bonds\":[{}],\"rings\":[{}]}}", number(seconds), atoms,
                        bonds, rings);
 }
 

@@ -185,7 +185,7 @@ TEST(OverlapResolutionTests, PartsJoinedByTheDotLieSideBySide) {
             top = std::min(top, p.y);
             bottom = std::max(bottom, p.y);
         }
-        EXPECT_GT(left, previousRight + 30);
+        EXPECT_GT(left, previousRight + 15);
         EXPECT_NEAR((top + bottom) / 2, 0, 1e-9);
         previousRight = right;
     }

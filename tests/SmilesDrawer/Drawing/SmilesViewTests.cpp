@@ -49,6 +49,7 @@ struct FakeModel {
     void nudgeTerminalAtoms(const SortedVertexScores& sorted) {
         calls.push_back("nudge " + std::to_string(sorted.at(0).first));
     }
+    void orientDoubleBonds() { calls.push_back("double bonds"); }
     void orientStereoCenters(bool debug) { calls.push_back(debug ? "stereo debug" : "stereo"); }
     void condensePseudoElements() { calls.push_back("groups"); }
     void orientDrawing() { calls.push_back("orient"); }
@@ -57,8 +58,8 @@ struct FakeModel {
     void drawVertices(Canvas&, bool debug) { calls.push_back(debug ? "vertices debug" : "vertices"); }
 };
 
-const std::vector<std::string> allPasses{"rings",   "hydrogens", "place", "restore", "spread", "overlaps",
-                                         "nudge 7", "stereo",    "groups", "orient"};
+const std::vector<std::string> allPasses{"rings",   "hydrogens",    "place",   "restore", "spread", "overlaps",
+                                         "double bonds", "nudge 7", "stereo", "groups", "orient"};
 
 std::vector<std::string> afterParse(const FakeModel& model) {
     return {model.calls.begin() + 2, model.calls.end()};

@@ -89,9 +89,9 @@ TEST(GraphTest, AtomFieldsFromTheTree) {
     EXPECT_EQ(atoms[1]->value->neighbouringElements, (std::vector{Element::C, Element::H, Element::O, Element::c}));
     EXPECT_EQ(atoms[2]->value->neighbouringElements, std::vector{Element::undefined});
 
-    // The dot: both atoms end with no bonds, also after further bonds.
+    // The dot marks both atoms and adds no bond: each keeps the bonds of its own side.
     const auto dotted = graphOf("C=C.C=C", false);
-    const Ids counts{2, 0, 0, 2};
+    const Ids counts{2, 2, 2, 2};
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(dotted->vertices[i]->value->bondCount, counts[i]) << i;
     EXPECT_TRUE(dotted->vertices[1]->value->noBonds && dotted->vertices[2]->value->noBonds);
     EXPECT_FALSE(dotted->vertices[3]->value->noBonds);

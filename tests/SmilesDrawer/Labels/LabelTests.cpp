@@ -81,8 +81,22 @@ TEST(LabelTest, TextRunsByDirection) {
         {"C[Si](C)C", 1, Direction::right, "Si|"},
         {"C[Ge]C", 1, Direction::right, "Ge|"},
         {"C*C", 1, Direction::right, "*|"},
-        // An atom joined by the dot writes no hydrogens.
-        {"O.O", 0, Direction::right, "O|"},
+        // An atom beside the dot keeps its hydrogens.
+        {"O.O", 0, Direction::right, "O|H|^2|"},
+        {"N.N.Cl[Pt]Cl", 1, Direction::right, "N|H|^3|"},
+        // The lowest usual valence that the bonds reach: PH in a phosphonite, SH2 and SH in thiols.
+        {"CCOP(=O)OCC", 3, Direction::right, "P|H|"},
+        {"OP(=O)c1ccccc1", 1, Direction::left, "H|P|"},
+        {"CP(C)(C)=C", 1, Direction::right, "P|"},
+        {"CS", 1, Direction::right, "S|H|"},
+        {"CS(=O)C", 1, Direction::right, "S|"},
+        // An aromatic atom counts one bond more: no false H on a ring carbon shown explicitly.
+        {"c1ccccc1C", 5, Direction::right, "C|"},
+        {"c1ccccc1", 0, Direction::right, "C|H|"},
+        {"c1ccoc1", 3, Direction::right, "O|"},
+        // Hydrogen itself.
+        {"[HH]", 0, Direction::right, "H|^2|"},
+        {"[H+]", 0, Direction::right, "H|_+|"},
     };
     for (const auto& c : cases) EXPECT_EQ(labelOf(c.smiles, c.vertex, c.direction), c.runs) << c.smiles;
 }

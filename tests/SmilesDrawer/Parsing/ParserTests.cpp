@@ -36,6 +36,9 @@ TEST(ParserTest, TextFormsOfTrees) {
         {"c1ccccc1", "{N1: c- \u274D1-} -> {N2: c-} -> {N3: c-} -> {N4: c-} -> {N5: c-} -> {N6: c- \u274D1-}"},
         {"C=1CC1", "{N1: C- \u274D1=} -> {N2: C-} -> {N3: C- \u274D1-}"},
         {"C%12CC%12", "{N1: C- \u274D12-} -> {N2: C-} -> {N3: C- \u274D12-}"},
+        // 0 and %00 are ring numbers like the others.
+        {"C0CC0", "{N1: C- \u274D0-} -> {N2: C-} -> {N3: C- \u274D0-}"},
+        {"C%05CC%05", "{N1: C- \u274D5-} -> {N2: C-} -> {N3: C- \u274D5-}"},
         {"C12CC1C2", "{N1: C- \u274D1- \u274D2-} -> {N2: C-} -> {N3: C- \u274D1-} -> {N4: C- \u274D2-}"},
         {"C.C", "{N1: C.} -> {N2: C-}"},
         {"C/C=C/C", "{N1: C/} -> {N2: C=} -> {N3: C/} -> {N4: C-}"},
@@ -184,7 +187,7 @@ TEST(ParserTest, FailuresWithTheirMessageSpanAndExpectations) {
         "The number of opening parentheses does not match the number of closing parentheses.";
     const std::string repetition = "The parser encountered a bond repetition.";
     const ParserError::Position origin{0, 1, 1};
-    const std::vector<Expectation> afterAtom{literal("("), literal("%"), pattern("^[1-9]"), literal("(")};
+    const std::vector<Expectation> afterAtom{literal("("), literal("%"), pattern("^[0-9]"), literal("(")};
     const std::vector<Expectation> noAtom{literal("B"),         literal("C"), pattern("^[NOPSFI]"),
                                           pattern("^[bcnops]"), literal("["), literal("*")};
     const auto join = [](std::vector<std::vector<Expectation>> parts) {
@@ -195,7 +198,6 @@ TEST(ParserTest, FailuresWithTheirMessageSpanAndExpectations) {
     const auto noChain = join({noAtom, {literal("(")}});
     const Failure cases[] = {
         {"CX", "Error message", "X", {1, 1, 2}, {1, 1, 2}, join({{literal("l")}, afterAtom, noChain})},
-        {"C0CC0", "Error message", "0", {1, 1, 2}, {1, 1, 2}, join({{literal("l")}, afterAtom, noChain})},
         {"BR", "Error message", "R", {1, 1, 2}, {1, 1, 2}, join({{literal("r")}, afterAtom, noChain})},
         {"C==C", repetition, std::nullopt, origin, {1, 1, 2}, std::nullopt},
         {"CC(==O)", repetition, std::nullopt, {1, 1, 2}, {3, 1, 4}, std::nullopt},
@@ -207,7 +209,7 @@ TEST(ParserTest, FailuresWithTheirMessageSpanAndExpectations) {
         {"C(C))(", "Error message", ")", {4, 1, 5}, {4, 1, 5},
          join({afterAtom, noChain})},
         {"C%1X", "Error message", "%", {3, 1, 4}, {1, 1, 2}, std::vector{pattern("^[0-9]")}},
-        {"C%0", "Error message", "%", {2, 1, 3}, {1, 1, 2}, std::vector{pattern("^[1-9]")}},
+        {"C%0X", "Error message", "%", {3, 1, 4}, {1, 1, 2}, std::vector{pattern("^[0-9]")}},
         // A failed branch is tried once: its expectations are not repeated by the retries.
         {"C(X)", "Error message", "(", {2, 1, 3}, {1, 1, 2}, noAtom},
         {"C(C(C(X)))", "Error message", "(", {6, 1, 7}, {1, 1, 2}, noAtom},

@@ -1,3 +1,7 @@
+#include <fstream>
+#include <iterator>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "LogCapture.hpp"
@@ -67,6 +71,38 @@ TEST_F(KernelPool, FailedMetaKernelLoadLeavesNothingRecorded) {
     }
     EXPECT_FALSE(SpiceKernelPool::isSpiceDataLoaded());
     EXPECT_FALSE(SpiceKernelPool::metaKernel());
+}
+
+TEST_F(KernelPool, EmptyFilesAndWebPagesAreNoKernels) {
+    const std::string page = "<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>\n<body>Not Found</body></html>\n";
+    std::ifstream in(spicetest::leapSecondKernel(), std::ios::binary);
+    const std::string leapSeconds((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases{
+        {"de421.bsp", "", "holds no DAF"},
+        {"de421.bsp", page, "holds no DAF"},
+        {"DE421.BSP", leapSeconds, "holds no DAF"}, // a text kernel under a binary kernel's name
+        {"moon.bpc", page, "holds no DAF"},
+        {"kernels.tm", "", "begindata"},
+        {"kernels.tm", page, "begindata"},
+    };
+    for (const auto& [name, content, why] : cases) {
+        const auto file = write(name, content);
+        for (const auto& loaded : {file, meta("listing.tm", {file})}) {
+            try {
+                SpiceKernelPool::loadMetaKernel(loaded);
+                ADD_FAILURE() << name << " loaded";
+            } catch (const SpiceError& error) {
+                EXPECT_EQ(error.kind(), SpiceError::ErrorKind::spiceError);
+                EXPECT_NE(error.message().find(why), std::string::npos) << name << ": " << error.message();
+            }
+            EXPECT_FALSE(SpiceKernelPool::isSpiceDataLoaded()) << name;
+            EXPECT_FALSE(SpiceKernelPool::metaKernel()) << name;
+            EXPECT_EQ(Spice::ktotal(SpiceKernelType::spk), 0) << name;
+            Spice::unload(loaded.string());
+        }
+    }
+    EXPECT_THROW(SpiceKernelPool::loadTextKernel(write("empty.tls", "").string()), SpiceError);
+    EXPECT_THROW(SpiceKernelPool::loadSpk(write("page.bsp", page)), SpiceError);
 }
 
 TEST_F(KernelPool, SingleKernelsKeepTheirHandles) {

@@ -111,7 +111,9 @@ TEST_F(TimeScales, ReadsTheUTCForms) {
     EXPECT_DOUBLE_EQ(utc2et_c("2004-03-05"), utc2et_c("2004-03-05T00:00:00"));
     EXPECT_NEAR(utc2et_c("JD 2453069.75492476851852"), utc2et_c("2004-03-05T06:07:05.5"), 1e-5);
     const char* bad[] = {"", "2004-02-30", "2003-366T00:00", "2004-03-05T24:00:00", "2004-03-05T12:60:00",
-                         "2004-03-05T12:00:61", "2004-13-01", "tomorrow", "2004-03-05T1.5:00", "JD", "JD 1 2"};
+                         "2004-03-05T12:00:61", "2004-13-01", "tomorrow", "2004-03-05T1.5:00", "JD", "JD 1 2",
+                         // A 60th second outside the last minute, even of a leap-second day.
+                         "2016-12-31T12:00:60", "2016-12-31T23:58:60.5", "2016-12-31T00:59:60"};
     for (const char* text : bad) {
         utc2et_c(text);
         EXPECT_EQ(shortError(), "SPICE(INVALIDTIMESTRING)") << text;

@@ -80,8 +80,10 @@ class FakeExportView : public SpectrumPlotExportView {
 public:
     std::optional<platform::Data> page = platform::dataFromString("%PDF-1.4 page");
     int calls = 0;
-    std::optional<platform::Data> pdfData(const SpectrumPlotData&) override {
+    std::vector<std::string> titles;
+    std::optional<platform::Data> pdfData(const SpectrumPlotData&, const std::string& title) override {
         ++calls;
+        titles.push_back(title);
         return page;
     }
 };

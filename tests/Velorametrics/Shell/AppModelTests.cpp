@@ -80,9 +80,17 @@ TEST_F(AppModel, ANewDocumentIsCreatedAndAwaitedBySeveralCallers) {
     EXPECT_EQ(model.currentDocument(), made);
     EXPECT_EQ(model.documents().size(), 1u);
 
-    // The new, still untitled document is not reused.
+    // The new untitled document, untouched, takes what the caller brings, as it would in a new
+    // window; once edited it is the user's, and a new one is made.
     int created = 0;
     model.setDocumentCreator([&] { return ++created, true; });
+    Result reused;
+    model.openEmptyDocument([&](auto id) { reused = id; });
+    EXPECT_EQ(created, 0);
+    ASSERT_TRUE(reused && *reused);
+    EXPECT_EQ(**reused, made->project->id);
+    made->apply({"Project Name", ProjectStatus::Kind::projectDidChange, {}, true,
+                 [](const ProjectWriter& w) { w.project().projectName = "Mine"; }});
     model.openEmptyDocument([](auto) {});
     EXPECT_EQ(created, 1);
 }

@@ -1,113 +1,319 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "../Views/QtTestApplication.hpp"
+#include "Platform/Foundation/Paths.hpp"
 #include "TemporaryFolder.hpp"
-#include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
 #include "Velorametrics/Shell/ProgramChannel.hpp"
 
 namespace velorametrics {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using Arguments = std::vector<std::string>;
 
-/// A runtime folder of the test's own, so that no running program is reached.
-class RuntimeFolder {
+/// Sets an environment variable for the test's time (unsets it for none).
+class ScopedVariable {
 public:
-    RuntimeFolder() {
-        if (const char* value = std::getenv("XDG_RUNTIME_DIR")) saved_ = value;
-        ::setenv("XDG_RUNTIME_DIR", folder.path.c_str(), 1);
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old;
+        set(value);
     }
-    ~RuntimeFolder() {
-        if (saved_)
-            ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
-    }
-    testsupport::TemporaryFolder folder;
+    ~ScopedVariable() { set(saved_); }
 
 private:
+    void set(const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char* name_;
     std::optional<std::string> saved_;
 };
 
-TEST(ProgramChannel, ALaterStartHandsItsArgumentsToTheRunningProgramAndHearsItsAnswer) {
+/// A runtime folder of the test's own (mode 0700, as a session makes it), so that no running
+/// program is reached.
+class RuntimeFolder {
+public:
+    testsupport::TemporaryFolder folder;
+    ScopedVariable runtime{"XDG_RUNTIME_DIR", folder.path.string()};
+};
+
+/// Runs `work` on a thread of its own while this thread serves the channel's events.
+template <typename Work> auto whileServing(Work work) {
+    std::optional<decltype(work())> result;
+    std::atomic<bool> done = false;
+    std::thread other([&] {
+        result = work();
+        done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    other.join();
+    return *result;
+}
+
+std::optional<ProgramAnswer> ask(const Arguments& arguments) {
+    return whileServing([&] { return ProgramChannel::handOver(arguments, 5s); });
+}
+
+/// Serves events for a while.
+void serveFor(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+/// A peer written by hand: connects to the channel's socket and sends whatever it is given.
+class RawPeer {
+public:
+    RawPeer() {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const auto path = ProgramChannel::socketPath().value();
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawPeer() { ::close(fd_); }
+    bool connected() const { return connected_; }
+    void send(const std::string& bytes) const {
+        [[maybe_unused]] const auto sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    /// Everything the program sends until it closes, waiting up to `time` (none when it keeps
+    /// the connection open).
+    std::optional<std::string> receiveAll(std::chrono::milliseconds time) const {
+        std::string received;
+        const auto end = std::chrono::steady_clock::now() + time;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd entry{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            char buffer[4096];
+            const auto count = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (count <= 0) return received;
+            received.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+TEST(ProgramChannel, ALaterStartHearsTheOutcomeOnceTheRequestHasRun) {
     testsupport::qtApplication();
     RuntimeFolder runtime;
-    EXPECT_EQ(fs::path(ProgramChannel::socketPath()).parent_path(), runtime.folder.path);
-    EXPECT_FALSE(ProgramChannel::handOver({"velorametrics", "--open-about"}, 500)) << "no program runs";
+    EXPECT_EQ(ProgramChannel::socketPath(), runtime.folder.path / "velorametrics.socket");
+    EXPECT_FALSE(ProgramChannel::handOver({"velorametrics", "--open-about"}, 500ms)) << "no program runs";
 
     std::vector<Arguments> received;
     auto running = std::make_unique<ProgramChannel>();
-    ASSERT_TRUE(running->listen([&](const Arguments& arguments) {
+    ASSERT_TRUE(running->listen([&](const Arguments& arguments, ProgramChannel::Reply reply) {
         received.push_back(arguments);
-        return arguments.size() > 1 && arguments[1] == "--bad" ? std::string("--bad is unknown") : std::string();
+        if (arguments.size() > 1 && arguments[1] == "--throw") throw std::runtime_error("the request broke");
+        if (arguments.size() > 1 && arguments[1] == "--bad") return reply({2, "--bad is unknown"});
+        // The answer waits for the request's work, which ends later.
+        QTimer::singleShot(50, [reply] { reply({1, "Failed to copy reference database! disk full"}); });
     }));
-    const auto ask = [](Arguments arguments) {
-        std::optional<std::string> answer;
-        std::atomic<bool> done = false; // read by the main thread while it serves the socket
-        std::thread later([&] {
-            answer = ProgramChannel::handOver(arguments, 5000);
-            done = true;
-        });
-        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        later.join();
-        return answer;
-    };
-    EXPECT_EQ(ask({"velorametrics", "--open-about"}), std::optional<std::string>(""));
-    EXPECT_EQ(ask({"velorametrics", "--bad"}), std::optional<std::string>("--bad is unknown"));
-    EXPECT_EQ(received, (std::vector<Arguments>{{"velorametrics", "--open-about"}, {"velorametrics", "--bad"}}));
+    EXPECT_EQ(ask({"velorametrics", "--export-data", "exportReferenceDatabase"}),
+              (ProgramAnswer{1, "Failed to copy reference database! disk full"}));
+    EXPECT_EQ(ask({"velorametrics", "--bad"}), (ProgramAnswer{2, "--bad is unknown"}));
+    EXPECT_EQ(ask({"velorametrics", "--throw"}), (ProgramAnswer{1, "the request broke"}));
+    EXPECT_EQ(received.size(), 3u);
 
     // A second program finds the socket taken and leaves it to the first.
     ProgramChannel second;
-    EXPECT_FALSE(second.listen([](const Arguments&) { return std::string(); }));
-    EXPECT_EQ(ask({"velorametrics", "--open-about"}), std::optional<std::string>(""));
-    EXPECT_EQ(received.size(), 3u) << "the first program still answers";
+    EXPECT_FALSE(second.listen([](const Arguments&, const ProgramChannel::Reply& reply) { reply({}); }));
+    EXPECT_EQ(ask({"velorametrics", "--bad"}), (ProgramAnswer{2, "--bad is unknown"})) << "the first still answers";
 
-    // A socket file that nobody answers on (a program that ended without closing it) is taken over.
+    // A program that ends removes its socket; a file that nobody answers on (a program that ended
+    // without closing it) is taken over.
     running.reset();
-    { std::ofstream stale(ProgramChannel::socketPath()); }
+    EXPECT_FALSE(fs::exists(runtime.folder.path / "velorametrics.socket"));
+    { std::ofstream stale(runtime.folder.path / "velorametrics.socket"); }
     ProgramChannel next;
-    EXPECT_TRUE(next.listen([](const Arguments&) { return std::string("next"); }));
-    EXPECT_EQ(ask({"velorametrics"}), std::optional<std::string>("next"));
+    EXPECT_TRUE(next.listen([](const Arguments&, const ProgramChannel::Reply& reply) { reply({0, "next"}); }));
+    EXPECT_EQ(ask({"velorametrics"}), (ProgramAnswer{0, "next"}));
 }
 
-TEST(ProgramChannel, FilesBecomeAbsoluteAndAnIntentWithoutProjectActsOnTheFrontmostOne) {
-    const auto here = fs::current_path();
-    EXPECT_EQ(ProgramChannel::withAbsoluteFiles({"velorametrics", "a.vlr", "--export-data", "exportCSV", "--file",
-                                                 "out.csv", "--open-window", "settings", "--", "-odd.vlr"}),
-              (Arguments{"velorametrics", (here / "a.vlr").string(), "--export-data", "exportCSV", "--file",
-                         (here / "out.csv").string(), "--open-window", "settings", "--", (here / "-odd.vlr").string()}));
+TEST(ProgramChannel, FileNamesArriveAsBytesAndNoPeerEndsTheProgram) {
+    testsupport::qtApplication();
+    RuntimeFolder runtime;
+    std::vector<Arguments> received;
+    ProgramChannel running;
+    ASSERT_TRUE(running.listen([&](const Arguments& arguments, const ProgramChannel::Reply& reply) {
+        received.push_back(arguments);
+        reply({1, arguments.back() + ": no such file. The file was left as it is."});
+    }));
+    const Arguments odd{"velorametrics", "/home/ada/run\xFF\xFE.vlr"};
+    EXPECT_EQ(ask(odd), (ProgramAnswer{1, "/home/ada/run\\xFF\\xFE.vlr: no such file. The file was left as it is."}));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], odd) << "the name's bytes, not a text made of them";
 
-    const auto id = platform::UUID::random();
-    const struct {
-        Arguments given;
-        Arguments handed;
-    } cases[]{
-        {{"v", "--import-data", "addH5Data", "--file", "/d.h5"},
-         {"v", "--import-data", "addH5Data", "--file", "/d.h5", "--project", id.uuidString()}},
-        {{"v", "--open-catalog", "compositionTypesCatalog"},
-         {"v", "--open-catalog", "compositionTypesCatalog", "--project", id.uuidString()}},
-        {{"v", "--open-project-dialog", "--project", "X"}, {"v", "--open-project-dialog", "--project", "X"}},
-        {{"v", "--import-data", "referenceDatabase"}, {"v", "--import-data", "referenceDatabase"}},
-        {{"v", "--open-about"}, {"v", "--open-about"}},
-        {{"v", "p.vlr"}, {"v", "p.vlr"}},
+    // Hostile lines: each is answered and closed, and nothing reaches the handler.
+    const std::string refusedLines[]{
+        "{\"arguments\":[\"velorametrics\",\"\xFF\"]}\n", // raw bytes in JSON text
+        "{\"arguments\":[\"velorametrics\",{\"bytes\":\"***\"}]}\n",
+        "\n",
+        std::string(3, '\0') + "\n",
+        std::string(200000, '[') + "\n",
     };
-    for (const auto& c : cases) EXPECT_EQ(ProgramChannel::withFrontmostProject(c.given, id), c.handed);
-    try {
-        ProgramChannel::withFrontmostProject({"v", "--export-data", "exportCSV"}, std::nullopt);
-        FAIL() << "no project is open";
-    } catch (const IntentCommandLineError& error) {
-        EXPECT_STREQ(error.what(), "--export-data acts on a project, and no project window is open: open one first, "
-                                   "or name it with --project UUID (its project settings show the UUID)");
+    for (const auto& line : refusedLines) {
+        const RawPeer peer;
+        ASSERT_TRUE(peer.connected());
+        peer.send(line);
+        const auto answer = whileServing([&] { return peer.receiveAll(5s); });
+        EXPECT_EQ(answer, encodeProgramAnswer({1, "The request could not be read."})) << line.substr(0, 40);
     }
+    {
+        const RawPeer endless;
+        whileServing([&] {
+            for (std::size_t sent = 0; sent <= largestProgramMessage; sent += 65536) endless.send(std::string(65536, 'a'));
+            return 0;
+        });
+        EXPECT_EQ(whileServing([&] { return endless.receiveAll(5s); }), encodeProgramAnswer({1, "The request is too long."}));
+    }
+    { const RawPeer gone; } // connects and leaves at once
+    serveFor(50ms);
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(ask({"velorametrics", "a.vlr"}), (ProgramAnswer{1, "a.vlr: no such file. The file was left as it is."}));
+    EXPECT_EQ(running.connectionCount(), 0);
+}
+
+TEST(ProgramChannel, IdleConnectionsCloseAndAFloodIsAnsweredBusyWhileTheProgramListensOn) {
+    testsupport::qtApplication();
+    RuntimeFolder runtime;
+    ProgramChannel::Limits limits;
+    limits.requestTimeout = 400ms;
+    limits.maximumConnections = 4;
+    ProgramChannel running(limits);
+    ASSERT_TRUE(running.listen([](const Arguments&, const ProgramChannel::Reply& reply) { reply({}); }));
+
+    std::vector<std::unique_ptr<RawPeer>> flood;
+    for (int i = 0; i < 40; ++i) flood.push_back(std::make_unique<RawPeer>());
+    serveFor(100ms);
+    EXPECT_EQ(running.connectionCount(), 4);
+    const auto busy = encodeProgramAnswer(
+        {1, "The running program serves too many connections at once; try again in a moment."});
+    for (std::size_t i = 4; i < flood.size(); ++i) EXPECT_EQ(flood[i]->receiveAll(1s), busy) << i;
+    // A later start meanwhile is told so and does not start a program of its own.
+    EXPECT_EQ(ask({"velorametrics"}), decodeProgramAnswer(busy.substr(0, busy.size() - 1)));
+
+    // The idle ones are closed after the time limit; the socket stays, and the next start is served.
+    serveFor(600ms);
+    EXPECT_EQ(running.connectionCount(), 0);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(flood[i]->receiveAll(1s), std::string()) << "closed, no answer";
+    EXPECT_TRUE(fs::exists(runtime.folder.path / "velorametrics.socket"));
+    EXPECT_EQ(ask({"velorametrics"}), ProgramAnswer{});
+
+    // A peer that sends its request slowly is held to the same limit.
+    const RawPeer slow;
+    slow.send("{\"arguments\":");
+    serveFor(200ms);
+    slow.send("[\"velorametrics\"");
+    EXPECT_EQ(whileServing([&] { return slow.receiveAll(2s); }), std::string());
+}
+
+TEST(ProgramChannel, OnlyProgramsOfTheSameUserTalk) {
+    testsupport::qtApplication();
+    RuntimeFolder runtime;
+    const uid_t someoneElse = ::geteuid() + 4242;
+    int handled = 0;
+    const auto handler = [&handled](const Arguments&, const ProgramChannel::Reply& reply) {
+        ++handled;
+        reply({});
+    };
+    {
+        // The program refuses a peer of another user: it is closed unheard.
+        ProgramChannel::Limits limits;
+        limits.user = someoneElse;
+        ProgramChannel running(limits);
+        ASSERT_TRUE(running.listen(handler));
+        const auto answer = ask({"velorametrics", "--open-about"});
+        ASSERT_TRUE(answer);
+        EXPECT_NE(answer->status, 0);
+        EXPECT_EQ(handled, 0);
+
+        // A program that meets a socket of a user other than its own in its folder replaces it.
+        ProgramChannel::Limits other;
+        other.user = someoneElse + 1;
+        ProgramChannel replacing(other);
+        EXPECT_TRUE(replacing.listen(handler));
+    }
+    // A later start hands nothing to a program of another user: it runs on its own.
+    ProgramChannel running;
+    ASSERT_TRUE(running.listen(handler));
+    EXPECT_FALSE(whileServing([&] { return ProgramChannel::handOver({"velorametrics", "secret.vlr"}, 2s, someoneElse); }));
+    serveFor(50ms);
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(ask({"velorametrics"}), ProgramAnswer{});
+    EXPECT_EQ(handled, 1);
+}
+
+TEST(ProgramChannel, TheSocketLivesInAFolderOnlyTheUserCanEnter) {
+    testsupport::qtApplication();
+    testsupport::TemporaryFolder home;
+    const auto savedCache = platform::cacheDirectory();
+    platform::setCacheDirectoryOverride(home.path / "cache");
+    ScopedVariable temporary("TMPDIR", (home.path / "tmp").string());
+    fs::create_directory(home.path / "tmp");
+    const auto mode = [](const fs::path& folder) {
+        struct stat status {};
+        return ::lstat(folder.c_str(), &status) == 0 ? status.st_mode & 07777 : 0u;
+    };
+    const auto cacheFolder = home.path / "cache" / "runtime";
+    const auto temporaryFolder = home.path / "tmp" / ("velorametrics-" + std::to_string(::geteuid()));
+    {
+        // A runtime folder that others may enter is not used, nor changed.
+        testsupport::TemporaryFolder open;
+        fs::permissions(open.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+        ScopedVariable runtime("XDG_RUNTIME_DIR", open.path.string());
+        EXPECT_EQ(ProgramChannel::socketPath(), cacheFolder / "velorametrics.socket");
+        EXPECT_EQ(mode(open.path), 0755u);
+    }
+    ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    EXPECT_EQ(ProgramChannel::socketPath(), cacheFolder / "velorametrics.socket");
+    EXPECT_EQ(mode(cacheFolder), 0700u);
+    // The user's own folder that others could enter is closed to them.
+    fs::permissions(cacheFolder, fs::perms::all);
+    EXPECT_EQ(ProgramChannel::socketPath(), cacheFolder / "velorametrics.socket");
+    EXPECT_EQ(mode(cacheFolder), 0700u);
+
+    // A link in the folder's place (which another user could point anywhere) is refused; so is
+    // a folder another user made first.
+    fs::remove(cacheFolder);
+    fs::create_directory(home.path / "elsewhere");
+    fs::create_directory_symlink(home.path / "elsewhere", cacheFolder);
+    EXPECT_EQ(ProgramChannel::socketPath(), temporaryFolder / "velorametrics.socket");
+    EXPECT_EQ(mode(temporaryFolder), 0700u);
+    if (::geteuid() == 0) {
+        // Only the superuser can make a folder that belongs to someone else.
+        ASSERT_EQ(::chown(temporaryFolder.c_str(), 4242, 4242), 0);
+        EXPECT_FALSE(ProgramChannel::socketPath());
+        ProgramChannel alone;
+        EXPECT_FALSE(alone.listen([](const Arguments&, const ProgramChannel::Reply& reply) { reply({}); }));
+        EXPECT_FALSE(ProgramChannel::handOver({"velorametrics"}, 500ms)) << "the start runs a program of its own";
+    }
+    platform::setCacheDirectoryOverride(savedCache);
 }
 
 } // namespace

@@ -247,7 +247,7 @@ TEST_F(SequenceWindowsTest, LineAreaAndCompositionWindowsThroughTheIntentAndThei
     }
     ASSERT_TRUE(lineArea && lineArea->content());
     ASSERT_TRUE(composition && composition->content());
-    EXPECT_EQ(lineArea->windowTitle().toStdString(), "Speed Dependence");
+    EXPECT_EQ(lineArea->windowTitle().toStdString(), "Line Area Speed Dependence");
     EXPECT_EQ(composition->windowTitle().toStdString(), "Composition Speed Dependence");
     EXPECT_EQ(document->project->speedStatisticsReferenceCluster, heavy.uuid) << "the first cluster line";
     EXPECT_EQ(document->project->speedStatisticsClusters, (std::vector{cluster.uuid}));
@@ -286,22 +286,42 @@ TEST_F(SequenceWindowsTest, EachWindowSaysWhatItLacksOpensInsideTheScreenAndClos
     const VelorametricsAppScene scene(appModel, preferences, service,
                                       {[this](std::string_view key) { windows.openWindow(key); },
                                        [this](const WindowLocator& locator) { windows.openWindow(locator); }});
+    // With speeds: the water clusters alone have no reference to be compared with, and lines
+    // that name no line type make no composition.
+    auto fast = std::make_shared<Spectrum>(platform::UUID::random(), spectrum->lines(), "S2", 4.71e-7,
+                                           customunits::measurement::kilometersPerSecond(9.5));
+    Line unnamed;
+    unnamed.typeMass = unnamed.massAtPeak = 40.0;
+    unnamed.area = 3.0;
+    auto unidentified = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{unnamed}, "S3",
+                                                   4.71e-7, customunits::measurement::kilometersPerSecond(4.5));
     const struct {
         StatisticsViewer viewer;
+        std::vector<std::shared_ptr<Spectrum>> spectra;
         const char* says;
     } cases[]{
-        {StatisticsViewer::clusterSequence, "No cluster lines in this spectrum: identify lines with line types that "
-                                            "have a cluster ion (line type editor, Cluster tab) to see a sequence"},
-        {StatisticsViewer::moleculeSequence, "No cluster lines in this project: identify lines with line types that "
-                                             "have a cluster ion (line type editor, Cluster tab) to see a molecule "
-                                             "sequence"},
-        {StatisticsViewer::moleculeSpeedDependence, "No selected spectrum of this project has an impact speed"},
-        {StatisticsViewer::lineAreaSpeedDependence, "No selected spectrum of this project has an impact speed"},
-        {StatisticsViewer::compositionSpeedDependence, "No selected spectrum of this project has an impact speed"},
+        {StatisticsViewer::clusterSequence, {bare},
+         "No cluster lines in this spectrum: identify lines with line types that "
+         "have a cluster ion (line type editor, Cluster tab) to see a sequence"},
+        {StatisticsViewer::moleculeSequence, {bare},
+         "No cluster lines in this project: identify lines with line types that "
+         "have a cluster ion (line type editor, Cluster tab) to see a molecule "
+         "sequence"},
+        {StatisticsViewer::moleculeSpeedDependence, {bare}, "No selected spectrum of this project has an impact speed"},
+        {StatisticsViewer::lineAreaSpeedDependence, {bare}, "No selected spectrum of this project has an impact speed"},
+        {StatisticsViewer::compositionSpeedDependence, {bare},
+         "No selected spectrum of this project has an impact speed"},
+        {StatisticsViewer::lineAreaSpeedDependence, {fast, bare},
+         "Only one cluster type (Water) among the lines of this project: the line areas are compared with those of "
+         "a reference cluster type"},
+        {StatisticsViewer::compositionSpeedDependence, {unidentified, bare},
+         "No identified lines in the selected spectra with an impact speed"},
     };
+    int shown = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::description(c.viewer));
-        OpenStatisticsViewerIntent(c.viewer, document->project, bare).perform(service);
+        testing::writable(document->project)->setSpectra(c.spectra);
+        OpenStatisticsViewerIntent(c.viewer, document->project, c.spectra.front()).perform(service);
         settle();
         ASSERT_EQ(windows.locatorWindows().size(), 1u);
         QWidget* window = windows.locatorWindows()[0];
@@ -309,7 +329,8 @@ TEST_F(SequenceWindowsTest, EachWindowSaysWhatItLacksOpensInsideTheScreenAndClos
         ASSERT_TRUE(message);
         EXPECT_FALSE(message->isHidden());
         EXPECT_TRUE(message->text().startsWith(QString::fromUtf8(c.says))) << message->text().toStdString();
-        testsupport::writeScreenshot(*window, "statistics-lacking-" + std::string(platform::description(c.viewer)));
+        testsupport::writeScreenshot(*window, "statistics-lacking-" + std::to_string(++shown) + "-" +
+                                                  std::string(platform::description(c.viewer)));
 
         const QRect screen = window->screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(window->frameGeometry())) << "opens inside the screen";

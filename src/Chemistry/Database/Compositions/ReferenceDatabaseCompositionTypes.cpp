@@ -5,6 +5,8 @@
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseTable.hpp"
+#include "ReferenceDatabase/Statement.hpp"
 
 namespace chemistry {
 
@@ -212,5 +214,31 @@ IdentifierList CompositionTypeLibraryRows::identifiers(const Database& d) {
     return compositionTypeLibraryIdentifiers(d);
 }
 
+
+bool adoptDefaultCompositionCatalogUUID(Connection& connection) {
+    using Table = CompositionTypeLibraryTable;
+    if (!referencedatabase::table::tableExists(connection, Table::tableName)) return false;
+    const auto fixed = CompositionTypeLibrary::defaultLibraryUUID().uuidString();
+    return referencedatabase::convertingErrors([&] {
+        referencedatabase::Statement taken(connection,
+                                           "SELECT count(*) FROM \"CompositionTypeLibraryTable\" WHERE upper(\"uuid\") = ?");
+        taken.bind(1, fixed);
+        if (taken.scalarInt64().value_or(0) > 0) return false;
+        const bool flagged = referencedatabase::table::columnExists(connection, Table::tableName, "isDefault");
+        referencedatabase::Statement found(connection,
+                                           std::string("SELECT \"uuid\" FROM \"CompositionTypeLibraryTable\" "
+                                                       "WHERE \"libraryName\" = ? ORDER BY ") +
+                                               (flagged ? "\"isDefault\" DESC, " : "") + "rowid LIMIT 1");
+        found.bind(1, std::string(CompositionTypeLibrary::defaultCatalogName));
+        if (!found.step()) return false;
+        const std::string earlier = found.text(0);
+        referencedatabase::Statement update(connection,
+                                            "UPDATE \"CompositionTypeLibraryTable\" SET \"uuid\" = ? WHERE \"uuid\" = ?");
+        update.bindAll(fixed, earlier);
+        update.run();
+        librariesLogger().notice("The Default composition catalog {} takes the UUID {}", earlier, fixed);
+        return true;
+    });
+}
 
 } // namespace chemistry

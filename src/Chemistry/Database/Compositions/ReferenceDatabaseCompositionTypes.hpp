@@ -17,6 +17,7 @@
 
 namespace chemistry {
 
+using referencedatabase::Connection;
 using referencedatabase::ReferenceDatabase;
 
 // ---- Composition types ------------------------------------------------------------------------
@@ -70,5 +71,11 @@ CompositionType referenceCompositionType(const ReferenceDatabase& database, cons
 
 /// The catalog a row stores (source dataBase).
 std::shared_ptr<CompositionTypeLibrary> compositionTypeLibrary(const CompositionTypeCatalogRecord& record);
+
+/// Earlier builds stored the Default composition catalog under a random UUID, while the windows
+/// ask for `CompositionTypeLibrary::defaultLibraryUUID()`: when no catalog has that UUID, the
+/// catalog named "Default" (a default-flagged one first, else the first stored) takes it. True
+/// when a row was changed. Runs on the caller's connection.
+bool adoptDefaultCompositionCatalogUUID(Connection& connection);
 
 } // namespace chemistry

@@ -1,6 +1,7 @@
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include "Chemistry/Database/Schema/ArrayColumns.hpp"
 #include "Chemistry/Database/Schema/TableSchema.hpp"
@@ -71,7 +72,13 @@ LineTypeLibraryRecord filled(Row row, bool sortedByMass, Connection& connection)
     if (!row.lineTypes) return std::move(row.record);
     const auto list = convertingErrors([&] { return UUIDArray::fromColumnValue(*row.lineTypes); });
     if (!list) return std::move(row.record);
-    auto items = LineTypeTable::query(list->uuids(), connection);
+    // A catalog lists each line type once; a list that names one twice (written by earlier
+    // builds after a merge) is read with its first mention only.
+    std::vector<platform::UUID> uuids;
+    std::set<platform::UUID> seen;
+    for (const auto& uuid : list->uuids())
+        if (seen.insert(uuid).second) uuids.push_back(uuid);
+    auto items = LineTypeTable::query(uuids, connection);
     if (sortedByMass)
         std::stable_sort(items.begin(), items.end(),
                          [](const LineType& a, const LineType& b) { return a.mass() < b.mass(); });

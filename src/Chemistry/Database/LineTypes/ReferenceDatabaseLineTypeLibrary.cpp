@@ -97,7 +97,8 @@ void redirectInLibraries(const std::vector<platform::UUID>& replaced, const plat
         if (listed.empty()) continue;
         auto changed = list;
         for (const auto& uuid : listed) changed.erase(std::find(changed.begin(), changed.end(), uuid));
-        changed.push_back(replacing);
+        // A catalog that lists the replacing type already keeps it once.
+        if (std::find(changed.begin(), changed.end(), replacing) == changed.end()) changed.push_back(replacing);
         logger().debug(" update library {}", library.uuidString());
         LineTypeLibraryTable::updateLineTypeUUIDs(changed, library, c);
     }

@@ -63,6 +63,22 @@ std::optional<bool> bigEndianOf(std::string_view head) {
     return !(le >= 0 && le <= 124);
 }
 
+// The FTP validation string of the file record: line ends and bytes that a transfer in text mode
+// or through a 7-bit channel changes. Files older than it have none.
+constexpr std::string_view ftpOpen = "FTPSTR";
+constexpr std::string_view ftpClose = "ENDFTP";
+constexpr std::string_view ftpBody(":\r:\n:\r\n:\r\x00:\x81:\x10\xce:", 16);
+
+// Whether the file record's validation string, where it has one, came through unchanged. A later
+// writer may append characters to the string, so it need only begin with the known one.
+bool ftpStringIntact(std::string_view record) {
+    const auto open = record.find(ftpOpen);
+    if (open == std::string_view::npos) return true;
+    const auto start = open + ftpOpen.size();
+    const auto close = record.find(ftpClose, start);
+    return close != std::string_view::npos && record.substr(start, close - start).starts_with(ftpBody);
+}
+
 } // namespace
 
 std::string DafFile::kindOfFileRecord(std::string_view head) {
@@ -94,6 +110,8 @@ std::shared_ptr<const DafFile> DafFile::parse(std::string bytes, std::string sou
     const auto big = bigEndianOf(std::string_view(p, recordBytes));
     if (!big) fail(fmt::format("its binary format '{}' is neither BIG-IEEE nor LTL-IEEE", trimmed(std::string_view(p + 88, 8))));
     f.bigEndian_ = *big;
+    if (!ftpStringIntact(std::string_view(p, recordBytes)))
+        fail("its FTP validation string is damaged, as by a transfer in text mode");
     f.nd_ = fromBytes<std::int32_t>(p + 8, f.bigEndian_);
     f.ni_ = fromBytes<std::int32_t>(p + 12, f.bigEndian_);
     if (f.nd_ < 0 || f.nd_ > 124 || f.ni_ < 2 || f.ni_ > 250) fail(fmt::format("summary format ND={} NI={}", f.nd_, f.ni_));
@@ -186,7 +204,7 @@ std::string DafWriter::bytes() const {
     head += bigEndian_ ? "BIG-IEEE" : "LTL-IEEE";
     put(0, head);
     // The FTP validation string, so that transfers in text mode can be recognised.
-    put(699, std::string("FTPSTR:\r:\n:\r\n:\r\x00:\x81:\x10\xce:ENDFTP", 28));
+    put(699, std::string(ftpOpen) + std::string(ftpBody) + std::string(ftpClose));
     for (std::size_t g = 0; g < groups; ++g) {
         const std::size_t first = g * static_cast<std::size_t>(perRecord);
         const std::size_t last = std::min(arrays_.size(), first + static_cast<std::size_t>(perRecord));

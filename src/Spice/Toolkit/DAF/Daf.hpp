@@ -4,7 +4,9 @@
 //
 // A DAF is a sequence of 1024-byte records. Record 1 (the file record) holds the id word
 // ("DAF/SPK ", "DAF/CK  ", "DAF/PCK " or the legacy "NAIF/DAF"), the summary format ND/NI, the
-// first and last summary record and the byte order ("LTL-IEEE" or "BIG-IEEE"). Summary records
+// first and last summary record, the byte order ("LTL-IEEE" or "BIG-IEEE") and, in files of the
+// last decades, an FTP validation string whose damage reveals a transfer in text mode (such a file
+// is refused; a file without the string is read). Summary records
 // form a doubly linked list; each holds (next, previous, count) and then `count` summaries of
 // ND doubles and NI 32-bit integers packed into doubles, and is followed by a record of names.
 // Arrays are addressed in 1-based double words.

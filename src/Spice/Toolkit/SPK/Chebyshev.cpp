@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -32,8 +33,17 @@ void evaluateChebyshev(const daf::DafFile& file, std::int64_t begin, std::int64_
     auto index = static_cast<std::int64_t>(std::clamp(position, 0.0, static_cast<double>(count - 1)));
     const auto record = file.array(begin + index * recordSize, begin + index * recordSize + recordSize - 1);
     const double mid = record[0], radius = record[1];
-    if (!(radius > 0)) fail("a record's radius is not positive");
+    if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(mid)) fail("a record's interval is invalid");
     const double x = (et - mid) / radius;
+    // The series hold only on their record's interval; beyond it they diverge fast, so a time
+    // outside every record (a damaged segment or directory) is an error, not an extrapolation.
+    // The slack covers the rounding of et − mid at the record ends.
+    const double slack = 1e-12 + 8 * std::numeric_limits<double>::epsilon() * (std::fabs(et) + std::fabs(mid)) / radius;
+    if (!(std::fabs(x) <= 1 + slack))
+        throw daf::DafError(fmt::format(
+            "The Chebyshev array at {} to {} of '{}' does not cover the time {:.6f}: it lies at {} of its record's "
+            "half-interval about {:.6f}, outside [-1, 1].",
+            begin, end, file.source(), et, x, mid));
     // T_k(x) and T_k'(x) by their recurrences.
     double tPrev = 1, t = x, dPrev = 0, d = 1;
     // Reused per thread: lookups run millions of times and allocate nothing once warm.

@@ -14,7 +14,8 @@ namespace spice::toolkit::spk {
 
 /// Evaluates `components` Chebyshev series of the array [begin, end] at et into `values`; the
 /// rates (per second) go into `rates`: the derivatives of the series, or, when `withRates`
-/// (SPK type 3), the following `components` series. Throws daf::DafError for a corrupt array.
+/// (SPK type 3), the following `components` series. Throws daf::DafError for a corrupt array and
+/// for a time that lies outside the interval of the record it falls in.
 void evaluateChebyshev(const daf::DafFile& file, std::int64_t begin, std::int64_t end, int components, bool withRates,
                        double et, double* values, double* rates);
 

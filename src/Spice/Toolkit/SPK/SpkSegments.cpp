@@ -180,7 +180,8 @@ void discreteStates(const Segment& s, double et, State& state) {
 // Types 1 and 21: modified difference arrays. Each record holds a reference epoch TL, the step
 // sizes G, a reference position and velocity (interleaved per component), a difference table
 // DT (maxDim per component), KQMAX1 and the per-component orders KQ; the records are followed
-// by their final epochs, a directory of every hundredth, (type 21: maxDim) and the count.
+// by their final epochs, a directory of every hundredth final epoch, (type 21: maxDim) and the
+// count.
 void differenceLines(const Segment& s, double et, State& state) {
     const auto& f = *s.file;
     const std::int64_t length = s.last - s.begin + 1;
@@ -194,7 +195,9 @@ void differenceLines(const Segment& s, double et, State& state) {
         count = integral(s, tail[1], 1, 1e12, "the record count");
     }
     const std::int64_t recordSize = 4 * maxDim + 11;
-    if (count * (recordSize + 1) + (count - 1) / 100 + (s.type == 1 ? 1 : 2) != length)
+    // The directory holds every hundredth final epoch, the last one included: count / 100
+    // entries (the directories of the state types stop short of their last epoch).
+    if (count * (recordSize + 1) + count / 100 + (s.type == 1 ? 1 : 2) != length)
         corrupt(s, fmt::format("{} words do not hold {} records", length, count));
     const auto epochs = f.array(s.begin + count * recordSize, s.begin + count * recordSize + count - 1);
     std::int64_t k = static_cast<std::int64_t>(std::lower_bound(epochs.begin(), epochs.end(), et) - epochs.begin());

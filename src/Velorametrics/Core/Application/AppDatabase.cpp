@@ -1,8 +1,11 @@
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
@@ -20,6 +23,7 @@
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "ReferenceDatabase/Backup.hpp"
+#include "ReferenceDatabase/DatabaseDate.hpp"
 #include "ReferenceDatabase/Savepoint.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
@@ -153,19 +157,250 @@ void takeRevision(const char* table, const platform::UUID& uuid, std::int64_t re
     statement.run();
 }
 
-/// What bringing one row of a newer reference database into the user's database did.
-enum class RowSync { inserted, upToDate, overwritten };
+/// Writes a catalog row of the source (inserted when `stored` is false) without its items: the
+/// table's own writes would also rewrite every item row, undoing what the update decided for each
+/// of them (a row the user changed among them). The row keeps the source's revision.
+template <typename Table, typename Record, typename SetList>
+void writeCatalogRow(const Record& catalog, bool stored, const char* table, SetList setList, Connection& target) {
+    auto row = catalog;
+    row.catalogItems.clear();
+    if (stored)
+        Table::update(row, target);
+    else
+        Table::insert(row, target);
+    std::vector<platform::UUID> items;
+    for (const auto& item : catalog.catalogItems) items.push_back(item.uuid);
+    setList(items, catalog.uuid, target);
+    takeRevision(table, catalog.uuid, catalog.revision, target);
+}
 
-/// Inserts the item when the user's table lacks its UUID and overwrites the row when it differs.
-template <typename Table, typename Item> RowSync syncRow(const Item& item, Connection& target) {
-    const auto stored = Table::item(item.uuid, target);
-    if (!stored) {
-        Table::insert(item, target);
-        return RowSync::inserted;
+/// When and by which build a row of "LineType" or "ClusterType" was written.
+struct RowStamp {
+    std::string updatedAt;
+    std::int64_t build = 0;
+};
+
+std::optional<RowStamp> rowStamp(const char* table, const platform::UUID& uuid, Connection& connection) {
+    referencedatabase::Statement statement(connection, "SELECT \"updatedAt\", \"build\" FROM " +
+                                                           referencedatabase::quoteIdentifier(table) +
+                                                           " WHERE \"uuid\" = ? LIMIT 1");
+    statement.bind(1, uuid);
+    if (!statement.step()) return std::nullopt;
+    return RowStamp{statement.text(0), statement.int64(1)};
+}
+
+/// A row the update wrote keeps the stamp of the source's row, so that it is not taken for the
+/// user's own change at the next update. A stamp from the future or one that is no date is
+/// replaced by the present.
+void takeStamp(const char* table, const platform::UUID& uuid, const RowStamp& stamp, Connection& target) {
+    const auto now = platform::Date::now();
+    const auto date = referencedatabase::databaseDate(stamp.updatedAt);
+    const std::string updatedAt = referencedatabase::databaseDateText(date && *date <= now ? *date : now);
+    referencedatabase::Statement statement(target, "UPDATE " + referencedatabase::quoteIdentifier(table) +
+                                                       " SET \"updatedAt\" = ?, \"build\" = ? WHERE \"uuid\" = ?");
+    statement.bindAll(updatedAt, stamp.build, uuid);
+    statement.run();
+}
+
+/// Whether the user's row was written after the source's version of it was made: then it holds
+/// the user's change, not an older download.
+bool changedAfter(const std::optional<RowStamp>& user, const std::optional<RowStamp>& source) {
+    if (!user || !source) return false;
+    const auto userDate = referencedatabase::databaseDate(user->updatedAt);
+    const auto sourceDate = referencedatabase::databaseDate(source->updatedAt);
+    return userDate && sourceDate && *userDate > *sourceDate;
+}
+
+/// What bringing one row of a newer reference database into the user's database did.
+enum class RowSync { inserted, upToDate, overwritten, keptUsers };
+
+/// The rows of a newer reference database that an update brings in, read whole before the
+/// user's database is touched.
+struct DownloadedDefaults {
+    std::vector<std::vector<platform::UUID>> compatibilities;
+    std::vector<chemistry::LineTypeLibraryRecord> lineCatalogs;
+    std::vector<chemistry::ClusterTypeCatalogRecord> clusterCatalogs;
+    /// The ions and clusters of the default cluster types, by UUID.
+    std::map<platform::UUID, chemistry::LineType> referencedLineTypes;
+    std::map<platform::UUID, RowStamp> lineTypeStamps, clusterTypeStamps;
+
+    static DownloadedDefaults read(Connection& source) {
+        using namespace chemistry;
+        DownloadedDefaults defaults;
+        defaults.compatibilities = CompatibilityTable::allRecords(source);
+        for (auto& catalog : LineTypeLibraryTable::allItems(source)) {
+            if (!catalog.isDefault) continue;
+            for (const auto& lineType : catalog.catalogItems) defaults.stampLineType(lineType.uuid, source);
+            defaults.lineCatalogs.push_back(std::move(catalog));
+        }
+        for (auto& catalog : ClusterTypeLibraryTable::allItems(source)) {
+            if (!catalog.isDefault) continue;
+            for (const auto& clusterType : catalog.catalogItems) {
+                if (const auto stamp = rowStamp("ClusterType", clusterType.uuid, source))
+                    defaults.clusterTypeStamps[clusterType.uuid] = *stamp;
+                for (const auto& uuid : {clusterType.ionUUID, clusterType.clusterUUID}) {
+                    if (defaults.referencedLineTypes.contains(uuid)) continue;
+                    if (auto lineType = LineTypeTable::item(uuid, source)) {
+                        defaults.referencedLineTypes.emplace(uuid, std::move(*lineType));
+                        defaults.stampLineType(uuid, source);
+                    }
+                }
+            }
+            defaults.clusterCatalogs.push_back(std::move(catalog));
+        }
+        return defaults;
     }
-    if (*stored == item) return RowSync::upToDate;
-    Table::update(item, target);
-    return RowSync::overwritten;
+
+    void stampLineType(const platform::UUID& uuid, Connection& source) {
+        if (lineTypeStamps.contains(uuid)) return;
+        if (const auto stamp = rowStamp("LineType", uuid, source)) lineTypeStamps[uuid] = *stamp;
+    }
+};
+
+/// Inserts the item when the user's table lacks its UUID and overwrites the row when it differs,
+/// unless the user changed the row after the source's version was made.
+template <typename Table, typename Item>
+RowSync syncRow(const Item& item, const char* table, const std::map<platform::UUID, RowStamp>& stamps,
+                Connection& target) {
+    const auto stored = Table::item(item.uuid, target);
+    const auto found = stamps.find(item.uuid);
+    const auto sourceStamp = found == stamps.end() ? std::nullopt : std::optional(found->second);
+    if (stored && *stored == item) return RowSync::upToDate;
+    if (stored && changedAfter(rowStamp(table, item.uuid, target), sourceStamp)) return RowSync::keptUsers;
+    if (stored)
+        Table::update(item, target);
+    else
+        Table::insert(item, target);
+    if (sourceStamp) takeStamp(table, item.uuid, *sourceStamp, target);
+    return stored ? RowSync::overwritten : RowSync::inserted;
+}
+
+void mergeCompatibilities(const DownloadedDefaults& source, Connection& target) {
+    using chemistry::CompatibilityTable;
+    for (const auto& record : source.compatibilities) {
+        if (record.size() < 2 || CompatibilityTable::contains(record[0], target)) continue;
+        CompatibilityTable::insert(record[0], record[1], target);
+    }
+}
+
+void keep(AppDatabase::UpdateReport& report, const std::string& what) {
+    logger().notice("kept {} in user dabase: changed there after the downloaded version was made", what);
+    report.keptUserRows.push_back(what);
+}
+
+void verifyDefaultLineCatalog(const DownloadedDefaults& source, Connection& target, AppDatabase::UpdateReport& report) {
+    using namespace chemistry;
+    const auto setLineTypes = [](const std::vector<platform::UUID>& uuids, const platform::UUID& uuid,
+                                 Connection& c) { LineTypeLibraryTable::updateLineTypeUUIDs(uuids, uuid, c); };
+    std::set<platform::UUID> processed;
+    for (const auto& catalog : source.lineCatalogs) {
+        logger().debug("Verify default line catalog {}:", catalog.name);
+        for (const auto& lineType : catalog.catalogItems) {
+            if (processed.contains(lineType.uuid)) continue;
+            switch (syncRow<LineTypeTable>(lineType, "LineType", source.lineTypeStamps, target)) {
+            case RowSync::inserted:
+                logger().debug("add {} of {} to user dabase", lineType.formula(), catalog.name);
+                break;
+            case RowSync::upToDate:
+                logger().debug("{} of {} is up to date in user dabase", lineType.formula(), catalog.name);
+                break;
+            case RowSync::overwritten:
+                logger().debug("update {} of {} in user dabase", lineType.formula(), catalog.name);
+                break;
+            case RowSync::keptUsers: keep(report, "line type " + lineType.formula() + " of " + catalog.name); break;
+            }
+            processed.insert(lineType.uuid);
+        }
+        const auto revision = LineTypeLibraryTable::storedRevision(catalog.uuid, target);
+        if (!revision) {
+            logger().debug("insert {} line catalog in user dabase", catalog.name);
+            writeCatalogRow<LineTypeLibraryTable>(catalog, false, "LineTypeLibrary", setLineTypes, target);
+        } else if (*revision < catalog.revision) {
+            logger().debug("update {} ({}) line catalog to ({}) in user dabase", catalog.name, *revision,
+                           catalog.revision);
+            writeCatalogRow<LineTypeLibraryTable>(catalog, true, "LineTypeLibrary", setLineTypes, target);
+        } else {
+            logger().debug("line catalog {}'s revision {} in user dabase matches the default catalog", catalog.name,
+                           *revision);
+        }
+    }
+}
+
+/// Copies the line type with the UUID unless already handled in `processed`; a UUID the source
+/// lacks is skipped (and not recorded).
+void syncReferencedLineType(const platform::UUID& uuid, std::set<platform::UUID>& processed,
+                            const DownloadedDefaults& source, Connection& target, AppDatabase::UpdateReport& report) {
+    using chemistry::LineTypeTable;
+    if (processed.contains(uuid)) return;
+    const auto lineType = source.referencedLineTypes.find(uuid);
+    if (lineType == source.referencedLineTypes.end()) return;
+    const auto& type = lineType->second;
+    switch (syncRow<LineTypeTable>(type, "LineType", source.lineTypeStamps, target)) {
+    case RowSync::inserted: logger().debug("add {} to user dabase", type.formula()); break;
+    case RowSync::overwritten: logger().debug("update {} in user dabase", type.formula()); break;
+    case RowSync::keptUsers: keep(report, "line type " + type.formula()); break;
+    case RowSync::upToDate: break;
+    }
+    processed.insert(uuid);
+}
+
+void verifyDefaultClusterCatalog(const DownloadedDefaults& source, Connection& target,
+                                 AppDatabase::UpdateReport& report) {
+    using namespace chemistry;
+    const auto setClusterTypes = [](const std::vector<platform::UUID>& uuids, const platform::UUID& uuid,
+                                    Connection& c) { ClusterTypeLibraryTable::setClusterTypeUUIDs(uuids, uuid, c); };
+    std::set<platform::UUID> clusterTypes;
+    std::set<platform::UUID> lineTypes;
+    for (const auto& catalog : source.clusterCatalogs) {
+        logger().debug("Verify default cluster catalog {}:", catalog.name);
+        for (const auto& clusterType : catalog.catalogItems) {
+            if (clusterTypes.contains(clusterType.uuid)) continue;
+            syncReferencedLineType(clusterType.ionUUID, lineTypes, source, target, report);
+            syncReferencedLineType(clusterType.clusterUUID, lineTypes, source, target, report);
+            switch (syncRow<ClusterTypeTable>(clusterType, "ClusterType", source.clusterTypeStamps, target)) {
+            case RowSync::inserted: logger().debug("add {} cluster type to user dabase", clusterType.name); break;
+            case RowSync::upToDate:
+                logger().debug("{} of cluster catalog {} is up to date in user dabase", clusterType.name, catalog.name);
+                break;
+            case RowSync::overwritten:
+                logger().debug("update cluster type {} of {} in user dabase", clusterType.name, catalog.name);
+                break;
+            case RowSync::keptUsers:
+                keep(report, "cluster type " + clusterType.name + " of " + catalog.name);
+                break;
+            }
+            clusterTypes.insert(clusterType.uuid);
+        }
+        const auto revision = ClusterTypeLibraryTable::revision(catalog.uuid, target);
+        if (!revision) {
+            logger().debug("insert cluster catalog {} in user dabase", catalog.name);
+            writeCatalogRow<ClusterTypeLibraryTable>(catalog, false, "ClusterTypeLibrary", setClusterTypes, target);
+        } else if (*revision < catalog.revision) {
+            logger().debug("update cluster catalog {} ({})  to ({}) in user dabase", catalog.name, *revision,
+                           catalog.revision);
+            writeCatalogRow<ClusterTypeLibraryTable>(catalog, true, "ClusterTypeLibrary", setClusterTypes, target);
+        } else {
+            logger().debug("cluster catalog {}'s revision {} in user dabase matches the default catalog", catalog.name,
+                           *revision);
+        }
+    }
+}
+
+/// A database of nothing but the program's own layout, to read that layout from.
+class LayoutDatabase final : public referencedatabase::ReferenceDatabase {
+public:
+    LayoutDatabase() : connection_(referencedatabase::openConnection(":memory:")) {}
+    std::optional<fs::path> databaseURL() const override { return std::nullopt; }
+    referencedatabase::ConnectionPointer database() const override { return connection_; }
+    bool databaseAvailable() const override { return true; }
+
+private:
+    referencedatabase::ConnectionPointer connection_;
+};
+
+ReferenceDatabaseError refusal(const fs::path& source, const std::string& reason) {
+    return ReferenceDatabaseError::unknown("The reference database " + source.filename().string() +
+                                           " was refused: " + reason);
 }
 
 [[noreturn]] void copyFailed(std::exception_ptr error) {
@@ -198,6 +433,9 @@ void AppDatabase::connect(const std::optional<fs::path>& url) {
         connection = referencedatabase::openConnection(*path, false, false);
         // SQLite reads the header lazily: a file that is no database fails here.
         referencedatabase::execute(*connection, "SELECT count(*) FROM sqlite_master");
+        // The update writes through a connection of its own; a statement arriving while it
+        // commits waits for it instead of failing.
+        sqlite3_busy_timeout(connection->getHandle(), 10'000);
     } catch (const std::exception& error) {
         logger().error("Failed to connect DB at {}: {}", path->string(), error.what());
         throw ReferenceDatabaseError::noDataBaseConnection();
@@ -261,9 +499,34 @@ AppDatabase::MigrationOutcome AppDatabase::migrate() {
     return ran ? MigrationOutcome::migrated : MigrationOutcome::unchanged;
 }
 
-void AppDatabase::createDefaultDatabase(const fs::path& source) {
+void AppDatabase::createDefaultDatabase(const fs::path& source, const referencedatabase::UntrustedLimits& limits) {
     if (databaseExists()) return;
-    copyDatabaseToApplicationSupport(source, true);
+    const auto folder = AppInfo::referenceURL();
+    if (!folder) platform::fatalError(" ApplicationSupport/Reference directory does not exist!");
+    std::shared_ptr<referencedatabase::UntrustedConnection> checked;
+    try {
+        checked = openDownloadedDatabase(source, limits);
+        const ConnectionLock lock(*checked);
+        // A file without a default line catalog would leave the program with an empty one.
+        referencedatabase::Statement defaults(*checked,
+                                              "SELECT count(*) FROM \"LineTypeLibrary\" WHERE \"isDefault\" != 0");
+        if (defaults.scalarInt64().value_or(0) == 0) throw refusal(source, "it holds no default line catalog");
+    } catch (const ReferenceDatabaseError& error) {
+        throw ProjectError(ProjectError::ErrorType::fileOperationError, error.what(), std::nullopt,
+                           std::current_exception());
+    } catch (const std::exception& error) {
+        throw ProjectError(ProjectError::ErrorType::fileOperationError,
+                           refusal(source, checked ? referencedatabase::untrustedReadFailure(*checked, error)
+                                                   : std::string(error.what()))
+                               .what(),
+                           std::nullopt, std::current_exception());
+    }
+    try {
+        // The copy comes from the connection that was checked, page by page.
+        referencedatabase::backupDatabase(*checked, *folder / "reference.sqlite");
+    } catch (const std::exception&) {
+        copyFailed(std::current_exception());
+    }
 }
 
 void AppDatabase::copyDatabaseToApplicationSupport(const fs::path& source, bool dontReplace) {
@@ -300,123 +563,107 @@ void AppDatabase::setUpReferenceDatabase() {
     logger().debug("finished up reference database setup.");
 }
 
-void AppDatabase::update(const fs::path& sourcePath) {
-    if (!databaseExists()) return;
-    referencedatabase::ConnectionPointer source;
+namespace {
+
+/// The update's first half: everything it takes from the source, read before the user's database
+/// is touched.
+DownloadedDefaults readDefaults(const fs::path& path, referencedatabase::UntrustedConnection& source) {
     try {
-        source = referencedatabase::openConnection(sourcePath, true, false);
-        referencedatabase::execute(*source, "SELECT count(*) FROM sqlite_master");
+        const ConnectionLock lock(source);
+        return DownloadedDefaults::read(source);
     } catch (const std::exception& error) {
-        logger().error("Failed to open the reference database {}: {}", sourcePath.string(), error.what());
+        const auto reason = referencedatabase::untrustedReadFailure(source, error);
+        logger().error("Refused the reference database {}: {}", path.string(), reason);
+        throw refusal(path, reason);
+    }
+}
+
+} // namespace
+
+std::size_t AppDatabase::readDownloadedDatabase(const fs::path& source, const referencedatabase::UntrustedLimits& limits) {
+    const auto defaults = readDefaults(source, *openDownloadedDatabase(source, limits));
+    std::size_t rows = defaults.compatibilities.size() + defaults.referencedLineTypes.size();
+    for (const auto& catalog : defaults.lineCatalogs) rows += 1 + catalog.catalogItems.size();
+    for (const auto& catalog : defaults.clusterCatalogs) rows += 1 + catalog.catalogItems.size();
+    return rows;
+}
+
+const referencedatabase::ExpectedSchema& AppDatabase::referenceSchema() {
+    static const referencedatabase::ExpectedSchema schema = [] {
+        const auto layout = std::make_shared<LayoutDatabase>();
+        chemistry::prepareReferenceDatabase(*layout);
+        instruments::setUpInstrumentTables(*layout->database());
+        // The tables an installation and an update read must be whole; the others are made or
+        // completed by the set-up at start.
+        static const std::set<std::string> read{"Compatability", "LineType", "LineTypeLibrary", "ClusterType",
+                                                "ClusterTypeLibrary"};
+        referencedatabase::ExpectedSchema result;
+        auto& c = *layout->database();
+        referencedatabase::Statement tables(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                               "LIKE 'sqlite\\_%' ESCAPE '\\'");
+        while (tables.step()) {
+            const std::string name = tables.text(0);
+            if (!read.contains(name)) {
+                result.permittedTables.insert(name);
+                continue;
+            }
+            auto& columns = result.requiredTables[name];
+            referencedatabase::Statement info(c, "SELECT name FROM pragma_table_info(?)");
+            info.bind(1, name);
+            while (info.step()) columns.insert(info.text(0));
+        }
+        return result;
+    }();
+    return schema;
+}
+
+std::shared_ptr<referencedatabase::UntrustedConnection>
+AppDatabase::openDownloadedDatabase(const fs::path& source, const referencedatabase::UntrustedLimits& limits) {
+    try {
+        auto connection = referencedatabase::openUntrustedConnection(source, limits);
+        referencedatabase::checkUntrustedSchema(*connection, referenceSchema());
+        return connection;
+    } catch (const referencedatabase::UntrustedDatabaseError& error) {
+        logger().error("Refused the reference database {}: {}", source.string(), error.what());
+        throw refusal(source, error.what());
+    }
+}
+
+AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const referencedatabase::UntrustedLimits& limits) {
+    UpdateReport report;
+    if (!databaseExists()) return report;
+    const auto defaults = readDefaults(sourcePath, *openDownloadedDatabase(sourcePath, limits));
+
+    // A connection of the update's own: the shared one stays free for the windows, which read
+    // the old rows until the transaction commits.
+    referencedatabase::ConnectionPointer target;
+    try {
+        target = referencedatabase::openConnection(*AppInfo::referenceDatabaseURL(), false, false);
+    } catch (const std::exception& error) {
+        logger().error("Failed to connect DB at {}: {}", AppInfo::referenceDatabaseURL()->string(), error.what());
         throw ReferenceDatabaseError::noDataBaseConnection();
     }
-    if (!database()) connect();
-    const auto target = connection();
-    const ConnectionLock lock(*target);
     referencedatabase::convertingErrors([&] {
-        referencedatabase::inSavepoint(*target, [&] {
-            mergeCompatibilities(*source, *target);
-            verifyDefaultLineCatalog(*source, *target);
-            verifyDefaultClusterCatalog(*source, *target);
-        });
+        auto& c = *target;
+        sqlite3_busy_timeout(c.getHandle(), 30'000);
+        // Written pages stay in memory until the commit, so readers are shut out only then.
+        referencedatabase::execute(c, "PRAGMA cache_spill = OFF");
+        referencedatabase::execute(c, "BEGIN IMMEDIATE");
+        try {
+            mergeCompatibilities(defaults, c);
+            verifyDefaultLineCatalog(defaults, c, report);
+            verifyDefaultClusterCatalog(defaults, c, report);
+            referencedatabase::execute(c, "COMMIT");
+        } catch (...) {
+            try {
+                referencedatabase::execute(c, "ROLLBACK");
+            } catch (const std::exception&) {
+                // The connection closes with the transaction undone all the same.
+            }
+            throw;
+        }
     });
-}
-
-void AppDatabase::mergeCompatibilities(Connection& source, Connection& target) {
-    using chemistry::CompatibilityTable;
-    for (const auto& record : CompatibilityTable::allRecords(source)) {
-        if (record.size() < 2 || CompatibilityTable::contains(record[0], target)) continue;
-        CompatibilityTable::insert(record[0], record[1], target);
-    }
-}
-
-void AppDatabase::verifyDefaultLineCatalog(Connection& source, Connection& target) {
-    using namespace chemistry;
-    std::set<platform::UUID> processed;
-    for (const auto& catalog : LineTypeLibraryTable::allItems(source)) {
-        if (!catalog.isDefault) continue;
-        logger().debug("Verify default line catalog {}:", catalog.name);
-        for (const auto& lineType : catalog.catalogItems) {
-            if (processed.contains(lineType.uuid)) continue;
-            switch (syncRow<LineTypeTable>(lineType, target)) {
-            case RowSync::inserted:
-                logger().debug("add {} of {} to user dabase", lineType.formula(), catalog.name);
-                break;
-            case RowSync::upToDate:
-                logger().debug("{} of {} is up to date in user dabase", lineType.formula(), catalog.name);
-                break;
-            case RowSync::overwritten:
-                logger().debug("update {} of {} in user dabase", lineType.formula(), catalog.name);
-                break;
-            }
-            processed.insert(lineType.uuid);
-        }
-        const auto revision = LineTypeLibraryTable::storedRevision(catalog.uuid, target);
-        if (!revision) {
-            logger().debug("insert {} line catalog in user dabase", catalog.name);
-            LineTypeLibraryTable::insert(catalog, target);
-        } else if (*revision < catalog.revision) {
-            logger().debug("update {} ({}) line catalog to ({}) in user dabase", catalog.name, *revision,
-                           catalog.revision);
-            LineTypeLibraryTable::update(catalog, target);
-            takeRevision("LineTypeLibrary", catalog.uuid, catalog.revision, target);
-        } else {
-            logger().debug("line catalog {}'s revision {} in user dabase matches the default catalog", catalog.name,
-                           *revision);
-        }
-    }
-}
-
-void AppDatabase::verifyDefaultClusterCatalog(Connection& source, Connection& target) {
-    using namespace chemistry;
-    std::set<platform::UUID> clusterTypes;
-    std::set<platform::UUID> lineTypes;
-    for (const auto& catalog : ClusterTypeLibraryTable::allItems(source)) {
-        if (!catalog.isDefault) continue;
-        logger().debug("Verify default cluster catalog {}:", catalog.name);
-        for (const auto& clusterType : catalog.catalogItems) {
-            if (clusterTypes.contains(clusterType.uuid)) continue;
-            syncReferencedLineType(clusterType.ionUUID, lineTypes, source, target);
-            syncReferencedLineType(clusterType.clusterUUID, lineTypes, source, target);
-            switch (syncRow<ClusterTypeTable>(clusterType, target)) {
-            case RowSync::inserted: logger().debug("add {} cluster type to user dabase", clusterType.name); break;
-            case RowSync::upToDate:
-                logger().debug("{} of cluster catalog {} is up to date in user dabase", clusterType.name, catalog.name);
-                break;
-            case RowSync::overwritten:
-                logger().debug("update cluster type {} of {} in user dabase", clusterType.name, catalog.name);
-                break;
-            }
-            clusterTypes.insert(clusterType.uuid);
-        }
-        const auto revision = ClusterTypeLibraryTable::revision(catalog.uuid, target);
-        if (!revision) {
-            logger().debug("insert cluster catalog {} in user dabase", catalog.name);
-            ClusterTypeLibraryTable::insert(catalog, target);
-        } else if (*revision < catalog.revision) {
-            logger().debug("update cluster catalog {} ({})  to ({}) in user dabase", catalog.name, *revision,
-                           catalog.revision);
-            ClusterTypeLibraryTable::update(catalog, target);
-            takeRevision("ClusterTypeLibrary", catalog.uuid, catalog.revision, target);
-        } else {
-            logger().debug("cluster catalog {}'s revision {} in user dabase matches the default catalog", catalog.name,
-                           *revision);
-        }
-    }
-}
-
-void AppDatabase::syncReferencedLineType(const std::optional<platform::UUID>& uuid, std::set<platform::UUID>& processed,
-                                         Connection& source, Connection& target) {
-    using chemistry::LineTypeTable;
-    if (!uuid || processed.contains(*uuid)) return;
-    const auto lineType = LineTypeTable::item(*uuid, source);
-    if (!lineType) return;
-    switch (syncRow<LineTypeTable>(*lineType, target)) {
-    case RowSync::inserted: logger().debug("add {} to user dabase", lineType->formula()); break;
-    case RowSync::overwritten: logger().debug("update {} in user dabase", lineType->formula()); break;
-    case RowSync::upToDate: break;
-    }
-    processed.insert(*uuid);
+    return report;
 }
 
 } // namespace velorametrics

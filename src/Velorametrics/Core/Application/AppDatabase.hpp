@@ -6,17 +6,21 @@
 // reference database.
 //
 // Fields are each guarded by their own lock; there is no lock across fields. The SQLite
-// connection is serialised, and every operation below holds its lock for its whole run.
+// connection is serialised; the migration holds its lock for its whole run, the update never
+// holds it (it writes through a connection of its own).
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Platform/Foundation/UUID.hpp"
 #include "Primitives/Locking/Locked.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "ReferenceDatabase/UntrustedDatabase.hpp"
 
 namespace velorametrics {
 
@@ -54,8 +58,10 @@ public:
     /// (ReferenceDatabaseError); the completed steps keep their version.
     MigrationOutcome migrate();
 
-    /// Installs `source` as the user's database unless one exists. Throws ProjectError.
-    void createDefaultDatabase(const std::filesystem::path& source);
+    /// Installs `source` as the user's database unless one exists. The file is checked first as
+    /// `openDownloadedDatabase` does and must hold a default line catalog; a refused file throws
+    /// ProjectError (fileOperationError) whose details say why.
+    void createDefaultDatabase(const std::filesystem::path& source, const referencedatabase::UntrustedLimits& limits = {});
     /// Copies `source` (a consistent copy, atomically replacing) to the "Reference" folder;
     /// with `dontReplace` nothing happens when the user has a database. Throws ProjectError
     /// (fileOperationError) when the copy fails, a source that is no database included.
@@ -70,25 +76,40 @@ public:
     /// types. Throws ReferenceDatabaseError; without a connection it throws noDataBaseConnection.
     void setUpReferenceDatabase();
 
+    /// What an update did beyond bringing the default rows in.
+    struct UpdateReport {
+        /// The line and cluster types of the default catalogs that the user changed after the
+        /// downloaded version of them was made: their rows are kept as the user left them.
+        std::vector<std::string> keptUserRows;
+    };
+
     /// Merges the compatibility records and the default line and cluster catalogs of the newer
-    /// reference database `source` (opened read-only) into the user's database, all in one
-    /// transaction on the user's connection: a failure rolls everything back and is thrown
-    /// (ReferenceDatabaseError). Without a user database nothing happens.
-    void update(const std::filesystem::path& source);
+    /// reference database `source` into the user's database. The source is read whole first,
+    /// through an untrusted connection within `limits` and after its schema was checked; then
+    /// everything is written in one transaction on a connection of the update's own, so that the
+    /// shared connection stays free for the windows meanwhile. A row the user changed after the
+    /// source's version of it was made is kept; rows the update writes carry the source's
+    /// "updatedAt" and "build". A failure (ReferenceDatabaseError, with the reason of a refused
+    /// source) changes nothing. Without a user database nothing happens.
+    UpdateReport update(const std::filesystem::path& source, const referencedatabase::UntrustedLimits& limits = {});
+
+    /// The tables a reference database from outside must hold with their columns (those the
+    /// program's own layout gives them), and the further tables of that layout it may hold.
+    static const referencedatabase::ExpectedSchema& referenceSchema();
+    /// Opens a reference database from outside and checks it (see UntrustedDatabase.hpp). Throws
+    /// ReferenceDatabaseError (unknown) saying why the file was refused.
+    static std::shared_ptr<referencedatabase::UntrustedConnection> openDownloadedDatabase(
+        const std::filesystem::path& source, const referencedatabase::UntrustedLimits& limits = {});
+
+    /// Reads what an update takes from a reference database from outside (its compatibility
+    /// records and default catalogs with their types) after checking it as above, and gives the
+    /// number of rows read; the user's database is not touched. Throws ReferenceDatabaseError.
+    static std::size_t readDownloadedDatabase(const std::filesystem::path& source,
+                                              const referencedatabase::UntrustedLimits& limits = {});
 
     /// The user version of a connection, and writing it.
     static std::int32_t userVersion(referencedatabase::Connection& connection);
     static void setUserVersion(referencedatabase::Connection& connection, std::int32_t version);
-
-    // The steps of update(), each on the user's connection `target` and the source's `source`.
-    static void mergeCompatibilities(referencedatabase::Connection& source, referencedatabase::Connection& target);
-    static void verifyDefaultLineCatalog(referencedatabase::Connection& source, referencedatabase::Connection& target);
-    static void verifyDefaultClusterCatalog(referencedatabase::Connection& source,
-                                            referencedatabase::Connection& target);
-    /// Copies the line type with the UUID from source to target unless already handled in
-    /// `processed`; a UUID the source lacks is skipped (and not recorded).
-    static void syncReferencedLineType(const std::optional<platform::UUID>& uuid, std::set<platform::UUID>& processed,
-                                       referencedatabase::Connection& source, referencedatabase::Connection& target);
 
 private:
     primitives::Locked<std::optional<std::filesystem::path>> databaseURL_;

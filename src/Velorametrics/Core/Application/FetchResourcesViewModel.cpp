@@ -13,6 +13,7 @@
 #include "ReferenceDatabase/UntrustedDatabase.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "ZorvikQuery/CurlTransport.hpp"
 #include "ZorvikQuery/URLError.hpp"
 
@@ -231,16 +232,14 @@ platform::Data FetchResourcesViewModel::fetchData(const std::string& url, std::s
         throw FetchResourcesError(Case::urlSessionError, std::current_exception());
     }
     if (answer.body.size() > environment_.maximumAnswerSize)
-        throw FetchResourcesError::wrapping(Case::urlSessionError, zorvikquery::URLError(zorvikquery::URLError::unknown));
+        throw FetchResourcesError::wrapping(Case::urlSessionError,
+                                            zorvikquery::URLError(zorvikquery::URLError::dataLengthExceedsMaximum));
     auto checked = checkFetchResponse(answer.response, answer.body);
     if (auto* error = std::get_if<FetchResourcesError>(&checked)) throw *error;
     return std::get<platform::Data>(std::move(checked));
 }
 
-std::vector<std::string> FetchResourcesViewModel::fetchRemoteFileList(const std::string& host, std::stop_token stop) {
-    const std::string url = fileURL(host, "files.json");
-    logger().info("Fetching remote file list from {}", url);
-    const auto body = fetchData(url, stop);
+std::vector<std::string> FetchResourcesViewModel::decodeFileList(const platform::Data& body) {
     std::vector<std::string> list;
     try {
         const auto json = nlohmann::json::parse(body.begin(), body.end());
@@ -252,15 +251,10 @@ std::vector<std::string> FetchResourcesViewModel::fetchRemoteFileList(const std:
     } catch (const std::exception&) {
         throw FetchResourcesError(Case::decodingError, std::current_exception());
     }
-    logger().info("Remote file list: {}", listText(list));
     return list;
 }
 
-std::map<std::string, std::string> FetchResourcesViewModel::fetchHashManifest(const std::string& host,
-                                                                              std::stop_token stop) {
-    const std::string url = fileURL(host, "manifest.json");
-    logger().info("Fetching hash manifest from {}", url);
-    const auto body = fetchData(url, stop);
+std::map<std::string, std::string> FetchResourcesViewModel::decodeHashManifest(const platform::Data& body) {
     std::map<std::string, std::string> manifest;
     try {
         const auto json = nlohmann::json::parse(body.begin(), body.end());
@@ -272,7 +266,23 @@ std::map<std::string, std::string> FetchResourcesViewModel::fetchHashManifest(co
     } catch (const std::exception&) {
         throw FetchResourcesError(Case::decodingError, std::current_exception());
     }
-    logger().info("Hash manifest: {}", nlohmann::json(manifest).dump());
+    return manifest;
+}
+
+std::vector<std::string> FetchResourcesViewModel::fetchRemoteFileList(const std::string& host, std::stop_token stop) {
+    const std::string url = fileURL(host, "files.json");
+    logger().info("Fetching remote file list from {}", url);
+    auto list = decodeFileList(fetchData(url, stop));
+    logger().info("Remote file list: {}", listText(list));
+    return list;
+}
+
+std::map<std::string, std::string> FetchResourcesViewModel::fetchHashManifest(const std::string& host,
+                                                                              std::stop_token stop) {
+    const std::string url = fileURL(host, "manifest.json");
+    logger().info("Fetching hash manifest from {}", url);
+    auto manifest = decodeHashManifest(fetchData(url, stop));
+    logger().info("Hash manifest: {}", nlohmann::json(manifest).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     return manifest;
 }
 
@@ -307,6 +317,11 @@ bool FetchResourcesViewModel::install() {
     const bool updating = environment_.userDatabase.exists();
     const std::string failure =
         updating ? "Failed to update user's reference database: " : "Failed to install reference database: ";
+    const auto fail = [&](const std::string& text) {
+        logger().info("{}", text);
+        setAction(text);
+        cleanUpTemporaryResources(folder);
+    };
     try {
         // The download must be a sound database before the user's database is touched.
         referencedatabase::openUntrustedConnection(source);
@@ -314,10 +329,24 @@ bool FetchResourcesViewModel::install() {
             environment_.userDatabase.update(source);
         else
             environment_.userDatabase.create(source);
+    } catch (const referencedatabase::UntrustedDatabaseError& error) {
+        fail(failure + "The reference database reference.sqlite was refused: " + error.what());
+        return false;
+    } catch (const ProjectError& error) {
+        // Its description names only its kind; the details and the error under it say what failed.
+        std::string text = error.details.empty() ? std::string(error.what()) : error.details;
+        if (error.underlyingError && !text.starts_with("The reference database ")) {
+            try {
+                std::rethrow_exception(error.underlyingError);
+            } catch (const std::exception& underlying) {
+                text += std::string(": ") + underlying.what();
+            } catch (...) {
+            }
+        }
+        fail(failure + text);
+        return false;
     } catch (const std::exception& error) {
-        logger().info("{}{}", failure, error.what());
-        setAction(failure + error.what());
-        cleanUpTemporaryResources(folder);
+        fail(failure + error.what());
         return false;
     }
     cleanUpTemporaryResources(folder);

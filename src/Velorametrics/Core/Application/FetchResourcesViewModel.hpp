@@ -101,6 +101,11 @@ public:
     bool install();
     void cleanUpTemporaryResources(const std::filesystem::path& folder);
 
+    /// The bodies of "files.json" (an array of texts) and "manifest.json" (an object of texts);
+    /// anything else throws FetchResourcesError (decodingError).
+    static std::vector<std::string> decodeFileList(const platform::Data& body);
+    static std::map<std::string, std::string> decodeHashManifest(const platform::Data& body);
+
     /// Whether a file name may be fetched: a relative path of non-empty segments without ".",
     /// "..", backslashes or NUL characters.
     static bool isSafeFileName(const std::string& name);

@@ -95,7 +95,9 @@ void VelorametricsAppModel::setCurrentDocument(DocumentPointer document) {
 
 void VelorametricsAppModel::openEmptyDocument(std::function<void(std::optional<platform::UUID>)> completion) {
     const auto current = currentDocument();
-    if (current && currentDocumentIsEmpty() && !current->isNew()) {
+    // An untitled document nobody has touched is replaced by what the caller brings, as a
+    // document read from a file that holds nothing is.
+    if (current && currentDocumentIsEmpty() && (!current->isNew() || current->history()->count() == 0)) {
         logger().debug("The current document containing project {} is empty, so we can reuse it.",
                        current->project->id.uuidString());
         if (completion) completion(current->project->id);

@@ -78,7 +78,7 @@ public:
     void setDocumentCreator(DocumentCreator creator) { creator_ = std::move(creator); }
 
     /// Hands `completion` the project identifier of an empty focused document: the current one
-    /// when it was read from a file and holds no spectra, else that of a newly created document
+    /// when it holds no spectra and was read from a file or never edited, else that of a newly created document
     /// once it has appeared. A call while a request waits shares that request; a creation that
     /// fails completes every waiting caller with nothing.
     void openEmptyDocument(std::function<void(std::optional<platform::UUID>)> completion);

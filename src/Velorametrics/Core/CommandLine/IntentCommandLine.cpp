@@ -188,6 +188,56 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
                                                project);
 }
 
+std::vector<std::string> withAbsoluteFiles(const std::vector<std::string>& arguments) {
+    std::vector<std::string> result;
+    const auto absolute = [](const std::string& file) {
+        std::error_code error;
+        auto path = std::filesystem::absolute(file, error);
+        return error ? file : path.string();
+    };
+    bool filesOnly = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        result.push_back(argument);
+        if (i == 0) continue;
+        if (filesOnly) {
+            result.back() = absolute(argument);
+        } else if (argument == "--") {
+            filesOnly = true;
+        } else if (const auto values = intentOptionValueCount(argument)) {
+            for (int v = 0; v < *values && i + 1 < arguments.size(); ++v) {
+                ++i;
+                result.push_back(argument == fileOption ? absolute(arguments[i]) : arguments[i]);
+            }
+        } else if (!argument.starts_with("-")) {
+            result.back() = absolute(argument);
+        }
+    }
+    return result;
+}
+
+std::vector<std::string> withFrontmostProject(std::vector<std::string> arguments,
+                                              const std::optional<platform::UUID>& frontmost) {
+    // The intents that act on a project; importing a reference database acts on none.
+    static constexpr std::string_view onProject[]{exportData,        importData,     createProject,
+                                                  openProjectDialog, openStatistics, openCatalog};
+    std::optional<std::string> intent;
+    bool named = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == projectOption) named = true;
+        if (contains(onProject, arguments[i]) &&
+            !(arguments[i] == importData && i + 1 < arguments.size() && arguments[i + 1] == "referenceDatabase"))
+            intent = arguments[i];
+    }
+    if (!intent || named) return arguments;
+    if (!frontmost)
+        throw IntentCommandLineError(*intent + " acts on a project, and no project window is open: open one first, "
+                                               "or name it with --project UUID (its project settings show the UUID)");
+    arguments.push_back(std::string(projectOption));
+    arguments.push_back(frontmost->uuidString());
+    return arguments;
+}
+
 std::string intentCommandLineHelp() {
     return fmt::format("Requests to the program and its open project windows (projects and spectra by UUID):\n"
                        "  --export-data TYPE [--file PATH] --project UUID\n"
@@ -214,10 +264,10 @@ std::string intentCommandLineHelp() {
 }
 
 bool performIntentFromCommandLine(const std::vector<std::string>& arguments, const OpenProjectLookup& openProject,
-                                  AppIntentService& service) {
+                                  AppIntentService& service, std::shared_ptr<IntentOutcome> outcome) {
     const auto intent = intentFromCommandLine(arguments, openProject);
     if (!intent) return false;
-    service.post(*intent);
+    service.post(*intent, std::move(outcome));
     return true;
 }
 

@@ -55,11 +55,24 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
 /// others; none for an argument that is no intent option.
 std::optional<int> intentOptionValueCount(std::string_view argument);
 
+/// The arguments with the files to open and the --file value made absolute against the current
+/// folder, so that a running program finds them from its own (a file whose absolute path cannot
+/// be found, the current folder being gone, stays as given).
+std::vector<std::string> withAbsoluteFiles(const std::vector<std::string>& arguments);
+
+/// The arguments with "--project <id>" of the frontmost project added to an intent that acts on a
+/// project and names none. Throws IntentCommandLineError when such an intent names none and no
+/// project is open.
+std::vector<std::string> withFrontmostProject(std::vector<std::string> arguments,
+                                              const std::optional<platform::UUID>& frontmost);
+
 /// The lines that `--help` shows for the intent options.
 std::string intentCommandLineHelp();
 
-/// Builds the intent and posts it on the service; false when the arguments name none.
+/// Builds the intent and posts it on the service, with the outcome the caller waits for (see
+/// IntentOutcome); false when the arguments name none.
 bool performIntentFromCommandLine(const std::vector<std::string>& arguments, const OpenProjectLookup& openProject,
-                                  AppIntentService& service = AppIntentService::shared());
+                                  AppIntentService& service = AppIntentService::shared(),
+                                  std::shared_ptr<IntentOutcome> outcome = nullptr);
 
 } // namespace velorametrics

@@ -7,6 +7,7 @@
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
 #include "Velorametrics/Core/Intents/IntentButtons.hpp"
+#include "Velorametrics/Core/Intents/IntentOutcome.hpp"
 #include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
@@ -190,8 +191,12 @@ std::optional<platform::UUID> DocumentWindowModel::projectOf(const AppIntent& in
     return std::nullopt;
 }
 
-void DocumentWindowModel::perform(const AppIntent& intent) {
+void DocumentWindowModel::perform(const AppIntent& intent, std::shared_ptr<IntentOutcome> outcome) {
     if (closed_ || projectOf(intent) != project()->id) return;
+    // What the request's work reports when it ends: the failure's alert, in the window's words.
+    const auto noteFailure = [outcome](const std::optional<platform::Alert>& failure) {
+        if (outcome && failure) outcome->fail(failure->message ? failure->title + " " + *failure->message : failure->title);
+    };
     // The content view's request first, then the navigator's: create, export, import.
     if (dynamic_cast<const OpenProjectIntent*>(&intent)) {
         documentModel_->presentProjectDialog.send(true);
@@ -200,14 +205,16 @@ void DocumentWindowModel::perform(const AppIntent& intent) {
     if (const auto* creating = dynamic_cast<const CreateProjectIntent*>(&intent)) {
         std::optional<std::filesystem::path> file;
         if (creating->file) file = creating->file->url;
-        documentModel_->createProject(std::move(file), [weak = std::weak_ptr(documentModel_),
-                                                        navigator = std::weak_ptr(navigator_)](std::optional<ImportedData> data) {
-            // The import selection sheet offers what was read; what it chooses makes the project.
-            const auto model = weak.lock();
-            if (!model || !data) return;
-            if (const auto list = navigator.lock()) list->setCreatingFrom(data->project);
-            model->presentImportSelectionDialog.send(std::move(data));
-        });
+        documentModel_->createProject(
+            std::move(file), [weak = std::weak_ptr(documentModel_), navigator = std::weak_ptr(navigator_),
+                              noteFailure](std::optional<ImportedData> data, const std::optional<platform::Alert>& failure) {
+                noteFailure(failure);
+                // The import selection sheet offers what was read; what it chooses makes the project.
+                const auto model = weak.lock();
+                if (!model || !data) return;
+                if (const auto list = navigator.lock()) list->setCreatingFrom(data->project);
+                model->presentImportSelectionDialog.send(std::move(data));
+            });
         return;
     }
     if (const auto* exporting = dynamic_cast<const ExportDataIntent*>(&intent)) {
@@ -217,11 +224,11 @@ void DocumentWindowModel::perform(const AppIntent& intent) {
                               : VelorametricsDocumentModel::ExportType::exportReferenceDatabase;
         std::optional<std::filesystem::path> file;
         if (exporting->file) file = exporting->file->url;
-        documentModel_->exportData(type, file);
+        documentModel_->exportData(type, file, noteFailure);
         return;
     }
     if (const auto* importing = dynamic_cast<const ImportDataIntent*>(&intent))
-        documentModel_->handleImportDataIntent(*importing);
+        documentModel_->handleImportDataIntent(*importing, noteFailure);
 }
 
 void DocumentWindowModel::close() {

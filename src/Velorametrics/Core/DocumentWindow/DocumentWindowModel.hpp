@@ -35,6 +35,7 @@ namespace velorametrics {
 
 class AppIntent;
 class AppIntentService;
+class IntentOutcome;
 class Project;
 class SpectrumPlotDataBuilder;
 class VelorametricsDocument;
@@ -111,7 +112,9 @@ public:
     /// a project); none for any other intent.
     static std::optional<platform::UUID> projectOf(const AppIntent& intent);
     /// Carries out an intent for this window's project (see `projectOf`); others are ignored.
-    void perform(const AppIntent& intent);
+    /// The outcome, when given, is kept until the work the intent started has ended, and learns
+    /// of its failure (the alert the window shows for it).
+    void perform(const AppIntent& intent, std::shared_ptr<IntentOutcome> outcome = nullptr);
     /// Ends the work of every view model and every subscription; the window closes.
     void close();
 

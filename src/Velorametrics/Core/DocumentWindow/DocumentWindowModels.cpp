@@ -11,7 +11,7 @@ DocumentWindowModels::DocumentWindowModels(AppIntentService& intents) : intents_
         if (!handled || !handled->intent) return;
         const auto project = DocumentWindowModel::projectOf(*handled->intent);
         if (!project) return;
-        if (const auto model = windowModel(*project)) model->perform(*handled->intent);
+        if (const auto model = windowModel(*project)) model->perform(*handled->intent, handled->outcome.lock());
     });
 }
 

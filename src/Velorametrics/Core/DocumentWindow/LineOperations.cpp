@@ -718,6 +718,9 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
                      if (line.lineTypeUUID != returned.lineTypeUUID) {
                          line.lineTypeUUID = returned.lineTypeUUID;
                          line.typeMass.reset();
+                         // The new type's abundance, which the editor applied: the shares below
+                         // and the isotopologues' areas divide by it.
+                         line.abundance = returned.abundance;
                          rename = true;
                      } else if (line.molecule != returned.molecule) {
                          rename = true;
@@ -746,7 +749,9 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
                  written.setLines(lines);
                  // The isotopologues' shapes are computed for their own areas, not copied.
                  if (index) updateLineAndIsotopologues(written, lines[*index], std::nullopt, w.project());
-                 written.update();
+                 // The type's mass and abundance, as reading the document derives them again:
+                 // what the table and the CSV show is the same before and after a save.
+                 written.refreshLineTypes();
              }},
             title());
         if (!applied) {

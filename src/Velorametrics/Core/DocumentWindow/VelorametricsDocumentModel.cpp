@@ -78,7 +78,8 @@ void VelorametricsDocumentModel::cancelImport() {
     isImporting.send(false);
 }
 
-void VelorametricsDocumentModel::raiseAlert(const std::string& title, std::exception_ptr error, bool dismiss) {
+platform::Alert VelorametricsDocumentModel::raiseAlert(const std::string& title, std::exception_ptr error,
+                                                       bool dismiss) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -86,20 +87,23 @@ void VelorametricsDocumentModel::raiseAlert(const std::string& title, std::excep
     } catch (...) {
         alert = platform::Alert(title, std::string("Unknown error"));
     }
+    const platform::Alert raised = *alert;
     (dismiss ? presentAlertAndDismiss : presentAlert).send(true);
+    return raised;
 }
 
-void VelorametricsDocumentModel::createProject(std::optional<std::filesystem::path> file,
-                                               std::function<void(std::optional<ImportedData>)> completion) {
+void VelorametricsDocumentModel::createProject(
+    std::optional<std::filesystem::path> file,
+    std::function<void(std::optional<ImportedData>, const std::optional<platform::Alert>&)> completion) {
     auto self = shared_from_this();
     platform::mainQueue()->execute([self, file = std::move(file), completion = std::move(completion)] {
-        const auto finish = [completion](std::optional<ImportedData> data) {
-            if (completion) completion(std::move(data));
+        const auto finish = [completion](std::optional<ImportedData> data, std::optional<platform::Alert> failure = {}) {
+            if (completion) completion(std::move(data), failure);
         };
         if (!file) return finish(std::nullopt);
         self->runImport(*file, [self, finish](std::optional<H5ImportData> result, std::exception_ptr error) {
             if (!result) {
-                if (error) self->raiseAlert("Failed to import H5 dataset!", error, true);
+                if (error) return finish(std::nullopt, self->raiseAlert("Failed to import H5 dataset!", error, true));
                 return finish(std::nullopt);
             }
             // A document read from a file refuses the extracted project (and logs why); the
@@ -112,16 +116,16 @@ void VelorametricsDocumentModel::createProject(std::optional<std::filesystem::pa
 }
 
 void VelorametricsDocumentModel::importData(ImportSource source, std::optional<std::filesystem::path> file,
-                                            std::function<void()> completion) {
+                                            Completion completion) {
     auto self = shared_from_this();
     platform::mainQueue()->execute([self, source, file = std::move(file), completion = std::move(completion)] {
-        const auto finish = [completion] {
-            if (completion) completion();
+        const auto finish = [completion](std::optional<platform::Alert> failure = {}) {
+            if (completion) completion(failure);
         };
         if (source != ImportSource::addH5Data || !file) return finish();
         self->runImport(*file, [self, finish](std::optional<H5ImportData> result, std::exception_ptr error) {
             if (!result) {
-                if (error) self->raiseAlert("Failed to import H5 dataset!", error, false);
+                if (error) return finish(self->raiseAlert("Failed to import H5 dataset!", error, false));
             } else
                 self->presentImportSelectionDialog.send(
                     ImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});
@@ -130,10 +134,9 @@ void VelorametricsDocumentModel::importData(ImportSource source, std::optional<s
     });
 }
 
-void VelorametricsDocumentModel::handleImportDataIntent(const ImportDataIntent& intent,
-                                                        std::function<void()> completion) {
+void VelorametricsDocumentModel::handleImportDataIntent(const ImportDataIntent& intent, Completion completion) {
     if (!intent.source) {
-        if (completion) completion();
+        if (completion) completion(std::nullopt);
         return;
     }
     std::optional<std::filesystem::path> file;
@@ -142,9 +145,10 @@ void VelorametricsDocumentModel::handleImportDataIntent(const ImportDataIntent& 
 }
 
 void VelorametricsDocumentModel::exportData(ExportType type, std::optional<std::filesystem::path> file,
-                                            std::function<void()> completion) {
+                                            Completion completion) {
     auto self = shared_from_this();
     platform::mainQueue()->execute([self, type, file = std::move(file), completion = std::move(completion)] {
+        std::optional<platform::Alert> failure;
         switch (type) {
         case ExportType::exportCSV:
             if (!file) {
@@ -152,16 +156,16 @@ void VelorametricsDocumentModel::exportData(ExportType type, std::optional<std::
                 break;
             }
             // A request that names the file writes it with the project's stored column choice
-            // (every column when none is stored), as the sheet's Export would.
+            // (every column when none is stored). It is no edit: the document stays as it was.
             try {
                 CSVExportViewModel exporter(self->document->project, self->document->history());
                 exporter.loadSelection();
                 if (!exporter.anySelected()) exporter.selectAll();
-                if (!exporter.prepareExport())
-                    throw std::runtime_error("The project has no spectrum whose lines could be written.");
-                exporter.csvDocument.write(*file);
+                auto text = exporter.csvText(exporter.selection());
+                if (!text) throw std::runtime_error("The project has no spectrum whose lines could be written.");
+                CSVDocument{std::move(*text)}.write(*file);
             } catch (...) {
-                self->raiseAlert("Failed to export the lines as CSV!", std::current_exception(), false);
+                failure = self->raiseAlert("Failed to export the lines as CSV!", std::current_exception(), false);
             }
             break;
         case ExportType::exportReferenceDatabase:
@@ -171,11 +175,11 @@ void VelorametricsDocumentModel::exportData(ExportType type, std::optional<std::
                     throw std::runtime_error("The reference database cannot be copied.");
                 self->services_.copyDatabaseFromApplicationSupport(*file);
             } catch (...) {
-                self->raiseAlert("Failed to copy reference database!", std::current_exception(), false);
+                failure = self->raiseAlert("Failed to copy reference database!", std::current_exception(), false);
             }
             break;
         }
-        if (completion) completion();
+        if (completion) completion(failure);
     });
 }
 

@@ -64,16 +64,21 @@ public:
     // The three intents, given the parameters they read: "File" as its path (none when the
     // intent has none), and the source or type. The "Project" parameter is never read here.
 
+    /// Gets the alert that a failed operation raised, none when it did not fail (a cancelled
+    /// import included). Runs on the main queue once the operation has ended.
+    using Completion = std::function<void(const std::optional<platform::Alert>& failure)>;
+
     /// Imports the file and takes its project's settings into the document; the completion gets
     /// the imported data, or none (no file, or a failed import: an alert that dismisses the
-    /// window).
-    void createProject(std::optional<std::filesystem::path> file,
-                       std::function<void(std::optional<ImportedData>)> completion = nullptr);
+    /// window, also handed to the completion).
+    void createProject(
+        std::optional<std::filesystem::path> file,
+        std::function<void(std::optional<ImportedData>, const std::optional<platform::Alert>& failure)> completion =
+            nullptr);
     /// Imports the file for the import selection sheet.
-    void importData(ImportSource source, std::optional<std::filesystem::path> file,
-                    std::function<void()> completion = nullptr);
+    void importData(ImportSource source, std::optional<std::filesystem::path> file, Completion completion = nullptr);
     /// `importData` with the intent's source and file; an intent without a source does nothing.
-    void handleImportDataIntent(const ImportDataIntent& intent, std::function<void()> completion = nullptr);
+    void handleImportDataIntent(const ImportDataIntent& intent, Completion completion = nullptr);
     /// True while a data-set file is being read; `progressFraction` follows the reading.
     platform::Published<bool> isImporting{false};
     /// Ends the running import (its reader process ends with it); it then reports nothing,
@@ -81,7 +86,7 @@ public:
     void cancelImport();
 
     /// Opens the CSV export sheet, or copies the reference database to the file.
-    void exportData(ExportType type, std::optional<std::filesystem::path> file, std::function<void()> completion = nullptr);
+    void exportData(ExportType type, std::optional<std::filesystem::path> file, Completion completion = nullptr);
 
 private:
     VelorametricsDocumentModel(std::shared_ptr<VelorametricsDocument> document, DocumentModelServices services);
@@ -89,7 +94,8 @@ private:
     /// none for a cancelled import).
     void runImport(const std::filesystem::path& url,
                    std::function<void(std::optional<H5ImportData>, std::exception_ptr)> done);
-    void raiseAlert(const std::string& title, std::exception_ptr error, bool dismiss);
+    /// Shows the alert for the error and gives it back.
+    platform::Alert raiseAlert(const std::string& title, std::exception_ptr error, bool dismiss);
 
     DocumentModelServices services_;
     std::optional<platform::Task<H5ImportData>> importTask_;

@@ -449,9 +449,10 @@ void VelorametricsViewModel::savePDF(const std::filesystem::path& url,
     }
     platform::mainQueue()->execute([self, url, plotView, fail] {
         self->isProcessing.send(true);
+        const std::string title = self->spectrum() ? self->spectrum()->name : std::string();
         self->plot_->makePlotData(
             dataplot::PlotTheme::white, {},
-            [self, url, plotView, fail](const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>& result) {
+            [self, url, plotView, fail, title](const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>& result) {
                 if (!result.succeeded()) {
                     if (result.wasCancelled())
                         fail(self, "The plot was cancelled.");
@@ -463,7 +464,7 @@ void VelorametricsViewModel::savePDF(const std::filesystem::path& url,
                     fail(self, "There is nothing to plot: no spectrum is loaded or the mass range is empty.");
                     return;
                 }
-                const auto data = plotView->pdfData(*result.value());
+                const auto data = plotView->pdfData(*result.value(), title);
                 if (!data) {
                     fail(self, "The plot could not be drawn as PDF.");
                     return;

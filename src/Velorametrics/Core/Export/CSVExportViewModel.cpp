@@ -56,6 +56,18 @@ CSVExportViewModel::CSVExportViewModel(std::shared_ptr<const Project> project, s
     if (!spectra.empty()) spectrum_ = spectra.front();
 }
 
+std::string CSVExportViewModel::exportNote() const {
+    if (!spectrum_) return "The project holds no spectrum: there are no lines to export.";
+    return "Exports the lines of the project's first spectrum, \"" + spectrum_->name + "\".";
+}
+
+std::string CSVExportViewModel::proposedFileName() const {
+    std::string name = project_ ? project_->projectName : std::string();
+    if (spectrum_ && !spectrum_->name.empty()) name += (name.empty() ? "" : " ") + spectrum_->name;
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name + ".csv";
+}
+
 void CSVExportViewModel::loadSelection() {
     for (const auto item : csvColumnOrder) {
         const auto entry = project_->csvExportItems.find(item);
@@ -73,12 +85,11 @@ bool CSVExportViewModel::anySelected() const {
 
 bool CSVExportViewModel::prepareExport() {
     // A column without an entry counts as not chosen: a map that says the same is left alone.
-    std::map<CSVExportItem, bool> chosen;
-    for (const auto item : csvColumnOrder) chosen[item] = isSelected(item);
+    const auto chosen = selection();
     const auto& stored = project_->csvExportItems;
     const bool changed = std::any_of(csvColumnOrder.begin(), csvColumnOrder.end(), [&](auto item) {
         const auto entry = stored.find(item);
-        return (entry != stored.end() && entry->second) != chosen[item];
+        return (entry != stored.end() && entry->second) != chosen.at(item);
     });
     if (changed)
         history_->apply({"Export Columns", ProjectStatus::Kind::projectDidChange, {}, true,
@@ -89,10 +100,17 @@ bool CSVExportViewModel::prepareExport() {
     return true;
 }
 
-std::optional<std::string> CSVExportViewModel::csvText() const {
+std::map<CSVExportItem, bool> CSVExportViewModel::selection() const {
+    std::map<CSVExportItem, bool> chosen;
+    for (const auto item : csvColumnOrder) chosen[item] = isSelected(item);
+    return chosen;
+}
+
+std::optional<std::string> CSVExportViewModel::csvText() const { return csvText(project_->csvExportItems); }
+
+std::optional<std::string> CSVExportViewModel::csvText(const std::map<CSVExportItem, bool>& items) const {
     if (!spectrum_) return std::nullopt;
 
-    const auto& items = project_->csvExportItems;
     if (items.empty()) {
         logger().info("No data catalogItems for CSV selected.");
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,13 @@ public:
     const std::shared_ptr<const Project>& project() const noexcept { return project_; }
     const std::shared_ptr<const Spectrum>& spectrum() const noexcept { return spectrum_; }
 
+    /// What the sheet says it exports: the lines of the project's first spectrum, named, as the
+    /// sheet exports that one whichever spectrum the window shows.
+    std::string exportNote() const;
+    /// The file name the file dialog proposes: the project's name and the spectrum's, ".csv"
+    /// after them; a "/" of a name becomes "-", so the name stays one file name.
+    std::string proposedFileName() const;
+
     /// Each flag from the project's stored choice; a column without an entry is off.
     void loadSelection();
     void selectAll();
@@ -57,9 +65,14 @@ public:
     /// unchanged) without a spectrum.
     bool prepareExport();
 
+    /// The eight flags as a column choice.
+    std::map<CSVExportItem, bool> selection() const;
+
     /// One row per line, sorted by mass (stable), the chosen columns in column order joined by
-    /// ", ", a line feed after every row, no header. Nothing without a spectrum.
+    /// ", ", a line feed after every row, no header. Nothing without a spectrum. The columns are
+    /// the project's stored choice, or the given one (which the project does not learn of).
     std::optional<std::string> csvText() const;
+    std::optional<std::string> csvText(const std::map<CSVExportItem, bool>& columns) const;
 
     /// Appends one column of one line to `row`, with ", " before it unless it is the first.
     /// `timeOfFlight` is in seconds.

@@ -11,8 +11,9 @@ AppIntentService& AppIntentService::shared() {
     return service;
 }
 
-void AppIntentService::post(const AppIntent& intent) {
-    pending_.push_back(HandledIntent{platform::UUID::random().uuidString(), intent.clone()});
+void AppIntentService::post(const AppIntent& intent, std::shared_ptr<IntentOutcome> outcome) {
+    pending_.emplace_back(HandledIntent{platform::UUID::random().uuidString(), intent.clone(), outcome},
+                          std::move(outcome));
     if (delivering_) return; // the outer posting delivers it when its own is done
     delivering_ = true;
     struct Reset {
@@ -20,10 +21,12 @@ void AppIntentService::post(const AppIntent& intent) {
         ~Reset() { flag = false; }
     } reset{delivering_};
     while (!pending_.empty()) {
-        auto next = std::move(pending_.front());
+        auto [next, outcome] = std::move(pending_.front());
         pending_.pop_front();
         handledIntent.send(std::move(next));
         runChangeHandlers();
+        // Delivered: from now on only the receivers' shares keep the outcome open.
+        outcome.reset();
     }
 }
 

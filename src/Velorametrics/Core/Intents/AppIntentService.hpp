@@ -10,6 +10,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Velorametrics/Core/Intents/AppIntent.hpp"
+#include "Velorametrics/Core/Intents/IntentOutcome.hpp"
 
 namespace velorametrics {
 
@@ -30,6 +31,9 @@ public:
         /// The upper-case text of a new random UUID, one per posting.
         std::string id;
         std::shared_ptr<const AppIntent> intent;
+        /// The outcome the poster waits for, while the posting is being delivered; a receiver
+        /// that carries the request out locks it to keep a share (none when nobody waits).
+        std::weak_ptr<IntentOutcome> outcome;
 
         /// Postings compare by id alone.
         friend bool operator==(const HandledIntent& a, const HandledIntent& b) { return a.id == b.id; }
@@ -42,7 +46,8 @@ public:
     platform::Published<std::optional<HandledIntent>> handledIntent{std::nullopt};
 
     /// Publishes a copy of the intent under a new id. Never fails, never waits for a consumer.
-    void post(const AppIntent& intent);
+    /// The posting holds a share of `outcome` until it has been delivered.
+    void post(const AppIntent& intent, std::shared_ptr<IntentOutcome> outcome = nullptr);
 
     /// Runs `handler` after each change of `handledIntent` made by a posting or by a handler
     /// (once every receiver has seen the new value); the handler reads the value from the
@@ -58,7 +63,7 @@ private:
     void runChangeHandlers();
 
     bool delivering_ = false;
-    std::deque<HandledIntent> pending_;
+    std::deque<std::pair<HandledIntent, std::shared_ptr<IntentOutcome>>> pending_;
     std::uint64_t nextHandler_ = 0;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> changeHandlers_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -205,6 +205,12 @@ void LineEditorViewModel::lineTypeChanged(const std::optional<platform::UUID>& u
     if (type) {
         line.molecule = type->shortName.empty() ? type->orderedFormula() : type->shortName;
         hasIsotopologues.send(type->abundance < 1.0);
+        // The line's area stays what was measured; the species' area and the isotopologues'
+        // shares follow the abundance of the type now chosen, not of the one before.
+        if (line.abundance != type->abundance) {
+            line.abundance = type->abundance;
+            refreshFromLine();
+        }
     } else {
         line.molecule.clear();
         hasIsotopologues.send(false);

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <map>
 
-#include <fmt/format.h>
-
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -25,24 +23,33 @@ const platform::Logger& spectrumRowsLogger() {
     return instance;
 }
 
-AverageMassTypeError::AverageMassTypeError(const std::string& formula, double mass, const std::string& mainIsotopologue)
-    : platform::Error(fmt::format("{} has the average mass of its isotopes ({:.3f} u): its line stands for all its "
-                                  "isotopologues. Identify the line as one of them, such as {}, to add the others "
-                                  "(\"+ Isotopologues\" adds them to a line catalog).",
-                                  formula, mass, mainIsotopologue)) {}
-
 namespace {
 
-/// Throws AverageMassTypeError when `line`'s type has the average mass of several isotopologues
-/// (an element of one isotope, Na, is its only isotopologue and passes).
-void refuseAverageMass(const Line& line, const Project& project) {
-    const auto type = storedLineType(line.lineTypeUUID);
-    if (!type || !chemistry::hasAverageMass(*type)) return;
-    const auto isotopologues = chemistry::isotopologueLineTypes(*type, project.minimumAbundance);
-    if (!isotopologues || isotopologues->size() < 2) return;
+/// The stored type of `type`'s most abundant isotopologue when `type` has the average mass of
+/// several isotopologues above the project's minimum abundance (K, H₂O; Al is its only one);
+/// found in the reference database, or added to it as any new isotopologue type is.
+std::optional<chemistry::LineType> mainIsotopologueType(const chemistry::LineType& type, const Line& line,
+                                                        const Project& project) {
+    if (!chemistry::hasAverageMass(type)) return std::nullopt;
+    const auto isotopologues = chemistry::isotopologueLineTypes(type, project.minimumAbundance);
+    if (!isotopologues || isotopologues->size() < 2) return std::nullopt;
     const auto main = std::max_element(isotopologues->begin(), isotopologues->end(),
                                        [](const auto& a, const auto& b) { return a.abundance < b.abundance; });
-    throw AverageMassTypeError(type->formula(), type->mass(), main->formula());
+    return line.referenceIsotopologueType(*main);
+}
+
+/// A line of a type of average mass is the peak of that type's most abundant isotopologue, as a
+/// line measured at that isotopologue's mass is: it takes that isotopologue's type, so that its
+/// area ÷ abundance is the species' area and its isotopologues share it as everywhere else.
+/// True when the line was retyped.
+bool takeMainIsotopologue(Line& line, const Project& project) {
+    const auto type = storedLineType(line.lineTypeUUID);
+    if (!type) return false;
+    const auto main = mainIsotopologueType(*type, line, project);
+    if (!main) return false;
+    line.setLineType(main);
+    line.abundance = main->abundance;
+    return true;
 }
 
 /// Lines without a line type all count as one type.
@@ -50,6 +57,12 @@ bool sameLineType(const Line& a, const Line& b) { return a.lineTypeUUID == b.lin
 
 bool holdsLineTypeOf(const std::vector<Line>& lines, const Line& candidate) {
     return std::any_of(lines.begin(), lines.end(), [&](const Line& line) { return sameLineType(line, candidate); });
+}
+
+/// Whether a line other than `line` has `line`'s type.
+bool heldByAnother(const std::vector<Line>& lines, const Line& line) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const Line& other) { return other.id != line.id && sameLineType(other, line); });
 }
 
 /// The first line of each line type, in order.
@@ -60,14 +73,22 @@ std::vector<Line> firstOfEachType(std::vector<Line> lines) {
     return kept;
 }
 
-/// Writes the new lines and the group lists into the spectrum in one locked change: lines are
-/// found by id, and a new line whose type the spectrum has meanwhile got is left out. A group
+/// Writes the new lines, the group lists and the types of the retyped lines into the spectrum in
+/// one locked change: lines are found by id, and a new line whose type the spectrum has meanwhile
+/// got is left out. A group
 /// list names the lines that are in the spectrum: a candidate left out because the spectrum holds
 /// its type is replaced by the line of that type. Gives the lines added.
 std::vector<Line> apply(Spectrum& spectrum, const std::map<platform::UUID, std::vector<platform::UUID>>& groups,
-                        const std::vector<Line>& candidates, const std::vector<Line>& newLines) {
+                        const std::vector<Line>& candidates, const std::vector<Line>& newLines,
+                        const std::vector<Line>& retyped) {
     std::vector<Line> added;
     spectrum.modifyLines([&](std::vector<Line>& lines) {
+        for (const auto& line : retyped)
+            if (const auto index = indexOf(lines, line.id)) {
+                lines[*index].lineTypeUUID = line.lineTypeUUID;
+                lines[*index].typeMass = line.typeMass;
+                lines[*index].abundance = line.abundance;
+            }
         for (const auto& line : newLines) {
             if (holdsLineTypeOf(lines, line)) continue;
             lines.push_back(line);
@@ -104,7 +125,8 @@ std::vector<Line> apply(Spectrum& spectrum, const std::map<platform::UUID, std::
 /// before the spectrum changes), then applied.
 std::vector<Line> finish(Spectrum& spectrum, const Project& project,
                          const std::map<platform::UUID, std::vector<platform::UUID>>& groups,
-                         const std::vector<Line>& candidates, std::vector<Line> newLines) {
+                         const std::vector<Line>& candidates, std::vector<Line> newLines,
+                         const std::vector<Line>& retyped = {}) {
     refreshIsotopologueLineTypes(newLines);
     // New lines stand where the spectrum's own lines are drawn and listed: at the times of the
     // spectrum's stretch parameter, which may differ from the one the project's settings give
@@ -116,7 +138,7 @@ std::vector<Line> finish(Spectrum& spectrum, const Project& project,
         const auto index = static_cast<std::size_t>(line.shapeModel.tofIndex());
         if (index < line.shapeParameter.size()) line.shapeParameter[index] = s * std::sqrt(line.mass());
     }
-    return apply(spectrum, groups, candidates, newLines);
+    return apply(spectrum, groups, candidates, newLines, retyped);
 }
 
 } // namespace
@@ -168,17 +190,25 @@ void refreshIsotopologueLineTypes(std::vector<Line>& lines) {
 std::vector<Line> extractIsotopologueLines(Spectrum& spectrum, const Project& project, ReportingLevel level,
                                            const std::stop_token& stop) {
     spectrumRowsLogger().debug("start to extract isotopologues");
-    const auto lines = spectrum.lines();
-    using Result = std::optional<std::pair<std::size_t, std::vector<Line>>>;
+    auto lines = spectrum.lines();
+    // Each task gives its line as it takes part in its group: retyped when it was of average mass.
+    struct Found {
+        std::size_t position;
+        Line line;
+        bool retyped;
+        std::vector<Line> isotopologues;
+    };
+    using Result = std::optional<Found>;
     platform::TaskGroup<Result> group(stop);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        group.addTask([&project, line = lines[i], i, level]() -> Result {
+        group.addTask([&project, line = lines[i], i, level]() mutable -> Result {
+            const bool retyped = takeMainIsotopologue(line, project);
             auto found = makeIsotopologueLines(line, project, level);
-            if (!found) return std::nullopt;
-            return std::make_pair(i, std::move(*found));
+            if (!found && !retyped) return std::nullopt;
+            return Found{i, line, retyped, found ? std::move(*found) : std::vector<Line>{}};
         });
 
-    std::vector<std::pair<std::size_t, std::vector<Line>>> results;
+    std::vector<Found> results;
     while (auto outcome = group.next()) {
         if (!outcome->succeeded()) {
             group.cancelAll();
@@ -186,38 +216,56 @@ std::vector<Line> extractIsotopologueLines(Spectrum& spectrum, const Project& pr
             }
             std::rethrow_exception(outcome->error());
         }
-        if (const auto& value = outcome->value()) results.push_back(*value);
+        if (auto& value = outcome->value()) results.push_back(std::move(*value));
     }
     // Positions order the candidates, so the same spectrum always keeps the same lines.
-    std::sort(results.begin(), results.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(results.begin(), results.end(), [](const Found& a, const Found& b) { return a.position < b.position; });
     spectrumRowsLogger().debug("extracted isotopologues");
 
+    std::vector<Line> retyped;
+    for (auto& result : results)
+        if (result.retyped && heldByAnother(lines, result.line)) {
+            // Another line is that isotopologue already: this one stays as it is.
+            result.retyped = false;
+            result.isotopologues.clear();
+        } else if (result.retyped) {
+            lines[result.position] = result.line;
+            retyped.push_back(result.line);
+        }
     std::map<platform::UUID, std::vector<platform::UUID>> groups;
     std::vector<Line> all, candidates;
-    for (auto& [position, found] : results) {
-        groups[lines[position].id] = found.front().isotopologues;
-        for (auto& line : found) {
+    for (auto& result : results) {
+        if (result.isotopologues.empty()) continue;
+        groups[result.line.id] = result.isotopologues.front().isotopologues;
+        for (auto& line : result.isotopologues) {
             all.push_back(line);
             if (!holdsLineTypeOf(lines, line)) candidates.push_back(std::move(line));
         }
     }
     auto newLines = firstOfEachType(std::move(candidates));
     spectrumRowsLogger().debug("uniqued isotopologues");
-    // Nothing to add may be because a line's type stands for all its isotopologues: say so.
-    if (newLines.empty())
-        for (const auto& line : lines) refuseAverageMass(line, project);
-    return finish(spectrum, project, groups, all, std::move(newLines));
+    return finish(spectrum, project, groups, all, std::move(newLines), retyped);
 }
 
 std::vector<Line> addLineTypeLines(Spectrum& spectrum, const std::optional<chemistry::LineType>& lineType,
                                    const Project& project, ReportingLevel level) {
     if (!lineType) return {};
     const auto lines = spectrum.lines();
-    if (std::any_of(lines.begin(), lines.end(), [&](const Line& line) { return line.lineTypeUUID == lineType->uuid; }))
-        return {};
+    const auto held = [&](const chemistry::LineType& type) {
+        return std::any_of(lines.begin(), lines.end(), [&](const Line& line) { return line.lineTypeUUID == type.uuid; });
+    };
+    if (held(*lineType)) return {};
     Line line = Line::forLineType(*lineType, project);
     // The new line needs its mass before a shape can be computed for it.
     line.setLineType(lineType);
+    // Of a type of average mass, the line is its most abundant isotopologue's.
+    if (const auto main = mainIsotopologueType(*lineType, line, project)) {
+        if (held(*main)) return {};
+        const std::string molecule = line.molecule;
+        line = Line::forLineType(*main, project);
+        line.setLineType(main);
+        line.molecule = molecule;
+    }
     const auto found = makeIsotopologueLines(line, project, level);
     // A species with no other isotopologue (an element of one isotope) is its own line alone.
     if (!found) return finish(spectrum, project, {}, {}, {std::move(line)});
@@ -231,14 +279,24 @@ std::vector<Line> addLineTypeLines(Spectrum& spectrum, const std::optional<chemi
 
 std::vector<Line> addIsotopologueLinesOf(Spectrum& spectrum, const Line& line, const Project& project,
                                          ReportingLevel level) {
-    refuseAverageMass(line, project);
-    const auto found = makeIsotopologueLines(line, project, level);
-    if (!found) return {};
-    const auto lines = spectrum.lines();
+    Line source = line;
+    auto lines = spectrum.lines();
+    const bool retyped = takeMainIsotopologue(source, project);
+    // Another line is that isotopologue already: this one stays as it is, and adds nothing.
+    if (retyped && heldByAnother(lines, source)) return {};
+    const auto found = makeIsotopologueLines(source, project, level);
+    if (!found && !retyped) return {};
+    if (const auto index = indexOf(lines, source.id)) lines[*index] = source;
     std::vector<Line> newLines;
-    for (const auto& isotopologue : *found)
-        if (!holdsLineTypeOf(lines, isotopologue)) newLines.push_back(isotopologue);
-    return finish(spectrum, project, {{line.id, found->front().isotopologues}}, *found, std::move(newLines));
+    std::map<platform::UUID, std::vector<platform::UUID>> groups;
+    if (found) {
+        for (const auto& isotopologue : *found)
+            if (!holdsLineTypeOf(lines, isotopologue)) newLines.push_back(isotopologue);
+        groups[source.id] = found->front().isotopologues;
+    }
+    std::vector<Line> retypedLines;
+    if (retyped) retypedLines.push_back(source);
+    return finish(spectrum, project, groups, found ? *found : std::vector<Line>{}, std::move(newLines), retypedLines);
 }
 
 void updateLineAndIsotopologues(Spectrum& spectrum, const Line& line, std::optional<LineDataSource> source,

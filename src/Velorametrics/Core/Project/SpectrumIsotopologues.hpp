@@ -9,11 +9,9 @@
 // isotopologue line types) stay.
 
 #include <optional>
-#include <string>
 #include <stop_token>
 #include <vector>
 
-#include "Platform/Foundation/Error.hpp"
 #include "Velorametrics/Core/Lines/Line.hpp"
 #include "Velorametrics/Core/Lines/LineDataSource.hpp"
 #include "Velorametrics/Core/Settings/ReportingLevel.hpp"
@@ -29,14 +27,6 @@ class Spectrum;
 /// The log of the spectrum's row and isotopologue operations (category "Spectrum+LineTableRow").
 const platform::Logger& spectrumRowsLogger();
 
-/// The isotopologues were asked of a line whose type has the average mass of several isotopes
-/// (K, H₂O): the line stands for all of them already, and their lines would count its area twice.
-/// The text names the type's most abundant isotopologue, which the line can be identified as.
-class AverageMassTypeError : public platform::Error {
-public:
-    AverageMassTypeError(const std::string& formula, double mass, const std::string& mainIsotopologue);
-};
-
 /// The lines of the other isotopologues of `source`'s line type down to the project's minimum
 /// abundance, one per line type, with `source`'s shape and ion times, areas in proportion to their
 /// abundances and shapes for the project's spectrometer; none when there are none. Throws the
@@ -50,22 +40,23 @@ void refreshIsotopologueLineTypes(std::vector<Line>& lines);
 
 /// Adds, for every line of the spectrum, the isotopologue lines whose line types the spectrum does
 /// not hold yet, and gives each line with isotopologues its group list, which names the spectrum's
-/// lines of the group's types (so a second pass keeps the groups). Lines of types of average mass
-/// add nothing; when nothing is added at all because of one, AverageMassTypeError says so. Gives
-/// the added lines. Throws the first failure of a line (the other lines' work is cancelled);
-/// nothing is changed then.
+/// lines of the group's types (so a second pass keeps the groups). A line of a type of average
+/// mass of several isotopologues (K, H₂O) is taken as its most abundant isotopologue (³⁹K,
+/// ¹H₂¹⁶O): it takes that isotopologue's type, unless another line has it, and the others share
+/// its area in proportion to their abundances. Gives the added lines. Throws the first failure of
+/// a line (the other lines' work is cancelled); nothing is changed then.
 std::vector<Line> extractIsotopologueLines(Spectrum& spectrum, const Project& project, ReportingLevel level,
                                            const std::stop_token& stop = {});
 
-/// Adds a line of `lineType` together with its isotopologue lines that the spectrum lacks. Nothing
-/// is added without a type, for a type the spectrum holds, or for a type without other
-/// isotopologues down to the minimum abundance. Gives the added lines; throws as above.
+/// Adds a line of `lineType` together with its isotopologue lines that the spectrum lacks; of a
+/// type of average mass, the line is its most abundant isotopologue's. Nothing is added without
+/// a type or for a type the spectrum holds. Gives the added lines; throws as above.
 std::vector<Line> addLineTypeLines(Spectrum& spectrum, const std::optional<chemistry::LineType>& lineType,
                                    const Project& project, ReportingLevel level);
 
 /// Adds the isotopologue lines of one line of the spectrum whose line types the spectrum lacks,
-/// and gives that line its group list. Gives the added lines; throws as above, and
-/// AverageMassTypeError for a line whose type has the average mass of several isotopes.
+/// and gives that line its group list; a line of a type of average mass is taken as its most
+/// abundant isotopologue, as above. Gives the added lines; throws as above.
 std::vector<Line> addIsotopologueLinesOf(Spectrum& spectrum, const Line& line, const Project& project,
                                          ReportingLevel level);
 

@@ -41,8 +41,9 @@ class SpectrumPlotExportView {
 public:
     virtual ~SpectrumPlotExportView() = default;
     /// One PDF page of an off-screen copy of the plot, drawn with the white theme from `data` at
-    /// the size of the on-screen plot; none when no page can be made.
-    virtual std::optional<platform::Data> pdfData(const SpectrumPlotData& data) = 0;
+    /// the size of the on-screen plot, headed by `title` (the spectrum's name; none when empty);
+    /// none when no page can be made.
+    virtual std::optional<platform::Data> pdfData(const SpectrumPlotData& data, const std::string& title) = 0;
 };
 
 } // namespace velorametrics

@@ -77,6 +77,14 @@ protected:
         return history_->apply(std::move(edit));
     }
 
+    /// Writes a stored choice that the window repairs on opening (one that names nothing the
+    /// project holds): derived from the project as a load derives values, so it records no undo
+    /// step and leaves the document's edited state as it is.
+    void applyRepair(ProjectEdit edit) {
+        platform::assertMainThread();
+        if (history_) history_->applyDerived(std::move(edit));
+    }
+
     std::shared_ptr<ProjectEditHistory> history_;
 
     /// Requests a plot on the project's notices that change what a sequence shows: a spectrum's

@@ -125,22 +125,35 @@ VelorametricsView::VelorametricsView(std::shared_ptr<DocumentWindowModel> window
     dataColumn_ = new QWidget(splitter_);
     auto* column = new QVBoxLayout(dataColumn_);
     column->setContentsMargins(0, 0, 0, 0);
-    plotPane_ = new SpectrumPlotPane(windowModel_, dataColumn_);
-    column->addWidget(plotPane_, 1);
-    auto* divider = new QFrame(dataColumn_);
+    // Plot above, control bar and line table below, the split between them dragged at will.
+    dataSplitter_ = new QSplitter(Qt::Vertical, dataColumn_);
+    dataSplitter_->setChildrenCollapsible(false);
+    column->addWidget(dataSplitter_);
+    plotPane_ = new SpectrumPlotPane(windowModel_, dataSplitter_);
+    plotPane_->setMinimumHeight(150);
+    dataSplitter_->addWidget(plotPane_);
+    auto* tableColumn = new QWidget(dataSplitter_);
+    auto* lower = new QVBoxLayout(tableColumn);
+    lower->setContentsMargins(0, 0, 0, 0);
+    auto* divider = new QFrame(tableColumn);
     divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
-    controlBar_ = new VelorametricsControlBarView(model, appModel, dataColumn_);
-    column->addWidget(controlBar_);
-    lineTable_ = makeLineTable(windowModel_, std::move(lineTableLayout), dataColumn_);
+    lower->addWidget(divider);
+    controlBar_ = new VelorametricsControlBarView(model, appModel, tableColumn);
+    lower->addWidget(controlBar_);
+    lineTable_ = makeLineTable(windowModel_, std::move(lineTableLayout), tableColumn);
     if (auto* table = dynamic_cast<LineTableView*>(lineTable_)) {
         QPointer<LineTableView> shown(table);
         controlBar_->setLineEditor([shown](const LineTableRow& row) {
             if (shown) shown->showLineEditor(row);
         });
     }
-    lineTable_->setFixedHeight(198);
-    column->addWidget(lineTable_);
+    lineTable_->setMinimumHeight(100);
+    lower->addWidget(lineTable_, 1);
+    dataSplitter_->addWidget(tableColumn);
+    dataSplitter_->setStretchFactor(0, 1);
+    dataSplitter_->setStretchFactor(1, 0);
+    // The table starts 198 high, as before it could be dragged; the plot takes the rest.
+    dataSplitter_->setSizes({600, 198 + controlBar_->sizeHint().height() + divider->sizeHint().height()});
     splitter_->addWidget(dataColumn_);
     inspector_ = new VelorametricsInspectorView(windowModel_, splitter_);
     inspector_->setMinimumWidth(180);

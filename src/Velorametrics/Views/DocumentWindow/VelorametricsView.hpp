@@ -44,6 +44,8 @@ public:
     VelorametricsInspectorView* inspector() const noexcept { return inspector_; }
     VelorametricsControlBarView* controlBar() const noexcept { return controlBar_; }
     QWidget* lineTable() const noexcept { return lineTable_; }
+    /// The split between the plot (above) and the control bar with the line table (below).
+    QSplitter* dataSplitter() const noexcept { return dataSplitter_; }
     QProgressBar* progress() const noexcept { return progress_; }
     /// The confirmation or alert on show, while one is.
     QMessageBox* messageBox() const;
@@ -54,6 +56,7 @@ private:
 
     std::shared_ptr<DocumentWindowModel> windowModel_;
     QSplitter* splitter_ = nullptr;
+    QSplitter* dataSplitter_ = nullptr;
     QWidget* plotPane_ = nullptr;
     QWidget* dataColumn_ = nullptr;
     QWidget* lineTable_ = nullptr;

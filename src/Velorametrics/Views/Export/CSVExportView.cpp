@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QUndoCommand>
@@ -53,6 +54,10 @@ CSVExportView::CSVExportView(std::shared_ptr<const Project> project, QUndoStack*
     content_ = new QWidget(this);
     outer->addWidget(content_);
     auto* stack = new QVBoxLayout(content_);
+    // Which spectrum's lines the file gets, before the user chooses its columns.
+    note_ = new QLabel(QString::fromStdString(model_->exportNote()), content_);
+    note_->setWordWrap(true);
+    stack->addWidget(note_);
 
     auto* section = new QGroupBox(content_);
     auto* form = new QFormLayout(section);
@@ -112,7 +117,7 @@ void CSVExportView::updateExportButton() {
 
 void CSVExportView::exportData() {
     if (!model_->prepareExport()) return; // no spectrum: no file dialog, no message
-    const QString proposed = QString::fromStdString(model_->project()->projectName) + QStringLiteral(".csv");
+    const QString proposed = QString::fromStdString(model_->proposedFileName());
     std::optional<std::filesystem::path> path;
     if (chooseFile_) {
         path = chooseFile_(proposed);

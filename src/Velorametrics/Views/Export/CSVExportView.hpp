@@ -13,6 +13,7 @@
 #include "Velorametrics/Core/Export/CSVExportViewModel.hpp"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QUndoStack;
 
@@ -38,6 +39,8 @@ public:
     QCheckBox* toggle(CSVExportItem item) const;
     QPushButton* exportButton() const noexcept { return okButton(); }
     QPushButton* selectAllButton() const noexcept { return selectAllButton_; }
+    /// The line that names the spectrum whose lines are exported.
+    QLabel* exportNote() const noexcept { return note_; }
     /// The stack of the toggles' steps.
     QUndoStack* undoStack() const noexcept { return undoStack_; }
 
@@ -58,6 +61,7 @@ private:
     FileChooser chooseFile_;
     std::vector<std::pair<CSVExportItem, QCheckBox*>> toggles_;
     QPushButton* selectAllButton_ = nullptr;
+    QLabel* note_ = nullptr;
     QWidget* content_ = nullptr;
     bool loaded_ = false;
     std::vector<platform::Cancellable> subscriptions_;

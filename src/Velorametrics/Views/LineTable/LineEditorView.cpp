@@ -1,5 +1,8 @@
 #include "Velorametrics/Views/LineTable/LineEditorView.hpp"
 
+#include <cmath>
+#include <tuple>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
@@ -80,6 +83,8 @@ QLabel* helpLabel(QWidget* parent) {
     font.setPointSizeF(font.pointSizeF() * 0.85);
     label->setFont(font);
     label->setForegroundRole(QPalette::PlaceholderText);
+    // Help texts name the specie: they wrap instead of widening the sheet.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -116,6 +121,11 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     // ---- Mass line parameters
     QFormLayout* form = addSection(stack, this, QStringLiteral("Mass Line Parameters"));
     specie_ = new QComboBox(this);
+    // As wide for a long isotope name as for a short one: the sheet keeps its size and its
+    // buttons stay where they are whichever specie is chosen, and the
+    // longest label ("(H₂O)₂H (37.038u)") is shown whole.
+    specie_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    specie_->setMinimumContentsLength(30);
     form->addRow(QStringLiteral("Specie"), specie_);
     {
         uiextensions::UndoProvider<std::optional<platform::UUID>> undo(
@@ -194,6 +204,8 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     connect(okButton(), &QAbstractButton::clicked, this, [this] {
         // OK pressed by its shortcut leaves the focus in the field: its text is committed first.
         if (auto* field = qobject_cast<QLineEdit*>(focusWidget())) emit field->editingFinished();
+        // A field holding what is no number keeps the sheet open to be corrected.
+        if (!fieldsAreReadable()) return;
         finish<Line>(Line(model_->line));
     });
 
@@ -235,14 +247,19 @@ QLineEdit* LineEditorView::addNumberField(platform::Published<double> value, pla
     // Return, Tab, a click elsewhere and OK all store a readable text that differs from the
     // value: a value typed and left is never dropped. An unreadable text shows the value again.
     // The text as shown is no edit: read back, its rounded value would replace the exact one.
-    connect(field, &QLineEdit::editingFinished, this, [field, formatter, value, undo] {
+    // An unreadable text is refused with a message and stays in the field to be corrected.
+    const auto readable = [field, formatter, value] {
+        const QString text = field->text().trimmed();
+        if (text == formatted(formatter, value.value())) return true;
+        const auto typed = formatter.number(text.toStdString());
+        return typed && std::isfinite(*typed);
+    };
+    readable_.emplace_back(field, undoName, readable);
+    connect(field, &QLineEdit::editingFinished, this, [this, field, formatter, value, undo, readable, undoName] {
         const QString text = field->text().trimmed();
         if (text == formatted(formatter, value.value())) return;
+        if (!readable()) return refuseText(field, undoName);
         const auto typed = formatter.number(text.toStdString());
-        if (!typed) {
-            field->setText(formatted(formatter, value.value()));
-            return;
-        }
         if (*typed != value.value()) undo.undoBinding().set(*typed);
     });
     refreshers_.push_back([field, formatter, value] { field->setText(formatted(formatter, value.value())); });
@@ -263,19 +280,49 @@ QLineEdit* LineEditorView::addOptionalField(platform::Published<std::optional<do
     const auto show = [field, shown] { field->setText(shown()); };
     // An emptied field means no value; an unreadable text shows the value again. The text as
     // shown is no edit (the times show one digit of a nanosecond).
-    connect(field, &QLineEdit::editingFinished, this, [field, formatter, value, undo, show, shown] {
+    const auto readable = [field, formatter, shown] {
+        const QString text = field->text().trimmed();
+        if (text.isEmpty() || text == shown()) return true;
+        const auto typed = formatter.number(text.toStdString());
+        return typed && std::isfinite(*typed);
+    };
+    readable_.emplace_back(field, undoName, readable);
+    connect(field, &QLineEdit::editingFinished, this, [this, field, formatter, value, undo, shown, readable, undoName] {
         const QString text = field->text().trimmed();
         if (text == shown()) return;
+        if (!readable()) return refuseText(field, undoName);
         std::optional<double> typed;
-        if (!text.isEmpty()) {
-            typed = formatter.number(text.toStdString());
-            if (!typed) return show();
-        }
+        if (!text.isEmpty()) typed = formatter.number(text.toStdString());
         if (typed != value.value()) undo.undoBinding().set(typed);
     });
     refreshers_.push_back(show);
     subscriptions_.push_back(value.publisher().dropFirst().sink([this](const auto&) { refresh(); }));
     return field;
+}
+
+void LineEditorView::refuseText(QLineEdit* field, const char* name) {
+    if (alertBox()) return; // the one on show says it already
+    const std::string text = field->text().trimmed().toStdString();
+    // Named as the form labels the field.
+    std::string label = name;
+    if (auto* form = field->parentWidget() ? qobject_cast<QFormLayout*>(field->parentWidget()->layout()) : nullptr)
+        if (auto* shown = qobject_cast<QLabel*>(form->labelForField(field))) label = shown->text().toStdString();
+    presentAlert(platform::UserAlert{label + " was not changed",
+                                     "\"" + text + "\" is not a number. Enter a number, such as 2.5 or 3.1e-11, "
+                                     "or press Cancel to keep the line as it was."},
+                 [field] {
+                     field->setFocus();
+                     field->selectAll();
+                 });
+}
+
+bool LineEditorView::fieldsAreReadable() {
+    for (const auto& [field, name, readable] : readable_)
+        if (field->isVisible() && !readable()) {
+            refuseText(field, name);
+            return false;
+        }
+    return true;
 }
 
 QLineEdit* LineEditorView::shapeField(LineEditorShapeField field) const {

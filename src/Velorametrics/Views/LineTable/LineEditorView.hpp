@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 
@@ -76,6 +77,11 @@ private:
                                 const char* undoName);
     void refresh();
     void refreshSpecies();
+    /// Tells why the text of `field` (named `name` where the form gives no label) is refused; the
+    /// field keeps it and gets the focus back.
+    void refuseText(QLineEdit* field, const char* name);
+    /// False, with the message for the first, when a shown field holds what is no number.
+    bool fieldsAreReadable();
 
     std::shared_ptr<LineEditorViewModel> model_;
     Line line_;
@@ -97,6 +103,8 @@ private:
     std::vector<std::pair<LineEditorShapeField, QLineEdit*>> shapeFields_;
 
     std::vector<std::function<void()>> refreshers_;
+    /// Each number field, its undo name and whether its text reads as a number.
+    std::vector<std::tuple<QLineEdit*, const char*, std::function<bool()>>> readable_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

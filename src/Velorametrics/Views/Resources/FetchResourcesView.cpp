@@ -79,9 +79,21 @@ FetchResourcesView::FetchResourcesView(std::shared_ptr<FetchResourcesViewModel> 
     messageLayout->setContentsMargins(0, 0, 0, 0);
     messageLabel_ = new QLabel;
     messageLabel_->setAlignment(Qt::AlignHCenter);
+    // The failure message alone says nothing of what failed: the model's status line does.
+    reasonLabel_ = new QLabel;
+    reasonLabel_->setAlignment(Qt::AlignHCenter);
+    reasonLabel_->setWordWrap(true);
+    reasonLabel_->setTextFormat(Qt::PlainText);
+    reasonLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    reasonLabel_->setForegroundRole(QPalette::PlaceholderText);
+    QFont small = reasonLabel_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    reasonLabel_->setFont(small);
+    reasonLabel_->setVisible(false);
     fetch_ = new QPushButton("Fetch");
     restart_ = new QPushButton("Restart");
     messageLayout->addWidget(messageLabel_);
+    messageLayout->addWidget(reasonLabel_);
     messageLayout->addWidget(buttonRow(fetch_));
     messageLayout->addWidget(buttonRow(restart_));
     messageLayout->addStretch();
@@ -99,6 +111,11 @@ FetchResourcesView::FetchResourcesView(std::shared_ptr<FetchResourcesViewModel> 
     connect(fetch_, &QPushButton::clicked, this, [this] { model_->fetchAndInstall(); });
     connect(restart_, &QPushButton::clicked, this, [this] { model_->restart(); });
     subscriptions_.push_back(model_->phase.publisher().sink([this](Phase phase) { showPhase(phase); }));
+    subscriptions_.push_back(model_->action.publisher().sink([this](const std::string& action) {
+        // At most a few lines of it: the window keeps its size.
+        const QString text = QString::fromUtf8(action.data(), static_cast<qsizetype>(action.size()));
+        reasonLabel_->setText(text.size() > 400 ? text.left(400) + QStringLiteral("…") : text);
+    }));
     subscriptions_.push_back(model_->fetchedRessources.publisher().sink([this](bool fetched) {
         if (!fetched) return;
         appModel_.needsToFetchResources.send(false);
@@ -111,6 +128,9 @@ FetchResourcesView::~FetchResourcesView() { model_->cancel(); }
 void FetchResourcesView::showPhase(Phase phase) {
     const auto message = [this](const char* text, bool fetch, bool restart) {
         messageLabel_->setText(text);
+        reasonLabel_->setVisible(false);
+        phases_->setMaximumHeight(100);
+        setFixedSize(400, 200);
         fetch_->parentWidget()->setVisible(fetch);
         restart_->parentWidget()->setVisible(restart);
         phases_->setCurrentWidget(messagePage_);
@@ -120,12 +140,26 @@ void FetchResourcesView::showPhase(Phase phase) {
     case Phase::fetching: phases_->setCurrentIndex(1); break;
     case Phase::installing: message("Installing the App resources...", false, false); break;
     case Phase::finishing: message("Installed the App resources. Restart App!", false, true); break;
-    case Phase::failing: message("Resource Installation Failed. Please try later.", false, true); break;
+    case Phase::failing:
+        message("Resource Installation Failed. Please try later.", false, true);
+        if (!reasonLabel_->text().isEmpty()) {
+            reasonLabel_->setVisible(true);
+            // The window grows by the reason's lines, so that the header keeps its room.
+            const int extra = reasonLabel_->heightForWidth(width() - 20) + 4;
+            phases_->setMaximumHeight(100 + extra);
+            setFixedSize(400, 200 + extra);
+        }
+        break;
     }
 }
 
 QString FetchResourcesView::message() const {
     return phases_->currentWidget() == messagePage_ ? messageLabel_->text() : QString();
+}
+
+QString FetchResourcesView::reason() const {
+    return phases_->currentWidget() == messagePage_ && reasonLabel_->isVisibleTo(messagePage_) ? reasonLabel_->text()
+                                                                                               : QString();
 }
 
 bool FetchResourcesView::showsIcon() const { return icon_ != nullptr; }

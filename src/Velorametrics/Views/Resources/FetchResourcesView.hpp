@@ -49,6 +49,8 @@ public:
     QPushButton* restartButton() const noexcept { return restart_; }
     /// The message of the phase shown ("" while the progress bar shows).
     QString message() const;
+    /// What failed, under the failure message ("" in the other phases).
+    QString reason() const;
     /// Whether the header shows its parts.
     bool showsIcon() const;
     bool showsName() const;
@@ -69,6 +71,7 @@ private:
     QLabel* version_ = nullptr;
     QStackedWidget* phases_ = nullptr;
     QLabel* messageLabel_ = nullptr;
+    QLabel* reasonLabel_ = nullptr;
     QPushButton* fetch_ = nullptr;
     QPushButton* restart_ = nullptr;
     QWidget* progressPage_ = nullptr;

@@ -1,5 +1,7 @@
 #include "Velorametrics/Views/SpectrumPlot/SpectrumEditorSheet.hpp"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,6 +17,7 @@ namespace velorametrics {
 
 SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<const Spectrum> spectrum, OnDismiss onDismiss, QWidget* parent)
     : SheetBase(parent), model_(std::move(spectrum)), speedFormatter_(VelorametricsFormatter().speedFormatter) {
+    setWindowTitle(QStringLiteral("Edit Spectrum"));
     using Edited = std::shared_ptr<const Spectrum>;
     setResultHandler<Edited>([onDismiss = std::move(onDismiss)](std::optional<Edited> edited) {
         if (onDismiss) onDismiss(edited.value_or(nullptr));
@@ -58,25 +61,43 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<const Spectrum> spectru
     connect(hasSpeed_, &QCheckBox::toggled, this, [this](bool on) { model_.hasSpeed.send(on); });
     connect(speed_, &QLineEdit::editingFinished, this, &SpectrumEditorSheet::commitSpeedText);
     connect(okButton(), &QAbstractButton::clicked, this, [this] {
-        if (model_.hasSpeed.value()) commitSpeedText();
+        if (model_.hasSpeed.value() && !commitSpeedText()) return;
+        // A spectrum without a name would be a blank row in the navigator.
+        if (QString::fromStdString(model_.name.value()).trimmed().isEmpty()) {
+            refuse(name_, "The spectrum was not changed",
+                   "A spectrum needs a name. Enter one, or press Cancel to keep \"" +
+                       (model_.spectrum() ? model_.spectrum()->name : std::string()) + "\".");
+            return;
+        }
         finish<std::shared_ptr<const Spectrum>>(model_.edited());
     });
 }
 
-void SpectrumEditorSheet::commitSpeedText() {
-    // The field reads "12.3 km/s" or a bare number; anything else keeps the speed.
-    const std::string text = speed_->text().toStdString();
+bool SpectrumEditorSheet::commitSpeedText() {
+    // The field reads "12.3 km/s" or a bare number; anything else is refused and stays in the
+    // field to be corrected.
+    const std::string text = speed_->text().trimmed().toStdString();
     auto value = speedFormatter_->number(text);
     if (!value) {
         platform::NumberFormatter plain;
         plain.locale = speedFormatter_->locale;
         value = plain.number(text);
     }
-    if (value) {
-        model_.speed.send(*value);
-    } else {
-        speed_->setText(QString::fromStdString(speedFormatter_->string(model_.speed.value()).value_or("")));
+    if (!value || !std::isfinite(*value)) {
+        refuse(speed_, "The speed was not changed",
+               "\"" + text + "\" is no speed. Enter the impact speed in km/s, such as 12.5.");
+        return false;
     }
+    model_.speed.send(*value);
+    return true;
+}
+
+void SpectrumEditorSheet::refuse(QLineEdit* field, const std::string& title, const std::string& message) {
+    if (alertBox()) return; // the one on show says it already
+    presentAlert(platform::UserAlert{title, message}, [field] {
+        field->setFocus();
+        field->selectAll();
+    });
 }
 
 } // namespace velorametrics

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 
@@ -31,7 +32,10 @@ public:
     QLineEdit* speedField() const noexcept { return speed_; }
 
 private:
-    void commitSpeedText();
+    /// Takes the speed field's text; false (with a message, the text kept) when it is no speed.
+    bool commitSpeedText();
+    /// Tells why the text of `field` is refused; the field keeps it and gets the focus back.
+    void refuse(QLineEdit* field, const std::string& title, const std::string& message);
 
     SpectrumEditorViewModel model_;
     std::shared_ptr<const platform::NumberFormatter> speedFormatter_;

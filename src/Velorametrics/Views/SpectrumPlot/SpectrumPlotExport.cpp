@@ -5,7 +5,7 @@
 
 namespace velorametrics {
 
-std::optional<platform::Data> SpectrumPlotExport::pdfData(const SpectrumPlotData& data) {
+std::optional<platform::Data> SpectrumPlotExport::pdfData(const SpectrumPlotData& data, const std::string& title) {
     const auto onScreen = onScreen_.lock();
     if (!onScreen || !onScreen->plotView) return std::nullopt;
     const auto& screenView = *onScreen->plotView;
@@ -21,6 +21,8 @@ std::optional<platform::Data> SpectrumPlotExport::pdfData(const SpectrumPlotData
     // curves that may hold millions of numbers.
     plot->plotData = std::shared_ptr<const SpectrumPlotData>(std::shared_ptr<const SpectrumPlotData>(), &data);
     plot->setupGraph(0, 0);
+    // A page on its own says which spectrum it shows.
+    if (!title.empty()) graph->add(title, graph->graph(), {0, 0});
     const auto bounds = view->bounds();
     auto page = graph->createPDF({0, 0, bounds.width, bounds.height});
     graph->removeViews();

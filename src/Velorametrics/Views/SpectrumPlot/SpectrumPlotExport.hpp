@@ -17,7 +17,7 @@ public:
     explicit SpectrumPlotExport(std::weak_ptr<SpectrumPlotGraph> onScreen) : onScreen_(std::move(onScreen)) {}
 
     /// None when the on-screen plot is gone or has no size, or no page could be made.
-    std::optional<platform::Data> pdfData(const SpectrumPlotData& data) override;
+    std::optional<platform::Data> pdfData(const SpectrumPlotData& data, const std::string& title) override;
 
 private:
     std::weak_ptr<SpectrumPlotGraph> onScreen_;

@@ -156,11 +156,15 @@ TEST_F(LineTypeLibraryTableTest, ALibraryKeepsItsValuesAndItsLineTypes) {
     EXPECT_EQ(back->clusterCatalogNameIDL, "clusters_idl");
     EXPECT_EQ(back->clusterCatalogIdentifier, "clusters.id");
     EXPECT_EQ(back->clusterCatalogRevision, 4);
-    // By UUID sorted by mass (equal masses in stored order); all libraries in stored order.
-    EXPECT_EQ(uuidsOf(back->catalogItems), (std::vector<UUID>{light.uuid, stored.uuid, heavy.uuid, heavy.uuid}));
+    // By UUID sorted by mass (equal masses in stored order); all libraries in stored order. A
+    // list that names a line type twice is read with its first mention only.
+    EXPECT_EQ(uuidsOf(back->catalogItems), (std::vector<UUID>{light.uuid, stored.uuid, heavy.uuid}));
     const auto all = allLineTypeLibraries(database());
     ASSERT_TRUE(all);
-    EXPECT_EQ(uuidsOf(all->front().catalogItems), uuidsOf(record.catalogItems));
+    std::vector<UUID> once;
+    for (const auto& uuid : uuidsOf(record.catalogItems))
+        if (std::find(once.begin(), once.end(), uuid) == once.end()) once.push_back(uuid);
+    EXPECT_EQ(uuidsOf(all->front().catalogItems), once);
 
     // Updates raise the stored revision by one whatever the catalog's own revision says.
     record.catalogItems = {light};
@@ -359,7 +363,7 @@ TEST_F(LineTypeSynchronisationTest, ReplacingPutsTheReplacingLineTypeInPlaceOfTh
     // The replacing line type listed among the replaced ones keeps its row.
     replaceLineTypes(database(), {a, c, d}, d.uuid);
     EXPECT_EQ(storedList(ac.uuid), std::vector<UUID>{d.uuid});
-    EXPECT_EQ(storedList(abc.uuid), (std::vector<UUID>{d.uuid, d.uuid}));
+    EXPECT_EQ(storedList(abc.uuid), std::vector<UUID>{d.uuid}) << "the replacing one is listed once";
     EXPECT_TRUE(containsLineType(database(), d.uuid));
     EXPECT_EQ(lineTypeRows(), 1);
     EXPECT_EQ(referredLineType(refersToA), d.uuid.uuidString());
@@ -405,8 +409,8 @@ TEST_F(LineTypeLibraryTableTest, TheSpectrumTemplateTablesFollowDeletedAndMerged
 
     replaceLineTypes(database(), {a}, d.uuid);
     EXPECT_EQ(database().item<TemplateTypeTable>(refersToA.uuid)->lineTypeUUID, d.uuid);
-    // [A, D] with A merged into D: D appended once after the rest.
-    EXPECT_EQ(uuidsOf(lineTypeLibraryNamed(database(), "Listing")->catalogItems), (std::vector<UUID>{d.uuid, d.uuid}));
+    // [A, D] with A merged into D: D, listed already, stays listed once.
+    EXPECT_EQ(uuidsOf(lineTypeLibraryNamed(database(), "Listing")->catalogItems), std::vector<UUID>{d.uuid});
     setUpReferenceDatabase(nullptr);
 }
 

@@ -87,6 +87,37 @@ TEST(DafFile, CorruptFilesGiveErrors) {
     EXPECT_THROW(file->array(5, file->wordCount() + 1), DafError);
 }
 
+TEST(DafFile, ADamagedFtpValidationStringRevealsATextModeTransfer) {
+    using namespace std::literals;
+    const std::string good = manyArrays(false).bytes();
+    const auto at = good.find("FTPSTR");
+    ASSERT_NE(at, std::string::npos);
+    const auto changed = [&](std::size_t offset, std::string_view with) {
+        std::string b = good;
+        b.replace(at + offset, with.size(), with);
+        return b;
+    };
+    std::string textMode = good; // every CR LF turned into LF, as a text-mode transfer does
+    for (auto p = textMode.find("\r\n"); p != std::string::npos; p = textMode.find("\r\n", p)) textMode.erase(p, 1);
+    const std::vector<std::pair<std::string, std::string>> damaged{
+        {"CR LF to LF", changed(11, "\n:\r\x00:\x81:\x10\xce:ENDFTP\0"sv)},
+        {"eighth bit lost", changed(17, "\x01"sv)},
+        {"closing mark lost", changed(22, "\0\0\0\0\0\0"sv)},
+        {"whole file in text mode", textMode},
+    };
+    for (const auto& [what, bytes] : damaged) {
+        try {
+            DafFile::parse(bytes, "copied");
+            ADD_FAILURE() << what << " read";
+        } catch (const DafError& e) {
+            EXPECT_NE(std::string(e.what()).find("FTP validation string"), std::string::npos) << what << ": " << e.what();
+        }
+    }
+    // Files older than the string have none; a later writer may lengthen it.
+    EXPECT_EQ(DafFile::parse(changed(0, std::string(28, '\0')), "old")->summaries().size(), 60u);
+    EXPECT_EQ(DafFile::parse(changed(22, ":ENDFTP"sv), "later")->summaries().size(), 60u);
+}
+
 TEST(DafFile, RandomDamageNeverReadsOutsideTheData) {
     const std::string good = manyArrays(true).bytes();
     std::mt19937 random(7);

@@ -194,34 +194,43 @@ std::vector<double> differenceRecord(int maxDim, double tl, double g, const tk::
 
 TEST_F(SpkTest, DifferenceArraysOfTypes1And21) {
     // First differences a give an acceleration a, second differences b a jerk b / g: the record
-    // describes p0 + v0 Δ + a Δ²/2 + (b/g) Δ³/6 exactly.
+    // describes p0 + v0 Δ + a Δ²/2 + (b/g) Δ³/6 exactly. Record k has its reference epoch at
+    // 100 (k + 1) and its last epoch 50 s later; counts of 100 and more fill the epoch directory,
+    // which holds every hundredth last epoch (count / 100 of them).
     const double g = 50;
     const tk::State reference{1000, -2000, 300, 1.5, -0.5, 0.25};
     const std::array<double, 3> a{1e-3, -2e-3, 0.0}, b{4e-5, 1e-5, 7e-5};
-    for (int type : {1, 21}) {
-        const int maxDim = type == 1 ? 15 : 20;
-        std::vector<double> data;
-        for (double tl : {100.0, 200.0}) {
-            auto r = differenceRecord(maxDim, tl, g, reference, a, b, 6);
-            data.insert(data.end(), r.begin(), r.end());
-        }
-        data.insert(data.end(), {150.0, 250.0});
-        if (type == 21) data.push_back(maxDim);
-        data.push_back(2);
-        DafWriter writer("DAF/SPK", 2, 6, "MDA");
-        writer.addArray({50, 250}, {-type, 0, 1, type}, "MDA", data);
-        writer.write(folder_ / ("mda" + std::to_string(type) + ".bsp"));
-        spice::Spice::furnsh((folder_ / ("mda" + std::to_string(type) + ".bsp")).string());
-        for (double et : {60.0, 100.0, 149.0, 150.0, 151.0, 240.0}) {
-            const double tl = et <= 150 ? 100 : 200, d = et - tl;
-            const auto st = state(-type, et, "NONE", 0);
-            for (int i = 0; i < 3; ++i) {
-                const double jerk = b[i] / g;
-                EXPECT_NEAR(st[i], reference[i] + reference[i + 3] * d + a[i] * d * d / 2 + jerk * d * d * d / 6, 1e-9) << type << " " << et;
-                EXPECT_NEAR(st[i + 3], reference[i + 3] + a[i] * d + jerk * d * d / 2, 1e-12) << type << " " << et;
+    for (int type : {1, 21})
+        for (int count : {2, 100, 250}) {
+            const int maxDim = type == 1 ? 15 : 20;
+            const int body = -(1000 * type + count);
+            std::vector<double> data, lastEpochs;
+            for (int k = 0; k < count; ++k) {
+                auto r = differenceRecord(maxDim, 100.0 * (k + 1), g, reference, a, b, 6);
+                data.insert(data.end(), r.begin(), r.end());
+                lastEpochs.push_back(100.0 * (k + 1) + 50);
             }
+            data.insert(data.end(), lastEpochs.begin(), lastEpochs.end());
+            for (int i = 1; i <= count / 100; ++i) data.push_back(lastEpochs[static_cast<std::size_t>(100 * i - 1)]);
+            if (type == 21) data.push_back(maxDim);
+            data.push_back(count);
+            DafWriter writer("DAF/SPK", 2, 6, "MDA");
+            writer.addArray({50, lastEpochs.back()}, {body, 0, 1, type}, "MDA", data);
+            const auto path = folder_ / ("mda" + std::to_string(type) + "-" + std::to_string(count) + ".bsp");
+            writer.write(path);
+            spice::Spice::furnsh(path.string());
+            for (double et : {60.0, 100.0, 149.0, 150.0, 151.0, 240.0, 100.0 * count - 30, 100.0 * count + 50}) {
+                const double tl = 100.0 * std::max(1.0, std::ceil((et - 150) / 100) + 1), d = et - tl;
+                const auto st = state(body, et, "NONE", 0);
+                for (int i = 0; i < 3; ++i) {
+                    const double jerk = b[i] / g;
+                    EXPECT_NEAR(st[i], reference[i] + reference[i + 3] * d + a[i] * d * d / 2 + jerk * d * d * d / 6, 1e-9)
+                        << type << " " << count << " " << et;
+                    EXPECT_NEAR(st[i + 3], reference[i + 3] + a[i] * d + jerk * d * d / 2, 1e-12) << type << " " << et;
+                }
+            }
+            EXPECT_EQ(failure(), "") << type << " " << count;
         }
-    }
     EXPECT_EQ(failure(), "");
     // A record whose orders exceed its table is refused.
     auto bad = differenceRecord(15, 0, g, reference, a, b, 40);
@@ -276,6 +285,33 @@ TEST_F(SpkTest, RefusalsAndMissingData) {
     const auto zero = state(-999, 0, "NONE", -999);
     EXPECT_EQ(zero, tk::State{});
     EXPECT_EQ(failure(), "");
+}
+
+TEST_F(SpkTest, ChebyshevTimesOutsideTheRecordsAreErrors) {
+    // Two records of a constant velocity over [0, 200]; the summaries of the damaged copies claim
+    // more than the records cover, at the end or at the start.
+    std::vector<double> data;
+    for (double mid : {50.0, 150.0}) data.insert(data.end(), {mid, 50, 10 + mid, 50, 0, 0, 0, 0});
+    data.insert(data.end(), {0, 100, 8, 2});
+    DafWriter writer("DAF/SPK", 2, 6, "CHEBYSHEV");
+    writer.addArray({0, 200}, {-11, 0, 1, 2}, "SOUND", data);
+    writer.addArray({0, 1e9}, {-12, 0, 1, 2}, "DAMAGED END", data);
+    writer.addArray({-500, 200}, {-13, 0, 1, 2}, "DAMAGED START", data);
+    writer.write(folder_ / "chebyshev.bsp");
+    spice::Spice::furnsh((folder_ / "chebyshev.bsp").string());
+    for (int body : {-11, -12, -13})
+        for (double et : {0.0, 99.999, 100.0, 137.5, 200.0}) {
+            const auto s = state(body, et, "NONE", 0);
+            EXPECT_NEAR(s[0], 10 + et, 1e-9) << body << " " << et;
+            EXPECT_NEAR(s[3], 1, 1e-12) << body << " " << et;
+            EXPECT_EQ(failure(), "") << body << " " << et;
+        }
+    for (const auto& [body, et] : std::vector<std::pair<int, double>>{{-12, 200.001}, {-12, 5e8}, {-13, -1e-3}, {-13, -500}}) {
+        state(body, et, "NONE", 0);
+        const auto text = failure();
+        EXPECT_NE(text.find("SPICE(INVALIDSPKSEGMENT)"), std::string::npos) << body << " " << et << ": " << text;
+        EXPECT_NE(text.find("does not cover"), std::string::npos) << text;
+    }
 }
 
 TEST_F(SpkTest, UnreadableSegmentsFailWithTheirType) {

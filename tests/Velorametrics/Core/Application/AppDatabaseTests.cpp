@@ -150,12 +150,12 @@ TEST(Installing, TheUsersDatabaseIsNeverReplacedAndExportsAreConsistentCopies) {
         FAIL() << "no error";
     } catch (const ProjectError& error) {
         EXPECT_EQ(error.error, ProjectError::ErrorType::fileOperationError);
-        EXPECT_EQ(error.details, "Failed to copy reference database file to ApplicationSupport");
+        EXPECT_EQ(error.details, "The reference database download.sqlite was refused: it is no SQLite database");
     }
     EXPECT_FALSE(database->databaseExists());
 
-    ReferenceFile first(app.folder.path / "first.sqlite", 33);
-    ReferenceFile second(app.folder.path / "second.sqlite", 31);
+    ReferenceFile first(app.folder.path / "first.sqlite", 33, true);
+    ReferenceFile second(app.folder.path / "second.sqlite", 31, true);
     database->createDefaultDatabase(first.path);
     ASSERT_TRUE(database->databaseExists());
     database->createDefaultDatabase(second.path);

@@ -65,7 +65,7 @@ struct ReferenceFile {
     chemistry::ClusterType cluster;
     platform::UUID moleculeOfCluster = platform::UUID::random();
 
-    ReferenceFile(std::filesystem::path file, int version) : path(std::move(file)) {
+    ReferenceFile(std::filesystem::path file, int version, bool withDefaultCatalog = false) : path(std::move(file)) {
         {
             auto database = std::make_shared<testsupport::FileReferenceDatabase>(path);
             chemistry::setUpReferenceDatabase(database);
@@ -78,6 +78,12 @@ struct ReferenceFile {
             referencedatabase::Statement move(c, "UPDATE \"ClusterType\" SET \"molecule\" = ?");
             move.bind(1, moleculeOfCluster.uuidString());
             move.run();
+            // A reference file is installed only with a default line catalog.
+            if (withDefaultCatalog) referencedatabase::execute(
+                c, "INSERT INTO \"LineTypeLibrary\" (uuid, createdOn, libraryName, libraryIdentifier, version, revision, "
+                   "privateAccess, isDefault, build, updatedAt, lastRevisedBy, catalogIsotopes, clusterCatalogName, "
+                   "clusterCatalogIdentifier, clusterCatalogRevision) VALUES ('" + platform::UUID::random().uuidString() +
+                   "', '', 'Default', 'Default', 1, 1, 0, 1, 1, '', '', 0, 'Default', 'Default', 1)");
             // Files of those versions carry none of the indexes the set-up makes.
             std::vector<std::string> indexes;
             {

@@ -163,11 +163,13 @@ TEST_F(FetchResources, FailuresLeaveNothingBehindAndTouchNoDatabase) {
         {"undecodable list", [](FetchResources& t) { t.serve({}, R"({"a":1})"); }, {},
          lead + "Failed to decode the data: The data couldn’t be read because it isn’t in the correct format."},
         {"oversize answer", [](FetchResources& t) { t.maximumAnswerSize = 8; t.serve({}, R"(["a-long-name.bin"])"); }, {},
-         lead + zorvikquery::URLError::localizedDescription(zorvikquery::URLError::unknown)},
+         lead + "The resource exceeds the maximum size of 8 bytes."},
         {"oversize download", [](FetchResources& t) { t.maximumDownloadSize = 4; t.serve({{"x.bin", "0123456789"}}); },
-         {"x.bin"}, lead + zorvikquery::URLError::localizedDescription(zorvikquery::URLError::unknown)},
+         {"x.bin"}, lead + "The resource exceeds the maximum size of 4 bytes."},
         {"invalid database", [](FetchResources& t) { t.serve({{"reference.sqlite", "not a database"}}); },
-         {"reference.sqlite"}, "Failed to update user's reference database: "},
+         {"reference.sqlite"},
+         "Failed to update user's reference database: The reference database reference.sqlite was refused: it is no "
+         "SQLite database"},
         {"missing database", [](FetchResources& t) { t.serve({{"x.bin", "x"}}); }, {"x.bin"},
          "Failed to update user's reference database: "},
     };

@@ -6,6 +6,10 @@
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
+#include <future>
+
+#include "Velorametrics/Core/Model/ProjectError.hpp"
+
 namespace velorametrics {
 namespace {
 
@@ -67,6 +71,29 @@ protected:
         newer.catalogItems = {coAnion};
         LineTypeLibraryTable::insert(newer, u);
         CompatibilityTable::insert(u1, platform::UUID::random(), u);
+        // The user's rows came with a download long ago and were not changed since.
+        stamp(u, "LineType", "2020-01-01T00:00:00.000");
+    }
+
+    static void stamp(Connection& c, const char* table, const std::string& updatedAt) {
+        referencedatabase::Statement s(c, std::string("UPDATE \"") + table + "\" SET \"updatedAt\" = ?");
+        s.bind(1, updatedAt);
+        s.run();
+    }
+    static std::string updatedAt(Connection& c, const char* table, const platform::UUID& uuid) {
+        referencedatabase::Statement s(c, std::string("SELECT \"updatedAt\" FROM \"") + table + "\" WHERE uuid = ?");
+        s.bind(1, uuid);
+        return s.step() ? s.text(0) : "<none>";
+    }
+    /// The reason the update refuses the source for (ReferenceDatabaseError), "" when it runs.
+    std::string updateRefusal(const referencedatabase::UntrustedLimits& limits = {}) {
+        sourceDatabase.reset();
+        try {
+            database->update(source.path, limits);
+            return "";
+        } catch (const referencedatabase::ReferenceDatabaseError& error) {
+            return error.what();
+        }
     }
 
     std::shared_ptr<AppDatabase> user() {
@@ -157,6 +184,136 @@ TEST_F(ReferenceUpdate, NothingHappensWithoutAUsersDatabaseOrWithAnUnreadableSou
     std::filesystem::remove(app.userDatabase());
     EXPECT_NO_THROW(database->update(source.path));
     EXPECT_FALSE(std::filesystem::exists(app.userDatabase()));
+}
+
+TEST_F(ReferenceUpdate, TheUsersChangeOfADefaultRowIsKeptAndANewerDefaultReplacesAnOldOne) {
+    auto& s = *sourceDatabase->database();
+    auto& u = *user()->database();
+    // The source was made at the start of 2024. The user changed water (a cluster ion of the
+    // cluster types) afterwards, the anion of CO before.
+    stamp(s, "LineType", "2024-01-01T00:00:00.000");
+    stamp(s, "ClusterType", "2024-01-01T00:00:00.000");
+    auto water = *userLineType(source.water);
+    water.ionType = customunits::IonType::anion;
+    LineTypeTable::update(water, u);
+    stamp(u, "ClusterType", "2023-06-01T00:00:00.000");
+    referencedatabase::execute(u, "UPDATE \"LineType\" SET \"updatedAt\" = '2023-06-01T00:00:00.000' WHERE uuid = '" +
+                                      co.uuid.uuidString() + "'");
+    sourceDatabase.reset();
+
+    const auto report = database->update(source.path);
+    EXPECT_EQ(userLineType(source.water)->ionType, customunits::IonType::anion) << "the user's change is kept";
+    EXPECT_EQ(report.keptUserRows, std::vector<std::string>{"line type " + source.water.formula()});
+    EXPECT_EQ(userLineType(co)->ionType, customunits::IonType::cation) << "the newer default replaces the old row";
+    EXPECT_EQ(updatedAt(u, "LineType", co.uuid), "2024-01-01T00:00:00.000") << "written rows keep the source's stamp";
+
+    // The same download again: nothing is left to write, and the user's row is still kept.
+    const auto again = database->update(source.path);
+    EXPECT_EQ(again.keptUserRows, report.keptUserRows);
+    EXPECT_EQ(updatedAt(u, "LineType", co.uuid), "2024-01-01T00:00:00.000");
+}
+
+TEST_F(ReferenceUpdate, AHostileSourceIsRefusedWithItsReasonAndChangesNothing) {
+    const struct {
+        const char* name;
+        std::function<void(Connection&)> change;
+        referencedatabase::UntrustedLimits limits;
+        const char* reason;
+    } cases[]{
+        {"recursive view",
+         [](Connection& c) {
+             referencedatabase::execute(c, "DROP TABLE \"Compatability\"");
+             referencedatabase::execute(c, "CREATE VIEW \"Compatability\" AS WITH RECURSIVE n(i) AS (SELECT 1 UNION "
+                                           "ALL SELECT i + 1 FROM n) SELECT printf('%d', i) AS uuid, printf('%d', i) "
+                                           "AS compatibleWith FROM n");
+         },
+         {},
+         "it holds the view \"Compatability\""},
+        {"trigger",
+         [](Connection& c) {
+             referencedatabase::execute(c, "CREATE TRIGGER t AFTER UPDATE ON \"LineType\" BEGIN SELECT 1; END");
+         },
+         {},
+         "it holds the trigger \"t\""},
+        {"huge row",
+         [](Connection& c) {
+             referencedatabase::execute(c, "UPDATE \"LineType\" SET \"note\" = printf('%.*c', 100000, 'x')");
+         },
+         [] {
+             referencedatabase::UntrustedLimits limits;
+             limits.maximumValueSize = 50'000;
+             return limits;
+         }(),
+         "it holds a value larger than the 50000 bytes allowed"},
+        {"unrelated schema",
+         [](Connection& c) {
+             for (const char* table : {"LineType", "LineTypeLibrary", "ClusterType", "ClusterTypeLibrary"})
+                 referencedatabase::execute(c, std::string("DROP TABLE \"") + table + "\"");
+         },
+         {},
+         "it lacks the table \"ClusterType\""},
+    };
+    const auto before = userLineType(co);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ReferenceFile hostile{app.folder.path / (std::string(c.name) + ".sqlite"), 33};
+        {
+            auto connection = referencedatabase::openConnection(hostile.path);
+            LineTypeLibraryTable::insert(defaultB, *connection);
+            c.change(*connection);
+        }
+        try {
+            database->update(hostile.path, c.limits);
+            ADD_FAILURE() << "accepted";
+        } catch (const referencedatabase::ReferenceDatabaseError& error) {
+            EXPECT_EQ(error.what(), "The reference database " + hostile.path.filename().string() + " was refused: " +
+                                        c.reason);
+        }
+        EXPECT_EQ(userLineType(co)->ionType, before->ionType);
+        EXPECT_FALSE(userLineType(o2));
+        EXPECT_FALSE(LineTypeLibraryTable::storedRevision(defaultB.uuid, *user()->database()));
+    }
+}
+
+TEST_F(ReferenceUpdate, TheWindowsNeedNotWaitForAnUpdate) {
+    sourceDatabase.reset();
+    // The shared connection is busy the whole time (a window reading the line types): the
+    // update goes through a connection of its own and ends all the same.
+    const auto shared = user()->database();
+    std::future<AppDatabase::UpdateReport> running;
+    {
+        const referencedatabase::ConnectionLock reading(*shared);
+        running = std::async(std::launch::async, [this] { return database->update(source.path); });
+        ASSERT_EQ(running.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    }
+    running.get();
+    EXPECT_TRUE(userLineType(o2)) << "the shared connection sees the committed update";
+}
+
+TEST_F(ReferenceUpdate, AFirstInstallTakesOnlyAReferenceDatabaseWithADefaultLineCatalog) {
+    std::filesystem::remove(app.userDatabase());
+    const auto unrelated = app.folder.path / "photos.sqlite";
+    referencedatabase::execute(*referencedatabase::openConnection(unrelated), "CREATE TABLE \"Photo\" (\"x\" BLOB)");
+    testing::ReferenceFile empty{app.folder.path / "empty.sqlite", 33};
+    const struct {
+        std::filesystem::path file;
+        const char* reason;
+    } refused[]{
+        {unrelated, "it holds the table \"Photo\", which is no table of a reference database"},
+        {empty.path, "it holds no default line catalog"},
+    };
+    for (const auto& c : refused) {
+        try {
+            database->createDefaultDatabase(c.file);
+            ADD_FAILURE() << c.file;
+        } catch (const ProjectError& error) {
+            EXPECT_EQ(error.details, "The reference database " + c.file.filename().string() + " was refused: " + c.reason);
+        }
+        EXPECT_FALSE(std::filesystem::exists(app.userDatabase()));
+    }
+    sourceDatabase.reset();
+    database->createDefaultDatabase(source.path);
+    EXPECT_TRUE(LineTypeLibraryTable::storedRevision(defaultA.uuid, *user()->database()));
 }
 
 } // namespace

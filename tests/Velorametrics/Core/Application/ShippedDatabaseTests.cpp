@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <set>
+
 #include "AppFixtures.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
 #include "Chemistry/Database/Compositions/CompositionTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
@@ -12,9 +18,30 @@
 namespace velorametrics {
 namespace {
 
+using chemistry::LineType;
+
 std::int64_t count(referencedatabase::Connection& c, const std::string& sql) {
     referencedatabase::Statement statement(c, sql);
     return statement.scalarInt64().value_or(-1);
+}
+
+std::shared_ptr<AppDatabase> shippedDatabase() {
+    auto database = std::make_shared<AppDatabase>();
+    database->connect(std::filesystem::path(VELO_GENERATED_REFERENCE_DATABASE));
+    return database;
+}
+
+std::vector<LineType> defaultCatalogItems(referencedatabase::Connection& c) {
+    const auto lines = chemistry::LineTypeLibraryTable::item(chemistry::LineTypeLibrary::defaultLibraryUUID(), c);
+    return lines ? lines->catalogItems : std::vector<LineType>{};
+}
+
+/// The isotope of a line type of one atom of one isotope (¹²C), as (symbol, mass number).
+std::optional<std::pair<std::string, std::int64_t>> singleIsotope(const LineType& type) {
+    if (type.molecule.atoms.size() != 1 || !type.molecule.atoms[0]) return std::nullopt;
+    const auto& atom = *type.molecule.atoms[0];
+    if (atom.type() != chemistry::AtomType::isotope || atom.multiplicity() != 1) return std::nullopt;
+    return std::make_pair(atom.element() ? atom.element()->symbol : std::string(), atom.massNumber());
 }
 
 // The reference database that the build generates for new installations.
@@ -44,6 +71,156 @@ TEST(ShippedDatabase, HoldsTheDefaultCatalogsAtTheCurrentVersion) {
     EXPECT_EQ(count(c, "SELECT count(*) FROM \"TargetTable\" WHERE \"isDefault\" = 1"), 1);
     EXPECT_EQ(count(c, "SELECT count(*) FROM \"SpectrumTemplateTable\" WHERE \"isDefault\" = 1"), 4);
     EXPECT_GT(count(c, "SELECT count(*) FROM \"TemplateType\""), 0);
+
+    // Served for download, it passes the checks of a downloaded database within their limits.
+    EXPECT_GT(AppDatabase::readDownloadedDatabase(VELO_GENERATED_REFERENCE_DATABASE), lines->catalogItems.size());
+}
+
+TEST(ShippedDatabase, ShipsTheIsotopesOfDustElementsWithTheirMainIsotopeMarked) {
+    const auto database = shippedDatabase();
+    const auto items = defaultCatalogItems(*database->database());
+    std::map<std::string, std::set<std::int64_t>> isotopes, main;
+    for (const auto& item : items) {
+        const auto isotope = singleIsotope(item);
+        if (!isotope || item.ionType != customunits::IonType::cation) continue;
+        isotopes[isotope->first].insert(isotope->second);
+        ASSERT_TRUE(item.isMainIsotopologue) << item.formula() << " says whether it is the main isotope";
+        if (*item.isMainIsotopologue) main[isotope->first].insert(isotope->second);
+    }
+    // Natural isotopes and the most abundant one, as the tables of isotopic compositions give them.
+    const std::map<std::string, std::pair<std::set<std::int64_t>, std::int64_t>> expected{
+        {"H", {{1, 2}, 1}},           {"C", {{12, 13}, 12}},          {"N", {{14, 15}, 14}},
+        {"O", {{16, 17, 18}, 16}},    {"Na", {{23}, 23}},             {"Mg", {{24, 25, 26}, 24}},
+        {"Al", {{27}, 27}},           {"Si", {{28, 29, 30}, 28}},     {"K", {{39, 40, 41}, 39}},
+        {"Ca", {{40, 42, 43, 44, 46, 48}, 40}}, {"Fe", {{54, 56, 57, 58}, 56}}, {"Rh", {{103}, 103}}};
+    for (const auto& [symbol, want] : expected) {
+        SCOPED_TRACE(symbol);
+        EXPECT_EQ(isotopes[symbol], want.first);
+        EXPECT_EQ(main[symbol], std::set<std::int64_t>{want.second});
+    }
+    for (const auto& [symbol, marked] : main) EXPECT_EQ(marked.size(), 1u) << symbol << ": one main isotope";
+
+    // Beside them the average-mass types stay, and the catalog holds no species twice.
+    std::set<std::tuple<std::string, customunits::IonType, std::int64_t>> species;
+    for (const auto& item : items)
+        EXPECT_TRUE(species.emplace(item.formula(), item.ionType, item.degreeOfIonisation).second)
+            << item.formula() << " twice";
+    for (const char* average : {"K", "Mg", "Fe", "H₂O"})
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const LineType& t) { return t.formula() == average; }))
+            << average;
+
+    // Water's isotopologues, the main one marked, under the built-in water type's fixed UUID.
+    std::map<std::string, bool> water;
+    for (const auto& item : items)
+        if (item.isMainIsotopologue && item.formula().find("H") != std::string::npos &&
+            item.formula().find("O") != std::string::npos && item.molecule.atoms.size() >= 2 && !item.clusterIon &&
+            item.mass() < 21)
+            water[item.formula()] = *item.isMainIsotopologue;
+    EXPECT_EQ(water, (std::map<std::string, bool>{
+                         {"¹H₂¹⁶O", true}, {"¹H₂¹⁷O", false}, {"¹H₂¹⁸O", false}, {"¹H²H¹⁶O", false}}));
+    for (const auto& builtIn : {LineType::hydrogen(), LineType::water(), LineType::sodium(), LineType::potassium(),
+                                LineType::carbon(), LineType::oxygen()})
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const LineType& t) { return t.uuid == builtIn.uuid; }))
+            << builtIn.formula() << " is the built-in type itself";
+}
+
+TEST(ShippedDatabase, ShipsOneClusterIonTypeOfEachLengthOfBothWaterClusterFamilies) {
+    const auto database = shippedDatabase();
+    constexpr double water = 18.0105646863, hydrogen = 1.0078250321, sodium = 22.98976967;
+    for (const auto& [cluster, ion] :
+         {std::pair{chemistry::ClusterType::wxH(), hydrogen}, std::pair{chemistry::ClusterType::wxNa(), sodium}}) {
+        for (std::int64_t n = 1; n <= 10; ++n) {
+            SCOPED_TRACE(cluster.uuidString() + " n = " + std::to_string(n));
+            const auto found = chemistry::lineTypesCluster(*database, cluster, n, customunits::IonType::cation);
+            ASSERT_TRUE(found);
+            ASSERT_EQ(found->size(), 1u) << "the statistics windows take one type per length";
+            EXPECT_NEAR(found->front().mass(), n * water + ion, 1e-6);
+            EXPECT_EQ(found->front().isMainIsotopologue, true);
+        }
+    }
+}
+
+TEST(ShippedDatabase, ClusterTypesHaveColoursOfTheirOwn) {
+    const auto database = shippedDatabase();
+    std::vector<platform::PlatformColor> colors;
+    for (const auto& uuid : {chemistry::ClusterType::wxH(), chemistry::ClusterType::wxNa(), chemistry::ClusterType::wxK()}) {
+        const auto type = chemistry::ClusterTypeTable::item(uuid, *database->database());
+        ASSERT_TRUE(type);
+        EXPECT_FALSE(type->color.isCatalogColor()) << type->name << ": not the label colour, black on a dark plot";
+        for (const auto& other : colors) EXPECT_NE(type->color, other) << type->name;
+        colors.push_back(type->color);
+    }
+}
+
+// Each build writes the same identities, so that an update finds the rows an earlier one installed.
+TEST(ShippedDatabase, TheDefaultLineTypesKeepTheirIdentityFromBuildToBuild) {
+    testsupport::TemporaryFolder folder;
+    const auto again = folder.path / "again.sqlite";
+    const std::string command = std::string("VELO_RESOURCES_DIR=\"") + VELO_RESOURCES_DIR + "\" \"" +
+                                VELO_MAKE_REFERENCE_DATABASE + "\" \"" + again.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    auto rebuilt = std::make_shared<AppDatabase>();
+    rebuilt->connect(again);
+    const auto first = defaultCatalogItems(*shippedDatabase()->database());
+    const auto second = defaultCatalogItems(*rebuilt->database());
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].uuid, second[i].uuid) << first[i].formula();
+        EXPECT_EQ(first[i].clusterIon.has_value(), second[i].clusterIon.has_value());
+        if (first[i].clusterIon && second[i].clusterIon) {
+            EXPECT_EQ(first[i].clusterIon->uuid, second[i].clusterIon->uuid) << first[i].formula();
+        }
+    }
+}
+
+// A user's database installed by an earlier build, whose Default line catalog had only the types
+// of average mass, gets the new ones with an update from the shipped database, and keeps its own.
+TEST(ShippedDatabase, AnEarlierBuildsDatabaseTakesTheNewDefaultTypesInAnUpdate) {
+    testing::TemporaryApplication app;
+    AppInfo::setup(app.preferences);
+    std::filesystem::create_directories(app.userDatabase().parent_path());
+    std::filesystem::copy_file(VELO_GENERATED_REFERENCE_DATABASE, app.userDatabase());
+    const auto shipped = defaultCatalogItems(*shippedDatabase()->database());
+    auto database = std::make_shared<AppDatabase>();
+    database->connect();
+    auto& c = *database->database();
+
+    // The earlier build: average types under other UUIDs in a Default catalog of revision 1, and
+    // nothing isotope-specific.
+    auto catalog = *chemistry::LineTypeLibraryTable::item(chemistry::LineTypeLibrary::defaultLibraryUUID(), c);
+    std::vector<LineType> earlier;
+    for (const auto& item : shipped) {
+        referencedatabase::Statement remove(c, "DELETE FROM \"LineType\" WHERE \"uuid\" = ?");
+        remove.bindAll(item.uuid);
+        remove.run();
+        if (!chemistry::hasAverageMass(item) || item.clusterIon) continue;
+        auto old = item;
+        old.uuid = platform::UUID::random();
+        earlier.push_back(old);
+    }
+    catalog.catalogItems = earlier;
+    ASSERT_TRUE(chemistry::LineTypeLibraryTable::update(catalog, c));
+    {
+        referencedatabase::Statement revision(c, "UPDATE \"LineTypeLibrary\" SET \"revision\" = 1 WHERE \"uuid\" = ?");
+        revision.bindAll(catalog.uuid);
+        revision.run();
+    }
+    auto mine = LineType::fromDescriptiveString("Ti!L2!NO", std::nullopt, customunits::IonType::cation);
+    chemistry::LineTypeTable::insert(mine, c);
+    database->disconnect();
+
+    database->update(VELO_GENERATED_REFERENCE_DATABASE);
+    database->connect();
+    auto& u = *database->database();
+    const auto updated = defaultCatalogItems(u);
+    ASSERT_EQ(updated.size(), shipped.size());
+    for (std::size_t i = 0; i < shipped.size(); ++i) {
+        EXPECT_EQ(updated[i].uuid, shipped[i].uuid);
+        EXPECT_TRUE(chemistry::LineTypeTable::item(shipped[i].uuid, u)) << shipped[i].formula();
+    }
+    EXPECT_TRUE(chemistry::LineTypeTable::item(mine.uuid, u)) << "the user's own type stays";
+    for (const auto& old : earlier)
+        EXPECT_TRUE(chemistry::LineTypeTable::item(old.uuid, u)) << old.formula() << ": projects may name it";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFixtures.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
@@ -34,8 +35,7 @@ protected:
     /// A current database in place, as an earlier launch left it.
     void installCurrentDatabase() {
         AppInfo::setup(app.preferences);
-        testing::ReferenceFile file(app.folder.path / "current.sqlite", 33);
-        database->createDefaultDatabase(file.path);
+        testing::ReferenceFile file(app.userDatabase(), 33);
     }
 
     platform::TestExecutor::Installation executor = platform::TestExecutor::install();
@@ -71,6 +71,16 @@ TEST_F(Startup, AFirstLaunchWithoutAShippedDatabaseAsksForResources) {
 
 TEST_F(Startup, AFirstLaunchInstallsTheShippedDatabaseAndIsReady) {
     testing::ReferenceFile shipped(app.folder.path / "shipped.sqlite", 33);
+    {
+        chemistry::LineTypeLibraryRecord defaults;
+        defaults.uuid = platform::UUID::random();
+        defaults.createdOn = "test";
+        defaults.name = "Default";
+        defaults.revision = 1;
+        defaults.isDefault = true;
+        defaults.catalogItems = {shipped.water};
+        chemistry::LineTypeLibraryTable::insert(defaults, *referencedatabase::openConnection(shipped.path));
+    }
     EXPECT_EQ(start(shipped.path), StartupOutcome::ready);
     EXPECT_FALSE(model.needsToFetchResources.value());
     EXPECT_TRUE(fs::is_regular_file(app.userDatabase()));
@@ -113,8 +123,7 @@ TEST_F(Startup, ANewerBuildOrAPendingUpdateAsksForResourcesUntilTheUpdateIsDone)
 
 TEST_F(Startup, AMigratedDatabaseAsksForResources) {
     AppInfo::setup(app.preferences);
-    testing::ReferenceFile old(app.folder.path / "old.sqlite", 30);
-    database->createDefaultDatabase(old.path);
+    testing::ReferenceFile old(app.userDatabase(), 30);
     EXPECT_EQ(start(), StartupOutcome::resourcesNeeded);
     EXPECT_TRUE(model.needsToFetchResources.value());
     EXPECT_EQ(AppDatabase::userVersion(*database->database()), 33);

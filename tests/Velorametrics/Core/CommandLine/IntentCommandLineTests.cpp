@@ -179,5 +179,38 @@ TEST_F(IntentCommandLine, ARequestFromTheCommandLineReachesTheWindowOfItsProject
     EXPECT_EQ(opened, (std::vector<WindowLocator>{LineCatalogWindowLocator{project_->id}}));
 }
 
+TEST(IntentCommandLineForwarding, FilesBecomeAbsoluteAndAnIntentWithoutProjectActsOnTheFrontmostOne) {
+    namespace fs = std::filesystem;
+    using Arguments = std::vector<std::string>;
+    const auto here = fs::current_path();
+    EXPECT_EQ(withAbsoluteFiles({"velorametrics", "a.vlr", "--export-data", "exportCSV", "--file", "out.csv",
+                                 "--open-window", "settings", "--", "-odd.vlr"}),
+              (Arguments{"velorametrics", (here / "a.vlr").string(), "--export-data", "exportCSV", "--file",
+                         (here / "out.csv").string(), "--open-window", "settings", "--", (here / "-odd.vlr").string()}));
+
+    const auto id = platform::UUID::random();
+    const struct {
+        Arguments given;
+        Arguments handed;
+    } cases[]{
+        {{"v", "--import-data", "addH5Data", "--file", "/d.h5"},
+         {"v", "--import-data", "addH5Data", "--file", "/d.h5", "--project", id.uuidString()}},
+        {{"v", "--open-catalog", "compositionTypesCatalog"},
+         {"v", "--open-catalog", "compositionTypesCatalog", "--project", id.uuidString()}},
+        {{"v", "--open-project-dialog", "--project", "X"}, {"v", "--open-project-dialog", "--project", "X"}},
+        {{"v", "--import-data", "referenceDatabase"}, {"v", "--import-data", "referenceDatabase"}},
+        {{"v", "--open-about"}, {"v", "--open-about"}},
+        {{"v", "p.vlr"}, {"v", "p.vlr"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(withFrontmostProject(c.given, id), c.handed);
+    try {
+        withFrontmostProject({"v", "--export-data", "exportCSV"}, std::nullopt);
+        FAIL() << "no project is open";
+    } catch (const IntentCommandLineError& error) {
+        EXPECT_STREQ(error.what(), "--export-data acts on a project, and no project window is open: open one first, "
+                                   "or name it with --project UUID (its project settings show the UUID)");
+    }
+}
+
 } // namespace
 } // namespace velorametrics

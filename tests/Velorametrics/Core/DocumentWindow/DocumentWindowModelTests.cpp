@@ -77,6 +77,7 @@ protected:
         environment.services.importH5 = [this, id = document->project->id](const H5ImportRequest& request,
                                                                              std::stop_token) {
             imports_.emplace_back(id, request.url);
+            if (request.url.filename() == "broken.h5") throw std::runtime_error("no group \"Spectra\"");
             return H5ImportData{{}, {}, Project::makeNew()};
         };
         return DocumentWindowModel::make(std::move(document), std::move(environment));
@@ -350,6 +351,38 @@ TEST_F(WindowModel, ProjectDialogAndCreateRequestsReachTheNamedWindowOnly) {
     EXPECT_TRUE(model_->documentModel()->presentImportSelectionDialog.value());
     EXPECT_FALSE(other->documentModel()->presentImportSelectionDialog.value());
     EXPECT_FALSE(model_->documentModel()->presentProjectDialog.value());
+}
+
+TEST_F(WindowModel, AnIntentsOutcomeWaitsForTheWorkItStartedAndLearnsOfItsFailure) {
+    std::vector<std::vector<std::string>> reports;
+    const auto post = [&](const AppIntent& intent) {
+        intents_.post(intent, IntentOutcome::make([&reports](std::vector<std::string> failures) {
+                          reports.push_back(std::move(failures));
+                      }));
+    };
+    const auto file = [](const char* name) { return std::optional<std::filesystem::path>(name); };
+    post(ExportDataIntent(ExportDataType::exportCSV, std::nullopt, project_));
+    EXPECT_TRUE(reports.empty()) << "the export runs on the main queue, after the posting";
+    settle();
+    EXPECT_EQ(reports, (std::vector<std::vector<std::string>>{{}}));
+    EXPECT_TRUE(model_->documentModel()->presentExportCSVDialog.value());
+
+    // A failed import and a failed creation report the alert their window shows.
+    reports.clear();
+    const std::vector<std::string> failed{"Failed to import H5 dataset! no group \"Spectra\""};
+    post(ImportDataIntent(ImportDataSource::addH5Data, file("broken.h5"), project_));
+    settle();
+    EXPECT_EQ(reports, (std::vector<std::vector<std::string>>{failed}));
+    post(CreateProjectIntent(file("/runs/broken.h5"), project_));
+    settle();
+    EXPECT_EQ(reports, (std::vector<std::vector<std::string>>{failed, failed}));
+    ASSERT_TRUE(model_->documentModel()->alert);
+    EXPECT_EQ(model_->documentModel()->alert->title, "Failed to import H5 dataset!");
+
+    // An intent no window takes up reports as soon as it is delivered.
+    reports.clear();
+    post(ExportDataIntent(ExportDataType::exportCSV, std::nullopt, Project::makeNew()));
+    EXPECT_EQ(reports, (std::vector<std::vector<std::string>>{{}}));
 }
 
 TEST_F(WindowModel, ALaterWindowOfTheSameProjectKeepsItsEntryWhenTheEarlierOneEnds) {

@@ -44,7 +44,7 @@ protected:
 TEST_F(DocumentModelImportTest, AnImportReportsItsProgressWhileItRuns) {
     const auto model = makeModel([](Model&) {});
     bool finished = false;
-    model->importData(Model::ImportSource::addH5Data, "run.h5", [&] { finished = true; });
+    model->importData(Model::ImportSource::addH5Data, "run.h5", [&](auto) { finished = true; });
     executor->runUntilIdle();
     EXPECT_TRUE(finished);
     EXPECT_TRUE(model->presentImportSelectionDialog.value());
@@ -60,7 +60,7 @@ TEST_F(DocumentModelImportTest, ACancelledImportPublishesNothingAndRaisesNoAlert
         platform::mainQueue()->execute([&m] { m.cancelImport(); });
     });
     bool finished = false;
-    model->importData(Model::ImportSource::addH5Data, "run.h5", [&] { finished = true; });
+    model->importData(Model::ImportSource::addH5Data, "run.h5", [&](auto) { finished = true; });
     executor->runUntilIdle();
     EXPECT_TRUE(finished);
     EXPECT_FALSE(model->presentImportSelectionDialog.value());
@@ -70,7 +70,7 @@ TEST_F(DocumentModelImportTest, ACancelledImportPublishesNothingAndRaisesNoAlert
 
     // Creating a project from a file: cancelled, it neither alerts nor dismisses the window.
     std::optional<std::optional<ImportedData>> created;
-    model->createProject(std::filesystem::path("run.h5"), [&](std::optional<ImportedData> data) { created = data; });
+    model->createProject(std::filesystem::path("run.h5"), [&](std::optional<ImportedData> data, auto) { created = data; });
     executor->runUntilIdle();
     ASSERT_TRUE(created);
     EXPECT_FALSE(*created);

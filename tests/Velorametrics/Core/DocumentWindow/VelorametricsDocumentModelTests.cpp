@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <fstream>
 
 #include <stdexcept>
@@ -10,6 +13,7 @@
 #include "../Import/H5FixtureBuilder.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "TemporaryFolder.hpp"
+#include "Velorametrics/Core/Export/CSVExportColumns.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -72,7 +76,7 @@ TEST_F(DocumentModelTest, CreatingAProjectTakesTheImportedSettingsAndReloads) {
     auto subscription = model->requestReload.sink([&](const auto& project) { reloads.push_back(project); });
     std::optional<ImportedData> result;
     model->createProject(std::filesystem::path("run7.h5"),
-                         [&](std::optional<ImportedData> data) { result = std::move(data); });
+                         [&](std::optional<ImportedData> data, auto) { result = std::move(data); });
     executor->runUntilIdle();
 
     ASSERT_EQ(requests.size(), 1u);
@@ -98,7 +102,7 @@ TEST_F(DocumentModelTest, ADocumentReadFromAFileRefusesTheProjectButStillReloads
     int reloads = 0;
     auto subscription = model->requestReload.sink([&](const auto&) { ++reloads; });
     std::optional<ImportedData> result;
-    model->createProject(std::filesystem::path("run7.h5"), [&](auto data) { result = data; });
+    model->createProject(std::filesystem::path("run7.h5"), [&](auto data, auto) { result = data; });
     executor->runUntilIdle();
     EXPECT_EQ(model->document->project->projectName, name);
     EXPECT_EQ(reloads, 1);
@@ -110,14 +114,17 @@ TEST_F(DocumentModelTest, AFailedCreationAlertsAndDismissesTheWindow) {
     const auto model = makeModel();
     bool called = false;
     std::optional<ImportedData> result;
-    model->createProject(std::filesystem::path("bad.h5"), [&](auto data) {
+    std::optional<platform::Alert> failure;
+    model->createProject(std::filesystem::path("bad.h5"), [&](auto data, const auto& failed) {
         called = true;
         result = data;
+        failure = failed;
     });
     executor->runUntilIdle();
     EXPECT_TRUE(called);
     EXPECT_FALSE(result);
     ASSERT_TRUE(model->alert);
+    EXPECT_EQ(failure, model->alert) << "the completion learns of the failure it alerts";
     EXPECT_EQ(model->alert->title, "Failed to import H5 dataset!");
     EXPECT_EQ(model->alert->message, "no such group");
     EXPECT_TRUE(model->presentAlertAndDismiss.value());
@@ -125,7 +132,7 @@ TEST_F(DocumentModelTest, AFailedCreationAlertsAndDismissesTheWindow) {
 
     // Without a file nothing is imported and nothing changes.
     const auto untouched = makeModel();
-    untouched->createProject(std::nullopt, [&](auto data) { result = data; });
+    untouched->createProject(std::nullopt, [&](auto data, auto) { result = data; });
     executor->runUntilIdle();
     EXPECT_EQ(requests.size(), 1u);
     EXPECT_FALSE(untouched->alert);
@@ -242,6 +249,20 @@ TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetWriteTheNamedFileOrCopyTheRefere
     EXPECT_FALSE(model->alert);
     std::ifstream written(folder.path / "lines.csv");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "???, 16.000, 2.5\n");
+    // A stored choice of no column writes every column, from a choice of its own: the
+    // document stays as it was, with no step in its history.
+    std::map<CSVExportItem, bool> none;
+    for (const auto item : csvColumnOrder) none[item] = false;
+    project->csvExportItems = none;
+    model->exportData(Model::ExportType::exportCSV, folder.path / "all.csv");
+    executor->runUntilIdle();
+    EXPECT_FALSE(model->alert);
+    EXPECT_EQ(project->csvExportItems, none);
+    EXPECT_FALSE(model->document->history()->canUndo());
+    EXPECT_TRUE(model->document->history()->isClean());
+    std::ifstream all(folder.path / "all.csv");
+    const std::string text(std::istreambuf_iterator<char>(all), {});
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 7) << text;
     // Without lines to write it says so.
     project->setSpectra({});
     model->exportData(Model::ExportType::exportCSV, folder.path / "none.csv");
@@ -251,16 +272,21 @@ TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetWriteTheNamedFileOrCopyTheRefere
     model->alert.reset();
     model->presentAlert.send(false);
 
-    model->exportData(Model::ExportType::exportReferenceDatabase, std::filesystem::path("/tmp/copy.sqlite"));
+    std::vector<std::optional<platform::Alert>> outcomes;
+    const auto noteOutcome = [&](const std::optional<platform::Alert>& failure) { outcomes.push_back(failure); };
+    model->exportData(Model::ExportType::exportReferenceDatabase, std::filesystem::path("/tmp/copy.sqlite"),
+                      noteOutcome);
     executor->runUntilIdle();
     EXPECT_EQ(copies, std::vector<std::filesystem::path>{"/tmp/copy.sqlite"});
     EXPECT_FALSE(model->alert);
 
     copyError = std::make_exception_ptr(ProjectError(ProjectError::ErrorType::referenceDatabaseDoesNotExist));
-    model->exportData(Model::ExportType::exportReferenceDatabase, std::filesystem::path("/tmp/copy.sqlite"));
+    model->exportData(Model::ExportType::exportReferenceDatabase, std::filesystem::path("/tmp/copy.sqlite"),
+                      noteOutcome);
     executor->runUntilIdle();
     ASSERT_TRUE(model->alert);
     EXPECT_EQ(model->alert->title, "Failed to copy reference database!");
+    EXPECT_EQ(outcomes, (std::vector<std::optional<platform::Alert>>{std::nullopt, model->alert}));
     EXPECT_TRUE(model->presentAlert.value());
 }
 

@@ -9,10 +9,13 @@
 #include "LogCapture.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "Velorametrics/Core/LineTable/LineTableColumns.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/LineTable/LineEditorViewModel.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Project/SpectrumIsotopologues.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectSheetModel.hpp"
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
@@ -638,21 +641,29 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
     EXPECT_EQ(model->alert()->title, "Failed to add isotopologues!");
 }
 
-TEST_F(ViewModel, IsotopologuesOfALineOfAverageMassAreRefusedWithTheReason) {
+TEST_F(ViewModel, ALineOfAverageMassBecomesItsMainIsotopologueInOneUndoStep) {
     project_->minimumAbundance = 1e-4;
     const auto potassium =
         database_.store(chemistry::LineType::fromDescriptiveString("K", std::nullopt, customunits::IonType::cation));
-    const auto model = loadedViewModel({lineOfType(potassium, 2.0, "K")});
+    const auto k39 = database_.store(chemistry::LineType::potassium());
+    const Line line = lineOfType(potassium, 2.0, "K");
+    const auto model = loadedViewModel({line});
     model->lineOperations().addIsotopologuesOfRow(model->table().rows()[0].id());
     settle();
-    ASSERT_TRUE(model->alert());
-    EXPECT_EQ(model->alert()->title, "Failed to add isotopologues!");
-    ASSERT_TRUE(model->alert()->message);
-    EXPECT_EQ(model->alert()->message->rfind("K has the average mass of its isotopes (39.098 u)", 0), 0u)
-        << *model->alert()->message;
-    EXPECT_EQ(model->table().rows().size(), 1u);
-    EXPECT_EQ(spectrum_->lines().size(), 1u);
-    EXPECT_TRUE(model->history()->isClean()) << "nothing to undo";
+    EXPECT_FALSE(model->alert());
+    ASSERT_EQ(spectrum_->lines().size(), 3u) << "³⁹K, ⁴⁰K and ⁴¹K";
+    EXPECT_EQ(model->table().rows().size(), 3u);
+    const auto lines = spectrum_->lines();
+    const auto retyped = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.id == line.id; });
+    ASSERT_NE(retyped, lines.end());
+    EXPECT_EQ(retyped->lineTypeUUID, k39.uuid);
+    EXPECT_EQ(retyped->area, 2.0) << "the measured line is the ³⁹K peak";
+
+    model->history()->undo();
+    settle();
+    ASSERT_EQ(spectrum_->lines().size(), 1u);
+    EXPECT_EQ(spectrum_->lines()[0].lineTypeUUID, potassium.uuid) << "the undo takes the type back too";
+    EXPECT_TRUE(model->history()->isClean());
 }
 
 TEST_F(ViewModel, OperationsRunOneAtATime) {
@@ -769,6 +780,41 @@ TEST_F(ViewModel, EditingALineAndItsGroup) {
     const auto none = VelorametricsViewModel::make(project_, preferences_, builder_, std::make_shared<ProjectEditHistory>(project_));
     project_->setSpectra({});
     EXPECT_FALSE(VelorametricsViewModel::make(project_, preferences_, builder_, std::make_shared<ProjectEditHistory>(project_))->lineOperations().makeLineEditor(row));
+}
+
+TEST_F(ViewModel, RetypingALineInTheEditorAppliesTheChosenTypesAbundanceAtOnce) {
+    using chemistry::LineType;
+    const auto cation = customunits::IonType::cation;
+    const auto potassium = database_.store(LineType::fromDescriptiveString("K", std::nullopt, cation));
+    const auto k39 = database_.store(LineType::fromDescriptiveString("!U39!NK", std::nullopt, cation));
+    const auto k41 = database_.store(LineType::fromDescriptiveString("!U41!NK", std::nullopt, cation));
+    ASSERT_LT(k39.abundance, 0.95);
+    const auto model = loadedViewModel({lineOfType(potassium, 2.0, "K")});
+    const double measured = spectrum_->lines()[0].area;
+
+    const auto request = model->lineOperations().makeLineEditor(model->table().rows()[0]);
+    ASSERT_TRUE(request);
+    platform::UserDefaults settings(database_.folder.path / "editor.plist");
+    LineEditorViewModel editor(request->spectrum, request->project, LineEditorLineTypes::referenceDatabase(), &settings);
+    editor.setup(request->line);
+    settle();
+    editor.lineTypeID.send(k39.uuid);
+    EXPECT_EQ(editor.line.abundance, k39.abundance);
+    EXPECT_EQ(editor.area.value(), measured) << "the measured area stays";
+    EXPECT_DOUBLE_EQ(editor.totalArea.value(), measured / k39.abundance);
+    request->onDismiss(editor.line);
+    settle();
+
+    const Line retyped = spectrum_->lines()[0];
+    EXPECT_EQ(retyped.lineTypeUUID, k39.uuid);
+    EXPECT_EQ(retyped.abundance, k39.abundance) << "before any save and reopen";
+    EXPECT_DOUBLE_EQ(retyped.area, measured);
+    const auto isotopologues = makeIsotopologueLines(retyped, *project_, ReportingLevel::none);
+    ASSERT_TRUE(isotopologues);
+    const auto heavy = std::find_if(isotopologues->begin(), isotopologues->end(),
+                                    [&](const Line& line) { return line.lineTypeUUID == k41.uuid; });
+    ASSERT_NE(heavy, isotopologues->end());
+    EXPECT_DOUBLE_EQ(heavy->area, measured / k39.abundance * k41.abundance);
 }
 
 // ---- The edit path: edited state, undo and redo --------------------------------------------------------------
@@ -1183,6 +1229,8 @@ TEST_F(ViewModel, PdfExport) {
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF-1.4 page");
     EXPECT_EQ(builder_->models().back().theme, dataplot::PlotTheme::white);
+    ASSERT_TRUE(model->spectrum());
+    EXPECT_EQ(view->titles.back(), model->spectrum()->name) << "the page names its spectrum";
     EXPECT_FALSE(model->presentAlert.value());
 }
 

@@ -89,6 +89,34 @@ TEST(AppIntents, EachPerformPostsOneCopyUnderAFreshID) {
     EXPECT_EQ(statistics->locator, WindowLocator(CompositionSpeedDependenceWindowLocator{project->id}));
 }
 
+TEST(AppIntents, AnOutcomeReportsOnceItsPostingIsDeliveredAndEveryShareIsLetGo) {
+    AppIntentService service;
+    std::vector<std::vector<std::string>> reports;
+    const auto outcome = [&reports](std::string name) {
+        return IntentOutcome::make([&reports, name](std::vector<std::string> failures) {
+            failures.insert(failures.begin(), name);
+            reports.push_back(std::move(failures));
+        });
+    };
+    std::shared_ptr<IntentOutcome> kept;
+    auto receiver = service.handledIntent.sink([&](const std::optional<AppIntentService::HandledIntent>& handled) {
+        if (!handled) return;
+        if (AppIntentService::intentAs<OpenAboutIntent>(*handled)) {
+            // Posted while this one is delivered: it waits, its outcome held by the posting alone.
+            service.post(OpenWindowIntent(WindowType::settings), outcome("nested"));
+        } else if (auto share = handled->outcome.lock()) {
+            kept = share; // work that goes on after the delivery
+            share->fail("the window failed");
+        }
+    });
+    service.post(OpenAboutIntent(), outcome("about"));
+    EXPECT_EQ(reports, (std::vector<std::vector<std::string>>{{"about"}}));
+    kept.reset();
+    EXPECT_EQ(reports, (std::vector<std::vector<std::string>>{{"about"}, {"nested", "the window failed"}}));
+    service.post(OpenAboutIntent()); // none: nothing to report
+    EXPECT_EQ(reports.size(), 2u);
+}
+
 template <class Locator> void expectCoding(const platform::UUID& id) {
     const Locator locator{id};
     const std::string json = platform::JSONEncoder().encode(locator);

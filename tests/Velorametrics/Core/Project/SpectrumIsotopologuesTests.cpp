@@ -121,49 +121,62 @@ TEST_F(SpectrumIsotopologues, AnElementOfOneIsotopeIsOneLineCountedOnce) {
     EXPECT_DOUBLE_EQ(spectrum->area, spectrum->lines()[0].area) << "its area is the spectrum's, once";
 }
 
-TEST_F(SpectrumIsotopologues, ALineOfAverageMassStandsForAllItsIsotopologues) {
-    // K (39.098 u, abundance 1) is ³⁹K, ⁴⁰K and ⁴¹K together: lines of them beside it would count
-    // its area twice.
+TEST_F(SpectrumIsotopologues, ALineOfAverageMassIsTakenAsItsMostAbundantIsotopologue) {
+    // K (39.098 u, abundance 1) stands for ³⁹K, ⁴⁰K and ⁴¹K; its line is measured at the ³⁹K peak.
     const auto potassium =
         database_.store(chemistry::LineType::fromDescriptiveString("K", std::nullopt, customunits::IonType::cation));
-    const Line line = lineOfType(potassium, 2.0, "K");
-    const auto spectrum = spectrumOf({line});
-    try {
-        addIsotopologueLinesOf(*spectrum, line, *project_, ReportingLevel::debug);
-        ADD_FAILURE() << "the row's command is refused";
-    } catch (const AverageMassTypeError& error) {
-        EXPECT_STREQ(error.what(), "K has the average mass of its isotopes (39.098 u): its line stands for all its "
-                                   "isotopologues. Identify the line as one of them, such as ³⁹K, to add the others "
-                                   "(\"+ Isotopologues\" adds them to a line catalog).");
-    }
-    EXPECT_THROW(extractIsotopologueLines(*spectrum, *project_, ReportingLevel::debug), AverageMassTypeError)
-        << "nothing to add, and the reason is told";
-    ASSERT_EQ(spectrum->lines().size(), 1u);
-    EXPECT_TRUE(spectrum->lines()[0].isotopologues.empty());
-
-    // Beside a line of a single isotopologue, that one's isotopologues are added and no K's.
-    const Line water = lineOfType(water_, 2.0);
-    const auto mixed = spectrumOf({line, water});
-    const auto added = extractIsotopologueLines(*mixed, *project_, ReportingLevel::debug);
-    ASSERT_FALSE(added.empty());
-    for (const auto& isotopologue : added) EXPECT_EQ(isotopologue.isotopologues.back(), water.id);
-    EXPECT_TRUE(lineWithID(mixed->lines(), line.id)->isotopologues.empty());
-
-    // Added as a line of its own, the type is that line alone.
-    const auto alone = addLineTypeLines(*spectrumOf({}), potassium, *project_, ReportingLevel::debug);
-    ASSERT_EQ(alone.size(), 1u);
-    EXPECT_EQ(alone[0].lineTypeUUID, potassium.uuid);
-
-    // Identified as ³⁹K, the line gets the other isotopologues, in proportion to ³⁹K's share.
     const auto k39 = database_.store(chemistry::LineType::potassium());
-    const Line main = lineOfType(k39, 2.0, "K");
-    const auto identified = spectrumOf({main});
-    const auto others = addIsotopologueLinesOf(*identified, main, *project_, ReportingLevel::debug);
-    ASSERT_FALSE(others.empty());
-    for (const auto& isotopologue : others) {
-        EXPECT_GT(isotopologue.mass(), k39.mass() + 0.5) << "⁴⁰K and ⁴¹K, not ³⁹K again";
-        EXPECT_DOUBLE_EQ(isotopologue.area, 2.0 / k39.abundance * isotopologue.abundance);
+    const auto expectShares = [&](const std::vector<Line>& lines, const Line& main, double area) {
+        for (const auto& line : lines) {
+            if (line.id == main.id) continue;
+            EXPECT_GT(line.mass(), k39.mass() + 0.5) << "⁴⁰K and ⁴¹K, not ³⁹K again";
+            EXPECT_DOUBLE_EQ(line.area, area / k39.abundance * line.abundance) << "area × abundance ratio";
+            EXPECT_EQ(line.isotopologues.back(), main.id);
+        }
+    };
+    const auto expectRetyped = [&](const Line& line) {
+        EXPECT_EQ(line.lineTypeUUID, k39.uuid);
+        EXPECT_EQ(line.typeMass, k39.mass());
+        EXPECT_DOUBLE_EQ(line.abundance, k39.abundance);
+    };
+
+    const Line line = lineOfType(potassium, 2.0, "K");
+    for (const bool ofRow : {true, false}) {
+        SCOPED_TRACE(ofRow ? "the row's command" : "Add Isotopologues");
+        const auto spectrum = spectrumOf({line});
+        const auto added = ofRow ? addIsotopologueLinesOf(*spectrum, line, *project_, ReportingLevel::debug)
+                                 : extractIsotopologueLines(*spectrum, *project_, ReportingLevel::debug);
+        ASSERT_EQ(added.size(), 2u);
+        const auto lines = spectrum->lines();
+        ASSERT_EQ(lines.size(), 3u);
+        const Line* main = lineWithID(lines, line.id);
+        ASSERT_TRUE(main);
+        expectRetyped(*main);
+        EXPECT_EQ(main->area, 2.0);
+        EXPECT_EQ(main->molecule, "K");
+        EXPECT_EQ(main->isotopologues, added.front().isotopologues);
+        expectShares(lines, *main, 2.0);
     }
+
+    // Add Line of K: a ³⁹K line with its isotopologues.
+    const auto spectrum = spectrumOf({});
+    const auto added = addLineTypeLines(*spectrum, potassium, *project_, ReportingLevel::debug);
+    ASSERT_EQ(added.size(), 3u);
+    expectRetyped(added.back());
+    expectShares(added, added.back(), added.back().area);
+
+    // A spectrum whose ³⁹K line is there already keeps its K line as it is: no type twice.
+    const Line main = lineOfType(k39, 1.0);
+    const auto both = spectrumOf({main, line});
+    EXPECT_TRUE(addIsotopologueLinesOf(*both, line, *project_, ReportingLevel::debug).empty());
+    extractIsotopologueLines(*both, *project_, ReportingLevel::debug);
+    EXPECT_EQ(lineWithID(both->lines(), line.id)->lineTypeUUID, potassium.uuid);
+    std::vector<std::optional<platform::UUID>> types;
+    for (const auto& each : both->lines()) {
+        EXPECT_EQ(std::count(types.begin(), types.end(), each.lineTypeUUID), 0) << "no type twice";
+        types.push_back(each.lineTypeUUID);
+    }
+    EXPECT_TRUE(addLineTypeLines(*both, potassium, *project_, ReportingLevel::debug).empty());
 }
 
 TEST_F(SpectrumIsotopologues, OnlyTheMissingIsotopologuesOfARowsLine) {

@@ -90,8 +90,13 @@ TEST_F(CreateProject, ADocumentWithSpectraGetsANewWindowFirst) {
     appModel.add(full);
     appModel.setCurrentDocument(full);
     click(std::filesystem::path("/runs/run8.h5"));
-    click(std::filesystem::path("/runs/run8.h5")); // the new document is new: another window
-    EXPECT_EQ(windowsMade, 2);
+    EXPECT_EQ(windowsMade, 1);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].project, ProjectEntity::of(made->project));
+    // The new window's document, still untouched, takes the next data set itself, as a fresh
+    // "Untitled" window does.
+    click(std::filesystem::path("/runs/run9.h5"));
+    EXPECT_EQ(windowsMade, 1);
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[1].project, ProjectEntity::of(made->project));
 }

@@ -650,10 +650,10 @@ TEST_F(DocumentRoad, TheWindowsOfAFiftySpectrumProjectAsTheyFirstOpen) {
         close->trigger();
         ASSERT_TRUE(waitUntil([&] { return windows.locatorWindows().empty(); })) << "Ctrl+W closes it";
     }
-    // A study that finds no stored choice stores its own, as an undoable edit of the document;
-    // undoing them brings the document back to the file.
+    // A study that finds no stored choice repairs it as derived state: opening the windows is
+    // no edit, and the document is as it was read.
     const auto history = document(*window)->history();
-    while (!history->isClean() && history->canUndo()) history->undo();
+    EXPECT_EQ(history->count(), 0u) << history->undoName().value_or("");
     EXPECT_TRUE(history->isClean());
 }
 

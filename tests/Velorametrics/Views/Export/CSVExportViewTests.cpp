@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,6 +29,7 @@ protected:
         line.typeMass = 16.0;
         line.area = 1234.5;
         auto spectrum = Spectrum::makeUntitled();
+        spectrum->name = "Impact 7/2";
         spectrum->setLines({line});
         spectrum->area = 4938.0;
         project_->setSpectra({spectrum});
@@ -97,7 +100,9 @@ TEST_F(CSVExportSheet, ExportWritesTheTextAndCloses) {
     const auto view = sheet(path);
     view->toggle(Item::timeOfFlight)->click();
     view->exportButton()->click();
-    EXPECT_EQ(proposals_, std::vector<std::string>{"Untitled.csv"});
+    // The file and the sheet name the spectrum whose lines are written.
+    EXPECT_EQ(proposals_, std::vector<std::string>{"Untitled Impact 7-2.csv"});
+    EXPECT_EQ(view->exportNote()->text(), "Exports the lines of the project's first spectrum, \"Impact 7/2\".");
     const auto bytes = platform::readWholeFile(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "???, 1.884, 16.000, 1234.5\n");
     EXPECT_EQ(view->result(), QDialog::Accepted);

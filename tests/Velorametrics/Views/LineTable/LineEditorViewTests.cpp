@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -64,7 +65,7 @@ TEST_F(LineEditorSheet, ShowsTheLinesFields) {
     EXPECT_EQ(view->relativeAreaField()->text(), "25%");
     EXPECT_EQ(view->areaHelp()->text().toStdString(), "The " + carbon.formula() + " area");
     EXPECT_TRUE(view->showsMoleculeArea()) << "carbon has isotopologues";
-    EXPECT_EQ(view->moleculeAreaField()->text(), "2E0");
+    EXPECT_EQ(view->moleculeAreaField()->text(), "2.02163E0") << "the area over the type's abundance";
     EXPECT_EQ(view->moleculeAreaHelp()->text(),
               "The total area of the C ion molecule, i.e. the total area of all isotoologues.");
     EXPECT_EQ(view->heightField()->text(), "0.5");
@@ -88,6 +89,19 @@ TEST_F(LineEditorSheet, ShowsTheLinesFields) {
         EXPECT_FALSE(view->shapeField(field)->isVisibleTo(view.get())) << "gs has no extra parameters";
     QApplication::processEvents();
     testsupport::writeScreenshot(*view, "line-editor");
+}
+
+TEST_F(LineEditorSheet, TheSpecieBoxShowsItsLongestLabelWhole) {
+    auto cluster = velorametrics::testing::lineType("(!U1!NH!L2!N!U16!NO)!L2!N!U1!NH", customunits::IonType::cation);
+    store(cluster);
+    edited.lineTypeUUID = cluster.uuid; // offered after the sheet is shown
+    auto view = sheet(edited);
+    QApplication::processEvents();
+    const auto* box = view->specieBox();
+    ASSERT_EQ(box->count(), 1);
+    const QString label = box->itemText(0);
+    EXPECT_TRUE(label.endsWith("u)")) << label.toStdString();
+    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(label)) << label.toStdString();
 }
 
 TEST_F(LineEditorSheet, WithoutAKnownTypeTheHelpShowsQuestionMarksAndNoMoleculeArea) {
@@ -222,11 +236,23 @@ TEST_F(LineEditorSheet, SubmittedFieldsAreOneUndoStepThenCommitted) {
     EXPECT_DOUBLE_EQ(*view->model().line.height, height);
     undo.redo();
 
+    // Unreadable: refused with a message, the text kept to be corrected, nothing changed; OK
+    // says so again and keeps the sheet open.
     const QString shown = view->areaField()->text();
-    submit(view->areaField(), "not a number"); // unreadable: the value shows again, nothing changes
-    EXPECT_EQ(view->areaField()->text(), shown);
+    submit(view->areaField(), "abc");
+    EXPECT_EQ(view->areaField()->text(), "abc");
+    ASSERT_TRUE(view->alertBox());
+    EXPECT_EQ(view->alertBox()->text(), "Area was not changed");
+    EXPECT_TRUE(view->alertBox()->informativeText().startsWith("\"abc\" is not a number."));
+    view->alertBox()->buttons().front()->click();
     EXPECT_DOUBLE_EQ(view->model().line.area, before / 2);
     EXPECT_EQ(undo.undoText(), "Height");
+    view->okButton()->click();
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(view->isVisible());
+    ASSERT_TRUE(view->alertBox());
+    view->alertBox()->buttons().front()->click();
+    submit(view->areaField(), shown);
 
     view->fixedSpectrumAreaToggle()->click();
     EXPECT_TRUE(view->model().conserveSpectrumArea.value());
@@ -250,7 +276,11 @@ TEST_F(LineEditorSheet, TimeFieldsShowNanosecondsAndAcceptEmptyText) {
     EXPECT_EQ(undo.undoText(), "Retention Time");
     retention->setText("soon");
     emit retention->editingFinished();
-    EXPECT_EQ(retention->text(), "12.5 ns");
+    EXPECT_EQ(retention->text(), "soon") << "kept to be corrected";
+    ASSERT_TRUE(view->alertBox());
+    EXPECT_EQ(view->alertBox()->text(), "Ion Retention Time⁺ was not changed");
+    view->alertBox()->buttons().front()->click();
+    EXPECT_DOUBLE_EQ(*view->model().line.ionRetentionTime, 12.5e-9);
     retention->setText("");
     emit retention->editingFinished();
     EXPECT_EQ(view->model().line.ionRetentionTime, std::nullopt);

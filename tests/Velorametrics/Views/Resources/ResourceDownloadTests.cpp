@@ -9,7 +9,9 @@
 #include <QPushButton>
 
 #include "../QtTestApplication.hpp"
+#include "Chemistry/Clusters/ClusterIon.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Digest/SHA256.hpp"
 #include "Velorametrics/Core/Application/AppFixtures.hpp"
@@ -132,6 +134,7 @@ TEST_F(ResourceDownload, AFailedDownloadInstallsNothingAndEndsTheWishWithItsWind
         serve(c.digest, c.stopsHalfway);
         auto window = fetch();
         EXPECT_EQ(window->message(), "Resource Installation Failed. Please try later.");
+        EXPECT_EQ(window->reason().toStdString(), model->action.value()) << "the window says what failed";
         EXPECT_TRUE(model->action.value().starts_with("Failed to fetch resources: ")) << model->action.value();
         EXPECT_NE(model->action.value().find(c.action), std::string::npos) << model->action.value();
         EXPECT_EQ(restarts, 0);
@@ -145,6 +148,41 @@ TEST_F(ResourceDownload, AFailedDownloadInstallsNothingAndEndsTheWishWithItsWind
         EXPECT_FALSE(appModel.needsToFetchResources.value());
         database = std::make_shared<AppDatabase>();
     }
+}
+
+TEST_F(ResourceDownload, AnUpdateKeepsTheUsersEditOfADefaultLineType) {
+    // The user marked water as a cluster ion of the cluster type WxH after the download was made.
+    const auto wxh = platform::UUID::random();
+    {
+        database->connect();
+        auto water = *chemistry::LineTypeTable::item(download.water.uuid, *database->database());
+        water.clusterIon = chemistry::ClusterIon(std::nullopt, wxh, 1);
+        chemistry::LineTypeTable::update(water, *database->database());
+        database->disconnect();
+    }
+    serve(sha(downloadBytes));
+    auto window = fetch();
+    EXPECT_EQ(model->action.value(), "Resources installed. Restarting...");
+    EXPECT_TRUE(userHasServedCatalog());
+    const auto water = chemistry::LineTypeTable::item(download.water.uuid, *database->database());
+    ASSERT_TRUE(water && water->clusterIon);
+    EXPECT_EQ(water->clusterIon->clusterTypeUUID, wxh);
+}
+
+TEST_F(ResourceDownload, ARefusedDatabaseSaysWhyInTheWindow) {
+    {
+        auto c = referencedatabase::openConnection(download.path);
+        referencedatabase::execute(*c, "DROP TABLE \"Compatability\"");
+        referencedatabase::execute(*c, "CREATE VIEW \"Compatability\" AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                       "SELECT i + 1 FROM n) SELECT i AS uuid, i AS compatibleWith FROM n");
+    }
+    downloadBytes = contents(download.path);
+    serve(sha(downloadBytes));
+    auto window = fetch();
+    EXPECT_EQ(window->message(), "Resource Installation Failed. Please try later.");
+    EXPECT_EQ(window->reason(), "Failed to update user's reference database: The reference database reference.sqlite "
+                                "was refused: it holds the view \"Compatability\"");
+    EXPECT_EQ(contents(app.userDatabase()), userBytes);
 }
 
 TEST_F(ResourceDownload, TheAddressComesFromTheEnvironmentThenTheSiteThenTheBuild) {

@@ -52,7 +52,7 @@ TEST(SpectrumPlotExport, OnePdfPageAtTheSizeOfThePlotOnScreen) {
         ASSERT_TRUE(exporter);
 
         const auto data = picture();
-        const auto pdf = exporter->pdfData(*data);
+        const auto pdf = exporter->pdfData(*data, "Impact 050");
         ASSERT_TRUE(pdf);
         const auto summary = testsupport::summarizePdf(*pdf);
         EXPECT_TRUE(summary.header);
@@ -68,7 +68,7 @@ TEST(SpectrumPlotExport, OnePdfPageAtTheSizeOfThePlotOnScreen) {
         EXPECT_EQ(view.graph()->plotViews.size(), 1u);
     }
     // Once the plot has left the screen there is nothing to draw: the caller reports it.
-    EXPECT_FALSE(exporter->pdfData(*picture()));
+    EXPECT_FALSE(exporter->pdfData(*picture(), ""));
 }
 
 class PlotExportThroughTheViewModel : public ViewModelTest {

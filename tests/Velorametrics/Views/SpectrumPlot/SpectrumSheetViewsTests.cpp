@@ -173,6 +173,53 @@ TEST(SpectrumEditorSheet, EditsReachTheSpectrumOnlyThroughOk) {
     EXPECT_TRUE(spectrum->isSelected);
 }
 
+TEST(SpectrumEditorSheet, RefusesAnEmptyNameAndWhatIsNoSpeedWithAMessageAndKeepsTheText) {
+    testsupport::qtApplication();
+    auto spectrum = Spectrum::makeUntitled();
+    spectrum->name = "Impact 7";
+    spectrum->impactSpeed = customunits::measurement::kilometersPerSecond(12.3);
+    std::vector<std::shared_ptr<const Spectrum>> results;
+    QWidget window;
+    window.show();
+    SpectrumEditorSheet sheet(spectrum, [&](auto s) { results.push_back(s); }, &window);
+    sheet.openSheet();
+    EXPECT_EQ(sheet.windowTitle(), "Edit Spectrum");
+    struct Case {
+        const char* name;
+        QString speed;
+        const char* title;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"", "12.3 km/s", "The spectrum was not changed",
+         "A spectrum needs a name. Enter one, or press Cancel to keep \"Impact 7\"."},
+        {"  ", "12.3 km/s", "The spectrum was not changed",
+         "A spectrum needs a name. Enter one, or press Cancel to keep \"Impact 7\"."},
+        {"Impact 7", "fast", "The speed was not changed",
+         "\"fast\" is no speed. Enter the impact speed in km/s, such as 12.5."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet.nameField()->setText(c.name);
+        emit sheet.nameField()->textEdited(c.name);
+        sheet.speedField()->setText(c.speed);
+        sheet.okButton()->click();
+        ASSERT_TRUE(sheet.alertBox());
+        EXPECT_EQ(sheet.alertBox()->text().toStdString(), c.title);
+        EXPECT_EQ(sheet.alertBox()->informativeText().toStdString(), c.message);
+        sheet.alertBox()->buttons().front()->click();
+        EXPECT_TRUE(results.empty()) << "nothing handed back";
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(sheet.nameField()->text(), c.name);
+        EXPECT_EQ(sheet.speedField()->text(), c.speed) << "kept to be corrected";
+    }
+    sheet.speedField()->setText("20");
+    sheet.okButton()->click();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]->name, "Impact 7");
+    EXPECT_EQ(results[0]->impactSpeed->value(), 20.0);
+}
+
 struct MenuTarget : SpectrumPlotMenuTarget {
     bool labels = true, major = false, dynamic = false, filtering = false;
     std::vector<std::string> calls;

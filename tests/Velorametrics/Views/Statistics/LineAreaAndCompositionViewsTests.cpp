@@ -59,7 +59,7 @@ TEST_F(SpeedDependenceViews, LineAreaMenuPickersAndSwitchAreUndoStepsTheTogglesA
     services.history = history_;
     LineAreaSpeedDependenceView view(project_, services);
     present(view);
-    EXPECT_EQ(view.windowTitle().toStdString(), "Speed Dependence");
+    EXPECT_EQ(view.windowTitle().toStdString(), "Line Area Speed Dependence");
     EXPECT_FALSE(view.progressIndicator()->isVisible());
     EXPECT_FALSE(view.plotModel()->isTracking.value());
     EXPECT_EQ(view.plotModel()->pannel, -1);

@@ -51,7 +51,9 @@ std::optional<ClusterSequencePlotData> ClusterSequencePlotModel::plotData(bool f
         point.index = static_cast<std::int64_t>(*chosen);
         point.x = line.mass();
         point.y = line.area / line.abundance;
-        point.dy = std::sqrt(point.y);
+        // The area's own uncertainty, corrected as the area is: a square root of an area in V·s
+        // (1e-11) would be a million times the area.
+        point.dy = std::isfinite(line.deltaArea) ? std::abs(line.deltaArea) / line.abundance : 0.0;
         points.push_back(point);
     }
     platform::checkCancellation(stop);
@@ -88,6 +90,12 @@ std::optional<ClusterSequencePlotData> ClusterSequencePlotModel::plotData(bool f
                                   sequenceForegroundColor(resultTheme), 12.0f,
                                   fmt::format("Ion Fraction: {:.2f}%", memberArea / spectrumArea * 100),
                                   std::nullopt, dataplot::PlotAnnotation::Alignment::right);
+    // Asked for uncertainties the lines do not carry, the plot says so rather than draw nothing.
+    if (showUncertainties && std::none_of(points.begin(), points.end(), [](const DataPoint& p) { return p.dy > 0; }))
+        data.annotations.emplace_back(std::vector<double>{0.95, 0.70}, dataplot::PlotAnnotation::Coordinates::normal,
+                                      sequenceForegroundColor(resultTheme), 12.0f,
+                                      std::string("No uncertainties: the lines hold no area uncertainty"),
+                                      std::nullopt, dataplot::PlotAnnotation::Alignment::right);
     if (fit) {
         data.fitData = ClusterSequencePlotData::FitData{fit->xFit, fit->yFit, fit->annotations, fit->fit};
         data.annotations.insert(data.annotations.end(), fit->annotations.begin(), fit->annotations.end());

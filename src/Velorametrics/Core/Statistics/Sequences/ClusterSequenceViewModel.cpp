@@ -36,8 +36,16 @@ void ClusterSequenceViewModel::setUp() {
     if (!spectrum) return;
     clusterTypes = spectrum->clusterTypes();
     const auto chosen = clusterSequence.value();
-    if (std::none_of(clusterTypes.begin(), clusterTypes.end(), [&](const auto& type) { return type.uuid == chosen; }))
-        clusterSequence.send(clusterTypes.empty() ? chemistry::ClusterType::wxH() : clusterTypes.front().uuid);
+    if (std::none_of(clusterTypes.begin(), clusterTypes.end(), [&](const auto& type) { return type.uuid == chosen; })) {
+        const auto repaired = clusterTypes.empty() ? chemistry::ClusterType::wxH() : clusterTypes.front().uuid;
+        // Stored before the window follows its choice, so that the choice's sink finds it stored.
+        if (spectrum->clusterSequence != repaired) {
+            const auto target = spectrum;
+            applyRepair({"Cluster Type", ProjectStatus::Kind::spectrumDidChange, {target}, false,
+                         [target, repaired](const ProjectWriter& w) { w.spectrum(target).clusterSequence = repaired; }});
+        }
+        clusterSequence.send(repaired);
+    }
     showClusterFit.send(settings_->showClusterFit());
     showClusterFractionUncertainties.send(settings_->showClusterFractionUncertainties());
     subscribe();

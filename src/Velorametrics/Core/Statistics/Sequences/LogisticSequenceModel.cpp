@@ -72,6 +72,14 @@ std::optional<LogisticFit> logisticFit(const std::vector<DataPoint>& points,
         dy.push_back(point.dy);
     }
     if (x.size() < 4) return std::nullopt;
+    // Areas in V·s are of order 1e-11: the fit runs on values scaled to order one, so that its
+    // tolerances and start values mean the same at every magnitude; p0 is scaled back after it.
+    double scale = 0;
+    for (const double value : y)
+        if (std::isfinite(value)) scale = std::max(scale, std::abs(value));
+    if (!(scale > 0)) scale = 1;
+    for (auto& value : y) value /= scale;
+    for (auto& value : dy) value /= scale;
 
     const double xMin = xRange.x0, xMax = xRange.x1;
     const std::vector<numericalmethods::ParameterInfo::FitSettings> parameters{
@@ -97,6 +105,7 @@ std::optional<LogisticFit> logisticFit(const std::vector<DataPoint>& points,
 
     LogisticFit fit;
     fit.fit = result.p;
+    if (!fit.fit.empty()) fit.fit[0] *= scale;
     fit.annotations.emplace_back(std::vector<double>{0.95, 0.8}, dataplot::PlotAnnotation::Coordinates::normal,
                                  sequenceForegroundColor(theme), 12.0f, std::nullopt,
                                  logisticFitFormula(fit.fit, fontSize, labelColor),
@@ -110,9 +119,10 @@ platform::RichText logisticFitFormula(const std::vector<double>& parameters, dou
                                       const platform::PlatformColor& color) {
     const auto p = [&](std::size_t i) { return i < parameters.size() ? parameters[i] : 0.0; };
     // fmt formats without a locale: the decimal separator is always a point.
-    platform::RichText formula = support::plainAttributedString(fmt::format("{:.2f} / (1 + {:.1f} e", p(0), p(1)),
+    // Three significant digits: the parameters range from areas of 1e-11 V·s to factors of 1e6.
+    platform::RichText formula = support::plainAttributedString(fmt::format("{:.3g} / (1 + {:.3g} e", p(0), p(1)),
                                                                 fontSize, platform::FontWeight::regular, color);
-    formula.append(support::superscriptAttributedString(fmt::format("{:.2f}(m - {:.0f}u)", -std::log(p(2)), p(3)),
+    formula.append(support::superscriptAttributedString(fmt::format("{:.3g}(m - {:.0f}u)", -std::log(p(2)), p(3)),
                                                         fontSize, platform::FontWeight::medium, color));
     formula.append(support::plainAttributedString(")", fontSize, platform::FontWeight::regular, color));
     return formula;

@@ -47,8 +47,16 @@ std::vector<chemistry::LineType> MoleculeSequenceViewModel::moleculeTypesOf(cons
 void MoleculeSequenceViewModel::setUp() {
     if (project) moleculeTypes = moleculeTypesOf(*project);
     const auto chosen = moleculeSequence.value();
-    if (std::none_of(moleculeTypes.begin(), moleculeTypes.end(), [&](const auto& type) { return type.uuid == chosen; }))
-        moleculeSequence.send(moleculeTypes.empty() ? chemistry::LineType::waterUUID() : moleculeTypes.front().uuid);
+    if (std::none_of(moleculeTypes.begin(), moleculeTypes.end(), [&](const auto& type) { return type.uuid == chosen; })) {
+        const auto repaired = moleculeTypes.empty() ? chemistry::LineType::waterUUID() : moleculeTypes.front().uuid;
+        // Stored before the window follows its choice, so that the choice's sink finds it stored.
+        if (spectrum && spectrum->moleculeSequence != repaired) {
+            const auto target = spectrum;
+            applyRepair({"Molecule Type", ProjectStatus::Kind::spectrumDidChange, {target}, false,
+                         [target, repaired](const ProjectWriter& w) { w.spectrum(target).moleculeSequence = repaired; }});
+        }
+        moleculeSequence.send(repaired);
+    }
     subscribe();
     presentPlot.send(true);
 }

@@ -15,6 +15,7 @@
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/NumberText.hpp"
+#include "Support/AttributedText.hpp"
 #include "Velorametrics/Core/Export/CSVExportViewModel.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -320,7 +321,15 @@ std::optional<Model::Composition> Model::composition(std::stop_token stop) const
         std::stable_sort(result.rows.begin(), result.rows.end(),
                          [](const Row& a, const Row& b) { return a.speed < b.speed; });
 
-        for (const auto& type : result.species) result.fillColors.push_back(fillColor(type, theme));
+        // A species without a colour of its own (no cluster type, none of the fixed line types)
+        // takes the next of the plot colours: one grey for all of them tells none apart.
+        std::int64_t others = 0;
+        for (const auto& type : result.species) {
+            auto fill = fillColor(type, theme);
+            if (!clusterTypeOf(type) && fill == dataplot::fillGraphColor(theme))
+                fill = fillOf(support::Color::plotColor(others++), theme);
+            result.fillColors.push_back(fill);
+        }
         for (const auto& type : result.species) result.bound.push_back(bound(type));
         for (const auto& type : result.species) result.boundColors.push_back(boundColor(type));
     } catch (const CompositionSpeedDependencError&) {
@@ -389,6 +398,31 @@ std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::speciesAnnotations
     return annotations;
 }
 
+std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::legendAnnotations(
+    const std::vector<LineType>& lineTypes, const std::vector<dataplot::GraphColor>& fillColors,
+    dataplot::PlotTheme theme) {
+    std::vector<std::shared_ptr<dataplot::PlotAnnotation>> legend;
+    const auto text = sequenceForegroundColor(theme).nsColor();
+    const std::size_t count = std::min(lineTypes.size(), fillColors.size());
+    // The last species is the lowest band: the legend lists the bands top down, in columns of
+    // legendRows from the right.
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = count - 1 - k;
+        platform::PlatformColor swatch;
+        swatch.red = fillColors[i].red;
+        swatch.green = fillColors[i].green;
+        swatch.blue = fillColors[i].blue;
+        swatch.alpha = fillColors[i].alpha;
+        auto entry = support::plainAttributedString("\u25A0 ", 12.0, platform::FontWeight::regular, swatch);
+        entry.append(support::plainAttributedString(lineTypes[i].name(), 12.0, platform::FontWeight::regular, text));
+        const double column = static_cast<double>(k / legendRows), row = static_cast<double>(k % legendRows);
+        legend.push_back(std::make_shared<dataplot::PlotAnnotation>(
+            std::vector<double>{0.98 - 0.14 * column, 0.96 - 0.045 * row}, dataplot::PlotAnnotation::Coordinates::normal,
+            text, 12.0f, std::nullopt, std::move(entry), dataplot::PlotAnnotation::Alignment::right));
+    }
+    return legend;
+}
+
 std::optional<CompositionSpeedDependencePlotData> Model::plotData(std::stop_token stop) const {
     auto result = composition(stop);
     if (!result) return std::nullopt;
@@ -406,6 +440,8 @@ std::optional<CompositionSpeedDependencePlotData> Model::plotData(std::stop_toke
     data.boundColors = result->boundColors;
     data.xRange = speedRange;
     data.yRange = dataplot::PlotRange(0.0, 100.0);
+    const auto legend = legendAnnotations(result->species, result->fillColors, theme);
+    data.annotations.insert(data.annotations.end(), legend.begin(), legend.end());
     data.xTitle = "Speed (km/s)";
     data.yTitle = "Ion Fraction (%)";
     return data;

@@ -92,6 +92,13 @@ struct CompositionSpeedDependencePlotModel {
     static std::vector<std::shared_ptr<dataplot::PlotAnnotation>> speciesAnnotations(
         const std::vector<Row>& rows, const std::vector<chemistry::LineType>& lineTypes, dataplot::PlotTheme theme,
         const dataplot::PlotRange& speedRange);
+    /// The legend: each species' name after a square of its fill colour, the lowest band first,
+    /// in columns at the plot's right edge.
+    static std::vector<std::shared_ptr<dataplot::PlotAnnotation>> legendAnnotations(
+        const std::vector<chemistry::LineType>& lineTypes, const std::vector<dataplot::GraphColor>& fillColors,
+        dataplot::PlotTheme theme);
+    /// Entries of one legend column.
+    static constexpr std::size_t legendRows = 20;
     /// "speed,f0,f1,..." in the platform's number texts.
     static std::string csvRow(double speed, const std::vector<double>& fractions);
 };

@@ -1,5 +1,7 @@
 #include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependenceViewModel.hpp"
 
+#include <algorithm>
+
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Files.hpp"
@@ -147,7 +149,18 @@ void CompositionSpeedDependenceViewModel::showCSVFailure(platform::Alert failure
 }
 
 std::optional<std::string> CompositionSpeedDependenceViewModel::missingData() const {
-    return missingImpactSpeeds(project.get());
+    if (auto speeds = missingImpactSpeeds(project.get())) return speeds;
+    // The species are the line types of the lines: unidentified lines make no composition.
+    for (const auto& spectrum : project->spectra()) {
+        if (!spectrum || !spectrum->isSelected || !spectrum->impactSpeed) continue;
+        const bool identified = spectrum->readLines([](const std::vector<Line>& lines) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [](const Line& line) { return !line.isIgnored && line.lineTypeUUID.has_value(); });
+        });
+        if (identified) return std::nullopt;
+    }
+    return "No identified lines in the selected spectra with an impact speed: identify their lines (line editor, "
+           "Specie) to see the ion fractions of their species over the impact speed";
 }
 
 } // namespace velorametrics

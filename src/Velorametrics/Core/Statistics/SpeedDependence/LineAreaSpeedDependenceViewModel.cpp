@@ -43,8 +43,12 @@ std::shared_ptr<LineAreaSpeedDependenceViewModel> LineAreaSpeedDependenceViewMod
 std::int64_t LineAreaSpeedDependenceViewModel::clusterNumber() const { return project->speedStatisticsClusterNumber; }
 
 void LineAreaSpeedDependenceViewModel::storeChoice(const std::string& name, std::function<void(Project&)> change) {
-    applyEdit({name, ProjectStatus::Kind::projectDidChange, {}, true,
-               [&change](const ProjectWriter& w) { change(w.project()); }});
+    ProjectEdit edit{name, ProjectStatus::Kind::projectDidChange, {}, true,
+                     [&change](const ProjectWriter& w) { change(w.project()); }};
+    if (settingUp_)
+        applyRepair(std::move(edit));
+    else
+        applyEdit(std::move(edit));
 }
 
 void LineAreaSpeedDependenceViewModel::setClusterNumber(std::int64_t value) {
@@ -87,6 +91,7 @@ void LineAreaSpeedDependenceViewModel::storeSelection() {
 
 void LineAreaSpeedDependenceViewModel::setup() {
     subscriptions.clear();
+    settingUp_ = true;
     const auto spectra = project->spectra();
 
     std::vector<std::int64_t> lengths;
@@ -135,8 +140,9 @@ void LineAreaSpeedDependenceViewModel::setup() {
         if (other != clusterLines.end()) (*other)->isSelected = true;
     }
     storeSelection();
+    settingUp_ = false;
 
-    windowTitle.send(std::string("Speed Dependence"));
+    windowTitle.send(std::string("Line Area Speed Dependence"));
     subscribe();
     presentPlot.send(true);
 }
@@ -227,7 +233,15 @@ void LineAreaSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>
 
 std::optional<std::string> LineAreaSpeedDependenceViewModel::missingData() const {
     if (auto speeds = missingImpactSpeeds(project.get())) return speeds;
-    return missingProjectClusterLines(project.get(), "to compare line areas over the impact speed");
+    if (auto clusters = missingProjectClusterLines(project.get(), "to compare line areas over the impact speed"))
+        return clusters;
+    // The areas of one cluster type are compared with those of another, the reference.
+    if (clusterLines.size() < 2)
+        return "Only one cluster type (" + clusterLines.front()->clusterType.name +
+               ") among the lines of this project: the line areas are compared with those of a reference cluster "
+               "type, so identify lines of a second cluster type (line type editor, Cluster tab) to compare line "
+               "areas over the impact speed";
+    return std::nullopt;
 }
 
 } // namespace velorametrics

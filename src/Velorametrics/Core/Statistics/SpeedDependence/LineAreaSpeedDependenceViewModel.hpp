@@ -78,10 +78,13 @@ private:
     std::vector<std::shared_ptr<ClusterLine>> makeClusterLines(const std::vector<chemistry::ClusterType>& types) const;
     void subscribe();
     void storeSelection();
-    /// Writes one of the study's stored values as a named edit of the project's settings.
+    /// Writes one of the study's stored values as a named edit of the project's settings; while
+    /// the window sets itself up, as a repair of a choice that names nothing the project holds
+    /// (no undo step, the document stays as edited as it was).
     void storeChoice(const std::string& name, std::function<void(Project&)> change);
 
     std::shared_ptr<SequenceSettings> settings_;
+    bool settingUp_ = false;
 };
 
 } // namespace velorametrics

@@ -9,6 +9,7 @@
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/NumberText.hpp"
+#include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/LogisticSequenceModel.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/MoleculeSequencePlotModel.hpp"
@@ -56,6 +57,9 @@ std::optional<dataplot::TextLayer> MoleculeSpeedDependencePlotData::dataLabel(st
 std::string speedTitle(const Spectrum& spectrum) {
     const auto speed = spectrum.impactSpeed.value_or(
         platform::Measurement<platform::UnitSpeed>(0.0, platform::UnitSpeed::kilometersPerSecond()));
+    // As the program shows speeds everywhere else ("12.3 km/s"), not with every digit.
+    const auto kmPerSecond = speed.converted(platform::UnitSpeed::kilometersPerSecond()).value();
+    if (const auto text = VelorametricsFormatter().speedFormatter->string(kmPerSecond)) return *text;
     return platform::numberText(speed.value()) + " " + speed.unit()->symbol();
 }
 
@@ -88,7 +92,9 @@ std::optional<MoleculeSequencePlotData> MoleculeSpeedDependencePlotModel::spectr
         data.xFit = fit->xFit;
         data.yFit = fit->yFit;
     }
-    data.color = support::Color::plotColorNumber(index + 1).value_or(sequenceForegroundColor(theme));
+    // The fourteen series colours again from the first for the fifteenth series on: a study of
+    // fifty spectra would otherwise draw most of them in the label colour.
+    data.color = support::Color::plotColorNumber(index % 14 + 1).value_or(sequenceForegroundColor(theme));
     data.title = speedTitle(spectrum);
     data.markers = sequenceMarkers(all, lineTypeName ? *lineTypeName : lineType.name(), theme);
     data.theme = theme;

@@ -25,8 +25,10 @@ TEST(LogisticSequenceModel, FormulaRuns) {
     const auto formula = logisticFitFormula({45.678, 1.04, 0.5, 120.4}, 13, color);
     ASSERT_EQ(formula.runs().size(), 3u);
     const auto& runs = formula.runs();
-    EXPECT_EQ(runs[0].text, "45.68 / (1 + 1.0 e");
-    EXPECT_EQ(runs[1].text, "0.69(m - 120u)");
+    EXPECT_EQ(runs[0].text, "45.7 / (1 + 1.04 e");
+    EXPECT_EQ(runs[1].text, "0.693(m - 120u)");
+    // Areas in V·s and large factors keep their digits.
+    EXPECT_EQ(logisticFitFormula({3.21e-11, 954269.5, 0.99, 15}, 13, color).runs()[0].text, "3.21e-11 / (1 + 9.54e+05 e");
     EXPECT_EQ(runs[2].text, ")");
     EXPECT_DOUBLE_EQ(runs[0].fontSize, 13);
     EXPECT_DOUBLE_EQ(runs[0].baselineOffset, 0);
@@ -41,24 +43,27 @@ struct FitCase {
     const char* name;
     double xMin, xMax;
     std::vector<double> masses;
+    double plateau;
 };
 
 TEST(LogisticSequenceModel, FitsRecoverPlateauAndSteepness) {
-    const std::vector<double> truth{40.0, 2.0, 0.9, 60.0};
     const std::vector<FitCase> cases{
-        {"logarithmic curve", 10.0, 150.0, {18, 36, 54, 72, 90, 108, 126, 144}},
-        {"linear curve from xMin <= 0", -20.0, 150.0, {0, 18, 36, 54, 72, 90, 108, 126, 144}},
+        {"logarithmic curve", 10.0, 150.0, {18, 36, 54, 72, 90, 108, 126, 144}, 40.0},
+        {"linear curve from xMin <= 0", -20.0, 150.0, {0, 18, 36, 54, 72, 90, 108, 126, 144}, 40.0},
+        {"areas in V·s", 10.0, 150.0, {18, 36, 54, 72, 90, 108, 126, 144}, 4e-11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::vector<double> truth{c.plateau, 2.0, 0.9, 60.0};
         const auto y = logisticModel(c.masses, truth);
         std::vector<DataPoint> points;
-        for (std::size_t i = 0; i < y.size(); ++i) points.push_back({static_cast<std::int64_t>(i), {}, c.masses[i], 0, y[i], 0.01 * y[i] + 0.01});
+        for (std::size_t i = 0; i < y.size(); ++i)
+            points.push_back({static_cast<std::int64_t>(i), {}, c.masses[i], 0, y[i], 0.01 * y[i] + 0.00025 * c.plateau});
         const auto fit = logisticFit(points, [](const DataPoint&) { return true; }, dataplot::PlotRange(c.xMin, c.xMax), 13,
                                      support::Color::macOsBlack(1.0).nsColor(), dataplot::PlotTheme::print, true);
         ASSERT_TRUE(fit);
         ASSERT_EQ(fit->fit.size(), 4u);
-        EXPECT_NEAR(fit->fit[0], truth[0], 1e-4);
+        EXPECT_NEAR(fit->fit[0], truth[0], 2.5e-6 * c.plateau);
         EXPECT_NEAR(fit->fit[2], truth[2], 1e-6);
         // Only p1·p2^p3 is determined.
         EXPECT_NEAR(fit->fit[1] * std::pow(fit->fit[2], fit->fit[3]), truth[1] * std::pow(truth[2], truth[3]), 1e-4);

@@ -136,7 +136,7 @@ TEST_F(SequencePlotModel, ClusterPointsTiesGapsAndAnnotations) {
     outsider = database.store(outsider);
     Line a = line(two, 10, 36, 0, 0.6), b = line(two, 12, 37, 0, 0.6); // a tie: the first wins
     Line c = line(three, 40, 54, 0, 0.5), d = line(three, 50, 55, 0, 0.6); // the larger abundance wins
-    Line e = line(five, 50, 90, 0, 0.5);
+    Line e = line(five, 50, 90, 5, 0.5); // its uncertainty corrected as its area: 10
     e.typeMass.reset();
     e.massAtPeak = 91;
     c.source = LineDataSource::fitted;
@@ -170,6 +170,13 @@ TEST_F(SequencePlotModel, ClusterPointsTiesGapsAndAnnotations) {
     EXPECT_EQ(data->annotations[0].color(), support::Color::macOsBlack(1.0).nsColor());
 
     EXPECT_TRUE(clusterModel(spectrum, true, false).plotData(false)->dy.empty());
+    // Areas of V·s without uncertainties: no bars, and the plot says why.
+    auto small = line(two, 3e-11, 36), larger = line(three, 5e-11, 54);
+    const auto bare = clusterModel(spectrumOf({small, larger}), true, true).plotData(false);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->dy, (std::vector<std::optional<double>>{3e-11, 3e-11, std::nullopt, 5e-11, 5e-11, std::nullopt}));
+    ASSERT_EQ(bare->annotations.size(), 2u);
+    EXPECT_EQ(bare->annotations[1].label(), "No uncertainties: the lines hold no area uncertainty");
     EXPECT_FALSE(clusterModel(spectrumOf({line(outsider, 1, 1)}), true, true).plotData(false));
     auto unknown = clusterModel(spectrum, true, true);
     unknown.clusterSequence = platform::UUID::random();
@@ -228,7 +235,7 @@ TEST_F(SequencePlotModel, SpeedDependenceMergesSpectraInTheirOrder) {
     for (int i = 0; i < 21; ++i) {
         auto s = spectrumOf({line(two, 10 + i, 2 * molecule.mass()), line(three, 10, 3 * molecule.mass())},
                             "S" + std::to_string(i));
-        if (i != 4) s->impactSpeed = customunits::measurement::kilometersPerSecond(i + 0.5);
+        if (i != 4) s->impactSpeed = customunits::measurement::kilometersPerSecond(i == 1 ? 2.126089918898783 : i + 0.5);
         spectra.push_back(s);
     }
     spectra.insert(spectra.begin() + 2, spectrumOf({line(memberType(0), 1, 1)})); // contributes nothing
@@ -252,10 +259,11 @@ TEST_F(SequencePlotModel, SpeedDependenceMergesSpectraInTheirOrder) {
         EXPECT_EQ(data->annotations[k].label(), record.title);
     }
     EXPECT_EQ(data->plotData[0].title, "0.5 km/s");
+    EXPECT_EQ(data->plotData[1].title, "2.1 km/s") << "as speeds are shown elsewhere";
     EXPECT_EQ(data->plotData[4].title, "0.0 km/s") << "no speed";
     EXPECT_EQ(data->plotData[0].color.kind(), support::Color::plotColorNumber(1)->kind());
-    // The fifteenth spectrum (index 14) sits at record 13 and takes black in the white theme.
-    EXPECT_EQ(data->plotData[13].color.kind(), support::Color::Kind::macOsBlack);
+    // The fifteenth spectrum (index 14) sits at record 13: the series colours start again.
+    EXPECT_EQ(data->plotData[13].color.kind(), support::Color::plotColorNumber(1)->kind());
     ASSERT_EQ(data->markers.size(), 2u) << "shared labels: one marker each";
     EXPECT_DOUBLE_EQ(data->markers[0].y, data->plotData[0].markers[0].y);
     ASSERT_TRUE(data->dataLabel(1, 1));

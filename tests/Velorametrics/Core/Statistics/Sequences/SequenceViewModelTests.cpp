@@ -44,6 +44,19 @@ protected:
     testsupport::TemporaryFolder folder_;
 };
 
+TEST_F(SequenceViewModel, OpeningRepairsAChoiceThatNamesNothingWithoutAnEdit) {
+    spectrum_->clusterSequence = platform::UUID::random(); // no cluster type of the spectrum
+    const auto clusters = ClusterSequenceViewModel::make(spectrum_, project_, history_, settings_);
+    const auto molecules = MoleculeSequenceWindowState::makeModel(project_, history_, spectrum_->id(), settings_);
+    executor->advance(0.1);
+    ASSERT_FALSE(clusters->clusterTypes.empty());
+    EXPECT_EQ(spectrum_->clusterSequence, clusters->clusterTypes.front().uuid);
+    EXPECT_EQ(clusters->clusterSequence.value(), spectrum_->clusterSequence);
+    EXPECT_EQ(spectrum_->moleculeSequence, molecule.uuid);
+    EXPECT_EQ(history_->count(), 0u) << "no undo step";
+    EXPECT_TRUE(history_->isClean()) << "the document is not edited";
+}
+
 TEST_F(SequenceViewModel, MoleculeSetUpRepairsTheChoiceAndPlotsOnce) {
     const auto model = MoleculeSequenceWindowState::makeModel(project_, history_, spectrum_->id(), settings_);
     ASSERT_EQ(model->moleculeTypes.size(), 1u);

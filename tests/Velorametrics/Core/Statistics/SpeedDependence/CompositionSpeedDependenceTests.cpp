@@ -197,7 +197,8 @@ TEST_F(CompositionSpeedDependence, PlotDataRowsAndLookups) {
     EXPECT_EQ(data->species, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(data->bound, (std::vector<double>{3.0, 1.0}));
     EXPECT_EQ(data->fillColors[0], dataplot::getGraphColor(waterCluster.color));
-    EXPECT_EQ(data->fillColors[1], *dataplot::graphColor(support::Color::macOsDarkGray(1.0)));
+    // A species without a colour of its own takes the first plot colour, not the theme's grey.
+    EXPECT_EQ(data->fillColors[1], *dataplot::graphColor(support::Color::plotColor(0)));
     EXPECT_EQ(data->boundColors[1].kind(), support::Color::Kind::antiFlashWhite);
     EXPECT_EQ(data->xRange.x0, 2.5);
     EXPECT_EQ(data->xRange.x1, 4.0);
@@ -205,7 +206,19 @@ TEST_F(CompositionSpeedDependence, PlotDataRowsAndLookups) {
     EXPECT_EQ(data->xTitle, "Speed (km/s)");
     EXPECT_EQ(data->yTitle, "Ion Fraction (%)");
     EXPECT_EQ(data->theme, PlotTheme::black);
-    ASSERT_EQ(data->annotations.size(), 0u) << "species 0 never gets a left label";
+    // No band label (species 0 never gets a left label); the legend, the lowest band first,
+    // each name after a square of its fill colour.
+    ASSERT_EQ(data->annotations.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto& entry = data->annotations[k];
+        ASSERT_TRUE(entry->attributedLabel());
+        const auto& runs = entry->attributedLabel()->runs();
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[1].text, data->species[1 - k]);
+        EXPECT_EQ(dataplot::getGraphColor(runs[0].color), data->fillColors[1 - k]);
+        EXPECT_EQ(entry->coordinates(), dataplot::PlotAnnotation::Coordinates::normal);
+        EXPECT_DOUBLE_EQ(entry->location().y, 0.96 - 0.045 * static_cast<double>(k));
+    }
 
     EXPECT_EQ(data->value(0, 0, 1), 2.5) << "record 0 is the lowest speed";
     for (std::uint64_t r = 0; r < 3; ++r) EXPECT_EQ(data->value(1, r, 1), 100.0);

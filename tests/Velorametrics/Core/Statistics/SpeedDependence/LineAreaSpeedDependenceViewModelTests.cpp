@@ -82,7 +82,11 @@ TEST_F(LineAreaSpeedDependenceModel, SetUpRepairsTheStoredChoices) {
         project_->speedStatisticsClusterNumber = row.storedNumber;
         project_->speedStatisticsReferenceCluster = row.storedReference;
         project_->speedStatisticsClusters = row.storedClusters;
+        history_->markClean();
+        const auto steps = history_->count();
         const auto model = make();
+        EXPECT_EQ(history_->count(), steps) << "a repair on opening is no edit";
+        EXPECT_TRUE(history_->isClean());
         EXPECT_EQ(model->clusterNumbers, (std::vector<std::int64_t>{2, 3, 4, 5})) << "ignored lines do not count";
         EXPECT_EQ(lineNames(*model), (std::vector<std::string>{"Alpha", "Water", "Beta"}));
         EXPECT_EQ(model->clusterNumber(), row.number);
@@ -90,7 +94,7 @@ TEST_F(LineAreaSpeedDependenceModel, SetUpRepairsTheStoredChoices) {
         EXPECT_EQ(project_->speedStatisticsReferenceCluster,
                   row.storedReference == stranger ? std::optional(alpha.uuid) : row.storedReference);
         EXPECT_EQ(project_->speedStatisticsClusters, row.clusters);
-        EXPECT_EQ(model->windowTitle.value(), "Speed Dependence");
+        EXPECT_EQ(model->windowTitle.value(), "Line Area Speed Dependence");
     }
 }
 
@@ -110,7 +114,7 @@ TEST_F(LineAreaSpeedDependenceModel, ProjectsWithoutUsableClusterLines) {
         EXPECT_EQ(log.count("error|Data Set does not contain any clusters"), 1u) << k;
         EXPECT_TRUE(model->clusterNumbers.empty());
         EXPECT_EQ(project_->speedStatisticsClusterNumber, 7) << "kept unchanged";
-        EXPECT_EQ(model->windowTitle.value(), "Speed Dependence");
+        EXPECT_EQ(model->windowTitle.value(), "Line Area Speed Dependence");
         const auto plots = countPlots(*model);
         executor->advance(0.1);
         EXPECT_EQ(*plots, 1) << "still one plot request";

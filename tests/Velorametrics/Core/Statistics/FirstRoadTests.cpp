@@ -1,0 +1,245 @@
+// The README's first road, through the view models on the shipped reference database: the sample
+// data set is written by its tool and imported, every line is identified with a type of the
+// shipped Default line catalog through the line editor's edit, the isotopologues are added, and
+// every statistics window shows what the data set was written with.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <variant>
+
+#include "../FileReferenceDatabase.hpp"
+#include "../ViewModelFixtures.hpp"
+#include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "SequenceFakes.hpp"
+#include "Velorametrics/Core/DocumentWindow/LineOperations.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
+#include "Velorametrics/Core/Import/H5Import.hpp"
+#include "Velorametrics/Core/Import/H5Spectrum.hpp"
+#include "Velorametrics/Core/Instruments/Instrument.hpp"
+#include "Velorametrics/Core/Lines/StoredLineType.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceWindowState.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceViewModel.hpp"
+
+namespace velorametrics {
+namespace {
+
+using chemistry::ClusterType;
+using chemistry::LineType;
+
+constexpr int impacts = 8;
+
+/// What make_sample_data_set writes of the clusters ion⁺(H₂O)ₙ at `speed` km/s, in V·s, before its
+/// ±10 % scatter: an area falling off along a logistic curve in n.
+double clusterArea(bool sodium, int n, double speed) {
+    const double total = sodium ? 1.2 * std::pow(speed / 10.0, -0.2) : 2.5 * std::pow(speed / 10.0, -0.6);
+    const double midpoint = sodium ? 0.5 + 2.1 * std::pow(10.0 / speed, 0.6) : 1.0 + 2.7 * std::pow(10.0 / speed, 0.6);
+    return 1e-9 * total / (1.0 + std::exp(n - midpoint));
+}
+
+/// The type a scientist picks in the line editor's Specie list for a line at `mass`: of the
+/// catalog's main isotopologues, the one closest to the line; none within 0.1 u: none.
+std::optional<LineType> pick(const std::vector<LineType>& catalog, double mass) {
+    std::optional<LineType> best;
+    for (const auto& type : catalog) {
+        if (type.ionType != customunits::IonType::cation || type.isMainIsotopologue != true) continue;
+        if (std::abs(type.mass() - mass) > 0.1) continue;
+        if (!best || std::abs(type.mass() - mass) < std::abs(best->mass() - mass)) best = type;
+    }
+    return best;
+}
+
+class FirstRoad : public ::testing::Test {
+protected:
+    FirstRoad() {
+        std::filesystem::copy_file(VELO_GENERATED_REFERENCE_DATABASE, folder.path / "reference.sqlite");
+        database = std::make_shared<testsupport::FileReferenceDatabase>(folder.path / "reference.sqlite");
+        chemistry::setUpReferenceDatabase(database);
+        LineType::clearReferenceTypes();
+        ClusterType::reset();
+    }
+    ~FirstRoad() override {
+        chemistry::setUpReferenceDatabase(nullptr);
+        LineType::clearReferenceTypes();
+        ClusterType::reset();
+    }
+
+    void settle() {
+        executor->runUntilIdle();
+        executor->advance(0.1);
+        executor->runUntilIdle();
+    }
+
+    /// The sample data set, read as Import > H5 Data reads it, as a new project of its impacts.
+    std::shared_ptr<Project> importedProject() {
+        const auto file = folder.path / "impacts.h5";
+        const std::string command =
+            std::string("\"") + VELO_MAKE_SAMPLE_DATA_SET + "\" \"" + file.string() + "\" " + std::to_string(impacts);
+        EXPECT_EQ(std::system((command + " > /dev/null").c_str()), 0) << command;
+        H5Import importer{file};
+        importer.setTreeReader(H5Import::inProcessReader());
+        importer.setSpectrometerFamilyLookup([](const platform::UUID&) { return std::optional<std::string>(); });
+        auto result = importer.read();
+        EXPECT_TRUE(std::holds_alternative<H5ImportData>(result));
+        if (!std::holds_alternative<H5ImportData>(result)) return nullptr;
+        auto& data = std::get<H5ImportData>(result);
+        auto project = data.project;
+        project->accelerationVoltage = accelerationVoltage(project->instrument, data.spectra.front().stretchParameter,
+                                                           project->spectrometers());
+        project->ionType = customunits::IonType::cation;
+        std::sort(data.spectra.begin(), data.spectra.end(),
+                  [](const H5Spectrum& a, const H5Spectrum& b) { return a.nr < b.nr; });
+        std::vector<std::shared_ptr<Spectrum>> spectra;
+        for (auto& spectrum : data.spectra) spectra.push_back(makeSpectrum(std::move(spectrum)));
+        project->setSpectra(spectra);
+        return project;
+    }
+
+    platform::TestExecutor::Installation executor = platform::TestExecutor::install();
+    testsupport::TemporaryFolder folder;
+    std::shared_ptr<testsupport::FileReferenceDatabase> database;
+    std::shared_ptr<testing::FakePreferences> preferences = std::make_shared<testing::FakePreferences>();
+    std::shared_ptr<testing::fakes::FakeSettings> settings = std::make_shared<testing::fakes::FakeSettings>();
+};
+
+TEST_F(FirstRoad, FromTheSampleDataSetToEveryStatisticsWindowWithTheShippedCatalogs) {
+    const auto project = importedProject();
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->spectra().size(), static_cast<std::size_t>(impacts));
+    const auto history = std::make_shared<ProjectEditHistory>(project);
+    const auto catalog = chemistry::LineTypeLibraryTable::item(chemistry::LineTypeLibrary::defaultLibraryUUID(),
+                                                               *database->database())
+                             ->catalogItems;
+    const auto averagePotassium =
+        std::find_if(catalog.begin(), catalog.end(), [](const LineType& type) { return type.formula() == "K"; });
+    ASSERT_NE(averagePotassium, catalog.end());
+
+    // Every line identified in the line editor; the first spectrum's K⁺ as the catalog's K of
+    // average mass, the others as isotopes.
+    const auto window = VelorametricsViewModel::make(project, preferences, std::make_shared<testing::FakePlotBuilder>(),
+                                                     history);
+    // The last first: the window starts on the first spectrum, whose rows come when it is picked.
+    const auto spectra = project->spectra();
+    for (auto it = spectra.rbegin(); it != spectra.rend(); ++it) {
+        const auto& spectrum = *it;
+        window->loadSpectrum(spectrum->id());
+        settle();
+        ASSERT_EQ(window->table().rows().size(), spectrum->lines().size());
+        const auto rows = window->table().rows();
+        for (const auto& row : rows) {
+            auto type = pick(catalog, row.mass());
+            ASSERT_TRUE(type) << "no shipped type for the line at " << row.mass() << " u";
+            if (spectrum == project->spectra().front() && type->formula() == "³⁹K") type = *averagePotassium;
+            Line identified = row.line;
+            identified.lineTypeUUID = type->uuid;
+            identified.molecule = type->formula();
+            window->lineOperations().edit(row, identified);
+            settle();
+            ASSERT_FALSE(window->alert()) << window->alert()->title;
+        }
+        for (const auto& line : spectrum->lines())
+            EXPECT_TRUE(storedLineType(line.lineTypeUUID)) << "the line at " << line.mass() << " u is identified";
+    }
+
+    // Add Isotopologues: K of average mass is the ³⁹K peak; ⁴¹K beside it takes its share.
+    const auto first = project->spectra().front();
+    const auto before = first->lines().size();
+    window->lineOperations().addIsotopologues();
+    settle();
+    EXPECT_FALSE(window->alert()) << window->alert()->title;
+    EXPECT_GT(first->lines().size(), before);
+    const auto lines = first->lines();
+    const auto k39 = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.molecule == "K"; });
+    const auto k41 = std::find_if(lines.begin(), lines.end(), [](const Line& l) {
+        const auto type = l.lineTypeUUID ? LineType::referenceType(*l.lineTypeUUID) : std::nullopt;
+        return type && type->formula() == "⁴¹K";
+    });
+    ASSERT_NE(k39, lines.end());
+    ASSERT_NE(k41, lines.end());
+    EXPECT_EQ(LineType::referenceType(*k39->lineTypeUUID)->formula(), "³⁹K");
+    EXPECT_NEAR(k41->area / k39->area, 0.067302 / 0.932581, 1e-3) << "⁴¹K : ³⁹K as in nature";
+
+    // Ion Cluster Sequence of a spectrum at about 10 km/s: both families, each falling off with n.
+    const auto middle = project->spectra()[impacts / 2];
+    const auto clusters = ClusterSequenceViewModel::make(middle, project, history, settings);
+    std::vector<platform::UUID> clusterTypes;
+    for (const auto& type : clusters->clusterTypes) clusterTypes.push_back(type.uuid);
+    EXPECT_NE(std::find(clusterTypes.begin(), clusterTypes.end(), ClusterType::wxH()), clusterTypes.end());
+    EXPECT_NE(std::find(clusterTypes.begin(), clusterTypes.end(), ClusterType::wxNa()), clusterTypes.end());
+    EXPECT_FALSE(clusters->missingData());
+    for (const auto& cluster : {ClusterType::wxH(), ClusterType::wxNa()}) {
+        clusters->clusterSequence.send(cluster);
+        settle();
+        const auto& data = clusters->plotAction.value().plotData;
+        ASSERT_TRUE(data);
+        EXPECT_GE(data->x.size(), 5u) << cluster.uuidString();
+        EXPECT_TRUE(std::is_sorted(data->y.rbegin(), data->y.rend())) << "areas fall off with the cluster length";
+    }
+
+    // Molecule Sequence: water, the backbone of both families.
+    const auto molecules = MoleculeSequenceViewModel::make(middle, project, history, settings);
+    settle();
+    EXPECT_NE(std::find_if(molecules->moleculeTypes.begin(), molecules->moleculeTypes.end(),
+                           [](const LineType& t) { return t.uuid == LineType::waterUUID(); }),
+              molecules->moleculeTypes.end());
+    ASSERT_TRUE(molecules->plotAction.value().plotData);
+    EXPECT_GE(molecules->plotAction.value().plotData->x.size(), 5u);
+
+    // Line Area Speed Dependence: the Na⁺(H₂O)ₙ lines against the H⁺(H₂O)ₙ at every speed, as written.
+    const auto areas = LineAreaSpeedDependenceViewModel::make(project, history, settings);
+    settle();
+    EXPECT_FALSE(areas->missingData());
+    EXPECT_EQ(areas->referenceCluster(), ClusterType::wxH());
+    for (const auto& line : areas->clusterLines) line->isSelected = line->clusterType.uuid == ClusterType::wxNa();
+    areas->updateSelectedClusters();
+    areas->setClusterNumber(2);
+    settle();
+    const auto& ratios = areas->plotAction.value().plotData;
+    ASSERT_TRUE(ratios);
+    ASSERT_EQ(ratios->plotData.size(), 1u);
+    const auto& series = ratios->plotData.front();
+    EXPECT_EQ(series.x.size(), static_cast<std::size_t>(impacts));
+    for (std::size_t i = 0; i < series.x.size(); ++i) {
+        // The study counts the water clusters of WxH one further: its line #2 is H⁺(H₂O)₃.
+        const double expected = clusterArea(true, 2, series.x[i]) / clusterArea(false, 3, series.x[i]);
+        EXPECT_NEAR(series.y[i] / expected, 1.0, 0.25) << "at " << series.x[i] << " km/s";
+    }
+
+    // Sequence Speed Dependence: the water sequence of every spectrum.
+    const auto sequences = MoleculeSpeedDependenceViewModel::make(project, settings);
+    settle();
+    EXPECT_FALSE(sequences->missingData());
+    ASSERT_TRUE(sequences->plotAction.value().plotData);
+    EXPECT_EQ(sequences->plotAction.value().plotData->plotData.size(), static_cast<std::size_t>(impacts));
+
+    // Composition Speed Dependence: every spectrum, all of its area, the clusters in their colours.
+    const auto composition = CompositionSpeedDependenceViewModel::make(project, settings);
+    settle();
+    EXPECT_FALSE(composition->missingData());
+    const auto& shares = composition->plotAction.value().plotData;
+    ASSERT_TRUE(shares);
+    EXPECT_EQ(shares->x.size(), static_cast<std::size_t>(impacts));
+    ASSERT_EQ(shares->ySpecie.size(), shares->x.size());
+    for (const auto& row : shares->ySpecie) {
+        ASSERT_EQ(row.size(), shares->species.size());
+        EXPECT_NEAR(row.back(), 100.0, 1e-3) << "every line identified: the whole area";
+    }
+    std::vector<dataplot::GraphColor> colours;
+    for (std::size_t i = 0; i < shares->species.size(); ++i)
+        if (shares->species[i].find("¹H₂¹⁶O") != std::string::npos &&
+            std::find(colours.begin(), colours.end(), shares->fillColors[i]) == colours.end())
+            colours.push_back(shares->fillColors[i]);
+    EXPECT_EQ(colours.size(), 2u) << "the two cluster families in colours of their own";
+}
+
+} // namespace
+} // namespace velorametrics
