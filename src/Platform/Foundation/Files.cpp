@@ -6,6 +6,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -58,10 +59,18 @@ void writeFileAtomically(const std::filesystem::path& path, const std::vector<st
     std::random_device device;
     const auto temporary =
         path.parent_path() / fmt::format(".{}.{:08x}.tmp", path.filename().string(), device());
+    const auto fail = [&](int error) {
+        throw FileError(fmt::format("The file \"{}\" could not be written: {}", path.string(), systemMessage(error)),
+                        systemMessage(error));
+    };
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw FileError(fmt::format("The file \"{}\" could not be written: {}", path.string(), systemMessage(errno)));
+    if (fd < 0) fail(errno);
     int failure = 0;
+    // A file that is replaced keeps who may read and write it.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ::fchmod(fd, existing.st_mode & 07777) != 0)
+        failure = errno;
     for (const auto part : parts) {
         const char* cursor = part.data();
         std::size_t left = part.size();
@@ -72,6 +81,8 @@ void writeFileAtomically(const std::filesystem::path& path, const std::vector<st
                 failure = errno;
                 break;
             }
+            // No progress and no error: the device takes no more.
+            if (written == 0) failure = ENOSPC;
             cursor += written;
             left -= static_cast<std::size_t>(written);
         }
@@ -81,7 +92,13 @@ void writeFileAtomically(const std::filesystem::path& path, const std::vector<st
     if (failure == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
     if (failure != 0) {
         ::unlink(temporary.c_str());
-        throw FileError(fmt::format("The file \"{}\" could not be written: {}", path.string(), systemMessage(failure)));
+        fail(failure);
+    }
+    // The new name is on disk only once its folder is (best effort: some file systems refuse).
+    const auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
 }
 

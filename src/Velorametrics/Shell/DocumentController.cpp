@@ -6,14 +6,13 @@
 #include <utility>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSaveFile>
 #include <QUndoStack>
 
+#include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
@@ -57,7 +56,11 @@ DocumentController::DocumentController(VelorametricsDocumentView& window, std::o
     window_.setWindowModified(false);
 }
 
-DocumentController::~DocumentController() { subscriptions_.clear(); }
+DocumentController::~DocumentController() {
+    // A save that runs still writes its file: the window's old file is replaced whole or not at all.
+    if (saveThread_.joinable()) saveThread_.join();
+    subscriptions_.clear();
+}
 
 DocumentController* DocumentController::of(const QWidget* window) {
     if (!window) return nullptr;
@@ -112,99 +115,92 @@ bool DocumentController::saveAs() {
     return saveTo(std::filesystem::path(dialog.selectedFiles().front().toStdString()));
 }
 
-namespace {
-
-/// Writes an encoded file through QSaveFile: the bytes are flushed and checked before the file
-/// replaces the old one. The failure's text, or empty.
-QString writeFile(const std::filesystem::path& path, const VelorametricsDocument::EncodedFile& file) {
-    QSaveFile out(qtPath(path));
-    // QSaveFile commits a file that a failed flush left short (a full disk, a size limit):
-    // the bytes are flushed and checked before the file replaces the old one. Flushing after a
-    // short write also brings the system's reason to light.
-    errno = 0;
-    bool written = out.open(QIODevice::WriteOnly);
-    if (written) {
-        bool whole = true;
-        file.forEachPart([&](std::string_view part) {
-            const auto size = static_cast<qint64>(part.size());
-            if (whole && size > 0) whole = out.write(part.data(), size) == size;
-        });
-        const bool flushed = out.flush();
-        written = whole && flushed && out.error() == QFileDevice::NoError && out.commit();
-    }
-    if (written) return {};
-    // A write cut short carries no reason of Qt's own; the system's is kept in errno.
-    const int reason = errno;
-    const bool qtKnowsWhy = out.error() != QFileDevice::NoError &&
-                            out.errorString() != QCoreApplication::translate("QIODevice", "Unknown error");
-    if (qtKnowsWhy) return out.errorString();
-    if (reason) return QString::fromLocal8Bit(std::strerror(reason));
-    return DocumentController::tr("the data could not be written completely");
-}
-
-} // namespace
-
 bool DocumentController::saveTo(const std::filesystem::path& path) {
-    // One save at a time: a save asked for while one runs (from the window, which stays usable)
-    // is refused.
-    if (saving_) return false;
-    saving_ = true;
-    const QPointer<DocumentController> self(this);
-    const auto document = this->document();
-    QString failure;
-    std::optional<std::uint64_t> savedStep;
-    try {
-        auto snapshot = document->snapshot();
-        savedStep = document->history()->lastStep();
-        // Encoded and written on a thread of its own (the pool may be busy with the window's
-        // work) while the window's events go on. The snapshot shares the project's spectra:
-        // edits wait until they are encoded (the history's background read).
-        QEventLoop loop;
-        std::thread worker([&, snapshot = std::move(snapshot),
-                            reading = document->history()->beginBackgroundRead()]() mutable {
-            try {
-                auto file = VelorametricsDocument::encodedFile(*snapshot);
-                reading.reset();
-                snapshot.reset();
-                failure = writeFile(path, file);
-            } catch (const std::exception& error) {
-                failure = QString::fromStdString(error.what());
-            }
-            reading.reset();
-            snapshot.reset();
-            VelorametricsDocument::releaseFreedMemory();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        loop.exec();
-        // The loop also ends when the application quits: the file is written all the same.
-        worker.join();
-    } catch (const std::exception& error) {
-        failure = QString::fromStdString(error.what());
+    // A save asked for while one runs follows it (with the edits made meanwhile).
+    if (saving_) {
+        queued_ = path;
+        return true;
     }
-    // The window may have gone while the file was written (its document with it).
-    if (!self) return failure.isEmpty();
-    saving_ = false;
-    if (!failure.isEmpty()) {
-        logger().error("Failed to save {}: {}", path.string(), failure.toStdString());
-        showAlert(tr("The project could not be saved"),
-                  tr("\u201c%1\u201d could not be written: %2\n\nThe file was left as it was; your changes are "
-                     "still in the window. Choose another folder with Save As... or free some space, and save again.")
-                      .arg(qtPath(path), failure));
-        closeWhenSaved_ = false;
+    const auto document = this->document();
+    VelorametricsDocument::SaveSnapshot snapshot;
+    try {
+        snapshot = document->saveSnapshot();
+    } catch (const std::exception& error) {
+        saveFailed(path, QString::fromStdString(error.what()));
         return false;
     }
-    const bool moved = file_ != path;
-    file_ = path;
-    // Edits made while the file was written are not in it: the document stays edited then.
-    if (document == this->document() && document->history()->lastStep() == savedStep) markSaved();
-    logger().info("Saved document {} to {}", document->id().uuidString(), path.string());
-    if (moved) {
-        window_.setWindowFilePath(qtPath(path));
-        window_.refreshTitle();
-        if (fileDidChange) fileDidChange(path);
-    }
-    if (std::exchange(closeWhenSaved_, false)) QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
+    saving_ = true;
+    running_ = {path, document, snapshot.step};
+    // Encoded and written on a thread of its own (the pool may be busy with the window's work)
+    // while the window goes on; edits made meanwhile do not reach the file.
+    saveThread_ = std::thread([this, snapshot = std::move(snapshot), path]() mutable {
+        QString failure;
+        try {
+            VelorametricsDocument::write(snapshot, path);
+        } catch (const platform::FileError& error) {
+            failure = QString::fromStdString(error.reason().empty() ? std::string(error.what()) : error.reason());
+        } catch (const std::exception& error) {
+            failure = QString::fromStdString(error.what());
+        }
+        snapshot = {};
+        // The controller outlives the thread (its destructor waits for it).
+        QMetaObject::invokeMethod(this, [this, failure] { saveEnded(failure); }, Qt::QueuedConnection);
+    });
     return true;
+}
+
+void DocumentController::saveEnded(const QString& failure) {
+    saveThread_.join();
+    saving_ = false;
+    const auto [path, document, step] = std::exchange(running_, {});
+    const bool written = failure.isEmpty();
+    lastWritten_ = written;
+    if (!written) {
+        saveFailed(path, failure);
+        closeWhenSaved_ = false;
+    } else {
+        const bool moved = file_ != path;
+        file_ = path;
+        if (document == this->document()) {
+            // Edits made while the file was written are not in it: the document stays edited
+            // then, and undoing them comes back to what the file holds.
+            if (document->history()->lastStep() == step)
+                markSaved();
+            else {
+                document->history()->markClean(step);
+                updateEdited();
+            }
+        }
+        logger().info("Saved document {} to {}", document->id().uuidString(), path.string());
+        if (moved) {
+            window_.setWindowFilePath(qtPath(path));
+            window_.refreshTitle();
+            if (fileDidChange) fileDidChange(path);
+        }
+    }
+    if (auto next = std::exchange(queued_, std::nullopt); next && written) {
+        saveTo(*next);
+        return;
+    }
+    if (std::exchange(closeWhenSaved_, false) && written)
+        QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
+    for (auto& ended : std::exchange(afterSave_, {})) ended(written);
+}
+
+void DocumentController::saveFailed(const std::filesystem::path& path, const QString& failure) {
+    logger().error("Failed to save {}: {}", path.string(), failure.toStdString());
+    showAlert(tr("The project could not be saved"),
+              tr("\u201c%1\u201d could not be written: %2\n\nThe file was left as it was; your changes are "
+                 "still in the window. Choose another folder with Save As... or free some space, and save again.")
+                  .arg(qtPath(path), failure));
+}
+
+void DocumentController::afterSave(std::function<void(bool written)> ended) {
+    if (!saving_) {
+        ended(lastWritten_);
+        return;
+    }
+    afterSave_.push_back(std::move(ended));
 }
 
 bool DocumentController::revertToSaved() {
@@ -226,7 +222,8 @@ bool DocumentController::revert() {
     if (!file_ || saving_) return false;
     std::shared_ptr<VelorametricsDocument> saved;
     try {
-        saved = VelorametricsDocument::read(*file_);
+        // As when a file is opened: the window shows the project at once, its spectra fill in.
+        saved = VelorametricsDocument::open(*file_);
     } catch (const std::exception& error) {
         logger().error("Failed to revert to {}: {}", file_->string(), error.what());
         showAlert(tr("The project could not be reverted"),

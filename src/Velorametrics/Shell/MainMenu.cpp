@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
@@ -23,6 +24,26 @@
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 
 namespace velorametrics {
+
+namespace {
+
+/// Closes every window and quits. A window whose unsaved changes the user keeps (Cancel) stays
+/// open, and the program runs on; one that is being saved closes once its file is written, and
+/// the program quits then.
+void quitProgram(WindowManager& windows) {
+    QApplication::closeAllWindows();
+    for (QWidget* window : windows.documentWindows())
+        if (window->isVisible()) {
+            if (auto* controller = DocumentController::of(window); controller && controller->isSaving())
+                controller->afterSave([&windows](bool written) {
+                    if (written) QTimer::singleShot(0, qApp, [&windows] { quitProgram(windows); });
+                });
+            return;
+        }
+    QCoreApplication::quit();
+}
+
+} // namespace
 
 namespace {
 
@@ -98,13 +119,7 @@ void MainMenu::fillApplicationMenu() {
     QAction* quit = applicationMenu_->addAction("Quit Velorametrics");
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, [this] {
-        // A window whose unsaved changes the user keeps (Cancel) stays open, and the program runs on.
-        QApplication::closeAllWindows();
-        for (QWidget* window : windows_.documentWindows())
-            if (window->isVisible()) return;
-        QCoreApplication::quit();
-    });
+    connect(quit, &QAction::triggered, qApp, [&windows = windows_] { quitProgram(windows); });
 }
 
 void MainMenu::fillEditMenu() {

@@ -171,7 +171,10 @@ void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
     if (!closed_ && controller_ && controller_->isEdited()) {
         bool close = false;
         switch (askToSaveChanges()) {
-        case SaveChangesAnswer::save: close = controller_->save(); break; // a failed save has shown why
+        case SaveChangesAnswer::save:
+            // The window closes once the file is written; a failed save shows why and keeps it.
+            if (controller_->save()) controller_->closeWhenSaved();
+            break;
         case SaveChangesAnswer::dontSave: close = true; break;
         case SaveChangesAnswer::cancel: break;
         }

@@ -169,6 +169,20 @@ public:
 
     void encode(platform::Encoder& encoder) const;
     static std::shared_ptr<Project> decode(platform::Decoder& decoder);
+    /// A project as its file stores it, with the old files' fix-ups of its spectra: `decode`
+    /// applies them to the spectra it reads; a reader that decodes the file's spectra itself,
+    /// later, applies `fixUp` to each.
+    struct Stored {
+        std::shared_ptr<Project> project;
+        /// Older files name one cluster sequence for all spectra.
+        std::optional<platform::UUID> clusterSequence;
+        /// The spectra are the elements of the file's list "spectra" (the oldest files hold the
+        /// lines of one spectrum instead).
+        bool listsSpectra = true;
+        /// Brings a spectrum read from the file's list up to date with the project's stored values.
+        void fixUp(Spectrum& spectrum) const;
+        static Stored decode(platform::Decoder& decoder);
+    };
     /// Coding user-info key: when present, `encode` writes the list of spectra as as many nulls,
     /// for a writer that encodes the spectra themselves one at a time.
     static constexpr const char* spectraLeftOutKey = "velorametrics.spectraLeftOut";

@@ -48,9 +48,53 @@ private:
 
 } // namespace
 
+SnapshotSpectra::SnapshotSpectra(std::vector<std::shared_ptr<const Spectrum>> spectra)
+    : size_(spectra.size()), spectra_(std::move(spectra)), phases_(size_, Phase::unread) {}
+
+std::shared_ptr<const Spectrum> SnapshotSpectra::beginReading(std::size_t i) {
+    std::lock_guard lock(mutex_);
+    phases_.at(i) = Phase::reading;
+    return spectra_[i];
+}
+
+void SnapshotSpectra::endReading(std::size_t i) {
+    {
+        std::lock_guard lock(mutex_);
+        phases_.at(i) = Phase::read;
+        spectra_[i].reset();
+    }
+    readEnded_.notify_all();
+}
+
+void SnapshotSpectra::keep(std::size_t i, std::unique_lock<std::mutex>& lock) {
+    readEnded_.wait(lock, [&] { return phases_[i] != Phase::reading; });
+    if (phases_[i] != Phase::unread || !spectra_[i]) return;
+    // The writer is the only one to change the spectrum: the copy is the spectrum as it was.
+    spectra_[i] = spectra_[i]->snapshot();
+    phases_[i] = Phase::copied;
+}
+
+void SnapshotSpectra::willWrite(const Spectrum* spectrum) {
+    std::unique_lock lock(mutex_);
+    // A spectrum already copied, or read and let go, no longer matches.
+    for (std::size_t i = 0; i < size_; ++i)
+        if (spectra_[i].get() == spectrum) keep(i, lock);
+}
+
+void SnapshotSpectra::willWriteAll() {
+    std::unique_lock lock(mutex_);
+    for (std::size_t i = 0; i < size_; ++i) keep(i, lock);
+}
+
+std::vector<std::shared_ptr<Spectrum>> ProjectWriter::spectra() const {
+    history_.willWrite(nullptr);
+    return project_.writableSpectra();
+}
+
 std::shared_ptr<Spectrum> ProjectWriter::shared(const std::shared_ptr<const Spectrum>& spectrum) const {
     if (!spectrum || std::find(named_.begin(), named_.end(), spectrum) == named_.end())
         platform::fatalError("An edit wrote a spectrum that it does not name");
+    history_.willWrite(spectrum.get());
     // Every spectrum is made writable; the history is the one place that hands that back out.
     return std::const_pointer_cast<Spectrum>(spectrum);
 }
@@ -231,13 +275,14 @@ void ProjectEditHistory::restore(const State& state, const State& other, const s
 
 bool ProjectEditHistory::apply(ProjectEdit edit) {
     platform::assertMainThread();
-    waitForBackgroundReads();
+    // The spectra it names are handed to a running save before anything can write them.
+    for (const auto& spectrum : edit.spectra) willWrite(spectrum.get());
     State before = capture(edit);
     {
         Applying applying(applying_);
         project_->send(willChangeNotice(edit.notice));
         try {
-            if (edit.change) edit.change(ProjectWriter(*project_, edit.spectra));
+            if (edit.change) edit.change(ProjectWriter(*this, *project_, edit.spectra));
         } catch (...) {
             // A failed change leaves the project as it was: the values it touched come back.
             restore(before, capture(edit), edit.name);
@@ -259,11 +304,11 @@ bool ProjectEditHistory::apply(ProjectEdit edit) {
 }
 
 std::pair<ProjectEditHistory::State, ProjectEditHistory::State> ProjectEditHistory::runUnrecorded(ProjectEdit& edit) {
-    waitForBackgroundReads();
+    for (const auto& spectrum : edit.spectra) willWrite(spectrum.get());
     State before = capture(edit);
     Applying applying(applying_);
     try {
-        edit.change(ProjectWriter(*project_, edit.spectra));
+        edit.change(ProjectWriter(*this, *project_, edit.spectra));
     } catch (...) {
         restore(before, capture(edit), edit.name);
         throw;
@@ -323,7 +368,7 @@ std::optional<std::string> ProjectEditHistory::redoName() const {
 }
 
 void ProjectEditHistory::restoreStep(const Step& step, const State& state, const State& other, Action action) {
-    waitForBackgroundReads();
+    for (const auto& spectrum : state.spectra) willWrite(spectrum.spectrum.get());
     {
         Applying applying(applying_);
         project_->send(willChangeNotice(step.notice));
@@ -347,23 +392,31 @@ void ProjectEditHistory::redo() {
     restoreStep(steps_[index_ - 1], steps_[index_ - 1].after, steps_[index_ - 1].before, Action::redone);
 }
 
-std::shared_ptr<void> ProjectEditHistory::beginBackgroundRead() {
-    {
-        std::lock_guard lock(reads_->mutex);
-        ++reads_->count;
+void ProjectEditHistory::markClean(std::optional<std::uint64_t> step) noexcept {
+    if (!step) {
+        clean_ = 0;
+        return;
     }
-    return std::shared_ptr<void>(nullptr, [reads = reads_](void*) {
-        {
-            std::lock_guard lock(reads->mutex);
-            --reads->count;
-        }
-        reads->ended.notify_all();
-    });
+    clean_.reset();
+    for (std::size_t i = 0; i < steps_.size(); ++i)
+        if (steps_[i].serial == *step) clean_ = i + 1;
 }
 
-void ProjectEditHistory::waitForBackgroundReads() const {
-    std::unique_lock lock(reads_->mutex);
-    reads_->ended.wait(lock, [this] { return reads_->count == 0; });
+void ProjectEditHistory::addReader(const std::shared_ptr<SnapshotSpectra>& spectra) {
+    platform::assertMainThread();
+    std::erase_if(readers_, [](const auto& reader) { return reader.expired(); });
+    readers_.push_back(spectra);
+}
+
+void ProjectEditHistory::willWrite(const Spectrum* spectrum) {
+    if (!spectrum && readers_.empty()) return;
+    for (const auto& held : readers_)
+        if (const auto reader = held.lock()) {
+            if (spectrum)
+                reader->willWrite(spectrum);
+            else
+                reader->willWriteAll();
+        }
 }
 
 void ProjectEditHistory::clear() {

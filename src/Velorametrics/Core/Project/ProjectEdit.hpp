@@ -23,8 +23,8 @@
 // exists and write them directly.
 //
 // Threads: main thread only; background work computes on snapshots and applies its result here.
-// A save encodes a snapshot that shares the project's spectra: edits wait while it reads them
-// (`beginBackgroundRead`).
+// A save encodes a snapshot that shares the project's spectra while the window goes on: before a
+// write reaches one of them, the save is handed the spectrum as it was (`SnapshotSpectra`).
 
 #include <condition_variable>
 #include <cstddef>
@@ -52,6 +52,37 @@ namespace velorametrics {
 
 class ProjectEditHistory;
 
+/// The spectra of a snapshot that another thread reads in place (a save encoding them while the
+/// window stays usable). Before the history lets anything write one of them, the reader is given
+/// a copy of it as it was, unless it has read it already; one that it is reading at that moment
+/// is waited for (the encoding of one spectrum). Each spectrum is let go once it has been read.
+/// Thread safe.
+class SnapshotSpectra {
+public:
+    explicit SnapshotSpectra(std::vector<std::shared_ptr<const Spectrum>> spectra);
+    SnapshotSpectra(const SnapshotSpectra&) = delete;
+    SnapshotSpectra& operator=(const SnapshotSpectra&) = delete;
+
+    std::size_t size() const noexcept { return size_; }
+    /// Reader: the i-th spectrum as it was when the snapshot was taken (none for none); it stays
+    /// so until `endReading(i)`. Each i is read once.
+    std::shared_ptr<const Spectrum> beginReading(std::size_t i);
+    void endReading(std::size_t i);
+    /// Writer: `spectrum` (or every spectrum) is about to be written.
+    void willWrite(const Spectrum* spectrum);
+    void willWriteAll();
+
+private:
+    enum class Phase : std::uint8_t { unread, copied, reading, read };
+    void keep(std::size_t i, std::unique_lock<std::mutex>& lock);
+
+    const std::size_t size_;
+    std::mutex mutex_;
+    std::condition_variable readEnded_;
+    std::vector<std::shared_ptr<const Spectrum>> spectra_;
+    std::vector<Phase> phases_;
+};
+
 /// The write access of one edit's change, made by the history only: the project and the spectra
 /// the edit names.
 class ProjectWriter {
@@ -62,7 +93,7 @@ public:
     Spectrum& spectrum(const std::shared_ptr<const Spectrum>& spectrum) const { return *shared(spectrum); }
     std::shared_ptr<Spectrum> shared(const std::shared_ptr<const Spectrum>& spectrum) const;
     /// The project's list of spectra, writable (for an edit that reorders or removes spectra).
-    std::vector<std::shared_ptr<Spectrum>> spectra() const { return project_.writableSpectra(); }
+    std::vector<std::shared_ptr<Spectrum>> spectra() const;
     /// Sets the project's list to `spectra`, each of which must be in the list already (a
     /// reordered or shortened list; new spectra are added writable through `project()`).
     void setSpectra(const std::vector<std::shared_ptr<const Spectrum>>& spectra) const;
@@ -72,8 +103,9 @@ public:
 
 private:
     friend class ProjectEditHistory;
-    ProjectWriter(Project& project, const std::vector<std::shared_ptr<const Spectrum>>& named)
-        : project_(project), named_(named) {}
+    ProjectWriter(ProjectEditHistory& history, Project& project, const std::vector<std::shared_ptr<const Spectrum>>& named)
+        : history_(history), project_(project), named_(named) {}
+    ProjectEditHistory& history_;
     Project& project_;
     const std::vector<std::shared_ptr<const Spectrum>>& named_;
 };
@@ -168,12 +200,14 @@ public:
     /// notices can tell the history's own changes from others.
     bool isApplying() const noexcept { return applying_; }
 
-    /// Announces work of another thread that reads the project's spectra (a save encoding its
-    /// snapshot, which shares them): until the token it gives is let go, every edit, undo and
-    /// redo waits before it writes. Any thread may let the token go.
-    std::shared_ptr<void> beginBackgroundRead();
-    /// Waits until no background read is announced.
-    void waitForBackgroundReads() const;
+    /// The current state is the one after `step` (none: before the first step), which the
+    /// history may have moved on from: undoing or redoing back to it makes the document clean.
+    /// A step no longer held leaves no clean state.
+    void markClean(std::optional<std::uint64_t> step) noexcept;
+
+    /// Follows `spectra`, read by another thread, as long as it lives: every write of the
+    /// history's own (edit, undo, redo) first hands it what it is about to overwrite.
+    void addReader(const std::shared_ptr<SnapshotSpectra>& spectra);
 
     /// Sent after every recorded step, undo and redo, after the project's did-change notice.
     platform::PassthroughSubject<Event> events;
@@ -224,12 +258,10 @@ private:
     std::uint64_t nextSerial_ = 0;
     std::optional<std::size_t> clean_ = 0;
     bool applying_ = false;
-    struct BackgroundReads {
-        std::mutex mutex;
-        std::condition_variable ended;
-        int count = 0;
-    };
-    std::shared_ptr<BackgroundReads> reads_ = std::make_shared<BackgroundReads>();
+    friend class ProjectWriter;
+    /// Hands the readers what a write of `spectrum` (none: of any spectrum) is about to overwrite.
+    void willWrite(const Spectrum* spectrum);
+    std::vector<std::weak_ptr<SnapshotSpectra>> readers_;
 };
 
 } // namespace velorametrics

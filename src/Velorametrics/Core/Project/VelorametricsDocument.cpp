@@ -13,6 +13,7 @@
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
@@ -141,7 +142,8 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::openArchive(std::s
     // The project is read without its spectra, which are decoded as they are refreshed: the
     // window shows before the spectra are read.
     auto list = std::make_shared<const platform::DeferredPropertyList>(std::move(owner), *projectBytes, "spectra");
-    auto project = list->decodeRoot<std::shared_ptr<Project>>();
+    const auto stored = list->decodeRoot<Project::Stored>();
+    auto project = stored.project;
     if (!project) throw DocumentFileError("the archive holds no project");
 
     project->setUpCatalogs();
@@ -152,23 +154,17 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::openArchive(std::s
     project->setSpectra({});
 
     auto document = std::make_shared<VelorametricsDocument>();
-    const auto* stored = std::get_if<platform::detail::Node::Object>(&list->root().value);
-    if (stored && list->deferredCount() > 0 && !stored->contains("lines")) {
-        // Files of one spectrum ("lines") have no list. Older files name one cluster sequence for
-        // all spectra, which the project's decoding gives each of them. Each spectrum is brought
-        // up to date with the settings the project was read with (a copy: the user may change
-        // the project's own while the spectra load).
-        platform::detail::DecodingContext context;
-        std::optional<platform::UUID> clusterSequence;
-        if (const auto found = stored->find("clusterSequence"); found != stored->end())
-            clusterSequence = platform::detail::decodeFrom<std::optional<platform::UUID>>(
-                found->second, platform::detail::appendPath(nullptr, "clusterSequence"), context);
+    if (stored.listsSpectra && list->deferredCount() > 0) {
+        // Each spectrum is brought up to date with the settings the project was read with (a
+        // copy: the user may change the project's own while the spectra load).
         std::shared_ptr<const Project> settings = project->copy(false);
+        auto fixUps = stored;
+        fixUps.project.reset();
         SpectraLoading::Stored spectraOfFile{
             list->deferredCount(),
-            [list, clusterSequence](std::size_t i) {
+            [list, fixUps](std::size_t i) {
                 auto spectrum = list->decodeElement<std::shared_ptr<Spectrum>>(i);
-                if (spectrum && clusterSequence) spectrum->clusterSequence = *clusterSequence;
+                if (spectrum) fixUps.fixUp(*spectrum);
                 return spectrum;
             },
             [settings](Spectrum& spectrum, LineTypeResolution& resolution) {
@@ -194,23 +190,58 @@ void VelorametricsDocument::EncodedFile::forEachPart(const std::function<void(st
     part(viewOf(suffix));
 }
 
-VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const Project& snapshot) {
+namespace {
+
+/// The file of `snapshot`, whose i-th spectrum `spectrum(i)` gives for as long as `read(i)` is
+/// not called.
+VelorametricsDocument::EncodedFile encoded(const Project& snapshot, std::size_t count,
+                                           const std::function<std::shared_ptr<const Spectrum>(std::size_t)>& spectrum,
+                                           const std::function<void(std::size_t)>& read) {
     // The project without its spectra, which are encoded and written a batch at a time.
     platform::detail::Node root;
     platform::detail::EncodingContext context{platform::detail::Format::propertyList, {}};
     context.userInfo[Project::spectraLeftOutKey] = true;
     platform::detail::encodeInto(root, nullptr, context, snapshot);
-    const auto spectra = snapshot.spectra();
     const platform::detail::EncodingContext elementContext{platform::detail::Format::propertyList, {}};
     const auto spectraPath = platform::detail::appendPath(nullptr, "spectra");
-    EncodedFile file;
-    file.project = platform::streamedBinaryPlist(root, "spectra", spectra.size(), [&](std::size_t i, auto& node) {
+    VelorametricsDocument::EncodedFile file;
+    file.project = platform::streamedBinaryPlist(root, "spectra", count, [&](std::size_t i, auto& node) {
+        struct Reading {
+            const std::function<void(std::size_t)>& read;
+            std::size_t i;
+            ~Reading() {
+                if (read) read(i);
+            }
+        } reading{read, i};
         platform::detail::encodeInto(
             node, platform::detail::appendPath(spectraPath, platform::CodingKey::index(static_cast<std::int64_t>(i))),
-            elementContext, spectra[i]);
+            elementContext, spectrum(i));
     });
     std::tie(file.prefix, file.suffix) = platform::KeyedArchiver::dataArchiveFrame(file.project.size());
     return file;
+}
+
+} // namespace
+
+VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const Project& snapshot) {
+    const auto spectra = snapshot.spectra();
+    return encoded(snapshot, spectra.size(), [&](std::size_t i) { return spectra[i]; }, {});
+}
+
+VelorametricsDocument::SaveSnapshot VelorametricsDocument::saveSnapshot() const {
+    platform::assertMainThread();
+    SaveSnapshot save;
+    save.project = snapshot();
+    save.spectra = std::make_shared<SnapshotSpectra>(save.project->spectra());
+    history()->addReader(save.spectra);
+    save.step = history()->lastStep();
+    return save;
+}
+
+VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const SaveSnapshot& snapshot) {
+    auto& spectra = *snapshot.spectra;
+    return encoded(*snapshot.project, spectra.size(), [&](std::size_t i) { return spectra.beginReading(i); },
+                   [&](std::size_t i) { spectra.endReading(i); });
 }
 
 platform::Data VelorametricsDocument::fileData(const Project& snapshot) {
@@ -221,14 +252,26 @@ platform::Data VelorametricsDocument::fileData(const Project& snapshot) {
     return bytes;
 }
 
+namespace {
+
+void writeEncoded(const VelorametricsDocument::EncodedFile& file, const std::filesystem::path& path) {
+    std::vector<std::string_view> parts;
+    file.forEachPart([&](std::string_view part) { parts.push_back(part); });
+    platform::writeFileAtomically(path, parts);
+}
+
+} // namespace
+
 void VelorametricsDocument::save(const std::filesystem::path& path) const {
-    {
-        const auto file = encodedFile(*snapshot());
-        std::vector<std::string_view> parts;
-        file.forEachPart([&](std::string_view part) { parts.push_back(part); });
-        platform::writeFileAtomically(path, parts);
-    }
+    writeEncoded(encodedFile(*snapshot()), path);
     releaseFreedMemory();
+}
+
+void VelorametricsDocument::write(const SaveSnapshot& snapshot, const std::filesystem::path& path) {
+    struct Release {
+        ~Release() { releaseFreedMemory(); }
+    } release;
+    writeEncoded(encodedFile(snapshot), path);
 }
 
 void VelorametricsDocument::releaseFreedMemory() {

@@ -80,6 +80,23 @@ public:
     /// The file of a snapshot, encoded on the calling thread and the idle workers. Throws the
     /// encoding error.
     static EncodedFile encodedFile(const Project& snapshot);
+
+    /// What a save writes, taken on the main thread and written on any other while the document
+    /// stays usable: a snapshot, whose spectra the history hands their state of this moment
+    /// before it writes them, and the history's step the file will stand for.
+    struct SaveSnapshot {
+        std::shared_ptr<const Project> project;
+        std::shared_ptr<SnapshotSpectra> spectra;
+        std::optional<std::uint64_t> step;
+    };
+    /// Main thread.
+    SaveSnapshot saveSnapshot() const;
+    /// The file of a save's snapshot; each spectrum is let go once encoded. Once only.
+    static EncodedFile encodedFile(const SaveSnapshot& snapshot);
+    /// Encodes the save's snapshot and writes it to `path` atomically, then gives the memory it
+    /// used back to the system. Any thread; throws the encoding or file error (the file at
+    /// `path` is left as it was then).
+    static void write(const SaveSnapshot& snapshot, const std::filesystem::path& path);
     /// The bytes of the file for a snapshot, in one block.
     static platform::Data fileData(const Project& snapshot);
     /// Writes a snapshot of the project to `path` atomically (temporary file, flush, rename).

@@ -130,28 +130,59 @@ TEST_F(EditHistory, AnEditIsOneNamedStepThatUndoesAndRedoesExactly) {
     EXPECT_FALSE(history_.isClean());
 }
 
-// A save encodes a snapshot that shares the spectra on another thread: an edit, undo or redo
-// waits until it has read them.
-TEST_F(EditHistory, EditsWaitForABackgroundReadOfTheSpectra) {
+// A save reads a snapshot that shares the spectra on another thread while edits go on: each
+// spectrum it reads is as it was when the snapshot was taken.
+TEST_F(EditHistory, ASnapshotBeingReadSeesEachSpectrumAsItWasWhateverIsWrittenMeanwhile) {
+    const auto second = std::make_shared<Spectrum>(platform::UUID::random(), spectrum_->lines(), "S2", 4.71e-7, std::nullopt);
+    const auto third = std::make_shared<Spectrum>(platform::UUID::random(), spectrum_->lines(), "S3", 4.71e-7, std::nullopt);
+    project_->setSpectra({spectrum_, second, third});
+    const auto lines = spectrum_->lines();
+    ASSERT_EQ(lines.size(), 2u);
+    const auto reading = std::make_shared<SnapshotSpectra>(project_->spectra());
+    history_.addReader(reading);
+
+    // Read before it is written: the spectrum itself, not a copy.
+    EXPECT_EQ(reading->beginReading(0), spectrum_);
+    reading->endReading(0);
     ASSERT_TRUE(history_.apply(clearEdit()));
-    for (const auto& act : std::vector<std::function<void()>>{[this] { history_.undo(); }, [this] { history_.redo(); }}) {
-        std::atomic<bool> read{false};
-        std::size_t seen = 0;
-        const auto before = spectrum_->lines().size();
-        std::thread reader([&, token = history_.beginBackgroundRead()]() mutable {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            seen = spectrum_->lines().size();
-            read = true;
-            token.reset();
-        });
-        act();
-        EXPECT_TRUE(read) << "the change ran before the read ended";
-        reader.join();
-        EXPECT_EQ(seen, before) << "the read saw the spectrum as it was";
-        EXPECT_NE(spectrum_->lines().size(), before);
+
+    // Written before it is read, through the spectrum the edit names, the writer's list, or an
+    // undo and redo: the reader gets the spectrum as it was.
+    ASSERT_TRUE(history_.apply({"Clear", Kind::linesDidChange, {second}, false,
+                                [&](const ProjectWriter& w) { w.spectrum(second).setLines({}); }}));
+    history_.undo();
+    history_.redo();
+    history_.apply({"Clear All", Kind::linesDidChange, {}, false, [](const ProjectWriter& w) {
+                        for (const auto& spectrum : w.spectra()) spectrum->setLines({});
+                    }});
+    EXPECT_TRUE(third->lines().empty());
+    for (const std::size_t i : {1u, 2u}) {
+        const auto read = reading->beginReading(i);
+        EXPECT_NE(read, project_->spectra()[i]);
+        EXPECT_EQ(read->id(), project_->spectra()[i]->id());
+        EXPECT_EQ(read->lines(), lines);
+        reading->endReading(i);
     }
-    // With no read announced, nothing waits.
-    history_.waitForBackgroundReads();
+
+    // A write of a spectrum that is being read waits for the read to end.
+    const auto again = std::make_shared<SnapshotSpectra>(project_->spectra());
+    history_.addReader(again);
+    std::atomic<bool> begun{false}, read{false};
+    std::size_t seen = 1;
+    std::thread reader([&] {
+        const auto spectrum = again->beginReading(1);
+        begun = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        seen = spectrum->lines().size();
+        read = true;
+        again->endReading(1);
+    });
+    while (!begun) std::this_thread::yield();
+    history_.undo(); // "Clear": the second spectrum's lines come back
+    EXPECT_TRUE(read) << "the write waited for the read";
+    reader.join();
+    EXPECT_EQ(seen, 0u) << "the read saw the spectrum as it was";
+    EXPECT_EQ(second->lines(), lines);
 }
 
 TEST_F(EditHistory, AFailedChangeIsRestoredAndRecordsNoStep) {
@@ -343,6 +374,39 @@ TEST(ProjectEditNotices, EveryDidChangeNoticePairsWithItsWillChangeNotice) {
     EXPECT_EQ(willChangeNotice(ProjectStatus::spectrometerDidChange(Instrument::kevu)),
               ProjectStatus::spectrometerWillChange(Instrument::kevu));
     EXPECT_EQ(willChangeNotice(Kind::processingCancelled).kind(), Kind::processingCancelled) << "no partner";
+}
+
+TEST(DocumentHistory, ASaveWritesTheDocumentAsItWasWhenItsSnapshotWasTaken) {
+    auto executor = platform::TestExecutor::install();
+    const auto project = Project::makeNew();
+    project->projectName = "Before";
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int i = 0; i < 40; ++i)
+        spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(),
+                                                     std::vector<Line>{testing::gaussianLine(12 + i, 1, 2)},
+                                                     "S" + std::to_string(i), 4.71e-7, std::nullopt));
+    project->setSpectra(spectra);
+    const auto document = VelorametricsDocument::read(VelorametricsDocument::fileData(*project));
+    const auto expected = VelorametricsDocument::fileData(*document->snapshot());
+    const auto save = document->saveSnapshot();
+    EXPECT_EQ(save.step, std::nullopt);
+
+    // Edits of the live document while the snapshot is encoded on another thread.
+    std::thread encoder([&] {
+        const auto file = VelorametricsDocument::encodedFile(save);
+        platform::Data bytes;
+        file.forEachPart([&](std::string_view part) { bytes.insert(bytes.end(), part.begin(), part.end()); });
+        EXPECT_EQ(bytes, expected) << "the file holds the document as it was";
+    });
+    for (const auto& spectrum : document->project->spectra()) {
+        document->apply({"Clear", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+                         [spectrum](const ProjectWriter& w) { w.spectrum(spectrum).setLines({}); }});
+        document->apply({"Rename", ProjectStatus::Kind::projectDidChange, {}, true,
+                         [](const ProjectWriter& w) { w.project().projectName = "After"; }});
+    }
+    encoder.join();
+    EXPECT_EQ(document->project->projectName, "After");
+    EXPECT_TRUE(document->project->spectra().back()->lines().empty());
 }
 
 TEST(DocumentHistory, FollowsTheDocumentsProject) {

@@ -554,6 +554,7 @@ TEST_F(DocumentRoad, AProjectCreatedFromADataSetIsNamedAfterItsSpectrumAndTitled
     // Saved under a file name: a named project keeps its name as the title.
     answerFileDialog(folder_.path / "road.vlr");
     ASSERT_TRUE(DocumentController::of(window)->saveAs());
+    ASSERT_TRUE(waitUntil([&] { return !DocumentController::of(window)->isSaving(); }));
     EXPECT_EQ(window->windowTitle(), "Road campaign Impact 7[*]");
 }
 
@@ -563,6 +564,7 @@ TEST_F(DocumentRoad, AnUnnamedProjectSavedAsIsTitledAfterItsFile) {
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
     answerFileDialog(folder_.path / "Campaign.vlr");
     ASSERT_TRUE(DocumentController::of(window)->saveAs());
+    ASSERT_TRUE(waitUntil([&] { return !DocumentController::of(window)->isSaving(); }));
     EXPECT_EQ(window->windowTitle(), "Campaign[*]");
 }
 
