@@ -392,11 +392,10 @@ TEST(DocumentHistory, ASaveWritesTheDocumentAsItWasWhenItsSnapshotWasTaken) {
     EXPECT_EQ(save.step, std::nullopt);
 
     // Edits of the live document while the snapshot is encoded on another thread.
+    platform::Data bytes;
     std::thread encoder([&] {
         const auto file = VelorametricsDocument::encodedFile(save);
-        platform::Data bytes;
         file.forEachPart([&](std::string_view part) { bytes.insert(bytes.end(), part.begin(), part.end()); });
-        EXPECT_EQ(bytes, expected) << "the file holds the document as it was";
     });
     for (const auto& spectrum : document->project->spectra()) {
         document->apply({"Clear", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
@@ -405,6 +404,11 @@ TEST(DocumentHistory, ASaveWritesTheDocumentAsItWasWhenItsSnapshotWasTaken) {
                          [](const ProjectWriter& w) { w.project().projectName = "After"; }});
     }
     encoder.join();
+    const auto saved = VelorametricsDocument::read(bytes);
+    EXPECT_EQ(saved->project->projectName, "Before");
+    ASSERT_EQ(saved->project->spectra().size(), 40u);
+    for (const auto& spectrum : saved->project->spectra()) EXPECT_EQ(spectrum->lines().size(), 1u);
+    EXPECT_EQ(bytes, expected) << "the file holds the document as it was";
     EXPECT_EQ(document->project->projectName, "After");
     EXPECT_TRUE(document->project->spectra().back()->lines().empty());
 }
