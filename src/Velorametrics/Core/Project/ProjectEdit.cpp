@@ -53,22 +53,22 @@ SnapshotSpectra::SnapshotSpectra(std::vector<std::shared_ptr<const Spectrum>> sp
 
 std::shared_ptr<const Spectrum> SnapshotSpectra::beginReading(std::size_t i) {
     std::lock_guard lock(mutex_);
-    phases_.at(i) = Phase::reading;
+    if (phases_.at(i) != Phase::copied) phases_[i] = Phase::reading;
     return spectra_[i];
 }
 
 void SnapshotSpectra::endReading(std::size_t i) {
     {
         std::lock_guard lock(mutex_);
-        phases_.at(i) = Phase::read;
-        spectra_[i].reset();
+        // Kept: the coder may read an element more than once.
+        if (phases_.at(i) == Phase::reading) phases_[i] = Phase::read;
     }
     readEnded_.notify_all();
 }
 
 void SnapshotSpectra::keep(std::size_t i, std::unique_lock<std::mutex>& lock) {
     readEnded_.wait(lock, [&] { return phases_[i] != Phase::reading; });
-    if (phases_[i] != Phase::unread || !spectra_[i]) return;
+    if (phases_[i] == Phase::copied || !spectra_[i]) return;
     // The writer is the only one to change the spectrum: the copy is the spectrum as it was.
     spectra_[i] = spectra_[i]->snapshot();
     phases_[i] = Phase::copied;
