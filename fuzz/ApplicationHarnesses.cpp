@@ -19,6 +19,7 @@
 #include "Instruments/Tables/UUIDArray.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 #include "Velorametrics/Core/Application/CommandLine.hpp"
 #include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
@@ -185,18 +186,26 @@ public:
 
 bool projectDocument(const std::uint8_t* data, std::size_t size) {
     const DocumentDatabase database;
-    std::shared_ptr<velorametrics::VelorametricsDocument> document;
+    // The road of the program: the project shows first, its spectra are decoded and refreshed
+    // a run at a time on the worker and join on the main queue. One executor on this thread
+    // plays both, so that a finding replays alike.
+    const auto executor = platform::TestExecutor::install();
+    std::shared_ptr<const velorametrics::Project> snapshot;
     try {
-        document = velorametrics::VelorametricsDocument::read(bytesOf(data, size));
+        const auto document = velorametrics::VelorametricsDocument::open(bytesOf(data, size));
+        document->loading()->start();
+        executor->runUntilIdle();
+        // A spectrum that could not be decoded stopped the loading; saving throws its error.
+        snapshot = document->snapshot();
     } catch (const velorametrics::DocumentFileError&) {
     } catch (const platform::ArchiveError&) {
     } catch (const platform::DecodingError&) {
     } catch (const velorametrics::ProjectError&) {
     }
     quietLogs();
-    if (!document) return false;
+    if (!snapshot) return false;
     // What was read must be writable again.
-    (void)velorametrics::VelorametricsDocument::fileData(*document->snapshot());
+    (void)velorametrics::VelorametricsDocument::fileData(*snapshot);
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include "Platform/Archiving/MeasurementArchiving.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Compression/Compression.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Spice/Toolkit/DAF/Daf.hpp"
@@ -39,7 +40,10 @@
 #include "../tests/Velorametrics/Core/Import/H5FixtureBuilder.hpp"
 #include "CompoundDatasets/IsolatedReader.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
+#include "Velorametrics/Core/Lines/Line.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace {
 
@@ -355,10 +359,40 @@ void h5ReaderOutputSeeds() {
         .write(reinterpret_cast<const char*>(failure.data()), static_cast<std::streamsize>(failure.size()));
 }
 
-// A new project as the program saves it (the golden file beside it holds a spectrum and a line).
+// A new project as the program saves it (the golden file beside it holds a spectrum and a line);
+// one of 40 spectra, which load in three runs; and an older file of one spectrum whose 40 lines
+// form an array near the top of the tree, which is read side by side.
 void projectDocumentSeeds() {
     save("project-document", "writer-new-project.vlr",
          velorametrics::VelorametricsDocument::fileData(*velorametrics::Project::makeNew()));
+
+    const auto linesFrom = [](double firstMass, std::size_t count) {
+        std::vector<velorametrics::Line> lines(count);
+        for (std::size_t l = 0; l < count; ++l) lines[l].massAtPeak = firstMass + static_cast<double>(l);
+        return lines;
+    };
+    auto project = velorametrics::Project::makeNew();
+    std::vector<std::shared_ptr<velorametrics::Spectrum>> spectra;
+    for (std::size_t s = 0; s < 40; ++s)
+        spectra.push_back(std::make_shared<velorametrics::Spectrum>(platform::UUID::random(), linesFrom(12.0, 2),
+                                                                    "Impact " + std::to_string(s), 4.71e-7,
+                                                                    std::nullopt));
+    project->setSpectra(std::move(spectra));
+    save("project-document", "writer-forty-spectra.vlr", velorametrics::VelorametricsDocument::fileData(*project));
+
+    using platform::detail::Node;
+    project->setSpectra({std::make_shared<velorametrics::Spectrum>(platform::UUID::random(), linesFrom(1.0, 40),
+                                                                   "Untitled", 4.71e-7, std::nullopt)});
+    const auto archive = platform::KeyedUnarchiver::unarchivedObject(
+        velorametrics::VelorametricsDocument::fileData(*project), {"NSData"});
+    auto tree = platform::detail::nodeOfPlistBytes(*archive.data());
+    auto& root = std::get<Node::Object>(tree.value);
+    auto& first = std::get<Node::Array>(root.at("spectra").value).at(0);
+    Node lines = std::move(std::get<Node::Object>(first.value).at("lines"));
+    root.erase("spectra");
+    root.insert_or_assign("lines", std::move(lines));
+    save("project-document", "writer-older-forty-lines.vlr",
+         platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::detail::binaryPlistOfNode(tree))));
 }
 
 // The answers of the resource server: two bytes of status code, then the body.

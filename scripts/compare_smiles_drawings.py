@@ -15,8 +15,8 @@ RDKit's own depictions of the same molecules.
 
 With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
 than the smallest set (or that and the envelope of each bridged system), draws a stereocentre or a
-double bond outside rings against the text, shows a label other than the text's, or has more
-drawings with clashes than RDKit's own depictions. (Double bonds inside rings keep the ring's geometry; they are counted apart.)
+double bond against the text (those inside rings are also counted apart), shows a label other than
+the text's, or has more drawings with clashes than RDKit's own depictions.
 """
 
 import csv
@@ -584,7 +584,7 @@ def main():
         print(f"{kind}: {smiles} ({detail})")
     if check:
         failed = (figures["we_refuse"] or figures["ring_other"] or figures["centres_ok"] != figures["centres"]
-                  or figures["double_bonds_ok"] + figures["ring_double_bonds_missed"] != figures["double_bonds"]
+                  or figures["double_bonds_ok"] != figures["double_bonds"]
                   or figures["our_clashes"] > figures["rdkit_clashes"]
                   or figures["label_molecules_wrong"] or figures["no_position"])
         return 1 if failed else 0

@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
         std::vector<std::shared_ptr<Spectrum>> spectra;
         for (auto& spectrum : data.spectra) spectra.push_back(makeSpectrum(std::move(spectrum)));
         project->setSpectra(spectra);
-        VelorametricsDocument document;
-        document.project = project;
+        VelorametricsDocument document(project);
         document.save(argv[2]);
         std::printf("%s: %zu spectra of project \"%s\"\n", argv[2], spectra.size(), project->projectName.c_str());
     } catch (const std::exception& error) {

@@ -178,13 +178,14 @@ std::string agreement(const IsotopologuePattern& pattern, const IsoSpec::FixedEn
                        pattern.size(), pattern.size() - common, onlyTheirs, abundance, mass);
 }
 
-// Ours beside IsoSpec linked in this program, at 10^-6: the compact pattern (arg 1 = 0) or the
-// molecule list (arg 1 = 1) against IsoSpec's envelope with configurations, timed side by side.
+// Ours beside IsoSpec linked in this program, at 10^-range(2) (no minimum for 0): the compact
+// pattern (arg 1 = 0) or the molecule list (arg 1 = 1) against IsoSpec's envelope with
+// configurations, timed side by side.
 void againstIsoSpec(benchmark::State& state) {
     loadTable();
     const char* markup = cases[static_cast<std::size_t>(state.range(0))];
     const bool molecules = state.range(1) == 1;
-    const double min = 1e-6;
+    const double min = minimum(state.range(2));
     const Isotopologue isotopologue(Molecule::fromDescriptiveString(markup, 0.0));
     const auto pattern = isotopologue.getPattern(false, min);
     const IsoSpecInput input(*pattern);
@@ -222,5 +223,6 @@ BENCHMARK(isotopologueListCopy)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)
 BENCHMARK(atomLifetime);
 BENCHMARK(atomCopy);
 BENCHMARK(moleculeAbundance)->Unit(benchmark::kMicrosecond);
-BENCHMARK(againstIsoSpec)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->ArgNames({"molecule", "list"})
-    ->Unit(benchmark::kMicrosecond);
+// The four at 10^-6, and every configuration of (H₂O)₂₀H⁺.
+BENCHMARK(againstIsoSpec)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {6}})->Args({0, 0, 0})->Args({0, 1, 0})
+    ->ArgNames({"molecule", "list", "minimumExponent"})->Unit(benchmark::kMicrosecond);

@@ -5,11 +5,10 @@
 // two, and against each, from side-by-side timings of all three, and how far our result lies from
 // FFTW's.
 //
-// FFTW's patient search is not repeatable: two searches of one problem on a shared machine find
-// plans up to a tenth apart in speed. So FFTW and ours share one search per problem: the
-// benchmark's own wisdom is read first, and the program's, which our first transform reads from
-// the cache folder, replaces it for the problems both plan. Where ours runs one of FFTW's plans it
-// runs the very plan the anchor runs, and the ratio shows what our routes and storage add or save.
+// Ours runs on FFTW's measured plans, as the program plans them, and reads and keeps its wisdom
+// and routes in the cache folder as the program does. FFTW's patient wisdom would serve our
+// measured plans as well, so the benchmark reads its own only once ours are made: run one row per
+// process (--benchmark_filter) for figures of ours as a user gets them.
 //
 // A transform is repeated on its own output, as FFT benchmarks do: the values grow without bound,
 // which does not change the time of a transform (they never become subnormal).
@@ -155,13 +154,13 @@ public:
             out_[k] = FFTW<T>::allocate(room);
             control_[k] = FFTW<T>::allocate(room);
         }
-        // The benchmark's wisdom before the program's (see above).
-        static const bool benchmarkWisdomRead = (FFTW<T>::importWisdom(benchmarkWisdomFile<T>().c_str()), true);
-        (void)benchmarkWisdomRead;
         // Ours first, which reads the wisdom kept in the cache folder, and then as it runs once
         // its plans are found; FFTW's planner must not run beside our background planning.
         runOurs(0);
         fftdetail::finishPlanning();
+        // The benchmark's patient wisdom only now (see above).
+        static const bool benchmarkWisdomRead = (FFTW<T>::importWisdom(benchmarkWisdomFile<T>().c_str()), true);
+        (void)benchmarkWisdomRead;
         const int size = static_cast<int>(n);
         if (kind == complexKind) {
             inPlacePlan_ = FFTW<T>::complexPlan(size, inPlace_[0], inPlace_[0]);

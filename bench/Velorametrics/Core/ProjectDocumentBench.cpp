@@ -100,8 +100,7 @@ double statusMegabytes(const std::string& key) {
 // and after them.
 void BM_SaveProject(benchmark::State& state) {
     PoolExecutors pool;
-    VelorametricsDocument document;
-    document.project = largeProject(state.range(0));
+    VelorametricsDocument document(largeProject(state.range(0)));
     const auto path = std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString() + ".vlr");
     const double before = statusMegabytes("VmRSS");
     std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from now

@@ -98,8 +98,8 @@ public:
     void setClusterCatalogIdentifier(std::string value) { clusterCatalogIdentifier_.setWrappedValue(std::move(value)); }
     std::int64_t clusterCatalogRevision() const { return clusterCatalogRevision_.wrappedValue(); }
     void setClusterCatalogRevision(std::int64_t value) { clusterCatalogRevision_.setWrappedValue(value); }
-    /// The linked cluster catalog once resolved; never archived or copied.
-    std::shared_ptr<ClusterTypeLibrary> clusterTypeLibrary() const { return clusterTypeLibrary_.wrappedValue(); }
+    /// The linked cluster catalog once resolved, read-only; never archived or copied.
+    std::shared_ptr<const ClusterTypeLibrary> clusterTypeLibrary() const { return clusterTypeLibrary_.wrappedValue(); }
     void setClusterTypeLibrary(std::shared_ptr<ClusterTypeLibrary> value) {
         clusterTypeLibrary_.setWrappedValue(std::move(value));
     }

@@ -7,6 +7,7 @@
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "ChemistryUI/Kit/CatalogRowEditing.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
 #include "ChemistryUI/Kit/ChemistryUIInfo.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
@@ -322,18 +323,7 @@ ClusterTypeSelectionRequest ClusterCatalogViewModel::addClusterTypeSelection() {
 }
 
 void ClusterCatalogViewModel::appendClusterType(const std::optional<ClusterType>& type) {
-    if (!type) return;
-    if (clusterCatalog_) {
-        auto items = clusterCatalog_->catalogItems();
-        items.push_back(*type);
-        clusterCatalog_->setCatalogItems(std::move(items));
-    }
-    auto all = rows.value();
-    all.push_back(std::make_shared<ClusterTypeCatalogTableRow>(*type));
-    rows.send(std::move(all));
-    selectedRowID.send(type->uuid);
-    scrollToSubject.send(type->uuid);
-    catalogDidChange.send(true);
+    if (type) appendCatalogRow<ClusterTypeCatalogTableRow>(*this, clusterCatalog_.get(), *type);
 }
 
 void ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
@@ -391,19 +381,10 @@ ClusterTypeEditorRequest ClusterCatalogViewModel::addDialog() {
 }
 
 void ClusterCatalogViewModel::writeEditedType(const ClusterType& edited) {
-    const auto target = row(edited.uuid);
-    if (!target) return;
-    ClusterType written;
-    try {
-        written = updateInDatabase(edited);
-    } catch (const std::exception& error) {
-        raise(platform::Alert("Failed to write edited type!", error));
-        return;
-    }
-    if (target->update(written)) catalogDidChange.send(true);
-    // The same rows again, so that the table reads the changed row.
-    rows.send(rows.value());
-    selectRow(target->id());
+    takeBackEdit(
+        *this, edited, [this](const ClusterType& type) { return updateInDatabase(type); },
+        [this](const platform::UUID& id) { selectRow(id); },
+        [this](const std::exception& error) { raise(platform::Alert("Failed to write edited type!", error)); });
 }
 
 ClusterType ClusterCatalogViewModel::updateInDatabase(const ClusterType& type) {
@@ -424,14 +405,7 @@ void ClusterCatalogViewModel::insertClusterType(const ClusterType& candidate) {
         selectedRowID.send(resolved->uuid);
         return;
     }
-    auto all = rows.value();
-    const auto selected = selectedRowID.value();
-    const auto at = std::find_if(all.begin(), all.end(), [&](const auto& r) { return r->hasID(selected); });
-    // Without a selected row the type goes to the end, so an empty catalog can get its first.
-    all.insert(at == all.end() ? all.end() : std::next(at), std::make_shared<ClusterTypeCatalogTableRow>(*resolved));
-    rows.send(std::move(all));
-    selectedRowID.send(resolved->uuid);
-    catalogDidChange.send(true);
+    insertCatalogRowAfterSelection<ClusterTypeCatalogTableRow>(*this, *resolved);
 }
 
 std::optional<ClusterType> ClusterCatalogViewModel::resolveAgainstDatabase(const ClusterType& candidate) {

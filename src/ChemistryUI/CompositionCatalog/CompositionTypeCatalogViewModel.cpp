@@ -5,6 +5,7 @@
 
 #include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
+#include "ChemistryUI/Kit/CatalogRowEditing.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
@@ -122,29 +123,18 @@ void CompositionTypeCatalogViewModel::removeCompositionType(const std::optional<
 }
 
 void CompositionTypeCatalogViewModel::addCompositionType(const CompositionType& type) {
-    auto all = rows.value();
-    const auto selected = selectedRowID.value();
-    const auto at = std::find_if(all.begin(), all.end(), [&](const auto& r) { return selected && r->id() == *selected; });
-    // Without a selected row the type goes to the end, so an empty list can get its first.
-    all.insert(at == all.end() ? all.end() : std::next(at), std::make_shared<CompositionTypeCatalogTableRow>(type));
-    rows.send(std::move(all));
-    selectedRowID.send(type.uuid);
-    catalogDidChange.send(true);
+    insertCatalogRowAfterSelection<CompositionTypeCatalogTableRow>(*this, type);
 }
 
 void CompositionTypeCatalogViewModel::updateCompositionType(const CompositionType& type) {
-    const auto target = row(type.uuid);
-    if (!target) return;
-    try {
-        updateInDatabase(type);
-    } catch (const std::exception& error) {
-        raise(platform::Alert("Failed to write edited type", error));
-        return;
-    }
-    // An edit that changes nothing keeps earlier unsaved edits marked.
-    if (target->update(type)) catalogDidChange.send(true);
-    rows.send(rows.value());
-    select(target->id());
+    takeBackEdit(
+        *this, type,
+        [this](const CompositionType& edited) {
+            updateInDatabase(edited);
+            return edited;
+        },
+        [this](const platform::UUID& id) { select(id); },
+        [this](const std::exception& error) { raise(platform::Alert("Failed to write edited type", error)); });
 }
 
 void CompositionTypeCatalogViewModel::updateInDatabase(const CompositionType& type) {
@@ -227,18 +217,7 @@ CompositionTypeSelectionRequest CompositionTypeCatalogViewModel::compositionType
 }
 
 void CompositionTypeCatalogViewModel::addDatabaseType(const std::optional<CompositionType>& type) {
-    if (!type) return;
-    if (catalog_) {
-        auto items = catalog_->catalogItems();
-        items.push_back(*type);
-        catalog_->setCatalogItems(std::move(items));
-    }
-    auto all = rows.value();
-    all.push_back(std::make_shared<CompositionTypeCatalogTableRow>(*type));
-    rows.send(std::move(all));
-    selectedRowID.send(type->uuid);
-    scrollToSubject.send(type->uuid);
-    catalogDidChange.send(true);
+    if (type) appendCatalogRow<CompositionTypeCatalogTableRow>(*this, catalog_.get(), *type);
 }
 
 void CompositionTypeCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {

@@ -135,7 +135,8 @@ LineCatalogDefinitionView::LineCatalogDefinitionView(std::shared_ptr<LineCatalog
         refresh();
     });
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (!index.isValid() || !openEditor_) return;
+        // A read-only catalog opens no editor, as its edit button does not.
+        if (!index.isValid() || !openEditor_ || model_->isReadOnly()) return;
         const auto* row = model_->row(tableModel_->shownRows()[std::size_t(index.row())]->id());
         if (!row) return;
         std::weak_ptr<LineCatalogViewModel> weak = model_;
@@ -143,7 +144,8 @@ LineCatalogDefinitionView::LineCatalogDefinitionView(std::shared_ptr<LineCatalog
                                 model_->mainIsotopologueCandidates(row->lineType), model_->developer,
                                 [weak](const LineType& saved) {
                                     if (const auto m = weak.lock()) m->editedLineType(saved);
-                                }});
+                                },
+                                std::string()});
     });
 
     auto* bar = new ListControlBar;
@@ -255,7 +257,8 @@ void LineCatalogDefinitionView::editSelectedLineType() {
                             model_->mainIsotopologueCandidates(row->lineType), model_->developer,
                             [weak](const LineType& saved) {
                                 if (const auto m = weak.lock()) m->editedLineType(saved);
-                            }});
+                            },
+                            std::string()});
 }
 
 LineType LineCatalogDefinitionView::copiedLineType(const LineType& lineType) {

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
+#include "ChemistryUI/Kit/CatalogRowEditing.hpp"
 #include "ChemistryUI/Kit/ChemistryUIInfo.hpp"
 #include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
@@ -33,11 +35,7 @@ bool LineCatalogViewModel::insert(const LineType& lineType) {
         return false;
     }
     recordAdded(lineType);
-    if (lineCatalog) {
-        auto items = lineCatalog->catalogItems();
-        items.push_back(lineType);
-        lineCatalog->setCatalogItems(std::move(items));
-    }
+    appendToCatalog(lineCatalog.get(), lineType);
     rows_.emplace_back(lineType);
     sortRows(sortOrder.value());
     selectedRowID.send(lineType.uuid);
@@ -198,20 +196,79 @@ void LineCatalogViewModel::addIsotopologues() {
     objectWillChange.send({});
 }
 
+bool LineCatalogViewModel::editCopiesDefaultType(const LineType& edited) const {
+    // Those allowed to edit the default catalog change its types where it stands.
+    if (isDefault() && (canEditDefault || developer)) return false;
+    try {
+        if (!database) throw referencedatabase::ReferenceDatabaseError::noDefaultReferenceDatabase();
+        return chemistry::isInDefaultLineTypeLibrary(*database, edited.uuid);
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        // The edit cannot be written without knowing where it goes.
+        throw LineTypeMaintenanceError::databaseError(
+            "Failed to update " + edited.formula() + " in reference database", error);
+    }
+}
+
+LineType LineCatalogViewModel::userCopy(const LineType& lineType) {
+    auto copy = lineType;
+    copy.uuid = platform::UUID::random();
+    copy.isDefault = false;
+    copy.createdOn = ChemistryUIInfo::machineIdentifier();
+    if (copy.mainIsotopologue == lineType.uuid) copy.mainIsotopologue = copy.uuid;
+    if (copy.clusterIon) copy.clusterIon->uuid = platform::UUID::random();
+    return copy;
+}
+
 void LineCatalogViewModel::editedLineType(const LineType& edited) {
+    if (isReadOnly()) return;
     const auto position =
         std::find_if(rows_.begin(), rows_.end(), [&edited](const Row& r) { return r.id() == edited.uuid; });
     if (position == rows_.end()) return;
     objectWillChange.send({});
     LineType written;
+    bool copied = false;
     try {
-        written = writeEditedType(edited);
+        // A type a default catalog lists is that catalog's own row, shared by every copy of it:
+        // the edit goes into a new type of this catalog, and the default keeps its row.
+        if (editCopiesDefaultType(edited)) {
+            auto probe = *position;
+            const auto prepared = withRecomputedAbundance(edited);
+            // Nothing edited: nothing to keep apart, and nothing is written.
+            if (!probe.update(prepared) && prepared == position->lineType) {
+                selectRow(position->id());
+                return;
+            }
+            copied = true;
+        }
+        written = writeEditedType(copied ? userCopy(edited) : edited);
     } catch (const std::exception& error) {
         showAlert(platform::Alert("Failed to write edited type", error));
         return;
     }
+    const bool changed = position->update(written);
+    if (copied) {
+        const auto original = position->id();
+        auto& type = position->lineType;
+        type.uuid = written.uuid;
+        type.isDefault = false;
+        type.createdOn = written.createdOn;
+        type.mainIsotopologue = written.mainIsotopologue;
+        if (type.clusterIon && written.clusterIon) type.clusterIon->uuid = written.clusterIon->uuid;
+        if (lineCatalog) {
+            auto items = lineCatalog->catalogItems();
+            for (auto& item : items)
+                if (item.uuid == original) item = type;
+            lineCatalog->setCatalogItems(std::move(items));
+        }
+        std::erase_if(changes_.added, [&original](const auto& added) { return added.first.uuid == original; });
+        changes_.removed.push_back(original);
+        changes_.added.emplace_back(type, true);
+        lineCatalogLog().notice("Kept the edit of default line type {} ({}) apart as {} in {}", written.formula(),
+                                original.uuidString(), written.uuid.uuidString(),
+                                lineCatalog ? lineCatalog->name() : std::string());
+    }
     // An edit that changes nothing keeps the changes made before it.
-    if (position->update(written)) catalogDidChange.send(true);
+    if (changed || copied) catalogDidChange.send(true);
     // Written now: an added type that was new is stored from here on.
     for (auto& [type, wasStored] : changes_.added)
         if (type.uuid == written.uuid) {
@@ -220,15 +277,23 @@ void LineCatalogViewModel::editedLineType(const LineType& edited) {
         }
     const auto id = position->id();
     sortRows(sortOrder.value());
+    if (copied) {
+        selectedRowID.send(id);
+        scrollToSubject.send(id);
+    }
     selectRow(id);
 }
 
+LineType LineCatalogViewModel::withRecomputedAbundance(const LineType& lineType) {
+    auto result = lineType;
+    result.molecule.updateAbundance(false, 1e-6);
+    result.abundance = result.molecule.abundance;
+    return result;
+}
+
 LineType LineCatalogViewModel::writeEditedType(const LineType& edited) const {
-    auto written = edited;
-    const double old = written.molecule.abundance;
-    written.molecule.updateAbundance(false, 1e-6);
-    written.abundance = written.molecule.abundance;
-    lineCatalogLog().debug("{} {:f} -> {:f}", written.formula(), old, written.abundance);
+    const auto written = withRecomputedAbundance(edited);
+    lineCatalogLog().debug("{} {:f} -> {:f}", written.formula(), edited.molecule.abundance, written.abundance);
     try {
         if (!database) throw referencedatabase::ReferenceDatabaseError::noDefaultReferenceDatabase();
         chemistry::saveLineType(*database, written);

@@ -7,18 +7,23 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
 #include <fftw3.h>
 #include <fmt/format.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "NumericalMethods/Signal/RealLastStage.hpp"
@@ -281,10 +286,9 @@ private:
 };
 
 // Plans, one per kind, size and alignment of the caller's array, made on first use and kept for the
-// life of the process; reading a plan takes no lock. Plans are sought patiently, which takes long
-// once per machine where FFTW's wisdom can be kept (see `planning`), and the transforms find their
-// plans in the background (see `Routes`); since a size keeps its one plan, repeated transforms give
-// the same bits.
+// life of the process; reading a plan takes no lock. Plans are measured (see `planning`), once per
+// machine where FFTW's wisdom can be kept; the transforms find their plans in the background (see
+// `RouteChoice`); since a size keeps its one plan, repeated transforms give the same bits.
 template <typename T>
 class Plans {
 public:
@@ -312,15 +316,15 @@ public:
     }
 
 private:
-    // How thoroughly a plan is sought: patiently (FFTW tries a wider range of decompositions than
-    // when it only measures, and finds plans close to twice as fast at 2^19), which costs up to a
-    // minute per size and direction, in the background, once per machine. Where the wisdom cannot
-    // be kept, every run would search again: FFTW only measures, for at most two seconds, and takes
-    // the best plan found so far.
+    // How thoroughly a plan is sought: FFTW measures its candidate plans, which takes from a tenth
+    // of a second to a few seconds per size and direction. Its patient search tries many more; its
+    // plans ran faster from 2^16 values on, but it took ten seconds to two minutes per plan there
+    // and far longer at 2^20, during which the transforms of that length wait on this file's own;
+    // cut short by a time limit, it gave plans slower than the measured ones. Where the wisdom
+    // cannot be kept, every run would measure again: FFTW then gives up measuring after two
+    // seconds and takes the plan it estimates best.
     static std::pair<unsigned, double> planning(Kind, unsigned, bool kept) {
-        if (!kept)
-            return {FFTW_MEASURE, 2.0};
-        return {FFTW_PATIENT, FFTW_NO_TIMELIMIT};
+        return {FFTW_MEASURE, kept ? FFTW_NO_TIMELIMIT : 2.0};
     }
 
     // Planning works on scratch arrays of the plan's alignment, never on the caller's data.
@@ -558,7 +562,7 @@ bool wideVectors() {
 // Each vector of the pass holds 4 complex values at most (single precision on 32-byte vectors):
 // shorter transforms take the in-place route instead. So do longer ones than 2^17 values, for which
 // the pass's own trip through memory costs more than it saves (measured at 2^18 and 2^20 in
-// double precision), and whose patient plans would only cost minutes of the background's time.
+// double precision), and whose plans would only lengthen the background's planning.
 constexpr unsigned quarterLengthsMinimum = 4;
 constexpr unsigned quarterLengthsMaximum = 17;
 
@@ -819,6 +823,7 @@ void complexIntoOther(T* data, T* other, unsigned log2m, bool forward) {
 template <typename T>
 struct ComplexRoutes {
     using Route = fftdetail::ComplexRoute;
+    static constexpr const char* name = "complex";
     static constexpr std::array all{Route::inPlace, Route::throughScratch, Route::quarterLengths};
     static std::size_t values(unsigned log2m) { return std::size_t{2} << log2m; }
     static void run(T* data, unsigned log2m, bool forward, Route route) { runComplex(data, log2m, forward, route); }
@@ -835,6 +840,7 @@ struct ComplexRoutes {
 template <typename T>
 struct RealRoutes {
     using Route = fftdetail::RealRoute;
+    static constexpr const char* name = "real";
     static constexpr std::array all{Route::halfSpectrum, Route::halfLengthComplex, Route::halfLengthInPlace,
                                     Route::halfSpectrumInPlace, Route::fusedLastStage, Route::fusedLastStageOut};
     static std::size_t values(unsigned log2n) { return std::size_t{1} << log2n; }
@@ -844,9 +850,33 @@ struct RealRoutes {
     }
 };
 
+// Whether the background is planning, and how many transforms on found routes run meanwhile: the
+// planner's timings give way to them (see `BackgroundPlanner::giveWay`). The transforms count
+// themselves only while planning is under way, so that otherwise they pay one plain load.
+std::atomic<bool> planningUnderWay{false};
+std::atomic<int> transformsInFlight{0};
+
+class InFlight {
+public:
+    InFlight() : counted_(planningUnderWay.load(std::memory_order_relaxed)) {
+        if (counted_)
+            transformsInFlight.fetch_add(1, std::memory_order_relaxed);
+    }
+    ~InFlight() {
+        if (counted_)
+            transformsInFlight.fetch_sub(1, std::memory_order_release);
+    }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+private:
+    bool counted_;
+};
+
 // Finds the plans of the transforms in use, one job at a time, on a thread of its own, so that no
-// transform waits for planning. Never destroyed, nor its thread joined: a search that is under way
-// when the program exits is given up with it.
+// transform waits for planning. The thread runs at a low priority, so that it takes little of a core
+// from the program's own threads on a busy machine. Never destroyed, nor its thread joined: a
+// search that is under way when the program exits is given up with it.
 class BackgroundPlanner {
 public:
     static BackgroundPlanner& shared() {
@@ -869,8 +899,20 @@ public:
         idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
     }
 
+    // Waits while transforms of the program run, up to a tenth of a second, so that the timings of
+    // the routes neither share the caches and the memory's bandwidth with them nor are disturbed by
+    // them. The bound keeps the planning going under transforms that never pause.
+    static void giveWay() {
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::milliseconds(100);
+        while (transformsInFlight.load(std::memory_order_acquire) > 0 && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+
 private:
     [[noreturn]] void work() {
+        // the nice value of this thread alone (on Linux a thread is a task of its own)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return !jobs_.empty(); });
@@ -878,7 +920,9 @@ private:
             jobs_.pop_front();
             busy_ = true;
             lock.unlock();
+            planningUnderWay.store(true, std::memory_order_relaxed);
             job();
+            planningUnderWay.store(false, std::memory_order_relaxed);
             lock.lock();
             busy_ = false;
             if (jobs_.empty())
@@ -906,11 +950,155 @@ Start startOf(const T* data) {
     return address % 32 == 0 ? Start::wide : address % 16 == 0 ? Start::narrow : Start::unaligned;
 }
 
+// The routes the timings chose, kept beside FFTW's wisdom in the cache folder, so that a new run
+// makes the plans of the kept route (from the wisdom, at once) instead of timing every route again.
+// One line per transform: precision, kind, log2 of the length, direction, start and route, after
+// two lines that name the file and the FFTW libraries and processor the routes were timed with. The
+// file is outside input: a file that is too large, damaged or from another machine or FFTW is read
+// as none, the routes are timed and the file is written anew. Used on the planning thread alone.
+class KeptRoutes {
+public:
+    static KeptRoutes& shared() {
+        static auto& routes = *new KeptRoutes; // never destroyed, as the planner
+        return routes;
+    }
+
+    // The route kept for `key` in `folder`, if any and below `count`.
+    std::optional<int> find(const std::filesystem::path& folder, const std::string& key, int count) {
+        if (folder != folder_) {
+            routes_ = read(folder);
+            folder_ = folder;
+        }
+        const auto found = routes_.find(key);
+        if (found == routes_.end() || found->second >= count)
+            return std::nullopt;
+        return found->second;
+    }
+
+    // Keeps a timed route: the file as it stands now (another run may have added routes), with this
+    // one, written beside it and put in its place, so that a reader reads all of one or the other.
+    void keep(const std::filesystem::path& folder, const std::string& key, int route) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error || ::access(folder.c_str(), W_OK) != 0)
+            return;
+        auto routes = read(folder);
+        routes[key] = route;
+        std::string text = header();
+        for (const auto& [k, r] : routes)
+            text += fmt::format("{} {}\n", k, r);
+        const auto file = folder / fileName;
+        auto written = file;
+        written += fmt::format(".{}.tmp", ::getpid());
+        if (std::FILE* out = std::fopen(written.c_str(), "wb")) {
+            const bool complete = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+            if (std::fclose(out) == 0 && complete)
+                std::filesystem::rename(written, file, error);
+        }
+        if (std::filesystem::exists(written, error))
+            std::filesystem::remove(written, error);
+        routes_ = std::move(routes);
+        folder_ = folder;
+    }
+
+    static constexpr const char* fileName = "fft-routes";
+
+private:
+    static std::string header() {
+        return fmt::format("velorametrics fft routes 1\n{} {} {}\n", fftw_version, fftwf_version, processor());
+    }
+
+    // The processor's model, for routes timed on another machine are no guide on this one.
+    static std::string processor() {
+        static const std::string model = [] {
+            std::FILE* in = std::fopen("/proc/cpuinfo", "rb");
+            std::string name = "unknown";
+            if (!in)
+                return name;
+            char line[512];
+            while (std::fgets(line, sizeof line, in))
+                if (std::strncmp(line, "model name", 10) == 0) {
+                    const char* value = std::strchr(line, ':');
+                    name = value ? value + 1 : line;
+                    name.erase(0, name.find_first_not_of(" \t"));
+                    name.erase(name.find_last_not_of(" \t\r\n") + 1);
+                    break;
+                }
+            std::fclose(in);
+            return name;
+        }();
+        return model;
+    }
+
+    // Every line checked word for word; any fault and the file counts as none.
+    static std::map<std::string, int> read(const std::filesystem::path& folder) {
+        constexpr std::size_t largest = std::size_t{1} << 16; // far above the routes of every size
+        std::map<std::string, int> routes;
+        std::FILE* in = std::fopen((folder / fileName).c_str(), "rb");
+        if (!in)
+            return routes;
+        std::string text(largest + 1, '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), in));
+        std::fclose(in);
+        const std::string expected = header();
+        if (text.size() > largest || text.compare(0, expected.size(), expected) != 0)
+            return routes;
+        std::size_t at = expected.size();
+        while (at < text.size()) {
+            const std::size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                return {};
+            const auto parsed = parse(std::string_view(text).substr(at, end - at));
+            if (!parsed)
+                return {};
+            routes[parsed->first] = parsed->second;
+            at = end + 1;
+        }
+        return routes;
+    }
+
+    static std::optional<std::pair<std::string, int>> parse(std::string_view line) {
+        std::array<std::string_view, 6> words;
+        std::size_t count = 0;
+        while (!line.empty()) {
+            const std::size_t space = line.find(' ');
+            const auto word = line.substr(0, space);
+            if (word.empty() || count == words.size())
+                return std::nullopt;
+            words[count++] = word;
+            line = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+        }
+        auto number = [](std::string_view word, int below) -> std::optional<int> {
+            if (word.empty() || word.size() > 2)
+                return std::nullopt;
+            int value = 0;
+            for (const char c : word) {
+                if (c < '0' || c > '9')
+                    return std::nullopt;
+                value = 10 * value + (c - '0');
+            }
+            return value < below ? std::optional<int>(value) : std::nullopt;
+        };
+        const auto log2 = number(words[2], 8 * sizeof(std::size_t));
+        const auto route = number(words[5], std::max(fftdetail::complexRouteCount, fftdetail::realRouteCount));
+        if (count != words.size() || (words[0] != "double" && words[0] != "float") ||
+            (words[1] != "complex" && words[1] != "real") || !log2 ||
+            (words[3] != "forward" && words[3] != "inverse") ||
+            (words[4] != "unaligned" && words[4] != "narrow" && words[4] != "wide") || !route)
+            return std::nullopt;
+        return std::pair{fmt::format("{} {} {} {} {}", words[0], words[1], *log2, words[3], words[4]), *route};
+    }
+
+    std::filesystem::path folder_;
+    std::map<std::string, int> routes_;
+};
+
 // Which route is fastest depends on the length, the precision, the alignment and the machine:
 // FFTW's in-place plans against its out-of-place ones, its real plans against its complex plans of
 // half the length, the copies and passes each route adds, and scratch against the caches. The
-// first use of a size, direction and alignment asks the background to make the plans of every
-// route and time the routes on scratch of that alignment; until the fastest is known, the
+// first use of a size, direction and alignment asks the background for its route: the one kept in
+// the cache folder, whose plans it makes, or else it makes the plans of every route, times the
+// routes on scratch of that alignment and keeps the fastest. Until the route is known, the
 // transform runs on the quick route (this file's own transform), and from then on on that one, for
 // the life of the process.
 template <typename T, typename Routes>
@@ -933,7 +1121,7 @@ public:
         if (state == unused && slot.compare_exchange_strong(state, sought, std::memory_order_acq_rel))
             BackgroundPlanner::shared().submit([&slot, log2, forward, start, folder = platform::cacheDirectory()] {
                 planningFolder() = &folder;
-                const Route route = measure(log2, forward, start);
+                const Route route = choose(folder, log2, forward, start);
                 planningFolder() = nullptr;
                 slot.store(static_cast<int>(route) + found, std::memory_order_release);
             });
@@ -943,18 +1131,45 @@ public:
 private:
     static constexpr int unused = 0, sought = 1, found = 2; // found + the route's value once known
 
+    static std::string key(unsigned log2, bool forward, Start start) {
+        constexpr std::array<const char*, startCount> starts{"unaligned", "narrow", "wide"};
+        return fmt::format("{} {} {} {} {}", std::same_as<T, double> ? "double" : "float", Routes::name, log2,
+                           forward ? "forward" : "inverse", starts[static_cast<std::size_t>(start)]);
+    }
+
+    static Route choose(const std::filesystem::path& folder, unsigned log2, bool forward, Start start) {
+        const auto name = key(log2, forward, start);
+        if (const auto kept = KeptRoutes::shared().find(folder, name, static_cast<int>(Routes::all.size()))) {
+            const auto route = static_cast<Route>(*kept);
+            Arrays arrays(log2, start);
+            Routes::run(arrays.data, log2, forward, route); // makes its plans
+            return route;
+        }
+        const Route route = measure(log2, forward, start);
+        KeptRoutes::shared().keep(folder, name, static_cast<int>(route));
+        return route;
+    }
+
+    // Scratch for the routes where the callers' arrays start, on a cache line or as far off it;
+    // zeros, which stay zeros however often transformed.
+    struct Arrays {
+        Arrays(unsigned log2, Start start)
+            : values(Routes::values(log2)),
+              offset(start == Start::wide ? 0 : start == Start::narrow ? 16 / sizeof(T) : 1),
+              scratchData(values + offset), otherData(values + offset), data(scratchData.data() + offset),
+              other(otherData.data() + offset) {}
+        std::size_t values, offset;
+        SignalVector<T> scratchData, otherData;
+        T* data;
+        T* other;
+    };
+
     static Route measure(unsigned log2, bool forward, Start start) {
         using Clock = std::chrono::steady_clock;
-        const std::size_t values = Routes::values(log2);
-        // The routes are timed where the callers' arrays start, on a cache line or as far off it.
-        const std::size_t offset = start == Start::wide ? 0 : start == Start::narrow ? 16 / sizeof(T) : 1;
+        Arrays arrays(log2, start);
         const bool aligned = start != Start::unaligned;
-        SignalVector<T> scratchData(values + offset);
-        SignalVector<T> otherData(values + offset);
-        T* data = scratchData.data() + offset;
-        T* other = otherData.data() + offset;
         // transforms of 2^17 values per timing, and never fewer than five
-        const unsigned log2Values = static_cast<unsigned>(std::countr_zero(values));
+        const unsigned log2Values = static_cast<unsigned>(std::countr_zero(arrays.values));
         const std::size_t repeats = std::max<std::size_t>(5, (std::size_t{1} << 17) >> std::min(log2Values, 17u));
         // A route is timed as callers use a transform, again and again on one array (a wavelet
         // transform takes one per scale): after a first transform of its own, which brings its
@@ -962,16 +1177,15 @@ private:
         // timed on what the route before left in the caches, which favours the routes that touch
         // the most memory.
         auto time = [&](Route route) {
-            Routes::timed(data, other, log2, forward, route, aligned);
+            BackgroundPlanner::giveWay();
+            Routes::timed(arrays.data, arrays.other, log2, forward, route, aligned);
             const auto began = Clock::now();
             for (std::size_t r = 0; r < repeats; ++r)
-                Routes::timed(data, other, log2, forward, route, aligned);
+                Routes::timed(arrays.data, arrays.other, log2, forward, route, aligned);
             return std::chrono::duration<double>(Clock::now() - began).count();
         };
-        std::fill(data, data + values, T(0)); // zeros stay zeros, however often transformed
-        std::fill(other, other + values, T(0));
         for (const auto route : Routes::all)
-            Routes::run(data, log2, forward, route); // makes the plans
+            Routes::run(arrays.data, log2, forward, route); // makes the plans
         // Alternating timings, the best of each: a busy machine slows all alike.
         std::array<double, Routes::all.size()> best;
         best.fill(HUGE_VAL);
@@ -999,6 +1213,7 @@ void complexTransform(SignalVector<T>& data, unsigned log2m, bool forward) {
         fftdetail::ownComplexFFT(data.data(), log2m, forward);
         return;
     }
+    const InFlight counted;
     if (*route == fftdetail::ComplexRoute::throughScratch) {
         // The spare's storage starts on a cache line as the vector's does, so the plan and the
         // route chosen for the vector hold for it.
@@ -1013,17 +1228,19 @@ void complexTransform(SignalVector<T>& data, unsigned log2m, bool forward) {
 
 template <typename T>
 void complexTransform(T* data, unsigned log2m, bool forward) {
-    if (const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, startOf(data)))
+    if (const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, startOf(data))) {
+        const InFlight counted;
         runComplex(data, log2m, forward, *route);
-    else
+    } else
         fftdetail::ownComplexFFT(data, log2m, forward);
 }
 
 template <typename T>
 void realTransform(T* data, unsigned log2n, bool forward) {
-    if (const auto route = RouteChoice<T, RealRoutes<T>>::shared().get(log2n, forward, startOf(data)))
+    if (const auto route = RouteChoice<T, RealRoutes<T>>::shared().get(log2n, forward, startOf(data))) {
+        const InFlight counted;
         runReal(data, log2n, forward, *route);
-    else
+    } else
         fftdetail::ownRealFFT(data, log2n, forward);
 }
 

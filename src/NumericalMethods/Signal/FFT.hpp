@@ -26,14 +26,15 @@ namespace numericalmethods {
 /// - `realft`: element 0 holds F(0), element 1 holds F(n/2), elements 2k and 2k+1 the real and
 ///   imaginary parts of F(k), with F(k) = sum_j x(j) exp(+2πi·jk/n).
 /// - `complexFFT`: M complex values stored as 2M reals (re, im interleaved), M a power of two.
-/// Neither transform normalises. Double and single precision run on FFTW's patient plans, which a
-/// thread of their own seeks while the transforms are in use: the first transform of a length (per
-/// direction) starts that search and runs at once on the transform of this file, which needs no
-/// planning, and so do the transforms of that length until the plans are found (up to a few minutes
-/// at 2^19 and 2^20 values). Then they switch to the fastest way through FFTW's plans. The two
-/// agree to rounding, not bit for bit; from the switch on, transforms of that length, from any
-/// thread, give the same bits. FFTW's findings are kept in the user's cache folder, so on a machine
-/// the search is long once and short afterwards.
+/// Neither transform normalises. Double and single precision run on FFTW's plans, which a thread
+/// of their own, at a low priority, makes while the transforms are in use: the first transform of
+/// a length (per direction) starts the planning and runs at once on the transform of this file,
+/// which needs no planning, and so do the transforms of that length until the plans are made and
+/// the fastest way through them is timed (a fraction of a second for short transforms, seconds at
+/// 2^20 values). Then they switch to that way. The two agree to rounding, not bit for bit; from the
+/// switch on, transforms of that length, from any thread, give the same bits. FFTW's findings and
+/// the ways chosen are kept in the user's cache folder, so that a later run makes its plans from
+/// them at once and times nothing again.
 struct FFT {
     FFT() = delete;
 
@@ -85,8 +86,8 @@ concept FFTWElement = std::same_as<T, double> || std::same_as<T, float>;
 
 /// In-place complex transform of M = 2^log2m interleaved values on FFTW, with the sign convention of
 /// `FFT::complexFFT` and no normalisation. It takes the fastest of its routes for the size, direction
-/// and alignment of the array, measured with FFTW's patient plans in the background; until then it
-/// runs on `ownComplexFFT`. Plans are made once and shared by every thread.
+/// and alignment of the array, timed on FFTW's plans in the background (or kept from an earlier
+/// run); until then it runs on `ownComplexFFT`. Plans are made once and shared by every thread.
 void engineComplexFFT(double* data, unsigned log2m, bool forward);
 void engineComplexFFT(float* data, unsigned log2m, bool forward);
 /// The same on a vector, which may receive other storage of the same size: where FFTW's

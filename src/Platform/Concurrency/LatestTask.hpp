@@ -12,8 +12,12 @@
 //
 // Starting cancels the task started before; only the result of the task started last is
 // delivered, on the main queue, and never a result after `cancel()` or after the slot is gone.
-// The slot keeps no owner alive: the delivery handler is dropped with the task, so it should hold
-// its owner weakly. Main thread only (the worker runs the body).
+// A caller that owes its requester an answer either way gives a `dropped` handler, called on the
+// main queue in place of the delivery once a superseded or cancelled task has ended. What the
+// body reports while it runs (progress) is checked against the `Ticket` that `start` returns.
+// The slot keeps no owner alive: the handlers are dropped with the task, so they should hold
+// their owner weakly, and the body should hold no owner at all (the last reference would then
+// drop on the worker). Main thread only (the worker runs the body).
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +31,11 @@ namespace platform {
 
 template <class T>
 class LatestTask {
+    struct State {
+        std::uint64_t generation = 0;
+        bool running = false;
+    };
+
 public:
     using Result = TaskResult<T>;
     using Handler = std::function<void(const Result&)>;
@@ -36,22 +45,46 @@ public:
     LatestTask(const LatestTask&) = delete;
     LatestTask& operator=(const LatestTask&) = delete;
 
+    /// Names one started task; outlives the slot harmlessly.
+    class Ticket {
+    public:
+        Ticket() = default;
+        /// Whether the task is still the newest and has not delivered yet. Main thread.
+        bool isCurrent() const {
+            const auto state = state_.lock();
+            return state && state->generation == generation_ && state->running;
+        }
+
+    private:
+        friend class LatestTask;
+        Ticket(std::weak_ptr<State> state, std::uint64_t generation)
+            : state_(std::move(state)), generation_(generation) {}
+        std::weak_ptr<State> state_;
+        std::uint64_t generation_ = 0;
+    };
+
     /// Cancels the running task and starts `body` (taking a `std::stop_token`, or nothing) on
     /// `executor`; `deliver` gets its result on the main queue unless a newer start or `cancel()`
-    /// came first.
+    /// came first, and `dropped` (when given) is called then instead, once the task has ended.
     template <class Body>
-    void start(Body body, Handler deliver, std::shared_ptr<Executor> executor = workerExecutor()) {
+    Ticket start(Body body, Handler deliver, std::shared_ptr<Executor> executor = workerExecutor(),
+                 std::function<void()> dropped = nullptr) {
         cancel();
         const std::uint64_t generation = ++state_->generation;
         state_->running = true;
         task_ = startTask(std::move(executor), std::move(body));
         std::weak_ptr<State> weak = state_;
-        task_.onCompletion([weak, generation, deliver = std::move(deliver)](const Result& result) {
+        task_.onCompletion([weak, generation, deliver = std::move(deliver),
+                            dropped = std::move(dropped)](const Result& result) {
             const auto state = weak.lock();
-            if (!state || state->generation != generation) return;
+            if (!state || state->generation != generation) {
+                if (dropped) dropped();
+                return;
+            }
             state->running = false;
             deliver(result);
         });
+        return Ticket(weak, generation);
     }
 
     /// Cancels the running task; its result is not delivered.
@@ -66,10 +99,6 @@ public:
     bool isRunning() const noexcept { return state_->running; }
 
 private:
-    struct State {
-        std::uint64_t generation = 0;
-        bool running = false;
-    };
     std::shared_ptr<State> state_;
     Task<T> task_;
 };

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,6 +167,9 @@ public:
     /// leaves fewer clashes.
     void relieveClashes();
     std::vector<bool> sideOfBond(std::int64_t from, std::int64_t across) const;
+    /// The atoms reached from `from` without crossing to any of `across`; empty when one of them
+    /// is reached another way.
+    std::vector<bool> sideOfBonds(std::int64_t from, std::initializer_list<std::int64_t> across) const;
     std::vector<std::int64_t> pathBonds(std::int64_t from, std::int64_t to) const;
     void moveSide(const std::vector<bool>& side, const std::function<void(Vector2&)>& move);
     /// Turns each part of the drawing onto the 30° grid, and sets parts joined by the dot side by
@@ -181,14 +185,20 @@ public:
     /// A wedge at every tetrahedral stereocentre chosen from the drawn positions so that the drawing has the
     /// text's configuration, then the centres' R or S labels.
     void orientStereoCenters(bool debug = false);
-    /// Draws the double bonds outside rings with the geometry their "/" and "\\" give; runs
-    /// before the clashes are relieved, which keeps what it drew.
+    /// Draws the double bonds with the geometry their "/" and "\\" give; runs before the clashes
+    /// are relieved, which keeps what it drew.
     void orientDoubleBonds();
     /// A double bond a=b whose neighbours `left` (of a) and `right` (of b) the text places.
     struct ConfiguredDoubleBond {
         std::int64_t a, b, left, right;
         bool cis;
+        bool inRing = false;
     };
+    /// Draws a ring double bond the other way round by reflecting one of its ends.
+    void flipRingDoubleBond(const ConfiguredDoubleBond& bond);
+    /// Mirrors the marked atoms, and the rings wholly among them, across the line through
+    /// `pivot` along `axis`.
+    void reflectAtoms(const std::vector<bool>& atoms, const Vector2& pivot, const Vector2& axis);
     std::vector<ConfiguredDoubleBond> configuredDoubleBonds() const;
     /// How many of `stereoDoubleBonds` the drawing shows as written.
     std::int64_t doubleBondsDrawnAsWritten() const;

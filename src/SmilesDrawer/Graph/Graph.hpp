@@ -96,6 +96,14 @@ public:
     void forceDirectedLayout(const std::vector<std::int64_t>& vertexIds, const Vector2& center, double bondLength,
                              double threshold, double innerThreshold, std::int64_t maximumIterations,
                              std::int64_t maximumInnerIterations, double maximumEnergy);
+    /// The same, and where springs from the circle leave bonds crossing, also from a drawing
+    /// around each of `outlines` (rings of the system, each in its order around the ring);
+    /// the layout that ends with the fewest crossings and crowded atoms is kept.
+    void layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
+                             const std::vector<std::vector<std::int64_t>>& outlines, const Vector2& center,
+                             double bondLength, double threshold, double innerThreshold,
+                             std::int64_t maximumIterations, std::int64_t maximumInnerIterations,
+                             double maximumEnergy);
 
 private:
     static std::string key(std::int64_t a, std::int64_t b);

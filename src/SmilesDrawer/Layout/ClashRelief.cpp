@@ -40,9 +40,11 @@ bool better(const DrawerModel::ClashScore& a, const DrawerModel::ClashScore& b) 
 } // namespace
 
 DrawerModel::ClashScore DrawerModel::clashScore() const {
-    // Pairs are looked for in a grid of cells as wide as the longest bond: two atoms closer than
-    // half a bond, or two crossing bonds (whose midpoints lie at most a longest bond apart), sit
-    // in the same or neighbouring cells, so the count grows with the atoms, not their square.
+    // Pairs are looked for along the points sorted by x, each against those at most a reach
+    // further: two atoms closer than half a bond lie within half a bond in both directions, and
+    // two crossing bonds have their midpoints within a longest bond. The count grows with the
+    // atoms, not their square, and no list of all near pairs is sorted: only the clashes found
+    // are put in the order of the plain double loop, so that the pairs kept are the same.
     ClashScore score;
     const double limit = 0.5 * options.bondLength;
     std::vector<const Vertex*> drawn;
@@ -56,46 +58,53 @@ DrawerModel::ClashScore DrawerModel::clashScore() const {
             const double length = vertex(e->sourceID).position->distance(*vertex(e->targetID).position);
             if (std::isfinite(length)) longest = std::max(longest, length);
         }
-    const double cell = longest;
-    using Key = std::pair<std::int64_t, std::int64_t>;
-    const auto keyOf = [&](const Vector2& p) {
-        const auto clamp = [](double value) { return std::isfinite(value) ? std::clamp(value, -1e12, 1e12) : 0.0; };
-        return Key{static_cast<std::int64_t>(std::floor(clamp(p.x) / cell)),
-                   static_cast<std::int64_t>(std::floor(clamp(p.y) / cell))};
+    struct Found {
+        std::size_t i, j;
+        double depth;
+        std::int64_t first, second;
+        bool operator<(const Found& other) const { return i != other.i ? i < other.i : j < other.j; }
     };
-    // Calls `visit(i, j)` once for every pair i < j of points in the same or neighbouring cells.
-    const auto nearPairs = [&](const std::vector<Vector2>& points, const auto& visit) {
-        std::vector<std::pair<Key, std::size_t>> cells;
-        cells.reserve(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) cells.emplace_back(keyOf(points[i]), i);
-        std::sort(cells.begin(), cells.end());
-        std::vector<std::pair<std::size_t, std::size_t>> pairs;
-        for (const auto& [key, i] : cells)
-            for (std::int64_t dx = -1; dx <= 1; ++dx)
-                for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                    const Key near{key.first + dx, key.second + dy};
-                    auto j = std::lower_bound(cells.begin(), cells.end(), std::pair{near, std::size_t{0}});
-                    for (; j != cells.end() && j->first == near; ++j)
-                        if (i < j->second) pairs.emplace_back(i, j->second);
-                }
-        // In the order of the plain double loop, so that the pairs kept are the same.
-        std::sort(pairs.begin(), pairs.end());
-        for (const auto& [i, j] : pairs) visit(i, j);
+    std::vector<Found> found;
+    // Calls `visit(i, j)` for every pair i < j of points at most `reach` apart in x and in y.
+    const auto nearPairs = [&](const std::vector<Vector2>& points, double reach, const auto& visit) {
+        const auto finite = [](double value) { return std::isfinite(value) ? value : 0.0; };
+        std::vector<std::size_t> order(points.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const double xa = finite(points[a].x), xb = finite(points[b].x);
+            return xa != xb ? xa < xb : a < b;
+        });
+        for (std::size_t a = 0; a < order.size(); ++a) {
+            const Vector2& p = points[order[a]];
+            const double x = finite(p.x), y = finite(p.y);
+            for (std::size_t b = a + 1; b < order.size(); ++b) {
+                const Vector2& q = points[order[b]];
+                if (finite(q.x) - x > reach) break;
+                if (std::abs(finite(q.y) - y) > reach) continue;
+                visit(std::min(order[a], order[b]), std::max(order[a], order[b]));
+            }
+        }
+    };
+    const auto tally = [&] {
+        std::sort(found.begin(), found.end());
+        for (const auto& clash : found) {
+            ++score.count;
+            score.depth += clash.depth;
+            if (score.pairs.size() < 8) score.pairs.emplace_back(clash.first, clash.second);
+        }
+        found.clear();
     };
 
     std::vector<Vector2> atomPoints;
     for (const auto* v : drawn) atomPoints.push_back(*v->position);
-    nearPairs(atomPoints, [&](std::size_t i, std::size_t j) {
+    nearPairs(atomPoints, limit, [&](std::size_t i, std::size_t j) {
         const double d = drawn[i]->position->distance(*drawn[j]->position);
-        if (d < limit) {
-            ++score.count;
-            score.depth += limit - d;
-            if (score.pairs.size() < 8) score.pairs.emplace_back(drawn[i]->id, drawn[j]->id);
-        }
+        if (d < limit) found.push_back({i, j, limit - d, drawn[i]->id, drawn[j]->id});
     });
+    tally();
     std::vector<Vector2> middles;
     for (const auto* e : bonds) middles.push_back((*vertex(e->sourceID).position + *vertex(e->targetID).position) * 0.5);
-    nearPairs(middles, [&](std::size_t k, std::size_t l) {
+    nearPairs(middles, longest, [&](std::size_t k, std::size_t l) {
         const Edge& e = *bonds[k];
         const Edge& f = *bonds[l];
         if (e.sourceID == f.sourceID || e.sourceID == f.targetID || e.targetID == f.sourceID ||
@@ -103,18 +112,21 @@ DrawerModel::ClashScore DrawerModel::clashScore() const {
             return;
         const Vector2 &a = *vertex(e.sourceID).position, &b = *vertex(e.targetID).position;
         const Vector2 &c = *vertex(f.sourceID).position, &d = *vertex(f.targetID).position;
-        if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0) {
-            ++score.count;
-            score.depth += limit;
-            if (score.pairs.size() < 8) score.pairs.emplace_back(e.sourceID, f.sourceID);
-        }
+        if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0)
+            found.push_back({k, l, limit, e.sourceID, f.sourceID});
     });
+    tally();
     return score;
 }
 
 std::vector<bool> DrawerModel::sideOfBond(std::int64_t from, std::int64_t across) const {
-    // The atoms reached from `from` without crossing to `across` or a dot; empty when the bond
-    // lies in a cycle.
+    return sideOfBonds(from, {across});
+}
+
+std::vector<bool> DrawerModel::sideOfBonds(std::int64_t from, std::initializer_list<std::int64_t> across) const {
+    // The atoms reached from `from` without crossing to `across` or a dot; empty when a bond
+    // left out lies in a cycle.
+    const auto excluded = [&](std::int64_t w) { return std::find(across.begin(), across.end(), w) != across.end(); };
     std::vector<bool> side(graph->vertices.size(), false);
     std::vector<std::int64_t> stack{from};
     side[static_cast<std::size_t>(from)] = true;
@@ -123,8 +135,8 @@ std::vector<bool> DrawerModel::sideOfBond(std::int64_t from, std::int64_t across
         stack.pop_back();
         for (const auto w : vertex(u).neighbours) {
             const auto e = graph->edgeBetween(u, w);
-            if (!e || e->bondType == Bond::noBond || (u == from && w == across)) continue;
-            if (w == across) return {};
+            if (!e || e->bondType == Bond::noBond || (u == from && excluded(w))) continue;
+            if (excluded(w)) return {};
             if (!side[static_cast<std::size_t>(w)]) {
                 side[static_cast<std::size_t>(w)] = true;
                 stack.push_back(w);

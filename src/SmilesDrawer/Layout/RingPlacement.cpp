@@ -45,7 +45,9 @@ void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vec
     }
 
     if (ring->isBridged) {
-        graph->forceDirectedLayout(ring->members, c, bondLength, options.kkThreshold, options.kkInnerThreshold,
+        std::vector<std::vector<std::int64_t>> outlines;
+        for (const auto& inner : ring->rings) outlines.push_back(inner->members);
+        graph->layOutBridgedSystem(ring->members, outlines, c, bondLength, options.kkThreshold, options.kkInnerThreshold,
                                    options.kkMaxIteration, options.kkMaxInnerIteration, options.kkMaxEnergy);
         ring->isPositioned = true;
         updateRingCenter(*ring);

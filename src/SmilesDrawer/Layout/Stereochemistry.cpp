@@ -187,15 +187,27 @@ int sideOf(const Vector2& p, const Vector2& a, const Vector2& b) {
 } // namespace
 
 std::vector<DrawerModel::ConfiguredDoubleBond> DrawerModel::configuredDoubleBonds() const {
-    // A double bond outside rings whose neighbours carry "/" or "\": each side says whether its
-    // neighbour lies above or below, and the neighbours are cis when both say the same.
+    // A double bond whose neighbours carry "/" or "\": each side says whether its neighbour lies
+    // above or below, and the neighbours are cis when both say the same.
     const auto upOf = [&](const Edge& bond, std::int64_t atomId) -> std::optional<bool> {
         if (bond.bondType != Bond::directionalLeft && bond.bondType != Bond::directionalRight) return std::nullopt;
-        // Only bonds of the tree read left to right: the source is written first.
+        // The atom the mark is read from: the source of a bond of the tree; for a ring closure
+        // (source the closing atom) the atom whose digit carries it, the opening one first.
+        std::int64_t first = bond.sourceID;
         const Vertex& target = vertex(bond.targetID);
-        if (!target.parentVertexId || *target.parentVertexId != bond.sourceID) return std::nullopt;
+        if (!target.parentVertexId || *target.parentVertexId != bond.sourceID) {
+            const Atom& opener = *target.value;
+            bool closure = false;
+            for (std::size_t i = 0; i < opener.ringClosurePartners.size() && i < opener.ringbonds.size(); ++i)
+                if (opener.ringClosurePartners[i] == bond.sourceID) {
+                    closure = true;
+                    const Bond written = opener.ringbonds[i].bond;
+                    if (written == Bond::directionalLeft || written == Bond::directionalRight) first = bond.targetID;
+                }
+            if (!closure) return std::nullopt;
+        }
         const bool slash = bond.bondType == Bond::directionalRight;
-        return atomId == bond.sourceID ? slash : !slash;
+        return atomId == first ? slash : !slash;
     };
     const auto reference = [&](std::int64_t atomId, std::int64_t across) -> std::optional<std::pair<std::int64_t, bool>> {
         for (const auto n : bondedNeighbours(vertex(atomId))) {
@@ -213,10 +225,10 @@ std::vector<DrawerModel::ConfiguredDoubleBond> DrawerModel::configuredDoubleBond
     for (const auto& edge : graph->edges) {
         if (edge->bondType != Bond::double_) continue;
         const auto a = edge->sourceID, b = edge->targetID;
-        if (sharesRing(*vertex(a).value, *vertex(b).value)) continue;
         const auto left = reference(a, b), right = reference(b, a);
         if (!left || !right) continue;
-        bonds.push_back({a, b, left->first, right->first, left->second == right->second});
+        bonds.push_back({a, b, left->first, right->first, left->second == right->second,
+                         sharesRing(*vertex(a).value, *vertex(b).value)});
     }
     return bonds;
 }
@@ -251,6 +263,11 @@ void DrawerModel::orientDoubleBonds() {
         };
         const auto sideLeft = [&] { return sideOf(*vertex(bond.left).position, *vertex(a).position, *vertex(b).position); };
         const auto sideRight = [&] { return sideOf(*vertex(bond.right).position, *vertex(a).position, *vertex(b).position); };
+        if (bond.inRing) {
+            const int left = sideLeft(), right = sideRight();
+            if (left == 0 || right == 0 || (left == right) != bond.cis) flipRingDoubleBond(bond);
+            continue;
+        }
         if (sideLeft() == 0) bendOff(a, bond.left, sideRight() == 0 ? 1 : (bond.cis ? sideRight() : -sideRight()));
         if (sideRight() == 0 && sideLeft() != 0) bendOff(b, bond.right, bond.cis ? sideLeft() : -sideLeft());
         const int left = sideLeft(), right = sideRight();
@@ -263,6 +280,69 @@ void DrawerModel::orientDoubleBonds() {
         const Vector2 axis = (pb - pa).normalized();
         moveSide(side, [&](Vector2& p) { p.mirrorAcross(pa, axis); });
     }
+}
+
+void DrawerModel::flipRingDoubleBond(const ConfiguredDoubleBond& bond) {
+    // A ring drawn as a polygon has the ring neighbours of each of its bonds on one side: cis. A
+    // trans bond (rings of eight and more) is drawn by reflecting one end, with what hangs off it,
+    // across the line through its two ring neighbours; that keeps every bond length and angle at
+    // it and puts the two ring neighbours on either side of the double bond. The end that leaves
+    // fewer clashes is taken; an end with a third ring bond has no such reflection.
+    constexpr std::size_t smallestFlexibleRing = 8;
+    const auto before = doubleBondsDrawnAsWritten();
+    const auto reflectionOf = [&](std::int64_t end, std::int64_t other) -> std::optional<std::pair<std::vector<bool>, Vector2>> {
+        const Atom& atom = *vertex(end).value;
+        if (atom.rings.empty()) return std::nullopt;
+        for (const auto id : atom.rings) {
+            const auto ring = ringWithId(id);
+            if (!ring || ring->members.size() < smallestFlexibleRing) return std::nullopt;
+        }
+        std::optional<std::int64_t> along;
+        for (const auto n : bondedNeighbours(vertex(end)))
+            if (n != other && sharesRing(atom, *vertex(n).value)) {
+                if (along) return std::nullopt;
+                along = n;
+            }
+        if (!along) return std::nullopt;
+        auto side = sideOfBonds(end, {*along, other});
+        if (side.empty()) return std::nullopt;
+        return std::pair{std::move(side), *vertex(*along).position};
+    };
+    std::optional<std::pair<std::int64_t, std::int64_t>> best;
+    std::int64_t fewestClashes = 0;
+    for (const auto& [end, other] : {std::pair{bond.a, bond.b}, std::pair{bond.b, bond.a}}) {
+        const auto reflection = reflectionOf(end, other);
+        if (!reflection) continue;
+        const Vector2 pivot = reflection->second;
+        const Vector2 axis = (*vertex(other).position - pivot).normalized();
+        const auto reflect = [&] { reflectAtoms(reflection->first, pivot, axis); };
+        reflect();
+        const auto drawn = doubleBondsDrawnAsWritten();
+        const auto clashes = clashScore().count;
+        reflect();
+        if (drawn > before && (!best || clashes < fewestClashes)) {
+            best = {end, other};
+            fewestClashes = clashes;
+        }
+    }
+    if (!best) return;
+    const auto reflection = reflectionOf(best->first, best->second);
+    const Vector2 pivot = reflection->second;
+    const Vector2 axis = (*vertex(best->second).position - pivot).normalized();
+    reflectAtoms(reflection->first, pivot, axis);
+}
+
+void DrawerModel::reflectAtoms(const std::vector<bool>& atoms, const Vector2& pivot, const Vector2& axis) {
+    // The centre of a ring goes along only when the whole ring does: the ring the reflected end
+    // lies in stays where it is.
+    for (const auto& ring : rings) {
+        const bool whole = !ring->members.empty() && std::all_of(ring->members.begin(), ring->members.end(), [&](auto id) {
+            return atoms[static_cast<std::size_t>(id)];
+        });
+        if (whole) ring->center->mirrorAcross(pivot, axis);
+    }
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        if (atoms[i]) graph->vertices[i]->position->mirrorAcross(pivot, axis);
 }
 
 void DrawerModel::orientStereoCenters(bool debug) {

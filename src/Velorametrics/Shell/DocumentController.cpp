@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QUndoStack>
 
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -51,7 +50,8 @@ DocumentController::DocumentController(VelorametricsDocumentView& window, std::o
     : QObject(&window), window_(window), file_(std::move(file)) {
     setObjectName("documentController");
     observeDocument();
-    markSaved();
+    // As the document came: a new one stays new (it may still take an extracted project).
+    markClean();
     window_.setDocumentController(this);
     window_.setWindowModified(false);
 }
@@ -88,8 +88,7 @@ void DocumentController::updateEdited() {
     window_.setWindowModified(edited_);
 }
 
-void DocumentController::markSaved() {
-    window_.undoStack()->setClean();
+void DocumentController::markClean() {
     document()->history()->markClean();
     updateEdited();
 }
@@ -129,23 +128,29 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
         saveFailed(path, QString::fromStdString(error.what()));
         return false;
     }
+    // Encoded and written on a thread of its own (the pool may be busy with the window's work)
+    // while the window goes on; edits made meanwhile do not reach the snapshot, nor the file.
+    try {
+        saveThread_ = std::thread([this, project = std::move(snapshot.project), path]() mutable {
+            QString failure;
+            try {
+                VelorametricsDocument::write(*project, path);
+            } catch (const platform::FileError& error) {
+                failure = QString::fromStdString(error.reason().empty() ? std::string(error.what()) : error.reason());
+            } catch (const std::exception& error) {
+                failure = QString::fromStdString(error.what());
+            }
+            // The snapshot goes here, not on the main thread.
+            project.reset();
+            // The controller outlives the thread (its destructor waits for it).
+            QMetaObject::invokeMethod(this, [this, failure] { saveEnded(failure); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error& error) {
+        saveFailed(path, QString::fromStdString(error.what()));
+        return false;
+    }
     saving_ = true;
     running_ = {path, document, snapshot.step};
-    // Encoded and written on a thread of its own (the pool may be busy with the window's work)
-    // while the window goes on; edits made meanwhile do not reach the file.
-    saveThread_ = std::thread([this, snapshot = std::move(snapshot), path]() mutable {
-        QString failure;
-        try {
-            VelorametricsDocument::write(snapshot, path);
-        } catch (const platform::FileError& error) {
-            failure = QString::fromStdString(error.reason().empty() ? std::string(error.what()) : error.reason());
-        } catch (const std::exception& error) {
-            failure = QString::fromStdString(error.what());
-        }
-        snapshot = {};
-        // The controller outlives the thread (its destructor waits for it).
-        QMetaObject::invokeMethod(this, [this, failure] { saveEnded(failure); }, Qt::QueuedConnection);
-    });
     return true;
 }
 
@@ -164,8 +169,9 @@ void DocumentController::saveEnded(const QString& failure) {
         if (document == this->document()) {
             // Edits made while the file was written are not in it: the document stays edited
             // then, and undoing them comes back to what the file holds.
+            document->markSaved();
             if (document->history()->lastStep() == step)
-                markSaved();
+                markClean();
             else {
                 document->history()->markClean(step);
                 updateEdited();
@@ -178,13 +184,17 @@ void DocumentController::saveEnded(const QString& failure) {
             if (fileDidChange) fileDidChange(path);
         }
     }
+    // The save asked for meanwhile ends this one's waiters when it ends; one that cannot start
+    // (its alert says why) ends them now, as not written.
+    bool ended = written;
     if (auto next = std::exchange(queued_, std::nullopt); next && written) {
-        saveTo(*next);
-        return;
+        if (saveTo(*next)) return;
+        ended = false;
+        lastWritten_ = false;
     }
-    if (std::exchange(closeWhenSaved_, false) && written)
+    if (std::exchange(closeWhenSaved_, false) && ended)
         QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
-    for (auto& ended : std::exchange(afterSave_, {})) ended(written);
+    for (auto& waiter : std::exchange(afterSave_, {})) waiter(ended);
 }
 
 void DocumentController::saveFailed(const std::filesystem::path& path, const QString& failure) {
@@ -233,7 +243,7 @@ bool DocumentController::revert() {
     }
     window_.replaceDocument(std::move(saved));
     observeDocument();
-    markSaved();
+    markClean();
     logger().info("Reverted document to {}", file_->string());
     return true;
 }

@@ -94,7 +94,7 @@ private:
     void observeDocument();
     void updateEdited();
     /// The document is as the file holds it now.
-    void markSaved();
+    void markClean();
     void showAlert(const QString& title, const QString& message);
     /// Main thread: a save has ended (`failure` empty when the file was written).
     void saveEnded(const QString& failure);

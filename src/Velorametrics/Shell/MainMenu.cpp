@@ -15,6 +15,7 @@
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/IntentButtons.hpp"
@@ -25,25 +26,21 @@
 
 namespace velorametrics {
 
-namespace {
-
-/// Closes every window and quits. A window whose unsaved changes the user keeps (Cancel) stays
-/// open, and the program runs on; one that is being saved closes once its file is written, and
-/// the program quits then.
-void quitProgram(WindowManager& windows) {
+void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
     QApplication::closeAllWindows();
     for (QWidget* window : windows.documentWindows())
         if (window->isVisible()) {
             if (auto* controller = DocumentController::of(window); controller && controller->isSaving())
-                controller->afterSave([&windows](bool written) {
-                    if (written) QTimer::singleShot(0, qApp, [&windows] { quitProgram(windows); });
+                controller->afterSave([&windows, then = std::move(then)](bool written) mutable {
+                    if (written)
+                        QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
+                            closeAllWindowsThen(windows, std::move(then));
+                        });
                 });
             return;
         }
-    QCoreApplication::quit();
+    then();
 }
-
-} // namespace
 
 namespace {
 
@@ -119,13 +116,20 @@ void MainMenu::fillApplicationMenu() {
     QAction* quit = applicationMenu_->addAction("Quit Velorametrics");
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, [&windows = windows_] { quitProgram(windows); });
+    connect(quit, &QAction::triggered, qApp,
+            [&windows = windows_] { closeAllWindowsThen(windows, [] { QCoreApplication::quit(); }); });
 }
 
 void MainMenu::fillEditMenu() {
     editMenu_->clear();
-    // The window's undo stack names its steps: "Undo Clear Spectrum". A window without one has
+    // A document window's Edit menu acts on the document's history of edits, other windows' on
+    // their undo stack; both name the step: "Undo Clear Spectrum". A window with neither has
     // nothing to undo.
+    if (auto* document = dynamic_cast<VelorametricsDocumentView*>(window_)) {
+        editMenu_->addAction(document->undoAction());
+        editMenu_->addAction(document->redoAction());
+        return;
+    }
     QUndoStack* stack = uiextensions::undoStack(window_);
     QAction* undo = stack ? stack->createUndoAction(editMenu_, "Undo") : new QAction("Undo", editMenu_);
     QAction* redo = stack ? stack->createRedoAction(editMenu_, "Redo") : new QAction("Redo", editMenu_);

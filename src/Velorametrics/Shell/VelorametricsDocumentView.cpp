@@ -1,17 +1,16 @@
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QUndoCommand>
-#include <QUndoStack>
 
 #include <utility>
 
 #include "UIExtensions/Presenter.hpp"
-#include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/DocumentWindowModels.hpp"
@@ -32,24 +31,6 @@ std::optional<platform::UUID>& takenApplicationAlert() {
     return taken;
 }
 
-/// One step of the document's history of edits on the window's undo stack. The edit is applied
-/// when the step is pushed, so the first redo does nothing.
-class EditStepCommand : public QUndoCommand {
-public:
-    EditStepCommand(std::weak_ptr<ProjectEditHistory> history, const std::string& name)
-        : QUndoCommand(QString::fromStdString(name)), history_(std::move(history)) {}
-    void undo() override {
-        if (auto history = history_.lock()) history->undo();
-    }
-    void redo() override {
-        if (std::exchange(pushed_, false)) return;
-        if (auto history = history_.lock()) history->redo();
-    }
-
-private:
-    std::weak_ptr<ProjectEditHistory> history_;
-    bool pushed_ = true;
-};
 } // namespace
 
 VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<VelorametricsDocument> document,
@@ -58,7 +39,8 @@ VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<Velorametri
                                                      LineTableLayoutStore lineTableLayout, DocumentWindowModels& windows,
                                                      QWidget* parent)
     : QMainWindow(parent), appModel_(appModel), environment_(std::move(environment)),
-      lineTableLayout_(std::move(lineTableLayout)), windows_(windows), undoStack_(new QUndoStack(this)),
+      lineTableLayout_(std::move(lineTableLayout)), windows_(windows), undoAction_(new QAction(tr("Undo"), this)),
+      redoAction_(new QAction(tr("Redo"), this)),
       presentations_(std::make_shared<platform::PresentationQueue>()),
       presenter_(new uiextensions::Presenter(presentations_, this)) {
     environment_.intents = &windows_.intents();
@@ -70,7 +52,15 @@ VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<Velorametri
             return document ? document->project : nullptr;
         };
     setAttribute(Qt::WA_DeleteOnClose, false);
-    uiextensions::setUndoStack(this, undoStack_);
+    undoAction_->setObjectName("undo");
+    redoAction_->setObjectName("redo");
+    undoAction_->setShortcut(QKeySequence::Undo);
+    redoAction_->setShortcut(QKeySequence::Redo);
+    // The window's own actions: their shortcuts work whichever menu bar shows them.
+    addAction(undoAction_);
+    addAction(redoAction_);
+    connect(undoAction_, &QAction::triggered, this, [this] { history()->undo(); });
+    connect(redoAction_, &QAction::triggered, this, [this] { history()->redo(); });
     makeContent(std::move(document));
     resize(1500, 750);
     subscriptions_.push_back(appModel_.presentAlert.sink([this](bool shown) {
@@ -82,7 +72,7 @@ VelorametricsDocumentView::~VelorametricsDocumentView() {
     subscriptions_.clear();
     historySubscription_.cancel();
     registration_.cancel();
-    // The controller goes before the undo stack and the content it follows.
+    // The controller goes before the content it follows.
     delete controller_.data();
 }
 
@@ -91,15 +81,27 @@ const std::shared_ptr<DocumentWindowModel>& VelorametricsDocumentView::windowMod
 }
 
 void VelorametricsDocumentView::makeContent(std::shared_ptr<VelorametricsDocument> document) {
-    std::weak_ptr<ProjectEditHistory> history = document->history();
-    historySubscription_ = document->history()->events.sink([this, history](const ProjectEditHistory::Event& event) {
-        if (event.action == ProjectEditHistory::Action::applied)
-            undoStack_->push(new EditStepCommand(history, event.name));
-    });
+    historySubscription_ =
+        document->history()->events.sink([this](const ProjectEditHistory::Event&) { updateEditActions(); });
     auto windowModel = DocumentWindowModel::make(std::move(document), environment_);
     registration_ = windows_.add(windowModel);
     content_ = new VelorametricsContentView(windowModel, appModel_, lineTableLayout_, this);
     setCentralWidget(content_); // a content shown before is deleted, and its window model closed
+    updateEditActions();
+}
+
+const std::shared_ptr<ProjectEditHistory>& VelorametricsDocumentView::history() const {
+    return content_->documentModel()->document->history();
+}
+
+void VelorametricsDocumentView::updateEditActions() {
+    const auto& steps = *history();
+    const auto undoName = steps.undoName();
+    const auto redoName = steps.redoName();
+    undoAction_->setText(undoName ? tr("Undo %1").arg(QString::fromStdString(*undoName)) : tr("Undo"));
+    redoAction_->setText(redoName ? tr("Redo %1").arg(QString::fromStdString(*redoName)) : tr("Redo"));
+    undoAction_->setEnabled(steps.canUndo());
+    redoAction_->setEnabled(steps.canRedo());
 }
 
 DocumentController* VelorametricsDocumentView::documentController() const { return controller_; }
@@ -124,8 +126,7 @@ void VelorametricsDocumentView::refreshTitle() {
 
 void VelorametricsDocumentView::replaceDocument(std::shared_ptr<VelorametricsDocument> document) {
     dismissDocument();
-    // The history's steps refer to the objects of the old document.
-    undoStack_->clear();
+    // The Edit menu follows the new document's history from now on.
     makeContent(std::move(document));
     content_->show();
 }

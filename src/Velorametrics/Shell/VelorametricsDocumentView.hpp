@@ -12,8 +12,8 @@
 #include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
 #include "Velorametrics/Views/LineTable/LineTableView.hpp"
 
+class QAction;
 class QMessageBox;
-class QUndoStack;
 
 namespace uiextensions {
 class Presenter;
@@ -26,6 +26,7 @@ class DocumentWindowModels;
 class VelorametricsAppModel;
 class VelorametricsContentView;
 class VelorametricsDocument;
+class ProjectEditHistory;
 
 /// The window of one project document: navigator | data pane | inspector. It makes the window's
 /// model (from `environment`, posting its intents on the service of `windows`) and its
@@ -42,8 +43,10 @@ class VelorametricsDocument;
 /// save them: "Save" closes once the document is written, "Don't Save" closes, "Cancel" keeps
 /// the window open.
 ///
-/// Edit > Undo and Redo act on the window's `QUndoStack`, which carries one step for every edit
-/// of the document's history of edits (named as the edit) beside the steps of its sheets.
+/// Edit > Undo and Redo are the window's `undoAction()` and `redoAction()`: bound to the document's
+/// history of edits itself, they undo and redo its steps, are named after the step they act on
+/// ("Undo Clear Spectrum") and are enabled while there is one. The sheets keep undo stacks of
+/// their own for their fields.
 class VelorametricsDocumentView : public QMainWindow {
 public:
     VelorametricsDocumentView(std::shared_ptr<VelorametricsDocument> document, VelorametricsAppModel& appModel,
@@ -54,7 +57,11 @@ public:
     VelorametricsContentView* content() const noexcept { return content_; }
     /// The model of the window's current content.
     const std::shared_ptr<DocumentWindowModel>& windowModel() const;
-    QUndoStack* undoStack() const noexcept { return undoStack_; }
+    /// Edit > Undo and Edit > Redo of the window's document.
+    QAction* undoAction() const noexcept { return undoAction_; }
+    QAction* redoAction() const noexcept { return redoAction_; }
+    /// The document's history of edits, which the Edit menu follows.
+    const std::shared_ptr<ProjectEditHistory>& history() const;
     /// The window's alerts, confirmations and sheets, shown one at a time.
     platform::PresentationQueue& presentations() const noexcept { return *presentations_; }
     uiextensions::Presenter* presenter() const noexcept { return presenter_; }
@@ -69,7 +76,7 @@ public:
 
     /// Shows `document` in place of the window's document (reverting to the saved file): the old
     /// document leaves the registry and its project's statistics windows close, the undo history
-    /// is cleared, and new content is made for the new document.
+    /// follows the new document's history, and new content is made for the new document.
     void replaceDocument(std::shared_ptr<VelorametricsDocument> document);
 
     /// The answers of the question whether to save unsaved changes.
@@ -95,13 +102,16 @@ private:
     /// The window model's entry in `windows_`.
     platform::Cancellable registration_;
     QPointer<DocumentController> controller_;
-    QUndoStack* undoStack_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    /// Names and enables the Edit menu's actions after the history's current index.
+    void updateEditActions();
     VelorametricsContentView* content_ = nullptr;
     std::shared_ptr<platform::PresentationQueue> presentations_;
     uiextensions::Presenter* presenter_ = nullptr;
     bool closed_ = false;
     std::vector<platform::Cancellable> subscriptions_;
-    /// Mirrors the document's edits onto the undo stack.
+    /// Keeps the Edit menu's actions in step with the history.
     platform::Cancellable historySubscription_;
 };
 

@@ -532,6 +532,83 @@ TEST_F(LineCatalogViewModelTest, AnEditIsWrittenToTheDatabaseAndTakenIntoItsRow)
     EXPECT_FALSE(model->presentAlert.value());
 }
 
+TEST_F(LineCatalogViewModelTest, AnEditOfADefaultTypeIsKeptApartFromTheDefaultCatalog) {
+    auto defaults = db.store<LineTypeLibrary>("Default");
+    defaults->setCatalogItems({water, sodium});
+    defaults->setIsDefault(true);
+    defaults->save(std::nullopt, false);
+    const auto storedTypes = [&] { return chemistry::allLineTypes(*db.database).value_or(std::vector<LineType>{}).size(); };
+    const auto before = storedTypes();
+
+    // The user's copy of the default catalog lists the default's own rows.
+    const auto model = Model::make(defaults->uuid(), db.database, IonType::undefined, {});
+    model->loadLineCatalog();
+    ASSERT_TRUE(model->isReadOnly());
+    auto blocked = model->row(water.uuid)->lineType;
+    blocked.shortName = "Water";
+    model->editedLineType(blocked);
+    EXPECT_EQ(model->row(water.uuid)->shortName(), "H2O") << "a read-only catalog takes no edit";
+    model->copyCatalog();
+    ASSERT_FALSE(model->isDefault());
+    ASSERT_TRUE(model->row(water.uuid));
+
+    // Taken back unchanged: nothing written, nothing copied.
+    model->editedLineType(model->row(water.uuid)->lineType);
+    EXPECT_TRUE(model->row(water.uuid));
+    EXPECT_EQ(storedTypes(), before);
+    EXPECT_FALSE(model->catalogDidChange.value());
+
+    const auto cluster = platform::UUID::random();
+    auto edited = model->row(water.uuid)->lineType;
+    edited.setIsClusterIon(true);
+    edited.setClusterTypeUUID(cluster);
+    model->editedLineType(edited);
+    EXPECT_FALSE(model->presentAlert.value());
+    EXPECT_FALSE(model->row(water.uuid)) << "the default's row left this catalog";
+    ASSERT_EQ(model->rows().size(), 2u);
+    const auto copyID = model->selectedRowID.value();
+    ASSERT_TRUE(copyID);
+    ASSERT_NE(*copyID, water.uuid);
+    EXPECT_EQ(model->row(copyID)->lineType.clusterTypeUUID(), cluster);
+    EXPECT_EQ(model->selectedLineType.value().uuid, *copyID);
+    EXPECT_TRUE(model->catalogDidChange.value());
+
+    const auto original = chemistry::lineType(*db.database, water.uuid);
+    ASSERT_TRUE(original);
+    EXPECT_FALSE(original->isClusterIon()) << "the default's row is as it was";
+    const auto copy = chemistry::lineType(*db.database, *copyID);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->clusterTypeUUID(), cluster);
+    EXPECT_FALSE(copy->isDefault);
+
+    ASSERT_TRUE(model->saveCatalog());
+    const auto reopened = Model::make(model->lineCatalog->uuid(), db.database, IonType::undefined, {});
+    reopened->loadLineCatalog();
+    EXPECT_TRUE(reopened->row(copyID));
+    EXPECT_FALSE(reopened->row(water.uuid));
+    EXPECT_TRUE(reopened->row(sodium.uuid)) << "unedited default types stay shared";
+    const auto defaultAgain = Model::make(defaults->uuid(), db.database, IonType::undefined, {});
+    defaultAgain->loadLineCatalog();
+    EXPECT_TRUE(defaultAgain->row(water.uuid));
+    EXPECT_FALSE(defaultAgain->row(copyID));
+
+    // The copy is the user's own: a second edit changes it where it stands.
+    auto again = reopened->row(copyID)->lineType;
+    again.shortName = "Water";
+    reopened->editedLineType(again);
+    EXPECT_EQ(reopened->row(copyID)->shortName(), "Water");
+    EXPECT_EQ(chemistry::lineType(*db.database, *copyID)->shortName, "Water");
+
+    // Whoever may edit the default catalog edits its rows in place.
+    const auto developer = Model::make(defaults->uuid(), db.database, IonType::undefined, {.developer = true});
+    developer->loadLineCatalog();
+    auto renamed = developer->row(sodium.uuid)->lineType;
+    renamed.shortName = "Natrium";
+    developer->editedLineType(renamed);
+    EXPECT_EQ(developer->row(sodium.uuid)->shortName(), "Natrium");
+    EXPECT_EQ(chemistry::lineType(*db.database, sodium.uuid)->shortName, "Natrium");
+}
+
 TEST_F(LineCatalogViewModelTest, DeletingSelectsTheNextRowElseThePreviousOne) {
     const auto model = loaded();
     model->sortOrder.send({{Key::mass, false}}); // Sodium, H2O, "", Carbon

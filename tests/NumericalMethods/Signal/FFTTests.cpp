@@ -8,6 +8,10 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "NumericalMethods/Signal/FFT.hpp"
 #include "NumericalMethods/Signal/IRFilter.hpp"
@@ -17,6 +21,15 @@
 using numericalmethods::FFT;
 using numericalmethods::SignalVector;
 using numericalmethods::IRFilter;
+
+namespace {
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
 
 TEST(FFTTests, PaddingCountReachesNextPowerOfTwo) {
     const std::pair<std::int64_t, std::int64_t> cases[] = {
@@ -406,12 +419,134 @@ TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
     numericalmethods::fftdetail::finishPlanning(); // the plans are sought in the background
     platform::setCacheDirectoryOverride(previous);
 
-    std::ifstream in(file);
-    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string kept = contents(file);
     EXPECT_EQ(kept.rfind("(fftw-3.3", 0), 0u) << kept.substr(0, 80);
     EXPECT_EQ(kept.find("damaged"), std::string::npos);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "a file left behind";
+    // beside it the routes the timings chose, one per direction
+    const std::string routes = contents(folder / "fft-routes");
+    EXPECT_EQ(routes.rfind("velorametrics fft routes 1\n", 0), 0u) << routes;
+    EXPECT_NE(routes.find("\ndouble complex 12 forward wide "), std::string::npos) << routes;
+    EXPECT_NE(routes.find("\ndouble complex 12 inverse wide "), std::string::npos) << routes;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "a file left behind";
     fs::remove_all(folder);
+}
+
+namespace {
+
+// A cache folder of the test's own for the time of a scope.
+class CacheFolder {
+public:
+    explicit CacheFolder(const std::string& name)
+        : folder_(std::filesystem::path(testing::TempDir()) / (name + "-" + std::to_string(::getpid()))),
+          previous_(platform::cacheDirectory()) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        platform::setCacheDirectoryOverride(folder_);
+    }
+    ~CacheFolder() {
+        numericalmethods::fftdetail::finishPlanning();
+        platform::setCacheDirectoryOverride(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+    const std::filesystem::path& path() const { return folder_; }
+
+private:
+    std::filesystem::path folder_, previous_;
+};
+
+// The header of a routes file this machine wrote: its first two lines.
+std::string routesHeader() {
+    static const std::string header = [] {
+        CacheFolder folder("fft-routes-header");
+        SignalVector<float> d(std::size_t{1} << 7, 1.0f);
+        FFT::realft(d, true); // a length no other test transforms
+        numericalmethods::fftdetail::finishPlanning();
+        const std::string text = contents(folder.path() / "fft-routes");
+        const auto second = text.find('\n', text.find('\n') + 1);
+        return second == std::string::npos ? std::string() : text.substr(0, second + 1);
+    }();
+    return header;
+}
+
+template <typename T>
+SignalVector<T> forwardByRoute(bool real, SignalVector<T> d, unsigned log2, int route) {
+    using namespace numericalmethods::fftdetail;
+    if (real)
+        engineRealFFT(d.data(), log2, true, static_cast<RealRoute>(route));
+    else
+        engineComplexFFT(d.data(), log2, true, static_cast<ComplexRoute>(route));
+    return d;
+}
+
+} // namespace
+
+// A route kept in the cache folder is taken as it stands: the transform runs on it once its plans
+// are made, and nothing is timed or written.
+TEST(FFTTests, KeptRoutesAreTakenWithoutTiming) {
+    const std::string header = routesHeader();
+    ASSERT_FALSE(header.empty());
+    CacheFolder folder("fft-routes-kept");
+    // lengths no other test transforms, on routes that are not this file's own transform
+    const std::string text = header + "double complex 13 forward wide 2\ndouble real 13 forward wide 5\n";
+    std::ofstream(folder.path() / "fft-routes") << text;
+    for (const bool real : {false, true}) {
+        const std::size_t values = real ? std::size_t{1} << 13 : std::size_t{2} << 13;
+        const std::vector<double> noise = normalNoise(values, 23);
+        const SignalVector<double> input(noise.begin(), noise.end());
+        auto transform = [&] {
+            SignalVector<double> d = input;
+            real ? FFT::realft(d, true) : FFT::complexFFT(d, true);
+            return d;
+        };
+        transform();
+        numericalmethods::fftdetail::finishPlanning();
+        const int kept = real ? 5 : 2;
+        EXPECT_EQ(transform(), forwardByRoute(real, input, 13, kept)) << "real " << real;
+        EXPECT_NE(transform(), forwardByRoute(real, input, 13, kept == 2 ? 0 : 2)) << "real " << real;
+    }
+    EXPECT_EQ(contents(folder.path() / "fft-routes"), text);
+}
+
+// A routes file that is damaged, from another machine or FFTW, or too large is read as none: the
+// routes are timed, the transform is right, and the file is written anew with the route found.
+TEST(FFTTests, DamagedOrForeignRoutesAreTimedAgain) {
+    const std::string header = routesHeader();
+    ASSERT_FALSE(header.empty());
+    const std::string valid = "float real 7 forward wide 1\n";
+    const char bytes[] = "\xff\xfe\0\x80 7 forward wide 1\n";
+    const std::vector<std::pair<std::string, std::string>> files{
+        {"foreign", "velorametrics fft routes 1\nfftw-2.1 another machine\n" + valid},
+        {"unknown route", header + "float real 7 forward wide 9\n"},
+        {"unknown word", header + "float real 7 sideways wide 1\n"},
+        {"extra word", header + "float real 7 forward wide 1 1\n"},
+        {"cut off", header + "float real 7 forward wi"},
+        {"bytes", header + std::string(bytes, sizeof bytes - 1)},
+        {"too large", header + std::string(1 << 17, '#') + "\n"},
+    };
+    unsigned log2 = 2; // a length per case, each sought afresh, in a start no other test uses
+    for (const auto& [what, text] : files) {
+        CacheFolder folder("fft-routes-damaged-" + std::to_string(log2));
+        std::ofstream(folder.path() / "fft-routes", std::ios::binary) << text;
+        const std::size_t n = std::size_t{1} << log2;
+        const std::vector<float> noise = normalNoise<float>(n, log2);
+        SignalVector<float> buffer(n + 4);
+        float* d = buffer.data() + 4; // 16 bytes past a cache line
+        std::copy(noise.begin(), noise.end(), d);
+        numericalmethods::fftdetail::engineRealFFT(d, log2, true);
+        numericalmethods::fftdetail::finishPlanning();
+        std::copy(noise.begin(), noise.end(), d);
+        numericalmethods::fftdetail::engineRealFFT(d, log2, true);
+        std::vector<float> expected = noise;
+        numericalmethods::fftdetail::ownRealFFT(expected.data(), log2, true);
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_NEAR(d[i], expected[i], 1e-5 * double(n)) << what << ", value " << i;
+        const std::string rewritten = contents(folder.path() / "fft-routes");
+        EXPECT_EQ(rewritten.rfind(header, 0), 0u) << what;
+        const std::string line = fmt::format("float real {} forward narrow ", log2);
+        EXPECT_NE(rewritten.find("\n" + line), std::string::npos) << what << ": " << rewritten;
+        EXPECT_LT(rewritten.size(), header.size() + 2 * line.size()) << what << ": the old lines are dropped";
+        ++log2;
+    }
 }
 
 namespace {

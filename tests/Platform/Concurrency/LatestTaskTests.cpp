@@ -72,6 +72,29 @@ TEST(LatestTask, FailuresAreDeliveredAndAGoneSlotDeliversNothing) {
     EXPECT_TRUE(watched.expired()) << "the handler and what it holds are released";
 }
 
+TEST(LatestTask, SupersededTasksAreAnsweredAndTheirTicketsLapse) {
+    auto executor = TestExecutor::install();
+    LatestTask<int> latest;
+    std::vector<std::string> log;
+    const auto deliver = [&](const TaskResult<int>& result) { log.push_back(std::to_string(result.value())); };
+
+    const auto first = latest.start([] { return 1; }, deliver, workerExecutor(), [&] { log.push_back("dropped 1"); });
+    EXPECT_TRUE(first.isCurrent());
+    const auto second = latest.start([] { return 2; }, deliver, workerExecutor(), [&] { log.push_back("dropped 2"); });
+    EXPECT_FALSE(first.isCurrent());
+    EXPECT_TRUE(second.isCurrent());
+    executor->runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"dropped 1", "2"})) << "each start gets one answer";
+    EXPECT_FALSE(second.isCurrent()) << "delivered";
+
+    const auto third = latest.start([] { return 3; }, deliver, workerExecutor(), [&] { log.push_back("dropped 3"); });
+    latest.cancel();
+    EXPECT_FALSE(third.isCurrent());
+    executor->runUntilIdle();
+    EXPECT_EQ(log.back(), "dropped 3");
+    EXPECT_FALSE(LatestTask<int>::Ticket().isCurrent());
+}
+
 TEST(SerialOperationQueue, OperationsRunOneAtATimeInOrder) {
     auto executor = TestExecutor::install();
     SerialOperationQueue queue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -167,6 +168,33 @@ TEST(OverlapResolutionTests, CrowdedCentresAndBiarylsDrawWithoutClashes) {
                              "CCCOP(=S)(OCCC)OP(=S)(OCCC)OCCC"}) {
         const auto model = testing::laidOut(text);
         EXPECT_EQ(model->clashScore().count, 0) << text;
+    }
+}
+
+TEST(RingPlacementTests, CagesDrawFlatAtTheBondLength) {
+    // Springs alone fold these onto themselves; each has a drawing without crossing bonds, and
+    // it is drawn with bonds as long as any other molecule's on average, at full size in a frame
+    // it fits.
+    for (const char* text : {"C12C3C4C1C5C2C3C45", "C1CC2CCC1CC2", "C1CC2CC1C2", "C1C2CC3CC1CC(C2)C3",
+                             "C1C2CC3C1CC(C2)C3", "OC(=O)C12CC3CC(CC(C3)C1)C2"}) {
+        SCOPED_TRACE(text);
+        const auto model = testing::laidOut(text);
+        EXPECT_EQ(model->clashScore().count, 0);
+        double shortest = 1e9, longest = 0, total = 0;
+        for (const auto& edge : model->graph->edges) {
+            const double length = positionOf(*model, edge->sourceID).distance(positionOf(*model, edge->targetID));
+            shortest = std::min(shortest, length);
+            longest = std::max(longest, length);
+            total += length;
+        }
+        const double mean = total / static_cast<double>(model->graph->edges.size());
+        EXPECT_GT(shortest, 0.5 * L);
+        EXPECT_LT(longest, 1.75 * L);
+        EXPECT_NEAR(mean, L, 0.1 * L);
+
+        testing::RecordingCanvas canvas;
+        ASSERT_TRUE(model->canvasWrapper.fit(model->drawingBounds(canvas), 250, 250, canvas));
+        EXPECT_GE(canvas.scaleFactor * mean, 0.9 * L);
     }
 }
 

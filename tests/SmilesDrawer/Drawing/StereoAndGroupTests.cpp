@@ -103,6 +103,16 @@ TEST(StereochemistryTests, DoubleBondsTakeTheGeometryOfTheirSlashes) {
         {"CC/C=C/CC", 2, 3, 1, 4, false},
         {"OC(=O)/C=C\\C(=O)O", 3, 4, 1, 5, true}, // maleic acid
         {"OC(=O)/C=C/C(=O)O", 3, 4, 1, 5, false},   // fumaric acid
+        // In rings of eight and more, the mark on a ring closure read from the atom that carries it.
+        {"C1CCCCCC/C=C/1", 7, 8, 6, 0, false},
+        {"C1CCCCCC/C=C\\1", 7, 8, 6, 0, true},
+        {"C/1=C/CCCCCC1", 0, 1, 7, 2, true},
+        {"C1CCC/C=C/CC1", 4, 5, 3, 6, false},
+        {"C1CCC/C=C\\CC1", 4, 5, 3, 6, true},
+        {"C1CCCC/C=C/C=C/CCCC1", 5, 6, 4, 7, false},
+        {"C1CCCC/C=C/C=C/CCCC1", 7, 8, 6, 9, false},
+        {"C1CCCC/C=C/C=C\\CCCC1", 7, 8, 6, 9, true},
+        {"O=C1CCCCCCC/C=C/CCCCCCO1", 9, 10, 8, 11, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -112,6 +122,9 @@ TEST(StereochemistryTests, DoubleBondsTakeTheGeometryOfTheirSlashes) {
         const int sideY = at(c.y).sideOfLine(at(c.a), at(c.b));
         ASSERT_NE(sideX, 0);
         EXPECT_EQ(sideX == sideY, c.cis);
+        // Mirroring a side or reflecting a ring atom keeps every bond's length.
+        for (const auto& edge : model->graph->edges)
+            EXPECT_NEAR(at(edge->sourceID).distance(at(edge->targetID)), 30, 1e-6);
     }
 }
 

@@ -89,7 +89,7 @@ TEST_F(AppModel, ANewDocumentIsCreatedAndAwaitedBySeveralCallers) {
     EXPECT_EQ(created, 0);
     ASSERT_TRUE(reused && *reused);
     EXPECT_EQ(**reused, made->project->id);
-    made->apply({"Project Name", ProjectStatus::Kind::projectDidChange, {}, true,
+    made->apply({"Project Name", ProjectStatus::Kind::projectDidChange, {},
                  [](const ProjectWriter& w) { w.project().projectName = "Mine"; }});
     model.openEmptyDocument([](auto) {});
     EXPECT_EQ(created, 1);

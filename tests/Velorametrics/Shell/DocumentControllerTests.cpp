@@ -210,7 +210,8 @@ protected:
     /// An edit of the project's name through the document's history.
     static void rename(VelorametricsDocumentView* window, const std::string& name) {
         window->content()->documentModel()->document->apply(
-            {"Rename", ProjectStatus::Kind::projectDidChange, {}, true, [name](const ProjectWriter& w) { Project& p = w.project(); p.projectName = name; }});
+            {"Rename", ProjectStatus::Kind::projectDidChange, {},
+             [name](const ProjectWriter& w) { Project& p = w.project(); p.projectName = name; }});
     }
     bool anySaving() {
         for (QWidget* window : windows.documentWindows())
@@ -344,7 +345,8 @@ TEST_F(DocumentControllerTest, RevertShowsTheSavedFileAgainAfterConfirmation) {
     EXPECT_EQ(window->content()->navigator()->model().spectra.value().size(), 2u) << "the new content lists them";
     EXPECT_FALSE(saving.isEdited());
     EXPECT_FALSE(window->isWindowModified());
-    EXPECT_EQ(window->undoStack()->count(), 0) << "the history of the old document is gone";
+    EXPECT_EQ(window->history(), after->history()) << "the Edit menu follows the new document";
+    EXPECT_FALSE(window->undoAction()->isEnabled()) << "the history of the old document is gone";
     EXPECT_EQ(dismissed, std::vector<platform::UUID>{before->project->id}) << "its statistics windows close";
     ASSERT_EQ(appModel.documents().size(), 1u);
     EXPECT_EQ(appModel.documents().begin()->second, after);
@@ -413,7 +415,7 @@ TEST_F(DocumentControllerTest, TheWindowIsUsableWhileItsFileIsWrittenAndASecondS
     ASSERT_TRUE(saving.save());
     EXPECT_TRUE(saving.isSaving());
     rename(window, "Edited while saving");
-    document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {first}, false, [first](const ProjectWriter& w) {
+    document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {first}, [first](const ProjectWriter& w) {
                          w.spectrum(first).modifyLines([](std::vector<Line>& lines) { lines.emplace_back(); });
                      }});
     const auto saveAgain = saving.save(); // follows the running one
@@ -439,14 +441,14 @@ TEST_F(DocumentControllerTest, AnEditDuringASaveIsNotInTheFileAndLeavesTheDocume
     const auto last = document->project->spectra().back();
     const auto lines = last->lines().size();
     ASSERT_TRUE(saving.save());
-    document->apply({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {last}, false,
+    document->apply({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {last},
                      [last](const ProjectWriter& w) { w.spectrum(last).setLines({}); }});
     EXPECT_TRUE(written(saving, true));
     EXPECT_EQ(VelorametricsDocument::read(file)->project->spectra().back()->lines().size(), lines)
         << "the file is the document as it was when the save began";
     EXPECT_TRUE(last->lines().empty());
     EXPECT_TRUE(saving.isEdited());
-    window->undoStack()->undo();
+    window->undoAction()->trigger();
     EXPECT_FALSE(saving.isEdited());
 }
 
@@ -466,22 +468,22 @@ TEST_F(DocumentControllerTest, ModifiedFlagFollowsChangesAndSaving) {
     // An edit marks the document; undoing it back to the saved state clears the mark.
     rename(window, "Edit");
     EXPECT_TRUE(window->isWindowModified());
-    window->undoStack()->undo();
+    window->undoAction()->trigger();
     EXPECT_FALSE(window->isWindowModified());
-    window->undoStack()->redo();
+    window->redoAction()->trigger();
     EXPECT_TRUE(written(saving, saving.save()));
     EXPECT_FALSE(window->isWindowModified());
-    window->undoStack()->undo();
+    window->undoAction()->trigger();
     EXPECT_TRUE(window->isWindowModified()) << "undoing past the save changes the document";
-    window->undoStack()->redo();
+    window->redoAction()->trigger();
     EXPECT_FALSE(window->isWindowModified());
 
     // Reordering the spectra is a step of the history like any other edit.
     window->content()->navigator()->model().move({0}, 3);
     EXPECT_TRUE(window->isWindowModified());
-    window->undoStack()->undo();
+    window->undoAction()->trigger();
     EXPECT_FALSE(window->isWindowModified()) << "the saved order is back";
-    window->undoStack()->redo();
+    window->redoAction()->trigger();
     EXPECT_TRUE(written(saving, saving.save()));
 
     // "Edited" is the history's alone: a notice without an edit, from any thread, marks nothing.
@@ -688,7 +690,7 @@ TEST_F(DocumentControllerTest, EditMenuUndoesAndRedoesTheDocumentsEditsByName) {
     const auto spectrum = project(window)->spectra().front();
     Line line;
     line.molecule = "Fe";
-    document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+    document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {spectrum},
                      [&](const ProjectWriter& w) { w.spectrum(spectrum).setLines({line}); }});
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_TRUE(controller(window).canRevert());
@@ -716,6 +718,15 @@ TEST_F(DocumentControllerTest, EditMenuUndoesAndRedoesTheDocumentsEditsByName) {
     EXPECT_TRUE(window->isWindowModified()) << "undoing past the save changes the document";
     editAction(window, "redo")->trigger();
     EXPECT_FALSE(window->isWindowModified());
+
+    // The menu shows the history's index, whoever moves it (another window, a sheet).
+    document->history()->undo();
+    EXPECT_EQ(editAction(window, "undo")->text(), "Undo");
+    EXPECT_FALSE(editAction(window, "undo")->isEnabled());
+    EXPECT_EQ(editAction(window, "redo")->text(), "Redo Add Line");
+    document->history()->redo();
+    EXPECT_EQ(editAction(window, "undo")->text(), "Undo Add Line");
+    EXPECT_FALSE(editAction(window, "redo")->isEnabled());
 }
 
 } // namespace

@@ -353,5 +353,34 @@ TEST_F(SequenceWindowsTest, EachWindowSaysWhatItLacksOpensInsideTheScreenAndClos
     EXPECT_TRUE(screen.contains(low.frameGeometry()));
 }
 
+TEST_F(SequenceWindowsTest, TheSpeedDependenceLegendOfFiftySpectra) {
+    // Fifty spectra at speeds from 2 to 40 km/s with digits a formatter must round.
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int s = 0; s < 50; ++s) {
+        auto lines = spectrum->lines();
+        for (auto& line : lines) {
+            line.id = platform::UUID::random();
+            line.area = 400.0 / (2 * std::pow(0.9 - 0.01 * s, -(line.mass() - 60)) + 1);
+        }
+        auto copy = std::make_shared<Spectrum>(platform::UUID::random(), lines, "S" + std::to_string(s + 1), 4.71e-7,
+                                               customunits::measurement::kilometersPerSecond(2.0 + 38.0 * s / 49.0));
+        copy->isSelected = true;
+        spectra.push_back(copy);
+    }
+    testing::writable(document->project)->setSpectra(spectra);
+    open(document);
+    MoleculeSpeedDependenceWindow window(MoleculeSpeedDependenceWindowLocator{document->project->id}, appModel,
+                                         {settings, nullptr});
+    window.resize(900, 600);
+    window.show();
+    settle();
+    ASSERT_TRUE(window.content());
+    window.content()->plotView()->graphView()->refresh();
+    const auto& data = window.content()->model()->plotData;
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->plotData.size(), 50u);
+    testsupport::writeScreenshot(window, "MoleculeSpeedDependenceWindow-fifty");
+}
+
 } // namespace
 } // namespace velorametrics

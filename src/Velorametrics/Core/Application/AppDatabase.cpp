@@ -288,44 +288,6 @@ void keep(AppDatabase::UpdateReport& report, const std::string& what) {
     report.keptUserRows.push_back(what);
 }
 
-void verifyDefaultLineCatalog(const DownloadedDefaults& source, Connection& target, AppDatabase::UpdateReport& report) {
-    using namespace chemistry;
-    const auto setLineTypes = [](const std::vector<platform::UUID>& uuids, const platform::UUID& uuid,
-                                 Connection& c) { LineTypeLibraryTable::updateLineTypeUUIDs(uuids, uuid, c); };
-    std::set<platform::UUID> processed;
-    for (const auto& catalog : source.lineCatalogs) {
-        logger().debug("Verify default line catalog {}:", catalog.name);
-        for (const auto& lineType : catalog.catalogItems) {
-            if (processed.contains(lineType.uuid)) continue;
-            switch (syncRow<LineTypeTable>(lineType, "LineType", source.lineTypeStamps, target)) {
-            case RowSync::inserted:
-                logger().debug("add {} of {} to user dabase", lineType.formula(), catalog.name);
-                break;
-            case RowSync::upToDate:
-                logger().debug("{} of {} is up to date in user dabase", lineType.formula(), catalog.name);
-                break;
-            case RowSync::overwritten:
-                logger().debug("update {} of {} in user dabase", lineType.formula(), catalog.name);
-                break;
-            case RowSync::keptUsers: keep(report, "line type " + lineType.formula() + " of " + catalog.name); break;
-            }
-            processed.insert(lineType.uuid);
-        }
-        const auto revision = LineTypeLibraryTable::storedRevision(catalog.uuid, target);
-        if (!revision) {
-            logger().debug("insert {} line catalog in user dabase", catalog.name);
-            writeCatalogRow<LineTypeLibraryTable>(catalog, false, "LineTypeLibrary", setLineTypes, target);
-        } else if (*revision < catalog.revision) {
-            logger().debug("update {} ({}) line catalog to ({}) in user dabase", catalog.name, *revision,
-                           catalog.revision);
-            writeCatalogRow<LineTypeLibraryTable>(catalog, true, "LineTypeLibrary", setLineTypes, target);
-        } else {
-            logger().debug("line catalog {}'s revision {} in user dabase matches the default catalog", catalog.name,
-                           *revision);
-        }
-    }
-}
-
 /// Copies the line type with the UUID unless already handled in `processed`; a UUID the source
 /// lacks is skipped (and not recorded).
 void syncReferencedLineType(const platform::UUID& uuid, std::set<platform::UUID>& processed,
@@ -344,44 +306,122 @@ void syncReferencedLineType(const platform::UUID& uuid, std::set<platform::UUID>
     processed.insert(uuid);
 }
 
-void verifyDefaultClusterCatalog(const DownloadedDefaults& source, Connection& target,
-                                 AppDatabase::UpdateReport& report) {
-    using namespace chemistry;
-    const auto setClusterTypes = [](const std::vector<platform::UUID>& uuids, const platform::UUID& uuid,
-                                    Connection& c) { ClusterTypeLibraryTable::setClusterTypeUUIDs(uuids, uuid, c); };
-    std::set<platform::UUID> clusterTypes;
-    std::set<platform::UUID> lineTypes;
-    for (const auto& catalog : source.clusterCatalogs) {
-        logger().debug("Verify default cluster catalog {}:", catalog.name);
-        for (const auto& clusterType : catalog.catalogItems) {
-            if (clusterTypes.contains(clusterType.uuid)) continue;
-            syncReferencedLineType(clusterType.ionUUID, lineTypes, source, target, report);
-            syncReferencedLineType(clusterType.clusterUUID, lineTypes, source, target, report);
-            switch (syncRow<ClusterTypeTable>(clusterType, "ClusterType", source.clusterTypeStamps, target)) {
-            case RowSync::inserted: logger().debug("add {} cluster type to user dabase", clusterType.name); break;
-            case RowSync::upToDate:
-                logger().debug("{} of cluster catalog {} is up to date in user dabase", clusterType.name, catalog.name);
-                break;
-            case RowSync::overwritten:
-                logger().debug("update cluster type {} of {} in user dabase", clusterType.name, catalog.name);
-                break;
-            case RowSync::keptUsers:
-                keep(report, "cluster type " + clusterType.name + " of " + catalog.name);
-                break;
-            }
-            clusterTypes.insert(clusterType.uuid);
+/// What the verification of default catalogs needs to know of one kind of catalog: its tables,
+/// the stamps of its items, how it reads its stored revision and writes its item list, and its
+/// log lines.
+struct LineCatalogKind {
+    using CatalogTable = chemistry::LineTypeLibraryTable;
+    using ItemTable = chemistry::LineTypeTable;
+    static constexpr const char* catalogTable = "LineTypeLibrary";
+    static constexpr const char* itemTable = "LineType";
+    static const auto& catalogs(const DownloadedDefaults& source) { return source.lineCatalogs; }
+    static const auto& stamps(const DownloadedDefaults& source) { return source.lineTypeStamps; }
+    static std::optional<std::int64_t> revision(const platform::UUID& uuid, Connection& c) {
+        return CatalogTable::storedRevision(uuid, c);
+    }
+    static void setItems(const std::vector<platform::UUID>& uuids, const platform::UUID& uuid, Connection& c) {
+        CatalogTable::updateLineTypeUUIDs(uuids, uuid, c);
+    }
+    /// The line catalogs' own items need nothing before them.
+    static void syncReferences(const chemistry::LineType&, std::set<platform::UUID>&, const DownloadedDefaults&,
+                               Connection&, AppDatabase::UpdateReport&) {}
+    template <typename Catalog> static void logVerify(const Catalog& catalog) {
+        logger().debug("Verify default line catalog {}:", catalog.name);
+    }
+    template <typename Catalog> static void logItem(RowSync sync, const chemistry::LineType& type, const Catalog& catalog,
+                                                    AppDatabase::UpdateReport& report) {
+        switch (sync) {
+        case RowSync::inserted: logger().debug("add {} of {} to user dabase", type.formula(), catalog.name); break;
+        case RowSync::upToDate:
+            logger().debug("{} of {} is up to date in user dabase", type.formula(), catalog.name);
+            break;
+        case RowSync::overwritten: logger().debug("update {} of {} in user dabase", type.formula(), catalog.name); break;
+        case RowSync::keptUsers: keep(report, "line type " + type.formula() + " of " + catalog.name); break;
         }
-        const auto revision = ClusterTypeLibraryTable::revision(catalog.uuid, target);
+    }
+    template <typename Catalog> static void logInsert(const Catalog& catalog) {
+        logger().debug("insert {} line catalog in user dabase", catalog.name);
+    }
+    template <typename Catalog> static void logUpdate(const Catalog& catalog, std::int64_t stored) {
+        logger().debug("update {} ({}) line catalog to ({}) in user dabase", catalog.name, stored, catalog.revision);
+    }
+    template <typename Catalog> static void logMatches(const Catalog& catalog, std::int64_t stored) {
+        logger().debug("line catalog {}'s revision {} in user dabase matches the default catalog", catalog.name, stored);
+    }
+};
+
+struct ClusterCatalogKind {
+    using CatalogTable = chemistry::ClusterTypeLibraryTable;
+    using ItemTable = chemistry::ClusterTypeTable;
+    static constexpr const char* catalogTable = "ClusterTypeLibrary";
+    static constexpr const char* itemTable = "ClusterType";
+    static const auto& catalogs(const DownloadedDefaults& source) { return source.clusterCatalogs; }
+    static const auto& stamps(const DownloadedDefaults& source) { return source.clusterTypeStamps; }
+    static std::optional<std::int64_t> revision(const platform::UUID& uuid, Connection& c) {
+        return CatalogTable::revision(uuid, c);
+    }
+    static void setItems(const std::vector<platform::UUID>& uuids, const platform::UUID& uuid, Connection& c) {
+        CatalogTable::setClusterTypeUUIDs(uuids, uuid, c);
+    }
+    /// A cluster type's ion and cluster line types come before it.
+    static void syncReferences(const chemistry::ClusterType& type, std::set<platform::UUID>& lineTypes,
+                               const DownloadedDefaults& source, Connection& target, AppDatabase::UpdateReport& report) {
+        syncReferencedLineType(type.ionUUID, lineTypes, source, target, report);
+        syncReferencedLineType(type.clusterUUID, lineTypes, source, target, report);
+    }
+    template <typename Catalog> static void logVerify(const Catalog& catalog) {
+        logger().debug("Verify default cluster catalog {}:", catalog.name);
+    }
+    template <typename Catalog> static void logItem(RowSync sync, const chemistry::ClusterType& type,
+                                                    const Catalog& catalog, AppDatabase::UpdateReport& report) {
+        switch (sync) {
+        case RowSync::inserted: logger().debug("add {} cluster type to user dabase", type.name); break;
+        case RowSync::upToDate:
+            logger().debug("{} of cluster catalog {} is up to date in user dabase", type.name, catalog.name);
+            break;
+        case RowSync::overwritten:
+            logger().debug("update cluster type {} of {} in user dabase", type.name, catalog.name);
+            break;
+        case RowSync::keptUsers: keep(report, "cluster type " + type.name + " of " + catalog.name); break;
+        }
+    }
+    template <typename Catalog> static void logInsert(const Catalog& catalog) {
+        logger().debug("insert cluster catalog {} in user dabase", catalog.name);
+    }
+    template <typename Catalog> static void logUpdate(const Catalog& catalog, std::int64_t stored) {
+        logger().debug("update cluster catalog {} ({})  to ({}) in user dabase", catalog.name, stored,
+                       catalog.revision);
+    }
+    template <typename Catalog> static void logMatches(const Catalog& catalog, std::int64_t stored) {
+        logger().debug("cluster catalog {}'s revision {} in user dabase matches the default catalog", catalog.name,
+                       stored);
+    }
+};
+
+/// Brings the source's default catalogs of one kind into the user's database: each item (after
+/// what it refers to) once, then the catalog row when it is missing or of a lower revision.
+template <typename Kind>
+void verifyDefaultCatalogs(const DownloadedDefaults& source, Connection& target, AppDatabase::UpdateReport& report) {
+    std::set<platform::UUID> items;
+    std::set<platform::UUID> referenced;
+    for (const auto& catalog : Kind::catalogs(source)) {
+        Kind::logVerify(catalog);
+        for (const auto& item : catalog.catalogItems) {
+            if (items.contains(item.uuid)) continue;
+            Kind::syncReferences(item, referenced, source, target, report);
+            const auto sync = syncRow<typename Kind::ItemTable>(item, Kind::itemTable, Kind::stamps(source), target);
+            Kind::logItem(sync, item, catalog, report);
+            items.insert(item.uuid);
+        }
+        const auto revision = Kind::revision(catalog.uuid, target);
         if (!revision) {
-            logger().debug("insert cluster catalog {} in user dabase", catalog.name);
-            writeCatalogRow<ClusterTypeLibraryTable>(catalog, false, "ClusterTypeLibrary", setClusterTypes, target);
+            Kind::logInsert(catalog);
+            writeCatalogRow<typename Kind::CatalogTable>(catalog, false, Kind::catalogTable, Kind::setItems, target);
         } else if (*revision < catalog.revision) {
-            logger().debug("update cluster catalog {} ({})  to ({}) in user dabase", catalog.name, *revision,
-                           catalog.revision);
-            writeCatalogRow<ClusterTypeLibraryTable>(catalog, true, "ClusterTypeLibrary", setClusterTypes, target);
+            Kind::logUpdate(catalog, *revision);
+            writeCatalogRow<typename Kind::CatalogTable>(catalog, true, Kind::catalogTable, Kind::setItems, target);
         } else {
-            logger().debug("cluster catalog {}'s revision {} in user dabase matches the default catalog", catalog.name,
-                           *revision);
+            Kind::logMatches(catalog, *revision);
         }
     }
 }
@@ -651,8 +691,8 @@ AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const 
         referencedatabase::execute(c, "BEGIN IMMEDIATE");
         try {
             mergeCompatibilities(defaults, c);
-            verifyDefaultLineCatalog(defaults, c, report);
-            verifyDefaultClusterCatalog(defaults, c, report);
+            verifyDefaultCatalogs<LineCatalogKind>(defaults, c, report);
+            verifyDefaultCatalogs<ClusterCatalogKind>(defaults, c, report);
             referencedatabase::execute(c, "COMMIT");
         } catch (...) {
             try {

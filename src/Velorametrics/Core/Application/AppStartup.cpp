@@ -96,6 +96,10 @@ StartupOutcome loadAppResources(VelorametricsAppModel& appModel, bool verbose, c
 
     bool installedShipped = false;
     if (!database.databaseExists()) installedShipped = installMissingDatabase(database, context);
+    // The shipped database is as new as this build: record the build at once, so that a first
+    // run that ends without a clean quit (killed, crashed, logged out) asks for no update next time.
+    if (installedShipped && AppInfo::buildNumber() >= preferences.lastVersion())
+        preferences.setLastVersion(AppInfo::buildNumber());
     if (!database.databaseExists()) {
         logger().info("Database does not exist and needs to be installed.");
         requestResources(appModel);

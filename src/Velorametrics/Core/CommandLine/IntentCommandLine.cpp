@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -41,6 +42,14 @@ constexpr std::string_view parameters[]{projectOption, spectrumOption, fileOptio
 
 template <class Range> bool contains(const Range& range, std::string_view value) {
     return std::find(std::begin(range), std::end(range), value) != std::end(range);
+}
+
+/// The parameters an intent's option takes; those that take `projectOption` act on a project.
+std::vector<std::string_view> parametersOf(std::string_view intent) {
+    if (intent == exportData || intent == importData || intent == createProject) return {fileOption, projectOption};
+    if (intent == openStatistics) return {projectOption, spectrumOption};
+    if (intent == openProjectDialog || intent == openCatalog) return {projectOption};
+    return {};
 }
 
 template <typename E> std::string rawValueList() {
@@ -108,14 +117,7 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
     }
     if (asked.size() > 1) throw IntentCommandLineError("Give one of " + intentList() + " at a time");
     const std::string_view intent = asked.front();
-    // The parameters each intent takes.
-    std::vector<std::string_view> allowed;
-    if (intent == exportData || intent == importData || intent == createProject)
-        allowed = {fileOption, projectOption};
-    else if (intent == openStatistics)
-        allowed = {projectOption, spectrumOption};
-    else if (intent == openProjectDialog || intent == openCatalog)
-        allowed = {projectOption};
+    const auto allowed = parametersOf(intent);
     for (const auto option : parameters)
         if (values.contains(option) && !contains(allowed, option))
             throw IntentCommandLineError(fmt::format("{} does not go with {}", option, intent));
@@ -218,16 +220,18 @@ std::vector<std::string> withAbsoluteFiles(const std::vector<std::string>& argum
 
 std::vector<std::string> withFrontmostProject(std::vector<std::string> arguments,
                                               const std::optional<platform::UUID>& frontmost) {
-    // The intents that act on a project; importing a reference database acts on none.
-    static constexpr std::string_view onProject[]{exportData,        importData,     createProject,
-                                                  openProjectDialog, openStatistics, openCatalog};
+    // The intents that act on a project take one; importing a reference database acts on none.
+    const auto actsOnProject = [&](std::size_t i) {
+        if (!contains(intentNames, arguments[i]) || !contains(parametersOf(arguments[i]), projectOption)) return false;
+        if (arguments[i] != importData || i + 1 >= arguments.size()) return true;
+        const auto source = platform::enumFromText<ImportDataSource>(arguments[i + 1]);
+        return !source || ImportDataIntent::actsOnProject(*source);
+    };
     std::optional<std::string> intent;
     bool named = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == projectOption) named = true;
-        if (contains(onProject, arguments[i]) &&
-            !(arguments[i] == importData && i + 1 < arguments.size() && arguments[i + 1] == "referenceDatabase"))
-            intent = arguments[i];
+        if (actsOnProject(i)) intent = arguments[i];
     }
     if (!intent || named) return arguments;
     if (!frontmost)

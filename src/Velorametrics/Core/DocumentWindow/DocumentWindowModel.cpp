@@ -96,15 +96,14 @@ void DocumentWindowModel::wire() {
         if (std::exchange(first, false) || !shown) return;
         if (const auto self = weak.lock()) self->inspector_->load(self->project(), true);
     }));
-    // The fractions follow every change of the lines, wherever it came from (an edit, undo, redo).
+    // The name and fractions follow every did-change notice, wherever it came from (an edit, its
+    // undo or redo, a catalog saved elsewhere): a renamed spectrum or a changed catalog shows as
+    // surely as changed lines.
     subscriptions_.push_back(project->statusSubject()
                                  .publisher()
                                  .receive(platform::mainQueue())
                                  .sink([weak](const ProjectStatus& status) {
-                                     const auto kind = status.kind();
-                                     if (kind != ProjectStatus::Kind::linesDidChange &&
-                                         kind != ProjectStatus::Kind::spectrumDidChange)
-                                         return;
+                                     if (willChangeNotice(status).kind() == status.kind()) return; // no did-change
                                      if (const auto self = weak.lock()) self->updateInspector();
                                  }));
     subscriptions_.push_back(documentModel_->requestReload.sink([weak](const std::shared_ptr<const Project>&) {
@@ -178,17 +177,7 @@ void DocumentWindowModel::addH5Data(
 }
 
 std::optional<platform::UUID> DocumentWindowModel::projectOf(const AppIntent& intent) {
-    const auto idOf = [](const std::optional<ProjectEntity>& project) {
-        return project ? std::optional<platform::UUID>(project->id) : std::nullopt;
-    };
-    if (const auto* opening = dynamic_cast<const OpenProjectIntent*>(&intent)) return idOf(opening->project);
-    if (const auto* creating = dynamic_cast<const CreateProjectIntent*>(&intent)) return idOf(creating->project);
-    if (const auto* exporting = dynamic_cast<const ExportDataIntent*>(&intent))
-        return exporting->project ? std::optional<platform::UUID>(exporting->project->id) : std::nullopt;
-    // Data for a project; reference-database requests belong to the application scene.
-    if (const auto* importing = dynamic_cast<const ImportDataIntent*>(&intent))
-        if (importing->source == ImportDataSource::addH5Data && importing->project) return importing->project->id;
-    return std::nullopt;
+    return intent.isForDocumentWindow() ? intent.projectID() : std::nullopt;
 }
 
 void DocumentWindowModel::perform(const AppIntent& intent, std::shared_ptr<IntentOutcome> outcome) {

@@ -116,17 +116,14 @@ void LineOperations::applyStretchParameter(Done done, std::optional<std::uint64_
                     if (result.succeeded() && target.isIntact() && self.project_->stretchParameter() == stretch) {
                         self.history_->applyFollowing(
                             followsStep, {"Stretch Parameter", ProjectStatus::Kind::linesDidChange, {target.spectrum},
-                                          false, [&](const ProjectWriter& w) {
+                                          [&](const ProjectWriter& w) {
                                               Spectrum& written = w.spectrum(target.spectrum);
                                               written.stretchParameter = stretch;
                                               written.setLines(result.value()->lines());
                                           }});
                         self.model_.derivedStretch_ = stretch;
-                        if (sameSpectrum(self.spectrum(), target.spectrum)) {
-                            refreshRows(*target.spectrum, self.table_->rows_);
-                            updateRows(self.table_->rows_, std::nullopt, stretch);
-                            self.table_->publishRows();
-                        }
+                        // No step of its own, so no notice: the rows follow the derived times here.
+                        self.model_.followSpectrum();
                     }
                     self.model_.refreshPlot();
                     finished();
@@ -157,25 +154,25 @@ void LineOperations::changeInstrument(Instrument next, Done done) {
 // ---- Row edits ----------------------------------------------------------------------------------
 
 LineDataSource LineOperations::selectedLineSource() const {
-    return table_->selectedRow_ ? table_->selectedRow_->source : LineDataSource::unknown;
+    return table_->selectedRow() ? table_->selectedRow()->source : LineDataSource::unknown;
 }
 
 void LineOperations::setSelectedLineSource(LineDataSource source) {
     enqueue(
         [source](LineOperations& self, Done finished) {
-            const auto index = self.table_->selectedRowIndex();
-            if (!index || self.table_->rows_[*index].line.source == source) {
+            const auto* selected = self.table_->currentSelection();
+            if (!selected || selected->line.source == source) {
                 finished();
                 return;
             }
             // The chosen source belongs to the selected line and to every line of its isotopologue
             // group; the group list need not name the line itself (and is empty without a group).
-            auto group = self.table_->rows_[*index].line.isotopologues;
-            if (std::find(group.begin(), group.end(), self.table_->rows_[*index].line.id) == group.end())
-                group.insert(group.begin(), self.table_->rows_[*index].line.id);
+            auto group = selected->line.isotopologues;
+            if (std::find(group.begin(), group.end(), selected->line.id) == group.end())
+                group.insert(group.begin(), selected->line.id);
             if (self.spectrum()) {
                 const auto spectrum = self.spectrum();
-                self.applyEdit({"Set Data Source", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+                self.applyEdit({"Set Data Source", ProjectStatus::Kind::linesDidChange, {spectrum},
                                 [&](const ProjectWriter& w) {
                                     w.spectrum(spectrum).modifyLines([&](std::vector<Line>& lines) {
                                         for (auto& line : lines)
@@ -184,16 +181,7 @@ void LineOperations::setSelectedLineSource(LineDataSource source) {
                                     });
                                 }},
                                "Failed to set the data source");
-                self.model_.followSpectrum();
             }
-            for (const auto& id : group)
-                if (auto* row = self.table_->rowWithID(id)) {
-                    row->source = source;
-                    row->line.source = source;
-                }
-            if (const auto current = self.table_->selectedRowIndex()) self.table_->selectedRow_ = self.table_->rows_[*current];
-            self.table_->sortRowsInPlace();
-            self.model_.refreshPlot();
             finished();
         },
         {});
@@ -210,14 +198,10 @@ void LineOperations::setIgnored(bool isIgnored, const std::optional<platform::UU
             }
             const auto spectrum = self.spectrum();
             self.applyEdit({isIgnored ? "Ignore Line" : "Use Line", ProjectStatus::Kind::spectrumDidChange,
-                            {spectrum}, false,
-                            [&](const ProjectWriter& w) {
-                                if (spectrum)
-                                    velorametrics::setIgnored(w.spectrum(spectrum), isIgnored, rowID, self.table_->rows_);
+                            {spectrum}, [&](const ProjectWriter& w) {
+                                if (spectrum) velorametrics::setIgnored(w.spectrum(spectrum), isIgnored, rowID);
                             }},
                            "Failed to change the line");
-            self.table_->publishRows();
-            self.model_.refreshPlot();
             finished();
         },
         {});
@@ -226,14 +210,14 @@ void LineOperations::setIgnored(bool isIgnored, const std::optional<platform::UU
 void LineOperations::removeSelectedLine() {
     enqueue(
         [](LineOperations& self, Done finished) {
-            if (!self.table_->selectedRow_) {
+            if (!self.table_->selectedRow()) {
                 finished();
                 return;
             }
-            const auto removed = self.table_->selectedRow_->id();
-            const auto next = self.table_->nextSelection(*self.table_->selectedRow_);
+            const auto removed = self.table_->selectedRow()->id();
+            const auto next = self.table_->nextSelection(*self.table_->selectedRow());
             const auto spectrum = self.spectrum();
-            self.applyEdit({"Remove Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
+            self.applyEdit({"Remove Line", ProjectStatus::Kind::spectrumDidChange, {spectrum},
                             [&](const ProjectWriter& w) {
                                 if (!spectrum) return;
                                 Spectrum& written = w.spectrum(spectrum);
@@ -245,14 +229,7 @@ void LineOperations::removeSelectedLine() {
                                 written.updateTotalArea();
                             }},
                            "Failed to remove the line");
-            std::erase_if(self.table_->rows_, [&](const LineTableRow& row) { return row.id() == removed; });
-            if (spectrum) {
-                refreshRows(*spectrum, self.table_->rows_);
-                updateRows(self.table_->rows_, spectrum->area, std::nullopt);
-            }
-            self.table_->publishRows();
-            self.table_->selectedRow_ = next;
-            self.table_->selectedRowID.send(next ? std::optional<platform::UUID>(next->id()) : std::nullopt);
+            if (next) self.table_->selectRow(next->id());
             if (!self.preferences_->pinsPlotRangeToLine()) self.model_.fitPlotRange(false);
             self.model_.present();
             if (const auto id = self.table_->selectedRowID.value()) self.table_->scrollToRowSubject.send(*id);
@@ -280,24 +257,11 @@ bool LineOperations::applyEdit(ProjectEdit edit, const std::string& failureTitle
         history_->apply(std::move(edit));
         return true;
     } catch (...) {
+        // The history put the spectrum back; the rows show it as it is.
+        model_.followSpectrum();
         model_.reportFailure(failureTitle, std::current_exception());
         return false;
     }
-}
-
-
-
-void LineOperations::appendRows(std::vector<LineTableRow> added) {
-    table_->rows_.insert(table_->rows_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-    // Every row shows its line as the spectrum holds it now, and its share of the spectrum's
-    // area with the added lines counted.
-    if (const auto current = spectrum()) {
-        refreshRows(*current, table_->rows_);
-        updateRows(table_->rows_, current->area, std::nullopt);
-    }
-    table_->sortRowsInPlace();
-    model_.refreshPlot();
-    model_.isProcessing.send(false);
 }
 
 // ---- Refits -----------------------------------------------------------------------------------------
@@ -317,7 +281,7 @@ void LineOperations::runRefit(std::string name, std::function<void(Spectrum&, Pr
     // Settings alone change the project, not a spectrum.
     const auto applySettings = [name, settle](LineOperations& self, const std::string& title) {
         if (settle)
-            self.applyEdit({name, ProjectStatus::Kind::projectDidChange, {}, true,
+            self.applyEdit({name, ProjectStatus::Kind::projectDidChange, {},
                             [&settle](const ProjectWriter& w) { settle(w.project()); }},
                            title);
     };
@@ -331,7 +295,7 @@ void LineOperations::runRefit(std::string name, std::function<void(Spectrum&, Pr
     }
     // The refit reads a snapshot of the spectrum and of the project with the settings it is for.
     auto snapshot = target->spectrum->snapshot();
-    auto project = project_->copy(true);
+    auto project = project_->settingsCopy(true);
     if (prepare) prepare(*snapshot, *project);
     runInBackground(
         [snapshot, project] {
@@ -357,22 +321,12 @@ void LineOperations::runRefit(std::string name, std::function<void(Spectrum&, Pr
                 applySettings(self, failureTitle);
             } else {
                 const auto& computed = result.value();
-                self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum}, static_cast<bool>(settle),
+                self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum},
                                 [&](const ProjectWriter& w) {
                                     if (settle) settle(w.project());
                                     w.spectrum(target.spectrum).adopt(*computed);
                                 }},
                                failureTitle);
-                if (sameSpectrum(self.spectrum(), target.spectrum)) {
-                    refreshRows(*target.spectrum, self.table_->rows_);
-                    const Spectrum* spectrum = target.spectrum.get();
-                    for (auto& row : self.table_->rows_) {
-                        row.isIgnored = row.line.shouldBeIgnored(spectrum, self.project_.get());
-                        row.isSelected = row.line.shouldBeSelected(spectrum, self.project_.get());
-                    }
-                    updateRows(self.table_->rows_, spectrum->area, std::nullopt);
-                    self.table_->publishRows();
-                }
             }
             self.model_.refreshPlot();
             self.model_.isProcessing.send(false);
@@ -411,7 +365,7 @@ void LineOperations::runAddLines(std::string name, AddLines add, std::string fai
         std::vector<LineTableRow> rows;
     };
     runInBackground(
-        [snapshot = target->spectrum->snapshot(), project = project_->copy(true), add = std::move(add)] {
+        [snapshot = target->spectrum->snapshot(), project = project_->settingsCopy(true), add = std::move(add)] {
             const auto lines = add(*snapshot, *project);
             return Added{snapshot, makeRows(*snapshot, lines, *project)};
         },
@@ -430,14 +384,13 @@ void LineOperations::runAddLines(std::string name, AddLines add, std::string fai
                 return;
             }
             const auto& added = result.value();
-            self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum}, false,
+            // The rows built with the lines serve the rebuild that the edit's notice brings.
+            if (sameSpectrum(self.spectrum(), target.spectrum)) self.model_.offerRows(added.rows);
+            self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum},
                             [&](const ProjectWriter& w) { w.spectrum(target.spectrum).adopt(*added.spectrum); }},
                            failureTitle);
-            if (sameSpectrum(self.spectrum(), target.spectrum)) {
-                self.appendRows(added.rows);
-            } else {
-                self.model_.isProcessing.send(false);
-            }
+            self.model_.offeredRows_.clear();
+            self.model_.isProcessing.send(false);
             done();
         });
 }
@@ -488,7 +441,7 @@ LineTypeSelectionRequest LineOperations::presentLineTypeSelection() {
     request.noUndefinedLineType = true;
     request.ionType = project_->ionType;
     std::vector<chemistry::LineType> excluded;
-    for (const auto& row : table_->rows_)
+    for (const auto& row : table_->rows())
         if (auto type = storedLineType(row.line.lineTypeUUID)) excluded.push_back(std::move(*type));
     request.excludedTypes = std::move(excluded);
     request.minimumIsotopologueAbundance = 0.02;
@@ -521,12 +474,9 @@ void LineOperations::addLineType(const std::optional<chemistry::LineType>& lineT
 void LineOperations::setRemovedClusters(const std::vector<platform::UUID>& removedClusters) {
     enqueue(
         [removedClusters](LineOperations& self, Done finished) {
-            self.applyEdit({"Filter Clusters", ProjectStatus::Kind::projectDidChange, {}, true,
+            self.applyEdit({"Filter Clusters", ProjectStatus::Kind::projectDidChange, {},
                             [&](const ProjectWriter& w) { w.project().removedClusters = removedClusters; }},
                            "Failed to filter clusters");
-            for (auto& row : self.table_->rows_)
-                row.isSelected = row.line.shouldBeSelected(self.spectrum().get(), self.project_.get());
-            self.table_->publishRows();
             self.model_.setFiltering(true);
             self.model_.present();
             finished();
@@ -540,13 +490,13 @@ void LineOperations::alignClusterType(Done done) {
 }
 
 void LineOperations::runAlignClusterType(Done done) {
-    const auto index = table_->selectedRowIndex();
+    const auto* row = table_->currentSelection();
     const auto target = model_.currentTarget();
-    if (!index || !target) {
+    if (!row || !target) {
         done();
         return;
     }
-    const Line selected = table_->rows_[*index].line;
+    const Line selected = row->line;
     model_.isProcessing.send(true);
     // The group as the spectrum holds it, in the order of the selected line's list.
     std::vector<Line> group;
@@ -566,7 +516,7 @@ void LineOperations::runAlignClusterType(Done done) {
                 // The types in the reference database have changed whatever the spectrum did.
                 chemistry::LineType::clearReferenceTypes();
                 if (target.isIntact()) {
-                    self.applyEdit({"Align Cluster Type", ProjectStatus::Kind::linesDidChange, {target.spectrum}, false,
+                    self.applyEdit({"Align Cluster Type", ProjectStatus::Kind::linesDidChange, {target.spectrum},
                                     [&](const ProjectWriter& w) {
                                         w.spectrum(target.spectrum).modifyLines([&](std::vector<Line>& lines) {
                                             for (auto& line : lines)
@@ -583,16 +533,8 @@ void LineOperations::runAlignClusterType(Done done) {
                                             target.spectrum->id().uuidString());
                 }
             }
-            if (sameSpectrum(self.spectrum(), target.spectrum)) {
-                refreshRows(*target.spectrum, self.table_->rows_);
-                for (const auto& id : selected.isotopologues)
-                    if (auto* row = self.table_->rowWithID(id)) {
-                        row->isIgnored = row->line.shouldBeIgnored(self.spectrum().get(), self.project_.get());
-                        row->isSelected = row->line.shouldBeSelected(self.spectrum().get(), self.project_.get());
-                        row->update(std::nullopt, std::nullopt);
-                    }
-                self.table_->publishRows();
-            }
+            // The rows' line type texts are read again (the types changed in the database).
+            if (alignment.retyped && !target.isIntact()) self.model_.followSpectrum();
             self.model_.present();
             self.model_.isProcessing.send(false);
             done();
@@ -602,15 +544,15 @@ void LineOperations::runAlignClusterType(Done done) {
 void LineOperations::updateSelectedLine() {
     enqueue(
         [](LineOperations& self, Done finished) {
-            const auto index = self.table_->selectedRowIndex();
-            if (!index) {
+            const auto* selected = self.table_->currentSelection();
+            if (!selected) {
                 finished();
                 return;
             }
             const auto spectrum = self.spectrum();
             const auto lines = spectrum ? spectrum->lines() : std::vector<Line>{};
-            const auto stored = indexOf(lines, self.table_->rows_[*index].id());
-            Line line = stored ? lines[*stored] : self.table_->rows_[*index].line;
+            const auto stored = indexOf(lines, selected->id());
+            Line line = stored ? lines[*stored] : selected->line;
             try {
                 updateShapeParametersInSpectrum(line, *self.project_, spectrum.get());
             } catch (...) {
@@ -619,7 +561,7 @@ void LineOperations::updateSelectedLine() {
                 return;
             }
             if (spectrum)
-                self.applyEdit({"Update Line", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+                self.applyEdit({"Update Line", ProjectStatus::Kind::linesDidChange, {spectrum},
                                 [&](const ProjectWriter& w) {
                                     Spectrum& written = w.spectrum(spectrum);
                                     written.modifyLines([&](std::vector<Line>& all) {
@@ -629,16 +571,7 @@ void LineOperations::updateSelectedLine() {
                                     written.update();
                                 }},
                                "Failed to Update Line!");
-            LineTableRow& row = self.table_->rows_[*index];
-            row.line = line;
-            if (spectrum) refreshRows(*spectrum, self.table_->rows_);
-            const Spectrum* loaded = spectrum.get();
-            row.isIgnored = row.line.shouldBeIgnored(loaded, self.project_.get());
-            row.isSelected = row.line.shouldBeSelected(loaded, self.project_.get());
-            row.update(loaded ? loaded->area : 0.0, std::nullopt);
-            self.table_->selectedRow_ = row;
             self.model_.present();
-            self.table_->sortRowsInPlace();
             finished();
         },
         {});
@@ -648,14 +581,13 @@ void LineOperations::clearSpectrum() {
     enqueue(
         [](LineOperations& self, Done finished) {
             if (const auto spectrum = self.spectrum())
-                self.applyEdit({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+                self.applyEdit({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {spectrum},
                                 [&](const ProjectWriter& w) {
                                     Spectrum& written = w.spectrum(spectrum);
                                     written.setLines({});
                                     written.update();
                                 }},
                                "Failed to clear the spectrum");
-            self.table_->setRows({});
             self.model_.present();
             finished();
         },
@@ -707,8 +639,7 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
     };
     if (spectrum) {
         const bool applied = applyEdit(
-            {"Edit Line", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
-             [&](const ProjectWriter& w) {
+            {"Edit Line", ProjectStatus::Kind::linesDidChange, {spectrum}, [&](const ProjectWriter& w) {
                  Spectrum& written = w.spectrum(spectrum);
                  auto lines = written.lines();
                  const auto index = indexOf(lines, returned.id);
@@ -737,13 +668,7 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
                  // The group shares the edited shape; each line's area is its part of the species.
                  for (auto& line : lines) {
                      if (!isRelated(line)) continue;
-                     line.shapeModel = returned.shapeModel;
-                     line.shapeParameter = returned.shapeParameter;
-                     line.ionRetentionTime = returned.ionRetentionTime;
-                     line.ionDecayTime = returned.ionDecayTime;
-                     line.ionRetentionTimeMinus = returned.ionRetentionTimeMinus;
-                     line.ionDecayTimeMinus = returned.ionDecayTimeMinus;
-                     line.mixing = returned.mixing;
+                     line.takeShape(returned);
                      line.area = line.abundance * ratio;
                  }
                  written.setLines(lines);
@@ -758,18 +683,14 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
             done();
             return;
         }
-        model_.followSpectrum();
     }
-    for (auto& row : table_->rows_)
-        if (isRelated(row.line)) row.isSelected = project_->minimumAbundance < row.line.area;
     if (logsLines(preferences_->reportingLevel()))
-        for (const auto& row : table_->rows_)
+        for (const auto& row : table_->rows())
             if (isRelated(row.line)) {
                 const auto type = storedLineType(row.line.lineTypeUUID);
                 viewModelLogger().debug("{}: {} rel. Area: {:f}", row.line.molecule,
                                         type ? type->formula() : std::string("???"), row.line.area);
             }
-    table_->publishRows();
     table_->selectedRowID.send(editedRow.id());
     model_.refreshPlot();
     model_.isProcessing.send(false);

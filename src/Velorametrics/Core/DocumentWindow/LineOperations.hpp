@@ -4,7 +4,8 @@
 // the line editor's and the mass resolution sheet's results, data sources, the cluster filter,
 // and the project settings that refit the lines (instrument, stretch parameter, drift length).
 // The main view model owns it (reached as `lineOperations()`); the operations work on the view
-// model's loaded spectrum and rows.
+// model's loaded spectrum and read its rows. They change the spectrum only: the rows, the plot and
+// the inspector follow the edit's notice, as they follow an undo.
 //
 // Changes: every operation that changes the project goes through the document's history of
 // edits (`ProjectEditHistory`) as one named, undoable step with its project notice; a failure
@@ -134,7 +135,6 @@ private:
     /// edit to the live project too.
     void runRefit(std::string name, std::function<void(Spectrum&, Project&)> prepare,
                   std::function<void(Project&)> settle, std::string failureTitle, Done done);
-    void appendRows(std::vector<LineTableRow> added);
     using AddLines = std::function<std::vector<Line>(Spectrum&, const Project&)>;
     /// Adds the lines `add` gives on a snapshot, then applies them as the edit `name` with their
     /// rows; a failure is shown with the title.

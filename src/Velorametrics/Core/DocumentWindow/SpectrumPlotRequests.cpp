@@ -144,10 +144,11 @@ void SpectrumPlotRequests::applyDynamicRange(double dynamicRange) {
         viewModelLogger().error("dynamic range {} refused: not finite and > 0", dynamicRange);
         return;
     }
-    // A stored value: it changes as an edit of the document.
-    if (const auto owner = owner_.lock())
-        owner->history()->apply({"Dynamic Range", ProjectStatus::Kind::projectDidChange, {}, true,
-                                 [dynamicRange](const ProjectWriter& w) { w.project().dynamicRange = dynamicRange; }});
+    // A stored value: it changes as an edit of the document, whose notice redraws the plot.
+    const auto owner = owner_.lock();
+    if (owner && owner->history()->apply({"Dynamic Range", ProjectStatus::Kind::projectDidChange, {},
+                                          [dynamicRange](const ProjectWriter& w) { w.project().dynamicRange = dynamicRange; }}))
+        return;
     present();
 }
 

@@ -63,12 +63,7 @@ std::vector<LineTableRow> makeRows(Spectrum& spectrum, const std::vector<Line>& 
 
 std::vector<LineTableRow> updateLines(Spectrum& spectrum, std::vector<LineTableRow> rows, const Project& project) {
     spectrum.updateShapeParameters(project);
-    refreshRows(spectrum, rows);
-    for (auto& row : rows) {
-        row.isIgnored = row.line.shouldBeIgnored(&spectrum, &project);
-        row.isSelected = row.line.shouldBeSelected(&spectrum, &project);
-    }
-    updateRows(rows, spectrum.area, std::nullopt);
+    followLines(spectrum, project, rows);
     return rows;
 }
 
@@ -89,8 +84,17 @@ void refreshRows(const Spectrum& spectrum, std::vector<LineTableRow>& rows) {
     }
 }
 
-void setIgnored(Spectrum& spectrum, bool isIgnored, const std::optional<platform::UUID>& lineID,
-                std::vector<LineTableRow>& rows) {
+void followLines(const Spectrum& spectrum, const Project& project, std::vector<LineTableRow>& rows) {
+    refreshRows(spectrum, rows);
+    for (auto& row : rows) {
+        row.source = row.line.source;
+        row.isIgnored = row.line.shouldBeIgnored(&spectrum, &project);
+        row.isSelected = row.line.shouldBeSelected(&spectrum, &project);
+    }
+    updateRows(rows, spectrum.area, spectrum.stretchParameter);
+}
+
+void setIgnored(Spectrum& spectrum, bool isIgnored, const std::optional<platform::UUID>& lineID) {
     if (!lineID) return;
     bool found = false;
     spectrum.modifyLines([&](std::vector<Line>& lines) {
@@ -102,14 +106,7 @@ void setIgnored(Spectrum& spectrum, bool isIgnored, const std::optional<platform
             }
     });
     if (!found) return;
-    for (auto& row : rows)
-        if (row.id() == *lineID) {
-            row.line.isIgnored = isIgnored;
-            break;
-        }
     spectrum.update();
-    refreshRows(spectrum, rows);
-    updateRows(rows, spectrum.area, std::nullopt);
 }
 
 void remove(Spectrum& spectrum, const std::optional<platform::UUID>& lineID) {

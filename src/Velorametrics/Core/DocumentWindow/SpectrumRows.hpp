@@ -39,11 +39,14 @@ void updateRows(std::vector<LineTableRow>& rows, std::optional<double> spectrumA
 /// Gives the first row of each of the spectrum's lines a fresh copy of the line.
 void refreshRows(const Spectrum& spectrum, std::vector<LineTableRow>& rows);
 
-/// Sets the ignore flag of the line with this id in the spectrum and in the row's line copy,
-/// updates the spectrum and gives every row fresh line copies and the new spectrum area. Nothing
-/// for a line the spectrum does not hold.
-void setIgnored(Spectrum& spectrum, bool isIgnored, const std::optional<platform::UUID>& lineID,
-                std::vector<LineTableRow>& rows);
+/// Brings every row of the spectrum's lines to what the spectrum holds: a fresh copy of its line
+/// and data source, the ignore and display flags of `Line::shouldBeIgnored` and
+/// `Line::shouldBeSelected`, the spectrum's area and stretch parameter, and the line type texts.
+void followLines(const Spectrum& spectrum, const Project& project, std::vector<LineTableRow>& rows);
+
+/// Sets the ignore flag of the line with this id in the spectrum and updates the spectrum.
+/// Nothing for a line the spectrum does not hold.
+void setIgnored(Spectrum& spectrum, bool isIgnored, const std::optional<platform::UUID>& lineID);
 
 /// Removes every line with this id from the spectrum.
 void remove(Spectrum& spectrum, const std::optional<platform::UUID>& lineID);

@@ -36,45 +36,43 @@ void VelorametricsDocumentModel::runImport(
     // One import at a time: a new one ends the one before, which then reports nothing.
     cancelImport();
     H5ImportRequest request{url, dayOfYearMilliseconds, "UTC", "en_US_POSIX", 1, false, {}};
-    const auto generation = ++importGeneration_;
     std::weak_ptr<VelorametricsDocumentModel> weak = weak_from_this();
-    request.progress = [weak, generation](std::uint64_t done, std::uint64_t total) {
+    // The reader reports before `start` has named its task; the ticket is read on the main queue.
+    const auto ticket = std::make_shared<platform::LatestTask<H5ImportData>::Ticket>();
+    request.progress = [weak, ticket](std::uint64_t done, std::uint64_t total) {
         const double fraction = total ? static_cast<double>(done) / static_cast<double>(total) : 0.0;
-        platform::mainQueue()->execute([weak, generation, fraction] {
+        platform::mainQueue()->execute([weak, ticket, fraction] {
             const auto self = weak.lock();
-            if (self && self->importGeneration_ == generation && self->importTask_) self->progressFraction.send(fraction);
+            if (self && ticket->isCurrent()) self->progressFraction.send(fraction);
         });
     };
     auto import = services_.importH5;
-    auto task = platform::startTask(platform::workerExecutor(), [import, request](std::stop_token stop) {
-        if (!import) throw std::runtime_error("No HDF5 importer is available.");
-        return import(request, stop);
-    });
-    importTask_ = task;
-    progressFraction.send(0.0);
-    isImporting.send(true);
-    task.onCompletion([weak, generation, task, done = std::move(done)](const platform::TaskResult<H5ImportData>& result) {
+    auto delivered = [weak, done](const platform::TaskResult<H5ImportData>& result) {
         const auto self = weak.lock();
         if (!self) return;
-        if (self->importGeneration_ == generation) {
-            self->importTask_.reset();
-            self->isImporting.send(false);
-        }
-        // A cancelled import reports nothing, no alert either: the user asked for it to end.
-        if (task.isCancelled())
-            done(std::nullopt, nullptr);
-        else if (result.succeeded())
+        self->isImporting.send(false);
+        if (result.succeeded())
             done(result.value(), nullptr);
         else
             done(std::nullopt, result.error());
-    });
+    };
+    // A cancelled import reports nothing, no alert either: the user asked for it to end.
+    auto dropped = [weak, done] {
+        if (weak.lock()) done(std::nullopt, nullptr);
+    };
+    *ticket = import_.start(
+        [import, request](std::stop_token stop) {
+            if (!import) throw std::runtime_error("No HDF5 importer is available.");
+            return import(request, stop);
+        },
+        std::move(delivered), platform::workerExecutor(), std::move(dropped));
+    progressFraction.send(0.0);
+    isImporting.send(true);
 }
 
 void VelorametricsDocumentModel::cancelImport() {
-    if (!importTask_) return;
-    importTask_->cancel();
-    importTask_.reset();
-    ++importGeneration_;
+    if (!import_.isRunning()) return;
+    import_.cancel();
     isImporting.send(false);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <variant>
 
+#include "Platform/Concurrency/LatestTask.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Progress.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -98,8 +99,7 @@ private:
     platform::Alert raiseAlert(const std::string& title, std::exception_ptr error, bool dismiss);
 
     DocumentModelServices services_;
-    std::optional<platform::Task<H5ImportData>> importTask_;
-    std::uint64_t importGeneration_ = 0;
+    platform::LatestTask<H5ImportData> import_;
 };
 
 } // namespace velorametrics

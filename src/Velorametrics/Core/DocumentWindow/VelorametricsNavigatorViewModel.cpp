@@ -55,9 +55,7 @@ std::shared_ptr<const Spectrum> VelorametricsNavigatorViewModel::spectrum(const 
 
 void VelorametricsNavigatorViewModel::applyEdit(const char* name, std::vector<std::shared_ptr<const Spectrum>> touched,
                                                 std::function<void(const ProjectWriter&)> change) {
-    ProjectEdit edit{name, ProjectStatus::Kind::spectraDidChange, std::move(touched), false, std::move(change)};
-    edit.changesSpectrumList = true;
-    history_->apply(std::move(edit));
+    history_->apply({name, ProjectStatus::Kind::spectraDidChange, std::move(touched), std::move(change)});
 }
 
 void VelorametricsNavigatorViewModel::relist() {
@@ -82,9 +80,7 @@ void VelorametricsNavigatorViewModel::add(const std::shared_ptr<Spectrum>& spect
         return;
     }
     applyEdit("Add Spectrum", {}, [&](const ProjectWriter& w) {
-        auto projectSpectra = w.spectra();
-        projectSpectra.push_back(spectrum);
-        w.project().setSpectra(std::move(projectSpectra));
+        w.addSpectrum(spectrum);
         spectra.send(project_->spectra());
         selectedSpectrumID.send(spectrum->id());
     });
@@ -98,14 +94,8 @@ void VelorametricsNavigatorViewModel::importSelectionDidFinish(const ImportSelec
         // spectrum, as the selection named the project it read.
         if (project_ && *project == creatingFrom && project_ != creatingFrom) {
             const Project& chosen = **project;
-            ProjectEdit named{"Create Project", ProjectStatus::Kind::projectDidChange, {}, true,
-                              [&chosen](const ProjectWriter& w) {
-                                  Project& p = w.project();
-                                  p.projectName = chosen.projectName;
-                                  p.ionType = chosen.ionType;
-                                  p.accelerationVoltage = chosen.accelerationVoltage;
-                              }};
-            history_->apply(std::move(named));
+            history_->apply({"Create Project", ProjectStatus::Kind::projectDidChange, {},
+                             [&chosen](const ProjectWriter& w) { w.project().takeOverImported(chosen); }});
         }
         const auto imported = (*project)->spectra();
         if (imported.empty()) return;
@@ -202,8 +192,7 @@ void VelorametricsNavigatorViewModel::replaceSpectrum(const std::shared_ptr<cons
         spectra.send(listed);
         return;
     }
-    ProjectEdit edit{"Edit Spectrum", ProjectStatus::Kind::spectraDidChange, {target}, false,
-                     [&](const ProjectWriter& w) {
+    ProjectEdit edit{"Edit Spectrum", ProjectStatus::Kind::spectraDidChange, {target}, [&](const ProjectWriter& w) {
                          if (target != spectrum) take(w.spectrum(target));
                          spectra.send(listed);
                      }};

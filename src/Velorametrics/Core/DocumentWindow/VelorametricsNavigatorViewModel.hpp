@@ -77,8 +77,8 @@ public:
     /// project already lists (the project created from the same file) is selected, not added.
     void importSelectionDidFinish(const ImportSelectionOutcome& outcome);
     /// The project read from a data set that the document's project is being created from: when
-    /// its import selection finishes, the document's project takes the name, ion type and
-    /// acceleration voltage the selection gave it, with the chosen spectrum.
+    /// its import selection finishes, the document's project takes over its settings as the
+    /// selection left them (`Project::takeOverImported`), with the chosen spectrum.
     void setCreatingFrom(std::shared_ptr<const Project> carrier) { creatingFrom_ = std::move(carrier); }
     /// Selects a present identifier; none keeps the selection.
     void select(const std::optional<platform::UUID>& spectrumID);

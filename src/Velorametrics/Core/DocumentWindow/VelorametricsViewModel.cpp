@@ -103,6 +103,7 @@ void VelorametricsViewModel::loadSpectrum(const std::optional<platform::UUID>& s
     if (!spectrumID) {
         loader_.cancel();
         abandonReload();
+        rowsOf_.reset();
         table_->setRows({});
         loadingState_ = {LoadingState::Kind::loaded, std::nullopt};
         refreshPlot();
@@ -213,7 +214,7 @@ void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
     auto rows = result.rows;
     if (next && result.computed) {
         if (auto lines = result.computed->lines(); lines != next->lines())
-            history_->applyDerived({"Load Spectrum", ProjectStatus::Kind::linesDidChange, {next}, false,
+            history_->applyDerived({"Load Spectrum", ProjectStatus::Kind::linesDidChange, {next},
                                     [&next, &lines](const ProjectWriter& w) { w.spectrum(next).setLines(std::move(lines)); }});
         refreshRows(*next, rows);
     }
@@ -224,6 +225,7 @@ void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
 void VelorametricsViewModel::finishSetSpectrum(const std::shared_ptr<const Spectrum>& loaded, std::vector<LineTableRow> rows,
                                                Done done) {
     derivedStretch_.reset();
+    rowsOf_ = loaded ? std::optional<platform::UUID>(loaded->id()) : std::nullopt;
     const auto count = rows.size();
     sortRows(rows, table_->sortOrder.value());
     table_->setRows(std::move(rows));
@@ -239,7 +241,7 @@ void VelorametricsViewModel::reload(const std::shared_ptr<const Spectrum>& next,
     isProcessing.send(true);
     // The picker's instrument is the project's before the spectrum loads.
     if (const auto picked = instrument.value(); project_->instrument != picked)
-        history_->apply({"Change Instrument", ProjectStatus::Kind::projectDidChange, {}, true,
+        history_->apply({"Change Instrument", ProjectStatus::Kind::projectDidChange, {},
                          [picked](const ProjectWriter& w) { w.project().instrument = picked; }});
     startLoad(
         next,
@@ -376,16 +378,14 @@ void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& even
     const auto stretch = project_->stretchParameter();
     if (event.action == ProjectEditHistory::Action::applied && stretch != stretchSeen_) stretchStep_ = history_->lastStep();
     stretchSeen_ = stretch;
-    if (event.action == ProjectEditHistory::Action::applied) return; // the operation updates its rows itself
-    // An undone instrument change puts the picker back, without changing the instrument again.
+    // An instrument changed by another window, or put back by an undo, shows in the picker,
+    // without changing the instrument again.
     if (project_->instrument != instrument.value()) {
         appliedInstrument_ = project_->instrument;
         instrument.send(project_->instrument);
     }
-    for (auto& row : table_->rows_) row.isSelected = row.line.shouldBeSelected(spectrum_.get(), project_.get());
     followSpectrum();
-    table_->validateSelection();
-    refreshPlot();
+    if (event.action == ProjectEditHistory::Action::applied) return;
     // Times of flight derived outside the step (it had others after it when they were worked
     // out) follow the restored settings; a spectrum the step gave back its own stretch keeps it.
     if (derivedStretch_ && stretch && *stretch != *derivedStretch_ && spectrum_ &&
@@ -409,15 +409,23 @@ std::optional<VelorametricsViewModel::Target> VelorametricsViewModel::currentTar
 }
 
 void VelorametricsViewModel::followSpectrum() {
-    if (!spectrum_) return;
+    auto offered = std::exchange(offeredRows_, {});
+    if (!spectrum_ || rowsOf_ != spectrum_->id()) return;
     const auto lines = spectrum_->lines();
-    std::erase_if(table_->rows_, [&](const LineTableRow& row) { return !indexOf(lines, row.id()); });
-    refreshRows(*spectrum_, table_->rows_);
-    updateRows(table_->rows_, spectrum_->area, spectrum_->stretchParameter);
+    auto& rows = table_->rows_;
+    std::erase_if(rows, [&](const LineTableRow& row) { return !indexOf(lines, row.id()); });
     std::vector<Line> missing;
-    for (const auto& line : lines)
-        if (!table_->rowWithID(line.id)) missing.push_back(line);
-    table_->publishRows();
+    for (const auto& line : lines) {
+        if (table_->rowWithID(line.id)) continue;
+        const auto built = std::find_if(offered.begin(), offered.end(), [&](const LineTableRow& r) { return r.id() == line.id; });
+        if (built != offered.end()) rows.push_back(std::move(*built));
+        else missing.push_back(line);
+    }
+    followLines(*spectrum_, *project_, rows);
+    table_->sortRowsInPlace();
+    if (const auto* selected = table_->currentSelection()) table_->selectedRow_ = *selected;
+    table_->validateSelection();
+    refreshPlot();
     if (missing.empty()) return;
     // Lines that came back (an undone removal) get their rows as a load would make them.
     const auto target = *currentTarget();
@@ -429,6 +437,8 @@ void VelorametricsViewModel::followSpectrum() {
             if (!rows.succeeded() || !sameSpectrum(self.spectrum_, target.spectrum)) return;
             for (const auto& row : rows.value())
                 if (!self.table_->rowWithID(row.id())) self.table_->rows_.push_back(row);
+            // Built on a snapshot: they show the lines as the spectrum holds them now.
+            followLines(*self.spectrum_, *self.project_, self.table_->rows_);
             self.table_->sortRowsInPlace();
             self.table_->validateSelection();
             self.refreshPlot();

@@ -8,8 +8,10 @@
 //
 // Changes: every line operation changes the project through the document's history of edits
 // (`ProjectEditHistory`): one named, undoable step with its project notice. The rows are the
-// table's view of the loaded spectrum: after an edit, an undo or a redo they take fresh copies of
-// the spectrum's lines; nothing is written from a row back into the spectrum.
+// table's view of the loaded spectrum, rebuilt from it on every step of the history (an edit, an
+// undo or a redo alike, from this window or another): line copies, ignore and display flags (one
+// rule, `Line::shouldBeSelected`), shares of the spectrum's area, the selection and the plot. No
+// operation patches a row, and nothing is written from a row back into the spectrum.
 //
 // Threads: every member runs on the main thread. Work on lines (row building, refits,
 // isotopologues, plot data) runs on the worker executor on snapshots of the spectrum and the
@@ -186,9 +188,13 @@ private:
 
     /// The loaded spectrum with its revision, for work that leaves the main thread.
     std::optional<Target> currentTarget() const;
-    /// Gives the rows fresh copies of the loaded spectrum's lines and drops the rows of lines it
-    /// no longer holds. Rows of lines it holds without a row are built in the background.
+    /// Rebuilds the rows from the loaded spectrum: fresh line copies, flags and area shares, the
+    /// rows of lines it no longer holds dropped, the selection kept visible and the plot asked
+    /// for. Rows of lines it holds without a row come from `offerRows`, else are built in the
+    /// background.
     void followSpectrum();
+    /// Rows an operation built with the lines it is about to add, for the rebuild its edit brings.
+    void offerRows(std::vector<LineTableRow> rows) { offeredRows_ = std::move(rows); }
 
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
     std::optional<platform::Alert> alert_;
@@ -209,6 +215,10 @@ private:
     std::optional<double> stretchSeen_;
     std::optional<std::uint64_t> stretchStep_;
     std::unique_ptr<LineTableRows> table_;
+    std::vector<LineTableRow> offeredRows_;
+    /// The spectrum whose rows the table holds (none before its first load and after one of no
+    /// spectrum): only those rows follow its changes.
+    std::optional<platform::UUID> rowsOf_;
     std::shared_ptr<SpectrumPlotRequests> plot_;
     platform::LatestTask<LoadResult> loader_;
     LoadingState loadingState_;

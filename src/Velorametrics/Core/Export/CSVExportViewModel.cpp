@@ -92,7 +92,7 @@ bool CSVExportViewModel::prepareExport() {
         return (entry != stored.end() && entry->second) != chosen.at(item);
     });
     if (changed)
-        history_->apply({"Export Columns", ProjectStatus::Kind::projectDidChange, {}, true,
+        history_->apply({"Export Columns", ProjectStatus::Kind::projectDidChange, {},
                          [&chosen](const ProjectWriter& w) { w.project().csvExportItems = chosen; }});
     auto text = csvText();
     if (!text) return false;

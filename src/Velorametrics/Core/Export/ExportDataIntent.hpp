@@ -42,6 +42,9 @@ public:
                      const std::shared_ptr<const Project>& project)
         : dataType(dataType), file(URLEntity::of(file)), project(ProjectEntity::of(project)) {}
 
+    std::optional<platform::UUID> projectID() const override { return projectIDOf(project); }
+    bool isForDocumentWindow() const override { return true; }
+
     void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
 };
 

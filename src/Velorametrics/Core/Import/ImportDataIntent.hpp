@@ -45,6 +45,16 @@ public:
                      const std::shared_ptr<const Project>& project)
         : source(source), file(URLEntity::of(file)), project(ProjectEntity::of(project)) {}
 
+    /// Whether an import from `source` acts on a project: a reference database goes to the
+    /// application, whatever project the request names.
+    static constexpr bool actsOnProject(ImportDataSource source) noexcept {
+        return source == ImportDataSource::addH5Data;
+    }
+    std::optional<platform::UUID> projectID() const override {
+        return source && actsOnProject(*source) ? projectIDOf(project) : std::nullopt;
+    }
+    bool isForDocumentWindow() const override { return true; }
+
     /// Publishes a copy on the service. Main thread; never fails.
     void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
 };

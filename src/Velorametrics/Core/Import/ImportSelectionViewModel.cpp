@@ -81,17 +81,19 @@ VelorametricsPlotModel ImportSelectionViewModel::previewPlotModel(const H5Spectr
 }
 
 void ImportSelectionViewModel::showPreview(const H5Spectrum& spectrum) {
-    const std::uint64_t generation = ++previewGeneration_;
-    if (!builder_) return;
+    if (!builder_) {
+        preview_.cancel();
+        return;
+    }
     const VelorametricsPlotModel model = previewPlotModel(spectrum);
     std::weak_ptr<ImportSelectionViewModel> weak = weak_from_this();
     // False asks for a filled spectrum.
-    platform::startTask(platform::workerExecutor(), [builder = builder_, model](std::stop_token stop) {
+    preview_.start([builder = builder_, model](std::stop_token stop) {
         return builder->plotData(model, false, 0.0, 200.0, stop);
-    }).onCompletion([weak, generation](const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>& result) {
+    }, [weak](const platform::TaskResult<std::shared_ptr<const SpectrumPlotData>>& result) {
         auto self = weak.lock();
-        // A failed preview keeps what the plot shows; a superseded one is dropped.
-        if (!self || !result.succeeded() || generation != self->previewGeneration_) return;
+        // A failed preview keeps what the plot shows.
+        if (!self || !result.succeeded()) return;
         self->plotAction.send(PlotAction::show(result.value(), dataplot::PlotRange{0.0, 0.0}));
         self->plotData_ = result.value();
     });

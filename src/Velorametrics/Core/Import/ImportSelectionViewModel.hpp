@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DataPlot/PlotTheme.hpp"
+#include "Platform/Concurrency/LatestTask.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Velorametrics/Core/Import/ImportedData.hpp"
@@ -84,8 +85,8 @@ private:
     std::string baseName_;
     std::vector<H5Spectrum> spectra_;
     std::shared_ptr<const SpectrumPlotData> plotData_;
-    /// Counts the previews started; only the latest one's result is applied.
-    std::uint64_t previewGeneration_ = 0;
+    /// Only the latest preview's result is applied.
+    platform::LatestTask<std::shared_ptr<const SpectrumPlotData>> preview_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

@@ -32,6 +32,9 @@ public:
     CreateProjectIntent(const std::optional<std::filesystem::path>& url, const std::shared_ptr<const Project>& project)
         : source(ProjectSource::h5Data), file(URLEntity::of(url)), project(ProjectEntity::of(project)) {}
 
+    std::optional<platform::UUID> projectID() const override { return projectIDOf(project); }
+    bool isForDocumentWindow() const override { return true; }
+
     /// Publishes a copy on the service. Main thread; never fails.
     void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
 };
@@ -46,6 +49,9 @@ public:
 
     OpenProjectIntent() = default;
     explicit OpenProjectIntent(const std::shared_ptr<const Project>& project) : project(ProjectEntity::of(project)) {}
+
+    std::optional<platform::UUID> projectID() const override { return projectIDOf(project); }
+    bool isForDocumentWindow() const override { return true; }
 
     void perform(AppIntentService& service = AppIntentService::shared()) const { service.post(*this); }
 };

@@ -33,6 +33,8 @@ public:
     OpenStatisticsViewerIntent(StatisticsViewer statistics, const std::shared_ptr<const Project>& project,
                                const std::shared_ptr<const Spectrum>& spectrum);
 
+    std::optional<platform::UUID> projectID() const override { return projectIDOf(project); }
+
     /// The locator of the window kind registered for `statistics`: none without a project id or
     /// such a kind; the sequence windows also need a spectrum id.
     static std::optional<WindowLocator> windowLocator(StatisticsViewer statistics,
@@ -59,6 +61,8 @@ public:
     /// composition and cluster type catalogs have one); a type without a window kind is logged
     /// and gets no locator, so the intent opens nothing. Without a project there is no locator.
     OpenCatalogIntent(CatalogEntity catalog, const std::shared_ptr<const Project>& project);
+
+    std::optional<platform::UUID> projectID() const override { return projectIDOf(project); }
 
     /// The locator of a catalog kind's window for a project; none for the catalog kinds without
     /// a registered window kind.

@@ -27,6 +27,11 @@ std::optional<std::size_t> LineTableRows::selectedRowIndex() const {
     return std::nullopt;
 }
 
+const LineTableRow* LineTableRows::currentSelection() const {
+    const auto index = selectedRowIndex();
+    return index ? &rows_[*index] : nullptr;
+}
+
 void LineTableRows::sortRowsInPlace() {
     sortRows(rows_, sortOrder.value());
     publishRows();

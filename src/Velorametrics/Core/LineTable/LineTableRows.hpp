@@ -2,8 +2,9 @@
 
 // The line table's rows of a document window: one row per line of the loaded spectrum, their
 // sort order, the search text, the filtering that hides rows, and the selected row. The main
-// view model owns it (reached as `table()`) and fills the rows after every load and edit; the
-// table, the control bar and the spectrum plot read and bind it.
+// view model owns it (reached as `table()`) and builds the rows from the spectrum after every load
+// and every change notice (edits, undos and redos alike); the table, the control bar and the
+// spectrum plot read and bind it.
 //
 // Threads: every member runs on the main thread.
 
@@ -53,11 +54,13 @@ public:
     void selectRow(const std::optional<platform::UUID>& lineID);
     /// The visible row to select once `row` is gone: the next, else the one before.
     std::optional<LineTableRow> nextSelection(const LineTableRow& row) const;
+    /// The selected row as the rows hold it now; none when it has gone.
+    const LineTableRow* currentSelection() const;
 
 private:
-    // The main view model and its line operations fill and edit the rows as the spectrum changes.
+    // The main view model builds the rows from the loaded spectrum, after every load and every
+    // change of it.
     friend class VelorametricsViewModel;
-    friend class LineOperations;
 
     void setRows(std::vector<LineTableRow> rows);
     void publishRows();

@@ -74,6 +74,17 @@ public:
     explicit Line(std::optional<LineParameters> lineParameters);
     /// A copy for editing: same values and id, but not ignored and without type mass.
     static Line copying(const Line& other);
+    /// Takes over `other`'s line shape: model, shape parameters, ion retention and decay times
+    /// (both signs) and mixing, the values an isotopologue group shares.
+    void takeShape(const Line& other) {
+        shapeModel = other.shapeModel;
+        shapeParameter = other.shapeParameter;
+        ionRetentionTime = other.ionRetentionTime;
+        ionDecayTime = other.ionDecayTime;
+        ionRetentionTimeMinus = other.ionRetentionTimeMinus;
+        ionDecayTimeMinus = other.ionDecayTimeMinus;
+        mixing = other.mixing;
+    }
 
     /// The imported fit; fixed once the line is made or read.
     const std::optional<LineParameters>& lineParameters() const noexcept { return lineParameters_; }

@@ -148,15 +148,11 @@ std::vector<Line> Line::isotopologueLines(double minimumAbundance) const {
         Line line;
         line.lineTypeUUID = reference->uuid;
         line.molecule = text;
-        line.shapeModel = shapeModel;
-        line.ionRetentionTime = ionRetentionTime;
-        line.ionDecayTime = ionDecayTime;
-        line.ionRetentionTimeMinus = ionRetentionTimeMinus;
-        line.ionDecayTimeMinus = ionDecayTimeMinus;
-        line.mixing = mixing;
+        // The shape is the parent's; its parameters are computed for the isotopologue's own mass.
+        line.takeShape(*this);
+        line.shapeParameter.clear();
         line.sensitivity = sensitivity;
         line.ionType = ionType;
-        line.shapeParameter.clear();
         line.abundance = reference->abundance;
         line.area = isotopologue.abundance;
         line.massAtPeak = reference->mass();

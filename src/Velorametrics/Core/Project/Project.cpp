@@ -171,7 +171,19 @@ std::vector<chemistry::ClusterType> Project::clusterTypes() const {
     return result;
 }
 
-std::shared_ptr<Project> Project::copy(bool deep) const {
+void Project::takeOverImported(const Project& from) {
+    Project& to = *this;
+    VELO_PROJECT_IMPORTED_NAMES(VELO_FIELD_TAKE)
+    if (from.lineCatalogUUID) {
+        lineCatalogUUID = from.lineCatalogUUID;
+        lineTypeLibrary_ = from.lineTypeLibrary_;
+        lineCatalogName = from.lineCatalogName;
+        lineCatalogRevision = from.lineCatalogRevision;
+    }
+    VELO_PROJECT_IMPORTED_SETTINGS(VELO_FIELD_TAKE)
+}
+
+std::shared_ptr<Project> Project::settingsCopy(bool deep) const {
     auto copy = std::make_shared<Project>();
     {
         Project& to = *copy;
@@ -184,10 +196,15 @@ std::shared_ptr<Project> Project::copy(bool deep) const {
     } else {
         copy->spectrometers_ = spectrometers_;
     }
-    copy->setSpectra(writableSpectra());
     copy->selectedSpectrumIDSubject.send(selectedSpectrumIDSubject.value());
-    copy->statusSubject_.setWrappedValue(statusSubject());
     copy->lineTypeLibrary_ = lineTypeLibrary_;
+    return copy;
+}
+
+std::shared_ptr<const Project> Project::copy(bool deep) const {
+    auto copy = settingsCopy(deep);
+    copy->setSpectra(writableSpectra());
+    copy->statusSubject_.setWrappedValue(statusSubject());
     return copy;
 }
 

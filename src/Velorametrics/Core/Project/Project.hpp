@@ -123,11 +123,15 @@ public:
     std::vector<chemistry::ClusterType> clusterTypes() const;
 
     /// Same id and stored values; `deep` duplicates the spectrometer settings (new ids), else the
-    /// copy holds the same read-only entries. The spectra (read-only through the copy), the
-    /// read-only catalog object and the status subject are shared; plot range and filtering start
-    /// afresh. Nothing the copy can write reaches this project: its settings are changed by
-    /// putting in new entries, its catalog by loading a new one.
-    std::shared_ptr<Project> copy(bool deep) const;
+    /// copy holds the same read-only entries. The spectra, the read-only catalog object and the
+    /// status subject are shared; plot range and filtering start afresh. Read-only, as it shares
+    /// what this project's edits write (a snapshot for saving, or for readers).
+    std::shared_ptr<const Project> copy(bool deep) const;
+    /// The same values and catalog object, writable, without spectra and with a status subject
+    /// of its own: settings to change apart from this project (a settings sheet, the settings a
+    /// background refit is for). Nothing written to it reaches this project: its settings are
+    /// changed by putting in new entries, its catalog by loading a new one.
+    std::shared_ptr<Project> settingsCopy(bool deep) const;
 
     /// Reloads the line-type catalog or cluster-type library when the saved one is this
     /// project's, between will- and did-change notices. Throws TypeCatalogError.
@@ -162,6 +166,11 @@ public:
     /// Takes over the settings of an edited copy, between will- and did-change notices.
     /// Throws what loading a changed catalog throws.
     void migrate(const Project& other);
+    /// Takes over the settings of a project made from imported data: its name and description;
+    /// when it names a catalog, that identifier, its loaded catalog object, name and revision; its
+    /// ion type, acceleration and reflectron voltages, instrument and recording instrument. Sends
+    /// no notice (an edit of the history sends its own).
+    void takeOverImported(const Project& imported);
 
     /// Runs each spectrum's cluster-ion assignment, one spectrum after the other, until `stop` is
     /// requested; spectra that have gone meanwhile are skipped. Throws the first failure.

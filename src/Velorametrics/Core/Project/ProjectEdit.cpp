@@ -4,13 +4,25 @@
 #include <type_traits>
 #include <utility>
 
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Project/SpectraLoading.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
+
+// The loaded catalog a read-only project hands out is read-only down to its cluster catalog; the
+// document and a loading of its spectra give their project read-only, and a document keeps its
+// project (no history is started behind the edits' back).
+static_assert(std::is_same_v<decltype(std::declval<const chemistry::LineTypeLibrary&>().clusterTypeLibrary()),
+                             std::shared_ptr<const chemistry::ClusterTypeLibrary>>);
+static_assert(std::is_same_v<decltype(std::declval<const SpectraLoading&>().project()), std::shared_ptr<const Project>>);
+static_assert(std::is_same_v<decltype(std::declval<const VelorametricsDocument&>().project), const std::shared_ptr<const Project>>);
+static_assert(!std::is_assignable_v<decltype((std::declval<VelorametricsDocument&>().project)), std::shared_ptr<const Project>>);
 
 ProjectStatus willChangeNotice(const ProjectStatus& didChange) {
     using Kind = ProjectStatus::Kind;
@@ -48,58 +60,23 @@ private:
 
 } // namespace
 
-SnapshotSpectra::SnapshotSpectra(std::vector<std::shared_ptr<const Spectrum>> spectra)
-    : size_(spectra.size()), spectra_(std::move(spectra)), phases_(size_, Phase::unread) {}
-
-std::shared_ptr<const Spectrum> SnapshotSpectra::beginReading(std::size_t i) {
-    std::lock_guard lock(mutex_);
-    if (phases_.at(i) != Phase::copied) phases_[i] = Phase::reading;
-    return spectra_[i];
-}
-
-void SnapshotSpectra::endReading(std::size_t i) {
-    {
-        std::lock_guard lock(mutex_);
-        // Kept: the coder may read an element more than once.
-        if (phases_.at(i) == Phase::reading) phases_[i] = Phase::read;
-    }
-    readEnded_.notify_all();
-}
-
-void SnapshotSpectra::keep(std::size_t i, std::unique_lock<std::mutex>& lock) {
-    readEnded_.wait(lock, [&] { return phases_[i] != Phase::reading; });
-    if (phases_[i] == Phase::copied || !spectra_[i]) return;
-    // The writer is the only one to change the spectrum: the copy is the spectrum as it was.
-    spectra_[i] = spectra_[i]->snapshot();
-    phases_[i] = Phase::copied;
-}
-
-void SnapshotSpectra::willWrite(const Spectrum* spectrum) {
-    std::unique_lock lock(mutex_);
-    // A spectrum already copied, or read and let go, no longer matches.
-    for (std::size_t i = 0; i < size_; ++i)
-        if (spectra_[i].get() == spectrum) keep(i, lock);
-}
-
-void SnapshotSpectra::willWriteAll() {
-    std::unique_lock lock(mutex_);
-    for (std::size_t i = 0; i < size_; ++i) keep(i, lock);
-}
-
-std::vector<std::shared_ptr<Spectrum>> ProjectWriter::spectra() const {
-    history_.willWrite(nullptr);
-    return project_.writableSpectra();
+Project& ProjectWriter::project() const {
+    recorder_.settings();
+    recorder_.spectrumList();
+    return project_;
 }
 
 std::shared_ptr<Spectrum> ProjectWriter::shared(const std::shared_ptr<const Spectrum>& spectrum) const {
     if (!spectrum || std::find(named_.begin(), named_.end(), spectrum) == named_.end())
         platform::fatalError("An edit wrote a spectrum that it does not name");
-    history_.willWrite(spectrum.get());
-    // Every spectrum is made writable; the history is the one place that hands that back out.
-    return std::const_pointer_cast<Spectrum>(spectrum);
+    // Every spectrum is made writable; the history's writer is the one place that hands that out.
+    auto writable = std::const_pointer_cast<Spectrum>(spectrum);
+    recorder_.spectrum(writable);
+    return writable;
 }
 
 void ProjectWriter::setSpectra(const std::vector<std::shared_ptr<const Spectrum>>& spectra) const {
+    recorder_.spectrumList();
     const auto current = project_.writableSpectra();
     std::vector<std::shared_ptr<Spectrum>> list;
     list.reserve(spectra.size());
@@ -108,6 +85,14 @@ void ProjectWriter::setSpectra(const std::vector<std::shared_ptr<const Spectrum>
         if (found == current.end()) platform::fatalError("An edit put a spectrum into the list that it does not hold");
         list.push_back(*found);
     }
+    project_.setSpectra(std::move(list));
+}
+
+void ProjectWriter::addSpectrum(std::shared_ptr<Spectrum> spectrum) const {
+    if (!spectrum) platform::fatalError("An edit added no spectrum");
+    recorder_.spectrumList();
+    auto list = project_.writableSpectra();
+    list.push_back(std::move(spectrum));
     project_.setSpectra(std::move(list));
 }
 
@@ -120,15 +105,44 @@ const std::shared_ptr<ProjectEditHistory>& requireHistory(const std::shared_ptr<
 
 ProjectEditHistory::ProjectEditHistory(std::shared_ptr<Project> project) : project_(std::move(project)) {}
 
-ProjectEditHistory::State ProjectEditHistory::capture(const ProjectEdit& edit) const {
-    State state;
-    if (edit.changesSpectrumList) state.spectrumList = project_->writableSpectra();
-    for (const auto& spectrum : edit.spectra) {
-        if (!spectrum) continue;
-        state.spectra.push_back(
-            {std::const_pointer_cast<Spectrum>(spectrum), spectrum->lines(), spectrum->storedValues()});
+/// Captures into a step's state what the writer hands out, each part once, before it is written.
+class ProjectEditHistory::Recording final : public ProjectWriter::Recorder {
+public:
+    Recording(const Project& project, State& state) : project_(project), state_(state) {}
+    void spectrum(const std::shared_ptr<Spectrum>& spectrum) override {
+        for (const auto& held : state_.spectra)
+            if (held.spectrum == spectrum) return;
+        state_.spectra.push_back(captureSpectrum(spectrum));
     }
-    if (edit.changesSettings) state.settings = SettingsState{project_->storedValues(), project_->spectrometers()};
+    void settings() override {
+        if (!state_.settings) state_.settings = captureSettings(project_);
+    }
+    void spectrumList() override {
+        if (!state_.spectrumList) state_.spectrumList = captureList(project_);
+    }
+
+private:
+    const Project& project_;
+    State& state_;
+};
+
+ProjectEditHistory::SpectrumState ProjectEditHistory::captureSpectrum(const std::shared_ptr<Spectrum>& spectrum) {
+    return {spectrum, spectrum->lines(), spectrum->storedValues()};
+}
+
+ProjectEditHistory::SettingsState ProjectEditHistory::captureSettings(const Project& project) {
+    return {project.storedValues(), project.spectrometers()};
+}
+
+std::vector<std::shared_ptr<Spectrum>> ProjectEditHistory::captureList(const Project& project) {
+    return project.writableSpectra();
+}
+
+ProjectEditHistory::State ProjectEditHistory::captureAgain(const State& like) const {
+    State state;
+    if (like.spectrumList) state.spectrumList = captureList(*project_);
+    for (const auto& held : like.spectra) state.spectra.push_back(captureSpectrum(held.spectrum));
+    if (like.settings) state.settings = captureSettings(*project_);
     return state;
 }
 
@@ -275,23 +289,22 @@ void ProjectEditHistory::restore(const State& state, const State& other, const s
 
 bool ProjectEditHistory::apply(ProjectEdit edit) {
     platform::assertMainThread();
-    // The spectra it names are handed to a running save before anything can write them.
-    for (const auto& spectrum : edit.spectra) willWrite(spectrum.get());
-    State before = capture(edit);
+    State before;
     {
         Applying applying(applying_);
         project_->send(willChangeNotice(edit.notice));
+        Recording recording(*project_, before);
         try {
-            if (edit.change) edit.change(ProjectWriter(*this, *project_, edit.spectra));
+            if (edit.change) edit.change(ProjectWriter(*project_, edit.spectra, recording));
         } catch (...) {
             // A failed change leaves the project as it was: the values it touched come back.
-            restore(before, capture(edit), edit.name);
+            restore(before, captureAgain(before), edit.name);
             project_->send(edit.notice);
             throw;
         }
         project_->send(edit.notice);
     }
-    State after = capture(edit);
+    State after = captureAgain(before);
     const bool changed = !(after == before);
     if (changed) {
         steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(index_), steps_.end());
@@ -303,23 +316,24 @@ bool ProjectEditHistory::apply(ProjectEdit edit) {
     return changed;
 }
 
-std::pair<ProjectEditHistory::State, ProjectEditHistory::State> ProjectEditHistory::runUnrecorded(ProjectEdit& edit) {
-    for (const auto& spectrum : edit.spectra) willWrite(spectrum.get());
-    State before = capture(edit);
+std::pair<ProjectEditHistory::State, ProjectEditHistory::State> ProjectEditHistory::run(ProjectEdit& edit) {
+    State before;
     Applying applying(applying_);
+    Recording recording(*project_, before);
     try {
-        edit.change(ProjectWriter(*this, *project_, edit.spectra));
+        edit.change(ProjectWriter(*project_, edit.spectra, recording));
     } catch (...) {
-        restore(before, capture(edit), edit.name);
+        restore(before, captureAgain(before), edit.name);
         throw;
     }
-    return {std::move(before), capture(edit)};
+    State after = captureAgain(before);
+    return {std::move(before), std::move(after)};
 }
 
 void ProjectEditHistory::applyDerived(ProjectEdit edit) {
     platform::assertMainThread();
     if (!edit.change) return;
-    runUnrecorded(edit);
+    run(edit);
 }
 
 std::optional<std::uint64_t> ProjectEditHistory::lastStep() const noexcept {
@@ -331,7 +345,7 @@ bool ProjectEditHistory::applyFollowing(std::optional<std::uint64_t> step, Proje
     platform::assertMainThread();
     const bool joins = step && step == lastStep();
     if (!edit.change) return joins;
-    auto [before, after] = runUnrecorded(edit);
+    auto [before, after] = run(edit);
     if (!joins) return false;
     // The step keeps what it found before it; what it leaves is now what the change left. What
     // the step did not touch itself it finds as the change found it.
@@ -368,7 +382,6 @@ std::optional<std::string> ProjectEditHistory::redoName() const {
 }
 
 void ProjectEditHistory::restoreStep(const Step& step, const State& state, const State& other, Action action) {
-    for (const auto& spectrum : state.spectra) willWrite(spectrum.spectrum.get());
     {
         Applying applying(applying_);
         project_->send(willChangeNotice(step.notice));
@@ -400,23 +413,6 @@ void ProjectEditHistory::markClean(std::optional<std::uint64_t> step) noexcept {
     clean_.reset();
     for (std::size_t i = 0; i < steps_.size(); ++i)
         if (steps_[i].serial == *step) clean_ = i + 1;
-}
-
-void ProjectEditHistory::addReader(const std::shared_ptr<SnapshotSpectra>& spectra) {
-    platform::assertMainThread();
-    std::erase_if(readers_, [](const auto& reader) { return reader.expired(); });
-    readers_.push_back(spectra);
-}
-
-void ProjectEditHistory::willWrite(const Spectrum* spectrum) {
-    if (!spectrum && readers_.empty()) return;
-    for (const auto& held : readers_)
-        if (const auto reader = held.lock()) {
-            if (spectrum)
-                reader->willWrite(spectrum);
-            else
-                reader->willWriteAll();
-        }
 }
 
 void ProjectEditHistory::clear() {

@@ -4,13 +4,15 @@
 // document's history of edits, which calls the model's own operations, sends the project notice
 // that says what changed, and records one undo step.
 //
-//     history->apply({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+//     history->apply({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {spectrum},
 //                     [spectrum](const ProjectWriter& w) { w.spectrum(spectrum).setLines({}); }});
 //     history->undo();     // the spectrum's lines are back, between the same notices
 //
-// A step keeps what the edit touched before and after it (the lines and stored values of the
-// spectra it names, the project's list of spectra and its stored values when it says it changes
-// them). Undo and redo write back only what the step changed, found by id: a line, a value or a
+// A step keeps what the edit touched before and after it. The writer an edit's change receives
+// is its recorder: the first time it hands out a spectrum, the step captures that spectrum's lines
+// and stored values; the first time it hands out the project, its stored values, spectrometer
+// entries and list of spectra; the first time it changes the list, the list. No flag says what an
+// edit changes, so none can be wrong: what was written is what the step holds. Undo and redo write back only what the step changed, found by id: a line, a value or a
 // list entry that the step left alone keeps what another edit wrote since, so undoing one edit
 // never takes back another's. What the step changed but has gone since (a removed spectrum or
 // line) is skipped and logged. "Edited" means the history is not at its clean index: saving
@@ -19,22 +21,19 @@
 // Windows, view models and views hold their project and its spectra read-only (a document hands
 // out `shared_ptr<const Project>`, a project `shared_ptr<const Spectrum>`); the only write access
 // is the `ProjectWriter` that the history hands to an edit's change, so a write that bypasses
-// the history does not compile. Decoding, migration and import build projects before any history
+// the history does not compile (the checks below this header's classes hold that). Decoding, migration and import build projects before any history
 // exists and write them directly.
 //
 // Threads: main thread only; background work computes on snapshots and applies its result here.
-// A save encodes a snapshot that shares the project's spectra while the window goes on: before a
-// write reaches one of them, the save is handed the spectrum as it was (`SnapshotSpectra`).
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -52,62 +51,46 @@ namespace velorametrics {
 
 class ProjectEditHistory;
 
-/// The spectra of a snapshot that another thread reads in place (a save encoding them while the
-/// window stays usable). Before the history lets anything write one of them, the reader is given
-/// a copy of it as it was, unless it has read it already; one that it is reading at that moment
-/// is waited for (the encoding of one spectrum). Each spectrum is let go once it has been read.
-/// Thread safe.
-class SnapshotSpectra {
-public:
-    explicit SnapshotSpectra(std::vector<std::shared_ptr<const Spectrum>> spectra);
-    SnapshotSpectra(const SnapshotSpectra&) = delete;
-    SnapshotSpectra& operator=(const SnapshotSpectra&) = delete;
-
-    std::size_t size() const noexcept { return size_; }
-    /// Reader: the i-th spectrum as it was when the snapshot was taken (none for none); it stays
-    /// so until `endReading(i)`. Each i is read once.
-    std::shared_ptr<const Spectrum> beginReading(std::size_t i);
-    void endReading(std::size_t i);
-    /// Writer: `spectrum` (or every spectrum) is about to be written.
-    void willWrite(const Spectrum* spectrum);
-    void willWriteAll();
-
-private:
-    enum class Phase : std::uint8_t { unread, copied, reading, read };
-    void keep(std::size_t i, std::unique_lock<std::mutex>& lock);
-
-    const std::size_t size_;
-    std::mutex mutex_;
-    std::condition_variable readEnded_;
-    std::vector<std::shared_ptr<const Spectrum>> spectra_;
-    std::vector<Phase> phases_;
-};
-
-/// The write access of one edit's change, made by the history only: the project and the spectra
-/// the edit names.
+/// The write access of one edit's change, made by the history only, and the recorder of its step:
+/// what it hands out writable is captured the first time, before it is written.
 class ProjectWriter {
 public:
-    Project& project() const noexcept { return project_; }
-    /// The writable spectrum behind `spectrum`, which must be one the edit names (a fatal error
-    /// otherwise: the step would not know the write, and undo would miss it).
+    /// The project, writable: its stored values, spectrometer entries and list of spectra are
+    /// captured first.
+    Project& project() const;
+    /// The writable spectrum behind `spectrum`, captured first. It must be one the edit names (a
+    /// fatal error otherwise: an edit says whose data it may write).
     Spectrum& spectrum(const std::shared_ptr<const Spectrum>& spectrum) const { return *shared(spectrum); }
     std::shared_ptr<Spectrum> shared(const std::shared_ptr<const Spectrum>& spectrum) const;
-    /// The project's list of spectra, writable (for an edit that reorders or removes spectra).
-    std::vector<std::shared_ptr<Spectrum>> spectra() const;
+    /// The project's list of spectra, read-only (a spectrum is written through `spectrum`).
+    std::vector<std::shared_ptr<const Spectrum>> spectra() const { return project_.spectra(); }
     /// Sets the project's list to `spectra`, each of which must be in the list already (a
-    /// reordered or shortened list; new spectra are added writable through `project()`).
+    /// reordered or shortened list); the list is captured first.
     void setSpectra(const std::vector<std::shared_ptr<const Spectrum>>& spectra) const;
+    /// Appends a new spectrum to the project's list; the list is captured first.
+    void addSpectrum(std::shared_ptr<Spectrum> spectrum) const;
 
     ProjectWriter(const ProjectWriter&) = delete;
     ProjectWriter& operator=(const ProjectWriter&) = delete;
 
+    /// What the history records as the writer hands things out.
+    class Recorder {
+    public:
+        virtual void spectrum(const std::shared_ptr<Spectrum>& spectrum) = 0;
+        virtual void settings() = 0;
+        virtual void spectrumList() = 0;
+
+    protected:
+        ~Recorder() = default;
+    };
+
 private:
     friend class ProjectEditHistory;
-    ProjectWriter(ProjectEditHistory& history, Project& project, const std::vector<std::shared_ptr<const Spectrum>>& named)
-        : history_(history), project_(project), named_(named) {}
-    ProjectEditHistory& history_;
+    ProjectWriter(Project& project, const std::vector<std::shared_ptr<const Spectrum>>& named, Recorder& recorder)
+        : project_(project), named_(named), recorder_(recorder) {}
     Project& project_;
     const std::vector<std::shared_ptr<const Spectrum>>& named_;
+    Recorder& recorder_;
 };
 
 /// One named change of a project.
@@ -116,16 +99,12 @@ struct ProjectEdit {
     std::string name;
     /// The did-change notice of what changes; its will-change partner is sent before.
     ProjectStatus notice = ProjectStatus::Kind::projectDidChange;
-    /// The spectra whose lines or stored values (SpectrumFields.hpp) the change writes.
+    /// The spectra whose lines or stored values (SpectrumFields.hpp) the change may write.
     std::vector<std::shared_ptr<const Spectrum>> spectra;
-    /// Whether the change writes the project's stored values (ProjectFields.hpp) or the values of
-    /// its spectrometer settings.
-    bool changesSettings = false;
-    /// Carries the change out with the model's operations. What it throws is passed on after the
-    /// values it touched are restored; no step is recorded then.
+    /// Carries the change out with the model's operations, through the writer that records it.
+    /// What it throws is passed on after the values it touched are restored; no step is recorded
+    /// then.
     std::function<void(const ProjectWriter&)> change;
-    /// Whether the change adds, removes or reorders the project's spectra.
-    bool changesSpectrumList = false;
 };
 
 /// `history` when it is the history of `project`'s edits; a fatal error otherwise. A model that
@@ -194,20 +173,15 @@ public:
     bool isClean() const noexcept { return clean_ && *clean_ == index_; }
     /// The current state is the saved one.
     void markClean() noexcept { clean_ = index_; }
+    /// The saved state is the one after `step` (none: before the first step), which the history
+    /// may have moved on from (a save that ran while edits went on): undoing or redoing back to
+    /// it makes the document clean. A step no longer held leaves no clean state.
+    void markClean(std::optional<std::uint64_t> step) noexcept;
     /// Forgets every step (a document read again); the state counts as clean.
     void clear();
     /// True while an edit, undo or redo changes the project, so that observers of the project's
     /// notices can tell the history's own changes from others.
     bool isApplying() const noexcept { return applying_; }
-
-    /// The current state is the one after `step` (none: before the first step), which the
-    /// history may have moved on from: undoing or redoing back to it makes the document clean.
-    /// A step no longer held leaves no clean state.
-    void markClean(std::optional<std::uint64_t> step) noexcept;
-
-    /// Follows `spectra`, read by another thread, as long as it lives: every write of the
-    /// history's own (edit, undo, redo) first hands it what it is about to overwrite.
-    void addReader(const std::shared_ptr<SnapshotSpectra>& spectra);
 
     /// Sent after every recorded step, undo and redo, after the project's did-change notice.
     platform::PassthroughSubject<Event> events;
@@ -241,7 +215,12 @@ private:
         State after;
     };
 
-    State capture(const ProjectEdit& edit) const;
+    class Recording;
+    /// What `like` holds, as the project holds it now.
+    State captureAgain(const State& like) const;
+    static SpectrumState captureSpectrum(const std::shared_ptr<Spectrum>& spectrum);
+    static SettingsState captureSettings(const Project& project);
+    static std::vector<std::shared_ptr<Spectrum>> captureList(const Project& project);
     /// Writes back what `state` holds where it differs from `other` (the state being left): the
     /// values, lines (by id) and list entries the step changed, nothing else.
     void restore(const State& state, const State& other, const std::string& name);
@@ -249,8 +228,9 @@ private:
                              const std::vector<std::shared_ptr<Spectrum>>& other);
     void restoreSpectrum(const SpectrumState& state, const SpectrumState& other, const std::string& name);
     void restoreStep(const Step& step, const State& state, const State& other, Action action);
-    /// Runs `edit`'s change as a write of no step of its own; gives what it touched before and after.
-    std::pair<State, State> runUnrecorded(ProjectEdit& edit);
+    /// Runs `edit`'s change through a recording writer; gives what it touched before and after.
+    /// A failed change is undone (what it touched restored) and its error passed on.
+    std::pair<State, State> run(ProjectEdit& edit);
 
     std::shared_ptr<Project> project_;
     std::vector<Step> steps_;
@@ -258,10 +238,19 @@ private:
     std::uint64_t nextSerial_ = 0;
     std::optional<std::size_t> clean_ = 0;
     bool applying_ = false;
-    friend class ProjectWriter;
-    /// Hands the readers what a write of `spectrum` (none: of any spectrum) is about to overwrite.
-    void willWrite(const Spectrum* spectrum);
-    std::vector<std::weak_ptr<SnapshotSpectra>> readers_;
 };
+
+// No const road reaches a writable project or spectrum: what a reader holds gives read-only
+// objects, and only the history makes a writer.
+static_assert(std::is_same_v<decltype(std::declval<const Project&>().spectra()), std::vector<std::shared_ptr<const Spectrum>>>);
+static_assert(std::is_same_v<decltype(std::declval<const ProjectEditHistory&>().project()), std::shared_ptr<const Project>>);
+static_assert(std::is_same_v<decltype(std::declval<const Project&>().copy(true)), std::shared_ptr<const Project>>);
+static_assert(std::is_same_v<decltype(std::declval<const ProjectWriter&>().spectra()), std::vector<std::shared_ptr<const Spectrum>>>);
+static_assert(std::is_same_v<decltype(std::declval<const Project&>().lineTypeLibrary()),
+                             std::shared_ptr<const chemistry::LineTypeLibrary>>);
+static_assert(!std::is_constructible_v<ProjectWriter, Project&, const std::vector<std::shared_ptr<const Spectrum>>&,
+                                       ProjectWriter::Recorder&>,
+              "only the history makes a writer");
+static_assert(!std::is_copy_constructible_v<ProjectWriter>);
 
 } // namespace velorametrics

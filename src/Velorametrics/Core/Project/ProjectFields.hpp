@@ -62,3 +62,21 @@
       Project::defaultCSVExportItems())                                                                                \
     X(Colors, lineTypeColors, {}, "lineTypeColors", fallback, Project::Colors())                                       \
     X(Colors, clusterTypeColors, {}, "clusterTypeColors", fallback, Project::Colors())
+
+// The stored values one project takes over from another, by name (rows of the table above), in
+// the order they are written.
+// From a project made from imported data (`Project::takeOverImported`), before and after its
+// catalog, which is taken over only when the imported project names one:
+#define VELO_PROJECT_IMPORTED_NAMES(X) X(projectName) X(projectDescription)
+#define VELO_PROJECT_IMPORTED_SETTINGS(X)                                                                              \
+    X(ionType) X(accelerationVoltage) X(reflectronVoltage) X(instrument) X(recordedWith)
+// From the settings sheet's edited copy (`Project::migrate`): always these, and the line shape
+// defaults together when any of them differs.
+#define VELO_PROJECT_SHEET_SETTINGS(X)                                                                                 \
+    X(projectDescription) X(projectName) X(projectTimeZone) X(ionType) X(minimumAbundance) X(accelerationVoltage)      \
+    X(reflectronVoltage) X(plasmaTemperature) X(clusterBackbone)
+#define VELO_PROJECT_LINE_SHAPE_SETTINGS(X)                                                                            \
+    X(defaultLineProfile) X(ionRetentionTime) X(ionDecayTime) X(ionRetentionTimeMinus) X(ionDecayTimeMinus) X(mixing)
+// Writes `from`'s value of a field into `to`, and tells whether they differ.
+#define VELO_FIELD_TAKE(name) to.name = from.name;
+#define VELO_FIELD_DIFFERS(name) || !(to.name == from.name)

@@ -110,9 +110,9 @@ void Project::migrate(const Project& p) {
         }
     }
     const bool plasmaChanged = !(q.plasmaTemperature == p.plasmaTemperature);
-    const bool lineShapesChanged = q.defaultLineProfile != p.defaultLineProfile || q.ionRetentionTime != p.ionRetentionTime ||
-                                   q.ionDecayTime != p.ionDecayTime || q.ionRetentionTimeMinus != p.ionRetentionTimeMinus ||
-                                   q.ionDecayTimeMinus != p.ionDecayTimeMinus || q.mixing != p.mixing;
+    Project& to = q;
+    const Project& from = p;
+    const bool lineShapesChanged = false VELO_PROJECT_LINE_SHAPE_SETTINGS(VELO_FIELD_DIFFERS);
     const bool backboneChanged = q.clusterBackbone != p.clusterBackbone;
     std::vector<Instrument> changedSpectrometers;
     for (const Instrument instrument : instrumentOrder) {
@@ -135,24 +135,11 @@ void Project::migrate(const Project& p) {
         for (const Instrument instrument : changedSpectrometers) send(Status::spectrometerWillChange(instrument));
     }
 
-    q.projectDescription = p.projectDescription;
-    q.projectName = p.projectName;
-    q.projectTimeZone = p.projectTimeZone;
-    q.ionType = p.ionType;
-    q.minimumAbundance = p.minimumAbundance;
-    q.accelerationVoltage = p.accelerationVoltage;
-    q.reflectronVoltage = p.reflectronVoltage;
-    q.plasmaTemperature = p.plasmaTemperature;
-    q.clusterBackbone = p.clusterBackbone;
+    VELO_PROJECT_SHEET_SETTINGS(VELO_FIELD_TAKE)
     // The entries are read-only and can be shared with the other project.
     for (const Instrument instrument : changedSpectrometers) q.setSpectrometer(instrument, p.spectrometer(instrument));
     if (lineShapesChanged) {
-        q.defaultLineProfile = p.defaultLineProfile;
-        q.ionRetentionTime = p.ionRetentionTime;
-        q.ionDecayTime = p.ionDecayTime;
-        q.ionRetentionTimeMinus = p.ionRetentionTimeMinus;
-        q.ionDecayTimeMinus = p.ionDecayTimeMinus;
-        q.mixing = p.mixing;
+        VELO_PROJECT_LINE_SHAPE_SETTINGS(VELO_FIELD_TAKE)
     }
     q.dynamicRange = p.dynamicRange;
 

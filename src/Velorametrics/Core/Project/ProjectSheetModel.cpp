@@ -11,13 +11,13 @@ namespace velorametrics {
 ProjectSheetModel::ProjectSheetModel(const std::shared_ptr<const Project>& project, std::shared_ptr<ProjectEditHistory> history)
     : project_(project),
       history_(requireHistory(history, project)),
-      copy_(project->copy(true)), settings_(std::make_unique<ProjectViewModel>(copy_)) {}
+      copy_(project->settingsCopy(true)), settings_(std::make_unique<ProjectViewModel>(copy_)) {}
 
 ProjectSheetModel::~ProjectSheetModel() = default;
 
 bool ProjectSheetModel::confirm() {
     const std::shared_ptr<const Project> edited = copy_;
-    return history_->apply({"Project Settings", ProjectStatus::Kind::projectDidChange, {}, true,
+    return history_->apply({"Project Settings", ProjectStatus::Kind::projectDidChange, {},
                             [edited](const ProjectWriter& w) {
                                 Project& project = w.project();
                                 // The settings with the notices of what they change, then the

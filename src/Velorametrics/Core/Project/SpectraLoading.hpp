@@ -69,7 +69,8 @@ public:
     /// Stops: a run being refreshed is dropped once done, the spectra not added are dropped.
     void cancel();
 
-    const std::shared_ptr<Project>& project() const noexcept { return project_; }
+    /// The project the spectra join, read-only: only the loading itself adds them.
+    std::shared_ptr<const Project> project() const noexcept { return project_; }
     std::size_t total() const noexcept { return total_; }
     /// The spectra in the project so far.
     std::size_t loaded() const noexcept { return added_; }

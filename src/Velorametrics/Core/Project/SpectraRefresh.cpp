@@ -72,7 +72,7 @@ std::vector<std::shared_ptr<const Spectrum>> SpectraRefresh::apply(ProjectEditHi
         targets.push_back(entry.target);
     }
     if (changed.empty()) return {};
-    history.apply({"Update Spectra", ProjectStatus::Kind::linesDidChange, targets, false, [&changed](const ProjectWriter& w) {
+    history.apply({"Update Spectra", ProjectStatus::Kind::linesDidChange, targets, [&changed](const ProjectWriter& w) {
                        for (const Entry* entry : changed) w.spectrum(entry->target).adopt(*entry->work);
                    }});
     return targets;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
@@ -121,12 +122,34 @@ std::vector<Line> apply(Spectrum& spectrum, const std::map<platform::UUID, std::
     return added;
 }
 
+/// Gives `line` the width of `measured` in proportion to its time of flight, so that both have the
+/// same mass resolution m/Δm: the isotopologue of a measured line is as wide as that line, not as
+/// wide as the project's nominal resolution would make it. Nothing when the two shapes differ in
+/// kind or `measured` has no usable width.
+void takeResolutionOf(Line& line, const Line& measured) {
+    const auto& from = measured.shapeParameter;
+    auto& to = line.shapeParameter;
+    if (line.shapeModel.kind() != measured.shapeModel.kind() || from.size() < 3 || to.size() != from.size()) return;
+    const auto time = static_cast<std::size_t>(line.shapeModel.tofIndex());
+    if (time != 0) return;
+    const double t = from[0], sigma = from[1], tLine = to[0];
+    if (!(std::isfinite(t) && std::isfinite(sigma) && std::isfinite(tLine) && t > 0 && sigma > 0 && tLine > 0)) return;
+    const double width = sigma * tLine / t;
+    to[1] = width;
+    // The amplitude keeps the line's area with its new width.
+    to.back() = line.area * line.sensitivity / std::sqrt(2.0 * std::numbers::pi) / width;
+    if (measured.deltaTime) line.deltaTime = *measured.deltaTime * tLine / t;
+    if (measured.deltaMass && measured.mass() > 0) line.deltaMass = line.mass() * *measured.deltaMass / measured.mass();
+}
+
 /// The steps all additions end with: line types refreshed, shapes computed (any failure throws
-/// before the spectrum changes), then applied.
+/// before the spectrum changes), then applied. `measuredOf` names, by new line, the measured line
+/// whose width it takes.
 std::vector<Line> finish(Spectrum& spectrum, const Project& project,
                          const std::map<platform::UUID, std::vector<platform::UUID>>& groups,
                          const std::vector<Line>& candidates, std::vector<Line> newLines,
-                         const std::vector<Line>& retyped = {}) {
+                         const std::vector<Line>& retyped = {},
+                         const std::map<platform::UUID, Line>& measuredOf = {}) {
     refreshIsotopologueLineTypes(newLines);
     // New lines stand where the spectrum's own lines are drawn and listed: at the times of the
     // spectrum's stretch parameter, which may differ from the one the project's settings give
@@ -137,6 +160,8 @@ std::vector<Line> finish(Spectrum& spectrum, const Project& project,
         if (!(std::isfinite(s) && s > 0) || line.shapeModel.kind() == chemistry::LineShapeModel::Kind::none) continue;
         const auto index = static_cast<std::size_t>(line.shapeModel.tofIndex());
         if (index < line.shapeParameter.size()) line.shapeParameter[index] = s * std::sqrt(line.mass());
+        if (const auto measured = measuredOf.find(line.id); measured != measuredOf.end())
+            takeResolutionOf(line, measured->second);
     }
     return apply(spectrum, groups, candidates, newLines, retyped);
 }
@@ -150,13 +175,7 @@ std::optional<std::vector<Line>> makeIsotopologueLines(const Line& source, const
     // Area ÷ abundance is the area of the whole species; each isotopologue takes its share.
     const double speciesArea = source.area / source.abundance;
     for (auto& line : lines) {
-        line.shapeModel = source.shapeModel;
-        line.shapeParameter = source.shapeParameter;
-        line.ionRetentionTime = source.ionRetentionTime;
-        line.ionDecayTime = source.ionDecayTime;
-        line.ionRetentionTimeMinus = source.ionRetentionTimeMinus;
-        line.ionDecayTimeMinus = source.ionDecayTimeMinus;
-        line.mixing = source.mixing;
+        line.takeShape(source);
         line.area = speciesArea * line.abundance;
         line.updateShapeParameters(project);
     }
@@ -233,18 +252,20 @@ std::vector<Line> extractIsotopologueLines(Spectrum& spectrum, const Project& pr
             retyped.push_back(result.line);
         }
     std::map<platform::UUID, std::vector<platform::UUID>> groups;
+    std::map<platform::UUID, Line> measuredOf;
     std::vector<Line> all, candidates;
     for (auto& result : results) {
         if (result.isotopologues.empty()) continue;
         groups[result.line.id] = result.isotopologues.front().isotopologues;
         for (auto& line : result.isotopologues) {
+            measuredOf.emplace(line.id, result.line);
             all.push_back(line);
             if (!holdsLineTypeOf(lines, line)) candidates.push_back(std::move(line));
         }
     }
     auto newLines = firstOfEachType(std::move(candidates));
     spectrumRowsLogger().debug("uniqued isotopologues");
-    return finish(spectrum, project, groups, all, std::move(newLines), retyped);
+    return finish(spectrum, project, groups, all, std::move(newLines), retyped, measuredOf);
 }
 
 std::vector<Line> addLineTypeLines(Spectrum& spectrum, const std::optional<chemistry::LineType>& lineType,
@@ -289,14 +310,19 @@ std::vector<Line> addIsotopologueLinesOf(Spectrum& spectrum, const Line& line, c
     if (const auto index = indexOf(lines, source.id)) lines[*index] = source;
     std::vector<Line> newLines;
     std::map<platform::UUID, std::vector<platform::UUID>> groups;
+    std::map<platform::UUID, Line> measuredOf;
     if (found) {
         for (const auto& isotopologue : *found)
-            if (!holdsLineTypeOf(lines, isotopologue)) newLines.push_back(isotopologue);
+            if (!holdsLineTypeOf(lines, isotopologue)) {
+                newLines.push_back(isotopologue);
+                measuredOf.emplace(isotopologue.id, source);
+            }
         groups[source.id] = found->front().isotopologues;
     }
     std::vector<Line> retypedLines;
     if (retyped) retypedLines.push_back(source);
-    return finish(spectrum, project, groups, found ? *found : std::vector<Line>{}, std::move(newLines), retypedLines);
+    return finish(spectrum, project, groups, found ? *found : std::vector<Line>{}, std::move(newLines), retypedLines,
+                  measuredOf);
 }
 
 void updateLineAndIsotopologues(Spectrum& spectrum, const Line& line, std::optional<LineDataSource> source,

@@ -28,10 +28,13 @@ const platform::Logger& logger() {
 }
 } // namespace
 
-VelorametricsDocument::VelorametricsDocument() : project(Project::makeNew()), id_(platform::UUID::random()) {}
+VelorametricsDocument::VelorametricsDocument() : VelorametricsDocument(Project::makeNew()) {}
+
+VelorametricsDocument::VelorametricsDocument(std::shared_ptr<Project> project)
+    : project(project ? std::move(project) : Project::makeNew()), id_(platform::UUID::random()) {}
 
 const std::shared_ptr<ProjectEditHistory>& VelorametricsDocument::history() const {
-    if (!history_ || history_->project() != project) history_ = std::make_shared<ProjectEditHistory>(writableProject());
+    if (!history_) history_ = std::make_shared<ProjectEditHistory>(writableProject());
     return history_;
 }
 
@@ -153,7 +156,7 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::openArchive(std::s
     auto spectra = project->writableSpectra();
     project->setSpectra({});
 
-    auto document = std::make_shared<VelorametricsDocument>();
+    auto document = std::make_shared<VelorametricsDocument>(project);
     if (stored.listsSpectra && list->deferredCount() > 0) {
         // Each spectrum is brought up to date with the settings the project was read with (a
         // copy: the user may change the project's own while the spectra load).
@@ -174,14 +177,21 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::openArchive(std::s
     } else {
         document->loading_ = SpectraLoading::make(project, std::move(spectra));
     }
-    document->project = std::move(project);
     document->isNew_ = false;
     return document;
 }
 
-std::shared_ptr<Project> VelorametricsDocument::snapshot() const {
+std::shared_ptr<const Project> VelorametricsDocument::snapshot() const {
+    platform::assertMainThread();
     if (loading_ && loading_->project() == project) loading_->finish();
-    return project->copy(true);
+    // The settings duplicated, the spectra taken as they are now (their lines shared until
+    // written): an edit made while the snapshot is written reaches neither.
+    auto copy = project->settingsCopy(true);
+    auto spectra = project->writableSpectra();
+    for (auto& spectrum : spectra)
+        if (spectrum) spectrum = spectrum->snapshot();
+    copy->setSpectra(std::move(spectra));
+    return copy;
 }
 
 void VelorametricsDocument::EncodedFile::forEachPart(const std::function<void(std::string_view)>& part) const {
@@ -190,13 +200,7 @@ void VelorametricsDocument::EncodedFile::forEachPart(const std::function<void(st
     part(viewOf(suffix));
 }
 
-namespace {
-
-/// The file of `snapshot`, whose i-th spectrum `spectrum(i)` gives for as long as `read(i)` is
-/// not called.
-VelorametricsDocument::EncodedFile encoded(const Project& snapshot, std::size_t count,
-                                           const std::function<std::shared_ptr<const Spectrum>(std::size_t)>& spectrum,
-                                           const std::function<void(std::size_t)>& read) {
+VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const Project& snapshot) {
     // The project without its spectra, which are encoded and written a batch at a time.
     platform::detail::Node root;
     platform::detail::EncodingContext context{platform::detail::Format::propertyList, {}};
@@ -204,44 +208,19 @@ VelorametricsDocument::EncodedFile encoded(const Project& snapshot, std::size_t 
     platform::detail::encodeInto(root, nullptr, context, snapshot);
     const platform::detail::EncodingContext elementContext{platform::detail::Format::propertyList, {}};
     const auto spectraPath = platform::detail::appendPath(nullptr, "spectra");
-    VelorametricsDocument::EncodedFile file;
-    file.project = platform::streamedBinaryPlist(root, "spectra", count, [&](std::size_t i, auto& node) {
-        struct Reading {
-            const std::function<void(std::size_t)>& read;
-            std::size_t i;
-            ~Reading() {
-                if (read) read(i);
-            }
-        } reading{read, i};
+    const auto spectra = snapshot.spectra();
+    EncodedFile file;
+    file.project = platform::streamedBinaryPlist(root, "spectra", spectra.size(), [&](std::size_t i, auto& node) {
         platform::detail::encodeInto(
             node, platform::detail::appendPath(spectraPath, platform::CodingKey::index(static_cast<std::int64_t>(i))),
-            elementContext, spectrum(i));
+            elementContext, spectra[i]);
     });
     std::tie(file.prefix, file.suffix) = platform::KeyedArchiver::dataArchiveFrame(file.project.size());
     return file;
 }
 
-} // namespace
-
-VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const Project& snapshot) {
-    const auto spectra = snapshot.spectra();
-    return encoded(snapshot, spectra.size(), [&](std::size_t i) { return spectra[i]; }, {});
-}
-
 VelorametricsDocument::SaveSnapshot VelorametricsDocument::saveSnapshot() const {
-    platform::assertMainThread();
-    SaveSnapshot save;
-    save.project = snapshot();
-    save.spectra = std::make_shared<SnapshotSpectra>(save.project->spectra());
-    history()->addReader(save.spectra);
-    save.step = history()->lastStep();
-    return save;
-}
-
-VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const SaveSnapshot& snapshot) {
-    auto& spectra = *snapshot.spectra;
-    return encoded(*snapshot.project, spectra.size(), [&](std::size_t i) { return spectra.beginReading(i); },
-                   [&](std::size_t i) { spectra.endReading(i); });
+    return {snapshot(), history()->lastStep()};
 }
 
 platform::Data VelorametricsDocument::fileData(const Project& snapshot) {
@@ -262,12 +241,12 @@ void writeEncoded(const VelorametricsDocument::EncodedFile& file, const std::fil
 
 } // namespace
 
-void VelorametricsDocument::save(const std::filesystem::path& path) const {
-    writeEncoded(encodedFile(*snapshot()), path);
-    releaseFreedMemory();
+void VelorametricsDocument::save(const std::filesystem::path& path) {
+    write(*snapshot(), path);
+    markSaved();
 }
 
-void VelorametricsDocument::write(const SaveSnapshot& snapshot, const std::filesystem::path& path) {
+void VelorametricsDocument::write(const Project& snapshot, const std::filesystem::path& path) {
     struct Release {
         ~Release() { releaseFreedMemory(); }
     } release;
@@ -285,21 +264,10 @@ void VelorametricsDocument::assignExtractedProject(const Project& extracted) {
         logger().error("The project associated with document {} has already been extracted.", id_.uuidString());
         return;
     }
-    // A new document's project being made from the import, before anything was edited or saved.
-    const auto project = writableProject();
-    project->projectName = extracted.projectName;
-    project->projectDescription = extracted.projectDescription;
-    if (extracted.lineCatalogUUID) {
-        project->lineCatalogUUID = extracted.lineCatalogUUID;
-        project->setLineTypeLibrary(extracted.lineTypeLibrary());
-        project->lineCatalogName = extracted.lineCatalogName;
-        project->lineCatalogRevision = extracted.lineCatalogRevision;
-    }
-    project->ionType = extracted.ionType;
-    project->accelerationVoltage = extracted.accelerationVoltage;
-    project->reflectronVoltage = extracted.reflectronVoltage;
-    project->instrument = extracted.instrument;
-    project->recordedWith = extracted.recordedWith;
+    // A change of the document like any other: one step of its history, with its notice, so that
+    // it can be undone and the document counts as edited.
+    apply({"Create Project", ProjectStatus::Kind::projectDidChange, {},
+           [&extracted](const ProjectWriter& w) { w.project().takeOverImported(extracted); }});
     logger().info("Assigned extracted project to document");
 }
 

@@ -32,6 +32,8 @@ class VelorametricsDocument {
 public:
     /// A new empty document with a new project.
     VelorametricsDocument();
+    /// A document of `project` (read from a file, or made for it), which it keeps for its life.
+    explicit VelorametricsDocument(std::shared_ptr<Project> project);
     /// Reads a project document file's bytes: unarchives and decodes the project, loads its
     /// catalogs, migrates it and refreshes its spectra. Throws DocumentFileError, the archive
     /// and decoding errors, and what migration throws; nothing is left behind on failure.
@@ -49,13 +51,13 @@ public:
 
     const platform::UUID& id() const noexcept { return id_; }
     bool isNew() const noexcept { return isNew_; }
-    /// The project, read-only for everyone: its changes go through `history()`. Replacing it
-    /// (reading a file again) is the document's own road.
-    std::shared_ptr<const Project> project;
+    /// The project, read-only for everyone: its changes go through `history()`. A document keeps
+    /// its project (reading the file again makes another document).
+    const std::shared_ptr<const Project> project;
 
     /// The history of the edits of `project`: every change of the project goes through it, and
-    /// the document counts as edited while it is not at its clean index. Made on first use (and
-    /// again when `project` was replaced). Main thread.
+    /// the document counts as edited while it is not at its clean index. Made on first use.
+    /// Main thread.
     const std::shared_ptr<ProjectEditHistory>& history() const;
     /// Applies an edit through the history (see `ProjectEditHistory::apply`).
     bool apply(ProjectEdit edit) { return history()->apply(std::move(edit)); }
@@ -65,8 +67,10 @@ public:
     static const std::vector<std::string>& writableContentTypes();
 
     /// What saving writes: a deep copy of the project at this moment, every spectrum of the file
-    /// in it (a loading is finished first).
-    std::shared_ptr<Project> snapshot() const;
+    /// in it (a loading is finished first). Its spectra are snapshots, which share the lines with
+    /// the project's until either is written: whatever is written to the project afterwards, on
+    /// any thread, the snapshot stays as it was. Main thread.
+    std::shared_ptr<const Project> snapshot() const;
     /// The bytes of a file, in parts to be written one after the other: the archive around the
     /// project's property list, which is made with the coded trees of only some spectra in
     /// memory at once (its size stays near that of the file).
@@ -82,30 +86,30 @@ public:
     static EncodedFile encodedFile(const Project& snapshot);
 
     /// What a save writes, taken on the main thread and written on any other while the document
-    /// stays usable: a snapshot, whose spectra the history hands their state of this moment
-    /// before it writes them, and the history's step the file will stand for.
+    /// stays usable: a snapshot, and the history's step the file will stand for.
     struct SaveSnapshot {
         std::shared_ptr<const Project> project;
-        std::shared_ptr<SnapshotSpectra> spectra;
         std::optional<std::uint64_t> step;
     };
     /// Main thread.
     SaveSnapshot saveSnapshot() const;
-    /// The file of a save's snapshot; each spectrum is let go once encoded. Once only.
-    static EncodedFile encodedFile(const SaveSnapshot& snapshot);
-    /// Encodes the save's snapshot and writes it to `path` atomically, then gives the memory it
-    /// used back to the system. Any thread; throws the encoding or file error (the file at
-    /// `path` is left as it was then).
-    static void write(const SaveSnapshot& snapshot, const std::filesystem::path& path);
+    /// Encodes a snapshot and writes it to `path` atomically (temporary file, flush, rename),
+    /// then gives the memory it used back to the system. Any thread; throws the encoding or file
+    /// error (the file at `path` is left as it was then).
+    static void write(const Project& snapshot, const std::filesystem::path& path);
     /// The bytes of the file for a snapshot, in one block.
     static platform::Data fileData(const Project& snapshot);
-    /// Writes a snapshot of the project to `path` atomically (temporary file, flush, rename).
-    void save(const std::filesystem::path& path) const;
+    /// Writes a snapshot of the project to `path` atomically, on the calling thread, and marks
+    /// the document saved. Main thread.
+    void save(const std::filesystem::path& path);
+    /// The document has been written to a file: like one read from a file, it is no longer new.
+    void markSaved() noexcept { isNew_ = false; }
     /// Gives the memory that a save freed back to the system (after the file is written).
     static void releaseFreedMemory();
 
-    /// Takes over the settings of a project made from imported data; refused (logged) once the
-    /// document has been read from a file.
+    /// Takes over the settings of a project made from imported data (`Project::takeOverImported`)
+    /// as the edit "Create Project"; refused (logged) once the document has been read from a file
+    /// or saved to one. Main thread.
     void assignExtractedProject(const Project& extracted);
 
     friend bool operator==(const VelorametricsDocument& a, const VelorametricsDocument& b) { return a.id_ == b.id_; }

@@ -38,6 +38,11 @@ class Project;
 /// Background work never changes a spectrum that the project holds: it works on a `snapshot()`
 /// and hands its result to the main thread, which applies it only when `revision()` is still the
 /// one the snapshot was taken at.
+///
+/// A snapshot shares the lines with the spectrum it was taken of until either of them writes
+/// its lines, which then copies them first (copy on write): taking one costs no copy of the
+/// lines, and what it holds stays as it was whatever is written to the spectrum afterwards, on
+/// any thread. A save encodes snapshots of every spectrum while the window goes on.
 class Spectrum : public std::enable_shared_from_this<Spectrum> {
 public:
     using Speed = platform::Measurement<platform::UnitSpeed>;
@@ -69,7 +74,9 @@ public:
     std::vector<Line> lines() const;
     /// Reads the lines in place under the lock, without copying them; `read` must not reach this
     /// spectrum's lines through other calls, and what it gives back must not refer into them.
-    template <class F> auto readLines(F&& read) const { return lines_.withLock(std::forward<F>(read)); }
+    template <class F> auto readLines(F&& read) const {
+        return lines_.withLock([&](const LineStore& store) { return read(std::as_const(*store.lines)); });
+    }
     /// Replaces all lines under the lock.
     void setLines(std::vector<Line> lines);
     /// Reads, changes and writes the lines back in one critical section; `change` must not touch
@@ -136,7 +143,17 @@ private:
     struct Stored {};
     Spectrum(Stored, platform::UUID id, std::vector<Line> lines);
     platform::UUID id_;
-    primitives::Locked<std::vector<Line>> lines_;
+    /// The lines, and whether a snapshot (or the spectrum it was taken of) holds them too: a
+    /// write then copies them first, so nobody else's lines change under it.
+    struct LineStore {
+        std::shared_ptr<std::vector<Line>> lines = std::make_shared<std::vector<Line>>();
+        bool shared = false;
+        std::vector<Line>& writable();
+    };
+    /// Mutable: handing the lines out to a snapshot or an encoder marks them shared.
+    mutable primitives::Locked<LineStore> lines_;
+    /// The lines themselves, marked shared (a later write copies them); read without the lock.
+    std::shared_ptr<const std::vector<Line>> sharedLines() const;
     std::atomic<std::uint64_t> revision_{0};
     /// The revision `update()` last left the lines at; none (the largest value) before one.
     std::atomic<std::uint64_t> updatedRevision_{~std::uint64_t{0}};

@@ -1,6 +1,7 @@
 #include "Velorametrics/Core/SpectrumPlot/VelorametricsPlotModel.hpp"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdio>
 
@@ -142,8 +143,15 @@ VelorametricsPlotModel::Curve VelorametricsPlotModel::modelSpectrum(const std::v
     const bool showLabels = labelSettings ? labelSettings->showLineLabels() : true;
     const bool onlyMajor = labelSettings ? labelSettings->onlyLabelMajor() : false;
     if (!showLabels) return curve;
+    // Each molecule's strongest line, from the lines drawn now: the flag the lines carry is
+    // derived when the table's rows are made, which may come after this plot of an edit.
+    std::map<std::string, double> largestArea;
     for (const Line& line : lines) {
-        if (onlyMajor && !line.isStrongestLine) continue;
+        const auto [entry, added] = largestArea.emplace(line.molecule, line.area);
+        if (!added) entry->second = std::max(entry->second, line.area);
+    }
+    for (const Line& line : lines) {
+        if (onlyMajor && line.area != largestArea[line.molecule]) continue;
         const double t = timeOf(line);
         const auto v = interpolatedAmplitude(x, curve.y, t);
         if (!v) continue;

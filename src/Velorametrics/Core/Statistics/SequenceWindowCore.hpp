@@ -175,12 +175,18 @@ protected:
     /// it to the "Failed to write PDF" alert.
     virtual bool showExportFailure(const std::exception&) { return false; }
 
+    /// Shows a failure of the newest plot task in the window's own way; true empties the plot,
+    /// false drops the failure and keeps the plot shown. Main thread, newest task only.
+    virtual bool showPlotFailure(const std::exception&) { return false; }
+
     virtual ~SequenceWindowCore() = default;
 
     std::shared_ptr<platform::Executor> worker() const { return worker_ ? worker_ : platform::workerExecutor(); }
 
     /// Starts a plot task with `build`, superseding the one before: a superseded task publishes
-    /// nothing and leaves `isProcessing` to the newest. Errors are dropped; the plot shown stays.
+    /// nothing and leaves `isProcessing` to the newest. The newest task's error goes to
+    /// `showPlotFailure`; unless that shows it, the plot shown stays. `build` runs on the worker
+    /// and must not hold the window: the last reference to it would then drop there.
     template <class Self>
     void startPlot(const std::shared_ptr<Self>& self, Builder build) {
         platform::assertMainThread();
@@ -193,6 +199,9 @@ protected:
                             if (result.succeeded()) {
                                 owner->plotAction.send(Action::show(result.value(), {0.0, 0.0}));
                                 owner->plotData = result.value();
+                            } else if (!result.wasCancelled() && owner->showsPlotFailure(result.error())) {
+                                owner->plotAction.send(Action::show(std::nullopt, {0.0, 0.0}));
+                                owner->plotData.reset();
                             }
                             owner->isProcessing.send(false);
                         },
@@ -232,7 +241,7 @@ protected:
             const auto lines = spectrum->lines();
             const bool held = std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.id == id; });
             if (held)
-                applyEdit({"Select for Fit", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
+                applyEdit({"Select for Fit", ProjectStatus::Kind::spectrumDidChange, {spectrum},
                            [spectrum, id, value, &updated](const ProjectWriter& w) {
                                w.spectrum(spectrum).modifyLines([&](std::vector<Line>& all) {
                                    for (auto& l : all)
@@ -250,6 +259,16 @@ protected:
     }
 
 private:
+    bool showsPlotFailure(const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& failure) {
+            return showPlotFailure(failure);
+        } catch (...) {
+            return false;
+        }
+    }
+
     void writePDF(const std::filesystem::path& file, const PlotViewSize& size,
                   const platform::TaskResult<std::optional<PlotData>>& result) {
         try {

@@ -87,6 +87,12 @@ TEST_F(Startup, AFirstLaunchInstallsTheShippedDatabaseAndIsReady) {
     EXPECT_TRUE(database->databaseAvailable());
     EXPECT_EQ(chemistry::LineType::appDatabase(), database) << "the item types use the user's database";
     ASSERT_EQ(app.preferences.accounts().size(), 1u);
+
+    // A first run that ends without a clean quit records no termination: the next start is ready.
+    database->disconnect();
+    database = std::make_shared<AppDatabase>();
+    EXPECT_EQ(start(shipped.path), StartupOutcome::ready);
+    EXPECT_FALSE(model.needsToFetchResources.value());
 }
 
 TEST_F(Startup, ACurrentDatabaseEndsReadyWithOneDefaultAccount) {

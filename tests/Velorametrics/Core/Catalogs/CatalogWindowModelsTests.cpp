@@ -25,14 +25,13 @@ class CatalogWindowModels : public ::testing::Test {
 protected:
     std::shared_ptr<VelorametricsDocument> openDocument(IonType ionType, std::optional<platform::UUID> lineCatalog,
                                                         std::optional<platform::UUID> clusterCatalog) {
-        auto document = std::make_shared<VelorametricsDocument>();
         auto project = std::make_shared<Project>();
         project->ionType = ionType;
         project->lineCatalogUUID = lineCatalog;
         const auto library = std::make_shared<chemistry::LineTypeLibrary>();
         library->setClusterCatalogUUID(clusterCatalog);
         project->setLineTypeLibrary(library);
-        document->project = project;
+        auto document = std::make_shared<VelorametricsDocument>(project);
         appModel.setCurrentDocument(document);
         return document;
     }

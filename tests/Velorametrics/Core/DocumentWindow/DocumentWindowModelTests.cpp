@@ -12,6 +12,7 @@
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
+#include "Velorametrics/Core/SpectrumPlot/SpectrumEditorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/DocumentWindowModels.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsInspectorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
@@ -67,8 +68,7 @@ protected:
         settle();
     }
     std::shared_ptr<DocumentWindowModel> makeWindow(std::shared_ptr<Project> project) {
-        auto document = std::make_shared<VelorametricsDocument>();
-        document->project = std::move(project);
+        auto document = std::make_shared<VelorametricsDocument>(std::move(project));
         DocumentWindowModel::Environment environment;
         environment.preferences = preferences_;
         environment.plotDataBuilder = std::make_shared<FakePlotBuilder>();
@@ -143,6 +143,16 @@ TEST_F(WindowModel, TheUsersChoiceAndTheNavigatorsSelectionReachTheProjectTheRow
     settle();
     EXPECT_EQ(model_->inspector()->name(), "Untitled");
     main().showInspector.send(true);
+    settle();
+    EXPECT_EQ(model_->inspector()->name(), "A");
+
+    // A renamed spectrum shows there too, after the edit and after its undo.
+    SpectrumEditorViewModel editor(spectrum(0));
+    editor.name.send("Renamed");
+    navigator().replaceSpectrum(editor.edited());
+    settle();
+    EXPECT_EQ(model_->inspector()->name(), "Renamed");
+    navigator().history()->undo();
     settle();
     EXPECT_EQ(model_->inspector()->name(), "A");
 }

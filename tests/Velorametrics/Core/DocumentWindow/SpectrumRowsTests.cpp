@@ -84,17 +84,19 @@ TEST_F(SpectrumRows, IgnoringRemovingAndRefreshing) {
     const auto spectrum = spectrumOf({a, b});
     auto rows = makeRows(*spectrum, spectrum->lines(), *project_);
 
-    setIgnored(*spectrum, true, b.id, rows);
+    setIgnored(*spectrum, true, b.id);
     EXPECT_TRUE(spectrum->lines()[1].isIgnored);
     EXPECT_EQ(spectrum->area, 3.0);
+    EXPECT_FALSE(rowFor(rows, b).line.isIgnored) << "the rows are not written";
+    followLines(*spectrum, *project_, rows);
     EXPECT_TRUE(rowFor(rows, b).line.isIgnored);
     EXPECT_FALSE(rowFor(rows, b).isIgnored) << "the row stays listed";
     for (const auto& row : rows) EXPECT_EQ(row.spectrumArea, 3.0);
 
     spectrum->setLines({a});
-    setIgnored(*spectrum, false, b.id, rows);
-    setIgnored(*spectrum, false, std::nullopt, rows);
-    EXPECT_TRUE(rowFor(rows, b).line.isIgnored) << "a line the spectrum does not hold changes nothing";
+    setIgnored(*spectrum, false, b.id);
+    setIgnored(*spectrum, false, std::nullopt);
+    EXPECT_EQ(spectrum->lines(), std::vector<Line>{a}) << "a line the spectrum does not hold changes nothing";
     spectrum->setLines({a, b});
 
     std::vector<LineTableRow> twice{rows[0], rows[0]};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../Import/H5FixtureBuilder.hpp"
+#include "../ModelFixtures.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Core/Export/CSVExportColumns.hpp"
@@ -239,10 +240,9 @@ TEST_F(DocumentModelTest, ExportsOpenTheCSVSheetWriteTheNamedFileOrCopyTheRefere
     Line line;
     line.typeMass = line.massAtPeak = 16.0;
     line.area = 2.5;
-    auto project = Project::makeNew();
+    const auto project = testing::writable(model->document->project);
     project->setSpectra(
         {std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{line}, "S", 4.71e-7, std::nullopt)});
-    model->document->project = project;
     model->exportData(Model::ExportType::exportCSV, folder.path / "lines.csv");
     executor->runUntilIdle();
     EXPECT_FALSE(model->presentExportCSVDialog.value());

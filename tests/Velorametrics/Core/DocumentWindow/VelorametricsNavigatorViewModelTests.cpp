@@ -9,6 +9,7 @@
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SpectrumEditorViewModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
+#include "../ModelFixtures.hpp"
 
 namespace velorametrics {
 namespace {
@@ -241,6 +242,7 @@ TEST_F(Navigator, EveryEditOfTheListIsANamedStepThatUndoesAndRedoesExactly) {
     struct Case {
         const char* name;
         std::function<void(VelorametricsNavigatorViewModel&, const Project&)> edit;
+        Kind notice = Kind::spectraDidChange;
     };
     const Case cases[] = {
         {"Add Spectrum", [](VelorametricsNavigatorViewModel& m, const Project&) { m.addEmptySpectrum(); }},
@@ -254,16 +256,32 @@ TEST_F(Navigator, EveryEditOfTheListIsANamedStepThatUndoesAndRedoesExactly) {
              editor.hasSpeed.send(true);
              m.replaceSpectrum(editor.edited());
          }},
+        // The imported-project road: the project created from a data set takes over the settings
+        // of the file's project once its spectrum is chosen (already listed: only selected).
+        {"Create Project",
+         [](VelorametricsNavigatorViewModel& m, const Project& p) {
+             auto carrier = Project::makeNew();
+             carrier->projectName = "Rings: Dust 2";
+             carrier->instrument = Instrument::kevu;
+             carrier->ionType = customunits::IonType::anion;
+             carrier->setSpectra({testing::writable(p.spectra()[1])});
+             m.setCreatingFrom(carrier);
+             m.importSelectionDidFinish(ImportSelectionOutcome::success(carrier));
+         },
+         Kind::projectDidChange},
     };
     struct Values {
         std::vector<std::shared_ptr<const Spectrum>> spectra;
         std::vector<std::string> names;
         std::vector<bool> selected;
         std::vector<bool> hasSpeed;
+        std::string projectName;
+        Instrument instrument;
+        customunits::IonType ionType;
         bool operator==(const Values&) const = default;
     };
-    const auto values = [](const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
-        Values v{spectra, {}, {}, {}};
+    const auto values = [](const std::vector<std::shared_ptr<const Spectrum>>& spectra, const Project& project) {
+        Values v{spectra, {}, {}, {}, project.projectName, project.instrument, project.ionType};
         for (const auto& s : spectra) {
             v.names.push_back(s->name);
             v.selected.push_back(s->isSelected);
@@ -276,24 +294,24 @@ TEST_F(Navigator, EveryEditOfTheListIsANamedStepThatUndoesAndRedoesExactly) {
         const auto project = projectWith(3);
         loadModel(project);
         const auto history = model_->history();
-        const auto before = values(project->spectra());
+        const auto before = values(project->spectra(), *project);
         c.edit(*model_, *project);
-        const auto after = values(project->spectra());
+        const auto after = values(project->spectra(), *project);
         ASSERT_NE(after, before);
         EXPECT_FALSE(history->isClean()) << "the document counts as edited";
         EXPECT_EQ(history->undoName(), c.name);
 
         notices_.clear();
         history->undo();
-        EXPECT_EQ(values(project->spectra()), before);
-        EXPECT_EQ(values(model_->spectra.value()), before) << "the list follows the undo";
+        EXPECT_EQ(values(project->spectra(), *project), before);
+        EXPECT_EQ(values(model_->spectra.value(), *project), before) << "the list follows the undo";
         EXPECT_TRUE(findSpectrum(model_->spectra.value(), model_->selectedSpectrumID.value()))
             << "the selection stays on a listed spectrum";
         EXPECT_TRUE(history->isClean());
-        EXPECT_EQ(notices_, (std::vector<Kind>{Kind::spectraWillChange, Kind::spectraDidChange}));
+        EXPECT_EQ(notices_, (std::vector<Kind>{willChangeNotice(c.notice).kind(), c.notice}));
         history->redo();
-        EXPECT_EQ(values(project->spectra()), after);
-        EXPECT_EQ(values(model_->spectra.value()), after);
+        EXPECT_EQ(values(project->spectra(), *project), after);
+        EXPECT_EQ(values(model_->spectra.value(), *project), after);
     }
 }
 

@@ -402,7 +402,8 @@ TEST_F(ViewModel, TimesOfFlightDerivedAfterALaterEditFollowAnUndoOfTheSettings) 
     }
     // Another edit is applied before the new times are worked out: they cannot join the
     // settings' step, and an undo of it derives them again.
-    history->apply({"Rename", Kind::projectDidChange, {}, true, [](const ProjectWriter& w) { w.project().projectName = "Plume"; }});
+    history->apply({"Rename", Kind::projectDidChange, {},
+                    [](const ProjectWriter& w) { w.project().projectName = "Plume"; }});
     settle();
     const double after = *project_->stretchParameter();
     EXPECT_EQ(spectrum_->stretchParameter, after);
@@ -841,16 +842,35 @@ protected:
         return {spectrum_->lines(), project_->removedClusters,
                 project_->spectrometers().at(project_->instrument)->driftLength.value()};
     }
-    /// One row per line of the spectrum, showing the line as the spectrum holds it.
-    static void expectRowsFollow(const VelorametricsViewModel& model, const Spectrum& spectrum, const std::string& when) {
+    /// One row per line of the spectrum, showing the line as the spectrum holds it, with the flags
+    /// and area share the spectrum gives; the selection is a row as the rows hold it, and the last
+    /// plot asked for shows the visible rows.
+    void expectRowsFollow(const VelorametricsViewModel& model, const Spectrum& spectrum, const std::string& when) const {
         const auto lines = spectrum.lines();
-        ASSERT_EQ(model.table().rows().size(), lines.size()) << when;
+        const auto& rows = model.table().rows();
+        ASSERT_EQ(rows.size(), lines.size()) << when;
         for (const auto& line : lines) {
-            const auto row = std::find_if(model.table().rows().begin(), model.table().rows().end(),
-                                          [&](const LineTableRow& r) { return r.id() == line.id; });
-            ASSERT_NE(row, model.table().rows().end()) << when;
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const LineTableRow& r) { return r.id() == line.id; });
+            ASSERT_NE(row, rows.end()) << when;
             EXPECT_EQ(row->line, line) << when;
+            EXPECT_EQ(row->source, line.source) << when;
+            EXPECT_EQ(row->isIgnored, line.shouldBeIgnored(&spectrum, project_.get())) << when;
+            EXPECT_EQ(row->isSelected, line.shouldBeSelected(&spectrum, project_.get())) << when;
+            EXPECT_EQ(row->spectrumArea, spectrum.area) << when;
         }
+        const auto visible = model.table().filteredRows();
+        if (const auto& selected = model.table().selectedRow()) {
+            const auto row = std::find_if(visible.begin(), visible.end(), [&](const LineTableRow& r) { return r.id() == selected->id(); });
+            ASSERT_NE(row, visible.end()) << when << ": the selection is visible";
+            EXPECT_EQ(selected->line, row->line) << when;
+        } else {
+            EXPECT_TRUE(visible.empty()) << when;
+        }
+        ASSERT_FALSE(sent_.empty()) << when;
+        std::vector<Line> plotted, shown;
+        for (const auto& row : sent_.back()) plotted.push_back(row.line);
+        for (const auto& row : visible) shown.push_back(row.line);
+        EXPECT_EQ(plotted, shown) << when << ": the plot shows the visible rows";
     }
 };
 
@@ -942,6 +962,60 @@ TEST_F(ViewModelEdits, EveryLineOperationIsOneUndoableStepThatMarksTheDocumentEd
         expectRowsFollow(*model, *spectrum_, "after redo");
         EXPECT_FALSE(model->isProcessing.value());
     }
+}
+
+TEST_F(ViewModelEdits, AnEditedLineKeepsTheDisplayRuleWithMeasuredAreas) {
+    // Areas are measured in V·s: about 1e-11, far below the minimum abundance setting (1e-6), which
+    // is a share of the spectrum's area, not an area.
+    const platform::UUID removed = platform::UUID::random();
+    auto clustered = chemistry::LineType::water();
+    clustered.clusterIon = chemistry::ClusterIon(std::nullopt, removed, 1);
+    Line a = massLine(12, 2e-11, "C"), b = massLine(13, 2e-13, "C");
+    a.abundance = 0.99;
+    b.abundance = 0.01;
+    a.isotopologues = b.isotopologues = {a.id, b.id};
+    const auto model = loadedViewModel({a, b, lineOfType(database_.store(clustered), 1e-11, "W")});
+    project_->minimumAbundance = 1e-6;
+    model->lineOperations().setRemovedClusters({removed});
+    settle();
+    ASSERT_TRUE(project_->isFiltering);
+    ASSERT_EQ(model->table().filteredRows().size(), 2u) << "the removed cluster's line is hidden";
+
+    const auto row = *std::find_if(model->table().rows().begin(), model->table().rows().end(),
+                                   [&](const LineTableRow& r) { return r.id() == a.id; });
+    Line edited = Line::copying(row.line);
+    edited.area = 3e-11;
+    model->lineOperations().edit(row, edited);
+    settle();
+    ASSERT_FALSE(model->presentAlert.value());
+    for (const auto& each : model->table().rows())
+        EXPECT_EQ(each.isSelected, each.line.molecule != "W") << each.line.molecule << ": the cluster filter alone decides";
+    EXPECT_EQ(model->table().filteredRows().size(), 2u) << "the edited group stays visible";
+    expectRowsFollow(*model, *spectrum_, "after the edit");
+    model->history()->undo();
+    settle();
+    EXPECT_EQ(model->table().filteredRows().size(), 2u);
+    expectRowsFollow(*model, *spectrum_, "after undo");
+}
+
+TEST_F(ViewModelEdits, AFailedEditLeavesTheRowsAsTheSpectrum) {
+    Line a = massLine(12, 2.0, "C"), b = massLine(13, 0.02, "C");
+    a.abundance = 0.99;
+    b.abundance = 0.01;
+    a.isotopologues = b.isotopologues = {a.id, b.id};
+    const auto model = loadedViewModel({a, b, massLine(20)});
+    const auto before = spectrum_->lines();
+    // Without settings for the instrument the group's shapes cannot be computed: the edit throws
+    // after it has written the lines.
+    project_->setSpectrometer(project_->instrument, nullptr);
+    Line edited = Line::copying(model->table().rows()[0].line);
+    edited.area = 5.0;
+    model->lineOperations().edit(model->table().rows()[0], edited);
+    settle();
+    ASSERT_TRUE(model->presentAlert.value());
+    EXPECT_EQ(spectrum_->lines(), before) << "the history put the lines back";
+    EXPECT_EQ(model->history()->count(), 0u);
+    expectRowsFollow(*model, *spectrum_, "after the failed edit");
 }
 
 TEST_F(ViewModelEdits, ASpectrumSwitchedWhileAnOperationRunsReceivesNothingOfIt) {
@@ -1078,7 +1152,8 @@ TEST_F(ViewModel, TheProgramsPlotBuilderLabelsAsTheSettingsSayWhenItBuilds) {
     VelorametricsPlotDataBuilder builder(std::make_shared<PreferencesPlotLabelSettings>(preferences_));
     auto plotModel = model->plot().plotModel(model->spectrum(), dataplot::PlotTheme::white);
     ASSERT_EQ(plotModel.lines.size(), 3u);
-    for (auto& line : plotModel.lines) line.isStrongestLine = line.massAtPeak == 28; // the one major line
+    // The one major line: of one molecule, the line of the largest area.
+    for (auto& line : plotModel.lines) line.area = line.massAtPeak == 28 ? 2.0 : 1.0;
     const auto range = model->plot().plotRange();
     struct Case {
         bool labels, onlyMajor;

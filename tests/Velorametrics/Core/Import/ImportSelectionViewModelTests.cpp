@@ -216,7 +216,7 @@ TEST_F(ImportSelectionViewModelTest, PreviewShowsTheLatestSelection) {
     auto subscription = m->plotAction.publisher().sink([&](const PlotAction& a) { actions.push_back(a); });
     m->selection.send(second.uuid); // supersedes the preview that construction started
     executor_->runUntilIdle();
-    ASSERT_EQ(builder->calls.size(), 2u);
+    ASSERT_EQ(builder->calls.size(), 1u) << "the superseded preview is cancelled before it computes";
     const auto& call = builder->calls.back();
     EXPECT_EQ(call.model.spectrum->id(), second.uuid);
     EXPECT_EQ(call.model.lines.size(), 1u);

@@ -5,6 +5,8 @@
 
 #include "Platform/Coding/JSONCoding.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
+#include "Velorametrics/Core/Export/ExportDataIntent.hpp"
+#include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Core/Intents/ProjectIntents.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
@@ -46,6 +48,35 @@ TEST(AppIntents, ConvenienceInitialisersFillTheirParameters) {
                {OpenStatisticsViewerIntent(), "Open Event Statistics"},
                {OpenWindowIntent(), "Open Window"}};
     for (const auto& [intent, title] : titles) EXPECT_EQ(intent.title(), title);
+}
+
+TEST(AppIntents, TheProjectARequestActsOnAndWhoCarriesItOut) {
+    auto project = std::make_shared<Project>();
+    const std::optional<platform::UUID> id = project->id;
+    const struct {
+        std::unique_ptr<AppIntent> intent;
+        std::optional<platform::UUID> project;
+        bool window;
+    } cases[]{
+        {std::make_unique<OpenProjectIntent>(project), id, true},
+        {std::make_unique<CreateProjectIntent>(std::nullopt, project), id, true},
+        {std::make_unique<ExportDataIntent>(ExportDataType::exportCSV, std::nullopt, project), id, true},
+        {std::make_unique<ImportDataIntent>(ImportDataSource::addH5Data, std::nullopt, project), id, true},
+        {std::make_unique<ImportDataIntent>(ImportDataSource::referenceDatabase, std::nullopt, project), std::nullopt,
+         true},
+        {std::make_unique<ImportDataIntent>(), std::nullopt, true},
+        {std::make_unique<OpenProjectIntent>(nullptr), std::nullopt, true},
+        {std::make_unique<OpenStatisticsViewerIntent>(StatisticsViewer::clusterSequence, project, nullptr), id, false},
+        {std::make_unique<OpenCatalogIntent>(
+             CatalogEntity{platform::UUID::random(), std::nullopt, "Line Types", CatalogType::lineTypesCatalog}, project),
+         id, false},
+        {std::make_unique<OpenAboutIntent>(), std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.intent->projectID(), c.project) << c.intent->title();
+        EXPECT_EQ(c.intent->isForDocumentWindow(), c.window) << c.intent->title();
+        EXPECT_EQ(c.intent->clone()->projectID(), c.project) << "a posted copy names the same project";
+    }
 }
 
 TEST(AppIntents, EachPerformPostsOneCopyUnderAFreshID) {

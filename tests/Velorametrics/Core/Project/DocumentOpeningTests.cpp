@@ -108,13 +108,11 @@ TEST_F(DocumentOpening, SavingOrEditingDuringTheLoadLosesNoSpectrum) {
     const auto model = openWindow(document);
     runUntilListed(*model);
     // An edit of the list while the rest are loading: the first spectrum leaves.
-    document->apply({"Remove Spectrum", ProjectStatus::Kind::spectraDidChange, {}, false,
-                     [](const ProjectWriter& writer) {
+    document->apply({"Remove Spectrum", ProjectStatus::Kind::spectraDidChange, {}, [](const ProjectWriter& writer) {
                          auto spectra = writer.project().spectra();
                          spectra.erase(spectra.begin());
                          writer.setSpectra(spectra);
-                     },
-                     true});
+                     }});
     // Saving takes every spectrum of the file (but the removed one), each once.
     const auto saved = VelorametricsDocument::read(VelorametricsDocument::fileData(*document->snapshot()));
     std::vector<platform::UUID> expected(file_.ids.begin() + 1, file_.ids.end());

@@ -51,7 +51,8 @@ static_assert(writesSettings<Project> && !writesSettings<const Project>);
 static_assert(std::is_same_v<decltype(ProjectEdit::spectra), std::vector<std::shared_ptr<const Spectrum>>>);
 static_assert(std::is_same_v<decltype(ProjectEdit::change), std::function<void(const ProjectWriter&)>>);
 static_assert(std::is_same_v<decltype(std::declval<const ProjectWriter&>().spectrum(nullptr)), Spectrum&>);
-static_assert(!std::is_constructible_v<ProjectWriter, Project&, const std::vector<std::shared_ptr<const Spectrum>>&>);
+static_assert(!std::is_constructible_v<ProjectWriter, Project&, const std::vector<std::shared_ptr<const Spectrum>>&,
+                                       ProjectWriter::Recorder&>);
 static_assert(!std::is_copy_constructible_v<ProjectWriter>);
 
 class EditHistory : public ::testing::Test {
@@ -67,9 +68,9 @@ protected:
         });
     }
     ProjectEdit clearEdit() {
-        return {"Clear Spectrum", Kind::linesDidChange, {spectrum_}, false, [this](const ProjectWriter&) {
-                    spectrum_->setLines({});
-                    spectrum_->update();
+        return {"Clear Spectrum", Kind::linesDidChange, {spectrum_}, [this](const ProjectWriter& w) {
+                    w.spectrum(spectrum_).setLines({});
+                    w.spectrum(spectrum_).update();
                 }};
     }
 
@@ -118,11 +119,11 @@ TEST_F(EditHistory, AnEditIsOneNamedStepThatUndoesAndRedoesExactly) {
     history_.markClean();
     history_.undo();
     EXPECT_FALSE(history_.isClean());
-    EXPECT_FALSE(history_.apply({"Nothing", Kind::linesDidChange, {spectrum_}, false, [](const ProjectWriter&) {}}))
+    EXPECT_FALSE(history_.apply({"Nothing", Kind::linesDidChange, {spectrum_}, [](const ProjectWriter&) {}}))
         << "an edit that changes nothing is no step";
     EXPECT_TRUE(history_.canRedo());
-    history_.apply({"Rename", Kind::linesDidChange, {spectrum_}, false, [this](const ProjectWriter&) {
-                        spectrum_->modifyLines([](std::vector<Line>& all) { all[0].molecule = "X"; });
+    history_.apply({"Rename", Kind::linesDidChange, {spectrum_}, [this](const ProjectWriter& w) {
+                        w.spectrum(spectrum_).modifyLines([](std::vector<Line>& all) { all[0].molecule = "X"; });
                     }});
     EXPECT_FALSE(history_.canRedo());
     EXPECT_EQ(history_.count(), 1u);
@@ -130,68 +131,12 @@ TEST_F(EditHistory, AnEditIsOneNamedStepThatUndoesAndRedoesExactly) {
     EXPECT_FALSE(history_.isClean());
 }
 
-// A save reads a snapshot that shares the spectra on another thread while edits go on: each
-// spectrum it reads is as it was when the snapshot was taken.
-TEST_F(EditHistory, ASnapshotBeingReadSeesEachSpectrumAsItWasWhateverIsWrittenMeanwhile) {
-    const auto second = std::make_shared<Spectrum>(platform::UUID::random(), spectrum_->lines(), "S2", 4.71e-7, std::nullopt);
-    const auto third = std::make_shared<Spectrum>(platform::UUID::random(), spectrum_->lines(), "S3", 4.71e-7, std::nullopt);
-    project_->setSpectra({spectrum_, second, third});
-    const auto lines = spectrum_->lines();
-    ASSERT_EQ(lines.size(), 2u);
-    const auto reading = std::make_shared<SnapshotSpectra>(project_->spectra());
-    history_.addReader(reading);
-
-    // Read before it is written: the spectrum itself, not a copy.
-    EXPECT_EQ(reading->beginReading(0), spectrum_);
-    reading->endReading(0);
-    ASSERT_TRUE(history_.apply(clearEdit()));
-
-    // Written before it is read, through the spectrum the edit names, the writer's list, or an
-    // undo and redo: the reader gets the spectrum as it was.
-    ASSERT_TRUE(history_.apply({"Clear", Kind::linesDidChange, {second}, false,
-                                [&](const ProjectWriter& w) { w.spectrum(second).setLines({}); }}));
-    history_.undo();
-    history_.redo();
-    history_.apply({"Clear All", Kind::linesDidChange, {}, false, [](const ProjectWriter& w) {
-                        for (const auto& spectrum : w.spectra()) spectrum->setLines({});
-                    }});
-    EXPECT_TRUE(third->lines().empty());
-    for (const std::size_t i : {1u, 2u}) {
-        const auto read = reading->beginReading(i);
-        EXPECT_NE(read, project_->spectra()[i]);
-        EXPECT_EQ(read->id(), project_->spectra()[i]->id());
-        EXPECT_EQ(read->lines(), lines);
-        reading->endReading(i);
-    }
-
-    // A write of a spectrum that is being read waits for the read to end.
-    const auto again = std::make_shared<SnapshotSpectra>(project_->spectra());
-    history_.addReader(again);
-    std::atomic<bool> begun{false}, read{false};
-    std::size_t seen = 1;
-    std::thread reader([&] {
-        const auto spectrum = again->beginReading(1);
-        begun = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        seen = spectrum->lines().size();
-        read = true;
-        again->endReading(1);
-    });
-    while (!begun) std::this_thread::yield();
-    history_.undo(); // "Clear": the second spectrum's lines come back
-    EXPECT_TRUE(read) << "the write waited for the read";
-    reader.join();
-    EXPECT_EQ(seen, 0u) << "the read saw the spectrum as it was";
-    EXPECT_EQ(second->lines(), lines);
-}
-
 TEST_F(EditHistory, AFailedChangeIsRestoredAndRecordsNoStep) {
     const auto lines = spectrum_->lines();
     const auto removed = project_->removedClusters;
-    EXPECT_THROW(history_.apply({"Broken", Kind::linesDidChange, {spectrum_}, true,
-                                 [&](const ProjectWriter& w) {
+    EXPECT_THROW(history_.apply({"Broken", Kind::linesDidChange, {spectrum_}, [&](const ProjectWriter& w) {
         Project& project = w.project();
-                                     spectrum_->setLines({});
+                                     w.spectrum(spectrum_).setLines({});
                                      project.removedClusters.push_back(platform::UUID::random());
                                      throw std::runtime_error("half way");
                                  }}),
@@ -208,7 +153,7 @@ TEST_F(EditHistory, SettingsStepsRestoreInstrumentClustersAndDriftLengths) {
     const auto instrument = project_->instrument;
     const auto length = project_->spectrometers().at(instrument)->driftLength;
     const auto cluster = platform::UUID::random();
-    history_.apply({"Settings", ProjectStatus::spectrometerDidChange(Instrument::kevu), {}, true, [&](const ProjectWriter& w) {
+    history_.apply({"Settings", ProjectStatus::spectrometerDidChange(Instrument::kevu), {}, [&](const ProjectWriter& w) {
         Project& project = w.project();
                         project.changeSpectrometer(project.instrument, [&](Spectrometer& s) { s.driftLength = customunits::measurement::meters(3.0); });
                         project.instrument = Instrument::kevu;
@@ -226,10 +171,10 @@ TEST_F(EditHistory, SettingsStepsRestoreInstrumentClustersAndDriftLengths) {
 }
 
 TEST_F(EditHistory, UndoAndRedoTakeBackOnlyWhatTheirStepChanged) {
-    history_.apply({"Rename", Kind::projectDidChange, {spectrum_}, true, [this](const ProjectWriter& w) {
+    history_.apply({"Rename", Kind::projectDidChange, {spectrum_}, [this](const ProjectWriter& w) {
         Project& project = w.project();
                         project.projectName = "Plume";
-                        spectrum_->name = "Impact 7";
+                        w.spectrum(spectrum_).name = "Impact 7";
                     }});
     // Changed since by something other than the step: an undo leaves these alone.
     project_->dynamicRange = 500;
@@ -256,9 +201,9 @@ TEST_F(EditHistory, UndoRestoresTheLinesItsStepChangedByIDAndKeepsOthersLaterWri
             if (line.id == id) return line.area;
         return -1.0;
     };
-    history_.apply({"Edit Line", Kind::linesDidChange, {spectrum_}, false, [&](const ProjectWriter&) {
-                        spectrum_->modifyLines([&](std::vector<Line>& all) { all[0].area = 5; });
-                        spectrum_->updateArea();
+    history_.apply({"Edit Line", Kind::linesDidChange, {spectrum_}, [&](const ProjectWriter& w) {
+                        w.spectrum(spectrum_).modifyLines([&](std::vector<Line>& all) { all[0].area = 5; });
+                        w.spectrum(spectrum_).updateArea();
                     }});
     // Another window writes the second line and adds one, after the step.
     Line added = testing::gaussianLine(30, 0.2, 0.5);
@@ -277,8 +222,8 @@ TEST_F(EditHistory, UndoRestoresTheLinesItsStepChangedByIDAndKeepsOthersLaterWri
 
     // A removed line comes back at its place; a line the step added goes; a line gone since is
     // skipped.
-    history_.apply({"Remove Line", Kind::linesDidChange, {spectrum_}, false, [&](const ProjectWriter&) {
-                        spectrum_->modifyLines([&](std::vector<Line>& all) { all.erase(all.begin()); });
+    history_.apply({"Remove Line", Kind::linesDidChange, {spectrum_}, [&](const ProjectWriter& w) {
+                        w.spectrum(spectrum_).modifyLines([&](std::vector<Line>& all) { all.erase(all.begin()); });
                     }});
     spectrum_->modifyLines([&](std::vector<Line>& all) { all.back().area = 7; });
     history_.undo();
@@ -295,11 +240,11 @@ TEST_F(EditHistory, AFollowingWriteJoinsItsStepOnlyWhileThatIsTheLastOne) {
     const auto lines = spectrum_->lines();
     const double own = spectrum_->stretchParameter;
     const auto rename = [](std::string name) {
-        return ProjectEdit{"Rename", Kind::projectDidChange, {}, true,
+        return ProjectEdit{"Rename", Kind::projectDidChange, {},
                            [name](const ProjectWriter& w) { w.project().projectName = name; }};
     };
     const auto restretch = [this](double s) {
-        return ProjectEdit{"Stretch Parameter", Kind::linesDidChange, {spectrum_}, false, [this, s](const ProjectWriter& w) {
+        return ProjectEdit{"Stretch Parameter", Kind::linesDidChange, {spectrum_}, [this, s](const ProjectWriter& w) {
                                Spectrum& written = w.spectrum(spectrum_);
                                written.stretchParameter = s;
                                written.modifyLines([s](std::vector<Line>& all) { all[0].shapeParameter[0] = s * 4; });
@@ -334,7 +279,8 @@ TEST_F(EditHistory, AFollowingWriteJoinsItsStepOnlyWhileThatIsTheLastOne) {
 }
 
 TEST_F(EditHistory, AStepOfASpectrumThatHasLeftTheProjectUndoesNothing) {
-    history_.apply({"Rename", Kind::spectrumDidChange, {spectrum_}, false, [this](const ProjectWriter&) { spectrum_->name = "T"; }});
+    history_.apply({"Rename", Kind::spectrumDidChange, {spectrum_},
+                    [this](const ProjectWriter& w) { w.spectrum(spectrum_).name = "T"; }});
     const auto other = Spectrum::makeUntitled();
     project_->setSpectra({other});
     history_.undo();
@@ -344,13 +290,13 @@ TEST_F(EditHistory, AStepOfASpectrumThatHasLeftTheProjectUndoesNothing) {
 
 TEST_F(EditHistory, AWriterGivesOutOnlyTheSpectraItsEditNames) {
     const std::shared_ptr<const Spectrum> named = spectrum_;
-    history_.apply({"Rename", Kind::spectrumDidChange, {named}, false,
+    history_.apply({"Rename", Kind::spectrumDidChange, {named},
                     [&](const ProjectWriter& w) { w.spectrum(named).name = "T"; }});
     EXPECT_EQ(spectrum_->name, "T");
     history_.undo();
     EXPECT_EQ(spectrum_->name, "S");
     // A write the step would not know of stops the program rather than escape undo.
-    EXPECT_DEATH(history_.apply({"Rename", Kind::spectrumDidChange, {}, false,
+    EXPECT_DEATH(history_.apply({"Rename", Kind::spectrumDidChange, {},
                                  [&](const ProjectWriter& w) { w.spectrum(named).name = "U"; }}),
                  "does not name");
 }
@@ -398,9 +344,9 @@ TEST(DocumentHistory, ASaveWritesTheDocumentAsItWasWhenItsSnapshotWasTaken) {
         file.forEachPart([&](std::string_view part) { bytes.insert(bytes.end(), part.begin(), part.end()); });
     });
     for (const auto& spectrum : document->project->spectra()) {
-        document->apply({"Clear", ProjectStatus::Kind::linesDidChange, {spectrum}, false,
+        document->apply({"Clear", ProjectStatus::Kind::linesDidChange, {spectrum},
                          [spectrum](const ProjectWriter& w) { w.spectrum(spectrum).setLines({}); }});
-        document->apply({"Rename", ProjectStatus::Kind::projectDidChange, {}, true,
+        document->apply({"Rename", ProjectStatus::Kind::projectDidChange, {},
                          [](const ProjectWriter& w) { w.project().projectName = "After"; }});
     }
     encoder.join();
@@ -413,15 +359,16 @@ TEST(DocumentHistory, ASaveWritesTheDocumentAsItWasWhenItsSnapshotWasTaken) {
     EXPECT_TRUE(document->project->spectra().back()->lines().empty());
 }
 
-TEST(DocumentHistory, FollowsTheDocumentsProject) {
+TEST(DocumentHistory, IsTheHistoryOfTheDocumentsOneProject) {
     auto executor = platform::TestExecutor::install();
     VelorametricsDocument document;
     const auto first = document.history();
     EXPECT_EQ(first->project(), document.project);
     EXPECT_EQ(document.history(), first);
-    document.project = Project::makeNew();
-    EXPECT_NE(document.history(), first) << "a replaced project starts a history of its own";
-    EXPECT_EQ(document.history()->project(), document.project);
+    // The project cannot be replaced behind the history's back: a document keeps its project.
+    static_assert(!std::is_assignable_v<decltype((document.project)), std::shared_ptr<const Project>>);
+    const auto project = Project::makeNew();
+    EXPECT_EQ(VelorametricsDocument(project).project, project);
 }
 
 } // namespace

@@ -93,7 +93,8 @@ TEST(FieldTables, EveryProjectValueIsCodedCopiedAndUndone) {
     const auto before = project->storedValues();
     ProjectEditHistory history(project);
     ASSERT_TRUE(history.apply(
-        {"Everything", ProjectStatus::Kind::projectDidChange, {}, true, [](const ProjectWriter& w) { Project& p = w.project(); changeAll(p); }}));
+        {"Everything", ProjectStatus::Kind::projectDidChange, {},
+         [](const ProjectWriter& w) { Project& p = w.project(); changeAll(p); }}));
     const auto after = project->storedValues();
 #define VELO_TEST_DIFFERS(Type, name, ...)                                                                              \
     {                                                                                                                  \
@@ -171,7 +172,8 @@ TEST(FieldTables, EverySpectrumValueIsCodedSnapshotAndUndone) {
     const auto before = spectrum->storedValues();
     ProjectEditHistory history(project);
     ASSERT_TRUE(history.apply(
-        {"Everything", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false, [&](const ProjectWriter&) { changeAll(*spectrum); }}));
+        {"Everything", ProjectStatus::Kind::spectrumDidChange, {spectrum},
+         [&](const ProjectWriter& w) { changeAll(w.spectrum(spectrum)); }}));
     const auto after = spectrum->storedValues();
 #define VELO_TEST_DIFFERS(Type, name, ...) EXPECT_NE(before.name, after.name) << #name;
     VELO_SPECTRUM_FIELDS(VELO_TEST_DIFFERS)

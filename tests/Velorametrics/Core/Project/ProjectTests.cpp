@@ -16,6 +16,7 @@
 #include "Platform/Foundation/Files.hpp"
 #include "TemporaryFolder.hpp"
 #include "ThreadExecutor.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
@@ -78,6 +79,14 @@ TEST(Project, CopiesShareWhatTheyShould) {
     EXPECT_EQ(shallow->spectrometers().at(Instrument::kevu)->id, source->spectrometers().at(Instrument::kevu)->id);
     deep->send(Kind::linesDidChange);
     ASSERT_EQ(notices.received.size(), 1u);
+
+    // A settings copy to write holds no spectra and tells no one of its own notices.
+    const auto settings = source->settingsCopy(true);
+    EXPECT_EQ(settings->id, source->id);
+    EXPECT_TRUE(settings->spectra().empty());
+    EXPECT_EQ(settings->lineTypeLibrary(), source->lineTypeLibrary());
+    settings->send(Kind::projectDidChange);
+    EXPECT_EQ(notices.received.size(), 1u);
 }
 
 TEST(Project, WritingACopyLeavesTheOriginalAsItWas) {
@@ -85,7 +94,7 @@ TEST(Project, WritingACopyLeavesTheOriginalAsItWas) {
     const double resolution = source->spectrometers().at(Instrument::kevu)->massResolution;
     const auto entry = source->spectrometers().at(Instrument::kevu);
     for (const bool deep : {false, true}) {
-        const auto copy = source->copy(deep);
+        const auto copy = source->settingsCopy(deep);
         copy->changeSpectrometer(Instrument::kevu, [](Spectrometer& s) { s.massResolution = 1; });
         copy->setSpectrometer(Instrument::nesk, nullptr);
         EXPECT_EQ(copy->spectrometers().at(Instrument::kevu)->massResolution, 1);
@@ -206,7 +215,7 @@ TEST(ProjectMigration, NoticesOfEachKindOfChange) {
     const auto q = Project::makeNew();
     {
         Notices notices(*q);
-        auto p = q->copy(true);
+        auto p = q->settingsCopy(true);
         p->projectName = "Renamed";
         q->migrate(*p);
         EXPECT_TRUE(notices.received.empty());
@@ -214,7 +223,7 @@ TEST(ProjectMigration, NoticesOfEachKindOfChange) {
     }
     {
         Notices notices(*q);
-        auto p = q->copy(true);
+        auto p = q->settingsCopy(true);
         p->changeSpectrometer(Instrument::iceTarget, [&](Spectrometer& s) { s.massResolution = 7; });
         q->migrate(*p);
         EXPECT_EQ(notices.received, (std::vector<ProjectStatus>{Kind::projectWillChange, ProjectStatus::spectrometerWillChange(Instrument::iceTarget),
@@ -223,7 +232,7 @@ TEST(ProjectMigration, NoticesOfEachKindOfChange) {
     }
     {
         Notices notices(*q);
-        auto p = q->copy(true);
+        auto p = q->settingsCopy(true);
         p->changeSpectrometer(Instrument::kevu, [&](Spectrometer& s) { s.massResolution = 7; });
         p->changeSpectrometer(Instrument::nesk, [&](Spectrometer& s) { s.massResolution = 7; });
         p->setSpectrometer(Instrument::user, nullptr);
@@ -235,7 +244,7 @@ TEST(ProjectMigration, NoticesOfEachKindOfChange) {
     }
     {
         Notices notices(*q);
-        auto p = q->copy(true);
+        auto p = q->settingsCopy(true);
         p->changeSpectrometer(q->instrument, [&](Spectrometer& s) { s.stretchParameter = 1e-6; }); // not part of the settings' equality
         const auto own = q->spectrometers().at(q->instrument);
         q->migrate(*p);
@@ -245,7 +254,7 @@ TEST(ProjectMigration, NoticesOfEachKindOfChange) {
     }
     {
         Notices notices(*q);
-        auto p = q->copy(true);
+        auto p = q->settingsCopy(true);
         p->lineCatalogUUID = platform::UUID::random();
         q->migrate(*p);
         EXPECT_EQ(kinds(notices), (std::vector<Kind>{Kind::projectWillChange, Kind::lineCatalogWillChange,
@@ -255,7 +264,7 @@ TEST(ProjectMigration, NoticesOfEachKindOfChange) {
 
 TEST(ProjectMigration, EveryKindOfChangeAtOnceInItsOrderAndWhatStaysBehind) {
     const auto q = Project::makeNew();
-    auto p = q->copy(true);
+    auto p = q->settingsCopy(true);
     p->id = platform::UUID::random();
     p->instrument = Instrument::kevu;
     p->projectBuild = "1";
@@ -448,8 +457,7 @@ TEST_F(ProjectWithDatabase, IsotopologueLines) {
 }
 
 TEST_F(ProjectWithDatabase, DocumentsRoundTripThroughTheFile) {
-    VelorametricsDocument document;
-    document.project = sampleProject();
+    VelorametricsDocument document(sampleProject());
     const auto path = reference_.folder.path / "project.vlr";
     document.save(path);
     const auto read = VelorametricsDocument::read(path);
@@ -600,18 +608,38 @@ TEST(ProjectDocument, UnreadableFilesNameTheReason) {
     EXPECT_THROW(VelorametricsDocument::read(notAProject), platform::Error);
 }
 
-TEST(ProjectDocument, ExtractedProjectsGoIntoNewDocumentsOnly) {
+TEST(ProjectDocument, ExtractedProjectsGoIntoNewDocumentsOnlyAsOneStep) {
+    auto executor = platform::TestExecutor::install();
+    testsupport::TemporaryFolder folder;
     VelorametricsDocument document;
     const auto before = document.project->lineCatalogUUID;
     auto extracted = Project::makeNew();
     extracted->projectName = "From H5";
     extracted->lineCatalogUUID.reset();
     extracted->instrument = Instrument::ykt;
+    extracted->minimumAbundance = 0.5; // not taken over
+    std::vector<ProjectStatus::Kind> notices;
+    auto watch = document.project->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
     document.assignExtractedProject(*extracted);
     EXPECT_EQ(document.project->projectName, "From H5");
     EXPECT_EQ(document.project->lineCatalogUUID, before);
     EXPECT_EQ(document.project->instrument, Instrument::ykt);
+    EXPECT_EQ(document.project->minimumAbundance, 1e-6);
     EXPECT_TRUE(document.isNew());
+    EXPECT_EQ(notices, (std::vector<ProjectStatus::Kind>{ProjectStatus::Kind::projectWillChange, ProjectStatus::Kind::projectDidChange}));
+    EXPECT_FALSE(document.history()->isClean()) << "the document is edited";
+    EXPECT_EQ(document.history()->undoName(), "Create Project");
+    document.history()->undo();
+    EXPECT_EQ(document.project->projectName, "Untitled");
+    EXPECT_EQ(document.project->instrument, Instrument::nesk);
+
+    // Once saved, the document keeps its settings as the file holds them.
+    document.history()->redo();
+    document.save(folder.path / "saved.vlr");
+    extracted->projectName = "Again";
+    document.assignExtractedProject(*extracted);
+    EXPECT_EQ(document.project->projectName, "From H5");
+    EXPECT_FALSE(document.isNew());
 }
 
 } // namespace

@@ -71,6 +71,25 @@ TEST_F(SpectrumIsotopologues, ExtractingAddsWhatIsMissingOnce) {
     EXPECT_EQ(lineWithID(spectrum->lines(), source.id)->isotopologues, stored->isotopologues);
 }
 
+TEST_F(SpectrumIsotopologues, AddedIsotopologuesAreAsWideAsTheirMeasuredLine) {
+    // A measured line much narrower than the project's nominal resolution makes it.
+    Line source = lineOfType(water_, 2.0);
+    const double t = 4.71e-7 * std::sqrt(water_.mass());
+    source.shapeParameter = {t, t * 1e-3, 1.0};
+    const auto expectWidthOfSource = [&](const std::vector<Line>& added) {
+        ASSERT_FALSE(added.empty());
+        for (const auto& line : added) {
+            ASSERT_EQ(line.shapeParameter.size(), 3u);
+            EXPECT_NEAR(line.shapeParameter[1] / line.shapeParameter[0], 1e-3, 1e-12) << line.mass();
+            EXPECT_NEAR(line.shapeParameter[2] * std::sqrt(2 * M_PI) * line.shapeParameter[1], line.area,
+                        1e-9 * line.area)
+                << "the area is kept";
+        }
+    };
+    expectWidthOfSource(extractIsotopologueLines(*spectrumOf({source}), *project_, ReportingLevel::debug));
+    expectWidthOfSource(addIsotopologueLinesOf(*spectrumOf({source}), source, *project_, ReportingLevel::debug));
+}
+
 TEST_F(SpectrumIsotopologues, AFailureChangesNothing) {
     const Line source = lineOfType(water_, 2.0);
     const auto spectrum = spectrumOf({source});

@@ -151,9 +151,15 @@ TEST(VelorametricsPlotModel, SummedModeMarksLinesAtTheirInterpolatedAmplitude) {
 }
 
 TEST(VelorametricsPlotModel, LabelSettings) {
+    // Of one molecule the line of the larger area is its major line, whatever the flags the lines
+    // carried over from before an edit say.
     Line major = gaussian(2.25, 0.5);
-    major.isStrongestLine = true;
-    const Line minor = gaussian(3.24, 0.5);
+    major.molecule = "Mg";
+    major.area = 2e-10;
+    Line minor = gaussian(3.24, 0.5);
+    minor.molecule = "Mg";
+    minor.area = 1e-10;
+    minor.isStrongestLine = true;
     auto m = model({minor, major});
     auto labels = std::make_shared<Labels>();
     m.labelSettings = labels;

@@ -279,7 +279,7 @@ TEST_F(DocumentWindow, TheLineEditorKeepsItsFieldStepsToItselfAndCommitsOneEdit)
         EXPECT_TRUE(editor.isVisible()) << "Return commits the field and closes nothing";
     };
     const auto linesBefore = project()->spectra()[0]->lines();
-    const int windowSteps = window_->undoStack()->count();
+    const int windowSteps = static_cast<int>(window_->history()->count());
 
     auto* editor = openEditor();
     ASSERT_TRUE(editor);
@@ -288,14 +288,13 @@ TEST_F(DocumentWindow, TheLineEditorKeepsItsFieldStepsToItselfAndCommitsOneEdit)
     settle(); // steps of one pass of the main queue are one step
     editor->fixedSpectrumAreaToggle()->click();
     EXPECT_EQ(editor->undoStack()->count(), 2) << "the field steps are the sheet's";
-    EXPECT_NE(editor->undoStack(), window_->undoStack());
-    EXPECT_EQ(window_->undoStack()->count(), windowSteps);
+    EXPECT_EQ(static_cast<int>(window_->history()->count()), windowSteps);
     editor->undoStack()->undo();
     EXPECT_FALSE(editor->model().conserveSpectrumArea.value()) << "Undo works inside the sheet";
     editor->cancelButton()->click();
     settle();
     EXPECT_TRUE(document_->history()->isClean()) << "a cancelled editor leaves the document unedited";
-    EXPECT_EQ(window_->undoStack()->count(), windowSteps);
+    EXPECT_EQ(static_cast<int>(window_->history()->count()), windowSteps);
     EXPECT_EQ(project()->spectra()[0]->lines(), linesBefore);
 
     // The control bar's edit button opens the editor for the selected row.
@@ -311,15 +310,15 @@ TEST_F(DocumentWindow, TheLineEditorKeepsItsFieldStepsToItselfAndCommitsOneEdit)
     submitHeight(*editor);
     editor->okButton()->click();
     settle();
-    EXPECT_EQ(window_->undoStack()->count(), windowSteps + 1) << "what OK commits is one step";
-    EXPECT_EQ(window_->undoStack()->undoText(), "Edit Line");
+    EXPECT_EQ(static_cast<int>(window_->history()->count()), windowSteps + 1) << "what OK commits is one step";
+    EXPECT_EQ(window_->undoAction()->text().toStdString(), "Undo Edit Line");
     const auto linesEdited = project()->spectra()[0]->lines();
     EXPECT_NE(linesEdited, linesBefore);
-    window_->undoStack()->undo();
+    window_->undoAction()->trigger();
     settle();
     EXPECT_EQ(project()->spectra()[0]->lines(), linesBefore);
     EXPECT_TRUE(document_->history()->isClean());
-    window_->undoStack()->redo();
+    window_->redoAction()->trigger();
     settle();
     EXPECT_EQ(project()->spectra()[0]->lines(), linesEdited);
 }
@@ -419,27 +418,27 @@ TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
         << "a spectrum that is not selected for display is drawn in the secondary colour";
     using Kind = ProjectStatus::Kind;
     EXPECT_EQ(std::count(notices.begin(), notices.end(), Kind::spectraDidChange), 4) << "add, remove, move, edit";
-    EXPECT_EQ(window_->undoStack()->undoText(), "Edit Spectrum");
+    EXPECT_EQ(window_->undoAction()->text().toStdString(), "Undo Edit Spectrum");
     writeWindowScreenshot("DocumentWindowEdited");
 
     // Undo restores everything the editor's OK wrote, the impact speed included.
-    window_->undoStack()->undo();
+    window_->undoAction()->trigger();
     EXPECT_EQ(listed(), (QStringList{"Dust 3", "Dust 1", "Dust 2"}));
     EXPECT_TRUE(edited->isSelected);
     EXPECT_EQ(edited->impactSpeed, speedBefore);
-    window_->undoStack()->redo();
+    window_->redoAction()->trigger();
     EXPECT_EQ(listed().front(), "Impact 7");
     EXPECT_EQ(edited->impactSpeed, speedAfter);
 
     // Every change of the list is a step: undoing all four gives back the project as it was read.
     for (const char* step : {"Edit Spectrum", "Move Spectra", "Remove Spectrum", "Add Spectrum"}) {
-        EXPECT_EQ(window_->undoStack()->undoText(), step);
-        window_->undoStack()->undo();
+        EXPECT_EQ(window_->undoAction()->text().toStdString(), std::string("Undo ") + step);
+        window_->undoAction()->trigger();
     }
     settle();
     EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3"}));
     EXPECT_TRUE(document_->history()->isClean()) << "back at the state read from the file";
-    window_->undoStack()->redo();
+    window_->redoAction()->trigger();
     settle();
     EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3", "Untitled"}));
     EXPECT_FALSE(document_->history()->isClean());
@@ -651,10 +650,10 @@ TEST_F(DocumentWindow, TheProjectButtonAsksForTheSettingsSheetWhichOnlyThisWindo
 TEST_F(DocumentWindow, PlotTableAndExportShowOneTimeOfFlightAfterTheVoltageChanges) {
     const double before = mainModel().spectrum()->stretchParameter;
     // The acceleration voltage quartered, as the settings sheet does it: times of flight double.
-    auto edited = project()->copy(true);
+    auto edited = project()->settingsCopy(true);
     edited->accelerationVoltage = platform::Measurement<platform::UnitElectricPotentialDifference>(
         project()->accelerationVoltage.value() / 4, project()->accelerationVoltage.unit());
-    document_->history()->apply({"Project Settings", ProjectStatus::Kind::projectDidChange, {}, true,
+    document_->history()->apply({"Project Settings", ProjectStatus::Kind::projectDidChange, {},
                                  [&](const ProjectWriter& w) { Project& p = w.project(); p.migrate(*edited); }});
     settle();
     const auto stretch = project()->stretchParameter();
@@ -704,10 +703,10 @@ TEST_F(DocumentWindow, DialogsAndAlerts) {
     // The toggles choose what to export: their steps stay in the sheet, the document unedited.
     auto* csv = dynamic_cast<CSVExportView*>(window_->content()->csvExportSheet());
     ASSERT_TRUE(csv);
-    const int windowSteps = window_->undoStack()->count();
+    const int windowSteps = static_cast<int>(window_->history()->count());
     csv->toggle(CSVExportItem::height)->click();
     EXPECT_EQ(csv->undoStack()->count(), 1);
-    EXPECT_EQ(window_->undoStack()->count(), windowSteps);
+    EXPECT_EQ(static_cast<int>(window_->history()->count()), windowSteps);
     csv->reject();
     EXPECT_FALSE(window_->content()->documentModel()->presentExportCSVDialog.value());
     EXPECT_TRUE(document_->history()->isClean()) << document_->history()->undoName().value_or("none");

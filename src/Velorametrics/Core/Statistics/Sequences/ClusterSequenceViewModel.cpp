@@ -41,7 +41,7 @@ void ClusterSequenceViewModel::setUp() {
         // Stored before the window follows its choice, so that the choice's sink finds it stored.
         if (spectrum->clusterSequence != repaired) {
             const auto target = spectrum;
-            applyRepair({"Cluster Type", ProjectStatus::Kind::spectrumDidChange, {target}, false,
+            applyRepair({"Cluster Type", ProjectStatus::Kind::spectrumDidChange, {target},
                          [target, repaired](const ProjectWriter& w) { w.spectrum(target).clusterSequence = repaired; }});
         }
         clusterSequence.send(repaired);
@@ -79,7 +79,7 @@ void ClusterSequenceViewModel::subscribe() {
 void ClusterSequenceViewModel::storeClusterSequence(const platform::UUID& value) {
     if (!spectrum || spectrum->clusterSequence == value) return;
     const auto target = spectrum;
-    applyEdit({"Cluster Type", ProjectStatus::Kind::spectrumDidChange, {target}, false,
+    applyEdit({"Cluster Type", ProjectStatus::Kind::spectrumDidChange, {target},
                [target, value](const ProjectWriter& w) { w.spectrum(target).clusterSequence = value; }});
 }
 
@@ -143,7 +143,7 @@ void ClusterSequenceViewModel::setSelectedLineAreaToFit() {
     fitted.area = *value;
     const auto target = spectrum;
     try {
-        applyEdit({"Set Area to Fit", ProjectStatus::Kind::spectrumDidChange, {target}, false,
+        applyEdit({"Set Area to Fit", ProjectStatus::Kind::spectrumDidChange, {target},
                    [target, fitted](const ProjectWriter& w) {
                        Spectrum& written = w.spectrum(target);
                        updateLineAndIsotopologues(written, fitted, LineDataSource::fitted, w.project());

@@ -52,7 +52,7 @@ void MoleculeSequenceViewModel::setUp() {
         // Stored before the window follows its choice, so that the choice's sink finds it stored.
         if (spectrum && spectrum->moleculeSequence != repaired) {
             const auto target = spectrum;
-            applyRepair({"Molecule Type", ProjectStatus::Kind::spectrumDidChange, {target}, false,
+            applyRepair({"Molecule Type", ProjectStatus::Kind::spectrumDidChange, {target},
                          [target, repaired](const ProjectWriter& w) { w.spectrum(target).moleculeSequence = repaired; }});
         }
         moleculeSequence.send(repaired);
@@ -120,7 +120,7 @@ std::string MoleculeSequenceViewModel::windowTitleFor(const platform::UUID& mole
 void MoleculeSequenceViewModel::storeMoleculeSequence(const platform::UUID& value) {
     if (!spectrum || spectrum->moleculeSequence == value) return;
     const auto target = spectrum;
-    applyEdit({"Molecule Type", ProjectStatus::Kind::spectrumDidChange, {target}, false,
+    applyEdit({"Molecule Type", ProjectStatus::Kind::spectrumDidChange, {target},
                [target, value](const ProjectWriter& w) { w.spectrum(target).moleculeSequence = value; }});
 }
 

@@ -65,33 +65,20 @@ CompositionSpeedDependencePlotModel CompositionSpeedDependenceViewModel::makePlo
     return model;
 }
 
-std::optional<CompositionSpeedDependencePlotData> CompositionSpeedDependenceViewModel::buildReporting(
-    const CompositionSpeedDependencePlotModel& model, std::stop_token stop) const {
-    try {
-        return model.plotData(stop);
-    } catch (const CompositionSpeedDependencError& error) {
-        std::weak_ptr<const CompositionSpeedDependenceViewModel> weak = weak_from_this();
-        platform::mainQueue()->execute([weak, error] {
-            if (const auto owner = weak.lock())
-                std::const_pointer_cast<CompositionSpeedDependenceViewModel>(owner)->showError(error);
-        });
-        return std::nullopt;
-    }
-}
-
 void CompositionSpeedDependenceViewModel::plot() {
+    // The worker gets the copies of the model alone: a data problem comes back as the task's
+    // error, shown only when the task is still the newest.
     const auto model = makePlotModel(settings_->projectPlotTheme());
-    std::weak_ptr<CompositionSpeedDependenceViewModel> weak = weak_from_this();
-    startPlot(shared_from_this(), [weak, model](std::stop_token stop) -> std::optional<CompositionSpeedDependencePlotData> {
-        const auto owner = weak.lock();
-        if (!owner) return std::nullopt;
-        return owner->buildReporting(model, stop);
-    });
+    startPlot(shared_from_this(), [model](std::stop_token stop) { return model.plotData(stop); });
 }
 
 void CompositionSpeedDependenceViewModel::showError(const CompositionSpeedDependencError& error) {
     alert = compositionErrorAlert(error);
     presentAlert.send(true);
+}
+
+bool CompositionSpeedDependenceViewModel::showPlotFailure(const std::exception& error) {
+    return showExportFailure(error);
 }
 
 bool CompositionSpeedDependenceViewModel::showExportFailure(const std::exception& error) {

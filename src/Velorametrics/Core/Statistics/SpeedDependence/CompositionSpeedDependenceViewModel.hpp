@@ -54,12 +54,11 @@ public:
 
 protected:
     bool showExportFailure(const std::exception& error) override;
+    /// A data problem shows its alert and empties the plot; other failures are dropped.
+    bool showPlotFailure(const std::exception& error) override;
 
 private:
     void update();
-    /// Builds the plot data with `model`; a data problem is shown on the main queue and gives none.
-    std::optional<CompositionSpeedDependencePlotData> buildReporting(const CompositionSpeedDependencePlotModel& model,
-                                                                      std::stop_token stop) const;
     void showCSVFailure(platform::Alert alert);
 
     std::shared_ptr<SequenceSettings> settings_;

@@ -43,7 +43,7 @@ std::shared_ptr<LineAreaSpeedDependenceViewModel> LineAreaSpeedDependenceViewMod
 std::int64_t LineAreaSpeedDependenceViewModel::clusterNumber() const { return project->speedStatisticsClusterNumber; }
 
 void LineAreaSpeedDependenceViewModel::storeChoice(const std::string& name, std::function<void(Project&)> change) {
-    ProjectEdit edit{name, ProjectStatus::Kind::projectDidChange, {}, true,
+    ProjectEdit edit{name, ProjectStatus::Kind::projectDidChange, {},
                      [&change](const ProjectWriter& w) { change(w.project()); }};
     if (settingUp_)
         applyRepair(std::move(edit));

@@ -142,6 +142,38 @@ TEST_F(CompositionSpeedDependenceModel, TheNewestResultWins) {
     EXPECT_FALSE(model->isProcessing.value());
 }
 
+TEST_F(CompositionSpeedDependenceModel, AnOlderTasksDataProblemShowsNothing) {
+    const auto worker = std::make_shared<ManualExecutor>();
+    spoil();
+    const auto model = make(worker);
+    executor->advance(0.1);
+    testing::writable(project_->spectra()[0])->setLines({line(a, 30), line(b, 70)});
+    project_->statusSubject().send(ProjectStatus::Kind::spectrumDidChange);
+    executor->advance(0.1);
+    ASSERT_EQ(worker->blocks.size(), 2u);
+    worker->run(1);
+    executor->runUntilIdle();
+    ASSERT_TRUE(model->plotData);
+    worker->run(0); // fails with inconsistent data after the newer one has shown its plot
+    executor->runUntilIdle();
+    EXPECT_FALSE(model->presentAlert.value());
+    EXPECT_FALSE(model->alert);
+    EXPECT_TRUE(model->plotAction.value().plotData);
+    EXPECT_TRUE(model->plotData);
+}
+
+TEST_F(CompositionSpeedDependenceModel, TheWorkerHoldsNoModel) {
+    const auto worker = std::make_shared<ManualExecutor>();
+    auto model = make(worker);
+    executor->advance(0.1);
+    ASSERT_EQ(worker->blocks.size(), 1u);
+    const std::weak_ptr<Model> weak = model;
+    model.reset();
+    EXPECT_TRUE(weak.expired()) << "the model goes on the main thread, not when the worker ends";
+    worker->run(0);
+    executor->runUntilIdle();
+}
+
 TEST_F(CompositionSpeedDependenceModel, PDFExport) {
     const auto model = make();
     executor->advance(0.1);

@@ -52,7 +52,7 @@ TEST_F(StudiesOnSnapshots, ASpeedEditedAndUndoneWhileTheStudiesRunChangesNothing
         lineArea->presentPlot.send(true);
         composition->presentPlot.send(true);
         executor->advance(0.06); // both plots now run on the pool
-        history_->apply({"Edit Spectrum", ProjectStatus::Kind::spectrumDidChange, {spectrum}, false,
+        history_->apply({"Edit Spectrum", ProjectStatus::Kind::spectrumDidChange, {spectrum},
                          [&](const ProjectWriter& w) {
                              w.spectrum(spectrum).impactSpeed = Spectrum::Speed(10.0 + round, speed.unit());
                          }});

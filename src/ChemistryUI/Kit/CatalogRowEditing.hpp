@@ -1,0 +1,86 @@
+#pragma once
+
+// The row edits that the catalog windows (line, cluster and composition type catalogs) share:
+// a type added to the catalog's own list, a row appended or inserted after the selection, and an
+// edit taken back into its row after it was written to the reference database. The cluster and
+// composition windows keep their rows as a published list of shared rows; the line catalog, which
+// sorts and records its rows itself, uses the catalog list helper only.
+//
+//     appendCatalogRow<ClusterTypeCatalogTableRow>(*this, clusterCatalog_.get(), type);
+//     takeBackEdit(*this, edited, [&](const auto& e) { return updateInDatabase(e); }, onFailure);
+//
+// Main thread only, as the view models are.
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace chemistryui {
+
+/// Appends the item to the catalog's own list; nothing without a catalog.
+template <typename Catalog, typename Item> void appendToCatalog(Catalog* catalog, const Item& item) {
+    if (!catalog) return;
+    auto items = catalog->catalogItems();
+    items.push_back(item);
+    catalog->setCatalogItems(std::move(items));
+}
+
+/// The model's row of that identifier; null for none.
+template <typename Model, typename Id> auto findCatalogRow(const Model& model, const Id& id) {
+    const auto& all = model.rows.value();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const auto& r) { return id && r->id() == *id; });
+    return found == all.end() ? typename std::decay_t<decltype(all)>::value_type{} : *found;
+}
+
+/// Appends the item to the catalog's list and a row for it to the rows; selects it, asks the
+/// table to scroll to it and marks the catalog changed.
+template <typename Row, typename Model, typename Catalog, typename Item>
+void appendCatalogRow(Model& model, Catalog* catalog, const Item& item) {
+    appendToCatalog(catalog, item);
+    auto all = model.rows.value();
+    all.push_back(std::make_shared<Row>(item));
+    model.rows.send(std::move(all));
+    model.selectedRowID.send(item.uuid);
+    model.scrollToSubject.send(item.uuid);
+    model.catalogDidChange.send(true);
+}
+
+/// Inserts a row for the item after the selected row (at the end without one, so that an empty
+/// list gets its first), selects it and marks the catalog changed. The catalog's list is written
+/// from the rows when it is saved.
+template <typename Row, typename Model, typename Item> void insertCatalogRowAfterSelection(Model& model, const Item& item) {
+    auto all = model.rows.value();
+    const auto selected = model.selectedRowID.value();
+    const auto at = std::find_if(all.begin(), all.end(), [&](const auto& r) { return selected && r->id() == *selected; });
+    all.insert(at == all.end() ? all.end() : std::next(at), std::make_shared<Row>(item));
+    model.rows.send(std::move(all));
+    model.selectedRowID.send(item.uuid);
+    model.catalogDidChange.send(true);
+}
+
+/// Takes back an edit: `write(edited)` stores it and gives what was stored; its row then takes it
+/// over (the catalog is marked changed only when the row changed, so that an edit that changes
+/// nothing keeps earlier changes marked), the rows are sent again for the table to read the row,
+/// and `select(id)` selects it. A failed write goes to `failed(error)` and leaves the row as it
+/// was. Nothing without a row of the edited identifier.
+template <typename Model, typename Item, typename Write, typename Select, typename Failed>
+void takeBackEdit(Model& model, const Item& edited, Write write, Select select, Failed failed) {
+    const auto target = findCatalogRow(model, std::optional(edited.uuid));
+    if (!target) return;
+    Item written;
+    try {
+        written = write(edited);
+    } catch (const std::exception& error) {
+        failed(error);
+        return;
+    }
+    if (target->update(written)) model.catalogDidChange.send(true);
+    model.rows.send(model.rows.value());
+    select(target->id());
+}
+
+} // namespace chemistryui
