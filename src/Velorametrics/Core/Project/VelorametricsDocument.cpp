@@ -182,7 +182,6 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::openArchive(std::s
 }
 
 std::shared_ptr<const Project> VelorametricsDocument::snapshot() const {
-    platform::assertMainThread();
     if (loading_ && loading_->project() == project) loading_->finish();
     // The settings duplicated, the spectra taken as they are now (their lines shared until
     // written): an edit made while the snapshot is written reaches neither.

@@ -333,17 +333,22 @@ TEST(DocumentHistory, ASaveWritesTheDocumentAsItWasWhenItsSnapshotWasTaken) {
                                                      "S" + std::to_string(i), 4.71e-7, std::nullopt));
     project->setSpectra(spectra);
     const auto document = VelorametricsDocument::read(VelorametricsDocument::fileData(*project));
-    const auto expected = VelorametricsDocument::fileData(*document->snapshot());
     const auto save = document->saveSnapshot();
     EXPECT_EQ(save.step, std::nullopt);
+    const auto expected = VelorametricsDocument::fileData(*save.project);
 
     // Edits of the live document while the snapshot is encoded on another thread.
     platform::Data bytes;
     std::thread encoder([&] {
-        const auto file = VelorametricsDocument::encodedFile(save);
+        const auto file = VelorametricsDocument::encodedFile(*save.project);
         file.forEachPart([&](std::string_view part) { bytes.insert(bytes.end(), part.begin(), part.end()); });
     });
     for (const auto& spectrum : document->project->spectra()) {
+        document->apply({"Edit", ProjectStatus::Kind::linesDidChange, {spectrum}, [spectrum](const ProjectWriter& w) {
+                             Spectrum& written = w.spectrum(spectrum);
+                             written.name = "Edited";
+                             written.modifyLines([](std::vector<Line>& lines) { lines.front().area = 5; });
+                         }});
         document->apply({"Clear", ProjectStatus::Kind::linesDidChange, {spectrum},
                          [spectrum](const ProjectWriter& w) { w.spectrum(spectrum).setLines({}); }});
         document->apply({"Rename", ProjectStatus::Kind::projectDidChange, {},
