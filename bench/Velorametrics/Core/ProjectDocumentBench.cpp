@@ -113,6 +113,14 @@ void BM_SaveProject(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveProject)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// What the window waits for when it saves: the snapshot, taken on the main thread (the encoding
+// and the write run on a thread of their own meanwhile).
+void BM_SaveSnapshot(benchmark::State& state) {
+    VelorametricsDocument document(largeProject(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(document.saveSnapshot());
+}
+BENCHMARK(BM_SaveSnapshot)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Reading the file: unarchiving and decoding, then the migration and refresh of every spectrum
 // that opening runs, with the line types looked up in the shipped reference database.
 void BM_OpenProject(benchmark::State& state) {

@@ -441,12 +441,13 @@ TEST_F(DocumentControllerTest, AnEditDuringASaveIsNotInTheFileAndLeavesTheDocume
     const auto last = document->project->spectra().back();
     const auto lines = last->lines().size();
     ASSERT_TRUE(saving.save());
-    document->apply({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {last},
-                     [last](const ProjectWriter& w) { w.spectrum(last).setLines({}); }});
+    ASSERT_TRUE(document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {last}, [last](const ProjectWriter& w) {
+        w.spectrum(last).modifyLines([](std::vector<Line>& lines) { lines.emplace_back(); });
+    }}));
     EXPECT_TRUE(written(saving, true));
     EXPECT_EQ(VelorametricsDocument::read(file)->project->spectra().back()->lines().size(), lines)
         << "the file is the document as it was when the save began";
-    EXPECT_TRUE(last->lines().empty());
+    EXPECT_EQ(last->lines().size(), lines + 1);
     EXPECT_TRUE(saving.isEdited());
     window->undoAction()->trigger();
     EXPECT_FALSE(saving.isEdited());
@@ -556,6 +557,37 @@ TEST_F(DocumentControllerTest, ClosingAsksOnlyForUnsavedChangesAndAFailedSaveKee
     EXPECT_TRUE(saved->isVisible());
     ASSERT_TRUE(controller(saved).alertBox());
     controller(saved).alertBox()->close();
+}
+
+// Quitting and restarting close every window first: a window being saved closes once its file is
+// written, and only then does the program go on; a save that fails keeps its window and stops it.
+TEST_F(DocumentControllerTest, ClosingAllWindowsWaitsForARunningSave) {
+    const auto file = projectFile("impacts.vlr", 200);
+    QPointer<VelorametricsDocumentView> window(open(file));
+    rename(window, "Saved before quitting");
+    bool wentOn = false;
+    ASSERT_TRUE(controller(window).save());
+    closeAllWindowsThen(windows, [&] { wentOn = true; });
+    EXPECT_FALSE(wentOn) << "the file is still being written";
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wentOn);
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_EQ(projectNameIn(file), "Saved before quitting");
+
+    auto* failing = open(projectFile("rings.vlr", 1));
+    rename(failing, "Cannot be written");
+    wentOn = false;
+    {
+        const FailingWrites writes(folder.path);
+        ASSERT_TRUE(controller(failing).save());
+        closeAllWindowsThen(windows, [&] { wentOn = true; });
+        settle();
+    }
+    EXPECT_FALSE(wentOn);
+    EXPECT_TRUE(failing->isVisible());
+    ASSERT_TRUE(controller(failing).alertBox());
+    controller(failing).alertBox()->close();
 }
 
 TEST_F(DocumentControllerTest, QuestionOnClosingNamesTheDocument) {

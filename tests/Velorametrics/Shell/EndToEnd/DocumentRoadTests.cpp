@@ -471,6 +471,8 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     EXPECT_TRUE(window->isWindowModified()) << "the import and the identification are unsaved changes";
     answerFileDialog(saved);
     chooseMenuCommand(*window, "File", "Save As...");
+    // The file is written on a thread of its own while the window goes on.
+    ASSERT_TRUE(waitUntil([&] { return !DocumentController::of(window)->isSaving(); }));
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_FALSE(window->isWindowModified());
 
