@@ -12,8 +12,10 @@ namespace velorametrics {
 
 namespace {
 
-/// Spectra per run: the first spectra show soon, and a large project takes some twenty runs.
-std::size_t runLength(std::size_t total) { return std::max<std::size_t>(16, total / 20); }
+/// Spectra in the run after the first `refreshed`: the first spectra show soon, and each run is
+/// as long as all before it, so that a large project joins in few runs (every join has the main
+/// thread list the project's spectra again).
+std::size_t runLength(std::size_t refreshed) { return std::max<std::size_t>(16, refreshed); }
 
 } // namespace
 
@@ -91,7 +93,7 @@ void SpectraLoading::refreshNextRun() {
         if (stopped_ || refreshed_ == total_) return;
         refreshing_ = true;
         begin = refreshed_;
-        end = std::min(total_, begin + runLength(total_));
+        end = std::min(total_, begin + runLength(begin));
     }
     std::exception_ptr error;
     try {

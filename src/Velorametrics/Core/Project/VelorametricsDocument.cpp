@@ -1,9 +1,14 @@
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+
+#include <cstring>
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,9 +57,9 @@ void requireRegularFile(const std::filesystem::path& path) {
         throw DocumentFileError(fmt::format("\"{}\" is not a regular file", path.string()));
 }
 
-/// A file's bytes, read in parts side by side into a buffer that is not cleared first: a file of
-/// a campaign holds some hundred megabytes, which one thread would copy and fault in for longer
-/// than a window may take to show.
+/// A file's bytes, read in parts side by side into memory of the system's large pages: a file
+/// of a campaign holds some hundred megabytes, which one thread would copy and fault in page by
+/// page for longer than a window may take to show.
 class FileBytes {
 public:
     explicit FileBytes(const std::filesystem::path& path) {
@@ -66,14 +71,24 @@ public:
             throw platform::FileError(fmt::format("The file \"{}\" could not be read.", path.string()));
         }
         size_ = static_cast<std::size_t>(status.st_size);
-        bytes_.reset(new char[std::max<std::size_t>(size_, 1)]);
+        mapped_ = std::max<std::size_t>(size_, 1);
+        void* memory = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            const int error = errno;
+            ::close(fd);
+            throw platform::FileError(
+                fmt::format("The file \"{}\" could not be read: {}", path.string(), std::strerror(error)));
+        }
+        bytes_ = static_cast<char*>(memory);
+        // Large pages where the system has them: a fault per 2 MB, not per 4 KB (a hint only).
+        ::madvise(memory, mapped_, MADV_HUGEPAGE);
         constexpr std::size_t part = std::size_t{8} << 20;
         std::atomic<bool> failed{false};
         platform::concurrentPerform((size_ + part - 1) / part, [&](std::size_t i) {
             std::size_t at = i * part;
             const std::size_t end = std::min(size_, at + part);
             while (at < end && !failed.load(std::memory_order_relaxed)) {
-                const ssize_t read = ::pread(fd, bytes_.get() + at, end - at, static_cast<off_t>(at));
+                const ssize_t read = ::pread(fd, bytes_ + at, end - at, static_cast<off_t>(at));
                 if (read < 0 && errno == EINTR) continue;
                 // An error, or a file cut short while it is read.
                 if (read <= 0) failed = true;
@@ -81,13 +96,20 @@ public:
             }
         });
         ::close(fd);
-        if (failed) throw platform::FileError(fmt::format("The file \"{}\" could not be read.", path.string()));
+        if (failed) {
+            ::munmap(bytes_, mapped_);
+            throw platform::FileError(fmt::format("The file \"{}\" could not be read.", path.string()));
+        }
     }
-    std::string_view view() const { return {bytes_.get(), size_}; }
+    ~FileBytes() { ::munmap(bytes_, mapped_); }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    std::string_view view() const { return {bytes_, size_}; }
 
 private:
-    std::unique_ptr<char[]> bytes_;
+    char* bytes_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t mapped_ = 0;
 };
 
 std::string_view viewOf(const platform::Data& data) {

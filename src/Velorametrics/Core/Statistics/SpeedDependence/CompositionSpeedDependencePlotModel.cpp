@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
-#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "DataPlot/ColorConversions.hpp"
@@ -17,6 +19,7 @@
 #include "Platform/Foundation/NumberText.hpp"
 #include "Support/AttributedText.hpp"
 #include "Velorametrics/Core/Export/CSVExportViewModel.hpp"
+#include "Velorametrics/Core/Lines/LineTypeResolution.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
@@ -123,48 +126,48 @@ SelectedSpeedRange selectedSpeedRange(const std::vector<std::shared_ptr<const Sp
 
 namespace {
 
-/// What the composition needs of one spectrum, read in one pass under its lock: the line types
-/// of its non-ignored lines in line order (each once) and the area of the first line of every
-/// line type, ignored or not.
-struct SpectrumReading {
-    std::size_t index = 0;
-    double speed = 0;
-    double area = 0;
-    std::vector<platform::UUID> nonIgnored;
-    /// Sorted by identifier.
-    std::vector<std::pair<platform::UUID, double>> firstAreas;
+/// A hash of identifiers for the tables of one study: most identifiers are random, and the
+/// multiplication spreads those that are not.
+struct IdentifierHash {
+    std::size_t operator()(const platform::UUID& uuid) const noexcept {
+        std::uint64_t high = 0, low = 0;
+        std::memcpy(&high, uuid.bytes().data(), sizeof high);
+        std::memcpy(&low, uuid.bytes().data() + sizeof high, sizeof low);
+        return static_cast<std::size_t>((high ^ (low * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull >> 7);
+    }
 };
+struct IdentifierEqual {
+    bool operator()(const platform::UUID& a, const platform::UUID& b) const noexcept {
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, a.bytes().data(), sizeof x);
+        std::memcpy(y, b.bytes().data(), sizeof y);
+        return x[0] == y[0] && x[1] == y[1];
+    }
+};
+using IdentifierSet = std::unordered_set<platform::UUID, IdentifierHash, IdentifierEqual>;
 
-SpectrumReading readSpectrum(const Spectrum& spectrum, std::size_t index, double speed) {
+/// What the composition needs of one spectrum, read in one pass under its lock: the line type
+/// and area of every line that has a type, in line order.
+struct SpectrumReading {
     struct Entry {
         platform::UUID uuid;
         double area;
-        std::size_t position;
         bool ignored;
     };
+    std::size_t index = 0;
+    double speed = 0;
+    double area = 0;
     std::vector<Entry> entries;
+};
+
+SpectrumReading readSpectrum(const Spectrum& spectrum, std::size_t index, double speed) {
+    SpectrumReading reading{index, speed, spectrum.area, {}};
     spectrum.readLines([&](const std::vector<Line>& lines) {
-        entries.reserve(lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].lineTypeUUID) entries.push_back({*lines[i].lineTypeUUID, lines[i].area, i, lines[i].isIgnored});
+        reading.entries.reserve(lines.size());
+        for (const auto& line : lines)
+            if (line.lineTypeUUID) reading.entries.push_back({*line.lineTypeUUID, line.area, line.isIgnored});
         return 0;
     });
-    SpectrumReading reading{index, speed, spectrum.area, {}, {}};
-    // Grouped by identifier, each group in line order.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.uuid < b.uuid; });
-    std::vector<std::pair<std::size_t, platform::UUID>> firstKept;
-    for (std::size_t i = 0; i < entries.size();) {
-        std::size_t j = i;
-        std::optional<std::size_t> kept;
-        for (; j < entries.size() && entries[j].uuid == entries[i].uuid; ++j)
-            if (!kept && !entries[j].ignored) kept = entries[j].position;
-        reading.firstAreas.emplace_back(entries[i].uuid, entries[i].area);
-        if (kept) firstKept.emplace_back(*kept, entries[i].uuid);
-        i = j;
-    }
-    std::sort(firstKept.begin(), firstKept.end());
-    reading.nonIgnored.reserve(firstKept.size());
-    for (const auto& [position, uuid] : firstKept) reading.nonIgnored.push_back(uuid);
     return reading;
 }
 
@@ -175,13 +178,13 @@ std::vector<platform::UUID> firstAppearances(const std::vector<SpectrumReading>&
     const std::size_t runs = std::min<std::size_t>(readings.size(), 32);
     std::vector<std::vector<platform::UUID>> ofRun(runs);
     platform::concurrentPerform(runs, [&](std::size_t run) {
-        std::unordered_set<platform::UUID> seen;
+        IdentifierSet seen;
         for (std::size_t r = readings.size() * run / runs; r < readings.size() * (run + 1) / runs; ++r)
-            for (const auto& uuid : readings[r].nonIgnored)
-                if (seen.insert(uuid).second) ofRun[run].push_back(uuid);
+            for (const auto& entry : readings[r].entries)
+                if (!entry.ignored && seen.insert(entry.uuid).second) ofRun[run].push_back(entry.uuid);
     });
     std::vector<platform::UUID> uuids;
-    std::unordered_set<platform::UUID> seen;
+    IdentifierSet seen;
     for (const auto& run : ofRun)
         for (const auto& uuid : run)
             if (seen.insert(uuid).second) uuids.push_back(uuid);
@@ -190,11 +193,17 @@ std::vector<platform::UUID> firstAppearances(const std::vector<SpectrumReading>&
 
 /// The line types of the identifiers, each once in order of first appearance, by ascending mass.
 std::vector<LineType> speciesOf(const std::vector<SpectrumReading>& readings) {
+    const auto uuids = firstAppearances(readings);
+    // Most identifiers of a campaign's unidentified lines are in no database: the identifiers of
+    // the stored types are read once, and only those the database holds (or the read types
+    // already hold) are looked up, with what such a look-up caches.
+    const auto cached = LineType::referenceTypes();
+    LineTypeResolution stored;
     std::vector<LineType> species;
-    for (const auto& uuid : firstAppearances(readings)) {
+    for (const auto& uuid : uuids) {
         std::optional<LineType> type;
         try {
-            type = LineType::referenceType(uuid);
+            if (cached.contains(uuid) || stored.storedType(uuid)) type = LineType::referenceType(uuid);
         } catch (const std::exception& error) {
             logger().error("line type {} could not be read: {}", uuid.uuidString(), error.what());
             throw CompositionSpeedDependencError::undefinedLineType();
@@ -207,7 +216,7 @@ std::vector<LineType> speciesOf(const std::vector<SpectrumReading>& readings) {
 }
 
 /// The place of each species' identifier in the list of species.
-using SpeciesIndex = std::unordered_map<platform::UUID, std::size_t>;
+using SpeciesIndex = std::unordered_map<platform::UUID, std::size_t, IdentifierHash, IdentifierEqual>;
 SpeciesIndex speciesIndex(const std::vector<LineType>& lineTypes) {
     SpeciesIndex index;
     for (std::size_t i = 0; i < lineTypes.size(); ++i) index.try_emplace(lineTypes[i].uuid, i);
@@ -216,12 +225,13 @@ SpeciesIndex speciesIndex(const std::vector<LineType>& lineTypes) {
 
 Model::Row rowOf(const SpectrumReading& reading, const std::vector<LineType>& lineTypes, const SpeciesIndex& index) {
     Model::Row row{reading.speed, std::vector<double>(lineTypes.size(), 0.0)};
-    // Each species' share, then their running sum in the order of the species.
-    std::vector<double> share(lineTypes.size(), 0.0);
+    // Each species' share (its first line, ignored or not), then their running sum in the order
+    // of the species. The shares are kept in the row until then.
+    auto& share = row.fractions;
     std::vector<char> present(lineTypes.size(), 0);
-    for (const auto& [uuid, area] : reading.firstAreas)
-        if (const auto found = index.find(uuid); found != index.end()) {
-            share[found->second] = area / reading.area * 100;
+    for (const auto& entry : reading.entries)
+        if (const auto found = index.find(entry.uuid); found != index.end() && !present[found->second]) {
+            share[found->second] = entry.area / reading.area * 100;
             present[found->second] = 1;
         }
     // A species listed twice (one type twice in the list) counts at each place.
@@ -451,9 +461,11 @@ namespace {
 
 /// `platform::numberText` of the value, appended to `text` (no string of its own per cell).
 void appendNumberText(std::string& text, double value) {
-    const std::size_t start = text.size();
-    fmt::format_to(std::back_inserter(text), "{}", value);
-    if (std::string_view(text).substr(start).find_first_of(".eEn") == std::string_view::npos) text += ".0";
+    char digits[40];
+    const auto end = fmt::format_to(digits, FMT_COMPILE("{}"), value);
+    const std::string_view written(digits, static_cast<std::size_t>(end - digits));
+    text += written;
+    if (written.find_first_of(".eEn") == std::string_view::npos) text += ".0";
 }
 
 void appendCsvRow(std::string& text, double speed, const std::vector<double>& fractions) {
