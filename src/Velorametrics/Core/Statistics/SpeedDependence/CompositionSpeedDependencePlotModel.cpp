@@ -415,7 +415,7 @@ std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::legendAnnotations(
     const auto text = sequenceForegroundColor(theme).nsColor();
     const std::size_t count = std::min(lineTypes.size(), fillColors.size());
     // The last species is the lowest band: the legend lists the bands top down, in columns of
-    // legendRows from the right.
+    // legendRows from the right, each as wide as the longest shipped cluster name with its square.
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = count - 1 - k;
         platform::PlatformColor swatch;
@@ -427,7 +427,7 @@ std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::legendAnnotations(
         entry.append(support::plainAttributedString(lineTypes[i].name(), 12.0, platform::FontWeight::regular, text));
         const double column = static_cast<double>(k / legendRows), row = static_cast<double>(k % legendRows);
         legend.push_back(std::make_shared<dataplot::PlotAnnotation>(
-            std::vector<double>{0.98 - 0.14 * column, 0.96 - 0.045 * row}, dataplot::PlotAnnotation::Coordinates::normal,
+            std::vector<double>{0.98 - 0.2 * column, 0.96 - 0.045 * row}, dataplot::PlotAnnotation::Coordinates::normal,
             text, 12.0f, std::nullopt, std::move(entry), dataplot::PlotAnnotation::Alignment::right));
     }
     return legend;
