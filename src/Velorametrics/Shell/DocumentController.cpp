@@ -170,12 +170,8 @@ void DocumentController::saveEnded(const QString& failure) {
             // Edits made while the file was written are not in it: the document stays edited
             // then, and undoing them comes back to what the file holds.
             document->markSaved();
-            if (document->history()->lastStep() == step)
-                markClean();
-            else {
-                document->history()->markClean(step);
-                updateEdited();
-            }
+            document->history()->markClean(step);
+            updateEdited();
         }
         logger().info("Saved document {} to {}", document->id().uuidString(), path.string());
         if (moved) {
