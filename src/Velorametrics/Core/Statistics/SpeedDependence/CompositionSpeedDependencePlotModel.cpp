@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "DataPlot/ColorConversions.hpp"
@@ -136,15 +135,7 @@ struct IdentifierHash {
         return static_cast<std::size_t>((high ^ (low * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull >> 7);
     }
 };
-struct IdentifierEqual {
-    bool operator()(const platform::UUID& a, const platform::UUID& b) const noexcept {
-        std::uint64_t x[2], y[2];
-        std::memcpy(x, a.bytes().data(), sizeof x);
-        std::memcpy(y, b.bytes().data(), sizeof y);
-        return x[0] == y[0] && x[1] == y[1];
-    }
-};
-using IdentifierSet = std::unordered_set<platform::UUID, IdentifierHash, IdentifierEqual>;
+using IdentifierSet = std::unordered_set<platform::UUID, IdentifierHash>;
 
 /// What the composition needs of one spectrum, read in one pass under its lock: the line type
 /// and area of every line that has a type, in line order.
@@ -216,7 +207,7 @@ std::vector<LineType> speciesOf(const std::vector<SpectrumReading>& readings) {
 }
 
 /// The place of each species' identifier in the list of species.
-using SpeciesIndex = std::unordered_map<platform::UUID, std::size_t, IdentifierHash, IdentifierEqual>;
+using SpeciesIndex = std::unordered_map<platform::UUID, std::size_t, IdentifierHash>;
 SpeciesIndex speciesIndex(const std::vector<LineType>& lineTypes) {
     SpeciesIndex index;
     for (std::size_t i = 0; i < lineTypes.size(); ++i) index.try_emplace(lineTypes[i].uuid, i);
@@ -459,20 +450,11 @@ std::optional<CompositionSpeedDependencePlotData> Model::plotData(std::stop_toke
 
 namespace {
 
-/// `platform::numberText` of the value, appended to `text` (no string of its own per cell).
-void appendNumberText(std::string& text, double value) {
-    char digits[40];
-    const auto end = fmt::format_to(digits, FMT_COMPILE("{}"), value);
-    const std::string_view written(digits, static_cast<std::size_t>(end - digits));
-    text += written;
-    if (written.find_first_of(".eEn") == std::string_view::npos) text += ".0";
-}
-
 void appendCsvRow(std::string& text, double speed, const std::vector<double>& fractions) {
-    appendNumberText(text, speed);
+    platform::appendNumberText(text, speed);
     for (const double fraction : fractions) {
         text += ',';
-        appendNumberText(text, fraction);
+        platform::appendNumberText(text, fraction);
     }
 }
 
