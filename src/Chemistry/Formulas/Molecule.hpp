@@ -10,6 +10,7 @@
 
 #include "Chemistry/Formulas/Atom.hpp"
 #include "Chemistry/Formulas/AtomList.hpp"
+#include "Chemistry/Formulas/MarkupString.hpp"
 #include "Platform/Coding/CodingContainers.hpp"
 #include "Platform/Foundation/RichText.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -26,7 +27,7 @@ public:
     AtomList atoms;
     double abundance = 1.0;
     std::int64_t multiplicity = 1;
-    std::string string;
+    MarkupString string;
 
     /// A new id, no atoms, abundance 1, multiplicity 1, empty markup.
     Molecule();

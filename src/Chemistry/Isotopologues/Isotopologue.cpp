@@ -943,7 +943,7 @@ std::vector<Molecule> Isotopologue::combine(const std::vector<Molecule>& newList
             atoms.reserve(c.atoms.size() + b.atoms.size());
             atoms.insert(atoms.end(), c.atoms.begin(), c.atoms.end());
             atoms.insert(atoms.end(), b.atoms.begin(), b.atoms.end());
-            result.emplace_back(c.id(), std::move(atoms), product, c.multiplicity, c.string);
+            result.emplace_back(c.id(), AtomList(std::move(atoms)), product, c.multiplicity).string = c.string;
         }
     }
     return result;
