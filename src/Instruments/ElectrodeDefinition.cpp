@@ -19,7 +19,7 @@ ElectrodeDefinition::ElectrodeDefinition(const platform::UUID& uuid) {
 }
 
 std::optional<ElectrodeDefinition> ElectrodeDefinition::loadFromDatabase(const platform::UUID& uuid) {
-    const auto database = appDatabase();
+    const auto database = programDatabase();
     if (!database) return std::nullopt;
     if (auto stored = database->item<ElectrodeDefinitionTable>(uuid)) return stored;
     throw referencedatabase::ReferenceDatabaseError::notFound("Electrode with UUID " + uuid.uuidString() +

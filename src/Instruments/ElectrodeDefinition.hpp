@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Instruments/InstrumentEnumerations.hpp"
-#include "Instruments/AppDatabase.hpp"
+#include "Instruments/ProgramDatabase.hpp"
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -16,7 +16,7 @@ namespace instruments {
 
 /// One electrode voltage of an instrument with the texts under which it is shown. Equality and
 /// hashing ignore `uuid` and `index`; the record's identity is the integer `id`.
-struct ElectrodeDefinition : AppDatabaseItem<ElectrodeDefinition> {
+struct ElectrodeDefinition {
     std::int64_t id = 0;
     platform::UUID uuid;
     /// Ordering within the spectrometer's list; kept by the database, not by the coded forms.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Instruments/AppDatabase.hpp"
+#include "Instruments/ProgramDatabase.hpp"
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Waveforms/Record/WaveformValueTypes.hpp"
@@ -38,7 +38,7 @@ std::optional<GainStageDefinitionCodingKeys> gainStageCodingKey(std::string_view
 std::optional<GainStageDefinitionCodingKeys> gainStageCodingKey(std::int64_t value) noexcept;
 
 /// One gain stage of a spectrometer's detector. Equality ignores `uuid`, `identifier` and `scale`.
-struct GainStageDefinition : AppDatabaseItem<GainStageDefinition> {
+struct GainStageDefinition {
     platform::UUID uuid;
     std::string identifier = processUniqueString();
     std::int64_t nr = 0;

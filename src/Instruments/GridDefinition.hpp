@@ -9,7 +9,7 @@
 
 #include "Instruments/InstrumentEnumerations.hpp"
 #include "Instruments/SensorGeometry.hpp"
-#include "Instruments/AppDatabase.hpp"
+#include "Instruments/ProgramDatabase.hpp"
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Foundation/Progress.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -32,7 +32,7 @@ template <> struct DatabaseFallback<GridFeatureType> { static constexpr auto val
 using Duration = platform::Measurement<platform::UnitDuration>;
 
 /// One wire grid of a grid sensor. Two grids are equal when their UUIDs are.
-struct GridDefinition : AppDatabaseItem<GridDefinition> {
+struct GridDefinition {
     platform::UUID uuid;
     std::string name;
     /// Distance from the target, which the particle reaches at time 0.
@@ -60,7 +60,7 @@ struct GridDefinition : AppDatabaseItem<GridDefinition> {
 
 /// A grid sensor: its grids, in the order a particle crosses them, and its feature kind. Equal
 /// when UUID, name and the grids' UUIDs agree; `progress` is never coded or compared.
-struct GridSensorDefinition : AppDatabaseItem<GridSensorDefinition> {
+struct GridSensorDefinition {
     platform::UUID uuid;
     std::string name;
     GridFeatureType featureType = GridFeatureType::none;

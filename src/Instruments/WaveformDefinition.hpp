@@ -11,7 +11,7 @@
 
 #include "Instruments/GridDefinition.hpp"
 #include "Instruments/InstrumentEnumerations.hpp"
-#include "Instruments/AppDatabase.hpp"
+#include "Instruments/ProgramDatabase.hpp"
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -68,7 +68,7 @@ std::optional<AuxiliaryDefinitionCodingKeys> auxiliaryDefinitionCodingKey(std::i
 
 /// One recorded channel of an instrument. Copies share the parameter descriptions, which
 /// compare by object identity; hashing uses the uuid alone.
-struct WaveformDefinition : AppDatabaseItem<WaveformDefinition> {
+struct WaveformDefinition {
     platform::UUID uuid;
     waveforms::WaveformType waveformType = waveforms::WaveformType::undefined;
     AuxiliaryChannel channel = AuxiliaryChannel::wf1;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ReferenceDatabase/ProgramDatabaseHandle.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 using namespace referencedatabase;
@@ -340,4 +341,26 @@ TEST_F(ReferenceDatabaseTest, ConnectionIsHeldWhileTheClosureRuns) {
     });
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(database_->databaseAvailable());
+}
+
+// A module's handle on the program's database: the empty answer without one, and a call that
+// keeps the database it started with while another thread replaces it.
+TEST(ProgramDatabaseHandle, EmptyAnswerWithoutADatabaseAndTheCallKeepsItsOwn) {
+    ProgramDatabaseHandle handle;
+    EXPECT_EQ(handle.with(-1, [](const ReferenceDatabase&) { return 1; }), -1);
+
+    auto first = std::make_shared<TestDatabase>(std::nullopt, nullptr);
+    const std::weak_ptr<TestDatabase> watched = first;
+    handle.set(std::move(first));
+    const auto second = std::make_shared<TestDatabase>(std::nullopt, nullptr);
+    const bool sawFirst = handle.with(false, [&](const ReferenceDatabase& d) {
+        std::jthread([&] { handle.set(second); }).join();
+        EXPECT_FALSE(watched.expired()) << "the replaced database lives until the call ends";
+        return &d != second.get();
+    });
+    EXPECT_TRUE(sawFirst);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(handle.get(), second);
+    handle.set(nullptr);
+    EXPECT_FALSE(handle.get());
 }

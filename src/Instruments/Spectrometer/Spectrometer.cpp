@@ -43,14 +43,6 @@ ClassBox<Spectrometer::KnownSpectrometers>& knownBox() {
     static ClassBox<Spectrometer::KnownSpectrometers> box;
     return box;
 }
-ClassBox<std::shared_ptr<referencedatabase::ReferenceDatabase>>& databaseBox() {
-    static ClassBox<std::shared_ptr<referencedatabase::ReferenceDatabase>> box;
-    return box;
-}
-ClassBox<SpectrometerDatabaseAccess>& accessBox() {
-    static ClassBox<SpectrometerDatabaseAccess> box;
-    return box;
-}
 
 ClassBox<platform::UUID>& identifierBox(int number) {
     static ClassBox<platform::UUID> boxes[5]{
@@ -181,16 +173,6 @@ void Spectrometer::modifyKnownSpectrometers(const std::function<void(KnownSpectr
     knownBox().withLock([&](KnownSpectrometers& value) { change(value); });
 }
 
-std::shared_ptr<referencedatabase::ReferenceDatabase> Spectrometer::appDatabase() {
-    return databaseBox().wrappedValue();
-}
-void Spectrometer::setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
-    databaseBox().setWrappedValue(std::move(database));
-}
-void Spectrometer::modifyAppDatabase(
-    const std::function<void(std::shared_ptr<referencedatabase::ReferenceDatabase>&)>& change) {
-    databaseBox().withLock([&](std::shared_ptr<referencedatabase::ReferenceDatabase>& value) { change(value); });
-}
 
 platform::UUID Spectrometer::builtInIdentifier1() { return identifierBox(1).wrappedValue(); }
 platform::UUID Spectrometer::builtInIdentifier2() { return identifierBox(2).wrappedValue(); }
@@ -203,10 +185,6 @@ void Spectrometer::setBuiltInIdentifier3(platform::UUID value) { identifierBox(3
 void Spectrometer::setBuiltInIdentifier4(platform::UUID value) { identifierBox(4).setWrappedValue(value); }
 void Spectrometer::setBuiltInIdentifier5(platform::UUID value) { identifierBox(5).setWrappedValue(value); }
 
-void Spectrometer::setDatabaseAccess(SpectrometerDatabaseAccess access) {
-    accessBox().setWrappedValue(std::move(access));
-}
-SpectrometerDatabaseAccess Spectrometer::databaseAccess() { return accessBox().wrappedValue(); }
 
 // ---- Gains offered ---------------------------------------------------------------------------------
 

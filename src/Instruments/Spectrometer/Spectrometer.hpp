@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "Instruments/Spectrometer/SpectrometerDatabaseAccess.hpp"
+#include "Instruments/ProgramDatabase.hpp"
 #include "Instruments/Spectrometer/SpectrometerError.hpp"
 #include "Instruments/Spectrometer/SpectrometerProperties.hpp"
 #include "Instruments/Synchronized.hpp"
@@ -158,10 +158,8 @@ public:
     static KnownSpectrometers knownSpectrometers();
     static void setKnownSpectrometers(KnownSpectrometers value);
     static void modifyKnownSpectrometers(const std::function<void(KnownSpectrometers&)>& change);
-    static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
-    static void setAppDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
-    static void modifyAppDatabase(
-        const std::function<void(std::shared_ptr<referencedatabase::ReferenceDatabase>&)>& change);
+    /// The program's reference database (programDatabase()).
+    static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase() { return programDatabase(); }
     static constexpr float currentCatalogVersion = 2.0f;
     static platform::UUID builtInIdentifier1();
     static platform::UUID builtInIdentifier2();
@@ -173,9 +171,6 @@ public:
     static void setBuiltInIdentifier3(platform::UUID value);
     static void setBuiltInIdentifier4(platform::UUID value);
     static void setBuiltInIdentifier5(platform::UUID value);
-    /// The spectrometer table's operations (installed where the table is connected).
-    static void setDatabaseAccess(SpectrometerDatabaseAccess access);
-    static SpectrometerDatabaseAccess databaseAccess();
 
     // ---- Coded form and archives ---------------------------------------------------------------
     void encode(platform::Encoder& encoder) const;

@@ -1,5 +1,6 @@
-// Loading, saving and removing a spectrometer in either store: the reference database (through the
-// installed table operations) or the archive folder. The two stores are independent.
+// Loading, saving and removing a spectrometer in either store: the reference database (the
+// spectrometer table's rows on the program's database) or the archive folder. The two stores are
+// independent.
 
 #include <algorithm>
 #include <exception>
@@ -9,6 +10,7 @@
 
 #include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Instruments/Spectrometer/SpectrometerLog.hpp"
+#include "Instruments/Tables/ReferenceDatabaseInstruments.hpp"
 #include "Platform/Foundation/Files.hpp"
 
 namespace instruments {
@@ -16,12 +18,6 @@ namespace instruments {
 namespace {
 
 using referencedatabase::ReferenceDatabaseError;
-
-// A table operation that is not installed cannot reach any row.
-template <typename F> const F& hook(const F& function) {
-    if (!function) throw ReferenceDatabaseError::noDataBaseConnection();
-    return function;
-}
 
 // Runs a table operation; its failure becomes referenceDatabaseError.
 template <typename F> auto databaseCall(F&& body) -> decltype(body()) {
@@ -39,7 +35,7 @@ void logMissingDirectory() { detail::spectrometerLog().error("Project's spectrom
 void Spectrometer::load(const platform::UUID& uuid) {
     const auto database = appDatabase();
     if (!database) throw SpectrometerError::noReferenceDatabase();
-    const auto found = hook(databaseAccess().spectrometerWith)(*database, uuid);
+    const auto found = instruments::spectrometer(*database, uuid);
     if (!found)
         throw ReferenceDatabaseError::notFound("Spectrometer " + uuid.uuidString() + " is not in data base");
     copy(*found);
@@ -58,7 +54,7 @@ void Spectrometer::load(const std::string& family, std::int64_t version, bool ar
     }
     std::vector<std::shared_ptr<Spectrometer>> found;
     if (const auto database = appDatabase())
-        found = databaseCall([&] { return hook(databaseAccess().spectrometers)(*database, family, version); });
+        found = databaseCall([&] { return instruments::spectrometers(*database, family, version); });
     if (found.empty())
         throw SpectrometerError::archiveIsUndefined(fmt::format("Spectrometer {}.{} is not in data base", family, version));
     if (found.size() > 1) throw SpectrometerError::notUnique(family, version);
@@ -82,7 +78,7 @@ bool Spectrometer::load(const std::string& name, bool archive) {
     if (!archive) {
         const auto database = appDatabase();
         if (!database) return false;
-        const auto found = databaseCall([&] { return hook(databaseAccess().spectrometerNamed)(*database, name); });
+        const auto found = databaseCall([&] { return instruments::spectrometerNamed(*database, name); });
         if (!found)
             throw SpectrometerError::archiveIsUndefined(
                 fmt::format("Spectrometer {}.{} is not in data base", family(), version()));
@@ -127,7 +123,7 @@ void Spectrometer::save(bool archive, bool requireStore) {
             writeArchive(*folder / archiveName());
         } else {
             detail::spectrometerDatabaseLog().info("Update Spectrometer {}.{} in data base", family(), version());
-            databaseCall([&] { hook(databaseAccess().save)(*database, *this); });
+            databaseCall([&] { instruments::save(*database, *this); });
         }
     } catch (...) {
         setRevision(previousRevision);
@@ -141,7 +137,7 @@ void Spectrometer::remove(bool archive) {
     if (!archive) {
         const auto database = appDatabase();
         if (!database) return;
-        databaseCall([&] { hook(databaseAccess().remove)(*database, *this); });
+        databaseCall([&] { instruments::remove(*database, *this); });
         return;
     }
     const auto folder = spectrometersDirectory();
@@ -192,7 +188,7 @@ std::optional<std::vector<std::string>> Spectrometer::names(bool archive) {
     if (!archive) {
         const auto database = appDatabase();
         if (!database) return std::nullopt;
-        return databaseCall([&] { return hook(databaseAccess().spectrometerNames)(*database); });
+        return databaseCall([&] { return instruments::spectrometerNames(*database); });
     }
     const auto folder = spectrometersDirectory();
     if (!folder) {
@@ -214,7 +210,7 @@ std::optional<std::vector<std::string>> Spectrometer::families(bool archive) {
     if (!archive) {
         const auto database = appDatabase();
         if (!database) return std::nullopt;
-        return databaseCall([&] { return hook(databaseAccess().spectrometerFamilies)(*database); });
+        return databaseCall([&] { return instruments::spectrometerFamilies(*database); });
     }
     if (knownSpectrometers().empty()) loadKnownSpectrometers();
     std::vector<std::string> result;
@@ -228,7 +224,7 @@ std::optional<std::vector<std::int64_t>> versionNumbers(const std::string& famil
     if (!archive) {
         const auto database = Spectrometer::appDatabase();
         if (!database) return std::nullopt;
-        auto versions = databaseCall([&] { return hook(Spectrometer::databaseAccess().spectrometerVersions)(*database, family); });
+        auto versions = databaseCall([&] { return instruments::spectrometerVersions(*database, family); });
         std::sort(versions.begin(), versions.end());
         return versions;
     }

@@ -70,13 +70,7 @@ void setUpInstrumentTables(const referencedatabase::ReferenceDatabase& database)
 
 void setUpReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database) {
     if (database) setUpInstrumentTables(*database);
-    installSpectrometerTable();
-    Spectrometer::setAppDatabase(database);
-    WaveformDefinition::setAppDatabase(database);
-    GainStageDefinition::setAppDatabase(database);
-    ElectrodeDefinition::setAppDatabase(database);
-    GridDefinition::setAppDatabase(database);
-    GridSensorDefinition::setAppDatabase(std::move(database));
+    setProgramDatabase(std::move(database));
 }
 
 } // namespace instruments

@@ -14,8 +14,8 @@ void setUpInstrumentTables(referencedatabase::Connection& connection);
 void setUpInstrumentTables(const referencedatabase::ReferenceDatabase& database);
 
 /// The one call that connects the instrument module to a reference database: prepares its
-/// tables (nothing is connected when that fails), installs the spectrometer table's operations
-/// and makes it the database of every instrument item type. A null database disconnects them.
+/// tables (nothing is connected when that fails) and makes it the program's database of every
+/// instrument item type. A null database disconnects them.
 void setUpReferenceDatabase(std::shared_ptr<referencedatabase::ReferenceDatabase> database);
 
 } // namespace instruments

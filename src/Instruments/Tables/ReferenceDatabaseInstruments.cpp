@@ -115,25 +115,4 @@ void remove(const ReferenceDatabase& database, const Spectrometer& spectrometer)
     database.delete_<SpectrometerTable>(spectrometer.uuid());
 }
 
-void installSpectrometerTable() {
-    SpectrometerDatabaseAccess access;
-    access.spectrometerWith = [](ReferenceDatabase& database, const platform::UUID& uuid) {
-        return spectrometer(database, uuid);
-    };
-    access.spectrometers = [](ReferenceDatabase& database, const std::string& family, std::int64_t version) {
-        return spectrometers(database, family, version);
-    };
-    access.spectrometerNamed = [](ReferenceDatabase& database, const std::string& name) {
-        return spectrometerNamed(database, name);
-    };
-    access.spectrometerNames = [](ReferenceDatabase& database) { return spectrometerNames(database); };
-    access.spectrometerFamilies = [](ReferenceDatabase& database) { return spectrometerFamilies(database); };
-    access.spectrometerVersions = [](ReferenceDatabase& database, const std::string& family) {
-        return spectrometerVersions(database, family);
-    };
-    access.save = [](ReferenceDatabase& database, const Spectrometer& s) { save(database, s); };
-    access.remove = [](ReferenceDatabase& database, const Spectrometer& s) { remove(database, s); };
-    Spectrometer::setDatabaseAccess(std::move(access));
-}
-
 } // namespace instruments

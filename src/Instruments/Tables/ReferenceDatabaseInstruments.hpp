@@ -1,8 +1,8 @@
 #pragma once
 
 // The reference-database operations of the instrument tables: whole-set creation and removal,
-// saving a definition, and the spectrometer operations that the Spectrometer class reaches
-// through its database hooks. The per-kind lookups are the generic operations of
+// saving a definition, and the spectrometer rows that the Spectrometer class calls on the
+// program's database. The per-kind lookups are the generic operations of
 // ReferenceDatabase over the table types (tableExists<T>, contains<T>, item<T>, allItems<T>,
 // delete_<T>). Every operation fails only with ReferenceDatabaseError.
 
@@ -56,8 +56,5 @@ std::vector<std::int64_t> spectrometerIDs(const referencedatabase::ReferenceData
 void save(const referencedatabase::ReferenceDatabase& database, const Spectrometer& spectrometer);
 /// Deletes the spectrometer's row; its definition rows stay.
 void remove(const referencedatabase::ReferenceDatabase& database, const Spectrometer& spectrometer);
-
-/// Installs the operations above as the Spectrometer class's database hooks.
-void installSpectrometerTable();
 
 } // namespace instruments

@@ -4,6 +4,9 @@
 
 #include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Instruments/Spectrometer/SpectrometerTestSupport.hpp"
+#include "Instruments/Tables/InstrumentTablesSetUp.hpp"
+#include "Instruments/Tables/ReferenceDatabaseInstruments.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseFixture.hpp"
 #include "TemporaryFolder.hpp"
 
 using namespace instruments;
@@ -11,85 +14,16 @@ using referencedatabase::ReferenceDatabaseError;
 
 namespace {
 
-class NoConnection : public referencedatabase::ReferenceDatabase {
-public:
-    std::optional<std::filesystem::path> databaseURL() const override { return std::nullopt; }
-    referencedatabase::ConnectionPointer database() const override { return nullptr; }
-    bool databaseAvailable() const override { return true; }
-};
-
-// A spectrometer table in memory: rows are copies, kept in insertion order.
-struct FakeTable {
-    std::vector<std::shared_ptr<Spectrometer>> rows;
-    bool failing = false;
-    int saves = 0;
-
-    void check() const {
-        if (failing) throw ReferenceDatabaseError::unknown("table failure");
-    }
-    SpectrometerDatabaseAccess access() {
-        SpectrometerDatabaseAccess a;
-        a.spectrometerWith = [this](auto&, const platform::UUID& uuid) -> std::shared_ptr<Spectrometer> {
-            check();
-            for (const auto& row : rows)
-                if (row->uuid() == uuid) return row->copy();
-            return nullptr;
-        };
-        a.spectrometers = [this](auto&, const std::string& family, std::int64_t version) {
-            check();
-            std::vector<std::shared_ptr<Spectrometer>> found;
-            for (const auto& row : rows)
-                if (row->family() == family && row->version() == version) found.push_back(row->copy());
-            return found;
-        };
-        a.spectrometerNamed = [this](auto&, const std::string& name) -> std::shared_ptr<Spectrometer> {
-            check();
-            for (const auto& row : rows)
-                if (row->name() == name) return row->copy();
-            return nullptr;
-        };
-        a.spectrometerNames = [this](auto&) {
-            check();
-            std::vector<std::string> names;
-            for (const auto& row : rows)
-                if (std::find(names.begin(), names.end(), row->name()) == names.end()) names.push_back(row->name());
-            return names;
-        };
-        a.spectrometerFamilies = [this](auto&) {
-            check();
-            std::vector<std::string> families;
-            for (const auto& row : rows) families.push_back(row->family());
-            std::sort(families.begin(), families.end());
-            families.erase(std::unique(families.begin(), families.end()), families.end());
-            return families;
-        };
-        a.spectrometerVersions = [this](auto&, const std::string& family) {
-            check();
-            std::vector<std::int64_t> versions;
-            for (const auto& row : rows)
-                if (row->family() == family) versions.push_back(row->version());
-            return versions;
-        };
-        a.save = [this](auto&, const Spectrometer& s) {
-            check();
-            ++saves;
-            std::erase_if(rows, [&](const auto& row) { return row->uuid() == s.uuid(); });
-            rows.push_back(s.copy());
-        };
-        a.remove = [this](auto&, const Spectrometer& s) {
-            check();
-            std::erase_if(rows, [&](const auto& row) { return row->uuid() == s.uuid(); });
-        };
-        return a;
-    }
-};
-
-struct DatabaseTest : ::testing::Test {
+// The spectrometer's own road to a real spectrometer table: the program's database.
+struct DatabaseTest : testsupport::DatabaseFileTest {
     testsupport::ClassLevelReset reset;
-    FakeTable table;
     void SetUp() override {
-        Spectrometer::setAppDatabase(std::make_shared<NoConnection>());
-        Spectrometer::setDatabaseAccess(table.access());
+        testsupport::DatabaseFileTest::SetUp();
+        setUpReferenceDatabase(database_);
+    }
+    void TearDown() override {
+        setUpReferenceDatabase(nullptr);
+        testsupport::DatabaseFileTest::TearDown();
     }
     std::shared_ptr<Spectrometer> stored(const std::string& family, std::int64_t version, const std::string& name) {
         auto s = std::make_shared<Spectrometer>();
@@ -99,6 +33,7 @@ struct DatabaseTest : ::testing::Test {
         s->save(false);
         return s;
     }
+    std::vector<std::shared_ptr<Spectrometer>> rows() { return allSpectrometers(database()); }
 };
 
 template <typename F> SpectrometerError spectrometerError(F&& body) {
@@ -117,8 +52,8 @@ TEST_F(DatabaseTest, SaveStampsAndLoadsBack) {
     auto s = stored("CDA", 2, "Cosmic");
     EXPECT_EQ(s->revision(), 1);
     EXPECT_EQ(s->catalogVersion(), 2.0f);
-    ASSERT_EQ(table.rows.size(), 1u);
-    EXPECT_EQ(table.rows[0]->revision(), 1);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0]->revision(), 1);
 
     const auto byUUID = Spectrometer::withUUID(s->uuid());
     EXPECT_EQ(byUUID->name(), "Cosmic");
@@ -133,7 +68,7 @@ TEST_F(DatabaseTest, SaveStampsAndLoadsBack) {
 
     EXPECT_EQ(Spectrometer::names(false), std::vector<std::string>{"Cosmic"});
     s->remove(false);
-    EXPECT_TRUE(table.rows.empty());
+    EXPECT_TRUE(rows().empty());
 }
 
 TEST_F(DatabaseTest, MissingAndAmbiguousRows) {
@@ -158,7 +93,7 @@ TEST_F(DatabaseTest, MissingAndAmbiguousRows) {
     EXPECT_EQ(e.message(), "CDA");
     EXPECT_EQ(e.version(), 2);
 
-    table.failing = true;
+    exec("DROP TABLE \"Spectrometer\"");
     e = spectrometerError([&] { s.load("CDA", 2, false); });
     EXPECT_EQ(e.kind(), SpectrometerError::Kind::referenceDatabaseError);
     ASSERT_TRUE(e.databaseError());
@@ -230,13 +165,14 @@ TEST_F(DatabaseTest, OlderArchivesAreUpgradedIntoTheDatabase) {
     EXPECT_EQ(electrodes[0].index, 1);
     EXPECT_EQ(electrodes[1].index, 2);
     EXPECT_EQ(electrodes[2].index, 0);
-    ASSERT_EQ(table.rows.size(), 1u);
-    EXPECT_EQ(table.rows[0]->catalogVersion(), 2.0f);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0]->catalogVersion(), 2.0f);
     EXPECT_EQ(std::filesystem::file_size(file), archiveBytes); // the archive itself is left as it was
 
     // At the current version the upgrade saves nothing.
     s.upgrade();
-    EXPECT_EQ(table.saves, 1);
+    EXPECT_EQ(s.revision(), 5);
+    EXPECT_EQ(rows()[0]->revision(), 5);
 }
 
 TEST(SpectrometerWithoutDatabase, StoresAreRequired) {

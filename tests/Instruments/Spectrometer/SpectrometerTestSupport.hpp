@@ -111,8 +111,7 @@ struct ClassLevelReset {
     ~ClassLevelReset() {
         instruments::Spectrometer::setSpectrometersDirectory(std::nullopt);
         instruments::Spectrometer::setKnownSpectrometers({});
-        instruments::Spectrometer::setAppDatabase(nullptr);
-        instruments::Spectrometer::setDatabaseAccess({});
+        instruments::setProgramDatabase(nullptr);
     }
 };
 

@@ -5,7 +5,9 @@
 #include "Instruments/ElectrodeDefinition.hpp"
 #include "Instruments/GainStageDefinition.hpp"
 #include "Instruments/GridDefinition.hpp"
+#include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "Instruments/Tables/ElectrodeDefinitionTable.hpp"
+#include "Instruments/Tables/InstrumentTablesSetUp.hpp"
 #include "Instruments/WaveformDefinition.hpp"
 #include "TablesFixture.hpp"
 
@@ -18,13 +20,13 @@ using referencedatabase::ReferenceDatabaseError;
 class ElectrodeLookupTest : public testing::TablesTest {
 protected:
     void TearDown() override {
-        ElectrodeDefinition::setAppDatabase(nullptr);
+        setProgramDatabase(nullptr);
         testing::TablesTest::TearDown();
     }
 };
 
 TEST_F(ElectrodeLookupTest, WithoutADatabaseNothingIsMadeUp) {
-    ElectrodeDefinition::setAppDatabase(nullptr);
+    setProgramDatabase(nullptr);
     const UUID uuid;
     EXPECT_FALSE(ElectrodeDefinition::loadFromDatabase(uuid));
     try {
@@ -39,7 +41,7 @@ TEST_F(ElectrodeLookupTest, ReadsTheStoredDefinitionOrReportsItMissing) {
     ElectrodeDefinitionTable::createTable(db());
     const ElectrodeDefinition stored(4, UUID(), 7, "Acceleration", "Acc", "U", "kV", ElectrodeType::accelerationV);
     ElectrodeDefinitionTable::insert(stored, db());
-    ElectrodeDefinition::setAppDatabase(database_);
+    setProgramDatabase(database_);
 
     const ElectrodeDefinition loaded(stored.uuid);
     EXPECT_EQ(loaded, stored);
@@ -64,15 +66,13 @@ TEST_F(ElectrodeLookupTest, ReadsTheStoredDefinitionOrReportsItMissing) {
     }
 }
 
-TEST_F(ElectrodeLookupTest, EachItemTypeKeepsItsOwnDatabase) {
-    GridDefinition::setAppDatabase(database_);
-    EXPECT_EQ(GridDefinition::appDatabase(), database_);
-    EXPECT_EQ(GridSensorDefinition::appDatabase(), nullptr);
-    EXPECT_EQ(GainStageDefinition::appDatabase(), nullptr);
-    EXPECT_EQ(WaveformDefinition::appDatabase(), nullptr);
-    EXPECT_EQ(ElectrodeDefinition::appDatabase(), nullptr);
-    GridDefinition::setAppDatabase(nullptr);
-    EXPECT_EQ(GridDefinition::appDatabase(), nullptr);
+TEST_F(ElectrodeLookupTest, EveryItemTypeReadsTheOneProgramDatabase) {
+    setUpReferenceDatabase(database_);
+    EXPECT_EQ(programDatabase(), database_);
+    EXPECT_EQ(Spectrometer::appDatabase(), database_);
+    setUpReferenceDatabase(nullptr);
+    EXPECT_EQ(programDatabase(), nullptr);
+    EXPECT_FALSE(ElectrodeDefinition::loadFromDatabase(UUID())) << "disconnected: nothing is found";
 }
 
 } // namespace

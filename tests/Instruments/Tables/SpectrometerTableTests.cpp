@@ -309,12 +309,9 @@ TEST_F(SpectrometerTableTest, ListsNamesFamiliesVersionsAndIds) {
     platform::setCollationLocale(std::nullopt);
 }
 
-TEST_F(SpectrometerTableTest, TheSpectrometerClassReachesTheTableThroughItsHooks) {
+TEST_F(SpectrometerTableTest, TheSpectrometerClassReachesTheTableOnTheProgramDatabase) {
     struct Disconnect {
-        ~Disconnect() {
-            setUpReferenceDatabase(nullptr);
-            Spectrometer::setDatabaseAccess({});
-        }
+        ~Disconnect() { setUpReferenceDatabase(nullptr); }
     } disconnect;
     setUpReferenceDatabase(database_);
     auto s = sample();
