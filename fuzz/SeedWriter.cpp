@@ -439,7 +439,8 @@ void downloadedDatabaseSeeds() {
             chemistry::prepareReferenceDatabase(database);
             instruments::setUpInstrumentTables(*database.database());
             auto& c = *database.database();
-            const auto water = chemistry::LineType::fromDescriptiveString("H2O", std::nullopt, customunits::IonType::cation);
+            const auto water =
+                chemistry::LineType::fromDescriptiveString("H!L2!NO", std::nullopt, customunits::IonType::cation);
             const auto iron = chemistry::LineType::fromDescriptiveString("Fe", std::nullopt, customunits::IonType::cation);
             chemistry::LineTypeLibraryRecord lines;
             lines.uuid = platform::UUID::random();

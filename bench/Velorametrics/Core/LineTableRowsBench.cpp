@@ -1,6 +1,7 @@
 // The line table of a spectrum with 2,000 identified lines: building the rows (one reference
 // database look-up per row, on the worker pool), and re-sorting and filtering them in the view
-// model as the table does when the user clicks a column header or types a search text.
+// model as the table does when the user clicks a column header or types a search text, with the
+// work that this hands to the main queue.
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +105,10 @@ void BM_ResortAndFilter2000Rows(benchmark::State& state) {
     for (auto _ : state) {
         model->table().sortOrder.send(orders[i % 3]);
         model->table().search.send(searches[i % 3]);
+        // What the two changes hand to the main queue is part of their work, the plot request
+        // the table debounces by 50 ms (virtual time here) included.
+        executor->runUntilIdle();
+        executor->advance(0.05);
         benchmark::DoNotOptimize(model->table().filteredRows());
         ++i;
     }

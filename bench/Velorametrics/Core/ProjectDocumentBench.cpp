@@ -1,16 +1,24 @@
 // Opening and saving a project document of 500, 1,000 and 5,000 spectra with 100 lines each: wall
 // time and the CPU time of every thread of the process (decoding and refreshing run side by side).
+// As in a project of imported impacts, every line names a line type of its own that the
+// reference database does not hold; opening looks them up in a copy of the database the program
+// ships.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
+#include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 namespace {
@@ -24,6 +32,7 @@ std::shared_ptr<Project> largeProject(std::int64_t spectrumCount) {
         std::vector<Line> lines;
         for (int l = 0; l < 100; ++l) {
             Line line;
+            line.lineTypeUUID = platform::UUID::random();
             line.massAtPeak = 1.0 + l * 1.7;
             line.area = 1.0 + (l % 7);
             line.shapeParameter = {4.71e-7 * std::sqrt(line.massAtPeak), 2e-9, 1e5 * line.area};
@@ -38,6 +47,39 @@ std::shared_ptr<Project> largeProject(std::int64_t spectrumCount) {
     return project;
 }
 
+/// A copy of the shipped reference database, set up as the program's for the duration of a
+/// benchmark, as the program does at start.
+struct ShippedDatabase {
+    ShippedDatabase() : folder(std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString())) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(VELO_SHIPPED_REFERENCE_DATABASE, folder / "reference.sqlite");
+        database->connect(folder / "reference.sqlite");
+        database->setUpReferenceDatabase();
+    }
+    ~ShippedDatabase() {
+        chemistry::setProgramDatabase(nullptr);
+        chemistry::setUpReferenceDatabase(nullptr);
+        database->disconnect();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::filesystem::path folder;
+    std::shared_ptr<AppDatabase> database = std::make_shared<AppDatabase>();
+};
+
+/// A project's file on disk (in the page cache after the first read, as a file just saved).
+struct ProjectFile {
+    explicit ProjectFile(std::int64_t spectrumCount)
+        : path(std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString() + ".vlr")) {
+        platform::writeFileAtomically(path, VelorametricsDocument::fileData(*largeProject(spectrumCount)));
+    }
+    ~ProjectFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
 /// The worker pool of all cores for the duration of a benchmark, as in the program.
 struct PoolExecutors {
     PoolExecutors() : previous(platform::installExecutors({nullptr, primitives::PoolExecutor::shared()})) {}
@@ -45,31 +87,64 @@ struct PoolExecutors {
     platform::Executors previous;
 };
 
+/// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMegabytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// With the process's memory before the saves, its peak during them (above what it held before)
+// and after them.
 void BM_SaveProject(benchmark::State& state) {
     PoolExecutors pool;
     VelorametricsDocument document(largeProject(state.range(0)));
     const auto path = std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString() + ".vlr");
+    const double before = statusMegabytes("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from now
     for (auto _ : state) document.save(path);
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    state.counters["MB before"] = before;
+    state.counters["MB peak"] = statusMegabytes("VmHWM");
+    state.counters["MB after"] = statusMegabytes("VmRSS");
+    state.counters["MB file"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_SaveProject)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// Reading the file: unarchiving and decoding, then the refresh of every spectrum that opening
-// runs (without a reference database every line type is unknown).
+// What the window waits for when it saves: the snapshot, taken on the main thread (the encoding
+// and the write run on a thread of their own meanwhile).
+void BM_SaveSnapshot(benchmark::State& state) {
+    VelorametricsDocument document(largeProject(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(document.saveSnapshot());
+}
+BENCHMARK(BM_SaveSnapshot)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading the file: unarchiving and decoding, then the migration and refresh of every spectrum
+// that opening runs, with the line types looked up in the shipped reference database.
 void BM_OpenProject(benchmark::State& state) {
     PoolExecutors pool;
-    const auto bytes = VelorametricsDocument::fileData(*largeProject(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(VelorametricsDocument::read(bytes));
+    ShippedDatabase database;
+    const ProjectFile file(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(VelorametricsDocument::read(file.path));
 }
 BENCHMARK(BM_OpenProject)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// What opening a file waits for before its window shows: the same without the refresh of the
-// spectra, which fill in afterwards.
+// What opening a file waits for before its window shows: the same without the migration and
+// refresh of the spectra, which fill in afterwards. The document (and with it the file's bytes)
+// is let go outside the timing, as the window keeps it.
 void BM_OpenProjectUntilItsWindowShows(benchmark::State& state) {
     PoolExecutors pool;
-    const auto bytes = VelorametricsDocument::fileData(*largeProject(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(VelorametricsDocument::open(bytes));
+    ShippedDatabase database;
+    const ProjectFile file(state.range(0));
+    for (auto _ : state) {
+        auto document = VelorametricsDocument::open(file.path);
+        state.PauseTiming();
+        document->loading()->cancel();
+        document.reset();
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_OpenProjectUntilItsWindowShows)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 

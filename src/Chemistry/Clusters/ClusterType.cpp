@@ -20,10 +20,6 @@ const platform::Logger& logger() {
 
 platform::UUID constantUUID(const char* text) { return *platform::UUID::fromString(text); }
 
-ReferenceItemStore<ClusterType>& store() {
-    static ReferenceItemStore<ClusterType> instance;
-    return instance;
-}
 GlobalLockBox<std::map<platform::UUID, ClusterType>>& unidentifiedClusterTypeBox() {
     static GlobalLockBox<std::map<platform::UUID, ClusterType>> box;
     return box;
@@ -146,11 +142,8 @@ std::shared_ptr<referencedatabase::ReferenceDatabase> ClusterType::appDatabase()
 
 std::optional<ClusterType> ClusterType::getClusterType(const std::optional<platform::UUID>& uuid) {
     if (!uuid) return std::nullopt;
-    if (auto cached = store().cached(*uuid)) return cached;
-    auto found =
-        withProgramDatabase(std::nullopt, [&](const auto& database) { return ClusterTypeRows::item(database, *uuid); });
-    if (found) store().store(*uuid, *found);
-    return found;
+    return cachedItem<ClusterType>(
+        *uuid, [](const auto& database, const auto& id) { return ClusterTypeRows::item(database, id); });
 }
 
 std::optional<ClusterType> ClusterType::withUUID(const platform::UUID& uuid) { return getClusterType(uuid); }
@@ -169,21 +162,22 @@ std::optional<std::vector<ClusterType>> ClusterType::getClusterTypes(const platf
 }
 
 void ClusterType::add(const ClusterType& clusterType) {
-    if (const auto database = programDatabase())
+    const auto [database, store] = programItemStore<ClusterType>();
+    if (database)
         ClusterTypeRows::save(*database, clusterType);
     else
         logger().warning("No reference database: the cluster type {} was kept in memory only.",
                          clusterType.uuid.uuidString());
-    addToPreloaded(clusterType);
+    store->store(clusterType.uuid, clusterType);
 }
 
 void ClusterType::addToPreloaded(const std::optional<ClusterType>& clusterType) {
-    if (clusterType) store().store(clusterType->uuid, *clusterType);
+    if (clusterType) programItemStore<ClusterType>().items->store(clusterType->uuid, *clusterType);
 }
 
-void ClusterType::reset() { store().clearCache(); }
+void ClusterType::reset() { programItemStore<ClusterType>().items->clearCache(); }
 
-std::map<platform::UUID, ClusterType> ClusterType::referenceCache() { return store().cache(); }
+std::map<platform::UUID, ClusterType> ClusterType::referenceCache() { return programItemStore<ClusterType>().items->cache(); }
 std::map<platform::UUID, ClusterType> ClusterType::unidentifiedClusterTypes() {
     return unidentifiedClusterTypeBox().get();
 }

@@ -16,10 +16,6 @@ const platform::Logger& logger() {
     return log;
 }
 
-ReferenceItemStore<CompositionType>& store() {
-    static ReferenceItemStore<CompositionType> instance;
-    return instance;
-}
 GlobalLockBox<std::map<platform::UUID, CompositionType>>& unidentifiedBox() {
     static GlobalLockBox<std::map<platform::UUID, CompositionType>> box;
     return box;
@@ -156,35 +152,34 @@ std::optional<CompositionType> CompositionType::withUUID(const std::optional<pla
 }
 
 std::optional<CompositionType> CompositionType::getType(const platform::UUID& uuid) {
-    if (auto cached = store().cached(uuid)) return cached;
-    auto found = withProgramDatabase(std::nullopt,
-                                     [&](const auto& database) { return CompositionTypeRows::item(database, uuid); });
-    if (found) store().store(uuid, *found);
-    return found;
+    return cachedItem<CompositionType>(
+        uuid, [](const auto& database, const auto& id) { return CompositionTypeRows::item(database, id); });
 }
 
 std::vector<CompositionType> CompositionType::getTypes(const std::string& filter) {
-    auto types = withProgramDatabase(std::vector<CompositionType>{}, [&](const auto& database) {
-        return CompositionTypeRows::query(database, filter);
-    });
-    for (const auto& type : types) store().store(type.uuid, type);
+    const auto [database, store] = programItemStore<CompositionType>();
+    if (!database) return {};
+    auto types = CompositionTypeRows::query(*database, filter);
+    for (const auto& type : types) store->store(type.uuid, type);
     return types;
 }
 
 void CompositionType::add(const CompositionType& compositionType) {
-    const auto database = programDatabase();
+    const auto [database, store] = programItemStore<CompositionType>();
     if (!database) {
         logger().warning("No reference database: the composition type {} was not saved.",
                          compositionType.uuid.uuidString());
         return;
     }
     CompositionTypeRows::save(*database, compositionType);
-    store().store(compositionType.uuid, compositionType);
+    store->store(compositionType.uuid, compositionType);
 }
 
-void CompositionType::reset() { store().clearCache(); }
+void CompositionType::reset() { programItemStore<CompositionType>().items->clearCache(); }
 
-std::map<platform::UUID, CompositionType> CompositionType::referenceCache() { return store().cache(); }
+std::map<platform::UUID, CompositionType> CompositionType::referenceCache() {
+    return programItemStore<CompositionType>().items->cache();
+}
 std::map<platform::UUID, CompositionType> CompositionType::unidentifiedCompositionTypes() {
     return unidentifiedBox().get();
 }

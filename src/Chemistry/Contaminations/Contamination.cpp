@@ -12,11 +12,6 @@ namespace chemistry {
 
 namespace {
 
-ReferenceItemStore<Contamination>& store() {
-    static ReferenceItemStore<Contamination> instance;
-    return instance;
-}
-
 GlobalLockBox<std::map<platform::UUID, Contamination>>& registryBox() {
     static GlobalLockBox<std::map<platform::UUID, Contamination>> box;
     return box;
@@ -164,20 +159,18 @@ Contamination Contamination::fromJSONData(std::string_view json) {
 std::shared_ptr<referencedatabase::ReferenceDatabase> Contamination::appDatabase() { return programDatabase(); }
 
 std::optional<Contamination> Contamination::referenceContamination(const platform::UUID& uuid) {
-    if (auto cached = store().cached(uuid)) return cached;
-    auto found = withProgramDatabase(std::nullopt,
-                                     [&](const auto& database) { return ContaminationRows::item(database, uuid); });
-    if (found) store().store(uuid, *found);
-    return found;
+    return cachedItem<Contamination>(
+        uuid, [](const auto& database, const auto& id) { return ContaminationRows::item(database, id); });
 }
 
 void Contamination::updateInDatabase() const {
-    if (const auto database = programDatabase()) ContaminationRows::save(*database, *this);
-    store().store(uuid, *this);
+    const auto [database, store] = programItemStore<Contamination>();
+    if (database) ContaminationRows::save(*database, *this);
+    store->store(uuid, *this);
 }
 
-std::map<platform::UUID, Contamination> Contamination::cache() { return store().cache(); }
-void Contamination::clearCache() { store().clearCache(); }
+std::map<platform::UUID, Contamination> Contamination::cache() { return programItemStore<Contamination>().items->cache(); }
+void Contamination::clearCache() { programItemStore<Contamination>().items->clearCache(); }
 
 std::map<platform::UUID, Contamination> Contamination::registry() { return registryBox().get(); }
 void Contamination::setRegistry(std::map<platform::UUID, Contamination> registry) {

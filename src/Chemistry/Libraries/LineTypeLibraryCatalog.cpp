@@ -7,6 +7,7 @@
 
 #include "Chemistry/Catalogs/CatalogDatabase.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
+#include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace chemistry {
@@ -204,7 +205,8 @@ bool LineTypeLibrary::save(const std::optional<std::string>& producer, bool arch
             log().info(" Update line type libray {} ({}) in data base", name(), uuid().uuidString());
             throughDatabase([&] { LineTypeLibraryRows::save(*database, *this); });
         }
-        LineType::clearReferenceTypes();
+        // what that database's line types were cached as may be stale now
+        itemStore<LineType>(database)->clearCache();
         return written;
     }
     const auto id = archiveInDirectory(prefix("archive(producer:)", 178) + " Project's directory for " +
@@ -216,9 +218,9 @@ bool LineTypeLibrary::save(const std::optional<std::string>& producer, bool arch
 
 void LineTypeLibrary::updateFromReferenceLibrary() {
     log().info(" Update line type libray {} ({}) in data base", name(), uuid().uuidString());
-    LineType::clearReferenceTypes();
-    const auto items = catalogItems();
     const auto database = appDatabase();
+    itemStore<LineType>(database)->clearCache();
+    const auto items = catalogItems();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto& type = items[i];
         std::optional<std::vector<LineType>> candidates;

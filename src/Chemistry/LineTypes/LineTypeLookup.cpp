@@ -22,11 +22,6 @@ const platform::Logger& logger() {
     return log;
 }
 
-ReferenceItemStore<LineType>& store() {
-    static ReferenceItemStore<LineType> instance;
-    return instance;
-}
-
 GlobalLockBox<std::map<platform::UUID, LineType>>& libraryTypeBox() {
     static GlobalLockBox<std::map<platform::UUID, LineType>> box;
     return box;
@@ -110,10 +105,7 @@ LineType LineType::hydroxide() {
 std::shared_ptr<referencedatabase::ReferenceDatabase> LineType::appDatabase() { return programDatabase(); }
 
 std::optional<LineType> LineType::referenceType(const platform::UUID& uuid) {
-    if (auto cached = store().cached(uuid)) return cached;
-    auto loaded = fromReferenceDatabase(uuid);
-    if (loaded) store().store(uuid, *loaded);
-    return loaded;
+    return cachedItem<LineType>(uuid, [](const auto& database, const auto& id) { return LineTypeRows::item(database, id); });
 }
 
 std::optional<LineType> LineType::fromReferenceDatabase(const std::optional<platform::UUID>& uuid) {
@@ -132,7 +124,7 @@ std::optional<LineType> LineType::referenceType(const Molecule& molecule, custom
     };
     const auto target = condensed(molecule);
     if (!target) return std::nullopt;
-    const auto types = store().cache();
+    const auto types = referenceTypes();
     const auto candidate = [&](const LineType& t) { return ignoringIonType || t.ionType == ionType; };
     for (const auto& [uuid, type] : types)
         if (candidate(type) && condensed(type.molecule) == target) return type;
@@ -144,12 +136,13 @@ std::optional<LineType> LineType::referenceType(const Molecule& molecule, custom
     return std::nullopt;
 }
 
-std::map<platform::UUID, LineType> LineType::referenceTypes() { return store().cache(); }
+std::map<platform::UUID, LineType> LineType::referenceTypes() { return programItemStore<LineType>().items->cache(); }
 void LineType::setReferenceTypes(std::map<platform::UUID, LineType> types) {
-    store().clearCache();
-    for (auto& [uuid, type] : types) store().store(uuid, type);
+    const auto store = programItemStore<LineType>().items;
+    store->clearCache();
+    for (auto& [uuid, type] : types) store->store(uuid, type);
 }
-void LineType::clearReferenceTypes() { store().clearCache(); }
+void LineType::clearReferenceTypes() { programItemStore<LineType>().items->clearCache(); }
 
 std::map<platform::UUID, LineType> LineType::libraryTypes() { return libraryTypeBox().get(); }
 void LineType::setLibraryTypes(std::map<platform::UUID, LineType> types) { libraryTypeBox().set(std::move(types)); }
@@ -201,8 +194,12 @@ void LineType::saveToReferenceDatabase() const {
 }
 
 void LineType::saveReferenceType() const {
-    saveToReferenceDatabase();
-    store().store(uuid, *this);
+    const auto [database, store] = programItemStore<LineType>();
+    if (database)
+        LineTypeRows::save(*database, *this);
+    else
+        warnWithoutDatabase("saved", *this);
+    store->store(uuid, *this);
 }
 
 void LineType::deleteFromReferenceDatabase() const {

@@ -18,11 +18,6 @@ const platform::Logger& logger() {
     return log;
 }
 
-ReferenceItemStore<Material>& store() {
-    static ReferenceItemStore<Material> instance;
-    return instance;
-}
-
 constexpr double fourPi = 12.566370614359172;
 constexpr double fourPiThirds = 4.1887902047863905;
 
@@ -197,25 +192,23 @@ std::optional<Material> Material::fetch(const std::optional<platform::UUID>& uui
 }
 
 std::optional<Material> Material::load(const platform::UUID& uuid) {
-    if (auto cached = store().cached(uuid)) return cached;
-    auto found =
-        withProgramDatabase(std::nullopt, [&](const auto& database) { return MaterialRows::item(database, uuid); });
-    if (found) store().store(uuid, *found);
-    return found;
+    return cachedItem<Material>(uuid, [](const auto& database, const auto& id) { return MaterialRows::item(database, id); });
 }
 
 std::vector<Material> Material::materials(const std::optional<std::string>& matching) {
     if (!matching) return {};
-    auto found = withProgramDatabase(std::vector<Material>{},
-                                     [&](const auto& database) { return MaterialRows::ofKind(database, *matching); });
-    for (const auto& material : found) store().store(material.id(), material);
+    const auto [database, store] = programItemStore<Material>();
+    if (!database) return {};
+    auto found = MaterialRows::ofKind(*database, *matching);
+    for (const auto& material : found) store->store(material.id(), material);
     return found;
 }
 
 std::vector<Material> Material::allMaterials() {
-    auto found =
-        withProgramDatabase(std::vector<Material>{}, [](const auto& database) { return MaterialRows::all(database); });
-    for (const auto& material : found) store().store(material.id(), material);
+    const auto [database, store] = programItemStore<Material>();
+    if (!database) return {};
+    auto found = MaterialRows::all(*database);
+    for (const auto& material : found) store->store(material.id(), material);
     return found;
 }
 
@@ -225,14 +218,15 @@ std::vector<std::string> Material::materialKinds() {
 }
 
 void Material::save() const {
-    if (const auto database = programDatabase())
+    const auto [database, store] = programItemStore<Material>();
+    if (database)
         MaterialRows::save(*database, *this);
     else
         logger().warning("No reference database: the material {} was kept in memory only.", id_.uuidString());
-    store().store(id_, *this);
+    store->store(id_, *this);
 }
 
-void Material::clearCache() { store().clearCache(); }
+void Material::clearCache() { programItemStore<Material>().items->clearCache(); }
 
 const Material* findMaterial(const std::vector<Material>& materials, const std::optional<platform::UUID>& uuid) {
     if (!uuid) return nullptr;

@@ -101,12 +101,12 @@ ClusterCatalogDefinitionView::ClusterCatalogDefinitionView(std::shared_ptr<Clust
     copyAction->setShortcut(QKeySequence::Copy);
     copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     table_->addAction(copyAction);
-    auto* pasteAction = new QAction(tr("Paste"), table_);
-    pasteAction->setShortcut(QKeySequence::Paste);
-    pasteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    table_->addAction(pasteAction);
+    paste_ = new QAction(tr("Paste"), table_);
+    paste_->setShortcut(QKeySequence::Paste);
+    paste_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    table_->addAction(paste_);
     connect(copyAction, &QAction::triggered, this, [this] { copy(); });
-    connect(pasteAction, &QAction::triggered, this, [this] { paste(); });
+    connect(paste_, &QAction::triggered, this, [this] { paste(); });
 
     connect(add_, &QToolButton::clicked, this, [this] { presentAddType(); });
     connect(remove_, &QToolButton::clicked, this, [this] { removeSelected(); });
@@ -194,6 +194,7 @@ void ClusterCatalogDefinitionView::refresh() {
     remove_->setEnabled(selected && !readOnly);
     edit_->setEnabled(selected && !readOnly);
     addFromDatabase_->setEnabled(!readOnly);
+    paste_->setEnabled(!readOnly);
 }
 
 void ClusterCatalogDefinitionView::presentEditorRequest(const std::string& name, ClusterTypeEditorRequest request) {
@@ -208,6 +209,8 @@ void ClusterCatalogDefinitionView::presentAddType() { presentEditorRequest("addC
 void ClusterCatalogDefinitionView::removeSelected() { model_->removeRow(model_->selectedRowID.value()); }
 
 void ClusterCatalogDefinitionView::presentEditor(const std::optional<platform::UUID>& id) {
+    // A read-only catalog's types are the Default's own: a double-click edits none of them.
+    if (model_->isReadOnly()) return;
     const auto row = model_->row(id);
     if (!row) return;
     presentEditorRequest("editClusterType", model_->editDialog(row->clusterType));
@@ -228,6 +231,7 @@ void ClusterCatalogDefinitionView::copy() {
 }
 
 void ClusterCatalogDefinitionView::paste() {
+    if (model_->isReadOnly()) return;
     const auto* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasFormat(mimeType())) return;
     const auto types = decodeClusterTypes(data->data(mimeType()));

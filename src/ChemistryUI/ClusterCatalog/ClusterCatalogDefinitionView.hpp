@@ -19,6 +19,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
 
+class QAction;
 class QComboBox;
 class QTableView;
 class QToolButton;
@@ -43,6 +44,7 @@ public:
     QToolButton* removeButton() const noexcept { return remove_; }
     QToolButton* editButton() const noexcept { return edit_; }
     QToolButton* addFromDatabaseButton() const noexcept { return addFromDatabase_; }
+    QAction* pasteAction() const noexcept { return paste_; }
 
     // The actions, as the buttons, the table and the clipboard commands run them.
     void presentAddType();
@@ -72,6 +74,7 @@ private:
     QToolButton* remove_;
     QToolButton* edit_;
     QToolButton* addFromDatabase_;
+    QAction* paste_ = nullptr;
     bool following_ = false;
     std::vector<platform::Cancellable> subscriptions_;
 };

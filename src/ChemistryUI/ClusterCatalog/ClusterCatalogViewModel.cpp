@@ -277,7 +277,7 @@ std::shared_ptr<ClusterTypeCatalogTableRow> ClusterCatalogViewModel::row(const s
 }
 
 void ClusterCatalogViewModel::removeRow(const std::optional<platform::UUID>& id) {
-    if (!id) return;
+    if (!id || isReadOnly()) return;
     auto all = rows.value();
     const auto found = std::find_if(all.begin(), all.end(), [&](const auto& r) { return r->hasID(id); });
     if (found == all.end()) return;
@@ -323,7 +323,7 @@ ClusterTypeSelectionRequest ClusterCatalogViewModel::addClusterTypeSelection() {
 }
 
 void ClusterCatalogViewModel::appendClusterType(const std::optional<ClusterType>& type) {
-    if (type) appendCatalogRow<ClusterTypeCatalogTableRow>(*this, clusterCatalog_.get(), *type);
+    if (type && !isReadOnly()) appendCatalogRow<ClusterTypeCatalogTableRow>(*this, clusterCatalog_.get(), *type);
 }
 
 void ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
@@ -381,6 +381,8 @@ ClusterTypeEditorRequest ClusterCatalogViewModel::addDialog() {
 }
 
 void ClusterCatalogViewModel::writeEditedType(const ClusterType& edited) {
+    // The read-only catalog's types are the Default's own: the database keeps them as shipped.
+    if (isReadOnly()) return;
     takeBackEdit(
         *this, edited, [this](const ClusterType& type) { return updateInDatabase(type); },
         [this](const platform::UUID& id) { selectRow(id); },
@@ -399,6 +401,7 @@ ClusterType ClusterCatalogViewModel::updateInDatabase(const ClusterType& type) {
 }
 
 void ClusterCatalogViewModel::insertClusterType(const ClusterType& candidate) {
+    if (isReadOnly()) return;
     const auto resolved = resolveAgainstDatabase(candidate);
     if (!resolved) return;
     if (row(resolved->uuid)) {

@@ -162,8 +162,12 @@ void LineCatalogSelectionView::refresh() {
     info_->setText(qText(model_->catalogDescription()));
     remove_->setEnabled(!model_->isDefault());
     rename_->setEnabled(!model_->isReadOnly());
-    isDefault_->setEnabled(model_->developer);
+    // A catalog that cannot be saved offers no edit of itself: neither its switches nor its link.
+    const bool readOnly = model_->isReadOnly();
+    clusterPicker_->setEnabled(!readOnly);
+    isDefault_->setEnabled(model_->developer && !readOnly);
     isDefault_->setChecked(model_->isDefault());
+    isPrivate_->setEnabled(!readOnly);
     isPrivate_->setChecked(model_->privateAccess());
 }
 

@@ -138,6 +138,8 @@ platform::UUID LineCatalogViewModel::loadClusterCatalog(const std::optional<plat
 }
 
 void LineCatalogViewModel::selectClusterCatalog(const std::optional<platform::UUID>& id) {
+    // The link is the catalog's own: a read-only catalog keeps the one it has.
+    if (isReadOnly()) return;
     const auto linked = loadClusterCatalog(id);
     const auto current = lineCatalog ? lineCatalog->clusterCatalogUUID() : std::nullopt;
     if (current == linked) return;
@@ -352,6 +354,8 @@ void LineCatalogViewModel::deleteCatalog() {
 bool LineCatalogViewModel::isDefault() const { return lineCatalog && lineCatalog->isDefault(); }
 
 void LineCatalogViewModel::setIsDefault(bool value) {
+    // A catalog that cannot be saved takes no change: it would only keep the window from closing.
+    if (isReadOnly()) return;
     if (lineCatalog) lineCatalog->setIsDefault(value);
     changes_.isDefault = value;
     catalogDidChange.send(true);
@@ -360,6 +364,7 @@ void LineCatalogViewModel::setIsDefault(bool value) {
 bool LineCatalogViewModel::privateAccess() const { return lineCatalog && lineCatalog->privateAccess(); }
 
 void LineCatalogViewModel::setPrivateAccess(bool value) {
+    if (isReadOnly()) return;
     if (lineCatalog) lineCatalog->setPrivateAccess(value);
     changes_.privateAccess = value;
     catalogDidChange.send(true);

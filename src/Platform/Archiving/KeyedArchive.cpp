@@ -1,4 +1,5 @@
 #include "Platform/Archiving/KeyedArchive.hpp"
+#include "Platform/Coding/BinaryPropertyList.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -188,6 +189,57 @@ Data KeyedArchiver::archivedData(const ArchiveValue& root, bool requiresSecureCo
     KeyedArchiver archiver(requiresSecureCoding);
     archiver.encodeObject("root", root);
     return archiver.encodedData();
+}
+
+std::pair<Data, Data> KeyedArchiver::dataArchiveFrame(std::size_t length, bool requiresSecureCoding) {
+    // The archive of empty data, its one data object (a lone marker byte) widened to `length`
+    // bytes: the objects after it move, and the offset table with them.
+    const Data empty = archivedData(ArchiveValue(Data()), requiresSecureCoding);
+    const auto bigEndian = [&](std::size_t at, std::size_t bytes) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < bytes; ++i) value = (value << 8) | empty.at(at + i);
+        return value;
+    };
+    const std::size_t trailer = empty.size() - 32;
+    const std::size_t offsetSize = empty.at(trailer + 6);
+    const std::uint64_t count = bigEndian(trailer + 8, 8);
+    const std::uint64_t tableOffset = bigEndian(trailer + 24, 8);
+    std::vector<std::uint64_t> offsets;
+    std::optional<std::size_t> dataObject;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        offsets.push_back(bigEndian(tableOffset + i * offsetSize, offsetSize));
+        if (empty.at(offsets.back()) == 0x40) dataObject = offsets.size() - 1;
+    }
+    if (!dataObject) throw ArchiveError("The archive of data holds no data object.");
+    const std::size_t at = offsets[*dataObject];
+
+    const auto bytesFor = [](std::uint64_t value) -> std::size_t {
+        return value <= 0xFF ? 1 : value <= 0xFFFF ? 2 : value <= 0xFFFFFFFFull ? 4 : 8;
+    };
+    const auto put = [](Data& out, std::uint64_t value, std::size_t bytes) {
+        for (std::size_t i = bytes; i-- > 0;) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    Data prefix(empty.begin(), empty.begin() + static_cast<std::ptrdiff_t>(at));
+    if (length < 15) {
+        prefix.push_back(static_cast<std::uint8_t>(0x40 | length));
+    } else {
+        prefix.push_back(0x4F);
+        const std::size_t bytes = bytesFor(length);
+        prefix.push_back(static_cast<std::uint8_t>(0x10 | (bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3)));
+        put(prefix, length, bytes);
+    }
+    const std::uint64_t shift = prefix.size() - at + length - 1;
+    Data suffix(empty.begin() + static_cast<std::ptrdiff_t>(at + 1), empty.begin() + static_cast<std::ptrdiff_t>(tableOffset));
+    const std::uint64_t newTableOffset = tableOffset + shift;
+    const std::size_t newOffsetSize = bytesFor(newTableOffset);
+    for (std::uint64_t i = 0; i < count; ++i) put(suffix, offsets[i] + (offsets[i] > at ? shift : 0), newOffsetSize);
+    for (int i = 0; i < 6; ++i) suffix.push_back(0);
+    suffix.push_back(static_cast<std::uint8_t>(newOffsetSize));
+    suffix.push_back(empty.at(trailer + 7));
+    put(suffix, count, 8);
+    put(suffix, bigEndian(trailer + 16, 8), 8);
+    put(suffix, newTableOffset, 8);
+    return {std::move(prefix), std::move(suffix)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -653,6 +705,101 @@ std::optional<PlistValue> plistFromArchiveValue(const ArchiveValue& value) {
 std::optional<PlistValue> KeyedUnarchiver::decodePropertyList(std::string_view key) {
     static const std::set<std::string> allowed{"NSArray", "NSDictionary", "NSString", "NSNumber", "NSData", "NSDate"};
     return plistFromArchiveValue(decodeObject(key, allowed));
+}
+
+namespace {
+
+/// A keyed archive's top levels with data left in place: enough to find a root data object.
+struct ShallowValue {
+    enum class Kind { other, string, integer, uid, data, array, dictionary } kind = Kind::other;
+    std::string text;
+    std::int64_t integer = 0;
+    std::uint64_t uid = 0;
+    std::string_view data;
+    std::vector<ShallowValue> array;
+    std::map<std::string, ShallowValue> dictionary;
+};
+
+struct ShallowTraits {
+    using Value = ShallowValue;
+    using Array = std::vector<ShallowValue>;
+    using Dictionary = std::map<std::string, ShallowValue>;
+    static Value make(ShallowValue::Kind kind) {
+        Value value;
+        value.kind = kind;
+        return value;
+    }
+    static Value boolean(bool) { return {}; }
+    static Value signedInteger(std::int64_t integer) {
+        auto value = make(ShallowValue::Kind::integer);
+        value.integer = integer;
+        return value;
+    }
+    static Value unsignedInteger(std::uint64_t integer) {
+        if (integer > static_cast<std::uint64_t>(INT64_MAX)) return {};
+        return signedInteger(static_cast<std::int64_t>(integer));
+    }
+    static Value real(double) { return {}; }
+    static Value date(Date) { return {}; }
+    static Value data(Data) { return {}; }
+    static Value dataView(std::string_view bytes) {
+        auto value = make(ShallowValue::Kind::data);
+        value.data = bytes;
+        return value;
+    }
+    static Value string(std::string text) {
+        auto value = make(ShallowValue::Kind::string);
+        value.text = std::move(text);
+        return value;
+    }
+    static Value uid(std::uint64_t uid) {
+        auto value = make(ShallowValue::Kind::uid);
+        value.uid = uid;
+        return value;
+    }
+    static Value array(Array elements) {
+        auto value = make(ShallowValue::Kind::array);
+        value.array = std::move(elements);
+        return value;
+    }
+    static Value dictionary(Dictionary entries) {
+        auto value = make(ShallowValue::Kind::dictionary);
+        value.dictionary = std::move(entries);
+        return value;
+    }
+    static void insert(Dictionary& dictionary, std::string key, Value value) {
+        dictionary.insert_or_assign(std::move(key), std::move(value));
+    }
+};
+
+} // namespace
+
+std::optional<std::string_view> KeyedUnarchiver::rootDataView(std::string_view archive) {
+    if (!archive.starts_with("bplist")) return std::nullopt;
+    ShallowValue top;
+    try {
+        top = detail::BinaryPlistReader<ShallowTraits>(archive).read();
+    } catch (const PlistError&) {
+        return std::nullopt;
+    }
+    using Kind = ShallowValue::Kind;
+    const auto entry = [&](const ShallowValue& dictionary, const char* key, Kind kind) -> const ShallowValue* {
+        const auto found = dictionary.dictionary.find(key);
+        return found != dictionary.dictionary.end() && found->second.kind == kind ? &found->second : nullptr;
+    };
+    if (top.kind != Kind::dictionary) return std::nullopt;
+    const auto* archiver = entry(top, "$archiver", Kind::string);
+    const auto* version = entry(top, "$version", Kind::integer);
+    const auto* objects = entry(top, "$objects", Kind::array);
+    const auto* frame = entry(top, "$top", Kind::dictionary);
+    if (!archiver || archiver->text != "NSKeyedArchiver" || !version || version->integer != archiveVersion || !objects ||
+        objects->array.empty() || !frame)
+        return std::nullopt;
+    const auto* root = entry(*frame, "root", Kind::uid);
+    if (!root || root->uid == 0 || root->uid >= objects->array.size()) return std::nullopt;
+    const auto& object = objects->array[static_cast<std::size_t>(root->uid)];
+    if (object.kind != Kind::data) return std::nullopt;
+    return object.data;
 }
 
 ArchiveValue KeyedUnarchiver::unarchivedObject(const Data& data, const std::set<std::string>& allowedClasses,

@@ -175,6 +175,10 @@ public:
 
     /// An archive whose root object is `root`.
     static Data archivedData(const ArchiveValue& root, bool requiresSecureCoding = true);
+    /// What `archivedData` writes before and after the bytes of a root data object of `length`
+    /// bytes: the archive of such data is the first, the data and the second, so that large data
+    /// need not be copied into the archive.
+    static std::pair<Data, Data> dataArchiveFrame(std::size_t length, bool requiresSecureCoding = true);
 
 private:
     PlistValue::Uid reference(const ArchiveValue& value);
@@ -295,6 +299,10 @@ public:
         return PropertyListDecoder().decode<T>(*plist);
     }
 
+    /// The bytes of the root object of an archive whose root is a data object stored as such,
+    /// as a view into `archive` (nothing is copied); none for any other archive, which
+    /// `unarchivedObject` then reads (or rejects) as usual.
+    static std::optional<std::string_view> rootDataView(std::string_view archive);
     /// The root object of an archive, its class checked against `allowedClasses` in secure mode.
     static ArchiveValue unarchivedObject(const Data& data, const std::set<std::string>& allowedClasses,
                                          bool requiresSecureCoding = true);

@@ -12,6 +12,7 @@
 //       static Value unsignedInteger(std::uint64_t);   // may exceed INT64_MAX
 //       static Value real(double); static Value date(Date); static Value data(Data);
 //       static Value string(std::string); static Value uid(std::uint64_t);
+//       static Value dataView(std::string_view);       // optional: data kept as a view of the bytes
 //       static Value array(Array); static Value dictionary(Dictionary);
 //       static void insert(Dictionary&, std::string key, Value value);   // a later equal key wins
 //       // writing
@@ -449,6 +450,9 @@ private:
         case 0x4: {
             const std::uint64_t length = count(position);
             need(position, length);
+            // A tree that keeps data as views into the bytes read copies nothing.
+            if constexpr (requires { Traits::dataView(std::string_view()); })
+                return Traits::dataView(bytes_.substr(position, static_cast<std::size_t>(length)));
             // One block copy: an element-wise char-to-byte copy dominates reading large files.
             Data data(static_cast<std::size_t>(length));
             if (length > 0) std::memcpy(data.data(), bytes_.data() + position, data.size());

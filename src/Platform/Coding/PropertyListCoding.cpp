@@ -212,10 +212,14 @@ struct DeferredPropertyList::Reader {
 };
 
 DeferredPropertyList::DeferredPropertyList(std::shared_ptr<const Data> bytes, std::string key)
-    : bytes_(std::move(bytes)), key_(std::move(key)) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes_->data()), bytes_->size());
+    : DeferredPropertyList(bytes, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                           std::move(key)) {}
+
+DeferredPropertyList::DeferredPropertyList(std::shared_ptr<const void> owner, std::string_view bytes, std::string key)
+    : owner_(std::move(owner)), bytes_(bytes), key_(std::move(key)) {
+    const std::string_view text = bytes_;
     if (!text.starts_with("bplist")) {
-        root_ = detail::nodeFromPlist(detail::plistFromBytesForDecoding(*bytes_));
+        root_ = detail::nodeFromPlist(detail::plistFromBytesForDecoding(Data(text.begin(), text.end())));
         return;
     }
     try {

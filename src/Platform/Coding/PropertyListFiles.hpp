@@ -36,6 +36,8 @@ public:
     /// list. XML bytes, a top object that is no dictionary or a value that is no array leave
     /// nothing unread.
     DeferredPropertyList(std::shared_ptr<const Data> bytes, std::string key);
+    /// The same for bytes that `owner` keeps alive for as long as the list lives.
+    DeferredPropertyList(std::shared_ptr<const void> owner, std::string_view bytes, std::string key);
     ~DeferredPropertyList();
     DeferredPropertyList(const DeferredPropertyList&) = delete;
     DeferredPropertyList& operator=(const DeferredPropertyList&) = delete;
@@ -66,7 +68,8 @@ private:
     }
     detail::Node element(std::size_t i) const;
 
-    std::shared_ptr<const Data> bytes_;
+    std::shared_ptr<const void> owner_;
+    std::string_view bytes_;
     std::string key_;
     std::unique_ptr<Reader> reader_;
     detail::Node root_;

@@ -15,6 +15,12 @@ namespace platform {
 class FileError : public Error {
 public:
     using Error::Error;
+    FileError(std::string message, std::string reason) : Error(std::move(message)), reason_(std::move(reason)) {}
+    /// The system's reason, when one is known ("No space left on device"); else empty.
+    const std::string& reason() const noexcept { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 /// True when `name` can stand as one file name inside a folder: not empty, not "." or "..", and
@@ -30,8 +36,12 @@ std::optional<std::vector<std::string>> directoryEntryNames(const std::filesyste
 Data readWholeFile(const std::filesystem::path& path);
 
 /// Writes bytes atomically: a temporary file beside the target, flushed to disk, then renamed
-/// over the target, so a reader sees either the old or the new content. Throws FileError.
+/// over the target, so a reader sees either the old or the new content. A file that is replaced
+/// keeps its permissions. Throws FileError (with the system's reason); the target is left as it
+/// was and no temporary file stays behind then.
 void writeFileAtomically(const std::filesystem::path& path, const void* bytes, std::size_t size);
+/// The same for bytes in parts, written one after the other.
+void writeFileAtomically(const std::filesystem::path& path, const std::vector<std::string_view>& parts);
 inline void writeFileAtomically(const std::filesystem::path& path, const Data& data) {
     writeFileAtomically(path, data.data(), data.size());
 }

@@ -6,7 +6,7 @@ std::string numberListText(std::span<const double> values) {
     std::string text = "[";
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0) text += ", ";
-        text += numberText(values[i]);
+        appendNumberText(text, values[i]);
     }
     text += ']';
     return text;

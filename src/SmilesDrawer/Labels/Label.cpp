@@ -7,7 +7,6 @@ namespace smilesdrawer {
 namespace {
 
 bool isCarbon(Element e) { return e == Element::C || e == Element::c; }
-bool isNitrogen(Element e) { return e == Element::N || e == Element::n; }
 
 // "+", "-", then "2+", "3-" ...: a charge of any size, its magnitude before the sign.
 std::string chargeText(std::int64_t charge) {

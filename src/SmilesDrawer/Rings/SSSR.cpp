@@ -198,7 +198,7 @@ std::optional<std::vector<std::vector<std::int64_t>>> SSSR::rings(Graph& graph, 
             }
         for (std::size_t b = 0; b < system.bonds.size(); ++b) {
             const auto [u, w] = system.bonds[b];
-            for (const auto [from, to] : {std::pair{u, w}, std::pair{w, u}}) {
+            for (const auto& [from, to] : {std::pair{u, w}, std::pair{w, u}}) {
                 const auto& row = system.neighbours[from];
                 system.bondIndex[from][static_cast<std::size_t>(std::lower_bound(row.begin(), row.end(), to) -
                                                                 row.begin())] = b;

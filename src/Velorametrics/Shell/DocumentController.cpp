@@ -2,13 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
+#include <QPointer>
 
+#include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
@@ -47,12 +50,17 @@ DocumentController::DocumentController(VelorametricsDocumentView& window, std::o
     : QObject(&window), window_(window), file_(std::move(file)) {
     setObjectName("documentController");
     observeDocument();
-    markSaved();
+    // As the document came: a new one stays new (it may still take an extracted project).
+    markClean();
     window_.setDocumentController(this);
     window_.setWindowModified(false);
 }
 
-DocumentController::~DocumentController() { subscriptions_.clear(); }
+DocumentController::~DocumentController() {
+    // A save that runs still writes its file: the window's old file is replaced whole or not at all.
+    if (saveThread_.joinable()) saveThread_.join();
+    subscriptions_.clear();
+}
 
 DocumentController* DocumentController::of(const QWidget* window) {
     if (!window) return nullptr;
@@ -80,8 +88,7 @@ void DocumentController::updateEdited() {
     window_.setWindowModified(edited_);
 }
 
-void DocumentController::markSaved() {
-    document()->markSaved();
+void DocumentController::markClean() {
     document()->history()->markClean();
     updateEdited();
 }
@@ -108,58 +115,102 @@ bool DocumentController::saveAs() {
 }
 
 bool DocumentController::saveTo(const std::filesystem::path& path) {
-    QString failure;
-    try {
-        const auto bytes = VelorametricsDocument::fileData(*document()->snapshot());
-        QSaveFile out(qtPath(path));
-        // QSaveFile commits a file that a failed flush left short (a full disk, a size limit):
-        // the bytes are flushed and checked before the file replaces the old one. Flushing after a
-        // short write also brings the system's reason to light.
-        errno = 0;
-        bool written = out.open(QIODevice::WriteOnly);
-        if (written) {
-            const auto size = static_cast<qint64>(bytes.size());
-            const bool whole = out.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
-            const bool flushed = out.flush();
-            written = whole && flushed && out.error() == QFileDevice::NoError && out.commit();
-        }
-        if (!written) {
-            // A write cut short carries no reason of Qt's own; the system's is kept in errno.
-            const int reason = errno;
-            const bool qtKnowsWhy = out.error() != QFileDevice::NoError &&
-                                    out.errorString() != QCoreApplication::translate("QIODevice", "Unknown error");
-            if (qtKnowsWhy)
-                failure = out.errorString();
-            else if (reason)
-                failure = QString::fromLocal8Bit(std::strerror(reason));
-            else
-                failure = tr("the data could not be written completely");
-        }
-    } catch (const std::exception& error) {
-        failure = QString::fromStdString(error.what());
+    // A save asked for while one runs follows it (with the edits made meanwhile).
+    if (saving_) {
+        queued_ = path;
+        return true;
     }
-    if (!failure.isEmpty()) {
-        logger().error("Failed to save {}: {}", path.string(), failure.toStdString());
-        showAlert(tr("The project could not be saved"),
-                  tr("\u201c%1\u201d could not be written: %2\n\nThe file was left as it was; your changes are "
-                     "still in the window. Choose another folder with Save As... or free some space, and save again.")
-                      .arg(qtPath(path), failure));
+    const auto document = this->document();
+    VelorametricsDocument::SaveSnapshot snapshot;
+    try {
+        snapshot = document->saveSnapshot();
+    } catch (const std::exception& error) {
+        saveFailed(path, QString::fromStdString(error.what()));
         return false;
     }
-    const bool moved = file_ != path;
-    file_ = path;
-    markSaved();
-    logger().info("Saved document {} to {}", document()->id().uuidString(), path.string());
-    if (moved) {
-        window_.setWindowFilePath(qtPath(path));
-        window_.refreshTitle();
-        if (fileDidChange) fileDidChange(path);
+    // Encoded and written on a thread of its own (the pool may be busy with the window's work)
+    // while the window goes on; edits made meanwhile do not reach the snapshot, nor the file.
+    try {
+        saveThread_ = std::thread([this, project = std::move(snapshot.project), path]() mutable {
+            QString failure;
+            try {
+                VelorametricsDocument::write(*project, path);
+            } catch (const platform::FileError& error) {
+                failure = QString::fromStdString(error.reason().empty() ? std::string(error.what()) : error.reason());
+            } catch (const std::exception& error) {
+                failure = QString::fromStdString(error.what());
+            }
+            // The snapshot goes here, not on the main thread.
+            project.reset();
+            // The controller outlives the thread (its destructor waits for it).
+            QMetaObject::invokeMethod(this, [this, failure] { saveEnded(failure); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error& error) {
+        saveFailed(path, QString::fromStdString(error.what()));
+        return false;
     }
+    saving_ = true;
+    running_ = {path, document, snapshot.step};
     return true;
 }
 
+void DocumentController::saveEnded(const QString& failure) {
+    saveThread_.join();
+    saving_ = false;
+    const auto [path, document, step] = std::exchange(running_, {});
+    const bool written = failure.isEmpty();
+    lastWritten_ = written;
+    if (!written) {
+        saveFailed(path, failure);
+        closeWhenSaved_ = false;
+    } else {
+        const bool moved = file_ != path;
+        file_ = path;
+        if (document == this->document()) {
+            // Edits made while the file was written are not in it: the document stays edited
+            // then, and undoing them comes back to what the file holds.
+            document->markSaved();
+            document->history()->markClean(step);
+            updateEdited();
+        }
+        logger().info("Saved document {} to {}", document->id().uuidString(), path.string());
+        if (moved) {
+            window_.setWindowFilePath(qtPath(path));
+            window_.refreshTitle();
+            if (fileDidChange) fileDidChange(path);
+        }
+    }
+    // The save asked for meanwhile ends this one's waiters when it ends; one that cannot start
+    // (its alert says why) ends them now, as not written.
+    bool ended = written;
+    if (auto next = std::exchange(queued_, std::nullopt); next && written) {
+        if (saveTo(*next)) return;
+        ended = false;
+        lastWritten_ = false;
+    }
+    if (std::exchange(closeWhenSaved_, false) && ended)
+        QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
+    for (auto& waiter : std::exchange(afterSave_, {})) waiter(ended);
+}
+
+void DocumentController::saveFailed(const std::filesystem::path& path, const QString& failure) {
+    logger().error("Failed to save {}: {}", path.string(), failure.toStdString());
+    showAlert(tr("The project could not be saved"),
+              tr("\u201c%1\u201d could not be written: %2\n\nThe file was left as it was; your changes are "
+                 "still in the window. Choose another folder with Save As... or free some space, and save again.")
+                  .arg(qtPath(path), failure));
+}
+
+void DocumentController::afterSave(std::function<void(bool written)> ended) {
+    if (!saving_) {
+        ended(lastWritten_);
+        return;
+    }
+    afterSave_.push_back(std::move(ended));
+}
+
 bool DocumentController::revertToSaved() {
-    if (!canRevert()) return false;
+    if (!canRevert() || saving_) return false;
     const QString name = QFileInfo(qtPath(*file_)).fileName();
     const QString question =
         tr("Do you want to revert to the most recently saved version of the document \u201c%1\u201d?").arg(name);
@@ -174,10 +225,11 @@ bool DocumentController::revertToSaved() {
 }
 
 bool DocumentController::revert() {
-    if (!file_) return false;
+    if (!file_ || saving_) return false;
     std::shared_ptr<VelorametricsDocument> saved;
     try {
-        saved = VelorametricsDocument::read(*file_);
+        // As when a file is opened: the window shows the project at once, its spectra fill in.
+        saved = VelorametricsDocument::open(*file_);
     } catch (const std::exception& error) {
         logger().error("Failed to revert to {}: {}", file_->string(), error.what());
         showAlert(tr("The project could not be reverted"),
@@ -187,7 +239,7 @@ bool DocumentController::revert() {
     }
     window_.replaceDocument(std::move(saved));
     observeDocument();
-    markSaved();
+    markClean();
     logger().info("Reverted document to {}", file_->string());
     return true;
 }

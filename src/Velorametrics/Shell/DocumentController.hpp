@@ -7,17 +7,22 @@
 //     auto* controller = new DocumentController(*window, file);   // a child of the window
 //     controller->save();          // a document without a file asks for one first
 //
-// Files are written atomically (QSaveFile): a failed write leaves the file on disk as it was,
+// Files are written atomically (a temporary file renamed over the old one): a failed write leaves the file on disk as it was,
 // keeps the document edited and ends in an alert that says what happened. The document counts as
 // edited while the window's undo stack, which carries the steps of the document's history of
 // edits, is not at its clean index; changes made outside that history (a change notice of its
 // project sent by something else, a changed order of its spectra) count from the first one after
 // the document was read or saved. Main thread only; change notices of other threads are handed to the main thread.
+// A save takes a snapshot and encodes and writes it on a thread of its own while the window stays
+// usable: edits made meanwhile go into the document, not the file, and leave it edited. Closing
+// the window waits for the save.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <QObject>
@@ -52,16 +57,25 @@ public:
     bool isEdited() const noexcept { return edited_; }
 
     /// Writes the document to its file; a document without a file asks for one first. True when
-    /// the document was written.
+    /// a save was started (see `saveTo`).
     bool save();
-    /// Asks for a file (the save dialog) and writes the document there; false when cancelled or
-    /// the write failed.
+    /// Asks for a file (the save dialog) and writes the document there; false when cancelled.
     bool saveAs();
-    /// Writes the document to `path`, which becomes its file. On failure the file at `path` is
-    /// left as it was, the alert says why, and the result is false.
+    /// Starts writing a snapshot of the document to `path`, which becomes its file once written,
+    /// and returns at once (true; false when no snapshot could be taken). Asked for while a save
+    /// runs, the save follows that one. On failure the file at `path` is left as it was and the
+    /// alert says why.
     bool saveTo(const std::filesystem::path& path);
+    /// True while a save writes the document (the window stays usable meanwhile).
+    bool isSaving() const noexcept { return saving_; }
+    /// Calls `ended` on the main thread once the running save (and any that follows it) has
+    /// ended, with whether the file was written; at once, with the last save's outcome, when
+    /// none runs.
+    void afterSave(std::function<void(bool written)> ended);
+    /// The window is to close once the running save has succeeded.
+    void closeWhenSaved() noexcept { closeWhenSaved_ = true; }
     /// True when there is a saved file to go back to and the document has changed since.
-    bool canRevert() const noexcept { return file_ && edited_; }
+    bool canRevert() const noexcept { return file_ && edited_ && !saving_; }
     /// After the user confirms, reads the saved file again and shows it in the window in place of
     /// the edited document. False when not confirmed or the file cannot be read (the alert says
     /// why; the window keeps its document).
@@ -80,12 +94,28 @@ private:
     void observeDocument();
     void updateEdited();
     /// The document is as the file holds it now.
-    void markSaved();
+    void markClean();
     void showAlert(const QString& title, const QString& message);
+    /// Main thread: a save has ended (`failure` empty when the file was written).
+    void saveEnded(const QString& failure);
+    void saveFailed(const std::filesystem::path& path, const QString& failure);
 
     VelorametricsDocumentView& window_;
     std::optional<std::filesystem::path> file_;
     bool edited_ = false;
+    bool saving_ = false;
+    bool closeWhenSaved_ = false;
+    bool lastWritten_ = false;
+    /// The running save: where it writes, the document and the history's step it saves.
+    struct RunningSave {
+        std::filesystem::path path;
+        std::shared_ptr<VelorametricsDocument> document;
+        std::optional<std::uint64_t> step;
+    };
+    RunningSave running_;
+    std::optional<std::filesystem::path> queued_;
+    std::vector<std::function<void(bool)>> afterSave_;
+    std::thread saveThread_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
@@ -24,6 +25,22 @@
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 
 namespace velorametrics {
+
+void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
+    QApplication::closeAllWindows();
+    for (QWidget* window : windows.documentWindows())
+        if (window->isVisible()) {
+            if (auto* controller = DocumentController::of(window); controller && controller->isSaving())
+                controller->afterSave([&windows, then = std::move(then)](bool written) mutable {
+                    if (written)
+                        QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
+                            closeAllWindowsThen(windows, std::move(then));
+                        });
+                });
+            return;
+        }
+    then();
+}
 
 namespace {
 
@@ -99,13 +116,8 @@ void MainMenu::fillApplicationMenu() {
     QAction* quit = applicationMenu_->addAction("Quit Velorametrics");
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, [this] {
-        // A window whose unsaved changes the user keeps (Cancel) stays open, and the program runs on.
-        QApplication::closeAllWindows();
-        for (QWidget* window : windows_.documentWindows())
-            if (window->isVisible()) return;
-        QCoreApplication::quit();
-    });
+    connect(quit, &QAction::triggered, qApp,
+            [&windows = windows_] { closeAllWindowsThen(windows, [] { QCoreApplication::quit(); }); });
 }
 
 void MainMenu::fillEditMenu() {

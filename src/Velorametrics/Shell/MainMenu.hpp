@@ -30,6 +30,12 @@ class PreferenceManager;
 class VelorametricsAppModel;
 class WindowManager;
 
+/// Closes every window, then runs `then` (quitting, restarting). A window whose unsaved changes
+/// the user keeps (Cancel) stays open, and `then` does not run; one that is being saved closes
+/// once its file is written, and the windows are closed again then (a failed save keeps its
+/// window, and `then` does not run).
+void closeAllWindowsThen(WindowManager& windows, std::function<void()> then);
+
 class MainMenu : public QObject {
 public:
     /// Fills `menuBar` (which owns the menu); the model, store, manager and service must outlive

@@ -32,14 +32,14 @@ namespace velorametrics {
 
 namespace {
 
-/// Quits the way the Quit command does (documents with unsaved changes ask first) and, when
-/// nothing kept the program running, starts it again with its arguments.
+/// Quits the way the Quit command does (documents with unsaved changes ask first, a save that
+/// runs is waited for) and, when nothing kept the program running, starts it again with its
+/// arguments.
 void restartProgram(WindowManager& windows) {
-    QApplication::closeAllWindows();
-    for (QWidget* window : windows.documentWindows())
-        if (window->isVisible()) return;
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-    QCoreApplication::quit();
+    closeAllWindowsThen(windows, [] {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        QCoreApplication::quit();
+    });
 }
 
 } // namespace

@@ -163,10 +163,19 @@ VelorametricsDocumentView::SaveChangesAnswer VelorametricsDocumentView::askToSav
 }
 
 void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
+    if (!closed_ && controller_ && controller_->isSaving()) {
+        // The window closes once the file is written (and asks again should the save fail).
+        controller_->closeWhenSaved();
+        event->ignore();
+        return;
+    }
     if (!closed_ && controller_ && controller_->isEdited()) {
         bool close = false;
         switch (askToSaveChanges()) {
-        case SaveChangesAnswer::save: close = controller_->save(); break; // a failed save has shown why
+        case SaveChangesAnswer::save:
+            // The window closes once the file is written; a failed save shows why and keeps it.
+            if (controller_->save()) controller_->closeWhenSaved();
+            break;
         case SaveChangesAnswer::dontSave: close = true; break;
         case SaveChangesAnswer::cancel: break;
         }

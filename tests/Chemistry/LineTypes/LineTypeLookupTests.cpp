@@ -11,6 +11,7 @@
 #include "../ProgramDatabaseFixture.hpp"
 #include "../RecordFixtures.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
@@ -102,8 +103,35 @@ TEST_F(LineTypeLookup, LookupByIdentifierCachesWhatTheDatabaseHolds) {
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
         EXPECT_EQ(error.description(), "No connection to reference data base");
     }
-    EXPECT_EQ(LineType::referenceTypes().size(), 1u);
+    EXPECT_EQ(LineType::referenceTypes().count(unknown), 0u);
     EXPECT_EQ(LineType::fromReferenceDatabase(std::nullopt), std::nullopt);
+}
+
+// The cache belongs to the database it was read from: another database gives its own answer,
+// and saving a line catalog empties only the cache of the database it is written to.
+TEST_F(LineTypeLookup, EachDatabaseKeepsItsOwnCache) {
+    const auto water = LineType::water();
+    useDatabase();
+    LineTypeRows::save(*program.database(), water);
+    ASSERT_TRUE(LineType::referenceType(water.uuid));
+
+    ct::ProgramDatabase other;
+    auto otherWater = water;
+    otherWater.note = "other";
+    LineTypeRows::save(*other.database(), otherWater);
+    other.connect();
+    EXPECT_EQ(LineType::referenceType(water.uuid)->note, "other");
+
+    program.connect();
+    LineTypeRows::remove(*program.database(), water.uuid);
+    ASSERT_TRUE(LineType::referenceType(water.uuid)) << "this database's cache still answers";
+    EXPECT_EQ(LineType::referenceType(water.uuid)->note, water.note);
+    LineTypeLibrary catalog;
+    catalog.setName("Saved");
+    catalog.save(std::nullopt, false, other.database());
+    EXPECT_TRUE(LineType::referenceType(water.uuid)) << "a catalog written elsewhere leaves this cache";
+    catalog.save(std::nullopt, false, program.database());
+    EXPECT_EQ(LineType::referenceType(water.uuid), std::nullopt);
 }
 
 TEST_F(LineTypeLookup, LookupByMolecule) {

@@ -123,6 +123,7 @@ TEST_F(TemplateTypeTest, AMissingLineTypeFallsBackToTheDefaultLineType) {
 
 TEST_F(TemplateTypeTest, AFailingLineTypeLookupIsDroppedForTheStandIn) {
     const ct::FailingLineTypeTable failing;
+    LineType::setReferenceTypes({{co.uuid, co}}); // found before in the failing database
     const TemplateType orphan;
     EXPECT_EQ(orphan.lineType().uuid, LineType::defaultLineType().uuid);
     EXPECT_EQ(TemplateType(co).mass(), 14.0); // the cache still answers

@@ -200,12 +200,14 @@ TEST_F(ClusterCatalogViewModelTest, TheBuiltInDefaultIsReadOnlyListedOnceAndNeve
         EXPECT_TRUE(m->isDefault());
         EXPECT_FALSE(m->catalogDidChange.value()) << "the locked catalog's switches change nothing";
 
+        const auto rowsBefore = names(*m);
         m->appendClusterType(ammoniaNa);
+        EXPECT_FALSE(m->catalogDidChange.value()) << "the built-in catalog takes no row";
+        EXPECT_EQ(names(*m), rowsBefore);
         EXPECT_FALSE(m->saveCatalogOrAlert());
         EXPECT_EQ(alertTitle(*m), "Failed to save cluster catalog Default");
         EXPECT_EQ(m->alert->message, "The cluster catalog Default is built into the program and cannot be changed. "
                                      "Copy it to keep your changes.");
-        EXPECT_TRUE(m->catalogDidChange.value()) << "the edit is still unsaved";
 
         m->renameCatalog("Mine");
         EXPECT_EQ(alertTitle(*m), "Failed to rename cluster catalog Mine");

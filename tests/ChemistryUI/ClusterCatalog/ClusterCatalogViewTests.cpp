@@ -158,11 +158,23 @@ TEST_F(ClusterCatalogViewTest, ButtonsFollowTheReadOnlyRuleAndTheSelection) {
     EXPECT_FALSE(view->model()->catalogDidChange.value());
     EXPECT_FALSE(view->saveButton()->isEnabled()) << "the default catalog is not saved here";
     EXPECT_TRUE(view->closeButton()->isEnabled()) << "nothing keeps the window from closing";
-    // A double click still edits.
+    // Neither a double click nor Paste edits a type of it; its own rows take no change either.
     catalogTab().presentEditor(waterH.uuid);
-    ASSERT_NE(sheet(), nullptr);
-    EXPECT_EQ(sheet()->windowTitle(), "Edit Cluster Type");
-    sheet()->reject();
+    EXPECT_EQ(sheet(), nullptr) << "the Default's own types are not edited";
+    EXPECT_FALSE(catalogTab().pasteAction()->isEnabled());
+    auto* pasted = new QMimeData;
+    pasted->setData(QString::fromUtf8(ClusterType::transferType.data()), QByteArray::fromStdString(methanolH.jsonData()));
+    QApplication::clipboard()->setMimeData(pasted);
+    catalogTab().paste();
+    EXPECT_EQ(sheet(), nullptr);
+    auto edited = waterH;
+    edited.name = "Changed";
+    view->model()->writeEditedType(edited);
+    view->model()->insertClusterType(methanolH);
+    view->model()->removeRow(waterH.uuid);
+    EXPECT_EQ(catalogTab().table()->model()->rowCount(), 1);
+    EXPECT_EQ(chemistry::clusterType(*db.database, waterH.uuid)->name, waterH.name) << "the database keeps it";
+    EXPECT_FALSE(view->model()->catalogDidChange.value());
 
     auto* other = open(ions->uuid());
     for (auto* button : {catalogTab().addButton(), catalogTab().removeButton(), catalogTab().editButton(),

@@ -319,7 +319,7 @@ TEST_F(LineCatalogViewModelTest, FlagsAndDescription) {
     EXPECT_TRUE(model->isReadOnly());
     EXPECT_FALSE(loaded(IonType::undefined, {.canEditDefault = true})->isReadOnly());
     model->setPrivateAccess(true);
-    EXPECT_TRUE(model->privateAccess());
+    EXPECT_FALSE(model->privateAccess()) << "the locked catalog takes no change of its flags";
     EXPECT_EQ(model->catalogDescription(), "ID: " + model->lineCatalog->identifier());
     model->lineCatalog->setNameIDL("");
     EXPECT_EQ(model->catalogDescription(), "ID: " + model->lineCatalog->identifier() + " IDL Name: ");

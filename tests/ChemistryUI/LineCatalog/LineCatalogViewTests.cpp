@@ -120,6 +120,36 @@ TEST_F(LineCatalogViewTest, TheBarFollowsTheLockAndTheSelection) {
     EXPECT_TRUE(d.polarityPicker()->isEnabled());
 }
 
+TEST_F(LineCatalogViewTest, AReadOnlyCatalogOffersNoEditOfItself) {
+    catalog->setIsDefault(true);
+    catalog->save(std::nullopt, false);
+    auto& w = shown();
+    ASSERT_TRUE(w.model()->isReadOnly());
+    auto& s = *w.selectionView();
+    EXPECT_FALSE(s.defaultSwitch()->isEnabled());
+    EXPECT_FALSE(s.privateSwitch()->isEnabled());
+    EXPECT_FALSE(s.clusterPicker()->isEnabled()) << "the cluster catalog link is the catalog's own";
+    EXPECT_TRUE(s.linePicker()->isEnabled()) << "another catalog can still be picked";
+    EXPECT_TRUE(s.copyButton()->isEnabled());
+
+    // Nor does the model take such an edit: nothing keeps the window from closing.
+    const bool wasPrivate = w.model()->privateAccess();
+    w.model()->setPrivateAccess(!wasPrivate);
+    w.model()->setIsDefault(false);
+    w.model()->selectClusterCatalog(platform::UUID::random());
+    EXPECT_EQ(w.model()->privateAccess(), wasPrivate);
+    EXPECT_TRUE(w.model()->isDefault());
+    EXPECT_FALSE(w.model()->catalogDidChange.value());
+
+    // In developer mode the same catalog is editable.
+    LineCatalogViewModel::Options developer;
+    developer.developer = true;
+    auto& d = shown(developer);
+    EXPECT_TRUE(d.selectionView()->defaultSwitch()->isEnabled());
+    EXPECT_TRUE(d.selectionView()->privateSwitch()->isEnabled());
+    EXPECT_TRUE(d.selectionView()->clusterPicker()->isEnabled());
+}
+
 TEST_F(LineCatalogViewTest, EditCopyPasteAndTheDatabasePicker) {
     auto& w = shown();
     auto& d = *w.definitionView();

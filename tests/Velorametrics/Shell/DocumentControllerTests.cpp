@@ -213,13 +213,33 @@ protected:
             {"Rename", ProjectStatus::Kind::projectDidChange, {},
              [name](const ProjectWriter& w) { Project& p = w.project(); p.projectName = name; }});
     }
-    /// Waits, handling events, until the responder has answered every expected dialog.
+    bool anySaving() {
+        for (QWidget* window : windows.documentWindows())
+            if (auto* c = DocumentController::of(window); c && c->isSaving()) return true;
+        return false;
+    }
+    /// Waits, handling events, until the responder has answered every expected dialog and no
+    /// window is being saved.
     void settle() {
-        for (int i = 0; i < 200 && !responder->done(); ++i) {
+        for (int i = 0; i < 2000 && (!responder->done() || anySaving()); ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        QCoreApplication::processEvents();
         EXPECT_TRUE(responder->done()) << "an expected dialog did not show";
+        EXPECT_FALSE(anySaving());
+    }
+    /// Waits, handling events, for the save that `started` began; whether it wrote the file.
+    static bool written(DocumentController& saving, bool started) {
+        if (!started) return false;
+        std::optional<bool> result;
+        saving.afterSave([&](bool written) { result = written; });
+        for (int i = 0; i < 5000 && !result; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        QCoreApplication::processEvents();
+        return result.value_or(false);
     }
     /// The first action of the window's menu `title` that matches, the menu filled as when it opens.
     static QAction* menuAction(QMainWindow* window, const QString& title,
@@ -275,7 +295,7 @@ TEST_F(DocumentControllerTest, NewDocumentAsksForAFileOnFirstSaveThenSavesInPlac
 
     // Save writes to the file again, without a dialog.
     rename(window, "Rings of Saturn");
-    EXPECT_TRUE(saving.save());
+    EXPECT_TRUE(written(saving, saving.save()));
     EXPECT_EQ(projectNameIn(file), "Rings of Saturn");
     EXPECT_FALSE(saving.isEdited());
 
@@ -314,6 +334,8 @@ TEST_F(DocumentControllerTest, RevertShowsTheSavedFileAgainAfterConfirmation) {
     responder->click("revertQuestion", "Revert");
     EXPECT_TRUE(saving.revertToSaved());
     settle();
+    // The saved file is read as when it is opened: the spectra fill in.
+    executor->runUntilIdle();
     QCoreApplication::processEvents();
     const auto after = window->content()->documentModel()->document;
     EXPECT_NE(after, before);
@@ -351,7 +373,7 @@ TEST_F(DocumentControllerTest, FailedWriteKeepsTheOldFileAndAlerts) {
     rename(window, "Never written");
     {
         const FailingWrites failing(folder.path);
-        EXPECT_FALSE(saving.save());
+        EXPECT_FALSE(written(saving, saving.save()));
     }
     EXPECT_EQ(readBytes(file), original) << "the old file is intact";
     std::vector<fs::path> left;
@@ -369,14 +391,66 @@ TEST_F(DocumentControllerTest, FailedWriteKeepsTheOldFileAndAlerts) {
 
     // Save As into a folder that does not exist fails the same way; the document keeps its file.
     responder->chooseFile(folder.path / "missing" / "elsewhere.vlr");
-    EXPECT_FALSE(saving.saveAs());
+    EXPECT_FALSE(written(saving, saving.saveAs()));
     settle();
     EXPECT_EQ(saving.file(), file);
     EXPECT_TRUE(saving.isEdited());
     ASSERT_TRUE(saving.alertBox());
 
-    EXPECT_TRUE(saving.save()) << "once writing works again";
+    EXPECT_TRUE(written(saving, saving.save())) << "once writing works again";
     EXPECT_EQ(projectNameIn(file), "Never written");
+}
+
+TEST_F(DocumentControllerTest, TheWindowIsUsableWhileItsFileIsWrittenAndASecondSaveFollows) {
+    const auto file = projectFile("impacts.vlr", 200);
+    auto* window = open(file);
+    ASSERT_TRUE(window);
+    auto& saving = controller(window);
+    rename(window, "Saved");
+    const auto document = window->content()->documentModel()->document;
+    const auto first = document->project->spectra().front();
+    const auto linesBefore = first->lines().size();
+
+    // The window is usable at once: the edits go into the document, the file holds the snapshot.
+    ASSERT_TRUE(saving.save());
+    EXPECT_TRUE(saving.isSaving());
+    rename(window, "Edited while saving");
+    document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {first}, [first](const ProjectWriter& w) {
+                         w.spectrum(first).modifyLines([](std::vector<Line>& lines) { lines.emplace_back(); });
+                     }});
+    const auto saveAgain = saving.save(); // follows the running one
+    EXPECT_TRUE(saveAgain);
+    rename(window, "After the second save");
+    settle();
+
+    // The save asked for meanwhile writes the document as it is when the first one has ended.
+    const auto saved = VelorametricsDocument::read(file);
+    EXPECT_EQ(saved->project->projectName, "After the second save");
+    EXPECT_EQ(saved->project->spectra().front()->lines().size(), linesBefore + 1);
+    EXPECT_EQ(saved->project->spectra().size(), 200u);
+    EXPECT_FALSE(saving.isEdited());
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(DocumentControllerTest, AnEditDuringASaveIsNotInTheFileAndLeavesTheDocumentEdited) {
+    const auto file = projectFile("impacts.vlr", 200);
+    auto* window = open(file);
+    ASSERT_TRUE(window);
+    auto& saving = controller(window);
+    const auto document = window->content()->documentModel()->document;
+    const auto last = document->project->spectra().back();
+    const auto lines = last->lines().size();
+    ASSERT_TRUE(saving.save());
+    ASSERT_TRUE(document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {last}, [last](const ProjectWriter& w) {
+        w.spectrum(last).modifyLines([](std::vector<Line>& lines) { lines.emplace_back(); });
+    }}));
+    EXPECT_TRUE(written(saving, true));
+    EXPECT_EQ(VelorametricsDocument::read(file)->project->spectra().back()->lines().size(), lines)
+        << "the file is the document as it was when the save began";
+    EXPECT_EQ(last->lines().size(), lines + 1);
+    EXPECT_TRUE(saving.isEdited());
+    window->undoAction()->trigger();
+    EXPECT_FALSE(saving.isEdited());
 }
 
 TEST_F(DocumentControllerTest, ModifiedFlagFollowsChangesAndSaving) {
@@ -398,7 +472,7 @@ TEST_F(DocumentControllerTest, ModifiedFlagFollowsChangesAndSaving) {
     window->undoAction()->trigger();
     EXPECT_FALSE(window->isWindowModified());
     window->redoAction()->trigger();
-    EXPECT_TRUE(saving.save());
+    EXPECT_TRUE(written(saving, saving.save()));
     EXPECT_FALSE(window->isWindowModified());
     window->undoAction()->trigger();
     EXPECT_TRUE(window->isWindowModified()) << "undoing past the save changes the document";
@@ -411,7 +485,7 @@ TEST_F(DocumentControllerTest, ModifiedFlagFollowsChangesAndSaving) {
     window->undoAction()->trigger();
     EXPECT_FALSE(window->isWindowModified()) << "the saved order is back";
     window->redoAction()->trigger();
-    EXPECT_TRUE(saving.save());
+    EXPECT_TRUE(written(saving, saving.save()));
 
     // "Edited" is the history's alone: a notice without an edit, from any thread, marks nothing.
     std::thread worker([project = project(window)] { project->send(ProjectStatus::Kind::linesDidChange); });
@@ -485,6 +559,37 @@ TEST_F(DocumentControllerTest, ClosingAsksOnlyForUnsavedChangesAndAFailedSaveKee
     controller(saved).alertBox()->close();
 }
 
+// Quitting and restarting close every window first: a window being saved closes once its file is
+// written, and only then does the program go on; a save that fails keeps its window and stops it.
+TEST_F(DocumentControllerTest, ClosingAllWindowsWaitsForARunningSave) {
+    const auto file = projectFile("impacts.vlr", 200);
+    QPointer<VelorametricsDocumentView> window(open(file));
+    rename(window, "Saved before quitting");
+    bool wentOn = false;
+    ASSERT_TRUE(controller(window).save());
+    closeAllWindowsThen(windows, [&] { wentOn = true; });
+    EXPECT_FALSE(wentOn) << "the file is still being written";
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wentOn);
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_EQ(projectNameIn(file), "Saved before quitting");
+
+    auto* failing = open(projectFile("rings.vlr", 1));
+    rename(failing, "Cannot be written");
+    wentOn = false;
+    {
+        const FailingWrites writes(folder.path);
+        ASSERT_TRUE(controller(failing).save());
+        closeAllWindowsThen(windows, [&] { wentOn = true; });
+        settle();
+    }
+    EXPECT_FALSE(wentOn);
+    EXPECT_TRUE(failing->isVisible());
+    ASSERT_TRUE(controller(failing).alertBox());
+    controller(failing).alertBox()->close();
+}
+
 TEST_F(DocumentControllerTest, QuestionOnClosingNamesTheDocument) {
     auto* window = open(projectFile("rings.vlr", 1));
     rename(window, "Changed");
@@ -530,6 +635,7 @@ TEST_F(DocumentControllerTest, FileMenuSavesTheDocumentOfItsWindow) {
     rename(window, "From the menu");
     EXPECT_TRUE(actionIn(window, "Revert to Saved")->isEnabled());
     actionIn(window, "Save")->trigger();
+    settle();
     EXPECT_EQ(projectNameIn(file), "From the menu");
     EXPECT_FALSE(window->isWindowModified());
 
@@ -637,7 +743,7 @@ TEST_F(DocumentControllerTest, EditMenuUndoesAndRedoesTheDocumentsEditsByName) {
     EXPECT_EQ(spectrum->lines()[0].molecule, "Fe");
     EXPECT_TRUE(window->isWindowModified());
 
-    EXPECT_TRUE(controller(window).save());
+    EXPECT_TRUE(written(controller(window), controller(window).save()));
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(document->history()->isClean());
     editAction(window, "undo")->trigger();

@@ -525,6 +525,19 @@ std::optional<LineType> LineTypeTable::item(const platform::UUID& uuid, Connecti
     return std::move(found.front());
 }
 
+std::vector<platform::UUID> LineTypeTable::storedUUIDs(Connection& connection) {
+    return convertingErrors([&] {
+        Statement statement(connection, std::string("SELECT DISTINCT \"uuid\" FROM \"") + std::string(tableName) + "\"");
+        std::vector<platform::UUID> result;
+        while (statement.step()) {
+            const std::string text = statement.text(0);
+            if (const auto uuid = platform::UUID::fromString(text); uuid && uuid->uuidString() == text)
+                result.push_back(*uuid);
+        }
+        return result;
+    });
+}
+
 std::vector<LineType> LineTypeTable::query(const std::vector<platform::UUID>& uuids, Connection& connection) {
     if (uuids.empty()) return {};
     // One read transaction: the file is locked once for the list, read in one state.

@@ -71,6 +71,9 @@ public:
 
     static std::vector<LineType> allItems(Connection& connection);
     static std::optional<LineType> item(const platform::UUID& uuid, Connection& connection);
+    /// The identifiers of every row in one query, each once; a row whose text is not a UUID's
+    /// upper-case text (which `item` could not find) is left out.
+    static std::vector<platform::UUID> storedUUIDs(Connection& connection);
     /// One lookup per UUID in list order (one statement prepared once): missing ones left out.
     static std::vector<LineType> query(const std::vector<platform::UUID>& uuids, Connection& connection);
     /// Not supported by this table: stops the program.

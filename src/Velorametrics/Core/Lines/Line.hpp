@@ -17,6 +17,9 @@ namespace chemistry { class LineType; }
 
 namespace velorametrics {
 
+class LineTypeResolution;
+
+
 class Project;
 class Spectrum;
 
@@ -109,6 +112,9 @@ public:
     /// type and degree, or the carried type is added to the database. An id that cannot be
     /// resolved is logged and kept. Throws the database's error or LineError.
     void resolveLineType(const std::optional<std::vector<chemistry::LineType>>& usedLineTypes);
+    /// The same with the look-ups of a project's opening, which reads each identifier once.
+    void resolveLineType(const std::optional<std::vector<chemistry::LineType>>& usedLineTypes,
+                         LineTypeResolution& resolution);
 
     /// New predicted lines for the other isotopologues of the line's type down to
     /// `minimumAbundance`, each identified with a stored type (added when missing); none for a

@@ -1,5 +1,6 @@
 #include "Velorametrics/Core/Lines/Line.hpp"
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
+#include "Velorametrics/Core/Lines/LineTypeResolution.hpp"
 
 #include <cmath>
 
@@ -25,15 +26,19 @@ bool isStorable(const chemistry::LineType& type) { return type.massRange.size() 
 } // namespace
 
 void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>& usedLineTypes) {
+    LineTypeResolution resolution;
+    resolveLineType(usedLineTypes, resolution);
+}
+
+void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>& usedLineTypes,
+                           LineTypeResolution& resolution) {
     if (!lineTypeUUID) return;
     const platform::UUID id = *lineTypeUUID;
-    if (chemistry::LineType::fromReferenceDatabase(id)) return;
+    if (resolution.storedType(id)) return;
 
     const auto database = chemistry::LineType::appDatabase();
     if (!database || !database->database()) throw LineError::failedReferenceDbAccess();
-    const auto compatible = database->fetch(
-        [&](referencedatabase::Connection& c) { return chemistry::CompatibilityTable::compatibleType(id, c); });
-    if (compatible) {
+    if (const auto compatible = resolution.compatibleType(id)) {
         lineTypeUUID = compatible;
         return;
     }
@@ -56,6 +61,10 @@ void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>
         return;
     }
 
+    // Spectra are migrated side by side: the first to meet a carried type stores it, the others
+    // then find it stored.
+    const auto adding = resolution.addingCarriedTypes();
+    if (resolution.storedType(id)) return;
     std::optional<std::vector<chemistry::LineType>> found;
     try {
         found = chemistry::lineTypes(*database, carried->molecule, carried->ionType, carried->degreeOfIonisation);
@@ -74,6 +83,7 @@ void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>
     } catch (const std::exception&) {
         throw LineError::failedReferenceDbAccess();
     }
+    resolution.noteStored(*carried);
     logger().notice("added type {} to reference database", carried->ionName());
 }
 

@@ -35,6 +35,9 @@ class LineTypeLibrary;
 
 namespace velorametrics {
 
+class LineTypeResolution;
+
+
 /// The model of one project document, shared by every window and view model of the document.
 ///
 /// Threads: only the list of spectra and the status subject are guarded (each by its own lock);
@@ -158,6 +161,8 @@ public:
     /// The same for one spectrum of the file read after the project (each spectrum's migration
     /// reads only the project's settings and writes only that spectrum: spectra side by side).
     void migrateSpectrum(Spectrum& spectrum) const;
+    /// The same with the look-ups of the whole opening (each line type identifier read once).
+    void migrateSpectrum(Spectrum& spectrum, LineTypeResolution& resolution) const;
     /// Takes over the settings of an edited copy, between will- and did-change notices.
     /// Throws what loading a changed catalog throws.
     void migrate(const Project& other);
@@ -173,6 +178,23 @@ public:
 
     void encode(platform::Encoder& encoder) const;
     static std::shared_ptr<Project> decode(platform::Decoder& decoder);
+    /// A project as its file stores it, with the old files' fix-ups of its spectra: `decode`
+    /// applies them to the spectra it reads; a reader that decodes the file's spectra itself,
+    /// later, applies `fixUp` to each.
+    struct Stored {
+        std::shared_ptr<Project> project;
+        /// Older files name one cluster sequence for all spectra.
+        std::optional<platform::UUID> clusterSequence;
+        /// The spectra are the elements of the file's list "spectra" (the oldest files hold the
+        /// lines of one spectrum instead).
+        bool listsSpectra = true;
+        /// Brings a spectrum read from the file's list up to date with the project's stored values.
+        void fixUp(Spectrum& spectrum) const;
+        static Stored decode(platform::Decoder& decoder);
+    };
+    /// Coding user-info key: when present, `encode` writes the list of spectra as as many nulls,
+    /// for a writer that encodes the spectra themselves one at a time.
+    static constexpr const char* spectraLeftOutKey = "velorametrics.spectraLeftOut";
 
     Project();
 

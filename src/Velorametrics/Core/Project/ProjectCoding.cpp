@@ -70,14 +70,22 @@ void Project::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
     VELO_PROJECT_FIELDS(VELO_FIELD_ENCODE)
     c.encode("spectrometers", spectrometers_);
-    encodeSpectra(c, spectra());
+    if (encoder.userInfo().contains(spectraLeftOutKey))
+        c.encode("spectra", std::vector<std::optional<bool>>(spectra().size()));
+    else
+        encodeSpectra(c, spectra());
 }
 
-std::shared_ptr<Project> Project::decode(platform::Decoder& decoder) {
+void Project::Stored::fixUp(Spectrum& spectrum) const {
+    if (clusterSequence) spectrum.clusterSequence = *clusterSequence;
+}
+
+Project::Stored Project::Stored::decode(platform::Decoder& decoder) {
     const auto c = decoder.container();
-    auto project = std::make_shared<Project>();
-    Project& p = *project;
-    const auto clusterSequence = c.decodeIfPresent<platform::UUID>("clusterSequence");
+    Stored stored;
+    stored.project = std::make_shared<Project>();
+    Project& p = *stored.project;
+    stored.clusterSequence = c.decodeIfPresent<platform::UUID>("clusterSequence");
     Project& decoded = p;
     VELO_PROJECT_FIELDS(VELO_FIELD_DECODE)
     p.recordedWith = c.decodeIfPresent<Instrument>("recordedWith").value_or(p.instrument);
@@ -92,16 +100,19 @@ std::shared_ptr<Project> Project::decode(platform::Decoder& decoder) {
     }
     std::vector<std::shared_ptr<Spectrum>> spectra;
     if (auto lines = c.decodeIfPresent<std::vector<Line>>("lines")) {
+        stored.listsSpectra = false;
         spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::move(*lines), "Untitled", 4.71e-7,
                                                      std::nullopt));
     } else {
         spectra = decodeSpectra(c);
     }
-    if (clusterSequence)
-        for (const auto& spectrum : spectra) spectrum->clusterSequence = *clusterSequence;
+    for (const auto& spectrum : spectra)
+        if (spectrum) stored.fixUp(*spectrum);
     p.setSpectra(std::move(spectra));
     p.lineTypeLibrary_ = chemistry::LineTypeLibrary::withDefault(true);
-    return project;
+    return stored;
 }
+
+std::shared_ptr<Project> Project::decode(platform::Decoder& decoder) { return Stored::decode(decoder).project; }
 
 } // namespace velorametrics

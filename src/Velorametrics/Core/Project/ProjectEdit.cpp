@@ -405,6 +405,16 @@ void ProjectEditHistory::redo() {
     restoreStep(steps_[index_ - 1], steps_[index_ - 1].after, steps_[index_ - 1].before, Action::redone);
 }
 
+void ProjectEditHistory::markClean(std::optional<std::uint64_t> step) noexcept {
+    if (!step) {
+        clean_ = 0;
+        return;
+    }
+    clean_.reset();
+    for (std::size_t i = 0; i < steps_.size(); ++i)
+        if (steps_[i].serial == *step) clean_ = i + 1;
+}
+
 void ProjectEditHistory::clear() {
     steps_.clear();
     index_ = 0;

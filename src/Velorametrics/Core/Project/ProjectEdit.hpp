@@ -173,6 +173,10 @@ public:
     bool isClean() const noexcept { return clean_ && *clean_ == index_; }
     /// The current state is the saved one.
     void markClean() noexcept { clean_ = index_; }
+    /// The saved state is the one after `step` (none: before the first step), which the history
+    /// may have moved on from (a save that ran while edits went on): undoing or redoing back to
+    /// it makes the document clean. A step no longer held leaves no clean state.
+    void markClean(std::optional<std::uint64_t> step) noexcept;
     /// Forgets every step (a document read again); the state counts as clean.
     void clear();
     /// True while an edit, undo or redo changes the project, so that observers of the project's

@@ -5,6 +5,7 @@
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Velorametrics/Core/Lines/LineTypeResolution.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 
 namespace velorametrics {
@@ -37,17 +38,25 @@ void changeLine(Spectrum& spectrum, const platform::UUID& lineID, const std::fun
 void Project::migrateIfNeeded() {
     logger().notice(" Loaded project {} (saved with Velorametrics v{} Build {}) ", projectName, projectVersion,
                     projectBuild);
-    for (const auto& spectrum : writableSpectra()) migrateSpectrum(*spectrum);
+    const auto spectra = writableSpectra();
+    LineTypeResolution resolution;
+    resolution.prefetch(lineTypeIDs(spectra));
+    for (const auto& spectrum : spectra) migrateSpectrum(*spectrum, resolution);
 }
 
 void Project::migrateSpectrum(Spectrum& spectrum) const {
+    LineTypeResolution resolution;
+    migrateSpectrum(spectrum, resolution);
+}
+
+void Project::migrateSpectrum(Spectrum& spectrum, LineTypeResolution& resolution) const {
     // Reconcile every line's type; database work happens outside the spectrum's lock, the result
     // is written to the line found again by its id.
     for (const auto& line : spectrum.lines()) {
         Line resolved = line;
         std::exception_ptr failure;
         try {
-            resolved.resolveLineType(usedLineTypes);
+            resolved.resolveLineType(usedLineTypes, resolution);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -61,9 +70,9 @@ void Project::migrateSpectrum(Spectrum& spectrum) const {
     if (!build) return;
     if (*build == 1 || *build == 2) {
         for (const auto& line : spectrum.lines()) {
-            std::optional<chemistry::LineType> type;
+            std::shared_ptr<const chemistry::LineType> type;
             try {
-                type = chemistry::LineType::fromReferenceDatabase(line.lineTypeUUID);
+                if (line.lineTypeUUID) type = resolution.storedType(*line.lineTypeUUID);
             } catch (const std::exception&) {
             }
             if (!type) continue;

@@ -5,14 +5,17 @@
 
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "Velorametrics/Core/Lines/LineTypeResolution.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 
 namespace velorametrics {
 
 namespace {
 
-/// Spectra per run: the first spectra show soon, and a large project takes some twenty runs.
-std::size_t runLength(std::size_t total) { return std::max<std::size_t>(16, total / 20); }
+/// Spectra in the run after the first `refreshed`: the first spectra show soon, and each run is
+/// as long as all before it, so that a large project joins in few runs (every join has the main
+/// thread list the project's spectra again).
+std::size_t runLength(std::size_t refreshed) { return std::max<std::size_t>(16, refreshed); }
 
 } // namespace
 
@@ -28,14 +31,47 @@ std::shared_ptr<SpectraLoading> SpectraLoading::make(std::shared_ptr<Project> pr
 
 SpectraLoading::SpectraLoading(std::shared_ptr<Project> project, std::vector<std::shared_ptr<Spectrum>> spectra,
                                Stored stored)
-    : project_(std::move(project)), spectra_(std::move(spectra)), total_(spectra_.size()), stored_(std::move(stored)) {}
+    : project_(std::move(project)), spectra_(std::move(spectra)),
+      resolution_(std::make_shared<LineTypeResolution>()), total_(spectra_.size()), stored_(std::move(stored)) {}
 
 void SpectraLoading::refresh(std::size_t begin, std::size_t end) {
-    platform::concurrentPerform(end - begin, [&](std::size_t i) {
+    if (begin >= end) return; // finished already
+    const std::size_t count = end - begin;
+    // Decoded first, so that the line types of the whole run are read in one query; a decoding
+    // error is kept for its place, so that the error of the first failing spectrum is the one
+    // thrown, as when each spectrum is read and brought up to date at once.
+    std::vector<std::exception_ptr> decodingErrors(count);
+    if (stored_.read)
+        platform::concurrentPerform(count, [&](std::size_t i) {
+            try {
+                spectra_[begin + i] = stored_.read(begin + i);
+            } catch (...) {
+                decodingErrors[i] = std::current_exception();
+            }
+        });
+    resolution_->prefetch(lineTypeIDs({spectra_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                       spectra_.begin() + static_cast<std::ptrdiff_t>(end)}));
+    platform::concurrentPerform(count, [&](std::size_t i) {
+        if (decodingErrors[i]) std::rethrow_exception(decodingErrors[i]);
         auto& spectrum = spectra_[begin + i];
-        if (stored_.read) spectrum = stored_.read(begin + i);
-        if (spectrum) spectrum->refreshLineTypes(); // ends with update()
+        if (!spectrum) return;
+        if (stored_.migrate) stored_.migrate(*spectrum, *resolution_);
+        spectrum->refreshLineTypes(*resolution_); // ends with update()
     });
+}
+
+void SpectraLoading::releaseStored() {
+    if (!stored_.read && !stored_.migrate) return;
+    // The last reference to the file's bytes may go with them: freeing some hundred megabytes
+    // is no work for the main thread (without workers, as when a file is read at once, it is
+    // freed here).
+    auto stored = std::make_shared<Stored>(std::exchange(stored_, Stored{}));
+    auto resolution = std::exchange(resolution_, nullptr);
+    if (const auto worker = platform::installedWorkerExecutor())
+        worker->execute([stored = std::move(stored), resolution = std::move(resolution)]() mutable {
+            stored.reset();
+            resolution.reset();
+        });
 }
 
 void SpectraLoading::start(Progress progress, Failure failed) {
@@ -54,10 +90,10 @@ void SpectraLoading::refreshNextRun() {
     std::size_t begin = 0, end = 0;
     {
         std::lock_guard lock(mutex_);
-        if (stopped_) return;
+        if (stopped_ || refreshed_ == total_) return;
         refreshing_ = true;
         begin = refreshed_;
-        end = std::min(total_, begin + runLength(total_));
+        end = std::min(total_, begin + runLength(begin));
     }
     std::exception_ptr error;
     try {
@@ -78,6 +114,9 @@ void SpectraLoading::refreshNextRun() {
     }
     runEnded_.notify_all();
     platform::mainQueue()->execute([self = shared_from_this()] { self->addRefreshed(); });
+    // The next run is refreshed without waiting for the main thread, which adds this one (and
+    // the window shows it) meanwhile.
+    if (!error) platform::workerExecutor()->execute([self = shared_from_this()] { self->refreshNextRun(); });
 }
 
 void SpectraLoading::addRefreshed() {
@@ -94,8 +133,8 @@ void SpectraLoading::addRefreshed() {
         fail(error);
         return;
     }
-    add(end);
-    if (!done_) platform::workerExecutor()->execute([self = shared_from_this()] { self->refreshNextRun(); });
+    // Runs refreshed while the main thread was busy join at once.
+    if (!done_ && end > added_) add(end);
 }
 
 void SpectraLoading::add(std::size_t end) {
@@ -110,6 +149,7 @@ void SpectraLoading::add(std::size_t end) {
     }
     if (added_ == total_) {
         done_ = true;
+        releaseStored();
         project_->logSummary();
     }
     if (progress_) progress_(added_, total_);

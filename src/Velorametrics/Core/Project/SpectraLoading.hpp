@@ -31,6 +31,7 @@
 
 namespace velorametrics {
 
+class LineTypeResolution;
 class Project;
 class Spectrum;
 
@@ -44,10 +45,13 @@ public:
     using Failure = std::function<void(std::exception_ptr error)>;
 
     /// The stored spectra of a file still to be decoded: `read(i)` decodes the i-th of `count`
-    /// (none for a stored null) or throws its decoding error; it runs on any thread, side by side.
+    /// (none for a stored null) or throws its decoding error; `migrate` (when given) brings a
+    /// decoded spectrum up to date with the look-ups of the whole loading, or throws. Both run
+    /// on any thread, side by side.
     struct Stored {
         std::size_t count = 0;
         std::function<std::shared_ptr<Spectrum>(std::size_t)> read;
+        std::function<void(Spectrum&, LineTypeResolution&)> migrate;
     };
 
     /// The decoded spectra of `project`, which are not in its list.
@@ -79,16 +83,22 @@ private:
     /// Decodes (when stored) and refreshes the spectra in [begin, end) side by side; throws the
     /// first decoding error in file order.
     void refresh(std::size_t begin, std::size_t end);
-    /// Worker: refreshes the next run, then hands it to the main queue.
+    /// Worker: refreshes the next run, hands it to the main queue and goes on with the next.
     void refreshNextRun();
-    /// Main thread: adds what was refreshed and starts the next run.
+    /// Main thread: adds what was refreshed.
     void addRefreshed();
     void add(std::size_t end);
     /// Main thread: ends the loading with a decoding error (once).
     void fail(const std::exception_ptr& error);
 
+    /// Main thread: the stored spectra (and the file's bytes they hold) are released on a
+    /// worker once every spectrum has been read.
+    void releaseStored();
+
     std::shared_ptr<Project> project_;
     std::vector<std::shared_ptr<Spectrum>> spectra_;
+    /// The line types of every spectrum, each looked up once for the whole loading.
+    std::shared_ptr<LineTypeResolution> resolution_;
     const std::size_t total_;
     Stored stored_;
     Progress progress_;

@@ -1,10 +1,23 @@
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListFiles.hpp"
+#include "Platform/Concurrency/ConcurrentPerform.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
@@ -37,17 +50,78 @@ const std::vector<std::string>& VelorametricsDocument::writableContentTypes() { 
 
 namespace {
 
-platform::Data regularFileContents(const std::filesystem::path& path) {
+void requireRegularFile(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         throw DocumentFileError(fmt::format("\"{}\" is not a regular file", path.string()));
-    return platform::readWholeFile(path);
+}
+
+/// A file's bytes, read in parts side by side into memory of the system's large pages: a file
+/// of a campaign holds some hundred megabytes, which one thread would copy and fault in page by
+/// page for longer than a window may take to show.
+class FileBytes {
+public:
+    explicit FileBytes(const std::filesystem::path& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw platform::FileError(fmt::format("The file \"{}\" could not be opened.", path.string()));
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            throw platform::FileError(fmt::format("The file \"{}\" could not be read.", path.string()));
+        }
+        size_ = static_cast<std::size_t>(status.st_size);
+        mapped_ = std::max<std::size_t>(size_, 1);
+        void* memory = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            const int error = errno;
+            ::close(fd);
+            throw platform::FileError(
+                fmt::format("The file \"{}\" could not be read: {}", path.string(), std::strerror(error)));
+        }
+        bytes_ = static_cast<char*>(memory);
+        // Large pages where the system has them: a fault per 2 MB, not per 4 KB (a hint only).
+        ::madvise(memory, mapped_, MADV_HUGEPAGE);
+        constexpr std::size_t part = std::size_t{8} << 20;
+        std::atomic<bool> failed{false};
+        platform::concurrentPerform((size_ + part - 1) / part, [&](std::size_t i) {
+            std::size_t at = i * part;
+            const std::size_t end = std::min(size_, at + part);
+            while (at < end && !failed.load(std::memory_order_relaxed)) {
+                const ssize_t read = ::pread(fd, bytes_ + at, end - at, static_cast<off_t>(at));
+                if (read < 0 && errno == EINTR) continue;
+                // An error, or a file cut short while it is read.
+                if (read <= 0) failed = true;
+                else at += static_cast<std::size_t>(read);
+            }
+        });
+        ::close(fd);
+        if (failed) {
+            ::munmap(bytes_, mapped_);
+            throw platform::FileError(fmt::format("The file \"{}\" could not be read.", path.string()));
+        }
+    }
+    ~FileBytes() { ::munmap(bytes_, mapped_); }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    std::string_view view() const { return {bytes_, size_}; }
+
+private:
+    char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;
+};
+
+std::string_view viewOf(const platform::Data& data) {
+    return {reinterpret_cast<const char*>(data.data()), data.size()};
 }
 
 } // namespace
 
 std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const std::filesystem::path& path) {
-    return read(regularFileContents(path));
+    auto document = open(path);
+    document->loading_->finish();
+    document->loading_.reset();
+    return document;
 }
 
 std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const platform::Data& bytes) {
@@ -58,18 +132,42 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::read(const platfor
 }
 
 std::shared_ptr<VelorametricsDocument> VelorametricsDocument::open(const std::filesystem::path& path) {
-    return open(regularFileContents(path));
+    requireRegularFile(path);
+    auto file = std::make_shared<const FileBytes>(path);
+    const auto bytes = file->view();
+    return openArchive(std::move(file), bytes, nullptr);
 }
 
 std::shared_ptr<VelorametricsDocument> VelorametricsDocument::open(const platform::Data& bytes) {
-    const auto root = platform::KeyedUnarchiver::unarchivedObject(bytes, {"NSData"});
-    const platform::Data* data = root.data();
-    if (!data) throw DocumentFileError("the archive holds no project data");
+    auto file = std::make_shared<const platform::Data>(bytes);
+    const auto view = viewOf(*file);
+    const platform::Data* data = file.get();
+    return openArchive(std::move(file), view, data);
+}
+
+std::shared_ptr<VelorametricsDocument> VelorametricsDocument::openArchive(std::shared_ptr<const void> file,
+                                                                          std::string_view bytes,
+                                                                          const platform::Data* asData) {
+    // The project's bytes are read where they lie in the file's; only an archive of another
+    // form than the one this program writes goes the whole unarchiver's way.
+    std::shared_ptr<const void> owner = file;
+    auto projectBytes = platform::KeyedUnarchiver::rootDataView(bytes);
+    if (!projectBytes) {
+        const auto root = asData ? platform::KeyedUnarchiver::unarchivedObject(*asData, {"NSData"})
+                                 : platform::KeyedUnarchiver::unarchivedObject(platform::Data(bytes.begin(), bytes.end()),
+                                                                             {"NSData"});
+        const platform::Data* data = root.data();
+        if (!data) throw DocumentFileError("the archive holds no project data");
+        auto copy = std::make_shared<const platform::Data>(*data);
+        projectBytes = viewOf(*copy);
+        owner = std::move(copy);
+        file.reset();
+    }
     // The project is read without its spectra, which are decoded as they are refreshed: the
     // window shows before the spectra are read.
-    auto list = std::make_shared<const platform::DeferredPropertyList>(std::make_shared<const platform::Data>(*data),
-                                                                       "spectra");
-    auto project = list->decodeRoot<std::shared_ptr<Project>>();
+    auto list = std::make_shared<const platform::DeferredPropertyList>(std::move(owner), *projectBytes, "spectra");
+    const auto stored = list->decodeRoot<Project::Stored>();
+    auto project = stored.project;
     if (!project) throw DocumentFileError("the archive holds no project");
 
     project->setUpCatalogs();
@@ -80,25 +178,21 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::open(const platfor
     project->setSpectra({});
 
     auto document = std::make_shared<VelorametricsDocument>(project);
-    const auto* stored = std::get_if<platform::detail::Node::Object>(&list->root().value);
-    if (stored && list->deferredCount() > 0 && !stored->contains("lines")) {
-        // Files of one spectrum ("lines") have no list. Older files name one cluster sequence for
-        // all spectra, which the project's decoding gives each of them. Each spectrum is brought
-        // up to date with the settings the project was read with (a copy: the user may change
-        // the project's own while the spectra load).
-        platform::detail::DecodingContext context;
-        std::optional<platform::UUID> clusterSequence;
-        if (const auto found = stored->find("clusterSequence"); found != stored->end())
-            clusterSequence = platform::detail::decodeFrom<std::optional<platform::UUID>>(
-                found->second, platform::detail::appendPath(nullptr, "clusterSequence"), context);
+    if (stored.listsSpectra && list->deferredCount() > 0) {
+        // Each spectrum is brought up to date with the settings the project was read with (a
+        // copy: the user may change the project's own while the spectra load).
         std::shared_ptr<const Project> settings = project->copy(false);
+        auto fixUps = stored;
+        fixUps.project.reset();
         SpectraLoading::Stored spectraOfFile{
-            list->deferredCount(), [list, clusterSequence, settings](std::size_t i) {
+            list->deferredCount(),
+            [list, fixUps](std::size_t i) {
                 auto spectrum = list->decodeElement<std::shared_ptr<Spectrum>>(i);
-                if (!spectrum) return spectrum;
-                if (clusterSequence) spectrum->clusterSequence = *clusterSequence;
-                settings->migrateSpectrum(*spectrum);
+                if (spectrum) fixUps.fixUp(*spectrum);
                 return spectrum;
+            },
+            [settings](Spectrum& spectrum, LineTypeResolution& resolution) {
+                settings->migrateSpectrum(spectrum, resolution);
             }};
         document->loading_ = SpectraLoading::make(project, std::move(spectraOfFile));
     } else {
@@ -110,16 +204,79 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::open(const platfor
 
 std::shared_ptr<const Project> VelorametricsDocument::snapshot() const {
     if (loading_ && loading_->project() == project) loading_->finish();
-    return project->copy(true);
+    // The settings duplicated, the spectra taken as they are now (their lines shared until
+    // written): an edit made while the snapshot is written reaches neither.
+    auto copy = project->settingsCopy(true);
+    auto spectra = project->writableSpectra();
+    for (auto& spectrum : spectra)
+        if (spectrum) spectrum = spectrum->snapshot();
+    copy->setSpectra(std::move(spectra));
+    return copy;
+}
+
+void VelorametricsDocument::EncodedFile::forEachPart(const std::function<void(std::string_view)>& part) const {
+    part(viewOf(prefix));
+    project.forEachPart(part);
+    part(viewOf(suffix));
+}
+
+VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const Project& snapshot) {
+    // The project without its spectra, which are encoded and written a batch at a time.
+    platform::detail::Node root;
+    platform::detail::EncodingContext context{platform::detail::Format::propertyList, {}};
+    context.userInfo[Project::spectraLeftOutKey] = true;
+    platform::detail::encodeInto(root, nullptr, context, snapshot);
+    const platform::detail::EncodingContext elementContext{platform::detail::Format::propertyList, {}};
+    const auto spectraPath = platform::detail::appendPath(nullptr, "spectra");
+    const auto spectra = snapshot.spectra();
+    EncodedFile file;
+    file.project = platform::streamedBinaryPlist(root, "spectra", spectra.size(), [&](std::size_t i, auto& node) {
+        platform::detail::encodeInto(
+            node, platform::detail::appendPath(spectraPath, platform::CodingKey::index(static_cast<std::int64_t>(i))),
+            elementContext, spectra[i]);
+    });
+    std::tie(file.prefix, file.suffix) = platform::KeyedArchiver::dataArchiveFrame(file.project.size());
+    return file;
+}
+
+VelorametricsDocument::SaveSnapshot VelorametricsDocument::saveSnapshot() const {
+    return {snapshot(), history()->lastStep()};
 }
 
 platform::Data VelorametricsDocument::fileData(const Project& snapshot) {
-    return platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::binaryPropertyList(snapshot)));
+    const auto file = encodedFile(snapshot);
+    platform::Data bytes;
+    bytes.reserve(file.size());
+    file.forEachPart([&](std::string_view part) { bytes.insert(bytes.end(), part.begin(), part.end()); });
+    return bytes;
 }
 
+namespace {
+
+void writeEncoded(const VelorametricsDocument::EncodedFile& file, const std::filesystem::path& path) {
+    std::vector<std::string_view> parts;
+    file.forEachPart([&](std::string_view part) { parts.push_back(part); });
+    platform::writeFileAtomically(path, parts);
+}
+
+} // namespace
+
 void VelorametricsDocument::save(const std::filesystem::path& path) {
-    platform::writeFileAtomically(path, fileData(*snapshot()));
+    write(*snapshot(), path);
     markSaved();
+}
+
+void VelorametricsDocument::write(const Project& snapshot, const std::filesystem::path& path) {
+    struct Release {
+        ~Release() { releaseFreedMemory(); }
+    } release;
+    writeEncoded(encodedFile(snapshot), path);
+}
+
+void VelorametricsDocument::releaseFreedMemory() {
+    // The coded trees of the spectra are many small blocks, freed by the workers that made
+    // them: the allocator would keep their pages for the next save.
+    ::malloc_trim(0);
 }
 
 void VelorametricsDocument::assignExtractedProject(const Project& extracted) {

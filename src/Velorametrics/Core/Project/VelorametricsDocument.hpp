@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <memory>
 
+#include "Platform/Coding/StreamedPropertyList.hpp"
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -64,15 +67,46 @@ public:
     static const std::vector<std::string>& writableContentTypes();
 
     /// What saving writes: a deep copy of the project at this moment, every spectrum of the file
-    /// in it (a loading is finished first).
+    /// in it (a loading is finished first). Its spectra are snapshots, which share the lines with
+    /// the project's until either is written: whatever is written to the project afterwards, on
+    /// any thread, the snapshot stays as it was. On the thread that edits the project (the main
+    /// thread in the program).
     std::shared_ptr<const Project> snapshot() const;
-    /// The bytes of the file for a snapshot.
+    /// The bytes of a file, in parts to be written one after the other: the archive around the
+    /// project's property list, which is made with the coded trees of only some spectra in
+    /// memory at once (its size stays near that of the file).
+    struct EncodedFile {
+        platform::Data prefix;
+        platform::ChunkedBytes project;
+        platform::Data suffix;
+        std::size_t size() const noexcept { return prefix.size() + project.size() + suffix.size(); }
+        void forEachPart(const std::function<void(std::string_view)>& part) const;
+    };
+    /// The file of a snapshot, encoded on the calling thread and the idle workers. Throws the
+    /// encoding error.
+    static EncodedFile encodedFile(const Project& snapshot);
+
+    /// What a save writes, taken on the main thread and written on any other while the document
+    /// stays usable: a snapshot, and the history's step the file will stand for.
+    struct SaveSnapshot {
+        std::shared_ptr<const Project> project;
+        std::optional<std::uint64_t> step;
+    };
+    /// Main thread.
+    SaveSnapshot saveSnapshot() const;
+    /// Encodes a snapshot and writes it to `path` atomically (temporary file, flush, rename),
+    /// then gives the memory it used back to the system. Any thread; throws the encoding or file
+    /// error (the file at `path` is left as it was then).
+    static void write(const Project& snapshot, const std::filesystem::path& path);
+    /// The bytes of the file for a snapshot, in one block.
     static platform::Data fileData(const Project& snapshot);
-    /// Writes a snapshot of the project to `path` atomically (temporary file, flush, rename), and
-    /// marks the document saved.
+    /// Writes a snapshot of the project to `path` atomically, on the calling thread, and marks
+    /// the document saved. Main thread.
     void save(const std::filesystem::path& path);
     /// The document has been written to a file: like one read from a file, it is no longer new.
     void markSaved() noexcept { isNew_ = false; }
+    /// Gives the memory that a save freed back to the system (after the file is written).
+    static void releaseFreedMemory();
 
     /// Takes over the settings of a project made from imported data (`Project::takeOverImported`)
     /// as the edit "Create Project"; refused (logged) once the document has been read from a file
@@ -82,6 +116,9 @@ public:
     friend bool operator==(const VelorametricsDocument& a, const VelorametricsDocument& b) { return a.id_ == b.id_; }
 
 private:
+    /// Opens the archive `bytes`, which `file` keeps alive (`asData` when they are a Data).
+    static std::shared_ptr<VelorametricsDocument> openArchive(std::shared_ptr<const void> file, std::string_view bytes,
+                                                             const platform::Data* asData);
     /// The project, writable: for the history and the document's own building of it (reading,
     /// taking over an imported project's settings). Every project is made writable.
     std::shared_ptr<Project> writableProject() const { return std::const_pointer_cast<Project>(project); }

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
+#include "Velorametrics/Core/Lines/LineTypeResolution.hpp"
 #include "Velorametrics/Core/Lines/LineTimeOfFlight.hpp"
 
 namespace velorametrics {
@@ -16,7 +18,16 @@ namespace velorametrics {
 namespace {
 } // namespace
 
-Spectrum::Spectrum(Stored, platform::UUID id, std::vector<Line> lines) : id_(id), lines_(std::move(lines)) {
+std::vector<Line>& Spectrum::LineStore::writable() {
+    if (shared) {
+        lines = std::make_shared<std::vector<Line>>(*lines);
+        shared = false;
+    }
+    return *lines;
+}
+
+Spectrum::Spectrum(Stored, platform::UUID id, std::vector<Line> lines)
+    : id_(id), lines_(LineStore{std::make_shared<std::vector<Line>>(std::move(lines)), false}) {
     VELO_SPECTRUM_FIELDS(VELO_FIELD_INITIALISE)
 }
 
@@ -46,24 +57,38 @@ std::shared_ptr<Spectrum> Spectrum::makeUntitled() {
     return std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{}, "Untitled", 4.71e-7, std::nullopt);
 }
 
-std::vector<Line> Spectrum::lines() const { return lines_.wrappedValue(); }
+std::vector<Line> Spectrum::lines() const {
+    return lines_.withLock([](const LineStore& store) { return *store.lines; });
+}
 void Spectrum::setLines(std::vector<Line> lines) {
-    lines_.modify([&](std::vector<Line>& stored) {
-        stored = std::move(lines);
+    auto replacing = std::make_shared<std::vector<Line>>(std::move(lines));
+    // The old lines are let go after the lock, as the box does with a replaced value.
+    lines_.modify([&](LineStore& store) {
+        std::swap(store.lines, replacing);
+        store.shared = false;
         revision_.fetch_add(1, std::memory_order_acq_rel);
     });
 }
 void Spectrum::modifyLines(const std::function<void(std::vector<Line>&)>& change) {
-    lines_.modify([&](std::vector<Line>& lines) {
-        change(lines);
+    lines_.modify([&](LineStore& store) {
+        change(store.writable());
         revision_.fetch_add(1, std::memory_order_acq_rel);
+    });
+}
+
+std::shared_ptr<const std::vector<Line>> Spectrum::sharedLines() const {
+    return lines_.modify([](LineStore& store) {
+        store.shared = true;
+        return std::shared_ptr<const std::vector<Line>>(store.lines);
     });
 }
 
 std::shared_ptr<Spectrum> Spectrum::snapshot(std::uint64_t* revision) const {
     const bool updated = isUpdated();
     if (revision) *revision = this->revision();
-    auto copy = std::shared_ptr<Spectrum>(new Spectrum(Stored{}, id_, lines()));
+    auto copy = std::shared_ptr<Spectrum>(new Spectrum(Stored{}, id_, {}));
+    // The lines are shared, not copied: whichever of the two writes them first copies them.
+    copy->lines_.setWrappedValue(LineStore{std::const_pointer_cast<std::vector<Line>>(sharedLines()), true});
     if (updated) copy->updatedRevision_.store(copy->revision(), std::memory_order_release);
     {
         Spectrum& to = *copy;
@@ -118,7 +143,7 @@ void Spectrum::updateHeights() {
 }
 
 void Spectrum::updateArea() {
-    area = lines_.withLock([](const std::vector<Line>& lines) {
+    area = readLines([](const std::vector<Line>& lines) {
         double sum = 0;
         for (const auto& line : lines)
             if (!line.isIgnored) sum += line.area;
@@ -127,7 +152,7 @@ void Spectrum::updateArea() {
 }
 
 void Spectrum::updateTotalArea() {
-    totalArea = lines_.withLock([](const std::vector<Line>& lines) {
+    totalArea = readLines([](const std::vector<Line>& lines) {
         double sum = 0;
         for (const auto& line : lines) sum += line.area;
         return sum;
@@ -135,18 +160,29 @@ void Spectrum::updateTotalArea() {
 }
 
 void Spectrum::refreshLineTypes() {
+    LineTypeResolution resolution;
+    refreshLineTypes(resolution);
+}
+
+void Spectrum::refreshLineTypes(LineTypeResolution& resolution) {
     // Look the types up outside the lock, then apply them to the lines as they are now.
-    std::map<platform::UUID, std::optional<chemistry::LineType>> types;
+    std::unordered_map<platform::UUID, std::shared_ptr<const chemistry::LineType>> types;
     for (const auto& line : lines())
-        if (line.lineTypeUUID && !types.contains(*line.lineTypeUUID))
-            types.emplace(*line.lineTypeUUID, storedLineType(line.lineTypeUUID));
+        if (line.lineTypeUUID && !types.contains(*line.lineTypeUUID)) {
+            std::shared_ptr<const chemistry::LineType> type;
+            try {
+                type = resolution.storedType(*line.lineTypeUUID);
+            } catch (const std::exception&) {
+            }
+            types.emplace(*line.lineTypeUUID, std::move(type));
+        }
     modifyLines([&](std::vector<Line>& lines) {
         for (auto& line : lines) {
             const chemistry::LineType* type = nullptr;
             if (line.lineTypeUUID) {
                 const auto it = types.find(*line.lineTypeUUID);
                 if (it == types.end()) continue; // identified meanwhile: its next refresh sees it
-                if (it->second) type = &*it->second;
+                type = it->second.get();
             }
             line.abundance = type ? type->abundance : 1.0;
             line.typeMass = type ? std::optional<double>(type->mass()) : std::nullopt;
@@ -208,7 +244,9 @@ std::optional<std::size_t> Spectrum::indexOf(const std::optional<Line>& line) co
 void Spectrum::encode(platform::Encoder& encoder) const {
     auto c = encoder.container();
     c.encode("id", id_);
-    c.encode("lines", lines());
+    // Encoded in place: the lines stay as they are while they are read, however they are
+    // written meanwhile.
+    c.encode("lines", *sharedLines());
     VELO_SPECTRUM_FIELDS(VELO_FIELD_ENCODE)
 }
 
@@ -239,6 +277,18 @@ std::shared_ptr<const Spectrum> findSpectrum(const std::vector<std::shared_ptr<c
     for (const auto& spectrum : spectra)
         if (spectrum && spectrum->id() == *id) return spectrum;
     return nullptr;
+}
+
+std::vector<platform::UUID> lineTypeIDs(const std::vector<std::shared_ptr<Spectrum>>& spectra) {
+    std::vector<platform::UUID> ids;
+    for (const auto& spectrum : spectra)
+        if (spectrum)
+            spectrum->readLines([&](const std::vector<Line>& lines) {
+                for (const auto& line : lines)
+                    if (line.lineTypeUUID) ids.push_back(*line.lineTypeUUID);
+                return 0;
+            });
+    return ids;
 }
 
 } // namespace velorametrics

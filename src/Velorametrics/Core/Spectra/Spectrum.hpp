@@ -20,6 +20,9 @@
 
 namespace velorametrics {
 
+class LineTypeResolution;
+
+
 class Project;
 
 /// One mass spectrum of a project: the identified lines of one impact and what the analysis
@@ -35,6 +38,11 @@ class Project;
 /// Background work never changes a spectrum that the project holds: it works on a `snapshot()`
 /// and hands its result to the main thread, which applies it only when `revision()` is still the
 /// one the snapshot was taken at.
+///
+/// A snapshot shares the lines with the spectrum it was taken of until either of them writes
+/// its lines, which then copies them first (copy on write): taking one costs no copy of the
+/// lines, and what it holds stays as it was whatever is written to the spectrum afterwards, on
+/// any thread. A save encodes snapshots of every spectrum while the window goes on.
 class Spectrum : public std::enable_shared_from_this<Spectrum> {
 public:
     using Speed = platform::Measurement<platform::UnitSpeed>;
@@ -66,7 +74,9 @@ public:
     std::vector<Line> lines() const;
     /// Reads the lines in place under the lock, without copying them; `read` must not reach this
     /// spectrum's lines through other calls, and what it gives back must not refer into them.
-    template <class F> auto readLines(F&& read) const { return lines_.withLock(std::forward<F>(read)); }
+    template <class F> auto readLines(F&& read) const {
+        return lines_.withLock([&](const LineStore& store) { return read(std::as_const(*store.lines)); });
+    }
     /// Replaces all lines under the lock.
     void setLines(std::vector<Line> lines);
     /// Reads, changes and writes the lines back in one critical section; `change` must not touch
@@ -96,6 +106,8 @@ public:
     void updateTotalArea();
     /// Re-reads every line's abundance and type mass from the reference data, then `update()`.
     void refreshLineTypes();
+    /// The same with the look-ups of a project's opening (each identifier read once).
+    void refreshLineTypes(LineTypeResolution& resolution);
     /// Sets every line's time of flight (its shape parameter at the model's time-of-flight slot)
     /// to stretchParameter × √mass, on the calling thread. Lines of shape `none` or without
     /// shape parameters are left alone.
@@ -131,7 +143,17 @@ private:
     struct Stored {};
     Spectrum(Stored, platform::UUID id, std::vector<Line> lines);
     platform::UUID id_;
-    primitives::Locked<std::vector<Line>> lines_;
+    /// The lines, and whether a snapshot (or the spectrum it was taken of) holds them too: a
+    /// write then copies them first, so nobody else's lines change under it.
+    struct LineStore {
+        std::shared_ptr<std::vector<Line>> lines = std::make_shared<std::vector<Line>>();
+        bool shared = false;
+        std::vector<Line>& writable();
+    };
+    /// Mutable: handing the lines out to a snapshot or an encoder marks them shared.
+    mutable primitives::Locked<LineStore> lines_;
+    /// The lines themselves, marked shared (a later write copies them); read without the lock.
+    std::shared_ptr<const std::vector<Line>> sharedLines() const;
     std::atomic<std::uint64_t> revision_{0};
     /// The revision `update()` last left the lines at; none (the largest value) before one.
     std::atomic<std::uint64_t> updatedRevision_{~std::uint64_t{0}};
@@ -143,5 +165,8 @@ std::vector<std::shared_ptr<const Spectrum>> snapshotsOf(const std::vector<std::
 /// The spectrum with this id; an absent id matches none.
 std::shared_ptr<const Spectrum> findSpectrum(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
                                              const std::optional<platform::UUID>& id);
+
+/// The line type identifiers of the spectra's lines, in order (with repeats); none for a null spectrum.
+std::vector<platform::UUID> lineTypeIDs(const std::vector<std::shared_ptr<Spectrum>>& spectra);
 
 } // namespace velorametrics

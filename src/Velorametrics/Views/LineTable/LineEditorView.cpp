@@ -1,5 +1,6 @@
 #include "Velorametrics/Views/LineTable/LineEditorView.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -13,6 +14,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -76,8 +78,8 @@ QFormLayout* addSection(QVBoxLayout* stack, QWidget* parent, const QString& head
     return form;
 }
 
-/// Footnote-sized text in the secondary colour.
-QLabel* helpLabel(QWidget* parent) {
+/// Footnote-sized text in the secondary colour, with room for `lines` lines.
+QLabel* helpLabel(QWidget* parent, int lines) {
     auto* label = new QLabel(parent);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
@@ -85,8 +87,24 @@ QLabel* helpLabel(QWidget* parent) {
     label->setForegroundRole(QPalette::PlaceholderText);
     // Help texts name the specie: they wrap instead of widening the sheet.
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Formulas draw their super- and subscripts from fallback fonts with taller lines: each
+    // line's room is that of such a formula, so that another specie does not resize the sheet.
+    const int line = label->fontMetrics().boundingRect(QStringLiteral("(¹H₂¹⁶O)₁₀²³Na⁺ Ág")).height();
+    label->setMinimumHeight(lines * std::max(line, label->fontMetrics().lineSpacing()));
     return label;
 }
+
+/// A slot holding `widget`, or in its place an empty page of the same size.
+QStackedWidget* reservedSlot(QWidget* widget, QWidget* parent) {
+    auto* slot = new QStackedWidget(parent);
+    slot->addWidget(widget);
+    slot->addWidget(new QWidget(slot));
+    return slot;
+}
+
+/// The form label of a field that sits in a slot rather than in the form itself.
+constexpr const char* formLabelProperty = "velorametricsFormLabel";
 
 } // namespace
 
@@ -144,13 +162,22 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     relativeArea_ =
         addNumberField(m.relativeArea, percentFormatter(locale), "Relative Area", [this] { model_->commitArea(); });
     form->addRow(QStringLiteral("Relative Area"), relativeArea_);
-    areaHelp_ = helpLabel(this);
+    areaHelp_ = helpLabel(this, 1);
     form->addRow(areaHelp_);
     moleculeArea_ = addNumberField(m.totalArea, scientificFormatter(locale), "Line Area",
                                    [this] { model_->commitMoleculeArea(); });
-    form->addRow(QStringLiteral("Molecule Area"), moleculeArea_);
-    moleculeHelp_ = helpLabel(this);
-    form->addRow(moleculeHelp_);
+    moleculeArea_->setProperty(formLabelProperty, QStringLiteral("Molecule Area"));
+    auto* moleculeLabel = new QLabel(QStringLiteral("Molecule Area"), this);
+    moleculeLabel->setBuddy(moleculeArea_);
+    // Two lines, as the longest cluster names need.
+    moleculeHelp_ = helpLabel(this, 2);
+    // The molecule-area rows keep their room while they are left out: choosing a specie with or
+    // without isotopologues leaves the sheet's size, and OK under the pointer, where they were.
+    for (QWidget* widget : {static_cast<QWidget*>(moleculeLabel), static_cast<QWidget*>(moleculeArea_),
+                            static_cast<QWidget*>(moleculeHelp_)})
+        moleculeSlots_.push_back(reservedSlot(widget, this));
+    form->addRow(moleculeSlots_[0], moleculeSlots_[1]);
+    form->addRow(moleculeSlots_[2]);
     massForm_ = form;
 
     height_ = addNumberField(m.height, decimalFormatter(locale), "Height", [this] { model_->commitHeight(); });
@@ -305,7 +332,9 @@ void LineEditorView::refuseText(QLineEdit* field, const char* name) {
     const std::string text = field->text().trimmed().toStdString();
     // Named as the form labels the field.
     std::string label = name;
-    if (auto* form = field->parentWidget() ? qobject_cast<QFormLayout*>(field->parentWidget()->layout()) : nullptr)
+    if (const QString own = field->property(formLabelProperty).toString(); !own.isEmpty())
+        label = own.toStdString();
+    else if (auto* form = field->parentWidget() ? qobject_cast<QFormLayout*>(field->parentWidget()->layout()) : nullptr)
         if (auto* shown = qobject_cast<QLabel*>(form->labelForField(field))) label = shown->text().toStdString();
     presentAlert(platform::UserAlert{label + " was not changed",
                                      "\"" + text + "\" is not a number. Enter a number, such as 2.5 or 3.1e-11, "
@@ -332,7 +361,8 @@ QLineEdit* LineEditorView::shapeField(LineEditorShapeField field) const {
 }
 
 bool LineEditorView::showsMoleculeArea() const {
-    return massForm_->isRowVisible(moleculeArea_) && massForm_->isRowVisible(moleculeHelp_);
+    return std::all_of(moleculeSlots_.begin(), moleculeSlots_.end(),
+                       [](const QStackedWidget* slot) { return slot->currentIndex() == 0; });
 }
 
 bool LineEditorView::showsShapeField(LineEditorShapeField field) const {
@@ -357,8 +387,7 @@ void LineEditorView::refresh() {
     areaHelp_->setText(QStringLiteral("The ") + qText(m.lineTypeFormula()) + QStringLiteral(" area"));
     moleculeHelp_->setText(QStringLiteral("The total area of the ") + qText(m.line.molecule) +
                            QStringLiteral(" ion molecule, i.e. the total area of all isotoologues."));
-    massForm_->setRowVisible(moleculeArea_, m.hasIsotopologues.value());
-    massForm_->setRowVisible(moleculeHelp_, m.hasIsotopologues.value());
+    for (auto* slot : moleculeSlots_) slot->setCurrentIndex(m.hasIsotopologues.value() ? 0 : 1);
     {
         const QSignalBlocker block(conserve_);
         conserve_->setChecked(m.conserveSpectrumArea.value());

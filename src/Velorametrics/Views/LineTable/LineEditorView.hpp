@@ -27,6 +27,7 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QStackedWidget;
 class QUndoStack;
 class QWidget;
 
@@ -96,6 +97,8 @@ private:
     QFormLayout* massForm_ = nullptr;
     QLineEdit* moleculeArea_ = nullptr;
     QLabel* moleculeHelp_ = nullptr;
+    /// The label, field and help of the molecule area, each keeping its room when left out.
+    std::vector<QStackedWidget*> moleculeSlots_;
     QLineEdit* height_ = nullptr;
     QCheckBox* conserve_ = nullptr;
     QComboBox* shape_ = nullptr;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -316,6 +320,48 @@ TEST(ProjectEditNotices, EveryDidChangeNoticePairsWithItsWillChangeNotice) {
     EXPECT_EQ(willChangeNotice(ProjectStatus::spectrometerDidChange(Instrument::kevu)),
               ProjectStatus::spectrometerWillChange(Instrument::kevu));
     EXPECT_EQ(willChangeNotice(Kind::processingCancelled).kind(), Kind::processingCancelled) << "no partner";
+}
+
+TEST(DocumentHistory, ASaveWritesTheDocumentAsItWasWhenItsSnapshotWasTaken) {
+    auto executor = platform::TestExecutor::install();
+    const auto project = Project::makeNew();
+    project->projectName = "Before";
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int i = 0; i < 40; ++i)
+        spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(),
+                                                     std::vector<Line>{testing::gaussianLine(12 + i, 1, 2)},
+                                                     "S" + std::to_string(i), 4.71e-7, std::nullopt));
+    project->setSpectra(spectra);
+    const auto document = VelorametricsDocument::read(VelorametricsDocument::fileData(*project));
+    const auto save = document->saveSnapshot();
+    EXPECT_EQ(save.step, std::nullopt);
+    const auto expected = VelorametricsDocument::fileData(*save.project);
+
+    // Edits of the live document while the snapshot is encoded on another thread.
+    platform::Data bytes;
+    std::thread encoder([&] {
+        const auto file = VelorametricsDocument::encodedFile(*save.project);
+        file.forEachPart([&](std::string_view part) { bytes.insert(bytes.end(), part.begin(), part.end()); });
+    });
+    for (const auto& spectrum : document->project->spectra()) {
+        document->apply({"Edit", ProjectStatus::Kind::linesDidChange, {spectrum}, [spectrum](const ProjectWriter& w) {
+                             Spectrum& written = w.spectrum(spectrum);
+                             written.name = "Edited";
+                             written.modifyLines([](std::vector<Line>& lines) { lines.front().area = 5; });
+                         }});
+        document->apply({"Clear", ProjectStatus::Kind::linesDidChange, {spectrum},
+                         [spectrum](const ProjectWriter& w) { w.spectrum(spectrum).setLines({}); }});
+        document->apply({"Rename", ProjectStatus::Kind::projectDidChange, {},
+                         [](const ProjectWriter& w) { w.project().projectName = "After"; }});
+    }
+    encoder.join();
+    const auto saved = VelorametricsDocument::read(bytes);
+    EXPECT_EQ(saved->project->projectName, "Before");
+    ASSERT_EQ(saved->project->spectra().size(), 40u);
+    for (const auto& spectrum : saved->project->spectra()) EXPECT_EQ(spectrum->lines().size(), 1u);
+    EXPECT_EQ(bytes, expected) << "the file holds the document as it was";
+    EXPECT_EQ(document->project->projectName, "After");
+    EXPECT_TRUE(document->project->spectra().back()->lines().empty());
 }
 
 TEST(DocumentHistory, IsTheHistoryOfTheDocumentsOneProject) {

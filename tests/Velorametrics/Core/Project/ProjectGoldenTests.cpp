@@ -91,5 +91,22 @@ TEST(ProjectGolden, SpectraWrittenSideBySideGiveTheBytesOfTheListWrittenWhole) {
     platform::installExecutors(previous);
 }
 
+TEST(ProjectGolden, AFileWrittenABatchOfSpectraAtATimeHasTheBytesOfTheWholeTree) {
+    const auto previous = platform::installExecutors({nullptr, std::make_shared<testsupport::ThreadExecutor>(4)});
+    auto project = goldenProject();
+    auto spectra = writable(project->spectra());
+    for (int s = 0; s < 150; ++s) {
+        std::vector<Line> lines{gaussianLine(10.0 + s, 1.0), gaussianLine(20.0 + s, 2.0)};
+        lines[0].molecule = s % 2 ? "H₂O" : "Na";
+        spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines),
+                                                     "Impact " + std::to_string(s % 9), 4.71e-7, std::nullopt));
+    }
+    spectra.insert(spectra.begin() + 70, nullptr);
+    project->setSpectra(spectra);
+    const auto whole = platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::binaryPropertyList(*project)));
+    EXPECT_EQ(VelorametricsDocument::fileData(*project), whole);
+    platform::installExecutors(previous);
+}
+
 } // namespace
 } // namespace velorametrics

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 
@@ -371,6 +372,65 @@ TEST_F(ProjectWithDatabase, ReconcilingLineTypes) {
     kept.resolveLineType(std::vector<chemistry::LineType>{broken});
     EXPECT_EQ(kept.lineTypeUUID, broken.uuid);
     EXPECT_FALSE(chemistry::LineType::fromReferenceDatabase(broken.uuid));
+}
+
+// Opening reads each identifier once for all spectra (several runs of them, side by side): the
+// lines come out as reconciling them one by one gives, and a carried type that many spectra
+// name is added once, not by two spectra at the same time.
+TEST_F(ProjectWithDatabase, OpeningReconcilesAndRefreshesEveryLineOfManySpectra) {
+    const auto water = chemistry::LineType::water();
+    chemistry::insertLineType(*reference_.database, water);
+    const auto superseded = platform::UUID::random();
+    reference_.database->perform([&](referencedatabase::Connection& c) { chemistry::CompatibilityTable::insert(superseded, water.uuid, c); });
+    const auto carbon = chemistry::LineType::fromDescriptiveString("C", std::nullopt, customunits::IonType::cation);
+
+    auto project = Project::makeNew();
+    project->usedLineTypes = std::vector<chemistry::LineType>{carbon};
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    // Per spectrum, the ids of its lines of each kind (the spectrum orders its lines itself).
+    struct Kinds {
+        platform::UUID known, compatible, carried, unknown, unknownType;
+    };
+    std::vector<Kinds> kinds;
+    for (int s = 0; s < 60; ++s) {
+        std::vector<Line> lines;
+        for (int l = 0; l < 4; ++l) lines.push_back(gaussianLine(10.0 + 3 * l, 1));
+        lines[0].lineTypeUUID = water.uuid;
+        lines[1].lineTypeUUID = superseded;
+        lines[2].lineTypeUUID = carbon.uuid;
+        lines[3].lineTypeUUID = platform::UUID::random();
+        lines[3].molecule.clear();
+        for (auto& line : lines) line.id = platform::UUID::random();
+        kinds.push_back({lines[0].id, lines[1].id, lines[2].id, lines[3].id, *lines[3].lineTypeUUID});
+        spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines), "S", 4.71e-7, std::nullopt));
+    }
+    project->setSpectra(spectra);
+    const auto bytes = VelorametricsDocument::fileData(*project);
+
+    const auto previous = platform::installExecutors({platform::installedMainQueue(), std::make_shared<testsupport::ThreadExecutor>(4)});
+    const auto document = VelorametricsDocument::read(bytes);
+    platform::installExecutors(previous);
+    const auto read = document->project->spectra();
+    ASSERT_EQ(read.size(), 60u);
+    for (std::size_t s = 0; s < read.size(); ++s) {
+        const auto lines = read[s]->lines();
+        ASSERT_EQ(lines.size(), 4u);
+        const auto line = [&](const platform::UUID& id) {
+            return *std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.id == id; });
+        };
+        EXPECT_EQ(line(kinds[s].known).lineTypeUUID, water.uuid);
+        EXPECT_EQ(line(kinds[s].compatible).lineTypeUUID, water.uuid);
+        EXPECT_EQ(line(kinds[s].carried).lineTypeUUID, carbon.uuid);
+        EXPECT_EQ(line(kinds[s].unknown).lineTypeUUID, kinds[s].unknownType);
+        // Refreshed from the stored types, the one added while opening among them.
+        EXPECT_EQ(line(kinds[s].known).typeMass, water.mass());
+        EXPECT_EQ(line(kinds[s].compatible).typeMass, water.mass());
+        ASSERT_TRUE(line(kinds[s].carried).typeMass);
+        EXPECT_NEAR(*line(kinds[s].carried).typeMass, carbon.mass(), 1e-9);
+        EXPECT_FALSE(line(kinds[s].unknown).typeMass);
+        EXPECT_EQ(line(kinds[s].unknown).abundance, 1.0);
+    }
+    EXPECT_TRUE(chemistry::LineType::fromReferenceDatabase(carbon.uuid));
 }
 
 TEST_F(ProjectWithDatabase, IsotopologueLines) {

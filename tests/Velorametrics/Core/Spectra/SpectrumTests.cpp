@@ -9,6 +9,7 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "../LineTypeDatabaseTest.hpp"
 #include "../ModelFixtures.hpp"
+#include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
@@ -179,6 +180,35 @@ TEST(Spectrum, ConcurrentChangesAreNeverLost) {
     EXPECT_EQ(spectrum->lines().size(), 800u);
 }
 
+
+// A snapshot shares the lines until one side writes them; neither write reaches the other, and
+// a snapshot read on another thread stays as it was while the spectrum is written (the checker
+// runs of this test see no race).
+TEST(Spectrum, ASnapshotKeepsItsLinesWhateverIsWrittenAfterwards) {
+    const auto spectrum = spectrumOf({gaussianLine(12, 4.0, 2.0), gaussianLine(16, 1.0, 3.0)});
+    const auto lines = spectrum->lines();
+    const auto taken = spectrum->snapshot();
+    const auto again = taken->snapshot();
+
+    spectrum->modifyLines([](std::vector<Line>& l) { l.front().area = 99; });
+    EXPECT_EQ(taken->lines(), lines) << "a write in place copies first";
+    spectrum->setLines({});
+    taken->modifyLines([](std::vector<Line>& l) { l.pop_back(); });
+    EXPECT_TRUE(spectrum->lines().empty());
+    EXPECT_EQ(taken->lines().size(), 1u);
+    EXPECT_EQ(again->lines(), lines) << "a snapshot of a snapshot is as independent";
+
+    // A spectrum encoded on one thread while another writes it: the encoder reads lines that
+    // stay as they were.
+    const auto encoded = spectrumOf(lines);
+    std::thread encoder([&] {
+        for (int i = 0; i < 50; ++i) EXPECT_FALSE(platform::binaryPropertyList(*encoded).empty());
+    });
+    for (int i = 0; i < 200; ++i)
+        encoded->modifyLines([&](std::vector<Line>& l) { l.push_back(gaussianLine(20 + i, 1)); });
+    encoder.join();
+    EXPECT_EQ(encoded->lines().size(), lines.size() + 200);
+}
 TEST(SpectrumCoding, KeysDefaultsAndNoRecomputation) {
     auto line = gaussianLine(12, 2);
     const auto spectrum = spectrumOf({line});

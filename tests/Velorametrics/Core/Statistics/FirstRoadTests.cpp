@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <variant>
 
 #include "../FileReferenceDatabase.hpp"
+#include "../SampleDataSet.hpp"
 #include "../ViewModelFixtures.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
@@ -19,9 +18,6 @@
 #include "SequenceFakes.hpp"
 #include "Velorametrics/Core/DocumentWindow/LineOperations.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
-#include "Velorametrics/Core/Import/H5Import.hpp"
-#include "Velorametrics/Core/Import/H5Spectrum.hpp"
-#include "Velorametrics/Core/Instruments/Instrument.hpp"
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceViewModel.hpp"
@@ -82,25 +78,9 @@ protected:
     /// The sample data set, read as Import > H5 Data reads it, as a new project of its impacts.
     std::shared_ptr<Project> importedProject() {
         const auto file = folder.path / "impacts.h5";
-        const std::string command =
-            std::string("\"") + VELO_MAKE_SAMPLE_DATA_SET + "\" \"" + file.string() + "\" " + std::to_string(impacts);
-        EXPECT_EQ(std::system((command + " > /dev/null").c_str()), 0) << command;
-        H5Import importer{file};
-        importer.setTreeReader(H5Import::inProcessReader());
-        importer.setSpectrometerFamilyLookup([](const platform::UUID&) { return std::optional<std::string>(); });
-        auto result = importer.read();
-        EXPECT_TRUE(std::holds_alternative<H5ImportData>(result));
-        if (!std::holds_alternative<H5ImportData>(result)) return nullptr;
-        auto& data = std::get<H5ImportData>(result);
-        auto project = data.project;
-        project->accelerationVoltage = accelerationVoltage(project->instrument, data.spectra.front().stretchParameter,
-                                                           project->spectrometers());
-        project->ionType = customunits::IonType::cation;
-        std::sort(data.spectra.begin(), data.spectra.end(),
-                  [](const H5Spectrum& a, const H5Spectrum& b) { return a.nr < b.nr; });
-        std::vector<std::shared_ptr<Spectrum>> spectra;
-        for (auto& spectrum : data.spectra) spectra.push_back(makeSpectrum(std::move(spectrum)));
-        project->setSpectra(spectra);
+        EXPECT_TRUE(testing::writeSampleDataSet(file, impacts));
+        auto project = testing::sampleProject(file);
+        EXPECT_TRUE(project) << "the sample data set does not read";
         return project;
     }
 

@@ -471,6 +471,8 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     EXPECT_TRUE(window->isWindowModified()) << "the import and the identification are unsaved changes";
     answerFileDialog(saved);
     chooseMenuCommand(*window, "File", "Save As...");
+    // The file is written on a thread of its own while the window goes on.
+    ASSERT_TRUE(waitUntil([&] { return !DocumentController::of(window)->isSaving(); }));
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_FALSE(window->isWindowModified());
 
@@ -554,6 +556,7 @@ TEST_F(DocumentRoad, AProjectCreatedFromADataSetIsNamedAfterItsSpectrumAndTitled
     // Saved under a file name: a named project keeps its name as the title.
     answerFileDialog(folder_.path / "road.vlr");
     ASSERT_TRUE(DocumentController::of(window)->saveAs());
+    ASSERT_TRUE(waitUntil([&] { return !DocumentController::of(window)->isSaving(); }));
     EXPECT_EQ(window->windowTitle(), "Road campaign Impact 7[*]");
 }
 
@@ -563,6 +566,7 @@ TEST_F(DocumentRoad, AnUnnamedProjectSavedAsIsTitledAfterItsFile) {
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
     answerFileDialog(folder_.path / "Campaign.vlr");
     ASSERT_TRUE(DocumentController::of(window)->saveAs());
+    ASSERT_TRUE(waitUntil([&] { return !DocumentController::of(window)->isSaving(); }));
     EXPECT_EQ(window->windowTitle(), "Campaign[*]");
 }
 

@@ -118,9 +118,16 @@ TEST_F(LineEditorSheet, WithoutAKnownTypeTheHelpShowsQuestionMarksAndNoMoleculeA
     view->model().setup(view->model().line); // reloads the line types
     executor->runUntilIdle();
     ASSERT_EQ(view->specieBox()->count(), 1);
+    QApplication::processEvents(); // the sheet takes its size
+    const QSize size = view->size();
+    const QPoint ok = view->okButton()->mapTo(view.get(), QPoint());
+    testsupport::writeScreenshot(*view, "line-editor-no-molecule-area");
     view->specieBox()->setCurrentIndex(0);
     emit view->specieBox()->activated(0);
     EXPECT_TRUE(view->showsMoleculeArea());
+    QApplication::processEvents();
+    EXPECT_EQ(view->size(), size) << "the molecule-area rows had their room already";
+    EXPECT_EQ(view->okButton()->mapTo(view.get(), QPoint()), ok) << "OK stays under the pointer";
     EXPECT_EQ(view->areaHelp()->text().toStdString(), "The " + monoxide.formula() + " area");
     EXPECT_EQ(view->moleculeAreaHelp()->text(),
               "The total area of the CO ion molecule, i.e. the total area of all isotoologues.");

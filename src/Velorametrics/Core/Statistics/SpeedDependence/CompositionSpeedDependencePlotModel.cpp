@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <exception>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
+#include <fmt/format.h>
+
 #include "DataPlot/ColorConversions.hpp"
+#include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/NumberText.hpp"
 #include "Support/AttributedText.hpp"
 #include "Velorametrics/Core/Export/CSVExportViewModel.hpp"
+#include "Velorametrics/Core/Lines/LineTypeResolution.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
@@ -117,63 +125,76 @@ SelectedSpeedRange selectedSpeedRange(const std::vector<std::shared_ptr<const Sp
 
 namespace {
 
-/// What the composition needs of one spectrum, read in one pass under its lock: the line types
-/// of its non-ignored lines in line order (each once) and the area of the first line of every
-/// line type, ignored or not.
-struct SpectrumReading {
-    std::size_t index = 0;
-    double speed = 0;
-    double area = 0;
-    std::vector<platform::UUID> nonIgnored;
-    /// Sorted by identifier.
-    std::vector<std::pair<platform::UUID, double>> firstAreas;
+/// A hash of identifiers for the tables of one study: most identifiers are random, and the
+/// multiplication spreads those that are not.
+struct IdentifierHash {
+    std::size_t operator()(const platform::UUID& uuid) const noexcept {
+        std::uint64_t high = 0, low = 0;
+        std::memcpy(&high, uuid.bytes().data(), sizeof high);
+        std::memcpy(&low, uuid.bytes().data() + sizeof high, sizeof low);
+        return static_cast<std::size_t>((high ^ (low * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull >> 7);
+    }
 };
+using IdentifierSet = std::unordered_set<platform::UUID, IdentifierHash>;
 
-SpectrumReading readSpectrum(const Spectrum& spectrum, std::size_t index, double speed) {
+/// What the composition needs of one spectrum, read in one pass under its lock: the line type
+/// and area of every line that has a type, in line order.
+struct SpectrumReading {
     struct Entry {
         platform::UUID uuid;
         double area;
-        std::size_t position;
         bool ignored;
     };
+    std::size_t index = 0;
+    double speed = 0;
+    double area = 0;
     std::vector<Entry> entries;
+};
+
+SpectrumReading readSpectrum(const Spectrum& spectrum, std::size_t index, double speed) {
+    SpectrumReading reading{index, speed, spectrum.area, {}};
     spectrum.readLines([&](const std::vector<Line>& lines) {
-        entries.reserve(lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].lineTypeUUID) entries.push_back({*lines[i].lineTypeUUID, lines[i].area, i, lines[i].isIgnored});
+        reading.entries.reserve(lines.size());
+        for (const auto& line : lines)
+            if (line.lineTypeUUID) reading.entries.push_back({*line.lineTypeUUID, line.area, line.isIgnored});
         return 0;
     });
-    SpectrumReading reading{index, speed, spectrum.area, {}, {}};
-    // Grouped by identifier, each group in line order.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.uuid < b.uuid; });
-    std::vector<std::pair<std::size_t, platform::UUID>> firstKept;
-    for (std::size_t i = 0; i < entries.size();) {
-        std::size_t j = i;
-        std::optional<std::size_t> kept;
-        for (; j < entries.size() && entries[j].uuid == entries[i].uuid; ++j)
-            if (!kept && !entries[j].ignored) kept = entries[j].position;
-        reading.firstAreas.emplace_back(entries[i].uuid, entries[i].area);
-        if (kept) firstKept.emplace_back(*kept, entries[i].uuid);
-        i = j;
-    }
-    std::sort(firstKept.begin(), firstKept.end());
-    reading.nonIgnored.reserve(firstKept.size());
-    for (const auto& [position, uuid] : firstKept) reading.nonIgnored.push_back(uuid);
     return reading;
+}
+
+/// The identifiers of the readings' non-ignored lines, each once, in order of first appearance.
+/// Runs of readings are gone through side by side; their own lists, merged in order, give the
+/// same order as one pass.
+std::vector<platform::UUID> firstAppearances(const std::vector<SpectrumReading>& readings) {
+    const std::size_t runs = std::min<std::size_t>(readings.size(), 32);
+    std::vector<std::vector<platform::UUID>> ofRun(runs);
+    platform::concurrentPerform(runs, [&](std::size_t run) {
+        IdentifierSet seen;
+        for (std::size_t r = readings.size() * run / runs; r < readings.size() * (run + 1) / runs; ++r)
+            for (const auto& entry : readings[r].entries)
+                if (!entry.ignored && seen.insert(entry.uuid).second) ofRun[run].push_back(entry.uuid);
+    });
+    std::vector<platform::UUID> uuids;
+    IdentifierSet seen;
+    for (const auto& run : ofRun)
+        for (const auto& uuid : run)
+            if (seen.insert(uuid).second) uuids.push_back(uuid);
+    return uuids;
 }
 
 /// The line types of the identifiers, each once in order of first appearance, by ascending mass.
 std::vector<LineType> speciesOf(const std::vector<SpectrumReading>& readings) {
-    std::vector<platform::UUID> uuids;
-    std::unordered_set<platform::UUID> seen;
-    for (const auto& reading : readings)
-        for (const auto& uuid : reading.nonIgnored)
-            if (seen.insert(uuid).second) uuids.push_back(uuid);
+    const auto uuids = firstAppearances(readings);
+    // Most identifiers of a campaign's unidentified lines are in no database: the identifiers of
+    // the stored types are read once, and only those the database holds (or the read types
+    // already hold) are looked up, with what such a look-up caches.
+    const auto cached = LineType::referenceTypes();
+    LineTypeResolution stored;
     std::vector<LineType> species;
     for (const auto& uuid : uuids) {
         std::optional<LineType> type;
         try {
-            type = LineType::referenceType(uuid);
+            if (cached.contains(uuid) || stored.storedType(uuid)) type = LineType::referenceType(uuid);
         } catch (const std::exception& error) {
             logger().error("line type {} could not be read: {}", uuid.uuidString(), error.what());
             throw CompositionSpeedDependencError::undefinedLineType();
@@ -185,14 +206,36 @@ std::vector<LineType> speciesOf(const std::vector<SpectrumReading>& readings) {
     return species;
 }
 
-Model::Row rowOf(const SpectrumReading& reading, const std::vector<LineType>& lineTypes) {
+/// The place of each species' identifier in the list of species.
+using SpeciesIndex = std::unordered_map<platform::UUID, std::size_t, IdentifierHash>;
+SpeciesIndex speciesIndex(const std::vector<LineType>& lineTypes) {
+    SpeciesIndex index;
+    for (std::size_t i = 0; i < lineTypes.size(); ++i) index.try_emplace(lineTypes[i].uuid, i);
+    return index;
+}
+
+Model::Row rowOf(const SpectrumReading& reading, const std::vector<LineType>& lineTypes, const SpeciesIndex& index) {
     Model::Row row{reading.speed, std::vector<double>(lineTypes.size(), 0.0)};
+    // Each species' share (its first line, ignored or not), then their running sum in the order
+    // of the species. The shares are kept in the row until then.
+    auto& share = row.fractions;
+    std::vector<char> present(lineTypes.size(), 0);
+    for (const auto& entry : reading.entries)
+        if (const auto found = index.find(entry.uuid); found != index.end() && !present[found->second]) {
+            share[found->second] = entry.area / reading.area * 100;
+            present[found->second] = 1;
+        }
+    // A species listed twice (one type twice in the list) counts at each place.
+    if (index.size() != lineTypes.size())
+        for (std::size_t i = 0; i < lineTypes.size(); ++i)
+            if (!present[i] && index.at(lineTypes[i].uuid) != i)
+                if (const auto first = index.at(lineTypes[i].uuid); present[first]) {
+                    share[i] = share[first];
+                    present[i] = 1;
+                }
     double running = 0;
-    const auto& areas = reading.firstAreas;
     for (std::size_t i = 0; i < lineTypes.size(); ++i) {
-        const auto found = std::lower_bound(areas.begin(), areas.end(), lineTypes[i].uuid,
-                                            [](const auto& entry, const platform::UUID& uuid) { return entry.first < uuid; });
-        if (found != areas.end() && found->first == lineTypes[i].uuid) running += found->second / reading.area * 100;
+        if (present[i]) running += share[i];
         row.fractions[i] = running;
     }
     if (!lineTypes.empty()) {
@@ -225,11 +268,21 @@ std::vector<Studied> studied(const std::vector<std::shared_ptr<const Spectrum>>&
     return result;
 }
 
-/// The results in order, or the first failure among them.
-template <class T> std::vector<T> valuesOrFirstFailure(std::vector<platform::TaskResult<T>> results) {
+/// `body(i)` for every index, side by side, in runs (a task per spectrum costs more than most
+/// spectra's work); the results in order, or the first failure among them. Stops with
+/// CancellationError once `stop` is requested.
+template <class T, class Body> std::vector<T> mapInRuns(std::size_t count, const std::stop_token& stop, Body body) {
+    std::vector<std::optional<T>> results(count);
+    const std::size_t runs = std::min<std::size_t>(count, 256);
+    platform::concurrentPerform(runs, [&](std::size_t run) {
+        for (std::size_t i = count * run / runs; i < count * (run + 1) / runs; ++i) {
+            platform::checkCancellation(stop);
+            results[i].emplace(body(i));
+        }
+    });
     std::vector<T> values;
-    values.reserve(results.size());
-    for (auto& result : results) values.push_back(result.value()); // rethrows a failure
+    values.reserve(count);
+    for (auto& result : results) values.push_back(std::move(*result));
     return values;
 }
 
@@ -246,7 +299,7 @@ std::optional<Model::Row> Model::cumulativeIonFractions(const Spectrum& spectrum
     const auto speed = spectrum.impactSpeed;
     if (!speed) return std::nullopt;
     platform::checkCancellation(stop);
-    return rowOf(readSpectrum(spectrum, 0, speed->value()), lineTypes);
+    return rowOf(readSpectrum(spectrum, 0, speed->value()), lineTypes, speciesIndex(lineTypes));
 }
 
 std::optional<Model::Composition> Model::composition(std::stop_token stop) const {
@@ -256,23 +309,15 @@ std::optional<Model::Composition> Model::composition(std::stop_token stop) const
         // every row follow from what was read. Results come back in project order, so rows of
         // equal speed keep it and the table is the same on every run.
         const auto selected = studied(spectra);
-        const auto readings = valuesOrFirstFailure(platform::mapConcurrently(
-            selected,
-            [](const Studied& entry, std::stop_token childStop) {
-                platform::checkCancellation(childStop);
-                return readSpectrum(*entry.spectrum, entry.index, entry.speed);
-            },
-            stop));
+        const auto readings = mapInRuns<SpectrumReading>(selected.size(), stop, [&](std::size_t i) {
+            return readSpectrum(*selected[i].spectrum, selected[i].index, selected[i].speed);
+        });
         result.species = speciesOf(readings);
         if (result.species.empty()) return std::nullopt;
         const auto& species = result.species;
-        result.rows = valuesOrFirstFailure(platform::mapConcurrently(
-            readings,
-            [&species](const SpectrumReading& reading, std::stop_token childStop) {
-                platform::checkCancellation(childStop);
-                return rowOf(reading, species);
-            },
-            stop));
+        const auto index = speciesIndex(species);
+        result.rows = mapInRuns<Row>(readings.size(), stop,
+                                     [&](std::size_t i) { return rowOf(readings[i], species, index); });
         if (stop.stop_requested()) return std::nullopt;
         std::stable_sort(result.rows.begin(), result.rows.end(),
                          [](const Row& a, const Row& b) { return a.speed < b.speed; });
@@ -361,7 +406,7 @@ std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::legendAnnotations(
     const auto text = sequenceForegroundColor(theme).nsColor();
     const std::size_t count = std::min(lineTypes.size(), fillColors.size());
     // The last species is the lowest band: the legend lists the bands top down, in columns of
-    // legendRows from the right.
+    // legendRows from the right, each as wide as the longest shipped cluster name with its square.
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = count - 1 - k;
         platform::PlatformColor swatch;
@@ -373,28 +418,29 @@ std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::legendAnnotations(
         entry.append(support::plainAttributedString(lineTypes[i].name(), 12.0, platform::FontWeight::regular, text));
         const double column = static_cast<double>(k / legendRows), row = static_cast<double>(k % legendRows);
         legend.push_back(std::make_shared<dataplot::PlotAnnotation>(
-            std::vector<double>{0.98 - 0.14 * column, 0.96 - 0.045 * row}, dataplot::PlotAnnotation::Coordinates::normal,
+            std::vector<double>{0.98 - 0.2 * column, 0.96 - 0.045 * row}, dataplot::PlotAnnotation::Coordinates::normal,
             text, 12.0f, std::nullopt, std::move(entry), dataplot::PlotAnnotation::Alignment::right));
     }
     return legend;
 }
 
 std::optional<CompositionSpeedDependencePlotData> Model::plotData(std::stop_token stop) const {
-    const auto result = composition(stop);
+    auto result = composition(stop);
     if (!result) return std::nullopt;
     CompositionSpeedDependencePlotData data;
     data.theme = theme;
-    for (const auto& row : result->rows) {
-        data.x.push_back(row.speed);
-        data.ySpecie.push_back(row.fractions);
-    }
+    data.x.reserve(result->rows.size());
+    for (const auto& row : result->rows) data.x.push_back(row.speed);
+    // The annotations read the first and the last row, which keep their fractions till then.
+    data.annotations = speciesAnnotations(result->rows, result->species, theme, speedRange);
+    data.ySpecie.reserve(result->rows.size());
+    for (auto& row : result->rows) data.ySpecie.push_back(std::move(row.fractions));
     for (const auto& type : result->species) data.species.push_back(type.name());
     data.fillColors = result->fillColors;
     data.bound = result->bound;
     data.boundColors = result->boundColors;
     data.xRange = speedRange;
     data.yRange = dataplot::PlotRange(0.0, 100.0);
-    data.annotations = speciesAnnotations(result->rows, result->species, theme, speedRange);
     const auto legend = legendAnnotations(result->species, result->fillColors, theme);
     data.annotations.insert(data.annotations.end(), legend.begin(), legend.end());
     data.xTitle = "Speed (km/s)";
@@ -402,12 +448,21 @@ std::optional<CompositionSpeedDependencePlotData> Model::plotData(std::stop_toke
     return data;
 }
 
-std::string Model::csvRow(double speed, const std::vector<double>& fractions) {
-    std::string row = platform::numberText(speed);
+namespace {
+
+void appendCsvRow(std::string& text, double speed, const std::vector<double>& fractions) {
+    platform::appendNumberText(text, speed);
     for (const double fraction : fractions) {
-        row += ',';
-        row += platform::numberText(fraction);
+        text += ',';
+        platform::appendNumberText(text, fraction);
     }
+}
+
+} // namespace
+
+std::string Model::csvRow(double speed, const std::vector<double>& fractions) {
+    std::string row;
+    appendCsvRow(row, speed, fractions);
     return row;
 }
 
@@ -416,15 +471,27 @@ std::string Model::csvText(std::stop_token stop) const {
     if (!result) return {};
     // A name holding a comma, a quote or a line break is quoted, so the columns stay in place.
     std::string text;
-    text.reserve(result->rows.size() * (result->species.size() + 1) * 20);
     for (const auto& type : result->species) {
         text += ',';
         text += csvQuotedName(type.name());
     }
-    for (const auto& row : result->rows) {
-        text += '\n';
-        text += csvRow(row.speed, row.fractions);
-    }
+    // The rows are written side by side, in runs, and joined in order.
+    const auto& rows = result->rows;
+    const std::size_t runs = std::min<std::size_t>(rows.size(), 64);
+    std::vector<std::string> parts(runs);
+    platform::concurrentPerform(runs, [&](std::size_t run) {
+        auto& part = parts[run];
+        const std::size_t first = rows.size() * run / runs, last = rows.size() * (run + 1) / runs;
+        part.reserve((last - first) * (result->species.size() + 1) * 20);
+        for (std::size_t i = first; i < last; ++i) {
+            part += '\n';
+            appendCsvRow(part, rows[i].speed, rows[i].fractions);
+        }
+    });
+    std::size_t size = text.size();
+    for (const auto& part : parts) size += part.size();
+    text.reserve(size);
+    for (const auto& part : parts) text += part;
     return text;
 }
 

@@ -54,6 +54,24 @@ TEST_F(CompositionSpeedDependence, SpeciesComeFromNonIgnoredLinesOfSelectedSpect
     EXPECT_EQ(range.theme, PlotTheme::print);
     EXPECT_EQ(selectedSpeedRange({unselected}, PlotTheme::black).highest, 0.0);
 
+    // A type that the look-ups hold without a row in the database is a species as well; many
+    // identifiers that no database holds are none.
+    auto held = LineType::water();
+    held.uuid = platform::UUID::random();
+    held.shortName = "H";
+    held.setMass(7);
+    auto types = LineType::referenceTypes();
+    types.insert_or_assign(held.uuid, held);
+    LineType::setReferenceTypes(types);
+    std::vector<Line> many{line(held, 1)};
+    for (int i = 0; i < 300; ++i) {
+        many.push_back(unknown);
+        many.back().lineTypeUUID = platform::UUID::random();
+    }
+    auto withHeld = spectra;
+    withHeld.push_back(spectrumAt(2.0, many));
+    EXPECT_EQ(names(model(withHeld).speciesLineTypes()), (std::vector<std::string>{"H", "A", "C", "B"}));
+
     // A failing read of a line type ends the computation with its own error.
     LineType::clearReferenceTypes();
     execute("DROP TABLE \"LineType\"");
