@@ -47,9 +47,11 @@ public:
 
     private:
         friend class AtomList;
-        struct PendingReleases; // a thread's releases not yet counted off
         void retain() const noexcept { references_.fetch_add(1, std::memory_order_relaxed); }
-        void release() const noexcept;
+        // Freed with its last list, on whichever thread lets that go.
+        void release() const noexcept {
+            if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+        }
         const Atoms& makeAtoms(std::size_t index) const;
 
         std::size_t count_;

@@ -37,6 +37,10 @@ public:
     /// molecules (the isotopologues of a formula) are built with it.
     Molecule(const platform::UUID& id, AtomList&& atoms, double abundance, std::int64_t multiplicity) noexcept
         : atoms(std::move(atoms)), abundance(abundance), multiplicity(multiplicity), id_(id) {}
+    /// The same with list `index` of `source` as atoms, taking over one of the source's references.
+    Molecule(const platform::UUID& id, const AtomList::Source* source, std::size_t index, double abundance,
+             std::int64_t multiplicity) noexcept
+        : atoms(source, index), abundance(abundance), multiplicity(multiplicity), id_(id) {}
     /// One `atom` token of the element.
     static Molecule fromElement(const ElementPointer& element);
     /// The atom object itself as the only atom; multiplicity the atom's.
