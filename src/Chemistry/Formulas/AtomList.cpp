@@ -2,58 +2,41 @@
 
 namespace chemistry {
 
-AtomList::AtomList(const AtomList& other) : source_(other.source_), index_(other.index_) {
-    // A list that still has its source was never edited: the source alone tells its atoms, and
-    // the other list's own copy, which another thread may be making, is not touched.
-    if (source_) {
-        source_->retain();
-        state_.store(State::pending, std::memory_order_relaxed);
-    } else {
-        atoms_ = other.atoms_;
+AtomList::Source::~Source() {
+    if (auto* table = made_.load(std::memory_order_acquire)) {
+        for (std::size_t i = 0; i < count_; ++i) delete table[i].load(std::memory_order_relaxed);
+        delete[] table;
     }
 }
 
-AtomList& AtomList::operator=(const AtomList& other) {
-    if (this != &other) *this = AtomList(other);
-    return *this;
+const Atoms& AtomList::Source::makeAtoms(std::size_t index) const {
+    std::lock_guard lock(making_);
+    auto* table = made_.load(std::memory_order_relaxed);
+    if (!table) {
+        table = new std::atomic<const Atoms*>[count_]();
+        made_.store(table, std::memory_order_release);
+    }
+    if (const auto* atoms = table[index].load(std::memory_order_relaxed)) return *atoms;
+    auto atoms = std::make_unique<Atoms>();
+    make(index, *atoms); // on a throw, nothing is kept and a later read tries again
+    const auto* made = atoms.release();
+    table[index].store(made, std::memory_order_release);
+    return *made;
 }
 
 AtomList& AtomList::operator=(Atoms atoms) noexcept {
-    releaseSource();
-    atoms_ = std::move(atoms);
-    state_.store(State::ready, std::memory_order_release);
+    this->~AtomList();
+    source_ = nullptr;
+    new (&atoms_) Atoms(std::move(atoms));
     return *this;
-}
-
-const Atoms& AtomList::made() const {
-    auto state = State::pending;
-    if (state_.compare_exchange_strong(state, State::making, std::memory_order_acquire)) {
-        Atoms atoms;
-        try {
-            source_->make(index_, atoms);
-        } catch (...) {
-            // a later read tries again
-            state_.store(State::pending, std::memory_order_release);
-            state_.notify_all();
-            throw;
-        }
-        atoms_ = std::move(atoms);
-        state_.store(State::ready, std::memory_order_release);
-        state_.notify_all();
-        return atoms_;
-    }
-    while (state != State::ready) {
-        if (state == State::pending) return made(); // the thread making them failed
-        state_.wait(state, std::memory_order_acquire);
-        state = state_.load(std::memory_order_acquire);
-    }
-    return atoms_;
 }
 
 Atoms& AtomList::edit() {
     if (source_) {
-        if (state_.load(std::memory_order_acquire) != State::ready) (void)made();
-        releaseSource();
+        Atoms atoms = source_->atoms(index_);
+        source_->release();
+        source_ = nullptr;
+        new (&atoms_) Atoms(std::move(atoms));
     }
     return atoms_;
 }

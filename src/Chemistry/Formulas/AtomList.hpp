@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <utility>
 
 #include "Chemistry/Formulas/Atom.hpp"
@@ -13,31 +16,49 @@ namespace chemistry {
 /// The atoms of a molecule: a list of shared atom tokens that reads and edits like `Atoms`.
 ///
 /// A list may also stand for atoms not made yet: an isotopologue enumeration hands out thousands
-/// of molecules of which most are only weighed, so each refers to a shared `Source` and its
-/// atoms are made on the first read, once, whichever thread reads first. Copies of such a list
-/// refer to the same source and give the same atom objects. Const reads are safe from several
-/// threads at once; edits (the non-const accessors) need the list to themselves, as a vector
-/// would, and turn it into a list of its own.
+/// of molecules of which most are only weighed, so each refers to one of the lists of a shared
+/// `Source`, which makes that list's atoms on its first read, once, whichever thread reads first,
+/// and keeps them. Copies of such a list refer to the same list of the source and give the same
+/// atom objects. Const reads are safe from several threads at once; edits (the non-const
+/// accessors) need the list to themselves, as a vector would, and turn it into a list of its own.
 class AtomList {
 public:
-    /// Makes the atoms of the lists that refer to it; shared by those lists, released with the last.
+    /// Makes and keeps the atoms of the lists that refer to it; shared by those lists, released
+    /// with the last.
     class Source {
     public:
-        explicit Source(std::size_t references) noexcept : references_(references) {}
-        virtual ~Source() = default;
+        /// A source of `count` lists, each handed out once: it starts with `count` references.
+        explicit Source(std::size_t count) noexcept : count_(count), references_(count) {}
+        virtual ~Source();
         Source(const Source&) = delete;
         Source& operator=(const Source&) = delete;
 
-        /// Appends the atoms of list `index` to `atoms`; called from several threads at once.
+        /// The atoms of list `index`, made on the first call and the same object from then on.
+        /// Safe from several threads at once; a `make` that throws leaves them to a later call.
+        const Atoms& atoms(std::size_t index) const {
+            if (const auto* table = made_.load(std::memory_order_acquire))
+                if (const auto* atoms = table[index].load(std::memory_order_acquire)) return *atoms;
+            return makeAtoms(index);
+        }
+
+    protected:
+        /// Appends the atoms of list `index` to `atoms`; called once per list, one call at a time.
         virtual void make(std::size_t index, Atoms& atoms) const = 0;
 
     private:
         friend class AtomList;
         void retain() const noexcept { references_.fetch_add(1, std::memory_order_relaxed); }
+        // Freed with its last list, on whichever thread lets that go.
         void release() const noexcept {
             if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
         }
+        const Atoms& makeAtoms(std::size_t index) const;
+
+        std::size_t count_;
         mutable std::atomic<std::size_t> references_;
+        mutable std::mutex making_;
+        // per list, its atoms once made; the table itself only once a list is read
+        mutable std::atomic<std::atomic<const Atoms*>*> made_{nullptr};
     };
 
     using value_type = AtomPointer;
@@ -45,39 +66,48 @@ public:
     using iterator = Atoms::iterator;
     using const_iterator = Atoms::const_iterator;
 
-    AtomList() noexcept = default;
+    AtomList() noexcept : atoms_() {}
     AtomList(Atoms atoms) noexcept : atoms_(std::move(atoms)) {} // NOLINT: reads and edits as Atoms
     AtomList(std::initializer_list<AtomPointer> atoms) : atoms_(atoms) {}
     /// List `index` of `source`, taking over one of the references the source was made with.
-    AtomList(const Source* source, std::size_t index) noexcept
-        : source_(source), index_(index), state_(State::pending) {}
-    AtomList(const AtomList& other);
-    // A list being moved from is the mover's alone, as a vector would be: its state needs no
-    // atomic hand-over, which matters where thousands of lists are made at once.
-    AtomList(AtomList&& other) noexcept
-        : atoms_(std::move(other.atoms_)), source_(std::exchange(other.source_, nullptr)), index_(other.index_),
-          state_(other.state_.load(std::memory_order_relaxed)) {
-        other.state_.store(State::ready, std::memory_order_relaxed);
+    AtomList(const Source* source, std::size_t index) noexcept : source_(source), index_(index) {}
+    AtomList(const AtomList& other) : source_(other.source_) {
+        if (source_) {
+            source_->retain();
+            index_ = other.index_;
+        } else {
+            new (&atoms_) Atoms(other.atoms_);
+        }
     }
-    AtomList& operator=(const AtomList& other);
+    // A list being moved from is the mover's alone, as a vector would be, and is left empty.
+    AtomList(AtomList&& other) noexcept : source_(other.source_) {
+        if (source_) {
+            index_ = other.index_;
+            other.source_ = nullptr;
+            new (&other.atoms_) Atoms();
+        } else {
+            new (&atoms_) Atoms(std::move(other.atoms_));
+        }
+    }
+    AtomList& operator=(const AtomList& other) {
+        if (this != &other) *this = AtomList(other);
+        return *this;
+    }
     AtomList& operator=(AtomList&& other) noexcept {
         if (this == &other) return *this;
-        releaseSource();
-        atoms_ = std::move(other.atoms_);
-        source_ = std::exchange(other.source_, nullptr);
-        index_ = other.index_;
-        state_.store(other.state_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        other.state_.store(State::ready, std::memory_order_relaxed);
+        this->~AtomList();
+        new (this) AtomList(std::move(other));
         return *this;
     }
     AtomList& operator=(Atoms atoms) noexcept;
     AtomList& operator=(std::initializer_list<AtomPointer> atoms) { return *this = Atoms(atoms); }
-    ~AtomList() { releaseSource(); }
+    ~AtomList() {
+        if (source_) source_->release();
+        else atoms_.~Atoms();
+    }
 
     /// The atoms, made first when they are not yet.
-    const Atoms& list() const {
-        return state_.load(std::memory_order_acquire) == State::ready ? atoms_ : made();
-    }
+    const Atoms& list() const { return source_ ? source_->atoms(index_) : atoms_; }
     operator const Atoms&() const { return list(); } // NOLINT: passes wherever Atoms are read
     /// The atoms to change in place: from now on the list's own.
     Atoms& edit();
@@ -114,20 +144,13 @@ public:
     friend bool operator==(const AtomList& a, const Atoms& b) { return a.list() == b; }
 
 private:
-    // ready: `atoms_` holds the atoms (made already, or the list's own when there is no source);
-    // pending: not made yet; making: one thread is making them.
-    enum class State : std::uint8_t { ready, pending, making };
-
-    const Atoms& made() const;
-    void releaseSource() noexcept {
-        if (source_) source_->release();
-        source_ = nullptr;
-    }
-
-    mutable Atoms atoms_;
+    // A list of a source keeps only where its atoms are: the source keeps the atoms themselves.
+    // So the lists of a molecule list stay small, which is what most of their cost is.
     const Source* source_ = nullptr;
-    std::size_t index_ = 0;
-    mutable std::atomic<State> state_{State::ready};
+    union {
+        Atoms atoms_;        // the list's own atoms, without a source
+        std::size_t index_;  // which of the source's lists, with one
+    };
 };
 
 } // namespace chemistry

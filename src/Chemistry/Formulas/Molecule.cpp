@@ -385,7 +385,7 @@ void Molecule::encode(platform::Encoder& encoder) const {
     c.encode("atoms", records);
     c.encode("abundance", abundance);
     c.encode("multiplicity", multiplicity);
-    c.encode("string", string);
+    c.encode("string", string.str());
 }
 
 // The values are checked before any atom object exists, so decoding passes through the chemistry

@@ -10,6 +10,7 @@
 
 #include "Chemistry/Formulas/Atom.hpp"
 #include "Chemistry/Formulas/AtomList.hpp"
+#include "Chemistry/Formulas/MarkupString.hpp"
 #include "Platform/Coding/CodingContainers.hpp"
 #include "Platform/Foundation/RichText.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -26,7 +27,7 @@ public:
     AtomList atoms;
     double abundance = 1.0;
     std::int64_t multiplicity = 1;
-    std::string string;
+    MarkupString string;
 
     /// A new id, no atoms, abundance 1, multiplicity 1, empty markup.
     Molecule();
@@ -36,6 +37,10 @@ public:
     /// molecules (the isotopologues of a formula) are built with it.
     Molecule(const platform::UUID& id, AtomList&& atoms, double abundance, std::int64_t multiplicity) noexcept
         : atoms(std::move(atoms)), abundance(abundance), multiplicity(multiplicity), id_(id) {}
+    /// The same with list `index` of `source` as atoms, taking over one of the source's references.
+    Molecule(const platform::UUID& id, const AtomList::Source* source, std::size_t index, double abundance,
+             std::int64_t multiplicity) noexcept
+        : atoms(source, index), abundance(abundance), multiplicity(multiplicity), id_(id) {}
     /// One `atom` token of the element.
     static Molecule fromElement(const ElementPointer& element);
     /// The atom object itself as the only atom; multiplicity the atom's.

@@ -581,9 +581,13 @@ struct SearchLists {
 class Search {
 public:
     /// Without `masses` the isotopologues' masses are left out (the molecule lists weigh their
-    /// molecules themselves).
-    Search(IsotopologuePattern& pattern, SearchLists& lists, double minimumAbundance, bool masses = true)
-        : pattern_(pattern), parts_(pattern.parts), lists_(lists), minimum_(minimumAbundance), masses_(masses) {}
+    /// molecules themselves). With `exchange`, the pattern's abundances change places with the
+    /// search's room instead of being copied: for a pattern that lives as long as that room (the
+    /// thread's own), which then keeps the room of the pattern's earlier abundances.
+    Search(IsotopologuePattern& pattern, SearchLists& lists, double minimumAbundance, bool masses = true,
+           bool exchange = false)
+        : pattern_(pattern), parts_(pattern.parts), lists_(lists), minimum_(minimumAbundance), masses_(masses),
+          exchange_(exchange) {}
 
     void run() {
         const std::size_t m = parts_.size();
@@ -616,7 +620,12 @@ public:
         records_ = 0;
         visit(m - 1, 0.0);
         pattern_.compositions.assign(lists_.compositions.data(), lists_.compositions.data() + records_ * m);
-        pattern_.abundance.assign(lists_.abundance.data(), lists_.abundance.data() + records_);
+        if (exchange_) {
+            pattern_.abundance.swap(lists_.abundance);
+            pattern_.abundance.resize(records_);
+        } else {
+            pattern_.abundance.assign(lists_.abundance.data(), lists_.abundance.data() + records_);
+        }
         if (masses_) pattern_.mass.assign(lists_.mass.data(), lists_.mass.data() + records_);
         lists_.releaseRecords();
     }
@@ -715,6 +724,7 @@ private:
     SearchLists& lists_;
     double minimum_;
     bool masses_;
+    bool exchange_;
     bool prune_ = false;
     bool falling_ = true;     // no factor above 1
     std::size_t records_ = 0; // kept so far
@@ -722,9 +732,9 @@ private:
 };
 
 /// The pattern of an atom list into `pattern`, whose room is reused; without `masses`, the
-/// isotopologues' masses are left out.
+/// isotopologues' masses are left out. `exchange` as for `Search`.
 void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, IsotopologuePattern& pattern,
-          bool masses = true) {
+          bool masses = true, bool exchange = false) {
     pattern.compositions.clear();
     pattern.abundance.clear();
     pattern.mass.clear();
@@ -751,7 +761,7 @@ void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, Isotopo
     }
     SlotLists::ofThread().clear();
     pattern.parts.resize(used);
-    Search(pattern, lists, minimumAbundance, masses).run();
+    Search(pattern, lists, minimumAbundance, masses, exchange).run();
 }
 
 /// The atoms of the isotopologues of a pattern, made when a molecule is first read: each
@@ -884,7 +894,7 @@ std::vector<Molecule> moleculesOf(IsotopologuePattern& pattern, double minimumAb
     const std::uint32_t* compositions = pattern.compositions.data(); // the same storage once handed over
     const auto* atoms = new PatternAtoms(pattern, std::move(pattern.compositions), minimumAbundance, count);
     for (std::size_t q = 0; q < count; ++q)
-        result.emplace_back(*ids[compositions[q * m]], AtomList(atoms, q), pattern.abundance[q], first.multiplicity);
+        result.emplace_back(*ids[compositions[q * m]], atoms, q, pattern.abundance[q], first.multiplicity);
     return result;
 }
 
@@ -943,7 +953,7 @@ std::vector<Molecule> Isotopologue::combine(const std::vector<Molecule>& newList
             atoms.reserve(c.atoms.size() + b.atoms.size());
             atoms.insert(atoms.end(), c.atoms.begin(), c.atoms.end());
             atoms.insert(atoms.end(), b.atoms.begin(), b.atoms.end());
-            result.emplace_back(c.id(), std::move(atoms), product, c.multiplicity, c.string);
+            result.emplace_back(c.id(), AtomList(std::move(atoms)), product, c.multiplicity).string = c.string;
         }
     }
     return result;
@@ -1063,7 +1073,7 @@ std::optional<std::vector<Molecule>> Isotopologue::getMolecules(bool ignoreAtoms
     struct Release {
         ~Release() { releaseThreadPattern(); }
     } release;
-    fill(*brother, ignoreAtoms, minimumAbundance, pattern, false);
+    fill(*brother, ignoreAtoms, minimumAbundance, pattern, false, true);
     return moleculesOf(pattern, minimumAbundance, verbose);
 }
 
