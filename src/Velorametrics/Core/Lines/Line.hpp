@@ -14,6 +14,7 @@
 #include "Velorametrics/Core/Lines/ResolutionType.hpp"
 
 namespace chemistry { class LineType; }
+namespace platform { class BinaryPlistObjects; }
 
 namespace velorametrics {
 
@@ -142,6 +143,8 @@ public:
     friend bool operator==(const Line&, const Line&) = default;
 
     void encode(platform::Encoder& encoder) const;
+    /// The same record written straight into the objects of a binary property list; gives its object.
+    std::uint32_t encode(platform::BinaryPlistObjects& objects) const;
     static Line decode(platform::Decoder& decoder);
 
 private:

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Coding/StreamedPropertyList.hpp"
+
 namespace velorametrics {
 
 void Line::encode(platform::Encoder& encoder) const {
@@ -28,6 +30,41 @@ void Line::encode(platform::Encoder& encoder) const {
     c.encode("useForFit", useForFit);
     c.encode("mass", massAtPeak);
     c.encode("isIgnored", isIgnored);
+}
+
+std::uint32_t Line::encode(platform::BinaryPlistObjects& objects) const {
+    // The keys of `encode(Encoder&)` in the order the coders keep them.
+    static constexpr std::string_view keys[] = {
+        "deltaMass",     "deltaTime",      "id",           "ionDecayTime", "ionDecayTimeMinus",  "ionRetentionTime",
+        "ionRetentionTimeMinus", "ionType", "isIgnored",   "isotopologues", "lineParameters",   "lineTypeUUID",
+        "mass",          "mergedWith",     "mixing",       "molecule",     "relativeArea",       "sensitivity",
+        "shapeModelWithUser", "shapeParameter", "source",  "useForFit"};
+    return objects.dictionary(keys, [&](std::size_t key) -> std::uint32_t {
+        switch (key) {
+        case 0: return objects.real(deltaMass);
+        case 1: return objects.real(deltaTime);
+        case 2: return objects.uuid(id);
+        case 3: return objects.real(ionDecayTime);
+        case 4: return objects.real(ionDecayTimeMinus);
+        case 5: return objects.real(ionRetentionTime);
+        case 6: return objects.real(ionRetentionTimeMinus);
+        case 7: return objects.integer(static_cast<std::int64_t>(ionType));
+        case 8: return objects.boolean(isIgnored);
+        case 9: return objects.uuids(isotopologues);
+        case 10: return lineParameters_ ? lineParameters_->encode(objects) : objects.null();
+        case 11: return lineTypeUUID ? objects.uuid(*lineTypeUUID) : objects.null();
+        case 12: return objects.real(massAtPeak);
+        case 13: return objects.uuids(mergedWith);
+        case 14: return objects.real(mixing);
+        case 15: return objects.string(molecule);
+        case 16: return objects.real(area);
+        case 17: return objects.real(sensitivity);
+        case 18: return encodeShapeModel(objects, shapeModel);
+        case 19: return objects.reals(shapeParameter);
+        case 20: return objects.integer(static_cast<std::int64_t>(source));
+        default: return objects.boolean(useForFit);
+        }
+    });
 }
 
 Line Line::decode(platform::Decoder& decoder) {

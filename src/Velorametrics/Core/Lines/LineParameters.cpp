@@ -1,6 +1,9 @@
 #include "Velorametrics/Core/Lines/LineParameters.hpp"
 
+#include <array>
 #include <cmath>
+
+#include "Platform/Coding/StreamedPropertyList.hpp"
 
 namespace velorametrics {
 
@@ -109,6 +112,44 @@ void LineParameters::encode(platform::Encoder& encoder) const {
     c.encode("deltaTime", deltaTime);
     c.encode("area", area);
     c.encode("areaCorrected", areaCorrected);
+}
+
+std::uint32_t encodeShapeModel(platform::BinaryPlistObjects& objects, const chemistry::LineShapeModel& model) {
+    if (model.isUser()) return objects.coded(model);
+    // The coded form of each built-in model, made once.
+    static const auto trees = [] {
+        std::array<platform::detail::Node, static_cast<std::size_t>(Kind::gsRinging) + 1> trees;
+        const platform::detail::EncodingContext context{platform::detail::Format::propertyList, {}};
+        for (std::size_t k = 0; k < trees.size(); ++k)
+            if (static_cast<Kind>(k) != Kind::user)
+                platform::detail::encodeInto(trees[k], nullptr, context, chemistry::LineShapeModel(static_cast<Kind>(k)));
+        return trees;
+    }();
+    return objects.node(trees[static_cast<std::size_t>(model.kind())]);
+}
+
+std::uint32_t LineParameters::encode(platform::BinaryPlistObjects& objects) const {
+    // The keys in the order the coders keep them.
+    static constexpr std::string_view keys[] = {"amplitude",        "area",         "areaCorrected",
+                                                "deltaTime",        "ionDecayTime", "ionDecayTimeMinus",
+                                                "ionRetentionTime", "ionRetentionTimeMinus", "mixing",
+                                                "shapeModel",       "timeAtPeakMaximum",     "width"};
+    return objects.dictionary(keys, [&](std::size_t key) -> std::uint32_t {
+        switch (key) {
+        case 0: return objects.real(amplitude);
+        case 1: return objects.reals(area);
+        case 2: return objects.reals(areaCorrected);
+        case 3: return objects.real(deltaTime);
+        case 4: return objects.real(ionDecayTime);
+        case 5: return objects.real(ionDecayTimeMinus);
+        case 6: return objects.real(ionRetentionTime);
+        case 7: return objects.real(ionRetentionTimeMinus);
+        case 8: return objects.real(mixing);
+        case 9: return encodeShapeModel(objects, shapeModel);
+        case 10: return objects.real(timeOfFlight);
+        default: return objects.real(width);
+        }
+    });
 }
 
 LineParameters LineParameters::decode(platform::Decoder& decoder) {

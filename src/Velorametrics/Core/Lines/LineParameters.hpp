@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
 #include "Platform/Coding/Coding.hpp"
+
+namespace platform { class BinaryPlistObjects; }
 
 namespace velorametrics {
 
@@ -42,7 +45,12 @@ struct LineParameters {
     friend bool operator==(const LineParameters&, const LineParameters&) = default;
 
     void encode(platform::Encoder& encoder) const;
+    /// The same record written straight into the objects of a binary property list; gives its object.
+    std::uint32_t encode(platform::BinaryPlistObjects& objects) const;
     static LineParameters decode(platform::Decoder& decoder);
 };
+
+/// The coded form of a shape model written into the objects of a binary property list.
+std::uint32_t encodeShapeModel(platform::BinaryPlistObjects& objects, const chemistry::LineShapeModel& model);
 
 } // namespace velorametrics

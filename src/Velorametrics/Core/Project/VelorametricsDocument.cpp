@@ -226,15 +226,12 @@ VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const Proj
     platform::detail::EncodingContext context{platform::detail::Format::propertyList, {}};
     context.userInfo[Project::spectraLeftOutKey] = true;
     platform::detail::encodeInto(root, nullptr, context, snapshot);
-    const platform::detail::EncodingContext elementContext{platform::detail::Format::propertyList, {}};
-    const auto spectraPath = platform::detail::appendPath(nullptr, "spectra");
     const auto spectra = snapshot.spectra();
     EncodedFile file;
-    file.project = platform::streamedBinaryPlist(root, "spectra", spectra.size(), [&](std::size_t i, auto& node) {
-        platform::detail::encodeInto(
-            node, platform::detail::appendPath(spectraPath, platform::CodingKey::index(static_cast<std::int64_t>(i))),
-            elementContext, spectra[i]);
-    });
+    file.project = platform::streamedBinaryPlist(root, "spectra", spectra.size(),
+                                                 [&](std::size_t i, platform::BinaryPlistObjects& objects) {
+                                                     return spectra[i] ? spectra[i]->encode(objects) : objects.null();
+                                                 });
     std::tie(file.prefix, file.suffix) = platform::KeyedArchiver::dataArchiveFrame(file.project.size());
     return file;
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Coding/StreamedPropertyList.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
@@ -248,6 +249,31 @@ void Spectrum::encode(platform::Encoder& encoder) const {
     // written meanwhile.
     c.encode("lines", *sharedLines());
     VELO_SPECTRUM_FIELDS(VELO_FIELD_ENCODE)
+}
+
+std::uint32_t Spectrum::encode(platform::BinaryPlistObjects& objects) const {
+    // The keys of `encode(Encoder&)` in the order the coders keep them.
+    static constexpr std::string_view keys[] = {"clusterSequence",  "id",           "impactSpeed",  "isSelected",
+                                                "largestLineAmplitude", "lines",    "moleculeSequence", "name",
+                                                "spectrumArea",     "stretchParameter", "totalArea"};
+    // Read in place: the lines stay as they are while they are written, however they are
+    // changed meanwhile.
+    const auto lines = sharedLines();
+    return objects.dictionary(keys, [&](std::size_t key) -> std::uint32_t {
+        switch (key) {
+        case 0: return objects.uuid(clusterSequence);
+        case 1: return objects.uuid(id_);
+        case 2: return impactSpeed ? objects.coded(*impactSpeed) : objects.null();
+        case 3: return objects.boolean(isSelected);
+        case 4: return objects.real(largestLineAmplitude);
+        case 5: return objects.array(lines->size(), [&](std::size_t i) { return (*lines)[i].encode(objects); });
+        case 6: return objects.uuid(moleculeSequence);
+        case 7: return objects.string(name);
+        case 8: return objects.real(area);
+        case 9: return objects.real(stretchParameter);
+        default: return objects.real(totalArea);
+        }
+    });
 }
 
 std::shared_ptr<Spectrum> Spectrum::decode(platform::Decoder& decoder) {

@@ -18,6 +18,8 @@
 #include "Velorametrics/Core/Lines/Line.hpp"
 #include "Velorametrics/Core/Spectra/SpectrumFields.hpp"
 
+namespace platform { class BinaryPlistObjects; }
+
 namespace velorametrics {
 
 class LineTypeResolution;
@@ -136,6 +138,9 @@ public:
     std::optional<double> clusterFraction(const platform::UUID& clusterTypeUUID) const;
 
     void encode(platform::Encoder& encoder) const;
+    /// The same record written straight into the objects of a binary property list (the save of
+    /// a project); gives its object.
+    std::uint32_t encode(platform::BinaryPlistObjects& objects) const;
     /// Reads a spectrum without refreshing or updating it; a missing "totalArea" is computed.
     static std::shared_ptr<Spectrum> decode(platform::Decoder& decoder);
 

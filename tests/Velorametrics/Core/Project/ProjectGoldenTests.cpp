@@ -108,5 +108,92 @@ TEST(ProjectGolden, AFileWrittenABatchOfSpectraAtATimeHasTheBytesOfTheWholeTree)
     platform::installExecutors(previous);
 }
 
+/// Lines with every field set and every field absent, every kind of shape model and imported fit.
+std::vector<Line> linesOfEveryKind(int s) {
+    Line full(LineParameters::make(chemistry::LineShapeModel::emg2, {2e-6, 1e-9, 8e-9, 9e-9, 0.4, 3e4}, 3e-9,
+                                   {12.0, 0.5}, {11.0}));
+    full.lineTypeUUID = chemistry::LineType::waterUUID(); // also the project's cluster backbone
+    full.molecule = "H\u2082O\u207a";
+    full.isIgnored = true;
+    full.shapeModel = chemistry::LineShapeModel::emg2;
+    full.shapeParameter = {2e-6, 1e-9, 8e-9, 9e-9, 0.4, -3e4};
+    full.ionRetentionTime = 8e-9;
+    full.ionDecayTime = 9e-9;
+    full.ionRetentionTimeMinus = 1e-300;
+    full.ionDecayTimeMinus = -0.0;
+    full.mixing = 0.4;
+    full.area = 12.0;
+    full.deltaArea = 0.5;
+    full.sensitivity = 0.25;
+    full.ionType = customunits::IonType::anion;
+    full.massAtPeak = 18.02 + s;
+    full.deltaMass = 0.01;
+    full.deltaTime = 2e-9;
+    full.isotopologues = {fixed("11111111-2222-4333-8444-555555555555"), platform::UUID::random()};
+    full.mergedWith = {full.isotopologues[1]};
+    full.source = LineDataSource::fitted;
+    full.useForFit = false;
+    Line user(LineParameters::make(chemistry::LineShapeModel::gs, {1e-5, 1e-9, 0.3}, 1e-9, {0.25}, {}));
+    user.shapeModel = chemistry::LineShapeModel::user(fixed("ABCDEF00-1234-4321-8888-000000000001"));
+    user.shapeParameter = {};
+    user.molecule = "";
+    Line plain = gaussianLine(10.0 + s, 1.0);
+    plain.shapeModel = chemistry::LineShapeModel::gsRinging;
+    plain.source = LineDataSource::predicted;
+    return {full, user, plain, Line()};
+}
+
+TEST(ProjectGolden, RecordsWrittenStraightIntoTheListGiveTheBytesOfTheGenericCoders) {
+    const auto previous = platform::installExecutors({nullptr, std::make_shared<testsupport::ThreadExecutor>(4)});
+    auto project = goldenProject();
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int s = 0; s < 50; ++s) {
+        auto spectrum = std::make_shared<Spectrum>(
+            platform::UUID::random(), s == 3 ? std::vector<Line>{} : linesOfEveryKind(s),
+            s % 5 ? "Impact " + std::to_string(s % 4) : "Einschlag \u00e4\u00f6", 4.71e-7 + s * 1e-9,
+            s % 2 ? std::optional(customunits::measurement::kilometersPerSecond(3.5 + s)) : std::nullopt);
+        spectrum->isSelected = s % 3 != 0;
+        spectrum->clusterSequence = platform::UUID::random();
+        spectra.push_back(std::move(spectrum));
+    }
+    spectra.insert(spectra.begin() + 20, nullptr);
+    project->setSpectra(spectra);
+    const auto generic = [](const Project& p) {
+        return platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::binaryPropertyList(p)));
+    };
+    EXPECT_EQ(VelorametricsDocument::fileData(*project), generic(*project));
+
+    // A file of an earlier version, read and saved again: its fix-ups (the shape model as an
+    // integer, one area instead of a list, no total area, the project's cluster sequence) are
+    // written the way the generic coders write them.
+    platform::detail::Node tree;
+    const platform::detail::EncodingContext context{};
+    platform::detail::encodeInto(tree, nullptr, context, *project);
+    auto& top = std::get<platform::detail::Node::Object>(tree.value);
+    top["clusterSequence"].value = std::string("E88DB8F8-84A8-4C76-9659-E2707BF1B807");
+    for (auto& spectrum : std::get<platform::detail::Node::Array>(top.at("spectra").value)) {
+        auto* fields = std::get_if<platform::detail::Node::Object>(&spectrum.value);
+        if (!fields) continue;
+        fields->erase("totalArea");
+        for (auto& line : std::get<platform::detail::Node::Array>(fields->at("lines").value)) {
+            auto& lineFields = std::get<platform::detail::Node::Object>(line.value);
+            if (lineFields.at("shapeModelWithUser").value.index() == 9 &&
+                std::get<platform::detail::Node::Object>(lineFields.at("shapeModelWithUser").value).contains("emg2")) {
+                lineFields.erase("shapeModelWithUser");
+                lineFields["shapeModel"].value = std::int64_t{6};
+            }
+            lineFields.erase("isIgnored");
+            if (auto* parameters = std::get_if<platform::detail::Node::Object>(&lineFields.at("lineParameters").value)) {
+                parameters->erase("area");
+                parameters->erase("areaCorrected");
+                (*parameters)["relativeArea"].value = 0.75;
+            }
+        }
+    }
+    const auto old = platform::decodePropertyList<std::shared_ptr<Project>>(platform::detail::binaryPlistOfNode(tree));
+    EXPECT_EQ(VelorametricsDocument::fileData(*old), generic(*old));
+    platform::installExecutors(previous);
+}
+
 } // namespace
 } // namespace velorametrics
