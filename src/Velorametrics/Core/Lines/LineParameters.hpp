@@ -7,7 +7,10 @@
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
 #include "Platform/Coding/Coding.hpp"
 
-namespace platform { class BinaryPlistObjects; }
+namespace platform {
+class BinaryPlistObjects;
+class PlistObjectReader;
+} // namespace platform
 
 namespace velorametrics {
 
@@ -48,9 +51,14 @@ struct LineParameters {
     /// The same record written straight into the objects of a binary property list; gives its object.
     std::uint32_t encode(platform::BinaryPlistObjects& objects) const;
     static LineParameters decode(platform::Decoder& decoder);
+    /// The same record read straight from the objects of a binary property list; gives up
+    /// (PlistObjectReader::Unread) at a form it does not read.
+    static LineParameters decode(platform::PlistObjectReader& reader, std::uint64_t ref);
 };
 
 /// The coded form of a shape model written into the objects of a binary property list.
 std::uint32_t encodeShapeModel(platform::BinaryPlistObjects& objects, const chemistry::LineShapeModel& model);
+/// The coded form of a shape model read straight from the objects of a binary property list.
+chemistry::LineShapeModel decodeShapeModel(platform::PlistObjectReader& reader, std::uint64_t ref);
 
 } // namespace velorametrics

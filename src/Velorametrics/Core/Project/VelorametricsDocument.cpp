@@ -187,7 +187,10 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::openArchive(std::s
         SpectraLoading::Stored spectraOfFile{
             list->deferredCount(),
             [list, fixUps](std::size_t i) {
-                auto spectrum = list->decodeElement<std::shared_ptr<Spectrum>>(i);
+                auto spectrum = list->decodeElement<std::shared_ptr<Spectrum>>(
+                    i, [](platform::PlistObjectReader& reader, std::uint64_t element) {
+                        return Spectrum::decode(reader, element);
+                    });
                 if (spectrum) fixUps.fixUp(*spectrum);
                 return spectrum;
             },

@@ -7,6 +7,7 @@
 #include "../ModelFixtures.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
+#include "Platform/Coding/PlistObjectReader.hpp"
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "ThreadExecutor.hpp"
@@ -193,6 +194,98 @@ TEST(ProjectGolden, RecordsWrittenStraightIntoTheListGiveTheBytesOfTheGenericCod
     const auto old = platform::decodePropertyList<std::shared_ptr<Project>>(platform::detail::binaryPlistOfNode(tree));
     EXPECT_EQ(VelorametricsDocument::fileData(*old), generic(*old));
     platform::installExecutors(previous);
+}
+
+/// The bytes of a project's property list of `spectra` spectra with lines of every kind.
+platform::Data projectOfEveryKind(int spectra) {
+    auto project = goldenProject();
+    std::vector<std::shared_ptr<Spectrum>> list;
+    for (int s = 0; s < spectra; ++s)
+        list.push_back(std::make_shared<Spectrum>(platform::UUID::random(), linesOfEveryKind(s), "Impact", 4.71e-7,
+                                                  s % 2 ? std::optional(customunits::measurement::kilometersPerSecond(3.5))
+                                                        : std::nullopt));
+    list.push_back(nullptr);
+    project->setSpectra(list);
+    return platform::binaryPropertyList(*project);
+}
+
+/// What reading element i gives: the generic coders' bytes of the spectrum, or the error's text;
+/// `straight` counts the elements read straight from the bytes.
+std::string readElement(const platform::DeferredPropertyList& list, std::size_t i, std::size_t* straight) {
+    try {
+        const auto spectrum =
+            straight ? list.decodeElement<std::shared_ptr<Spectrum>>(
+                           i, [&](platform::PlistObjectReader& reader, std::uint64_t element) {
+                               auto read = Spectrum::decode(reader, element);
+                               ++*straight;
+                               return read;
+                           })
+                     : list.decodeElement<std::shared_ptr<Spectrum>>(i);
+        if (!spectrum) return "none";
+        const auto bytes = platform::binaryPropertyList(*spectrum);
+        return std::string(bytes.begin(), bytes.end());
+    } catch (const std::exception& error) {
+        return std::string("error: ") + error.what();
+    }
+}
+
+TEST(ProjectGolden, SpectraReadStraightFromTheBytesAreThoseOfTheGenericCoders) {
+    auto current = projectOfEveryKind(6);
+    // The forms of older files: the shape model as an integer, one area instead of a list, no
+    // total area, no flags.
+    auto tree = platform::detail::nodeOfPlistBytes(current);
+    for (auto& spectrum : std::get<platform::detail::Node::Array>(std::get<platform::detail::Node::Object>(tree.value).at("spectra").value)) {
+        auto* fields = std::get_if<platform::detail::Node::Object>(&spectrum.value);
+        if (!fields) continue;
+        fields->erase("totalArea");
+        fields->erase("isSelected");
+        for (auto& line : std::get<platform::detail::Node::Array>(fields->at("lines").value)) {
+            auto& lineFields = std::get<platform::detail::Node::Object>(line.value);
+            lineFields.erase("shapeModelWithUser");
+            lineFields["shapeModel"].value = std::int64_t{2};
+            lineFields.erase("isIgnored");
+            lineFields.erase("mass");
+            if (auto* parameters = std::get_if<platform::detail::Node::Object>(&lineFields.at("lineParameters").value)) {
+                parameters->erase("area");
+                parameters->erase("areaCorrected");
+                (*parameters)["relativeArea"].value = 0.75;
+            }
+        }
+    }
+    for (const auto& bytes : {current, platform::detail::binaryPlistOfNode(tree)}) {
+        const platform::DeferredPropertyList list(std::make_shared<const platform::Data>(bytes), "spectra");
+        ASSERT_EQ(list.deferredCount(), 7u);
+        std::size_t straight = 0;
+        for (std::size_t i = 0; i < list.deferredCount(); ++i)
+            EXPECT_EQ(readElement(list, i, &straight), readElement(list, i, nullptr)) << "spectrum " << i;
+        EXPECT_EQ(straight, 7u);
+    }
+}
+
+// Every byte of a small file changed in turn: a spectrum read straight from the bytes is the one
+// the generic coders read, and where they fail (bounds, kinds, cycles, values) it fails with
+// their error.
+TEST(ProjectGolden, ChangedBytesReadStraightGiveTheResultOrErrorOfTheGenericCoders) {
+    const auto bytes = projectOfEveryKind(2);
+    std::size_t compared = 0;
+    for (std::size_t at = 8; at < bytes.size(); ++at) {
+        for (const std::uint8_t change : {std::uint8_t{0x00}, std::uint8_t{0x01}, std::uint8_t{0xFF}}) {
+            auto changed = bytes;
+            changed[at] = change == 0x01 ? static_cast<std::uint8_t>(changed[at] ^ 0x01) : change;
+            std::unique_ptr<platform::DeferredPropertyList> list;
+            try {
+                list = std::make_unique<platform::DeferredPropertyList>(
+                    std::make_shared<const platform::Data>(std::move(changed)), "spectra");
+            } catch (const platform::DecodingError&) {
+                continue; // the project itself does not read
+            }
+            std::size_t straight = 0;
+            for (std::size_t i = 0; i < list->deferredCount(); ++i, ++compared)
+                ASSERT_EQ(readElement(*list, i, &straight), readElement(*list, i, nullptr))
+                    << "byte " << at << " set to " << int(change) << ", spectrum " << i;
+        }
+    }
+    EXPECT_GT(compared, bytes.size());
 }
 
 } // namespace
