@@ -266,7 +266,12 @@ TEST(ProjectGolden, SpectraReadStraightFromTheBytesAreThoseOfTheGenericCoders) {
 // the generic coders read, and where they fail (bounds, kinds, cycles, values) it fails with
 // their error.
 TEST(ProjectGolden, ChangedBytesReadStraightGiveTheResultOrErrorOfTheGenericCoders) {
-    const auto bytes = projectOfEveryKind(2);
+    // The spectra alone under the list's key: the project's other values need not be read again.
+    auto tree = platform::detail::nodeOfPlistBytes(projectOfEveryKind(2));
+    platform::detail::Node spectraOnly;
+    spectraOnly.value = platform::detail::Node::Object{
+        {"spectra", std::move(std::get<platform::detail::Node::Object>(tree.value).at("spectra"))}};
+    const auto bytes = platform::detail::binaryPlistOfNode(spectraOnly);
     std::size_t compared = 0;
     for (std::size_t at = 8; at < bytes.size(); ++at) {
         for (const std::uint8_t change : {std::uint8_t{0x00}, std::uint8_t{0x01}, std::uint8_t{0xFF}}) {
