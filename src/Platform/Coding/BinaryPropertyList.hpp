@@ -43,6 +43,7 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Coding/PlistObjectReader.hpp"
 #include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Foundation/Data.hpp"
@@ -266,6 +267,15 @@ public:
         reader.path_ = deferredPath_;
         return reader.object(deferred_.at(i), 2);
     }
+
+    /// For records read straight from the bytes (PlistObjectReader): the list's layout and
+    /// budget, the reference of element `i` of the array left unread and the collections above it.
+    PlistObjectReader::Layout layout() const {
+        return {shared_->bytes, shared_->offsetSize, shared_->refSize, shared_->count, shared_->tableOffset,
+                &shared_->budget};
+    }
+    std::uint64_t deferredReference(std::size_t i) const { return deferred_.at(i); }
+    const std::vector<std::uint64_t>& deferredParents() const noexcept { return deferredPath_; }
 
     Value read() {
         Shared& s = *shared_;

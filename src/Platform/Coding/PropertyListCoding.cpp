@@ -254,3 +254,196 @@ void releaseSideBySide(Node&& root) {
 }
 
 } // namespace platform::detail
+
+namespace platform {
+
+void PlistObjectReader::corrupt(std::string_view why) {
+    throw PlistError(fmt::format("The binary property list is corrupt: {}.", why));
+}
+
+void PlistObjectReader::spend() {
+    if (budget_ > 0) {
+        --budget_;
+        return;
+    }
+    constexpr std::uint64_t batch = 4096;
+    std::uint64_t left = layout_.budget->load(std::memory_order_relaxed);
+    std::uint64_t take = 0;
+    do {
+        take = std::min(left, batch);
+    } while (take > 0 && !layout_.budget->compare_exchange_weak(left, left - take, std::memory_order_relaxed));
+    if (take == 0) corrupt("it holds too many objects");
+    budget_ = take - 1;
+}
+
+PlistObjectReader::Object PlistObjectReader::object(Ref ref) {
+    // The checks of the list's reader, in its order.
+    if (ref >= layout_.count) corrupt("an object reference is out of range");
+    if (path_.size() > 512) corrupt("the nesting is too deep");
+    spend();
+    if (std::find(path_.begin(), path_.end(), ref) != path_.end()) corrupt("an object contains itself");
+    const std::uint64_t offset = bigEndian(layout_.tableOffset + ref * layout_.offsetSize, layout_.offsetSize);
+    if (offset < 8 || offset >= layout_.tableOffset) corrupt("an object offset is out of range");
+    std::size_t position = static_cast<std::size_t>(offset);
+    Object object;
+    object.marker = static_cast<std::uint8_t>(bigEndian(position++, 1));
+    const std::uint8_t low = object.marker & 0x0F;
+    const auto counted = [&] {
+        if (low != 0x0F) return std::uint64_t{low};
+        const auto intMarker = static_cast<std::uint8_t>(bigEndian(position++, 1));
+        if ((intMarker & 0xF0) != 0x10 || (intMarker & 0x0F) > 3) corrupt("a count is invalid");
+        const std::size_t length = std::size_t{1} << (intMarker & 0x0F);
+        const std::uint64_t value = bigEndian(position, length);
+        position += length;
+        return value;
+    };
+    switch (object.kind()) {
+    case simple:
+        if (object.marker != 0x08 && object.marker != 0x09) corrupt("it holds an unsupported object");
+        break;
+    case integerKind:
+        if (low > 4) corrupt("an integer is invalid");
+        need(position, std::uint64_t{1} << low);
+        break;
+    case realKind:
+        if (low != 2 && low != 3) corrupt("a real is invalid");
+        need(position, std::uint64_t{1} << low);
+        break;
+    case dateKind:
+        if (object.marker != 0x33) corrupt("a date is invalid");
+        need(position, 8);
+        break;
+    case dataKind:
+    case asciiString:
+        object.count = counted();
+        need(position, object.count);
+        break;
+    case unicodeString:
+        object.count = counted();
+        if (object.count > layout_.tableOffset / 2) corrupt("a string is too long");
+        need(position, object.count * 2);
+        break;
+    case uidKind:
+        need(position, low + 1u);
+        break;
+    case array:
+    case set:
+        object.count = counted();
+        if (object.count > layout_.tableOffset / layout_.refSize) corrupt("an array is too long");
+        need(position, object.count * layout_.refSize);
+        break;
+    case dictionary:
+        object.count = counted();
+        if (object.count > layout_.tableOffset / (2 * layout_.refSize)) corrupt("a dictionary is too long");
+        need(position, object.count * 2 * layout_.refSize);
+        break;
+    default: corrupt("it holds an unsupported object");
+    }
+    object.at = position;
+    return object;
+}
+
+double PlistObjectReader::real(const Object& object) const {
+    if (object.marker == 0x23) return std::bit_cast<double>(bigEndian(object.at, 8));
+    if (object.marker == 0x22) return std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(object.at, 4)));
+    return static_cast<double>(integer(object));
+}
+
+std::int64_t PlistObjectReader::integer(const Object& object) const {
+    if (object.kind() != integerKind) unread();
+    const std::size_t length = std::size_t{1} << (object.marker & 0x0F);
+    if (length > 8) unread();
+    return static_cast<std::int64_t>(bigEndian(object.at, length));
+}
+
+std::string_view PlistObjectReader::ascii(const Object& object) const {
+    if (object.kind() != asciiString) unread();
+    const std::string_view text = bytes().substr(object.at, static_cast<std::size_t>(object.count));
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) unread();
+    return text;
+}
+
+std::string PlistObjectReader::text(const Object& object) const {
+    if (object.kind() == unicodeString) {
+        std::u16string units(static_cast<std::size_t>(object.count), u'\0');
+        for (std::size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(bigEndian(object.at + 2 * i, 2));
+        return detail::utf8FromUtf16(units);
+    }
+    if (object.kind() != asciiString) unread();
+    const std::string_view raw = bytes().substr(object.at, static_cast<std::size_t>(object.count));
+    std::string text;
+    text.reserve(raw.size());
+    // Bytes from 0x80 on are Latin-1, as the list's reader takes them.
+    for (const char c : raw) detail::appendUtf8(text, static_cast<unsigned char>(c));
+    return text;
+}
+
+UUID PlistObjectReader::uuid(const Object& object) const {
+    const auto uuid = UUID::fromString(ascii(object));
+    if (!uuid) unread();
+    return *uuid;
+}
+
+detail::Node PlistObjectReader::tree(Ref ref) { return tree(ref, 0); }
+
+detail::Node PlistObjectReader::tree(Ref ref, int depth) {
+    const Object o = object(ref);
+    detail::Node node;
+    switch (o.kind()) {
+    case simple: node.value = o.marker == 0x09; break;
+    case integerKind: {
+        const std::size_t length = std::size_t{1} << (o.marker & 0x0F);
+        if (length > 8) unread();
+        const std::uint64_t value = bigEndian(o.at, length);
+        // Below 8 bytes unsigned, 8 bytes signed: as the list's reader makes them.
+        node.value = static_cast<std::int64_t>(value);
+        break;
+    }
+    case realKind: node.value = real(o); break;
+    case dateKind: node.value = Date(std::bit_cast<double>(bigEndian(o.at, 8))); break;
+    case dataKind: {
+        Data data(static_cast<std::size_t>(o.count));
+        if (!data.empty()) std::memcpy(data.data(), bytes().data() + o.at, data.size());
+        node.value = std::move(data);
+        break;
+    }
+    case asciiString:
+    case unicodeString: node.value = text(o); break;
+    case array: {
+        if (depth > 64) unread();
+        enter(ref);
+        detail::Node::Array elements;
+        elements.reserve(static_cast<std::size_t>(o.count));
+        for (std::size_t i = 0; i < o.count; ++i) elements.push_back(tree(reference(o, i), depth + 1));
+        leave();
+        node.value = std::move(elements);
+        break;
+    }
+    case dictionary: {
+        if (depth > 64) unread();
+        enter(ref);
+        detail::Node::Object entries;
+        for (std::size_t i = 0; i < o.count; ++i) {
+            const Object key = object(reference(o, i));
+            if (key.kind() != asciiString && key.kind() != unicodeString) unread();
+            std::string name = text(key);
+            entries.insert_or_assign(std::move(name), tree(reference(o, o.count + i), depth + 1));
+        }
+        leave();
+        node.value = std::move(entries);
+        break;
+    }
+    default: unread();
+    }
+    return node;
+}
+
+std::optional<PlistObjectReader> DeferredPropertyList::elementReader(std::size_t i, PlistObjectReader::Ref& element) const {
+    if (!reader_) return std::nullopt;
+    const auto& reader = reader_->reader;
+    element = reader.deferredReference(i);
+    return PlistObjectReader(reader.layout(), reader.deferredParents());
+}
+
+} // namespace platform

@@ -9,6 +9,7 @@
 //     const Data bytes = platform::binaryPropertyList(project);
 //     auto read = platform::decodePropertyList<std::shared_ptr<Project>>(bytes);
 
+#include "Platform/Coding/PlistObjectReader.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
 
 namespace platform {
@@ -58,8 +59,25 @@ public:
                                      context(userInfo));
     }
 
+    /// Element `i` read straight from the bytes by `read(reader, element)`, which gives up (with
+    /// PlistObjectReader::Unread, or any error) at a form it does not read; the element is then
+    /// decoded as `decodeElement` does, whose result or error holds. Thread-safe.
+    template <typename T, typename Read> T decodeElement(std::size_t i, Read&& read, const CodingUserInfo& userInfo = {}) const {
+        PlistObjectReader::Ref element = 0;
+        if (auto reader = elementReader(i, element)) {
+            try {
+                return read(*reader, element);
+            } catch (...) {
+                // Read again the generic way, which names what is wrong.
+            }
+        }
+        return decodeElement<T>(i, userInfo);
+    }
+
 private:
     struct Reader;
+    /// A reader of element i's objects (none for a list read whole) and its reference.
+    std::optional<PlistObjectReader> elementReader(std::size_t i, PlistObjectReader::Ref& element) const;
     static detail::DecodingContext context(const CodingUserInfo& userInfo) {
         detail::DecodingContext context;
         context.format = detail::Format::propertyList;

@@ -3,9 +3,13 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
-#include <deque>
+#include <exception>
+#include <limits>
+#include <mutex>
 #include <new>
 
 #include "Platform/Coding/BinaryPropertyList.hpp"
@@ -19,15 +23,29 @@ constexpr std::size_t partSize = std::size_t{8} << 20;
 } // namespace
 
 ChunkedBytes::~ChunkedBytes() {
-    for (const auto& part : parts_) ::munmap(part.bytes, partSize);
+    for (const auto& part : parts_) ::munmap(part.bytes, part.mapped);
 }
 
 void ChunkedBytes::grow() {
     void* bytes = ::mmap(nullptr, partSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (bytes == MAP_FAILED) throw std::bad_alloc();
-    parts_.push_back({static_cast<char*>(bytes), partSize});
+    parts_.push_back({static_cast<char*>(bytes), 0, partSize});
     cursor_ = static_cast<char*>(bytes);
     free_ = partSize;
+}
+
+void ChunkedBytes::adopt(char* bytes, std::size_t size, std::size_t mapped) {
+    parts_.push_back({bytes, size, mapped});
+    size_ += size;
+    // What is appended next goes into a part of its own.
+    cursor_ = nullptr;
+    free_ = 0;
+}
+
+std::pair<std::size_t, std::size_t> ChunkedBytes::locate(std::size_t position) const {
+    std::size_t part = 0;
+    while (part + 1 < parts_.size() && position >= parts_[part].size) position -= parts_[part++].size;
+    return {part, position};
 }
 
 void ChunkedBytes::append(const void* bytes, std::size_t count) {
@@ -38,6 +56,7 @@ void ChunkedBytes::append(const void* bytes, std::size_t count) {
         std::memcpy(cursor_, from, n);
         cursor_ += n;
         free_ -= n;
+        parts_.back().size += n;
         size_ += n;
         from += n;
         count -= n;
@@ -46,25 +65,27 @@ void ChunkedBytes::append(const void* bytes, std::size_t count) {
 
 void ChunkedBytes::patch(std::size_t position, const void* bytes, std::size_t count) {
     const char* from = static_cast<const char*>(bytes);
+    auto [part, offset] = locate(position);
     while (count > 0) {
-        const std::size_t offset = position % partSize;
-        const std::size_t n = std::min(count, partSize - offset);
-        std::memcpy(parts_[position / partSize].bytes + offset, from, n);
-        position += n;
+        const std::size_t n = std::min(count, parts_[part].size - offset);
+        std::memcpy(parts_[part].bytes + offset, from, n);
         from += n;
         count -= n;
+        ++part;
+        offset = 0;
     }
 }
 
 const char* ChunkedBytes::contiguous(std::size_t position, std::size_t count) const {
     if (count == 0) return "";
-    if (position / partSize != (position + count - 1) / partSize) return nullptr;
-    return parts_[position / partSize].bytes + position % partSize;
+    const auto [part, offset] = locate(position);
+    if (offset + count > parts_[part].size) return nullptr;
+    return parts_[part].bytes + offset;
 }
 
 void ChunkedBytes::forEachPart(const std::function<void(std::string_view)>& part) const {
-    for (std::size_t i = 0; i < parts_.size(); ++i)
-        part({parts_[i].bytes, i + 1 < parts_.size() ? partSize : partSize - free_});
+    for (const auto& p : parts_)
+        if (p.size > 0) part({p.bytes, p.size});
 }
 
 Data ChunkedBytes::data() const {
@@ -74,9 +95,11 @@ Data ChunkedBytes::data() const {
     return data;
 }
 
-namespace {
 
-using detail::Node;
+// ---------------------------------------------------------------------------------------------
+// The objects of one part
+
+namespace {
 
 int bytesFor(std::uint64_t value) {
     if (value <= 0xFF) return 1;
@@ -85,300 +108,610 @@ int bytesFor(std::uint64_t value) {
     return 8;
 }
 
-/// The strings written so far, by text: equal strings are stored once. The texts are those
-/// in the bytes written (kept aside only when they lie across two parts or are not ASCII).
-class StringTable {
-public:
-    /// The object of `text`, or none.
-    const std::uint64_t* find(std::string_view text, std::size_t hash) const {
-        if (entries_.empty()) return nullptr;
-        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const Entry& entry = entries_[i];
-            if (!entry.text) return nullptr;
-            if (entry.hash == hash && entry.length == text.size() && std::memcmp(entry.text, text.data(), text.size()) == 0)
-                return &entry.index;
+std::uint32_t hashOf(const char* bytes, std::size_t length) {
+    // FNV-1a over 8 bytes at a time: strings here are short (keys, identifiers).
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ull;
+    hash ^= hash >> 32;
+    return static_cast<std::uint32_t>(hash);
+}
+
+// Parts are mapped from the system, so that their memory goes back to it when they are let go.
+char* mapBytes(std::size_t size) {
+    void* bytes = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<char*>(bytes);
+}
+
+constexpr std::size_t firstPartSize = std::size_t{1} << 20;
+
+} // namespace
+
+BinaryPlistObjects::BinaryPlistObjects() = default;
+
+BinaryPlistObjects::~BinaryPlistObjects() {
+    if (begin_) ::munmap(begin_, static_cast<std::size_t>(limit_ - begin_));
+}
+
+void BinaryPlistObjects::grow(std::size_t room) {
+    const std::size_t used = static_cast<std::size_t>(end_ - begin_);
+    const std::size_t capacity = static_cast<std::size_t>(limit_ - begin_);
+    std::size_t wanted = std::max(firstPartSize, 2 * capacity);
+    while (wanted - used < room) wanted *= 2;
+    // Offsets in a part are 32 bits wide.
+    if (wanted > std::numeric_limits<std::uint32_t>::max())
+        throw EncodingError({}, "A part of the property list is too large to be written.");
+    char* bytes = nullptr;
+    if (begin_) {
+        void* moved = ::mremap(begin_, capacity, wanted, MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED) throw std::bad_alloc();
+        bytes = static_cast<char*>(moved);
+    } else {
+        bytes = mapBytes(wanted);
+    }
+    begin_ = bytes;
+    end_ = bytes + used;
+    limit_ = bytes + wanted;
+}
+
+void BinaryPlistObjects::putUnsigned(std::uint64_t value) {
+    const int bytes = bytesFor(value);
+    const int power = bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3;
+    *end_++ = static_cast<char>(0x10 | power);
+    putBigEndian(end_, value, bytes);
+    end_ += bytes;
+}
+
+void BinaryPlistObjects::putMarker(std::uint8_t kind, std::uint64_t count) {
+    if (count < 15) {
+        *end_++ = static_cast<char>(kind | count);
+    } else {
+        *end_++ = static_cast<char>(kind | 0x0F);
+        putUnsigned(count);
+    }
+}
+
+BinaryPlistObjects::Ref BinaryPlistObjects::integer(std::int64_t value) {
+    const Ref ref = object(9);
+    if (value < 0) {
+        *end_++ = 0x13;
+        putBigEndian(end_, static_cast<std::uint64_t>(value), 8);
+        end_ += 8;
+    } else {
+        putUnsigned(static_cast<std::uint64_t>(value));
+    }
+    return ref;
+}
+
+std::pair<BinaryPlistObjects::Ref, std::size_t> BinaryPlistObjects::collection(std::uint8_t kind, std::size_t count,
+                                                                               std::size_t references) {
+    if (references > (std::numeric_limits<std::uint32_t>::max() - 16) / 4)
+        throw EncodingError({}, "A collection is too large to be written.");
+    const Ref ref = object(10 + 4 * references);
+    putMarker(kind, count);
+    const std::size_t at = static_cast<std::size_t>(end_ - begin_);
+    end_ += 4 * references;
+    references_ += references;
+    return {ref, at};
+}
+
+BinaryPlistObjects::Ref BinaryPlistObjects::uniqueString(char* start) {
+    const std::size_t offset = static_cast<std::size_t>(start - begin_);
+    const std::size_t length = static_cast<std::size_t>(end_ - start);
+    const std::uint32_t hash = hashOf(start, length);
+    if (2 * (strings_.size() + 1) > table_.size()) {
+        std::vector<std::uint32_t> table(std::max<std::size_t>(1024, 2 * table_.size()));
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t i = 0; i < strings_.size(); ++i) {
+            std::size_t slot = strings_[i].hash & mask;
+            while (table[slot]) slot = (slot + 1) & mask;
+            table[slot] = static_cast<std::uint32_t>(i + 1);
+        }
+        table_.swap(table);
+    }
+    const std::size_t mask = table_.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; table_[slot]; slot = (slot + 1) & mask) {
+        const StringEntry& entry = strings_[table_[slot] - 1];
+        if (entry.hash == hash && entry.length == length && std::memcmp(begin_ + entry.offset, start, length) == 0) {
+            end_ = start; // written before: this copy goes
+            return entry.ref;
         }
     }
-    void insert(const char* text, std::size_t length, std::size_t hash, std::uint64_t index) {
-        if (2 * (count_ + 1) > entries_.size()) rehash(std::max<std::size_t>(1024, 2 * entries_.size()));
-        place({text, length, hash, index});
-        ++count_;
+    table_[slot] = static_cast<std::uint32_t>(strings_.size() + 1);
+    const Ref ref = count_++;
+    strings_.push_back({ref, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), hash});
+    return ref;
+}
+
+BinaryPlistObjects::Ref BinaryPlistObjects::string(std::string_view text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        if (static_cast<std::size_t>(limit_ - end_) < text.size() + 16) grow(text.size() + 16);
+        char* start = end_;
+        putMarker(0x50, text.size());
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
+        return uniqueString(start);
     }
-    /// A copy of a text that the bytes do not hold as it is.
-    const char* keep(std::string_view text) { return kept_.emplace_back(text).data(); }
+    std::u16string units;
+    try {
+        units = detail::utf16FromUtf8(text);
+    } catch (const PlistError& error) {
+        throw EncodingError({}, error.description());
+    }
+    if (static_cast<std::size_t>(limit_ - end_) < 2 * units.size() + 16) grow(2 * units.size() + 16);
+    char* start = end_;
+    putMarker(0x60, units.size());
+    for (const char16_t unit : units) {
+        putBigEndian(end_, unit, 2);
+        end_ += 2;
+    }
+    return uniqueString(start);
+}
+
+BinaryPlistObjects::Ref BinaryPlistObjects::uuid(const UUID& uuid) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    char text[36];
+    std::size_t at = 0;
+    const auto& bytes = uuid.bytes();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text[at++] = '-';
+        text[at++] = digits[bytes[i] >> 4];
+        text[at++] = digits[bytes[i] & 0x0F];
+    }
+    return string({text, sizeof text});
+}
+
+BinaryPlistObjects::Ref BinaryPlistObjects::node(const detail::Node& node) {
+    using detail::Node;
+    return std::visit(
+        [&](const auto& value) -> Ref {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::same_as<T, std::monostate>) {
+                return null();
+            } else if constexpr (std::same_as<T, std::string>) {
+                return string(value);
+            } else if constexpr (std::same_as<T, bool>) {
+                return boolean(value);
+            } else if constexpr (std::same_as<T, std::int64_t>) {
+                return integer(value);
+            } else if constexpr (std::same_as<T, std::uint64_t>) {
+                if (value <= static_cast<std::uint64_t>(INT64_MAX)) return integer(static_cast<std::int64_t>(value));
+                const Ref ref = object(17);
+                *end_++ = 0x14;
+                putBigEndian(end_, 0, 8);
+                putBigEndian(end_ + 8, value, 8);
+                end_ += 16;
+                return ref;
+            } else if constexpr (std::same_as<T, double>) {
+                return real(value);
+            } else if constexpr (std::same_as<T, Date>) {
+                const Ref ref = object(9);
+                *end_++ = 0x33;
+                putBigEndian(end_, std::bit_cast<std::uint64_t>(value.timeIntervalSinceReferenceDate()), 8);
+                end_ += 8;
+                return ref;
+            } else if constexpr (std::same_as<T, Data>) {
+                if (value.size() > std::numeric_limits<std::uint32_t>::max() / 2)
+                    throw EncodingError({}, "A data value is too large to be written.");
+                const Ref ref = object(value.size() + 16);
+                putMarker(0x40, value.size());
+                if (!value.empty()) std::memcpy(end_, value.data(), value.size());
+                end_ += value.size();
+                return ref;
+            } else if constexpr (std::same_as<T, Node::Array>) {
+                return array(value.size(), [&](std::size_t i) { return this->node(value[i]); });
+            } else {
+                const auto [ref, at] = collection(0xD0, value.size(), 2 * value.size());
+                std::size_t i = 0;
+                for (const auto& [name, _] : value) setReference(at, i++, string(name));
+                for (const auto& [_, element] : value) setReference(at, i++, this->node(element));
+                return ref;
+            }
+        },
+        node.value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Joining the parts
+
+namespace detail {
+
+/// Joins parts of objects into one list: numbers their objects in the list (a part's objects
+/// follow those of the parts before it, less its strings that an earlier part holds), then makes
+/// each part final in place: references of the list's size, the dropped strings cut out, the
+/// objects' offsets in the list's table.
+class PlistPartsWriter {
+public:
+    using Ref = BinaryPlistObjects::Ref;
+
+    /// What joining decided for a part.
+    struct Joined {
+        std::uint32_t first = 0;                              // the list's number of its first object kept
+        std::vector<std::pair<Ref, std::uint32_t>> dropped; // its strings stored before: (ref, number in the list)
+        std::uint64_t droppedBytes = 0;
+        /// The list's number of the part's object `ref`.
+        std::uint32_t number(Ref ref) const {
+            const auto it = std::lower_bound(dropped.begin(), dropped.end(), ref,
+                                             [](const auto& entry, Ref r) { return entry.first < r; });
+            if (it != dropped.end() && it->first == ref) return it->second;
+            return first + ref - static_cast<std::uint32_t>(it - dropped.begin());
+        }
+    };
+
+    /// Joins the next part (in the list's order).
+    Joined join(const BinaryPlistObjects& part) {
+        if (part.count_ >= BinaryPlistObjects::external)
+            throw EncodingError({}, "The property list holds too many objects to be written.");
+        Joined joined;
+        joined.first = static_cast<std::uint32_t>(count_);
+        // Room for all of the part's strings first: placing them then moves nothing.
+        reserve(size_ + part.strings_.size());
+        const auto& strings = part.strings_;
+        constexpr std::size_t ahead = 16; // the table is far larger than the caches: its slots are fetched early
+        for (std::size_t i = 0; i < strings.size(); ++i) {
+            if (i + ahead < strings.size()) __builtin_prefetch(&entries_[strings[i + ahead].hash & mask_]);
+            const auto& string = strings[i];
+            const char* text = part.begin_ + string.offset;
+            Entry& entry = slot(text, string.length, string.hash);
+            if (entry.text) {
+                joined.dropped.emplace_back(string.ref, entry.number);
+                joined.droppedBytes += string.length;
+            } else {
+                entry = {text, string.length, string.hash,
+                         joined.first + string.ref - static_cast<std::uint32_t>(joined.dropped.size())};
+                ++size_;
+            }
+        }
+        count_ += part.count_ - joined.dropped.size();
+        // The parts' references hold 31 bits, the top bit marking those of other parts.
+        if (count_ >= BinaryPlistObjects::external)
+            throw EncodingError({}, "The property list holds too many objects to be written.");
+        return joined;
+    }
+
+    std::uint64_t count() const noexcept { return count_; }
+    /// Room for this many strings in all, made at once.
+    void expect(std::size_t strings) { reserve(strings); }
+    static std::size_t stringCount(const BinaryPlistObjects& part) { return part.strings_.size(); }
+
+    /// The bytes the part takes in the list with references of `refSize` bytes.
+    static std::uint64_t finalSize(const BinaryPlistObjects& part, const Joined& joined, int refSize) {
+        return static_cast<std::uint64_t>(part.end_ - part.begin_) - joined.droppedBytes -
+               (4 - static_cast<std::uint64_t>(refSize)) * part.references_;
+    }
+
+    /// Makes the part final in place: from byte `skip` on (a header before), each object kept is
+    /// written with references of `refSize` bytes (of other parts: `externals`), and its offset
+    /// (`at` plus its place in the part) goes into `table` at its number.
+    static void finish(BinaryPlistObjects& part, const Joined& joined, std::size_t skip, int refSize,
+                       const std::vector<std::uint32_t>& externals, std::uint64_t at, char* table, int offsetSize) {
+        std::vector<std::uint32_t> numbers(part.count_);
+        std::size_t next = 0;
+        for (Ref ref = 0; ref < part.count_; ++ref) {
+            if (next < joined.dropped.size() && joined.dropped[next].first == ref)
+                numbers[ref] = joined.dropped[next++].second;
+            else
+                numbers[ref] = joined.first + ref - static_cast<std::uint32_t>(next);
+        }
+        const auto number = [&](Ref ref) -> std::uint32_t {
+            if (ref & BinaryPlistObjects::external) return externals.at(ref & ~BinaryPlistObjects::external);
+            return numbers[ref];
+        };
+        char* const bytes = part.begin_;
+        std::size_t read = skip, write = skip;
+        const auto put = [](char* to, std::uint64_t value, int width) {
+            for (int i = width - 1; i >= 0; --i) *to++ = static_cast<char>(value >> (8 * i));
+        };
+        for (Ref ref = 0; ref < part.count_; ++ref) {
+            const std::size_t start = read;
+            const auto marker = static_cast<std::uint8_t>(bytes[read]);
+            const std::uint8_t kind = marker >> 4, low = marker & 0x0F;
+            // The marker with its count, and what follows it.
+            std::size_t head = 1;
+            std::uint64_t count = low;
+            if ((kind == 0x4 || kind == 0x5 || kind == 0x6 || kind == 0xA || kind == 0xD) && low == 0x0F) {
+                const int width = 1 << (static_cast<std::uint8_t>(bytes[read + 1]) & 0x0F);
+                count = 0;
+                for (int i = 0; i < width; ++i) count = (count << 8) | static_cast<std::uint8_t>(bytes[read + 2 + i]);
+                head = 2 + static_cast<std::size_t>(width);
+            }
+            std::size_t body = 0;
+            std::size_t references = 0;
+            switch (kind) {
+            case 0x0: body = 0; break;
+            case 0x1: body = std::size_t{1} << low; break;
+            case 0x2: body = std::size_t{1} << low; break;
+            case 0x3: body = 8; break;
+            case 0x4:
+            case 0x5: body = count; break;
+            case 0x6: body = 2 * count; break;
+            case 0x8: body = low + 1u; break;
+            case 0xA: references = count; break;
+            case 0xD: references = 2 * count; break;
+            default: break;
+            }
+            read += head + body + 4 * references;
+            const std::uint32_t own = numbers[ref];
+            if (own < joined.first) continue; // a string stored before: cut out
+            put(table + static_cast<std::uint64_t>(own) * static_cast<std::uint64_t>(offsetSize), at + write, offsetSize);
+            if (references == 0) {
+                if (write != start) std::memmove(bytes + write, bytes + start, head + body);
+                write += head + body;
+                continue;
+            }
+            if (write != start) std::memmove(bytes + write, bytes + start, head);
+            write += head;
+            for (std::size_t i = 0; i < references; ++i) {
+                Ref child;
+                std::memcpy(&child, bytes + start + head + 4 * i, 4);
+                put(bytes + write, number(child), refSize);
+                write += static_cast<std::size_t>(refSize);
+            }
+        }
+        part.end_ = bytes + write;
+    }
+
+    /// The part's memory, handed to the bytes of the list.
+    static void handOver(BinaryPlistObjects& part, ChunkedBytes& bytes) {
+        if (!part.begin_) return;
+        bytes.adopt(part.begin_, static_cast<std::size_t>(part.end_ - part.begin_),
+                    static_cast<std::size_t>(part.limit_ - part.begin_));
+        part.begin_ = part.end_ = part.limit_ = nullptr;
+    }
+
+    static void adopt(ChunkedBytes& bytes, char* memory, std::size_t size, std::size_t mapped) {
+        bytes.adopt(memory, size, mapped);
+    }
+    static void writeHeader(BinaryPlistObjects& part) {
+        part.object(8);
+        --part.count_;
+        std::memcpy(part.end_, "bplist00", 8);
+        part.end_ += 8;
+    }
+    static std::pair<Ref, std::size_t> collection(BinaryPlistObjects& part, std::uint8_t kind, std::size_t count,
+                                                  std::size_t references) {
+        return part.collection(kind, count, references);
+    }
+    static void setReference(BinaryPlistObjects& part, std::size_t at, std::size_t i, Ref ref) {
+        part.setReference(at, i, ref);
+    }
+    static void addRoot(BinaryPlistObjects& part, Ref ref) { part.roots_.push_back(ref); }
+    static const std::vector<Ref>& roots(const BinaryPlistObjects& part) { return part.roots_; }
+    static constexpr Ref external(std::size_t id) { return BinaryPlistObjects::external | static_cast<Ref>(id); }
 
 private:
     struct Entry {
         const char* text = nullptr;
-        std::size_t length = 0;
-        std::size_t hash = 0;
-        std::uint64_t index = 0;
+        std::uint32_t length = 0;
+        std::uint32_t hash = 0;
+        std::uint32_t number = 0;
     };
+    /// The entry of an equal string, or the free one where it goes.
+    Entry& slot(const char* text, std::uint32_t length, std::uint32_t hash) {
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            Entry& entry = entries_[i];
+            if (!entry.text) return entry;
+            if (entry.hash == hash && entry.length == length && std::memcmp(entry.text, text, length) == 0) return entry;
+        }
+    }
+    /// Room for `count` strings at half the table's size at most.
+    void reserve(std::size_t count) {
+        if (2 * count <= entries_.size()) return;
+        std::size_t capacity = std::max<std::size_t>(4096, entries_.size());
+        while (capacity < 2 * count) capacity *= 2;
+        std::vector<Entry> old(capacity);
+        old.swap(entries_);
+        mask_ = entries_.size() - 1;
+        for (const auto& entry : old)
+            if (entry.text) place(entry);
+    }
     void place(const Entry& entry) {
         std::size_t i = entry.hash & mask_;
         while (entries_[i].text) i = (i + 1) & mask_;
         entries_[i] = entry;
     }
-    void rehash(std::size_t capacity) {
-        std::vector<Entry> old(capacity);
-        old.swap(entries_);
-        mask_ = capacity - 1;
-        for (const auto& entry : old)
-            if (entry.text) place(entry);
-    }
+
     std::vector<Entry> entries_;
     std::size_t mask_ = 0;
-    std::size_t count_ = 0;
-    std::deque<std::string> kept_;
-};
-
-class StreamWriter {
-public:
-    StreamWriter(int refSize, const std::string& key, std::size_t count,
-                 const std::function<void(std::size_t, Node&)>& element)
-        : refSize_(refSize), key_(key), deferredCount_(count), element_(element) {}
-
-    /// The objects written; when their number needs another reference size than the one the
-    /// writer was given, the bytes are not complete (see `finish`).
-    std::uint64_t write(const Node& root) {
-        out_.append("bplist00", 8);
-        add(root, 0);
-        return count_;
-    }
-
-    ChunkedBytes finish() {
-        const std::uint64_t tableOffset = out_.size();
-        const int offsetSize = bytesFor(tableOffset);
-        std::vector<std::uint8_t> buffer;
-        buffer.reserve(64 * 1024);
-        const auto flush = [&] {
-            out_.append(buffer.data(), buffer.size());
-            buffer.clear();
-        };
-        const auto put = [&](std::uint64_t value, int bytes) {
-            for (int i = bytes - 1; i >= 0; --i) buffer.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-            if (buffer.size() >= 60 * 1024) flush();
-        };
-        if (wide_)
-            for (const auto offset : offsets64_) put(offset, offsetSize);
-        else
-            for (const auto offset : offsets32_) put(offset, offsetSize);
-        for (int i = 0; i < 6; ++i) put(0, 1);
-        put(static_cast<std::uint64_t>(offsetSize), 1);
-        put(static_cast<std::uint64_t>(refSize_), 1);
-        put(count_, 8);
-        put(0, 8);
-        put(tableOffset, 8);
-        flush();
-        return std::move(out_);
-    }
-
-private:
-    std::uint64_t newObject() {
-        const std::uint64_t offset = out_.size();
-        if (!wide_ && offset > 0xFFFFFFFFull) {
-            offsets64_.assign(offsets32_.begin(), offsets32_.end());
-            offsets32_ = {};
-            wide_ = true;
-        }
-        if (wide_)
-            offsets64_.push_back(offset);
-        else
-            offsets32_.push_back(static_cast<std::uint32_t>(offset));
-        return count_++;
-    }
-
-    void putBigEndian(std::uint64_t value, int bytes) {
-        std::uint8_t buffer[8];
-        for (int i = 0; i < bytes; ++i) buffer[i] = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - i)));
-        out_.append(buffer, static_cast<std::size_t>(bytes));
-    }
-    void putUnsigned(std::uint64_t value) {
-        const int bytes = bytesFor(value);
-        const int power = bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3;
-        out_.push(static_cast<std::uint8_t>(0x10 | power));
-        putBigEndian(value, bytes);
-    }
-    void putMarker(std::uint8_t kind, std::uint64_t count) {
-        if (count < 15) {
-            out_.push(static_cast<std::uint8_t>(kind | count));
-        } else {
-            out_.push(static_cast<std::uint8_t>(kind | 0x0F));
-            putUnsigned(count);
-        }
-    }
-    void patchReference(std::size_t position, std::uint64_t index) {
-        std::uint8_t buffer[8];
-        for (int i = 0; i < refSize_; ++i) buffer[i] = static_cast<std::uint8_t>(index >> (8 * (refSize_ - 1 - i)));
-        out_.patch(position, buffer, static_cast<std::size_t>(refSize_));
-    }
-    /// Room for `count` references, filled in as the children are written.
-    std::size_t reserveReferences(std::size_t count) {
-        const std::size_t position = out_.size();
-        static const std::uint8_t zeros[256] = {};
-        std::size_t left = count * static_cast<std::size_t>(refSize_);
-        while (left > 0) {
-            const std::size_t n = std::min(left, sizeof zeros);
-            out_.append(zeros, n);
-            left -= n;
-        }
-        return position;
-    }
-
-    std::uint64_t addString(const std::string& text) {
-        const std::size_t hash = std::hash<std::string_view>()(text);
-        if (const auto* found = strings_.find(text, hash)) return *found;
-        const std::uint64_t index = newObject();
-        const bool ascii =
-            std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        const char* kept = nullptr;
-        if (ascii) {
-            putMarker(0x50, text.size());
-            const std::size_t at = out_.size();
-            out_.append(text.data(), text.size());
-            kept = out_.contiguous(at, text.size());
-        } else {
-            std::u16string units;
-            try {
-                units = detail::utf16FromUtf8(text);
-            } catch (const PlistError& error) {
-                throw EncodingError({}, error.description());
-            }
-            putMarker(0x60, units.size());
-            for (const char16_t unit : units) putBigEndian(unit, 2);
-        }
-        if (!kept) kept = strings_.keep(text);
-        strings_.insert(kept, text.size(), hash, index);
-        return index;
-    }
-
-    std::uint64_t add(const Node& node, int depth) {
-        return std::visit(
-            [&](const auto& value) -> std::uint64_t {
-                using T = std::decay_t<decltype(value)>;
-                if constexpr (std::same_as<T, std::monostate>) {
-                    static const std::string null("$null");
-                    return addString(null);
-                } else if constexpr (std::same_as<T, std::string>) {
-                    return addString(value);
-                } else {
-                    const std::uint64_t index = newObject();
-                    if constexpr (std::same_as<T, bool>) {
-                        out_.push(value ? 0x09 : 0x08);
-                    } else if constexpr (std::same_as<T, std::int64_t> || std::same_as<T, std::uint64_t>) {
-                        if (std::same_as<T, std::uint64_t> &&
-                            static_cast<std::uint64_t>(value) > static_cast<std::uint64_t>(INT64_MAX)) {
-                            out_.push(0x14);
-                            putBigEndian(0, 8);
-                            putBigEndian(static_cast<std::uint64_t>(value), 8);
-                        } else if (static_cast<std::int64_t>(value) < 0) {
-                            out_.push(0x13);
-                            putBigEndian(static_cast<std::uint64_t>(value), 8);
-                        } else {
-                            putUnsigned(static_cast<std::uint64_t>(value));
-                        }
-                    } else if constexpr (std::same_as<T, double>) {
-                        out_.push(0x23);
-                        putBigEndian(std::bit_cast<std::uint64_t>(value), 8);
-                    } else if constexpr (std::same_as<T, Date>) {
-                        out_.push(0x33);
-                        putBigEndian(std::bit_cast<std::uint64_t>(value.timeIntervalSinceReferenceDate()), 8);
-                    } else if constexpr (std::same_as<T, Data>) {
-                        putMarker(0x40, value.size());
-                        out_.append(value.data(), value.size());
-                    } else if constexpr (std::same_as<T, Node::Array>) {
-                        putMarker(0xA0, value.size());
-                        const std::size_t at = reserveReferences(value.size());
-                        for (std::size_t i = 0; i < value.size(); ++i)
-                            patchReference(at + i * static_cast<std::size_t>(refSize_), add(value[i], depth + 1));
-                    } else {
-                        putMarker(0xD0, value.size());
-                        const std::size_t at = reserveReferences(2 * value.size());
-                        std::size_t i = 0;
-                        for (const auto& [name, _] : value)
-                            patchReference(at + (i++) * static_cast<std::size_t>(refSize_), addString(name));
-                        for (const auto& [name, element] : value) {
-                            const std::size_t place = at + (i++) * static_cast<std::size_t>(refSize_);
-                            if (depth == 0 && name == key_ && std::holds_alternative<Node::Array>(element.value))
-                                patchReference(place, addDeferred());
-                            else
-                                patchReference(place, add(element, depth + 1));
-                        }
-                    }
-                    return index;
-                }
-            },
-            node.value);
-    }
-
-    /// The array made element by element, a batch at a time: the batch is encoded side by side
-    /// (each element's slot first lets go of the tree of the batch before), then written.
-    std::uint64_t addDeferred() {
-        const std::uint64_t index = newObject();
-        putMarker(0xA0, deferredCount_);
-        const std::size_t at = reserveReferences(deferredCount_);
-        constexpr std::size_t batchSize = 64;
-        std::vector<Node> batch(std::min(batchSize, deferredCount_));
-        for (std::size_t first = 0; first < deferredCount_; first += batchSize) {
-            const std::size_t n = std::min(batchSize, deferredCount_ - first);
-            concurrentPerform(n, [&](std::size_t i) {
-                batch[i] = Node();
-                element_(first + i, batch[i]);
-            });
-            for (std::size_t i = 0; i < n; ++i)
-                patchReference(at + (first + i) * static_cast<std::size_t>(refSize_), add(batch[i], 2));
-        }
-        concurrentPerform(batch.size(), [&](std::size_t i) { batch[i] = Node(); });
-        return index;
-    }
-
-    int refSize_;
-    const std::string& key_;
-    std::size_t deferredCount_;
-    const std::function<void(std::size_t, Node&)>& element_;
-    ChunkedBytes out_;
-    StringTable strings_;
-    std::vector<std::uint32_t> offsets32_;
-    std::vector<std::uint64_t> offsets64_;
-    bool wide_ = false;
+    std::size_t size_ = 0;
     std::uint64_t count_ = 0;
 };
 
-/// Objects of a tree, each string counted (an estimate: equal strings are one object).
-std::uint64_t objectCount(const Node& node) {
-    if (const auto* array = std::get_if<Node::Array>(&node.value)) {
-        std::uint64_t count = 1;
-        for (const auto& element : *array) count += objectCount(element);
-        return count;
-    }
-    if (const auto* object = std::get_if<Node::Object>(&node.value)) {
-        std::uint64_t count = 1;
-        for (const auto& [_, element] : *object) count += objectCount(element);
-        return count;
-    }
-    return 1;
-}
+} // namespace detail
+
+namespace {
+
+using detail::Node;
+using Writer = detail::PlistPartsWriter;
+using Ref = BinaryPlistObjects::Ref;
+
+/// A batch of elements, encoded by whichever thread takes it first.
+struct Batch {
+    std::size_t first = 0, last = 0;
+    BinaryPlistObjects objects;
+    Writer::Joined joined;
+    std::exception_ptr error;
+    bool done = false; // under the batches' mutex
+};
 
 } // namespace
 
 ChunkedBytes streamedBinaryPlist(const Node& root, const std::string& key, std::size_t count,
+                                 const std::function<Ref(std::size_t, BinaryPlistObjects&)>& element) {
+    // The top dictionary and what comes before the array (the head), the elements in batches,
+    // the values after the array (the tail): parts in the order of the list. The head refers to
+    // the elements and the values of the tail by their place among the head's externals.
+    const auto* top = std::get_if<Node::Object>(&root.value);
+    const bool deferring = top && top->contains(key) && std::holds_alternative<Node::Array>(top->at(key).value);
+    if (!deferring) count = 0;
+    std::vector<const Node*> tailValues;
+
+    auto head = std::make_unique<BinaryPlistObjects>();
+    Writer::writeHeader(*head);
+    if (deferring) {
+        const auto [ref, at] = Writer::collection(*head, 0xD0, top->size(), 2 * top->size());
+        (void)ref;
+        std::size_t i = 0;
+        for (const auto& [name, _] : *top) Writer::setReference(*head, at, i++, head->string(name));
+        bool after = false;
+        for (const auto& [name, value] : *top) {
+            Ref valueRef;
+            if (name == key) {
+                const auto [list, listAt] = Writer::collection(*head, 0xA0, count, count);
+                for (std::size_t e = 0; e < count; ++e) Writer::setReference(*head, listAt, e, Writer::external(e));
+                valueRef = list;
+                after = true;
+            } else if (after) {
+                valueRef = Writer::external(count + tailValues.size());
+                tailValues.push_back(&value);
+            } else {
+                valueRef = head->node(value);
+            }
+            Writer::setReference(*head, at, i++, valueRef);
+        }
+    } else {
+        head->node(root);
+    }
+
+    // Batches small enough to keep every thread busy and the joining close behind the encoding.
+    constexpr std::size_t batchSize = 16;
+    const std::size_t batchCount = (count + batchSize - 1) / batchSize;
+    std::vector<std::unique_ptr<Batch>> batches(batchCount);
+    for (std::size_t b = 0; b < batchCount; ++b) {
+        batches[b] = std::make_unique<Batch>();
+        batches[b]->first = b * batchSize;
+        batches[b]->last = std::min(count, (b + 1) * batchSize);
+    }
+    std::mutex mutex;
+    std::condition_variable batchDone;
+    std::atomic<std::size_t> nextBatch{0};
+    std::atomic<bool> stop{false};
+    // Encodes the next batch not taken yet; false when none is left.
+    const auto encodeNext = [&]() -> bool {
+        const std::size_t b = nextBatch.fetch_add(1);
+        if (b >= batchCount || stop.load()) return false;
+        Batch& batch = *batches[b];
+        try {
+            for (std::size_t e = batch.first; e < batch.last; ++e) Writer::addRoot(batch.objects, element(e, batch.objects));
+        } catch (...) {
+            batch.error = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(mutex);
+            batch.done = true;
+        }
+        batchDone.notify_all();
+        return true;
+    };
+
+    Writer writer;
+    const Writer::Joined headJoined = writer.join(*head);
+    std::vector<std::uint32_t> externals(count + tailValues.size());
+    BinaryPlistObjects tail;
+
+    // The joining thread waits for the batches in order, encoding one itself while the next is
+    // not taken (so that it never waits for work nobody does); the others encode.
+    const std::size_t helpers = batchCount > 1 ? std::min<std::size_t>(batchCount - 1, 64) : 0;
+    concurrentPerform(helpers + 1, [&](std::size_t task) {
+        if (task > 0) {
+            while (encodeNext()) {
+            }
+            return;
+        }
+        try {
+            for (std::size_t b = 0; b < batchCount; ++b) {
+                Batch& batch = *batches[b];
+                for (;;) {
+                    {
+                        std::unique_lock lock(mutex);
+                        if (batch.done) break;
+                        if (nextBatch.load() > b) {
+                            batchDone.wait(lock, [&] { return batch.done; });
+                            break;
+                        }
+                    }
+                    encodeNext();
+                }
+                if (batch.error) std::rethrow_exception(batch.error);
+                // Later batches are about as large as the first.
+                if (b == 0) writer.expect(Writer::stringCount(batch.objects) * batchCount * 9 / 8 + 1024);
+                batch.joined = writer.join(batch.objects);
+                const auto& roots = Writer::roots(batch.objects);
+                for (std::size_t e = 0; e < roots.size(); ++e) externals[batch.first + e] = batch.joined.number(roots[e]);
+            }
+        } catch (...) {
+            stop = true;
+            throw;
+        }
+    });
+
+    for (const Node* value : tailValues) Writer::addRoot(tail, tail.node(*value));
+    const Writer::Joined tailJoined = writer.join(tail);
+    const auto& tailRoots = Writer::roots(tail);
+    for (std::size_t j = 0; j < tailRoots.size(); ++j) externals[count + j] = tailJoined.number(tailRoots[j]);
+
+    // The parts in order, with where each begins in the list.
+    struct Placed {
+        BinaryPlistObjects* objects;
+        const Writer::Joined* joined;
+        std::size_t skip;
+        std::uint64_t at;
+    };
+    const std::uint64_t objectCount = writer.count();
+    const int refSize = bytesFor(objectCount);
+    std::vector<Placed> parts;
+    parts.push_back({head.get(), &headJoined, 8, 0});
+    for (auto& batch : batches) parts.push_back({&batch->objects, &batch->joined, 0, 0});
+    parts.push_back({&tail, &tailJoined, 0, 0});
+    std::uint64_t offset = 0;
+    for (auto& part : parts) {
+        part.at = offset;
+        offset += Writer::finalSize(*part.objects, *part.joined, refSize);
+    }
+    const std::uint64_t tableOffset = offset;
+    const int offsetSize = bytesFor(tableOffset);
+    const std::size_t tableSize = static_cast<std::size_t>(objectCount) * static_cast<std::size_t>(offsetSize) + 32;
+    const std::size_t tableMapped = std::max<std::size_t>(tableSize, 1);
+    char* table = mapBytes(tableMapped);
+    ChunkedBytes bytes;
+    try {
+        concurrentPerform(parts.size(), [&](std::size_t p) {
+            const auto& part = parts[p];
+            Writer::finish(*part.objects, *part.joined, part.skip, refSize, externals, part.at, table, offsetSize);
+        });
+    } catch (...) {
+        ::munmap(table, tableMapped);
+        throw;
+    }
+    char* trailer = table + tableSize - 32;
+    std::memset(trailer, 0, 32);
+    trailer[6] = static_cast<char>(offsetSize);
+    trailer[7] = static_cast<char>(refSize);
+    for (int i = 0; i < 8; ++i) {
+        trailer[8 + i] = static_cast<char>(objectCount >> (8 * (7 - i)));
+        trailer[24 + i] = static_cast<char>(tableOffset >> (8 * (7 - i)));
+    }
+    for (auto& part : parts) Writer::handOver(*part.objects, bytes);
+    Writer::adopt(bytes, table, tableSize, tableMapped);
+    return bytes;
+}
+
+ChunkedBytes streamedBinaryPlist(const Node& root, const std::string& key, std::size_t count,
                                  const std::function<void(std::size_t, Node&)>& element) {
-    // The size of a reference depends on the number of objects, known once all are written: it
-    // is guessed from the first element, and in the rare case that the guess is wrong the list
-    // is written again with the right one.
-    std::uint64_t estimate = objectCount(root) + 2 * count;
-    if (count > 0) {
-        Node first;
-        element(0, first);
-        estimate += count * objectCount(first);
-    }
-    int refSize = bytesFor(estimate);
-    for (;;) {
-        StreamWriter writer(refSize, key, count, element);
-        const int needed = bytesFor(writer.write(root));
-        if (needed == refSize) return writer.finish();
-        refSize = needed;
-    }
+    return streamedBinaryPlist(root, key, count, [&](std::size_t i, BinaryPlistObjects& objects) {
+        Node node;
+        element(i, node);
+        return objects.node(node);
+    });
 }
 
 } // namespace platform

@@ -14,6 +14,10 @@
 #include "Velorametrics/Core/Lines/ResolutionType.hpp"
 
 namespace chemistry { class LineType; }
+namespace platform {
+class BinaryPlistObjects;
+class PlistObjectReader;
+} // namespace platform
 
 namespace velorametrics {
 
@@ -142,7 +146,12 @@ public:
     friend bool operator==(const Line&, const Line&) = default;
 
     void encode(platform::Encoder& encoder) const;
+    /// The same record written straight into the objects of a binary property list; gives its object.
+    std::uint32_t encode(platform::BinaryPlistObjects& objects) const;
     static Line decode(platform::Decoder& decoder);
+    /// The same record read straight from the objects of a binary property list; gives up
+    /// (PlistObjectReader::Unread) at a form it does not read.
+    static Line decode(platform::PlistObjectReader& reader, std::uint64_t ref);
 
 private:
     std::optional<LineParameters> lineParameters_;

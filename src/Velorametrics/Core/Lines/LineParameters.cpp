@@ -1,6 +1,10 @@
 #include "Velorametrics/Core/Lines/LineParameters.hpp"
 
+#include <array>
 #include <cmath>
+
+#include "Platform/Coding/PlistObjectReader.hpp"
+#include "Platform/Coding/StreamedPropertyList.hpp"
 
 namespace velorametrics {
 
@@ -109,6 +113,113 @@ void LineParameters::encode(platform::Encoder& encoder) const {
     c.encode("deltaTime", deltaTime);
     c.encode("area", area);
     c.encode("areaCorrected", areaCorrected);
+}
+
+std::uint32_t encodeShapeModel(platform::BinaryPlistObjects& objects, const chemistry::LineShapeModel& model) {
+    if (model.isUser()) return objects.coded(model);
+    // The coded form of each built-in model, made once.
+    static const auto trees = [] {
+        std::array<platform::detail::Node, static_cast<std::size_t>(Kind::gsRinging) + 1> trees;
+        const platform::detail::EncodingContext context{platform::detail::Format::propertyList, {}};
+        for (std::size_t k = 0; k < trees.size(); ++k)
+            if (static_cast<Kind>(k) != Kind::user)
+                platform::detail::encodeInto(trees[k], nullptr, context, chemistry::LineShapeModel(static_cast<Kind>(k)));
+        return trees;
+    }();
+    return objects.node(trees[static_cast<std::size_t>(model.kind())]);
+}
+
+chemistry::LineShapeModel decodeShapeModel(platform::PlistObjectReader& reader, std::uint64_t ref) {
+    using Reader = platform::PlistObjectReader;
+    // The case names of the coded form, taken from it once.
+    static const auto names = [] {
+        std::array<std::string, static_cast<std::size_t>(Kind::gsRinging) + 1> names;
+        const platform::detail::EncodingContext context{platform::detail::Format::propertyList, {}};
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            platform::detail::Node tree;
+            const auto model = static_cast<Kind>(k) == Kind::user ? chemistry::LineShapeModel::user(platform::UUID())
+                                                                  : chemistry::LineShapeModel(static_cast<Kind>(k));
+            platform::detail::encodeInto(tree, nullptr, context, model);
+            names[k] = std::get<platform::detail::Node::Object>(tree.value).begin()->first;
+        }
+        return names;
+    }();
+    // One key, the case, holding an empty dictionary (a user model's: its UUID under "_0").
+    const auto model = reader.object(ref);
+    if (model.kind() != Reader::dictionary || model.count != 1) Reader::unread();
+    reader.enter(ref);
+    const std::string_view name = reader.ascii(reader.object(reader.reference(model, 0)));
+    std::size_t k = 0;
+    while (k < names.size() && names[k] != name) ++k;
+    if (k == names.size()) Reader::unread();
+    const Reader::Ref payload = reader.reference(model, 1);
+    chemistry::LineShapeModel result;
+    if (static_cast<Kind>(k) == Kind::user) {
+        const auto fields = reader.keyed<1>(payload, {"_0"});
+        result = chemistry::LineShapeModel::user(reader.uuid(fields[0]));
+        reader.leave();
+    } else {
+        const auto inner = reader.object(payload);
+        if (inner.kind() != Reader::dictionary || inner.count != 0) Reader::unread();
+        result = chemistry::LineShapeModel(static_cast<Kind>(k));
+    }
+    reader.leave();
+    return result;
+}
+
+LineParameters LineParameters::decode(platform::PlistObjectReader& reader, std::uint64_t ref) {
+    enum Key { shapeModel, timeAtPeakMaximum, ionRetentionTime, ionDecayTime, ionRetentionTimeMinus, ionDecayTimeMinus,
+               mixing, width, amplitude, deltaTime, relativeArea, area, areaCorrected };
+    const auto v = reader.keyed<13>(ref, {"shapeModel", "timeAtPeakMaximum", "ionRetentionTime", "ionDecayTime",
+                                          "ionRetentionTimeMinus", "ionDecayTimeMinus", "mixing", "width", "amplitude",
+                                          "deltaTime", "relativeArea", "area", "areaCorrected"});
+    using Reader = platform::PlistObjectReader;
+    LineParameters record;
+    platform::PlistObjectReader::Object o;
+    if (!reader.isNullOrAbsent(v[area], o)) {
+        if (v[relativeArea] != Reader::absent) Reader::unread();
+        record.area = reader.reals(v[area]);
+    } else {
+        record.area = {reader.real(v[relativeArea])};
+    }
+    if (v[shapeModel] == Reader::absent) Reader::unread();
+    record.shapeModel = decodeShapeModel(reader, v[shapeModel]);
+    record.timeOfFlight = reader.real(v[timeAtPeakMaximum]);
+    record.width = reader.real(v[width]);
+    record.ionRetentionTime = reader.optionalReal(v[ionRetentionTime]);
+    record.ionDecayTime = reader.optionalReal(v[ionDecayTime]);
+    record.ionRetentionTimeMinus = reader.optionalReal(v[ionRetentionTimeMinus]);
+    record.ionDecayTimeMinus = reader.optionalReal(v[ionDecayTimeMinus]);
+    record.mixing = reader.optionalReal(v[mixing]);
+    record.amplitude = reader.real(v[amplitude]);
+    record.deltaTime = reader.real(v[deltaTime]);
+    if (!reader.isNullOrAbsent(v[areaCorrected], o)) record.areaCorrected = reader.reals(v[areaCorrected]);
+    reader.leave();
+    return record;
+}
+
+std::uint32_t LineParameters::encode(platform::BinaryPlistObjects& objects) const {
+    // The keys in the order the coders keep them.
+    static constexpr std::string_view keys[] = {"amplitude",        "area",         "areaCorrected",
+                                                "deltaTime",        "ionDecayTime", "ionDecayTimeMinus",
+                                                "ionRetentionTime", "ionRetentionTimeMinus", "mixing",
+                                                "shapeModel",       "timeAtPeakMaximum",     "width"};
+    return objects.dictionary(keys, [&](std::size_t key) -> std::uint32_t {
+        switch (key) {
+        case 0: return objects.real(amplitude);
+        case 1: return objects.reals(area);
+        case 2: return objects.reals(areaCorrected);
+        case 3: return objects.real(deltaTime);
+        case 4: return objects.real(ionDecayTime);
+        case 5: return objects.real(ionDecayTimeMinus);
+        case 6: return objects.real(ionRetentionTime);
+        case 7: return objects.real(ionRetentionTimeMinus);
+        case 8: return objects.real(mixing);
+        case 9: return encodeShapeModel(objects, shapeModel);
+        case 10: return objects.real(timeOfFlight);
+        default: return objects.real(width);
+        }
+    });
 }
 
 LineParameters LineParameters::decode(platform::Decoder& decoder) {

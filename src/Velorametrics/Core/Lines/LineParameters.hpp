@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
 #include "Platform/Coding/Coding.hpp"
+
+namespace platform {
+class BinaryPlistObjects;
+class PlistObjectReader;
+} // namespace platform
 
 namespace velorametrics {
 
@@ -42,7 +48,17 @@ struct LineParameters {
     friend bool operator==(const LineParameters&, const LineParameters&) = default;
 
     void encode(platform::Encoder& encoder) const;
+    /// The same record written straight into the objects of a binary property list; gives its object.
+    std::uint32_t encode(platform::BinaryPlistObjects& objects) const;
     static LineParameters decode(platform::Decoder& decoder);
+    /// The same record read straight from the objects of a binary property list; gives up
+    /// (PlistObjectReader::Unread) at a form it does not read.
+    static LineParameters decode(platform::PlistObjectReader& reader, std::uint64_t ref);
 };
+
+/// The coded form of a shape model written into the objects of a binary property list.
+std::uint32_t encodeShapeModel(platform::BinaryPlistObjects& objects, const chemistry::LineShapeModel& model);
+/// The coded form of a shape model read straight from the objects of a binary property list.
+chemistry::LineShapeModel decodeShapeModel(platform::PlistObjectReader& reader, std::uint64_t ref);
 
 } // namespace velorametrics

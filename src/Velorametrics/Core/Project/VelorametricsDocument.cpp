@@ -187,7 +187,10 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::openArchive(std::s
         SpectraLoading::Stored spectraOfFile{
             list->deferredCount(),
             [list, fixUps](std::size_t i) {
-                auto spectrum = list->decodeElement<std::shared_ptr<Spectrum>>(i);
+                auto spectrum = list->decodeElement<std::shared_ptr<Spectrum>>(
+                    i, [](platform::PlistObjectReader& reader, std::uint64_t element) {
+                        return Spectrum::decode(reader, element);
+                    });
                 if (spectrum) fixUps.fixUp(*spectrum);
                 return spectrum;
             },
@@ -226,15 +229,12 @@ VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const Proj
     platform::detail::EncodingContext context{platform::detail::Format::propertyList, {}};
     context.userInfo[Project::spectraLeftOutKey] = true;
     platform::detail::encodeInto(root, nullptr, context, snapshot);
-    const platform::detail::EncodingContext elementContext{platform::detail::Format::propertyList, {}};
-    const auto spectraPath = platform::detail::appendPath(nullptr, "spectra");
     const auto spectra = snapshot.spectra();
     EncodedFile file;
-    file.project = platform::streamedBinaryPlist(root, "spectra", spectra.size(), [&](std::size_t i, auto& node) {
-        platform::detail::encodeInto(
-            node, platform::detail::appendPath(spectraPath, platform::CodingKey::index(static_cast<std::int64_t>(i))),
-            elementContext, spectra[i]);
-    });
+    file.project = platform::streamedBinaryPlist(root, "spectra", spectra.size(),
+                                                 [&](std::size_t i, platform::BinaryPlistObjects& objects) {
+                                                     return spectra[i] ? spectra[i]->encode(objects) : objects.null();
+                                                 });
     std::tie(file.prefix, file.suffix) = platform::KeyedArchiver::dataArchiveFrame(file.project.size());
     return file;
 }

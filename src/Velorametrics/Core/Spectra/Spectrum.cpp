@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Coding/PlistObjectReader.hpp"
+#include "Platform/Coding/StreamedPropertyList.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
@@ -250,6 +252,31 @@ void Spectrum::encode(platform::Encoder& encoder) const {
     VELO_SPECTRUM_FIELDS(VELO_FIELD_ENCODE)
 }
 
+std::uint32_t Spectrum::encode(platform::BinaryPlistObjects& objects) const {
+    // The keys of `encode(Encoder&)` in the order the coders keep them.
+    static constexpr std::string_view keys[] = {"clusterSequence",  "id",           "impactSpeed",  "isSelected",
+                                                "largestLineAmplitude", "lines",    "moleculeSequence", "name",
+                                                "spectrumArea",     "stretchParameter", "totalArea"};
+    // Read in place: the lines stay as they are while they are written, however they are
+    // changed meanwhile.
+    const auto lines = sharedLines();
+    return objects.dictionary(keys, [&](std::size_t key) -> std::uint32_t {
+        switch (key) {
+        case 0: return objects.uuid(clusterSequence);
+        case 1: return objects.uuid(id_);
+        case 2: return impactSpeed ? objects.coded(*impactSpeed) : objects.null();
+        case 3: return objects.boolean(isSelected);
+        case 4: return objects.real(largestLineAmplitude);
+        case 5: return objects.array(lines->size(), [&](std::size_t i) { return (*lines)[i].encode(objects); });
+        case 6: return objects.uuid(moleculeSequence);
+        case 7: return objects.string(name);
+        case 8: return objects.real(area);
+        case 9: return objects.real(stretchParameter);
+        default: return objects.real(totalArea);
+        }
+    });
+}
+
 std::shared_ptr<Spectrum> Spectrum::decode(platform::Decoder& decoder) {
     const auto c = decoder.container();
     auto id = c.decode<platform::UUID>("id");
@@ -263,6 +290,75 @@ std::shared_ptr<Spectrum> Spectrum::decode(platform::Decoder& decoder) {
         spectrum->updateTotalArea();
     return spectrum;
 }
+
+namespace {
+
+using Reader = platform::PlistObjectReader;
+
+template <class T> T storedValue(Reader& reader, Reader::Ref ref) {
+    if constexpr (std::is_same_v<T, double>) {
+        return reader.real(ref);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return reader.boolean(ref);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return reader.text(ref);
+    } else if constexpr (std::is_same_v<T, platform::UUID>) {
+        return reader.uuid(ref);
+    } else {
+        // Measurements the generic way: they are few and small.
+        const platform::detail::DecodingContext context;
+        return platform::detail::decodeFrom<T>(reader.tree(ref), nullptr, context);
+    }
+}
+
+/// One stored value by its rule, as `fields::decodeField` reads it from a container.
+template <fields::Rule rule, class T, class Missing>
+void readStored(Reader& reader, Reader::Ref ref, T& field, Missing&& missing) {
+    Reader::Object object;
+    if constexpr (rule == fields::Rule::required) {
+        field = storedValue<T>(reader, ref);
+    } else if constexpr (rule == fields::Rule::fallback) {
+        field = reader.isNullOrAbsent(ref, object) ? T(missing()) : storedValue<T>(reader, ref);
+    } else if constexpr (rule == fields::Rule::nullable) {
+        if (reader.isNullOrAbsent(ref, object))
+            field = missing();
+        else
+            field = storedValue<typename fields::OptionalValue<T>::type>(reader, ref);
+    }
+}
+
+} // namespace
+
+#define VELO_FIELD_KEY(Type, name, initial, key, ...) std::string_view(key),
+#define VELO_FIELD_READ(Type, name, initial, key, rule, missing)                                                       \
+    readStored<fields::Rule::rule>(reader, values[field++], decoded.name, []() { return missing; });
+
+std::shared_ptr<Spectrum> Spectrum::decode(Reader& reader, std::uint64_t ref) {
+    if (reader.isNull(reader.object(ref))) return nullptr;
+    static constexpr std::array keys{std::string_view("id"), std::string_view("lines"),
+                                     VELO_SPECTRUM_FIELDS(VELO_FIELD_KEY)};
+    const auto values = reader.keyed(ref, keys);
+    const auto id = reader.uuid(values[0]);
+    std::vector<Line> lines;
+    reader.elements(values[1], [&](std::size_t i, Reader::Ref line, std::size_t count) {
+        if (i == 0) lines.reserve(count);
+        lines.push_back(Line::decode(reader, line));
+    });
+    std::shared_ptr<Spectrum> spectrum(new Spectrum(Stored{}, id, std::move(lines)));
+    Spectrum& decoded = *spectrum;
+    std::size_t field = 2;
+    VELO_SPECTRUM_FIELDS(VELO_FIELD_READ)
+    const auto total = std::find(keys.begin(), keys.end(), "totalArea") - keys.begin();
+    if (const auto value = reader.optionalReal(values[static_cast<std::size_t>(total)]))
+        spectrum->totalArea = *value;
+    else
+        spectrum->updateTotalArea();
+    reader.leave();
+    return spectrum;
+}
+
+#undef VELO_FIELD_KEY
+#undef VELO_FIELD_READ
 
 std::vector<std::shared_ptr<const Spectrum>> snapshotsOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
     std::vector<std::shared_ptr<const Spectrum>> copies;

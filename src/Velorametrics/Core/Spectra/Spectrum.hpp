@@ -18,6 +18,11 @@
 #include "Velorametrics/Core/Lines/Line.hpp"
 #include "Velorametrics/Core/Spectra/SpectrumFields.hpp"
 
+namespace platform {
+class BinaryPlistObjects;
+class PlistObjectReader;
+} // namespace platform
+
 namespace velorametrics {
 
 class LineTypeResolution;
@@ -136,8 +141,14 @@ public:
     std::optional<double> clusterFraction(const platform::UUID& clusterTypeUUID) const;
 
     void encode(platform::Encoder& encoder) const;
+    /// The same record written straight into the objects of a binary property list (the save of
+    /// a project); gives its object.
+    std::uint32_t encode(platform::BinaryPlistObjects& objects) const;
     /// Reads a spectrum without refreshing or updating it; a missing "totalArea" is computed.
     static std::shared_ptr<Spectrum> decode(platform::Decoder& decoder);
+    /// The same read straight from the objects of a binary property list (opening a project;
+    /// none for the coders' null); gives up (PlistObjectReader::Unread) at a form it does not read.
+    static std::shared_ptr<Spectrum> decode(platform::PlistObjectReader& reader, std::uint64_t ref);
 
 private:
     struct Stored {};

@@ -1,0 +1,224 @@
+#pragma once
+
+// The objects of a binary property list, read one by one where they lie, for records that read
+// themselves straight from the bytes (the spectra of a project) instead of through the coders'
+// tree. Every object is checked as the reader of the whole list checks it (offsets, counts and
+// references in range, the objects read counted against the list's budget, a collection met
+// again below itself refused), and corrupt bytes throw PlistError.
+//
+// A record reads only the forms it knows; at anything else (a value of another kind, a key it
+// does not know) it gives up with `Unread`, and the caller reads it through the coders' tree,
+// whose result or error holds (DeferredPropertyList::decodeElement):
+//
+//     Line line;
+//     const auto object = reader.object(ref);
+//     if (object.kind() != PlistObjectReader::dictionary) PlistObjectReader::unread();
+//     reader.enter(ref);
+//     ...
+//     reader.leave();
+//
+// One reader per thread.
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Coding/CodingContainers.hpp"
+#include "Platform/Coding/PlistValue.hpp"
+#include "Platform/Foundation/UUID.hpp"
+
+namespace platform {
+
+class PlistObjectReader {
+public:
+    using Ref = std::uint64_t;
+
+    /// A form the record does not read: the caller reads the record the generic way.
+    struct Unread : std::exception {
+        const char* what() const noexcept override { return "The value is read the generic way."; }
+    };
+    [[noreturn]] static void unread() { throw Unread(); }
+
+    /// The kinds of objects, by the high half of their marker.
+    enum Kind : std::uint8_t {
+        simple = 0x0, integerKind = 0x1, realKind = 0x2, dateKind = 0x3, dataKind = 0x4, asciiString = 0x5,
+        unicodeString = 0x6, uidKind = 0x8, array = 0xA, set = 0xC, dictionary = 0xD
+    };
+
+    /// What the list's layout is (from its trailer) and the budget of objects it shares.
+    struct Layout {
+        std::string_view bytes;
+        std::size_t offsetSize = 0;
+        std::size_t refSize = 0;
+        std::uint64_t count = 0;
+        std::size_t tableOffset = 0;
+        std::atomic<std::uint64_t>* budget = nullptr;
+    };
+
+    /// An object checked: its marker, its count (of a collection, string or data) and where what
+    /// follows the marker and count begins.
+    struct Object {
+        std::uint8_t marker = 0;
+        std::uint64_t count = 0;
+        std::size_t at = 0;
+        Kind kind() const noexcept { return static_cast<Kind>(marker >> 4); }
+    };
+
+    /// `path`: the collections above the objects to be read.
+    PlistObjectReader(const Layout& layout, std::vector<Ref> path) : layout_(layout), path_(std::move(path)) {}
+
+    Object object(Ref ref);
+    /// Reference i of a collection (of a dictionary: its keys first, then its values).
+    Ref reference(const Object& collection, std::size_t i) const {
+        return bigEndian(collection.at + i * layout_.refSize, layout_.refSize);
+    }
+    /// Reading below the collection `ref` (a reference to it there is a cycle), and back.
+    void enter(Ref ref) { path_.push_back(ref); }
+    void leave() { path_.pop_back(); }
+
+    /// The coders' null, the string "$null".
+    bool isNull(const Object& object) const {
+        return object.marker == 0x55 && bytes().substr(object.at, 5) == "$null";
+    }
+    /// A real, or an integer of at most 8 bytes (as the coders accept one for a real).
+    double real(const Object& object) const;
+    /// An integer of at most 8 bytes.
+    std::int64_t integer(const Object& object) const;
+    bool boolean(const Object& object) const {
+        if (object.marker == 0x08) return false;
+        if (object.marker == 0x09) return true;
+        unread();
+    }
+    /// The text of an ASCII string (every byte below 0x80) where it lies.
+    std::string_view ascii(const Object& object) const;
+    /// The text of any string, as UTF-8.
+    std::string text(const Object& object) const;
+    /// The UUID of a string.
+    UUID uuid(const Object& object) const;
+
+    /// The object as the coders' tree (for values read the generic way), read as the list's
+    /// reader reads it.
+    detail::Node tree(Ref ref);
+
+    // ---- Values of a record's keys, by reference (`absent` for a missing key)
+
+    static constexpr Ref absent = ~Ref{0};
+    /// The values of the dictionary `ref` under each of `keys` (which must be distinct); a key not
+    /// among them, a key given twice or one that is no ASCII text gives up. The dictionary is
+    /// entered (`leave` after its values are read).
+    template <std::size_t N> std::array<Ref, N> keyed(Ref ref, const std::array<std::string_view, N>& keys) {
+        const Object o = object(ref);
+        if (o.kind() != dictionary) unread();
+        enter(ref);
+        std::array<Ref, N> values;
+        values.fill(absent);
+        for (std::size_t i = 0; i < o.count; ++i) {
+            const std::string_view name = ascii(object(reference(o, i)));
+            std::size_t k = 0;
+            while (k < N && keys[k] != name) ++k;
+            if (k == N || values[k] != absent) unread();
+            values[k] = reference(o, o.count + i);
+        }
+        return values;
+    }
+    /// A value that is missing or null is none.
+    bool isNullOrAbsent(Ref ref, Object& object) {
+        if (ref == absent) return true;
+        object = this->object(ref);
+        return isNull(object);
+    }
+    double real(Ref ref) {
+        Object o;
+        if (isNullOrAbsent(ref, o)) unread();
+        return real(o);
+    }
+    std::optional<double> optionalReal(Ref ref) {
+        Object o;
+        if (isNullOrAbsent(ref, o)) return std::nullopt;
+        return real(o);
+    }
+    std::int64_t integer(Ref ref) {
+        Object o;
+        if (isNullOrAbsent(ref, o)) unread();
+        return integer(o);
+    }
+    bool boolean(Ref ref) {
+        Object o;
+        if (isNullOrAbsent(ref, o)) unread();
+        return boolean(o);
+    }
+    std::optional<bool> optionalBoolean(Ref ref) {
+        Object o;
+        if (isNullOrAbsent(ref, o)) return std::nullopt;
+        return boolean(o);
+    }
+    std::string text(Ref ref) {
+        Object o;
+        if (isNullOrAbsent(ref, o)) unread();
+        return text(o);
+    }
+    UUID uuid(Ref ref) {
+        Object o;
+        if (isNullOrAbsent(ref, o)) unread();
+        return uuid(o);
+    }
+    std::optional<UUID> optionalUUID(Ref ref) {
+        Object o;
+        if (isNullOrAbsent(ref, o)) return std::nullopt;
+        return uuid(o);
+    }
+    /// An array, `element(i, ref)` reading each element.
+    template <class F> void elements(Ref ref, F&& element) {
+        Object o;
+        if (isNullOrAbsent(ref, o) || o.kind() != array) unread();
+        enter(ref);
+        for (std::size_t i = 0; i < o.count; ++i) element(i, reference(o, i), static_cast<std::size_t>(o.count));
+        leave();
+    }
+    std::vector<double> reals(Ref ref) {
+        std::vector<double> values;
+        elements(ref, [&](std::size_t i, Ref element, std::size_t count) {
+            if (i == 0) values.reserve(count);
+            values.push_back(real(element));
+        });
+        return values;
+    }
+    std::vector<UUID> uuids(Ref ref) {
+        std::vector<UUID> values;
+        elements(ref, [&](std::size_t i, Ref element, std::size_t count) {
+            if (i == 0) values.reserve(count);
+            values.push_back(uuid(element));
+        });
+        return values;
+    }
+
+private:
+    std::string_view bytes() const noexcept { return layout_.bytes; }
+    [[noreturn]] static void corrupt(std::string_view why);
+    std::uint64_t bigEndian(std::size_t position, std::size_t length) const {
+        if (position > layout_.bytes.size() || length > layout_.bytes.size() - position)
+            corrupt("an object lies outside the data");
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < length; ++i)
+            value = (value << 8) | static_cast<std::uint8_t>(layout_.bytes[position + i]);
+        return value;
+    }
+    void need(std::size_t position, std::uint64_t length) const {
+        if (position > layout_.tableOffset || length > layout_.tableOffset - position)
+            corrupt("an object lies outside the data");
+    }
+    void spend();
+    detail::Node tree(Ref ref, int depth);
+
+    Layout layout_;
+    std::vector<Ref> path_;
+    std::uint64_t budget_ = 0;
+};
+
+} // namespace platform
