@@ -385,6 +385,34 @@ TEST_F(Rendering, ALogarithmicAxisWithinADecadeHasDistinctLabels) {
     }
 }
 
+TEST_F(Rendering, AxisOfTinyValuesHasSeveralLabelledTicks) {
+    // Areas in V·s, 0 to 1.3e-9 with its margin: several major ticks, each labelled beside it
+    // with a power of ten, not one tick at 0 with unlabelled minor ticks above.
+    auto plot = placed<SimplePlot>({0, 0, 240, 320}, PlotTheme::white);
+    auto graph = plot->format(plot->plotViews[0], {0, 0, 10, 10}, {70, 0, 10, 30});
+    auto x1 = plot->formatXAxis(graph, {.xRange = {0.0, 1.0}});
+    auto y1 = plot->formatYAxis(graph, {.yRange = {-0.1e-9, 1.3e-9}, .yScale = 1});
+    plot->setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::linear);
+    QCustomPlot widget;
+    widget.resize(240, 320);
+    render::GraphRenderer renderer;
+    renderer.build(widget, *graph);
+    widget.replot();
+    QCPAxis* left = widget.axisRect(0)->axis(QCPAxis::atLeft);
+    const QStringList labels = left->tickVectorLabels().toList();
+    const auto joined = labels.join(' ').toStdString();
+    EXPECT_GE(labels.size(), 4) << joined;
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << joined;
+    for (const char* expected : {"0", "4e-10", "1.2e-09"}) EXPECT_TRUE(labels.contains(expected)) << joined;
+    // The label of 4e-10 is drawn left of the axis, level with its tick.
+    const QImage image = widget.toPixmap(240, 320).toImage();
+    const int y = static_cast<int>(std::lround(left->coordToPixel(4e-10)));
+    int ink = 0;
+    for (int row = y - 4; row <= y + 4; ++row)
+        for (int x = 5; x < left->axisRect()->left() - 4; ++x) ink += image.pixelColor(x, row).lightness() < 128;
+    EXPECT_GT(ink, 10);
+}
+
 // PDF output.
 
 std::shared_ptr<SimplePlot> stackedWithGraphs(std::initializer_list<bool> hosts) {
