@@ -413,6 +413,45 @@ TEST_F(Rendering, AxisOfTinyValuesHasSeveralLabelledTicks) {
     EXPECT_GT(ink, 10);
 }
 
+TEST_F(Rendering, ALegendStandsBesideThePlotAreaInColumnsSizedToItsEntries) {
+    // Three entries in columns of two: the plot area gives up the room, and every entry is drawn
+    // right of it, the first column's entries one under the other.
+    auto plot = placed<SimplePlot>({0, 0, 400, 200}, PlotTheme::white);
+    auto graph = plot->format(plot->plotViews[0], {0, 0, 0, 0}, {40, 10, 20, 30});
+    auto x1 = plot->formatXAxis(graph, {.xRange = {0.0, 1.0}});
+    auto y1 = plot->formatYAxis(graph, {.yRange = {0.0, 1.0}});
+    plot->setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::linear);
+    for (const char* text : {"MMMMMMMM", "MM", "MMMM"}) {
+        TextLayer entry;
+        entry.text = text;
+        entry.textStyle.color = GraphColor{1, 0, 0, 1};
+        entry.textStyle.fontSize = 12;
+        graph->legendEntries.push_back(entry);
+    }
+    graph->legendRows = 2;
+    QCustomPlot widget;
+    widget.resize(400, 200);
+    render::GraphRenderer renderer;
+    renderer.build(widget, *graph);
+    widget.replot();
+    const int right = 400 - widget.axisRect(0)->margins().right();
+    EXPECT_LT(right, 400 - 20 - 60) << "room for two columns of entries";
+    const int top = widget.axisRect(0)->margins().top();
+    const QImage image = widget.toPixmap(400, 200).toImage();
+    int inside = 0, beside = 0, lowest = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (!(c.red() > 200 && c.green() < 80 && c.blue() < 80)) continue;
+            (x < right ? inside : beside)++;
+            lowest = std::max(lowest, y);
+        }
+    EXPECT_EQ(inside, 0);
+    EXPECT_GT(beside, 30);
+    EXPECT_GT(lowest, top + 20) << "a second row";
+    EXPECT_LT(lowest, top + 50) << "no third row";
+}
+
 // PDF output.
 
 std::shared_ptr<SimplePlot> stackedWithGraphs(std::initializer_list<bool> hosts) {
