@@ -10,8 +10,9 @@
 namespace waveforms {
 
 namespace detail {
-/// The one serial queue of every box of the waveform module, made on first use. Its label is
-/// "Instruments.synchronized.queue", the same text as the instrument module's own, separate queue.
+/// The one serial queue of every box of the waveform module, made on first use and never
+/// released. Its label is "Instruments.synchronized.queue", the same text as the instrument
+/// module's own, separate queue.
 const std::shared_ptr<const primitives::SerialQueue>& sharedSynchronizedQueue();
 } // namespace detail
 

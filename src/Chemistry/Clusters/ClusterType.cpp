@@ -177,7 +177,9 @@ void ClusterType::addToPreloaded(const std::optional<ClusterType>& clusterType) 
 
 void ClusterType::reset() { programItemStore<ClusterType>().items->clearCache(); }
 
-std::map<platform::UUID, ClusterType> ClusterType::referenceCache() { return programItemStore<ClusterType>().items->cache(); }
+std::map<platform::UUID, ClusterType> ClusterType::referenceCache() {
+    return programItemStore<ClusterType>().items->cache();
+}
 std::map<platform::UUID, ClusterType> ClusterType::unidentifiedClusterTypes() {
     return unidentifiedClusterTypeBox().get();
 }

@@ -169,7 +169,9 @@ void Contamination::updateInDatabase() const {
     store->store(uuid, *this);
 }
 
-std::map<platform::UUID, Contamination> Contamination::cache() { return programItemStore<Contamination>().items->cache(); }
+std::map<platform::UUID, Contamination> Contamination::cache() {
+    return programItemStore<Contamination>().items->cache();
+}
 void Contamination::clearCache() { programItemStore<Contamination>().items->clearCache(); }
 
 std::map<platform::UUID, Contamination> Contamination::registry() { return registryBox().get(); }

@@ -105,7 +105,8 @@ LineType LineType::hydroxide() {
 std::shared_ptr<referencedatabase::ReferenceDatabase> LineType::appDatabase() { return programDatabase(); }
 
 std::optional<LineType> LineType::referenceType(const platform::UUID& uuid) {
-    return cachedItem<LineType>(uuid, [](const auto& database, const auto& id) { return LineTypeRows::item(database, id); });
+    return cachedItem<LineType>(uuid,
+                                [](const auto& database, const auto& id) { return LineTypeRows::item(database, id); });
 }
 
 std::optional<LineType> LineType::fromReferenceDatabase(const std::optional<platform::UUID>& uuid) {

@@ -192,7 +192,8 @@ std::optional<Material> Material::fetch(const std::optional<platform::UUID>& uui
 }
 
 std::optional<Material> Material::load(const platform::UUID& uuid) {
-    return cachedItem<Material>(uuid, [](const auto& database, const auto& id) { return MaterialRows::item(database, id); });
+    return cachedItem<Material>(uuid,
+                                [](const auto& database, const auto& id) { return MaterialRows::item(database, id); });
 }
 
 std::vector<Material> Material::materials(const std::optional<std::string>& matching) {

@@ -24,10 +24,10 @@ void modifyBox(Box& box, Mutation&& mutation) {
 }
 
 /// A value whose every read and write is one synchronous pass through a serial queue, holding a
-/// share of that queue: the base of the modules' `Synchronized` and `SyncedProperty` boxes,
-/// which differ only in where their queue comes from (the chemistry boxes, made by the
-/// thousand, refer to their module's queue instead of holding it). A module's shared queue is a
-/// function-local static `SerialQueue` with the module's label, made once on first use.
+/// share of that queue: the base of the numerical methods' `Synchronized` and `SyncedProperty`
+/// boxes, which differ only in where their queue comes from. The boxes of the other modules'
+/// classes, made by the thousand, are `ModuleQueueBox`es, which refer to their module's queue
+/// instead of holding it.
 template <typename T>
 class QueueBox {
 public:

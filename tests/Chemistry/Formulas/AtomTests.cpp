@@ -159,9 +159,11 @@ TEST_F(AtomTest, EqualityHashingAndCopies) {
 }
 
 TEST_F(AtomTest, BoxesShareTheModuleQueue) {
+    const auto shares = chemistry::detail::sharedSynchronizedQueue().use_count();
     const Synchronized<int> first(1);
     const Synchronized<int> second(2);
     EXPECT_EQ(first.syncQueue().get(), second.syncQueue().get());
+    EXPECT_EQ(chemistry::detail::sharedSynchronizedQueue().use_count(), shares) << "boxes refer to the queue, hold no share";
     EXPECT_EQ(first.syncQueue()->label(), "Chemistry.synchronized.queue");
     Synchronized<std::vector<int>> list(std::vector<int>{1});
     list.modify([](std::vector<int>& v) { v.push_back(2); });

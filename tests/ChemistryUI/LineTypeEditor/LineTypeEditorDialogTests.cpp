@@ -62,7 +62,8 @@ protected:
             .saveAction = [this](const LineType& saved) {
                 saves.push_back(saved);
                 flagAtSave.push_back(presented.get());
-            }});
+            },
+            .title = {}});
         dialog->show();
         QApplication::processEvents();
         return dialog;
@@ -134,7 +135,11 @@ TEST_F(LineTypeEditorDialogTest, TheTitleSaysWhetherATypeIsNewEditedOrMerged) {
     EXPECT_EQ(open(ethanol, false)->windowTitle().toStdString(), "Edit " + ethanol.formula());
     EXPECT_EQ(open(ethanol, true)->windowTitle(), "Merge Types");
     EXPECT_EQ(open(LineType(), false)->windowTitle(), "New Line Type");
-    LineTypeEditorDialog::Arguments copy{.lineType = ethanol, .title = "New Line Type"};
+    LineTypeEditorDialog::Arguments copy{.lineType = ethanol,
+                                         .clusterTypes = {},
+                                         .mainIsotopologues = {},
+                                         .saveAction = {},
+                                         .title = "New Line Type"};
     EXPECT_EQ(LineTypeEditorDialog::titleFor(copy), "New Line Type") << "an opener's title wins";
 }
 

@@ -116,7 +116,8 @@ TEST_F(ChemistryWindowScreenshotTest, TheSheetsAsTheyOpen) {
                                  .hasTitle = false,
                                  .developer = false,
                                  .alwaysAllowSave = false,
-                                 .saveAction = {}});
+                                 .saveAction = {},
+                                 .title = {}});
     shoot(editor, "chemistry-line-type-editor");
 }
 

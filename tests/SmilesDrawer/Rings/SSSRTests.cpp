@@ -84,7 +84,9 @@ TEST(SSSRTest, RingSystemsOfKnownMolecules) {
         const auto ringBonds = graph->bridgelessAdjacencyMatrix();
         for (std::size_t a = 0; a < ringBonds.size(); ++a)
             for (std::size_t b = a + 1; b < ringBonds.size(); ++b)
-                if (ringBonds[a][b]) EXPECT_TRUE(covered.count({a, b})) << a << "-" << b;
+                if (ringBonds[a][b]) {
+                    EXPECT_TRUE(covered.count({a, b})) << a << "-" << b;
+                }
     }
 }
 

@@ -123,7 +123,7 @@ TEST_F(SampleDataSetStatistics, EveryWindowShowsTheIdentifiedSampleDataSet) {
     if (HasFatalFailure()) return;
     // The Ion Cluster Sequence shows a spectrum near 10 km/s, the sodium-water family.
     const auto shown = project->spectra()[impacts / 4];
-    project->selectedSpectrumIDSubject.send(shown->id());
+    project->windowState().selectedSpectrumIDSubject.send(shown->id());
     appModel.add(document);
     appModel.setCurrentDocument(document);
     const VelorametricsAppScene scene(appModel, preferences, service,

@@ -51,7 +51,7 @@ protected:
         const auto project = testing::writable(document->project);
         project->projectName = "P";
         project->setSpectra({spectrum});
-        document->project->selectedSpectrumIDSubject.send(spectrum->id());
+        document->project->windowState().selectedSpectrumIDSubject.send(spectrum->id());
         registerStatisticsWindows(windows, appModel, preferences);
     }
     ~SequenceWindowsTest() override {
@@ -281,7 +281,7 @@ TEST_F(SequenceWindowsTest, EachWindowSaysWhatItLacksOpensInsideTheScreenAndClos
                                            std::nullopt);
     bare->isSelected = true;
     testing::writable(document->project)->setSpectra({bare});
-    document->project->selectedSpectrumIDSubject.send(bare->id());
+    document->project->windowState().selectedSpectrumIDSubject.send(bare->id());
     open(document);
     const VelorametricsAppScene scene(appModel, preferences, service,
                                       {[this](std::string_view key) { windows.openWindow(key); },

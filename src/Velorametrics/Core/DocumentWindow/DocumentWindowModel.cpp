@@ -79,7 +79,7 @@ void DocumentWindowModel::wire() {
     inspector_->load(project, false);
 
     // The project's selected spectrum is the one the window shows: its rows and its fractions.
-    subscriptions_.push_back(project->selectedSpectrumIDSubject.sink([weak](const std::optional<platform::UUID>& id) {
+    subscriptions_.push_back(project->windowState().selectedSpectrumIDSubject.sink([weak](const std::optional<platform::UUID>& id) {
         const auto self = weak.lock();
         if (!self) return;
         self->viewModel_->loadSpectrum(id);
@@ -88,7 +88,7 @@ void DocumentWindowModel::wire() {
     // What the navigator selects (on loading, adding, removing) becomes the project's selection.
     subscriptions_.push_back(navigator_->selectedSpectrumID.sink([weak](const std::optional<platform::UUID>& id) {
         const auto self = weak.lock();
-        if (self && self->navigator_->project()) self->project()->selectedSpectrumIDSubject.send(id);
+        if (self && self->navigator_->project()) self->project()->windowState().selectedSpectrumIDSubject.send(id);
     }));
     // Shown again, the inspector takes the project's cluster types anew and computes.
     bool first = true;
@@ -117,7 +117,7 @@ void DocumentWindowModel::wire() {
 }
 
 void DocumentWindowModel::updateInspector() {
-    inspector_->update(project()->selectedSpectrumIDSubject.value(), viewModel_->showInspector.value());
+    inspector_->update(project()->windowState().selectedSpectrumIDSubject.value(), viewModel_->showInspector.value());
 }
 
 // ---- Commands ------------------------------------------------------------------------------------
@@ -127,9 +127,9 @@ void DocumentWindowModel::open() {
     const auto& project = document_->project;
     // The reload of the spectrum selected so far runs when the navigator selects: the load of
     // the navigator's selection replaces it and builds its rows.
-    viewModel_->reload(findSpectrum(project->spectra(), project->selectedSpectrumIDSubject.value()));
+    viewModel_->reload(findSpectrum(project->spectra(), project->windowState().selectedSpectrumIDSubject.value()));
     navigator_->load(project, document_->history());
-    project->selectedSpectrumIDSubject.send(navigator_->selectedSpectrumID.value());
+    project->windowState().selectedSpectrumIDSubject.send(navigator_->selectedSpectrumID.value());
     if (viewModel_->showInspector.value()) inspector_->load(project, true);
     startLoading();
 }
@@ -168,7 +168,7 @@ void DocumentWindowModel::startLoading() {
 
 void DocumentWindowModel::selectSpectrum(const std::optional<platform::UUID>& spectrumID) {
     navigator_->select(spectrumID);
-    project()->selectedSpectrumIDSubject.send(spectrumID);
+    project()->windowState().selectedSpectrumIDSubject.send(spectrumID);
 }
 
 void DocumentWindowModel::addH5Data(
@@ -308,7 +308,7 @@ bool DocumentWindowModel::onlyLabelMajor() const { return viewModel_->plot().onl
 void DocumentWindowModel::setOnlyLabelMajor(bool on) { viewModel_->plot().setOnlyLabelMajor(on); }
 bool DocumentWindowModel::restrictToDynamicRange() const { return viewModel_->plot().restrictToDynamicRange(); }
 void DocumentWindowModel::setRestrictToDynamicRange(bool on) { viewModel_->plot().setRestrictToDynamicRange(on); }
-bool DocumentWindowModel::isFiltering() const { return project()->isFiltering; }
+bool DocumentWindowModel::isFiltering() const { return project()->windowState().isFiltering; }
 void DocumentWindowModel::setFiltering(bool on) { viewModel_->setFiltering(on); }
 
 void DocumentWindowModel::presentDialog(Dialog dialog) {

@@ -49,7 +49,7 @@ SpectrumPlotRequests::make(const std::shared_ptr<VelorametricsViewModel>& owner,
 
 
 dataplot::PlotRange SpectrumPlotRequests::plotRange() const {
-    if (!preferences_->pinsPlotRangeToLine()) return project_->plotRange;
+    if (!preferences_->pinsPlotRangeToLine()) return project_->windowState().plotRange;
     const auto owner = owner_.lock();
     const auto* selected = owner && owner->table().selectedRow() ? &*owner->table().selectedRow() : nullptr;
     try {
@@ -62,14 +62,14 @@ dataplot::PlotRange SpectrumPlotRequests::plotRange() const {
 
 void SpectrumPlotRequests::setPlotRangeLowerBound(double value) {
     if (preferences_->pinsPlotRangeToLine()) return;
-    const double upper = project_->plotRange.x1;
-    project_->plotRange = dataplot::PlotRange(std::min(value, upper), std::max(value, upper));
+    const double upper = project_->windowState().plotRange.x1;
+    project_->windowState().plotRange = dataplot::PlotRange(std::min(value, upper), std::max(value, upper));
 }
 
 void SpectrumPlotRequests::setPlotRangeUpperBound(double value) {
     if (preferences_->pinsPlotRangeToLine()) return;
-    const double lower = project_->plotRange.x0;
-    project_->plotRange = dataplot::PlotRange(std::min(lower, value), std::max(lower, value));
+    const double lower = project_->windowState().plotRange.x0;
+    project_->windowState().plotRange = dataplot::PlotRange(std::min(lower, value), std::max(lower, value));
 }
 
 dataplot::PlotRange SpectrumPlotRequests::plotRangeFor(const std::optional<Line>& line) const {
@@ -108,7 +108,7 @@ void SpectrumPlotRequests::fitPlotRange(bool onlyWhenEmpty) {
     const auto owner = owner_.lock();
     if (!owner) return;
     if (const auto span = massSpan(owner->table().filteredRows()))
-        project_->plotRange = dataplot::PlotRange(span->x0 - 0.5, span->x1 + 0.5);
+        project_->windowState().plotRange = dataplot::PlotRange(span->x0 - 0.5, span->x1 + 0.5);
 }
 
 bool SpectrumPlotRequests::showLineLabels() const { return preferences_->showLineLabels(); }

@@ -41,7 +41,7 @@ void VelorametricsInspectorViewModel::setIsValid(bool value) {
 void VelorametricsInspectorViewModel::load(const std::shared_ptr<const Project>& project, bool isShown) {
     project_ = project;
     clusterTypes_ = project_ ? project_->clusterTypes() : std::vector<chemistry::ClusterType>{};
-    update(project_ ? project_->selectedSpectrumIDSubject.value() : std::nullopt, isShown);
+    update(project_ ? project_->windowState().selectedSpectrumIDSubject.value() : std::nullopt, isShown);
 }
 
 void VelorametricsInspectorViewModel::update(const std::optional<platform::UUID>& spectrumID, bool isShown) {

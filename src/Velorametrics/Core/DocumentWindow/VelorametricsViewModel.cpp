@@ -265,7 +265,7 @@ void VelorametricsViewModel::reload(const std::shared_ptr<const Spectrum>& next,
 // ---- Plot requests --------------------------------------------------------------------------------
 
 void VelorametricsViewModel::setFiltering(bool isFiltering) {
-    project_->isFiltering = isFiltering;
+    project_->windowState().isFiltering = isFiltering;
     table_->validateSelection();
     refreshPlot();
 }

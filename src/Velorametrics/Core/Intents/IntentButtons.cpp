@@ -29,7 +29,7 @@ OpenStatisticsButton::OpenStatisticsButton(StatisticsViewer statistics, std::sha
     if (!this->project) this->project = currentDocumentProject;
     if (!this->spectrum && currentDocumentProject)
         this->spectrum = findSpectrum(currentDocumentProject->spectra(),
-                                      currentDocumentProject->selectedSpectrumIDSubject.value());
+                                      currentDocumentProject->windowState().selectedSpectrumIDSubject.value());
 }
 
 OpenCatalogIntent CatalogButton::intent() const {

@@ -22,7 +22,7 @@ OpenStatisticsViewerIntent::OpenStatisticsViewerIntent(StatisticsViewer statisti
         spectrumID = spectrum->id();
         this->spectrum = SpectrumEntity::of(spectrum);
     } else if (project) {
-        spectrumID = project->selectedSpectrumIDSubject.value();
+        spectrumID = project->windowState().selectedSpectrumIDSubject.value();
         this->spectrum = SpectrumEntity::of(findSpectrum(project->spectra(), spectrumID));
     }
     locator = windowLocator(statistics, projectID, spectrumID);

@@ -39,7 +39,7 @@ void LineTableRows::sortRowsInPlace() {
 
 std::vector<LineTableRow> LineTableRows::filteredRows() const {
     const std::string text = search.value();
-    const bool filtering = project_->isFiltering;
+    const bool filtering = project_->windowState().isFiltering;
     std::vector<LineTableRow> visible;
     for (const auto& row : rows_) {
         if (row.isIgnored) continue;

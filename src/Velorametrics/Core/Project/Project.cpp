@@ -196,7 +196,7 @@ std::shared_ptr<Project> Project::settingsCopy(bool deep) const {
     } else {
         copy->spectrometers_ = spectrometers_;
     }
-    copy->selectedSpectrumIDSubject.send(selectedSpectrumIDSubject.value());
+    copy->windowState().selectedSpectrumIDSubject.send(windowState().selectedSpectrumIDSubject.value());
     copy->lineTypeLibrary_ = lineTypeLibrary_;
     return copy;
 }

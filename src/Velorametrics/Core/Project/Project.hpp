@@ -43,6 +43,18 @@ class LineTypeResolution;
 /// Threads: only the list of spectra and the status subject are guarded (each by its own lock);
 /// every other field is a plain value changed on the main thread, through the document's edit
 /// history; background tasks read copies taken on the main thread, never the live values.
+/// What the windows keep of an open project: not stored, no part of the project's value and
+/// covered by no edit or undo step. Each project has its own; a copy of a project starts with the
+/// selected spectrum of its source and the new-project values of the rest.
+struct ProjectWindowState {
+    /// The x range of the spectrum plot.
+    dataplot::PlotRange plotRange;
+    /// Whether the cluster filter of the line table and plot is on.
+    bool isFiltering = false;
+    /// The spectrum selected in the navigator.
+    platform::CurrentValueSubject<std::optional<platform::UUID>> selectedSpectrumIDSubject{std::nullopt};
+};
+
 class Project {
 public:
     using Status = ProjectStatus;
@@ -77,13 +89,9 @@ public:
     /// Puts a duplicate of the entry of `instrument` (same identity) changed by `change` in its
     /// place; nothing without an entry.
     void changeSpectrometer(Instrument instrument, const std::function<void(Spectrometer&)>& change);
-    // Window state, not stored and not part of the document's value: the windows set it through
-    // their read-only project, and no edit or undo step covers it.
-    /// The x range of the spectrum plot.
-    mutable dataplot::PlotRange plotRange;
-    /// The spectrum selected in the navigator.
-    mutable platform::CurrentValueSubject<std::optional<platform::UUID>> selectedSpectrumIDSubject{std::nullopt};
-    mutable bool isFiltering = false;
+    /// The windows' state of this project (see ProjectWindowState), changed through a read-only
+    /// project because it is no part of the project's value.
+    ProjectWindowState& windowState() const noexcept { return *windowState_; }
 
     /// The stored values of the table, as one value (for the edit history's capture and restore).
     struct StoredValues {
@@ -217,6 +225,7 @@ private:
     SpectrometerTable spectrometers_;
     primitives::Locked<std::vector<std::shared_ptr<Spectrum>>> spectra_;
     primitives::Locked<platform::PassthroughSubject<Status>> statusSubject_;
+    const std::unique_ptr<ProjectWindowState> windowState_ = std::make_unique<ProjectWindowState>();
 };
 
 /// This program's version and build texts (from the build).

@@ -20,7 +20,7 @@ SequenceWindowContent SequenceWindowContent::resolve(const VelorametricsAppModel
     }
     if (const auto current = appModel.currentDocument(); current && current->project)
         return {Branch::current, current->project, current->history(),
-                current->project->selectedSpectrumIDSubject.value()};
+                current->project->windowState().selectedSpectrumIDSubject.value()};
     return {};
 }
 

@@ -138,7 +138,7 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     connect(endField_, &QLineEdit::returnPressed, this, [this] { submit(false); });
     connect(clearButton_, &QToolButton::clicked, this, [this] { clearRange(); });
     connect(filterButton_, &QToolButton::clicked, this, [this] {
-        model_->setFiltering(!model_->project()->isFiltering);
+        model_->setFiltering(!model_->project()->windowState().isFiltering);
         refresh();
     });
     connect(editButton_, &QToolButton::clicked, this, [this] {
@@ -181,7 +181,7 @@ void VelorametricsControlBarView::refresh() {
     clearButton_->setVisible(!pinned);
     if (!startField_->hasFocus()) startField_->setText(massText(model_->plot().plotRangeLowerBound()));
     if (!endField_->hasFocus()) endField_->setText(massText(model_->plot().plotRangeUpperBound()));
-    const bool filtering = model_->project()->isFiltering;
+    const bool filtering = model_->project()->windowState().isFiltering;
     setBarSymbol(filterButton_, filtering ? "view-filter" : "view-list-details",
                  QString::fromUtf8(filtering ? "\u25BC" : "\u25BD"));
     filterButton_->setCheckable(true);
@@ -200,7 +200,7 @@ void VelorametricsControlBarView::fillRange() {
         lowest = std::min(lowest.value_or(mass), mass);
         highest = std::max(highest.value_or(mass), mass);
     }
-    if (lowest) model_->project()->plotRange = dataplot::PlotRange(*lowest - 0.5, *highest + 0.5);
+    if (lowest) model_->project()->windowState().plotRange = dataplot::PlotRange(*lowest - 0.5, *highest + 0.5);
 }
 
 void VelorametricsControlBarView::submit(bool startField) {

@@ -67,9 +67,10 @@ TEST(Resources, AnAddressIsHTTPSOrPlainHTTPToThisMachineOnly) {
     for (const auto& [address, accepted] : cases) {
         const auto problem = AppResources::addressProblem(address);
         EXPECT_EQ(!problem, accepted) << address;
-        if (problem)
+        if (problem) {
             EXPECT_EQ(*problem, "The resources host " + std::string(address) +
                                     " is neither an HTTPS address nor an HTTP address of this machine.");
+        }
     }
 }
 

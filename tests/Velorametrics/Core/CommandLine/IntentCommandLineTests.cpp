@@ -76,7 +76,7 @@ TEST_F(IntentCommandLine, BuildsTheProjectAndWindowIntents) {
 
     // The statistics intent falls back to the project's selected spectrum, as its button does.
     const auto selected = project_->spectra()[0];
-    project_->selectedSpectrumIDSubject.send(selected->id());
+    project_->windowState().selectedSpectrumIDSubject.send(selected->id());
     const auto statistics = parse({"--open-statistics", "clusterSequence", "--project", projectID()});
     EXPECT_EQ(dynamic_cast<const OpenStatisticsViewerIntent&>(*statistics).locator,
               WindowLocator(ClusterSequenceWindowLocator{project_->id, selected->id()}));

@@ -101,7 +101,7 @@ protected:
 TEST_F(WindowModel, OpeningListsTheSpectraSelectsTheFirstAndLoadsIt) {
     ASSERT_EQ(navigator().spectra.value().size(), 3u);
     EXPECT_EQ(navigator().selectedSpectrumID.value(), spectrum(0)->id());
-    EXPECT_EQ(project_->selectedSpectrumIDSubject.value(), spectrum(0)->id());
+    EXPECT_EQ(project_->windowState().selectedSpectrumIDSubject.value(), spectrum(0)->id());
     EXPECT_EQ(main().spectrum(), spectrum(0));
     EXPECT_EQ(moleculesOf(main().table().filteredRows()), (std::vector<std::string>{"H2O", "CN", "CO"}));
     EXPECT_FALSE(model_->inspector()->isValid()) << "the hidden inspector computes nothing";
@@ -116,7 +116,7 @@ TEST_F(WindowModel, TheUsersChoiceAndTheNavigatorsSelectionReachTheProjectTheRow
     model_->selectSpectrum(spectrum(1)->id());
     settle();
     EXPECT_EQ(navigator().selectedSpectrumID.value(), spectrum(1)->id());
-    EXPECT_EQ(project_->selectedSpectrumIDSubject.value(), spectrum(1)->id());
+    EXPECT_EQ(project_->windowState().selectedSpectrumIDSubject.value(), spectrum(1)->id());
     EXPECT_EQ(main().spectrum(), spectrum(1));
     EXPECT_EQ(moleculesOf(main().table().filteredRows()), std::vector<std::string>{"Fe"});
     EXPECT_EQ(model_->inspector()->name(), "B");
@@ -124,7 +124,7 @@ TEST_F(WindowModel, TheUsersChoiceAndTheNavigatorsSelectionReachTheProjectTheRow
     // A cleared choice stores none in the project; the navigator keeps its selection.
     model_->selectSpectrum(std::nullopt);
     settle();
-    EXPECT_FALSE(project_->selectedSpectrumIDSubject.value());
+    EXPECT_FALSE(project_->windowState().selectedSpectrumIDSubject.value());
     EXPECT_EQ(navigator().selectedSpectrumID.value(), spectrum(1)->id());
     EXPECT_TRUE(main().table().rows().empty());
     EXPECT_FALSE(model_->inspector()->isValid());
@@ -133,7 +133,7 @@ TEST_F(WindowModel, TheUsersChoiceAndTheNavigatorsSelectionReachTheProjectTheRow
     navigator().addEmptySpectrum();
     settle();
     ASSERT_EQ(project_->spectra().size(), 4u);
-    EXPECT_EQ(project_->selectedSpectrumIDSubject.value(), spectrum(3)->id());
+    EXPECT_EQ(project_->windowState().selectedSpectrumIDSubject.value(), spectrum(3)->id());
     EXPECT_EQ(main().spectrum(), spectrum(3));
     EXPECT_EQ(model_->inspector()->name(), "Untitled");
 
@@ -241,7 +241,7 @@ TEST_F(WindowModel, PlotSettingsTogglesReachTheSettingsAndPlotAgain) {
     }
 
     target.setFiltering(true);
-    EXPECT_TRUE(project_->isFiltering);
+    EXPECT_TRUE(project_->windowState().isFiltering);
     EXPECT_TRUE(target.isFiltering());
     target.setFiltering(false);
     EXPECT_FALSE(target.isFiltering());
@@ -282,7 +282,7 @@ TEST_F(WindowModel, StatisticsOpenForTheCurrentDocumentsSelectedSpectrum) {
     // The current document is another window's: its project is the one opened.
     auto other = Project::makeNew();
     other->setSpectra({Spectrum::makeUntitled()});
-    other->selectedSpectrumIDSubject.send(other->spectra()[0]->id());
+    other->windowState().selectedSpectrumIDSubject.send(other->spectra()[0]->id());
     currentDocumentProject_ = other;
     opened_.clear();
     model_->openStatistics(SpectrumPlotMenuTarget::Statistics::clusterSequence);
@@ -416,7 +416,7 @@ TEST_F(WindowModel, ClosingEndsTheWorkAndSubscriptionsAndFreesTheViewModels) {
     EXPECT_TRUE(model_->isClosed());
 
     // No selection reaches the closed window's view models.
-    project_->selectedSpectrumIDSubject.send(spectrum(1)->id());
+    project_->windowState().selectedSpectrumIDSubject.send(spectrum(1)->id());
     settle();
     EXPECT_EQ(model_->viewModel()->spectrum(), spectrum(0));
     model_->open();

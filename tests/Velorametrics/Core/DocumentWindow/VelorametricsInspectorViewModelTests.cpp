@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(Inspector, FractionsOfTheSelectedSpectrum) {
-    project_->selectedSpectrumIDSubject.send(mixed_->id());
+    project_->windowState().selectedSpectrumIDSubject.send(mixed_->id());
     model_->load(project_, true);
     executor_->runUntilIdle();
     EXPECT_EQ(model_->clusterTypes().size(), 3u);

@@ -101,7 +101,7 @@ TEST_F(ViewModel, LoadingBuildsSortedRowsAndSelectsTheFirstVisible) {
     EXPECT_EQ(massesOf(model->table().filteredRows()), (std::vector<double>{12, 56})) << "the weak line is ignored";
     EXPECT_EQ(log_.count("debug|loaded spectrum " + spectrum_->id().uuidString()), 1u);
     EXPECT_EQ(plotsBuilt(), 1u) << "one plot when the load ends";
-    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(11.5, 56.5));
+    EXPECT_EQ(project_->windowState().plotRange, dataplot::PlotRange(11.5, 56.5));
 
     model->loadSpectrum(spectrum_->id()); // already loaded: no task
     EXPECT_EQ(executor_->pendingCount(), 0u);
@@ -213,7 +213,7 @@ TEST_F(ViewModel, SearchFilterAndSelection) {
     EXPECT_EQ(model->table().selectedRowID.value(), selected);
 
     model->lineOperations().setRemovedClusters({cluster});
-    EXPECT_TRUE(project_->isFiltering);
+    EXPECT_TRUE(project_->windowState().isFiltering);
     EXPECT_EQ(massesOf(model->table().filteredRows()), (std::vector<double>{12, 14}));
     model->table().selectRow(model->table().filteredRows()[1].id());
     model->table().search.send("Fe");
@@ -231,19 +231,19 @@ TEST_F(ViewModel, ANewSortOrderSortsTheRows) {
 
 TEST_F(ViewModel, PlotRangeStoredPinnedAndEdited) {
     const auto model = loadedViewModel({massLine(12), massLine(56)});
-    project_->plotRange = dataplot::PlotRange(10.0, 20.0);
+    project_->windowState().plotRange = dataplot::PlotRange(10.0, 20.0);
     model->refreshPlot();
-    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(10.0, 20.0)) << "a stored range is kept";
+    EXPECT_EQ(project_->windowState().plotRange, dataplot::PlotRange(10.0, 20.0)) << "a stored range is kept";
     model->plot().setPlotRangeLowerBound(30);
-    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(20.0, 30.0));
+    EXPECT_EQ(project_->windowState().plotRange, dataplot::PlotRange(20.0, 30.0));
     model->plot().setPlotRangeUpperBound(5);
-    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(5.0, 20.0));
+    EXPECT_EQ(project_->windowState().plotRange, dataplot::PlotRange(5.0, 20.0));
 
     preferences_->pins = true;
     model->table().selectedRowID.send(std::nullopt);
     EXPECT_EQ(model->plot().plotRange(), dataplot::PlotRange(0.0, 0.0));
     model->plot().setPlotRangeLowerBound(1);
-    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(5.0, 20.0)) << "writes are ignored while pinned";
+    EXPECT_EQ(project_->windowState().plotRange, dataplot::PlotRange(5.0, 20.0)) << "writes are ignored while pinned";
 
     Line line = gaussianLine(28.3, 1.0); // no row at mass 28: no profile to follow
     line.typeMass = 27.98;
@@ -274,7 +274,7 @@ TEST_F(ViewModel, OnePlotPerBurstOfRequestsAndTheLastOneShows) {
     settle();
     EXPECT_EQ(plotsBuilt(), before + 1);
     EXPECT_EQ(model->plot().plotAction.value().plotData, model->plot().plotData());
-    EXPECT_EQ(model->plot().plotAction.value().range, project_->plotRange);
+    EXPECT_EQ(model->plot().plotAction.value().range, project_->windowState().plotRange);
 
     // Two plot tasks in quick succession: the first is cancelled, the second shows.
     model->plot().startPlotTask({});
@@ -440,7 +440,7 @@ TEST_F(ViewModel, NewSpectrometerSettingsAppliedToTheLinesKeepTheFittedLinesInTh
     EXPECT_EQ(model->table().rows().front().line, line);
     // The plot samples the model around each line's time of flight: the peak is there.
     const auto peakDrawn = [&] {
-        const auto data = builder_->models().back().plotData(project_->plotRange, false, {});
+        const auto data = builder_->models().back().plotData(project_->windowState().plotRange, false, {});
         return data && *std::max_element(data->y.begin(), data->y.end()) > 1.0;
     };
     ASSERT_FALSE(builder_->models().empty());
@@ -512,7 +512,7 @@ TEST_F(ViewModel, RemovingTheSelectedLine) {
     const auto model = loadedViewModel({massLine(12), massLine(14), massLine(16)});
     std::vector<platform::UUID> scrolled;
     auto watch = model->table().scrollToRowSubject.sink([&](const platform::UUID& id) { scrolled.push_back(id); });
-    project_->plotRange = dataplot::PlotRange(0.0, 100.0);
+    project_->windowState().plotRange = dataplot::PlotRange(0.0, 100.0);
 
     model->table().selectRow(model->table().rows()[2].id());
     model->lineOperations().removeSelectedLine();
@@ -520,7 +520,7 @@ TEST_F(ViewModel, RemovingTheSelectedLine) {
     EXPECT_EQ(spectrum_->lines().size(), 2u);
     EXPECT_EQ(model->table().selectedRowID.value(), model->table().rows()[1].id()) << "the row before the last";
     EXPECT_EQ(scrolled.back(), model->table().rows()[1].id());
-    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(11.5, 14.5)) << "fitted although not empty";
+    EXPECT_EQ(project_->windowState().plotRange, dataplot::PlotRange(11.5, 14.5)) << "fitted although not empty";
     EXPECT_FALSE(model->history()->isClean());
 
     model->table().selectRow(model->table().rows()[0].id());
@@ -530,7 +530,7 @@ TEST_F(ViewModel, RemovingTheSelectedLine) {
     EXPECT_TRUE(model->table().rows().empty());
     EXPECT_FALSE(model->table().selectedRowID.value());
     EXPECT_EQ(scrolled.size(), 2u);
-    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(13.5, 14.5)) << "no line left: the range stays";
+    EXPECT_EQ(project_->windowState().plotRange, dataplot::PlotRange(13.5, 14.5)) << "no line left: the range stays";
 }
 
 TEST_F(ViewModel, DataSourceOfTheSelectedGroup) {
@@ -978,7 +978,7 @@ TEST_F(ViewModelEdits, AnEditedLineKeepsTheDisplayRuleWithMeasuredAreas) {
     project_->minimumAbundance = 1e-6;
     model->lineOperations().setRemovedClusters({removed});
     settle();
-    ASSERT_TRUE(project_->isFiltering);
+    ASSERT_TRUE(project_->windowState().isFiltering);
     ASSERT_EQ(model->table().filteredRows().size(), 2u) << "the removed cluster's line is hidden";
 
     const auto row = *std::find_if(model->table().rows().begin(), model->table().rows().end(),
@@ -1131,20 +1131,20 @@ TEST_F(ViewModel, PlotSettingSettersStoreTheSettingAndPlotAgain) {
 
 TEST_F(ViewModel, TurningThePinOffFitsAnEmptyRangeOnly) {
     const auto model = loadedViewModel({massLine(12), massLine(56)});
-    project_->plotRange = dataplot::PlotRange(0.0, 0.0);
+    project_->windowState().plotRange = dataplot::PlotRange(0.0, 0.0);
     const auto requests = sent_.size();
     model->plot().setPinsPlotRangeToLine(true);
     EXPECT_TRUE(preferences_->pins);
-    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(0.0, 0.0)) << "turning the pin on never changes the range";
+    EXPECT_EQ(project_->windowState().plotRange, dataplot::PlotRange(0.0, 0.0)) << "turning the pin on never changes the range";
     model->plot().setPinsPlotRangeToLine(false);
     EXPECT_FALSE(preferences_->pins);
-    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(11.5, 56.5));
+    EXPECT_EQ(project_->windowState().plotRange, dataplot::PlotRange(11.5, 56.5));
     EXPECT_EQ(sent_.size(), requests + 2);
 
-    project_->plotRange = dataplot::PlotRange(20.0, 30.0);
+    project_->windowState().plotRange = dataplot::PlotRange(20.0, 30.0);
     model->plot().setPinsPlotRangeToLine(true);
     model->plot().setPinsPlotRangeToLine(false);
-    EXPECT_EQ(project_->plotRange, dataplot::PlotRange(20.0, 30.0)) << "a stored range is kept";
+    EXPECT_EQ(project_->windowState().plotRange, dataplot::PlotRange(20.0, 30.0)) << "a stored range is kept";
 }
 
 TEST_F(ViewModel, TheProgramsPlotBuilderLabelsAsTheSettingsSayWhenItBuilds) {
@@ -1181,12 +1181,12 @@ TEST_F(ViewModel, RemovedClustersReplaceTheProjectsListAndFilterTheRows) {
     }
     const auto model = loadedViewModel(lines);
     project_->removedClusters = {clusters[0], platform::UUID::random()};
-    ASSERT_FALSE(project_->isFiltering);
+    ASSERT_FALSE(project_->windowState().isFiltering);
     const auto requests = sent_.size();
 
     model->lineOperations().setRemovedClusters({clusters[1]});
     EXPECT_EQ(project_->removedClusters, std::vector<platform::UUID>{clusters[1]}) << "replaced as a whole";
-    EXPECT_TRUE(project_->isFiltering);
+    EXPECT_TRUE(project_->windowState().isFiltering);
     std::vector<std::string> selected;
     for (const auto& row : model->table().rows())
         if (row.isSelected) selected.push_back(row.line.molecule);
@@ -1197,10 +1197,10 @@ TEST_F(ViewModel, RemovedClustersReplaceTheProjectsListAndFilterTheRows) {
     EXPECT_EQ(model->table().filteredRows().size(), 2u);
 
     // An empty list (every cluster type switched on) still turns filtering on.
-    project_->isFiltering = false;
+    project_->windowState().isFiltering = false;
     model->lineOperations().setRemovedClusters({});
     EXPECT_TRUE(project_->removedClusters.empty());
-    EXPECT_TRUE(project_->isFiltering);
+    EXPECT_TRUE(project_->windowState().isFiltering);
     EXPECT_EQ(model->table().filteredRows().size(), 3u);
 }
 
@@ -1276,13 +1276,13 @@ TEST_F(ViewModel, PdfExport) {
     model->savePDF(file, nullptr);
     failsWithoutFile("no plot view");
 
-    const auto range = project_->plotRange;
-    project_->plotRange = dataplot::PlotRange(0.0, 0.0);
+    const auto range = project_->windowState().plotRange;
+    project_->windowState().plotRange = dataplot::PlotRange(0.0, 0.0);
     preferences_->pins = true; // keeps the empty range
     model->savePDF(file, view);
     failsWithoutFile("empty range");
     preferences_->pins = false;
-    project_->plotRange = range;
+    project_->windowState().plotRange = range;
 
     builder_->fails = true;
     model->savePDF(file, view);

@@ -35,14 +35,14 @@ protected:
 
 TEST_F(StatisticsButtons, MenuEntriesFollowTheCurrentDocument) {
     const auto selected = current_->spectra()[1]->id();
-    current_->selectedSpectrumIDSubject.send(selected);
+    current_->windowState().selectedSpectrumIDSubject.send(selected);
     clickMenu(SV::clusterSequence, current_);
     clickMenu(SV::lineAreaSpeedDependence, current_);
     EXPECT_EQ(opened_, (std::vector<WindowLocator>{ClusterSequenceWindowLocator{current_->id, selected},
                                                    LineAreaSpeedDependenceWindowLocator{current_->id}}));
 
     opened_.clear();
-    current_->selectedSpectrumIDSubject.send(std::nullopt);
+    current_->windowState().selectedSpectrumIDSubject.send(std::nullopt);
     for (const auto kind : platform::allCases<SV>()) clickMenu(kind, current_);
     EXPECT_EQ(opened_, (std::vector<WindowLocator>{CompositionSpeedDependenceWindowLocator{current_->id},
                                                    LineAreaSpeedDependenceWindowLocator{current_->id},
@@ -58,9 +58,9 @@ TEST_F(StatisticsButtons, APassedProjectTakesTheCurrentDocumentsSelectionFirst) 
     auto passed = std::make_shared<Project>();
     passed->setSpectra({Spectrum::makeUntitled()});
     const auto passedSelection = passed->spectra()[0]->id();
-    passed->selectedSpectrumIDSubject.send(passedSelection);
+    passed->windowState().selectedSpectrumIDSubject.send(passedSelection);
     const auto currentSelection = current_->spectra()[0];
-    current_->selectedSpectrumIDSubject.send(currentSelection->id());
+    current_->windowState().selectedSpectrumIDSubject.send(currentSelection->id());
 
     const OpenStatisticsButton button(SV::moleculeSequence, passed, nullptr, std::nullopt, current_);
     EXPECT_EQ(button.project, passed);
@@ -68,7 +68,7 @@ TEST_F(StatisticsButtons, APassedProjectTakesTheCurrentDocumentsSelectionFirst) 
     EXPECT_EQ(button.intent().locator, WindowLocator(MoleculeSequenceWindowLocator{passed->id, currentSelection->id()}));
 
     // Nothing selected in the current document: the intent falls back on the passed project's.
-    current_->selectedSpectrumIDSubject.send(std::nullopt);
+    current_->windowState().selectedSpectrumIDSubject.send(std::nullopt);
     const OpenStatisticsButton fallback(SV::moleculeSequence, passed, nullptr, std::nullopt, current_);
     EXPECT_FALSE(fallback.spectrum);
     EXPECT_EQ(fallback.intent().locator, WindowLocator(MoleculeSequenceWindowLocator{passed->id, passedSelection}));

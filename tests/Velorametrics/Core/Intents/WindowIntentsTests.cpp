@@ -28,14 +28,14 @@ TEST(OpenStatisticsViewerIntent, LocatorsFollowTheKindProjectAndSpectrum) {
     // Given spectrum, then the project's selection, then nothing selected.
     EXPECT_EQ(OpenStatisticsViewerIntent(SV::clusterSequence, project, spectra[0]).locator,
               WindowLocator(ClusterSequenceWindowLocator{p, given}));
-    project->selectedSpectrumIDSubject.send(selected);
+    project->windowState().selectedSpectrumIDSubject.send(selected);
     const OpenStatisticsViewerIntent followed(SV::moleculeSequence, project, nullptr);
     EXPECT_EQ(followed.locator, WindowLocator(MoleculeSequenceWindowLocator{p, selected}));
     EXPECT_EQ(followed.spectrum, (SpectrumEntity{selected, "Second"}));
     EXPECT_EQ(followed.project, (ProjectEntity{p, "Untitled"}));
     EXPECT_EQ(followed.statistics, SV::moleculeSequence);
 
-    project->selectedSpectrumIDSubject.send(std::nullopt);
+    project->windowState().selectedSpectrumIDSubject.send(std::nullopt);
     const struct {
         SV kind;
         std::optional<WindowLocator> locator;

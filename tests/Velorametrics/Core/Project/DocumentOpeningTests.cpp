@@ -81,7 +81,7 @@ TEST_F(DocumentOpening, TheWindowShowsBeforeTheSpectraAndTheyFillInInTheFilesOrd
     ASSERT_FALSE(listed.empty());
     EXPECT_LT(listed.size(), file_.ids.size()) << "the spectra join in runs";
     EXPECT_EQ(model->navigator()->selectedSpectrumID.value(), file_.ids.front());
-    EXPECT_EQ(document->project->selectedSpectrumIDSubject.value(), file_.ids.front());
+    EXPECT_EQ(document->project->windowState().selectedSpectrumIDSubject.value(), file_.ids.front());
     EXPECT_TRUE(model->documentModel()->isProcessing.value());
 
     settle();

@@ -64,8 +64,8 @@ TEST(Project, NewProjectValuesAndDerivedSettings) {
 
 TEST(Project, CopiesShareWhatTheyShould) {
     const auto source = Project::makeNew();
-    source->plotRange = dataplot::PlotRange(1.0, 2.0);
-    source->isFiltering = true;
+    source->windowState().plotRange = dataplot::PlotRange(1.0, 2.0);
+    source->windowState().isFiltering = true;
     source->setSpectra({Spectrum::makeUntitled()});
     Notices notices(*source);
 
@@ -73,8 +73,8 @@ TEST(Project, CopiesShareWhatTheyShould) {
     const auto deep = source->copy(true);
     EXPECT_EQ(shallow->id, source->id);
     EXPECT_EQ(deep->spectra()[0].get(), source->spectra()[0].get());
-    EXPECT_EQ(deep->plotRange.x1, 0.0);
-    EXPECT_FALSE(deep->isFiltering);
+    EXPECT_EQ(deep->windowState().plotRange.x1, 0.0);
+    EXPECT_FALSE(deep->windowState().isFiltering);
     EXPECT_NE(deep->spectrometers().at(Instrument::kevu)->id, source->spectrometers().at(Instrument::kevu)->id);
     EXPECT_EQ(shallow->spectrometers().at(Instrument::kevu)->id, source->spectrometers().at(Instrument::kevu)->id);
     deep->send(Kind::linesDidChange);

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(SequenceWindowContentTest, LocatedProjectElseCurrentDocumentElseEmpty) {
     const auto spectrum = platform::UUID::random(), selected = platform::UUID::random();
-    current->project->selectedSpectrumIDSubject.send(selected);
+    current->project->windowState().selectedSpectrumIDSubject.send(selected);
     const auto id = located->project->id;
 
     EXPECT_EQ(SequenceWindowContent::resolve(appModel, id, spectrum).branch, Branch::empty) << "nothing open";

@@ -91,7 +91,7 @@ TEST_F(PlotPane, IsThePlotViewAndShowsEachSelectedSpectrumsPlot) {
     EXPECT_EQ(labelled, 3) << "every line is labelled with the settings' defaults";
     writeWindowScreenshot("DocumentWindowSpectrumPlot");
 
-    project()->selectedSpectrumIDSubject.send(project()->spectra()[1]->id());
+    project()->windowState().selectedSpectrumIDSubject.send(project()->spectra()[1]->id());
     settle();
     EXPECT_EQ(mainModel().spectrum(), project()->spectra()[1]);
     ASSERT_TRUE(mainModel().plot().plotData());
@@ -147,7 +147,7 @@ TEST_F(PlotPane, TheImportSelectionSheetPreviewsTheChosenSpectrum) {
 TEST_F(PlotPane, ContextMenuItemsReachTheViewModel) {
     open();
     choose(rightClick(), "Filter Lines");
-    EXPECT_TRUE(project()->isFiltering);
+    EXPECT_TRUE(project()->windowState().isFiltering);
     choose(rightClick(), "Label Mass Lines");
     EXPECT_FALSE(preferences_->labels);
     auto* menu = rightClick();
@@ -167,7 +167,7 @@ TEST_F(PlotPane, ContextMenuItemsReachTheViewModel) {
     EXPECT_FALSE(mainModel().presentDialog.value());
     EXPECT_TRUE(project()->removedClusters.empty());
 
-    project()->isFiltering = false;
+    project()->windowState().isFiltering = false;
     choose(rightClick(), "Ion Cluster Filter...");
     filter = dynamic_cast<ClusterFilterDialog*>(dataView().sheet());
     ASSERT_TRUE(filter);
@@ -177,7 +177,7 @@ TEST_F(PlotPane, ContextMenuItemsReachTheViewModel) {
     filter->okButton()->click();
     settle();
     EXPECT_EQ(project()->removedClusters, std::vector<platform::UUID>{clusters_[1]});
-    EXPECT_TRUE(project()->isFiltering);
+    EXPECT_TRUE(project()->windowState().isFiltering);
     EXPECT_EQ(mainModel().table().filteredRows().size(), 2u) << "the Nitride line is left out";
     EXPECT_FALSE(mainModel().presentDialog.value());
     EXPECT_FALSE(dataView().sheet() && dataView().sheet()->isVisible());

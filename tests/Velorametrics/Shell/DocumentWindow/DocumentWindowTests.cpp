@@ -129,7 +129,7 @@ TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing)
     EXPECT_EQ(appModel_.currentDocument(), document_);
     EXPECT_EQ(window_->windowTitle(), "Saturn dust");
     EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3"}));
-    EXPECT_EQ(project()->selectedSpectrumIDSubject.value(), project()->spectra()[0]->id());
+    EXPECT_EQ(project()->windowState().selectedSpectrumIDSubject.value(), project()->spectra()[0]->id());
     EXPECT_EQ(mainModel().spectrum(), project()->spectra()[0]);
     EXPECT_EQ(tableColumn(1).size(), 3);
     EXPECT_FALSE(dataView().inspector()->isVisible()) << "the inspector starts hidden";
@@ -138,12 +138,12 @@ TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing)
     navigator().list()->item(1)->setSelected(true);
     settle();
     EXPECT_EQ(navigator().model().selectedSpectrumID.value(), project()->spectra()[1]->id());
-    EXPECT_EQ(project()->selectedSpectrumIDSubject.value(), project()->spectra()[1]->id());
+    EXPECT_EQ(project()->windowState().selectedSpectrumIDSubject.value(), project()->spectra()[1]->id());
     EXPECT_EQ(mainModel().spectrum(), project()->spectra()[1]);
     EXPECT_EQ(tableColumn(3), QStringList{"56.0000 u"});
 
     navigator().list()->clearSelection();
-    EXPECT_FALSE(project()->selectedSpectrumIDSubject.value()) << "a cleared list stores none in the project";
+    EXPECT_FALSE(project()->windowState().selectedSpectrumIDSubject.value()) << "a cleared list stores none in the project";
     EXPECT_EQ(navigator().model().selectedSpectrumID.value(), project()->spectra()[1]->id());
     EXPECT_FALSE(navigator().removeButton()->isEnabled());
 
@@ -472,7 +472,7 @@ TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
     navigator().list()->item(2)->setSelected(true); // no lines: the spectrum section only
     settle();
     EXPECT_EQ(dataView().inspector()->texts(), (std::vector<QString>{"Spectrum", "Spectrum", "Dust 3"}));
-    project()->selectedSpectrumIDSubject.send(std::nullopt);
+    project()->windowState().selectedSpectrumIDSubject.send(std::nullopt);
     settle();
     EXPECT_EQ(dataView().inspector()->texts(), std::vector<QString>{"no Data"});
 
@@ -489,26 +489,26 @@ TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
 TEST_F(DocumentWindow, TheControlBarBindsToTheProject) {
     auto& bar = *dataView().controlBar();
     // The range the loaded spectrum's lines gave the project shows as soon as the window is open.
-    ASSERT_NE(project()->plotRange.x0, project()->plotRange.x1);
-    EXPECT_EQ(bar.rangeStartField()->text(), VelorametricsControlBarView::massText(project()->plotRange.x0));
-    EXPECT_EQ(bar.rangeEndField()->text(), VelorametricsControlBarView::massText(project()->plotRange.x1));
+    ASSERT_NE(project()->windowState().plotRange.x0, project()->windowState().plotRange.x1);
+    EXPECT_EQ(bar.rangeStartField()->text(), VelorametricsControlBarView::massText(project()->windowState().plotRange.x0));
+    EXPECT_EQ(bar.rangeEndField()->text(), VelorametricsControlBarView::massText(project()->windowState().plotRange.x1));
     EXPECT_NE(bar.rangeEndField()->text(), "0.0 u");
 
-    project()->plotRange = dataplot::PlotRange(0.0, 0.0);
+    project()->windowState().plotRange = dataplot::PlotRange(0.0, 0.0);
     bar.clearRangeButton()->click();
     double lowest = 1e9;
     for (const auto& row : mainModel().table().filteredRows()) lowest = std::min(lowest, row.mass());
-    EXPECT_DOUBLE_EQ(project()->plotRange.x0, lowest - 0.5);
-    EXPECT_DOUBLE_EQ(project()->plotRange.x1, 100.5);
+    EXPECT_DOUBLE_EQ(project()->windowState().plotRange.x0, lowest - 0.5);
+    EXPECT_DOUBLE_EQ(project()->windowState().plotRange.x1, 100.5);
 
     bar.rangeStartField()->setText("120 u");
     emit bar.rangeStartField()->returnPressed();
-    EXPECT_DOUBLE_EQ(project()->plotRange.x0, 100.5) << "a start above the end swaps them";
-    EXPECT_DOUBLE_EQ(project()->plotRange.x1, 120);
+    EXPECT_DOUBLE_EQ(project()->windowState().plotRange.x0, 100.5) << "a start above the end swaps them";
+    EXPECT_DOUBLE_EQ(project()->windowState().plotRange.x1, 120);
     EXPECT_EQ(bar.rangeEndField()->text(), "120.0 u");
 
     bar.filterButton()->click();
-    EXPECT_TRUE(project()->isFiltering);
+    EXPECT_TRUE(project()->windowState().isFiltering);
     const bool dark = appModel_.darkMode.value();
     bar.darkModeButton()->click();
     EXPECT_NE(appModel_.darkMode.value(), dark);

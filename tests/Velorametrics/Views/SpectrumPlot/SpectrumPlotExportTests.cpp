@@ -85,7 +85,7 @@ TEST_F(PlotExportThroughTheViewModel, WritesThePdfOrReportsWhyNot) {
     }
     auto spectrum = std::make_shared<Spectrum>(platform::UUID::random(), lines, "S", 1e-6, std::nullopt);
     project_->setSpectra({spectrum});
-    project_->plotRange = dataplot::PlotRange(1.0, 60.0);
+    project_->windowState().plotRange = dataplot::PlotRange(1.0, 60.0);
     auto model = VelorametricsViewModel::make(project_, preferences_, std::make_shared<VelorametricsPlotDataBuilder>(),
                                               std::make_shared<ProjectEditHistory>(project_));
     model->loadSpectrum(spectrum->id());
